@@ -1,0 +1,58 @@
+# Shared build rules for Kalvex components.
+
+set(KV_WARNINGS -Wall -Wextra -Wshadow -Wno-unused-parameter)
+
+option(KV_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+if(KV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Test fixtures shared by several components (real files from other programs).
+set(KV_CORPUS_DIR ${PROJECT_SOURCE_DIR}/corpus)
+
+function(kv_warnings target)
+  target_compile_options(${target} PRIVATE ${KV_WARNINGS})
+endfunction()
+
+# kv_platform_library(name SOURCES ... [LIBS ...]): a shared platform stand-in.
+function(kv_platform_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  kv_warnings(${name})
+endfunction()
+
+# kv_module(name SOURCES ... [LIBS ...]): a converter library, loaded at run
+# time by its DOS name (NAME.DLL is name.so), never linked.
+function(kv_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  kv_warnings(${name})
+endfunction()
+
+# kv_test(name SOURCES ... [LIBS ...] [DEPENDS ...]): a GoogleTest program run by
+# CTest. KV_BIN_DIR tells a test where the program and the modules lie.
+function(kv_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KV_BIN_DIR="${KV_BIN_DIR}" KV_CORPUS_DIR="${KV_CORPUS_DIR}"
+    KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${KV_BIN_DIR}")
+  kv_warnings(${name})
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()

@@ -1,0 +1,454 @@
+#include "platform/kernel/dosfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/doserror.h"
+#include "platform/kernel/dospath.h"
+#include "platform/kernel/faults.h"
+#include "platform/kernel/hostio.h"
+
+namespace kern {
+namespace {
+
+// DOS handles 0..4 are the standard devices; ours start above them.
+constexpr int FIRST_HANDLE = 5;
+constexpr int MAX_HANDLES = 255;
+
+std::vector<int>& handleTable() {
+  static std::vector<int> fds(MAX_HANDLES, -1);
+  return fds;
+}
+
+int fdOf(DosHandle h) {
+  if (h < FIRST_HANDLE || h >= MAX_HANDLES) return -1;
+  return handleTable()[h];
+}
+
+DosHandle failWith(uint16_t code) {
+  setDosError(code);
+  return DOS_INVALID_HANDLE;
+}
+
+int failErrno() {
+  setDosError(dosErrorFromErrno(errno));
+  return -1;
+}
+
+// Sharing follows DOS across programs and within one: an exclusive open
+// (or one denying others) holds an exclusive lock, any other a shared one.
+bool takeShareLock(int fd, unsigned mode) {
+  unsigned share = mode & 0x70;
+  int op = (share == DOS_SHARE_DENY_NONE || share == DOS_SHARE_COMPAT) ? LOCK_SH : LOCK_EX;
+  return flock(fd, op | LOCK_NB) == 0;
+}
+
+DosHandle registerFd(int fd) {
+  std::vector<int>& fds = handleTable();
+  for (int h = FIRST_HANDLE; h < MAX_HANDLES; ++h) {
+    if (fds[h] < 0) {
+      fds[h] = fd;
+      return static_cast<DosHandle>(h);
+    }
+  }
+  close(fd);
+  return failWith(DOSERR_TOO_MANY_OPEN);
+}
+
+DosHandle openHost(const char* path, int flags, unsigned shareMode) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return DOS_INVALID_HANDLE;
+  int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
+  if (fd < 0) return failErrno();
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return failWith(DOSERR_ACCESS_DENIED);
+  }
+  if (!takeShareLock(fd, shareMode)) {
+    close(fd);
+    return failWith(DOSERR_SHARING_VIOLATION);
+  }
+  if (flags & O_TRUNC && ftruncate(fd, 0) != 0) {
+    int err = errno;
+    close(fd);
+    errno = err;
+    return failErrno();
+  }
+  return registerFd(fd);
+}
+
+uint8_t attributesOf(const std::string& name, const struct stat& st) {
+  uint8_t a = 0;
+  if (S_ISDIR(st.st_mode)) a |= DOS_ATTR_DIRECTORY;
+  else a |= DOS_ATTR_ARCHIVE;
+  if ((st.st_mode & 0222) == 0) a |= DOS_ATTR_READONLY;
+  if (name.size() > 1 && name[0] == '.' && name != "..") a |= DOS_ATTR_HIDDEN;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) a |= DOS_ATTR_SYSTEM;
+  return a;
+}
+
+struct FindState {
+  std::vector<DosFindData> entries;
+  size_t next = 0;
+};
+
+bool wildMatch(const char* p, const char* n) {
+  for (;;) {
+    if (*p == '\0') return *n == '\0';
+    if (*p == '*') {
+      while (*p == '*') ++p;
+      if (*p == '\0') return true;
+      for (; *n; ++n)
+        if (wildMatch(p, n)) return true;
+      return false;
+    }
+    if (*n == '\0') return false;
+    char a = *p, b = *n;
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (*p != '?' && a != b) return false;
+    ++p;
+    ++n;
+  }
+}
+
+bool fillNext(DosFindData* found) {
+  auto* state = static_cast<FindState*>(found->state);
+  if (!state || state->next >= state->entries.size()) {
+    setDosError(DOSERR_NO_MORE_FILES);
+    return false;
+  }
+  void* keep = found->state;
+  *found = state->entries[state->next++];
+  found->state = keep;
+  return true;
+}
+
+}  // namespace
+
+ssize_t hostWriteAll(int fd, const void* buf, size_t count) {
+  Faults& f = faults();
+  if (f.refuseWrites) {
+    errno = EACCES;
+    return -1;
+  }
+  size_t allowed = count;
+  if (f.writeBytesLeft >= 0) allowed = std::min<size_t>(count, static_cast<size_t>(f.writeBytesLeft));
+  size_t done = 0;
+  const char* p = static_cast<const char*>(buf);
+  while (done < allowed) {
+    ssize_t n = write(fd, p + done, allowed - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done == 0 && errno != ENOSPC && errno != EDQUOT) return -1;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (f.writeBytesLeft >= 0) f.writeBytesLeft -= static_cast<int64_t>(done);
+  if (done < count) errno = ENOSPC;
+  return static_cast<ssize_t>(done);
+}
+
+DosHandle dosOpen(const char* path, unsigned mode) {
+  int flags;
+  switch (mode & 3) {
+    case DOS_OPEN_READ: flags = O_RDONLY; break;
+    case DOS_OPEN_WRITE: flags = O_WRONLY; break;
+    case DOS_OPEN_READWRITE: flags = O_RDWR; break;
+    default: return failWith(DOSERR_INVALID_ACCESS);
+  }
+  return openHost(path, flags, mode);
+}
+
+DosHandle dosCreate(const char* path) {
+  // Truncated only once the sharing lock is held, so a file open elsewhere
+  // is never emptied behind its owner's back.
+  return openHost(path, O_RDWR | O_CREAT | O_TRUNC, DOS_SHARE_COMPAT);
+}
+
+DosHandle dosCreateNew(const char* path) {
+  return openHost(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, DOS_SHARE_COMPAT);
+}
+
+int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  count = std::min<uint32_t>(count, INT32_MAX);
+  uint32_t done = 0;
+  char* p = static_cast<char*>(buf);
+  while (done < count) {
+    ssize_t n = read(fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done == 0) return failErrno();
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return static_cast<int32_t>(done);
+}
+
+int32_t dosWrite(DosHandle h, const void* buf, uint32_t count) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  count = std::min<uint32_t>(count, INT32_MAX);
+  ssize_t n = hostWriteAll(fd, buf, count);
+  if (n < 0) return failErrno();
+  if (static_cast<uint32_t>(n) < count) setDosError(DOSERR_DISK_FULL);
+  return static_cast<int32_t>(n);
+}
+
+int32_t dosSeek(DosHandle h, int32_t offset, int origin) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
+             : origin == DOS_SEEK_END ? SEEK_END : -1;
+  if (whence < 0) return failWith(DOSERR_INVALID_FUNCTION);
+  off_t pos = lseek(fd, offset, whence);
+  if (pos < 0) return failErrno();
+  if (pos > INT32_MAX) {
+    lseek(fd, 0, SEEK_SET);
+    return failWith(DOSERR_INVALID_FUNCTION);
+  }
+  return static_cast<int32_t>(pos);
+}
+
+int dosClose(DosHandle h) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  handleTable()[h] = -1;
+  if (close(fd) != 0 && errno != EINTR) return failErrno();
+  return 0;
+}
+
+int32_t dosFileLength(DosHandle h) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return failErrno();
+  return st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
+}
+
+int dosCommit(DosHandle h) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  return fsync(fd) == 0 ? 0 : failErrno();
+}
+
+int dosGetFileTime(DosHandle h, uint16_t* date, uint16_t* time) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return failErrno();
+  dosTimeFromHost(st.st_mtime, date, time);
+  return 0;
+}
+
+int dosSetFileTime(DosHandle h, uint16_t date, uint16_t time) {
+  int fd = fdOf(h);
+  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(dosTimeToHost(date, time));
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  return futimens(fd, times) == 0 ? 0 : failErrno();
+}
+
+int dosDelete(const char* path) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return -1;
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failWith(DOSERR_ACCESS_DENIED);
+  return unlink(host.c_str()) == 0 ? 0 : failErrno();
+}
+
+int dosRename(const char* from, const char* to) {
+  std::string a, b;
+  if (!hostPathOf(from, &a) || !hostPathOf(to, &b)) return -1;
+  struct stat st;
+  if (lstat(b.c_str(), &st) == 0) return failWith(DOSERR_ACCESS_DENIED);  // DOS never replaces
+  return rename(a.c_str(), b.c_str()) == 0 ? 0 : failErrno();
+}
+
+int dosMakeDir(const char* path) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return -1;
+  return mkdir(host.c_str(), 0777) == 0 ? 0 : failErrno();
+}
+
+int dosRemoveDir(const char* path) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return -1;
+  return rmdir(host.c_str()) == 0 ? 0 : failErrno();
+}
+
+int dosGetAttributes(const char* path) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return -1;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return failErrno();
+  return attributesOf(host.substr(host.rfind('/') + 1), st);
+}
+
+bool dosExists(const char* path) {
+  std::string host;
+  struct stat st;
+  return hostPathOf(path, &host) && stat(host.c_str(), &st) == 0;
+}
+
+bool dosWildcardMatch(const char* pattern, const char* name) {
+  if (wildMatch(pattern, name)) return true;
+  // "NAME.*" also finds "NAME" with no extension, and "*.*" finds every name.
+  size_t len = std::strlen(pattern);
+  if (len >= 2 && pattern[len - 2] == '.' && pattern[len - 1] == '*') {
+    std::string stem(pattern, len - 2);
+    return std::strchr(name, '.') == nullptr && wildMatch(stem.c_str(), name);
+  }
+  return false;
+}
+
+int dosFindFirst(const char* pattern, unsigned attrMask, DosFindData* found) {
+  *found = DosFindData{};
+  std::string dosPattern = pattern ? pattern : "";
+  size_t cut = dosPattern.find_last_of("\\/:");
+  std::string dirPart = cut == std::string::npos ? std::string() : dosPattern.substr(0, cut + 1);
+  std::string namePart = cut == std::string::npos ? dosPattern : dosPattern.substr(cut + 1);
+  if (namePart.empty()) namePart = "*.*";
+  std::string dirDos = dirPart.empty() ? std::string(".") : dirPart;
+  if (!dirPart.empty() && dirPart.back() == ':') dirDos = dirPart + ".";
+  std::string hostDir;
+  if (!hostPathOf(dirDos.c_str(), &hostDir)) return -1;
+
+  auto* state = new FindState;
+  if ((attrMask & 0x1F) == DOS_ATTR_VOLUME) {
+    int drive = dirPart.size() >= 2 && dirPart[1] == ':' ? (dirPart[0] & 0x1F) : currentDrive();
+    std::string label = volumeLabel(drive);
+    if (!label.empty()) {
+      DosFindData d;
+      d.attrib = DOS_ATTR_VOLUME;
+      std::strncpy(d.name, label.c_str(), sizeof d.name - 1);
+      state->entries.push_back(d);
+    }
+  } else {
+    DIR* dir = opendir(hostDir.c_str());
+    if (!dir) {
+      int err = errno;
+      delete state;
+      setDosError(err == ENOENT || err == ENOTDIR ? uint16_t{DOSERR_PATH_NOT_FOUND} : dosErrorFromErrno(err));
+      return -1;
+    }
+    bool isRoot = false;
+    for (int drive = 1; drive <= 26; ++drive)
+      if (driveRoot(drive) == hostDir) isRoot = true;
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name.size() >= sizeof found->name) continue;
+      if (isRoot && (name == "." || name == "..")) continue;
+      if (!dosWildcardMatch(namePart.c_str(), name.c_str())) continue;
+      struct stat st;
+      std::string full = (hostDir == "/" ? "" : hostDir) + "/" + name;
+      if (stat(full.c_str(), &st) != 0) continue;
+      uint8_t a = attributesOf(name, st);
+      // Special entries are found only when the mask asks for them.
+      if ((a & (DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY)) & ~attrMask) continue;
+      DosFindData d;
+      d.attrib = a;
+      d.size = st.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
+      dosTimeFromHost(st.st_mtime, &d.date, &d.time);
+      std::memcpy(d.name, name.c_str(), name.size() + 1);
+      state->entries.push_back(d);
+    }
+    closedir(dir);
+    std::sort(state->entries.begin(), state->entries.end(),
+              [](const DosFindData& x, const DosFindData& y) { return std::strcmp(x.name, y.name) < 0; });
+  }
+  found->state = state;
+  if (!fillNext(found)) {
+    dosFindClose(found);
+    setDosError(DOSERR_FILE_NOT_FOUND);
+    return -1;
+  }
+  return 0;
+}
+
+int dosFindNext(DosFindData* found) { return fillNext(found) ? 0 : -1; }
+
+void dosFindClose(DosFindData* found) {
+  delete static_cast<FindState*>(found->state);
+  found->state = nullptr;
+}
+
+int dosDiskFreeSpace(int drive, DosDiskSpace* out) {
+  std::string root = driveRoot(drive);
+  if (root.empty()) return failWith(DOSERR_INVALID_DRIVE);
+  struct statvfs vfs;
+  if (statvfs(root.c_str(), &vfs) != 0) return failErrno();
+  uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * unit;
+  uint64_t avail = static_cast<uint64_t>(vfs.f_bavail) * unit;
+  // Old programs multiply these in 32 bits: above 2 GB report 2 GB, as DOS did.
+  constexpr uint64_t LIMIT = 0x7FFF8000u;
+  if (total <= LIMIT && unit >= 512 && unit % 512 == 0) {
+    out->bytesPerSector = 512;
+    out->sectorsPerCluster = static_cast<uint32_t>(unit / 512);
+    out->totalClusters = static_cast<uint32_t>(vfs.f_blocks);
+    out->freeClusters = static_cast<uint32_t>(vfs.f_bavail);
+  } else {
+    out->bytesPerSector = 512;
+    out->sectorsPerCluster = 64;
+    out->totalClusters = static_cast<uint32_t>(std::min<uint64_t>(total, LIMIT) / 32768);
+    out->freeClusters = static_cast<uint32_t>(std::min<uint64_t>(avail, LIMIT) / 32768);
+  }
+  return 0;
+}
+
+void dosTimeFromHost(int64_t unixTime, uint16_t* date, uint16_t* time) {
+  time_t t = static_cast<time_t>(unixTime);
+  struct tm tm{};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    *date = (1 << 5) | 1;  // 1 January 1980, the first day DOS can tell
+    *time = 0;
+    return;
+  }
+  if (year > 2107) year = 2107;
+  *date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  *time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+int64_t dosTimeToHost(uint16_t date, uint16_t time) {
+  struct tm tm{};
+  tm.tm_year = (date >> 9) + 80;
+  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tm.tm_mday = date & 0x1F;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 0x3F;
+  tm.tm_sec = (time & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  return static_cast<int64_t>(mktime(&tm));
+}
+
+unsigned dosOpenHandleCount() {
+  unsigned n = 0;
+  for (int fd : handleTable())
+    if (fd >= 0) ++n;
+  return n;
+}
+
+}  // namespace kern

@@ -1,0 +1,94 @@
+// DOS-style files behind 16-bit handles over host files; directories, file
+// search, dates and disk space. Paths are DOS paths (see dospath.h).
+#pragma once
+#include <cstdint>
+
+namespace kern {
+
+using DosHandle = int16_t;
+inline constexpr DosHandle DOS_INVALID_HANDLE = -1;
+
+// Access in the low bits, sharing in bits 4..6, as DOS's open takes them.
+enum : unsigned {
+  DOS_OPEN_READ = 0,
+  DOS_OPEN_WRITE = 1,
+  DOS_OPEN_READWRITE = 2,
+  DOS_SHARE_COMPAT = 0x00,
+  DOS_SHARE_EXCLUSIVE = 0x10,   // deny read and write to others
+  DOS_SHARE_DENY_WRITE = 0x20,
+  DOS_SHARE_DENY_READ = 0x30,
+  DOS_SHARE_DENY_NONE = 0x40,
+};
+
+enum DosSeek : int { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
+
+enum : uint8_t {
+  DOS_ATTR_READONLY = 0x01,
+  DOS_ATTR_HIDDEN = 0x02,
+  DOS_ATTR_SYSTEM = 0x04,
+  DOS_ATTR_VOLUME = 0x08,
+  DOS_ATTR_DIRECTORY = 0x10,
+  DOS_ATTR_ARCHIVE = 0x20,
+};
+
+// Every call sets the DOS extended error (lastDosError) when it fails.
+DosHandle dosOpen(const char* path, unsigned mode);
+// Creates or truncates a file with normal attributes, open for read and write.
+DosHandle dosCreate(const char* path);
+// Creates a new file; fails with DOSERR_FILE_EXISTS when the name is taken.
+DosHandle dosCreateNew(const char* path);
+// Bytes read or written, or -1. A write that stores fewer bytes than asked
+// (disk full) returns the count stored and sets DOSERR_DISK_FULL.
+int32_t dosRead(DosHandle h, void* buf, uint32_t count);
+int32_t dosWrite(DosHandle h, const void* buf, uint32_t count);
+int32_t dosSeek(DosHandle h, int32_t offset, int origin);  // new position or -1
+int dosClose(DosHandle h);                                 // 0 or -1
+// Size of an open file without moving its position; -1 on failure.
+int32_t dosFileLength(DosHandle h);
+int dosCommit(DosHandle h);
+// Last write time of an open file as DOS date and time words.
+int dosGetFileTime(DosHandle h, uint16_t* date, uint16_t* time);
+int dosSetFileTime(DosHandle h, uint16_t date, uint16_t time);
+
+int dosDelete(const char* path);  // 0 or -1: 2 not found, 5 denied, 3 no path
+int dosRename(const char* from, const char* to);
+int dosMakeDir(const char* path);
+int dosRemoveDir(const char* path);
+// Attributes of a file or directory, or -1.
+int dosGetAttributes(const char* path);
+bool dosExists(const char* path);
+
+// File search with DOS wildcards. Normal files always match; hidden, system
+// and directory entries only when the mask names them; DOS_ATTR_VOLUME alone
+// finds the volume label only.
+struct DosFindData {
+  uint8_t attrib = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint32_t size = 0;
+  char name[256] = {};
+  void* state = nullptr;  // the kernel's search; freed by dosFindClose
+};
+int dosFindFirst(const char* pattern, unsigned attrMask, DosFindData* found);
+int dosFindNext(DosFindData* found);  // 0 or -1 with DOSERR_NO_MORE_FILES
+void dosFindClose(DosFindData* found);
+// DOS wildcard match on one name component ('*', '?', case-insensitive).
+bool dosWildcardMatch(const char* pattern, const char* name);
+
+// Disk geometry and free space of a drive (1 = A:), as DOS reports it.
+struct DosDiskSpace {
+  uint32_t sectorsPerCluster;
+  uint32_t bytesPerSector;
+  uint32_t freeClusters;
+  uint32_t totalClusters;
+};
+int dosDiskFreeSpace(int drive, DosDiskSpace* out);
+
+// DOS date and time words from a host time and back.
+void dosTimeFromHost(int64_t unixTime, uint16_t* date, uint16_t* time);
+int64_t dosTimeToHost(uint16_t date, uint16_t time);
+
+// Number of DOS handles open, for leak checks in tests.
+unsigned dosOpenHandleCount();
+
+}  // namespace kern

@@ -1,0 +1,10 @@
+#include "platform/kernel/faults.h"
+
+namespace kern {
+
+Faults& faults() {
+  static Faults f;
+  return f;
+}
+
+}  // namespace kern

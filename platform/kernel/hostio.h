@@ -1,0 +1,13 @@
+// Host writes through the kernel's fault injection (kernel-internal).
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace kern {
+
+// Writes all of buf unless the disk fills (or a test says it does): returns
+// the bytes written, or -1 with errno set when nothing could be written.
+ssize_t hostWriteAll(int fd, const void* buf, size_t count);
+
+}  // namespace kern

@@ -1,0 +1,38 @@
+// The kernel's settings, all in one place, read once from the environment:
+//   KALVEX_DRIVES   drive letters onto host directories, "C=/;D=/mnt/old"
+//                   (default "C=/")
+//   KALVEX_FLOPPY   BIOS floppy units onto disk images or block devices,
+//                   "A=/path/disk.img;B=/dev/sdb" (A is unit 0; default none)
+//   KALVEX_WINDIR   the Windows directory, home of KV.INI
+//                   (default $XDG_CONFIG_HOME/kalvex or ~/.config/kalvex)
+//   KALVEX_PROGDIR  the program's own directory (default: where the running
+//                   program lies)
+//   TEMP            the DOS TEMP value: a DOS path, or a host path shown as
+//                   its DOS form; set but empty means "not set" (default:
+//                   the host temporary directory, TMPDIR or /tmp)
+#pragma once
+#include <string>
+
+namespace kern {
+
+struct FloppyUnit {
+  std::string device;  // host image file or block device; empty: no unit
+};
+
+// Host directory of a drive letter (index 0 = A:); empty when unmapped.
+const std::string& settingDriveRoot(int driveIndex);
+bool settingDriveIsFloppy(int driveIndex);
+// Host image or device of a BIOS floppy unit (0 = A:); empty when none.
+const std::string& settingFloppyDevice(int unit);
+inline constexpr int FLOPPY_UNITS = 4;
+
+// Host directories.
+const std::string& settingWindowsDir();  // created on first use
+const std::string& settingProgramDir();
+// The DOS TEMP value; false when TEMP is not set.
+bool settingTemp(std::string* value);
+
+// Reads the settings again from the environment (tests change it).
+void settingsReload();
+
+}  // namespace kern

@@ -1,0 +1,191 @@
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kernel_fixture.h"
+#include "platform/kernel/doserror.h"
+#include "platform/kernel/dosfile.h"
+#include "platform/kernel/faults.h"
+
+using namespace kern;
+
+using DosFileTest = KernelTest;
+
+TEST_F(DosFileTest, ReadWriteSeekRoundTrip) {
+  DosHandle h = dosCreate("D:\\DATA.BIN");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dosWrite(h, "hello, world", 12), 12);
+  EXPECT_EQ(dosSeek(h, 7, DOS_SEEK_SET), 7);
+  char buf[16] = {};
+  EXPECT_EQ(dosRead(h, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(dosRead(h, buf, 4), 0);  // at the end
+  EXPECT_EQ(dosSeek(h, -5, DOS_SEEK_END), 7);
+  EXPECT_EQ(dosSeek(h, -2, DOS_SEEK_CUR), 5);
+  EXPECT_EQ(dosFileLength(h), 12);
+  EXPECT_EQ(dosSeek(h, -100, DOS_SEEK_CUR), -1);
+  EXPECT_EQ(dosClose(h), 0);
+  EXPECT_EQ(dosClose(h), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_INVALID_HANDLE);
+  EXPECT_EQ(readHost("DATA.BIN"), "hello, world");
+}
+
+TEST_F(DosFileTest, SecondExclusiveOpenIsASharingViolation) {
+  writeHost("a.txt", "x");
+  DosHandle first = dosOpen("D:\\A.TXT", DOS_OPEN_READ | DOS_SHARE_EXCLUSIVE);
+  ASSERT_GE(first, 0);
+  struct Case { unsigned mode; };
+  for (unsigned mode : {DOS_OPEN_READ | DOS_SHARE_EXCLUSIVE, DOS_OPEN_READWRITE | DOS_SHARE_EXCLUSIVE,
+                        DOS_OPEN_READ | DOS_SHARE_DENY_NONE}) {
+    EXPECT_EQ(dosOpen("D:\\a.txt", mode), DOS_INVALID_HANDLE) << mode;
+    EXPECT_EQ(lastDosError(), DOSERR_SHARING_VIOLATION);
+  }
+  EXPECT_EQ(dosCreate("D:\\a.txt"), DOS_INVALID_HANDLE);
+  EXPECT_EQ(readHost("a.txt"), "x");  // a refused create truncates nothing
+  dosClose(first);
+  DosHandle again = dosOpen("D:\\a.txt", DOS_OPEN_READ | DOS_SHARE_EXCLUSIVE);
+  EXPECT_GE(again, 0);
+  dosClose(again);
+  // Readers that deny nothing share the file.
+  DosHandle r1 = dosOpen("D:\\a.txt", DOS_OPEN_READ | DOS_SHARE_DENY_NONE);
+  DosHandle r2 = dosOpen("D:\\a.txt", DOS_OPEN_READ | DOS_SHARE_DENY_NONE);
+  EXPECT_GE(r1, 0);
+  EXPECT_GE(r2, 0);
+  dosClose(r1);
+  dosClose(r2);
+}
+
+TEST_F(DosFileTest, DeleteTellsMissingFromDenied) {
+  EXPECT_EQ(dosDelete("D:\\NOPE.TXT"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_FILE_NOT_FOUND);
+  EXPECT_EQ(dosDelete("D:\\NODIR\\NOPE.TXT"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_FILE_NOT_FOUND);
+
+  std::filesystem::create_directory(host("locked"));
+  writeHost("locked/f.txt", "keep");
+  chmod(root_.c_str(), 0755);
+  chmod(host("locked").c_str(), 0555);
+  int status = runUnprivileged([] {
+    return dosDelete("D:\\LOCKED\\F.TXT") == -1 && lastDosError() == DOSERR_ACCESS_DENIED;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readHost("locked/f.txt"), "keep");
+  EXPECT_EQ(dosDelete("D:\\LOCKED"), -1);  // a directory is not a file
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+}
+
+TEST_F(DosFileTest, OpenOfAMissingFileAndOfADirectory) {
+  EXPECT_EQ(dosOpen("D:\\MISSING.DOC", DOS_OPEN_READ), DOS_INVALID_HANDLE);
+  EXPECT_EQ(lastDosError(), DOSERR_FILE_NOT_FOUND);
+  std::filesystem::create_directory(host("sub"));
+  EXPECT_EQ(dosOpen("D:\\SUB", DOS_OPEN_READ), DOS_INVALID_HANDLE);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+  EXPECT_EQ(dosOpen("Q:\\X", DOS_OPEN_READ), DOS_INVALID_HANDLE);
+  EXPECT_EQ(lastDosError(), DOSERR_INVALID_DRIVE);
+}
+
+TEST_F(DosFileTest, InjectedFullDiskGivesAShortWriteAndRefusalAFailure) {
+  DosHandle h = dosCreate("D:\\FULL.BIN");
+  faults().writeBytesLeft = 10;
+  char data[64] = {};
+  EXPECT_EQ(dosWrite(h, data, 8), 8);
+  EXPECT_EQ(dosWrite(h, data, 8), 2);
+  EXPECT_EQ(lastDosError(), DOSERR_DISK_FULL);
+  faults().refuseWrites = true;
+  EXPECT_EQ(dosWrite(h, data, 8), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+  clearFaults();
+  dosClose(h);
+  EXPECT_EQ(readHost("FULL.BIN").size(), 10u);
+}
+
+TEST_F(DosFileTest, DirectoriesRenameAndAttributes) {
+  ASSERT_EQ(dosMakeDir("D:\\NEWDIR"), 0);
+  EXPECT_EQ(dosMakeDir("D:\\NEWDIR"), -1);
+  EXPECT_EQ(dosGetAttributes("D:\\NEWDIR") & DOS_ATTR_DIRECTORY, DOS_ATTR_DIRECTORY);
+  writeHost("NEWDIR/a", "1");
+  writeHost("b", "2");
+  EXPECT_EQ(dosRename("D:\\B", "D:\\NEWDIR\\A"), -1);  // never replaces
+  EXPECT_EQ(dosRename("D:\\B", "D:\\NEWDIR\\C"), 0);
+  EXPECT_EQ(readHost("NEWDIR/C"), "2");
+  EXPECT_EQ(dosRemoveDir("D:\\NEWDIR"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+  chmod(host("NEWDIR/a").c_str(), 0444);
+  EXPECT_EQ(dosGetAttributes("D:\\NEWDIR\\A") & DOS_ATTR_READONLY, DOS_ATTR_READONLY);
+}
+
+TEST_F(DosFileTest, FileTimesRoundTripInTwoSecondSteps) {
+  DosHandle h = dosCreate("D:\\T.TXT");
+  uint16_t date = (14 << 9) | (3 << 5) | 7;        // 7 March 1994
+  uint16_t time = (21 << 11) | (5 << 5) | (2 / 2);  // 21:05:02
+  ASSERT_EQ(dosSetFileTime(h, date, time), 0);
+  uint16_t d2 = 0, t2 = 0;
+  ASSERT_EQ(dosGetFileTime(h, &d2, &t2), 0);
+  EXPECT_EQ(d2, date);
+  EXPECT_EQ(t2, time);
+  dosClose(h);
+  dosTimeFromHost(0, &d2, &t2);  // before 1980: DOS's first day
+  EXPECT_EQ(d2, (1 << 5) | 1);
+}
+
+std::vector<std::string> findAll(const char* pattern, unsigned mask) {
+  std::vector<std::string> names;
+  DosFindData f;
+  if (dosFindFirst(pattern, mask, &f) == 0) {
+    do names.push_back(f.name);
+    while (dosFindNext(&f) == 0);
+  }
+  dosFindClose(&f);
+  return names;
+}
+
+TEST_F(DosFileTest, FindFirstFollowsWildcardsAndAttributeMasks) {
+  for (const char* name : {"~$QX0001.TMP", "~$QX00A2.TMP", "notes.txt", "README", ".hidden", "mafix.1"})
+    writeHost(name, "x");
+  std::filesystem::create_directory(host("Sub.Dir"));
+  struct Case {
+    const char* pattern;
+    unsigned mask;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"D:\\~$QX*.TMP", 0, {"~$QX0001.TMP", "~$QX00A2.TMP"}},
+      {"D:\\*.*", 0, {"README", "mafix.1", "notes.txt", "~$QX0001.TMP", "~$QX00A2.TMP"}},
+      {"D:\\*.*", DOS_ATTR_DIRECTORY | DOS_ATTR_ARCHIVE,
+       {"README", "Sub.Dir", "mafix.1", "notes.txt", "win", "~$QX0001.TMP", "~$QX00A2.TMP"}},
+      {"D:\\*.*", DOS_ATTR_HIDDEN, {".hidden", "README", "mafix.1", "notes.txt", "~$QX0001.TMP", "~$QX00A2.TMP"}},
+      {"D:\\MAFIX.*", 0, {"mafix.1"}},
+      {"D:\\README.*", 0, {"README"}},
+      {"D:\\N?TES.TXT", 0, {"notes.txt"}},
+      {"D:\\*.DOC", 0, {}},
+      {"D:\\SUB.DIR\\*.*", DOS_ATTR_DIRECTORY, {".", ".."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findAll(c.pattern, c.mask), c.expected) << c.pattern;
+  DosFindData f;
+  EXPECT_EQ(dosFindFirst("D:\\NO\\*.*", 0, &f), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_PATH_NOT_FOUND);
+}
+
+TEST_F(DosFileTest, FindReportsSizeAndDateOfEntries) {
+  writeHost("sized.bin", std::string(1234, 'z'));
+  DosFindData f;
+  ASSERT_EQ(dosFindFirst("D:\\SIZED.BIN", 0, &f), 0);
+  EXPECT_EQ(f.size, 1234u);
+  EXPECT_EQ(f.attrib & DOS_ATTR_ARCHIVE, DOS_ATTR_ARCHIVE);
+  EXPECT_GT(f.date, (40 << 9));  // after 2020
+  dosFindClose(&f);
+}
+
+TEST_F(DosFileTest, DiskFreeSpaceMultipliesIn32Bits) {
+  DosDiskSpace s{};
+  ASSERT_EQ(dosDiskFreeSpace(4, &s), 0);
+  uint64_t total = uint64_t(s.totalClusters) * s.sectorsPerCluster * s.bytesPerSector;
+  EXPECT_GT(total, 0u);
+  EXPECT_LE(total, 0x7FFFFFFFu);
+  EXPECT_LE(s.freeClusters, s.totalClusters);
+  EXPECT_EQ(dosDiskFreeSpace(17, &s), -1);  // Q: is not mapped
+}

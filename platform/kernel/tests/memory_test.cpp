@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/kernel/faults.h"
+#include "platform/kernel/memory.h"
+
+using namespace kern;
+
+TEST(GlobalMemory, BlocksAreClearedAndKeepTheirBytesAcrossGrowth) {
+  GlobalHandle h = globalAlloc(GMEM_MOVEABLE, 16);
+  ASSERT_NE(h, 0);
+  auto* p = static_cast<unsigned char*>(globalLock(h));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(p[i], 0);
+  std::memcpy(p, "0123456789abcdef", 16);
+  EXPECT_FALSE(globalUnlock(h));
+  EXPECT_EQ(globalReAlloc(h, 40000, GMEM_MOVEABLE), h);
+  EXPECT_EQ(globalSize(h), 40000u);
+  p = static_cast<unsigned char*>(globalLock(h));
+  EXPECT_EQ(std::memcmp(p, "0123456789abcdef", 16), 0);
+  EXPECT_EQ(p[39999], 0);
+  globalUnlock(h);
+  EXPECT_EQ(globalFree(h), 0);
+}
+
+TEST(GlobalMemory, LocksNestAndALockedBlockDoesNotMove) {
+  GlobalHandle h = globalAlloc(GMEM_MOVEABLE, 8);
+  globalLock(h);
+  globalLock(h);
+  EXPECT_EQ(globalLockCount(h), 2u);
+  EXPECT_EQ(globalReAlloc(h, 100, GMEM_MOVEABLE), 0);
+  EXPECT_TRUE(globalUnlock(h));
+  EXPECT_FALSE(globalUnlock(h));
+  EXPECT_FALSE(globalUnlock(h));  // not locked any more
+  EXPECT_EQ(globalReAlloc(h, 100, GMEM_MOVEABLE), h);
+  globalFree(h);
+}
+
+TEST(GlobalMemory, StaleAndZeroHandlesAreRefused) {
+  GlobalHandle h = globalAlloc(GMEM_MOVEABLE, 4);
+  ASSERT_EQ(globalFree(h), 0);
+  EXPECT_EQ(globalFree(h), h);
+  EXPECT_EQ(globalLock(h), nullptr);
+  EXPECT_EQ(globalSize(h), 0u);
+  EXPECT_EQ(globalLock(0), nullptr);
+  EXPECT_EQ(globalAlloc(GMEM_MOVEABLE, GLOBAL_MAX_BLOCK + 1), 0);
+}
+
+TEST(GlobalMemory, InjectedExhaustionFailsAllocationAndGrowth) {
+  unsigned before = globalBlockCount();
+  GlobalHandle h = globalAlloc(GMEM_MOVEABLE, 4);
+  faults().allocsLeft = 1;
+  GlobalHandle second = globalAlloc(GMEM_MOVEABLE, 4);
+  EXPECT_NE(second, 0);
+  EXPECT_EQ(globalAlloc(GMEM_MOVEABLE, 4), 0);
+  EXPECT_EQ(globalReAlloc(h, 64, GMEM_MOVEABLE), 0);
+  EXPECT_EQ(globalSize(h), 4u);  // untouched by the failed growth
+  clearFaults();
+  globalFree(h);
+  globalFree(second);
+  EXPECT_EQ(globalBlockCount(), before);
+}
