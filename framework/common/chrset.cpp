@@ -17,13 +17,19 @@ const CharSetRow* rowOf(int setId) {
 }  // namespace
 
 uint16_t chrTranslate(int32_t ch, int setId) {
-  if (setId == CHRSET_WP_SET9) return NO_EQUIVALENT;
+  uint16_t value;
   const CharSetRow* row = rowOf(setId);
-  if (!row) return static_cast<uint16_t>(ch);
-  if (ch < 0 || ch >= CHRSET_TABLE_SIZE) return NO_EQUIVALENT;
-  const CharTable& table = *row->table;
-  uint16_t value = table[static_cast<size_t>(ch)];
-  if (value == 0 && row->fallback) value = table[0];
+  if (setId == CHRSET_WP_SET9) {
+    value = NO_EQUIVALENT;
+  } else if (!row) {
+    value = static_cast<uint16_t>(ch);
+  } else {
+    const CharTable& table = *row->table;
+    // A value outside the table has no entry; it is never used as an index.
+    value = (ch >= 0 && ch < CHRSET_TABLE_SIZE) ? table[static_cast<size_t>(ch)] : 0;
+    if (value == 0 && row->fallback) value = table[0];
+  }
+  // A NUL never comes out: it would end the text it lands in.
   return value == 0 ? NO_EQUIVALENT : value;
 }
 
