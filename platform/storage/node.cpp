@@ -14,6 +14,19 @@ Node* findChild(const Node& parent, std::u16string_view name, size_t* index) {
   return nullptr;
 }
 
+Node* findChildOfKind(const Node& parent, std::u16string_view name, bool storage) {
+  size_t index = 0;
+  findChild(parent, name, &index);
+  Node* best = nullptr;
+  for (size_t i = index; i < parent.children.size() && compareNames(parent.children[i]->name, name) == 0; ++i) {
+    Node* n = parent.children[i].get();
+    if (n->isStorage() != storage) continue;
+    if (n->name == name) return n;
+    if (!best) best = n;
+  }
+  return best;
+}
+
 Node* insertChild(Node& parent, std::unique_ptr<Node> child) {
   size_t index;
   findChild(parent, child->name, &index);

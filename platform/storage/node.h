@@ -45,6 +45,9 @@ struct Node {
 // The child of a storage with that name (by the directory's name rule), or
 // null; *index is where it is or would be inserted.
 Node* findChild(const Node& parent, std::u16string_view name, size_t* index = nullptr);
+// Among children of that name (a damaged file may hold several), the one of
+// the kind asked for, its name spelt exactly if there is such; or null.
+Node* findChildOfKind(const Node& parent, std::u16string_view name, bool storage);
 // Inserts a child in name order and returns it.
 Node* insertChild(Node& parent, std::unique_ptr<Node> child);
 // Whether the node or anything below it has an open object.

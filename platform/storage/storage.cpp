@@ -31,7 +31,8 @@ Status Storage::openChild(std::u16string_view name, uint32_t mode, ElementType t
     size_t index = 0;
     Node* n = findChild(*node_, name, &index);
     if (!create) {
-      if (!n || (n->type == ELEMENT_STREAM) != (type == ELEMENT_STREAM)) return STATUS_FILE_NOT_FOUND;
+      n = findChildOfKind(*node_, name, type != ELEMENT_STREAM);
+      if (!n) return STATUS_FILE_NOT_FOUND;
       if (n->opened) return STATUS_ACCESS_DENIED;
       if (type == ELEMENT_STREAM) {
         s = doc_->prepare(n);

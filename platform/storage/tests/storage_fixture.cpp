@@ -169,12 +169,24 @@ Status readTree(const std::string& hostPath, Tree* tree) {
   return failed(s) ? s : r;
 }
 
+namespace {
+
+// A tree path as a host path with the names' real characters.
+std::string hostNames(const std::string& path) {
+  std::string out;
+  for (const std::u16string& part : splitPath(path)) out += "/" + nameToUtf8(part);
+  return out;
+}
+
+}  // namespace
+
 void writeTreeDir(const std::string& dir, const Tree& tree) {
   fs::create_directories(dir);
-  for (const std::string& s : tree.storages) fs::create_directories(dir + s);
+  for (const std::string& s : tree.storages) fs::create_directories(dir + hostNames(s));
   for (const auto& [path, bytes] : tree.streams) {
-    fs::create_directories(fs::path(dir + path).parent_path());
-    std::ofstream(dir + path, std::ios::binary) << bytes;
+    std::string target = dir + hostNames(path);
+    fs::create_directories(fs::path(target).parent_path());
+    std::ofstream(target, std::ios::binary) << bytes;
   }
 }
 

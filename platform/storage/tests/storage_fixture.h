@@ -53,7 +53,8 @@ class StorageTest : public ::testing::Test {
 // The engine's side.
 kvstg::Status writeTree(const std::string& hostPath, const Tree& tree);
 kvstg::Status readTree(const std::string& hostPath, Tree* tree);
-// Host folders: storages as folders, streams as files (names escaped).
+// Host folders: storages as folders, streams as files. Names are written
+// with their real characters and read in either spelling.
 void writeTreeDir(const std::string& dir, const Tree& tree);
 Tree readTreeDir(const std::string& dir);
 
