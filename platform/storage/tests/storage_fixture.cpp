@@ -212,12 +212,21 @@ Tree readTreeDir(const std::string& dir) {
   return t;
 }
 
-int runProgram(const std::vector<std::string>& argv, std::string* out) {
+int runProgram(const std::vector<std::string>& argv, std::string* out, std::string* err) {
+  // Standard error goes to a file so that neither pipe can fill and stall.
+  char errName[] = "/tmp/kvstorage-err-XXXXXX";
+  int errFd = mkstemp(errName);
+  if (errFd < 0) return -1;
+  unlink(errName);
   int pipefd[2];
-  if (pipe(pipefd) != 0) return -1;
+  if (pipe(pipefd) != 0) {
+    close(errFd);
+    return -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   posix_spawn_file_actions_addclose(&actions, pipefd[0]);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -228,6 +237,7 @@ int runProgram(const std::vector<std::string>& argv, std::string* out) {
   close(pipefd[1]);
   if (rc != 0) {
     close(pipefd[0]);
+    close(errFd);
     return -1;
   }
   std::string collected;
@@ -238,5 +248,11 @@ int runProgram(const std::vector<std::string>& argv, std::string* out) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (out) *out = collected;
+  if (err) {
+    err->clear();
+    lseek(errFd, 0, SEEK_SET);
+    while ((n = read(errFd, buf, sizeof buf)) > 0) err->append(buf, static_cast<size_t>(n));
+  }
+  close(errFd);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

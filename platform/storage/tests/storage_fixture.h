@@ -58,6 +58,6 @@ kvstg::Status readTree(const std::string& hostPath, Tree* tree);
 void writeTreeDir(const std::string& dir, const Tree& tree);
 Tree readTreeDir(const std::string& dir);
 
-// Runs a program (no shell) and collects its standard output; returns its
-// exit status, or -1 when it could not run.
-int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr);
+// Runs a program (no shell) and collects its standard output and error;
+// returns its exit status, or -1 when it could not run.
+int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr, std::string* err = nullptr);
