@@ -1,6 +1,10 @@
 // Independent readers and writers of compound files agree with the engine:
 // olefile (Python), gsf (libgsf) and the npm cfb package read what we write,
 // and we read what gsf and cfb write and the real files of the corpus.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -29,11 +33,15 @@ bool haveCfb() {
   setenv("NODE_PATH", paths.c_str(), 1);
   auto resolves = [] { return runProgram({"node", "-e", "require.resolve('cfb')"}) == 0; };
   if (!resolves()) {
+    // Test programs run side by side: one installs, the others wait.
     fs::create_directories(local);
+    int lock = open((local + "/.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
     for (const char* how : {"--offline", "--prefer-offline"}) {
-      runProgram({"npm", "install", "--no-audit", "--no-fund", "--silent", how, "--prefix", local, "cfb"});
       if (resolves()) break;
+      runProgram({"npm", "install", "--no-audit", "--no-fund", "--silent", how, "--prefix", local, "cfb"});
     }
+    if (lock >= 0) close(lock);
   }
   found = resolves() ? 1 : 0;
   return found == 1;
