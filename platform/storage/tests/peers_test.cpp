@@ -191,3 +191,85 @@ TEST_F(PeersTest, CorpusFilesReadAsOlefileAndGsfReadThem) {
     }
   }
 }
+
+namespace {
+
+void put16(std::string& b, size_t at, uint16_t v) {
+  b[at] = static_cast<char>(v);
+  b[at + 1] = static_cast<char>(v >> 8);
+}
+void put32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A small file with 4,096-byte sectors, laid out by hand: sector 0 the
+// table, 1 the directory, 2 the mini table, 3 the mini stream, 4 and 5 a
+// stream of 5,000 bytes; a 100-byte stream in the mini stream.
+std::string version4File(const std::string& big, const std::string& small) {
+  const size_t S = 4096;
+  std::string f(S * 7, '\0');
+  auto sector = [&](uint32_t n) { return S * (n + 1); };
+  const char sig[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  f.replace(0, 8, sig, 8);
+  put16(f, 24, 0x3E);
+  put16(f, 26, 4);
+  put16(f, 28, 0xFFFE);
+  put16(f, 30, 12);
+  put16(f, 32, 6);
+  put32(f, 40, 1);   // directory sectors
+  put32(f, 44, 1);   // table sectors
+  put32(f, 48, 1);   // first directory sector
+  put32(f, 56, 4096);
+  put32(f, 60, 2);   // first mini table sector
+  put32(f, 64, 1);
+  put32(f, 68, 0xFFFFFFFE);
+  for (int i = 0; i < 109; ++i) put32(f, 76 + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+  const uint32_t fat[] = {0xFFFFFFFD, 0xFFFFFFFE, 0xFFFFFFFE, 0xFFFFFFFE, 5, 0xFFFFFFFE};
+  for (uint32_t i = 0; i < S / 4; ++i) put32(f, sector(0) + 4 * i, i < 6 ? fat[i] : 0xFFFFFFFF);
+  for (uint32_t i = 0; i < S / 4; ++i) put32(f, sector(2) + 4 * i, i == 0 ? 1 : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
+  f.replace(sector(3), small.size(), small);
+  f.replace(sector(4), big.size(), big);
+  struct Entry {
+    const char* name;
+    uint8_t type;
+    uint32_t right, child, start, size;
+  } entries[] = {
+      {"Root Entry", 5, 0xFFFFFFFF, 1, 3, 128},
+      {"big", 2, 2, 0xFFFFFFFF, 4, static_cast<uint32_t>(big.size())},
+      {"small", 2, 0xFFFFFFFF, 0xFFFFFFFF, 0, static_cast<uint32_t>(small.size())},
+  };
+  for (uint32_t id = 0; id < S / 128; ++id) {
+    size_t e = sector(1) + 128 * id;
+    put32(f, e + 68, 0xFFFFFFFF);
+    put32(f, e + 72, 0xFFFFFFFF);
+    put32(f, e + 76, 0xFFFFFFFF);
+    if (id >= 3) continue;
+    const Entry& x = entries[id];
+    size_t n = strlen(x.name);
+    for (size_t i = 0; i < n; ++i) put16(f, e + 2 * i, static_cast<uint8_t>(x.name[i]));
+    put16(f, e + 64, static_cast<uint16_t>(2 * (n + 1)));
+    f[e + 66] = static_cast<char>(x.type);
+    f[e + 67] = 1;
+    put32(f, e + 72, x.right);
+    put32(f, e + 76, x.child);
+    put32(f, e + 116, x.start);
+    put32(f, e + 120, x.size);
+  }
+  return f;
+}
+
+}  // namespace
+
+TEST_F(PeersTest, FilesWithLargeSectorsReadAsOlefileReadsThem) {
+  std::string big = pattern(5000, 1), small = pattern(100, 2);
+  writeHost("v4.cfb", version4File(big, small));
+  Tree ours;
+  ASSERT_EQ(readTree(host("v4.cfb"), &ours), STATUS_OK);
+  Tree expected;
+  expected.streams = {{"/big", big}, {"/small", small}};
+  EXPECT_EQ(ours, expected);
+  if (havePython()) {
+    ASSERT_EQ(runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", host("v4.cfb"), host("x")}), 0);
+    EXPECT_EQ(readTreeDir(host("x")), expected);
+  }
+}
