@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "framework/common/memory.h"
+#include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/stream_state.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/common/memory.h"
+#include "framework/common/memblock.h"
 
 inline constexpr int FONT_NAME_MAX = 127;  // longest name a table keeps
 

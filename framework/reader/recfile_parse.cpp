@@ -1,8 +1,8 @@
 #include "framework/reader/recfile_parse.h"
 
 #include "framework/common/cursor.h"
-#include "framework/common/file.h"
-#include "framework/common/memory.h"
+#include "framework/common/fileobj.h"
+#include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/records.h"
 

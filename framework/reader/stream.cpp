@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "framework/common/file.h"
-#include "framework/common/memory.h"
+#include "framework/common/fileobj.h"
+#include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/queries.h"
 #include "framework/reader/stream_state.h"
@@ -31,12 +31,12 @@ bool fileIsOpen(SizedHandle file) {
 // Positions the spool for the next access unless it is there already.
 int16_t seekTo(SizedHandle spool, int32_t position) {
   if (fileTell(spool) == position) return 0;
-  return fileSeek(spool, position, 0);
+  return fileSeek(spool, position, FILE_SEEK_START);
 }
 
 int16_t writeAll(SizedHandle spool, const void* bytes, int32_t length) {
   if (length == 0) return 0;
-  int16_t r = fileWrite(spool, bytes, static_cast<uint16_t>(length));
+  int16_t r = fileWrite(spool, bytes, static_cast<int16_t>(length));
   if (r < 0) return r;
   return r == length ? 0 : ERR_DISK_FULL;
 }
@@ -45,7 +45,7 @@ int16_t writeAll(SizedHandle spool, const void* bytes, int32_t length) {
 // record.
 int16_t readAll(SizedHandle spool, void* bytes, int32_t length) {
   if (length == 0) return 0;
-  int16_t r = fileRead(spool, bytes, static_cast<uint16_t>(length));
+  int16_t r = fileRead(spool, bytes, static_cast<int16_t>(length));
   if (r < 0) return r;
   return r == length ? 0 : ERR_DAMAGED;
 }
@@ -81,17 +81,16 @@ int16_t openSpool(StreamState& s, SizedHandle given) {
   if (fileIsOpen(given)) {
     s.spool = given;
     s.ownSpool = false;
-    if (int16_t r = fileSeek(given, 0, 2)) return r;
+    if (int16_t r = fileSeek(given, 0, FILE_SEEK_END)) return r;
     s.writePos = fileTell(given);
     if (s.writePos < 0) return ERR_IO;
-    return fileSeek(given, 0, 0);
+    return fileSeek(given, 0, FILE_SEEK_START);
   }
-  SizedHandle temp = fileNewTemp();
+  // A temporary file of its own, already created and open: its name is
+  // never given up between making it and using it.
+  SizedHandle temp = fileCreateTemp();
   if (temp == 0) return ERR_NO_MEMORY;
-  fileDelete(temp);
-  int16_t r = fileCreate(temp, 'BINA', 'Anon');
-  if (r == 0) r = fileOpen(temp, 3);
-  if (r != 0) {
+  if (int16_t r = fileLastError(temp)) {
     fileDelete(temp);
     memFree(temp);
     return r;
@@ -242,9 +241,9 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length) {
   StreamState& s = gStream;
   if (!s.started || s.spool == 0) return ERR_IO;
   if (position < 0 || length < 0 || position + length > s.writePos) return ERR_IO;
-  int16_t r = fileSeek(s.spool, position, 0);
+  int16_t r = fileSeek(s.spool, position, FILE_SEEK_START);
   if (r == 0) r = writeAll(s.spool, bytes, length);
-  int16_t back = fileSeek(s.spool, s.writePos, 0);
+  int16_t back = fileSeek(s.spool, s.writePos, FILE_SEEK_START);
   return r != 0 ? r : back;
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/common/memory.h"
+#include "framework/common/memblock.h"
 #include "framework/reader/reader_commands.h"
 
 enum : int16_t {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/common/memory.h"
+#include "framework/common/memblock.h"
 #include "framework/reader/fonttable.h"
 #include "framework/reader/records.h"
 #include "framework/reader/stream.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "framework/common/memory.h"
+#include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/stream_state.h"

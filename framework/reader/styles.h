@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/common/memory.h"
+#include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 
 enum : uint16_t {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "framework/common/memory.h"
+#include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/fonttable.h"
 #include "framework/reader/records.h"
