@@ -83,7 +83,6 @@ int16_t recordChange(LevelState& level, int16_t code, const void* data) {
   std::memcpy(entry, &code, 2);
   std::memcpy(entry + 2, &length, 2);
   std::memcpy(entry + 4, data, 4);
-  if (memSize(level.changes) + sizeof entry > uint32_t(CHANGE_LIST_MAX)) return ERR_NO_MEMORY;
   SizedHandle grown = memAppend(entry, level.changes, sizeof entry);
   if (grown == 0) return ERR_NO_MEMORY;
   level.changes = grown;
