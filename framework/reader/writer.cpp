@@ -371,10 +371,10 @@ int16_t writePayload(StreamState& s, int16_t code, const void* data, int32_t len
 }
 
 int16_t rowDef(StreamState& s, const void* data) {
-  RowDefHeader header;
-  std::memcpy(&header, data, sizeof header);
-  if (header.cells < 0 || header.cells > TABLE_MAX_COLUMNS) return ERR_IO;
-  return writePayload(s, REC_ROW_DEF, data, int32_t(sizeof header) + 2 * header.cells);
+  int16_t cells;
+  std::memcpy(&cells, data, 2);
+  if (cells < 0 || cells > TABLE_MAX_COLUMNS) return ERR_IO;
+  return writePayload(s, REC_ROW_DEF, data, int32_t(sizeof(RowDefHeader)) + 2 * cells);
 }
 
 int16_t pictureData(StreamState& s, const void* data) {

@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
   fileWrite(bad, bytes.data(), int16_t(bytes.size() - 2));
   fileClose(good);
   fileClose(bad);
+  memFree(good);
+  memFree(bad);
   std::printf("%zu bytes\n", bytes.size());
   return r == 0 ? 0 : 1;
 }

@@ -461,3 +461,21 @@ TEST_F(StreamTest, CollectedValuesShorterThanTheirCodeReadAsZeros) {
   int16_t id = 7;
   EXPECT_EQ(recPut(EMIT_FONT_CLASS, &id, nullptr), 0);  // no alias: nothing to map to
 }
+
+TEST_F(StreamTest, CommandsByNumber) {
+  SizedHandle out = open("out.rec");
+  ASSERT_EQ(recStreamCommand(STREAM_CMD_INIT, &out, nullptr, nullptr, nullptr), 0);
+  int16_t code = EMIT_GROUP_BEGIN;
+  int32_t kind = GROUP_DOCUMENT;
+  EXPECT_EQ(recStreamCommand(STREAM_CMD_PUT, &code, &kind, nullptr, nullptr), 0);
+  std::vector<uint8_t> buffer(REC_READER_BUFFER);
+  int16_t length = REC_READER_BUFFER, recCode = 0;
+  EXPECT_EQ(recStreamCommand(STREAM_CMD_NEXT, buffer.data(), &length, &recCode, nullptr), 0);
+  EXPECT_EQ(recCode, REC_GROUP_BEGIN);
+  EXPECT_EQ(length, 2);
+  int16_t query = QUERY_STYLE_HAS_PARA, id = 1;
+  EXPECT_EQ(recStreamCommand(STREAM_CMD_QUERY, &query, &id, nullptr, nullptr), 0);
+  EXPECT_EQ(recStreamCommand(5, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(recStreamCommand(STREAM_CMD_END, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(recStreamNext(buffer.data(), &length, &recCode), ERR_IO);  // ended
+}

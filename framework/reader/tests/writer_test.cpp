@@ -5,7 +5,9 @@
 #include "framework/common/result.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/stream.h"
+#include "framework/reader/styles.h"
 #include "framework/reader/writer.h"
+#include "platform/kernel/faults.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -431,4 +433,26 @@ TEST_F(WriterTest, FontNamesAreCutAt255Characters) {
   ASSERT_EQ(f.records.size(), 1u);
   EXPECT_EQ(f.records[0].payload.size(), 2u + 255u + 1u);
   EXPECT_EQ(f.records[0].payload.back(), 0);
+}
+
+TEST_F(WriterTest, RunningOutOfMemoryIsReportedAndLeaksNothing) {
+  kern::faults().allocsLeft = 0;
+  EXPECT_EQ(put(EMIT_PARA_BEGIN), ERR_NO_MEMORY);
+  EXPECT_EQ(put(EMIT_GROUP_BEGIN, GROUP_STYLE), ERR_NO_MEMORY);
+  EXPECT_EQ(put(EMIT_ALIGN, 2), 0);
+  EXPECT_EQ(put(EMIT_GROUP_END, GROUP_STYLE), 0);
+  kern::clearFaults();
+  EXPECT_EQ(put(EMIT_PARA_END), 0);
+  EXPECT_EQ(recStreamError(), ERR_NO_MEMORY);
+  EXPECT_EQ(summary(), "1:1 203 200 1:10 2:10 2:1");
+  EXPECT_EQ(recStyleCount(), 0);
+
+  recStreamEnd();
+  for (int64_t left = 0; left < 8; ++left) {
+    kern::faults().allocsLeft = left;
+    int16_t r = recStreamInit(spool_, nullptr, nullptr);
+    kern::clearFaults();
+    if (r == 0) break;
+    EXPECT_EQ(r, ERR_NO_MEMORY) << left;
+  }
 }
