@@ -131,6 +131,8 @@ int16_t recStreamError() { return gStream.stickyError; }
 int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record) {
   StreamState& s = gStream;
   if (s.started) recStreamEnd();
+  // Everything starts anew, the page setup included: a second conversion
+  // in the same library must not inherit the first one's page.
   s = StreamState{};
   if (int16_t r = openSpool(s, spool)) {
     s.spool = 0;
