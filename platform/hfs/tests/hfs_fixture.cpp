@@ -86,10 +86,11 @@ std::vector<MacDirEntry> HfsTest::list(uint32_t folder) {
   return entries;
 }
 
-const MacDirEntry* HfsTest::find(const std::vector<MacDirEntry>& entries, const std::string& name) {
+std::optional<MacDirEntry> HfsTest::find(const std::vector<MacDirEntry>& entries,
+                                         const std::string& name) {
   for (const MacDirEntry& e : entries)
-    if (name == e.name) return &e;
-  return nullptr;
+    if (name == e.name) return e;
+  return std::nullopt;
 }
 
 Bytes HfsTest::readFork(uint32_t fileId, bool rsrc) {

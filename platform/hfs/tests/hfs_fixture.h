@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class HfsTest : public ::testing::Test {
                       const Bytes& rsrc = {}, const char* typeCreator = "TEXTttxt");
   uint32_t createFolder(uint32_t parent, const std::string& name);
   std::vector<MacDirEntry> list(uint32_t folder);
-  const MacDirEntry* find(const std::vector<MacDirEntry>& entries, const std::string& name);
+  // A copy of the entry of that name, so it outlives the listing.
+  std::optional<MacDirEntry> find(const std::vector<MacDirEntry>& entries, const std::string& name);
   // Reads a fork of a file of the folder last listed.
   Bytes readFork(uint32_t fileId, bool rsrc);
 

@@ -43,8 +43,8 @@ TEST_F(HfsTest, FilesAndFoldersRoundTrip) {
   mount();  // everything is on the disk, not only in the kit
   std::vector<MacDirEntry> root = list(HFS_ROOT_FOLDER);
   ASSERT_EQ(root.size(), 2u);
-  const MacDirEntry* folder = find(root, "Letters");
-  const MacDirEntry* file = find(root, "Read Me");
+  auto folder = find(root, "Letters");
+  auto file = find(root, "Read Me");
   ASSERT_TRUE(folder && file);
   EXPECT_EQ(folder->kind, MAC_ENTRY_FOLDER);
   EXPECT_EQ(folder->id, letters);

@@ -97,7 +97,7 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
     for (const MacDirEntry& e : entries) fileCount += e.kind == MAC_ENTRY_FILE;
     EXPECT_EQ(fileCount, files.size()) << folder;
     for (const MacBinaryFile& f : files) {
-      const MacDirEntry* e = find(entries, f.name);
+      auto e = find(entries, f.name);
       ASSERT_TRUE(e) << folder << f.name;
       EXPECT_EQ(std::string(e->type, 4), f.type) << f.name;
       EXPECT_EQ(std::string(e->creator, 4), f.creator) << f.name;
@@ -111,7 +111,7 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
     }
   }
   std::vector<MacDirEntry> frag = list(find(list(HFS_ROOT_FOLDER), "Frag")->id);
-  const MacDirEntry* big = find(frag, "Large");
+  auto big = find(frag, "Large");
   ASSERT_TRUE(big);
   EXPECT_EQ(readFork(big->id, false), large);
   std::unique_ptr<hfs::BTree> extents = hfs::openTree(hfs::kit().vol, hfs::TreeKind::EXTENTS);
@@ -139,7 +139,7 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   EXPECT_EQ(extentRecordsOf(*extents, bigId), 0);
   uint32_t id = createFile(HFS_ROOT_FOLDER, "From Kit", pattern(3000, 5), pattern(900, 6));
   EXPECT_NE(id, 0u);
-  const MacDirEntry* victim = find(list(HFS_ROOT_FOLDER), "Sample 0");
+  auto victim = find(list(HFS_ROOT_FOLDER), "Sample 0");
   ASSERT_TRUE(victim);
   EXPECT_EQ(hfsDeleteFile(victim->id), 0) << hfsLastError();
   hfsUnmountVolume();
@@ -233,7 +233,7 @@ TEST_F(HfsTest, VolumesTheKitFillsReadThroughHfsutils) {
   ASSERT_EQ(peer.run({"humount"}), 0);
   mount();
   uint32_t fresh = find(list(docs), "Fresh")->id;
-  const MacDirEntry* e = find(list(fresh), "By Hfsutils");
+  auto e = find(list(fresh), "By Hfsutils");
   ASSERT_TRUE(e);
   EXPECT_EQ(readFork(e->id, false), pattern(7777, 42));
 }
