@@ -139,6 +139,8 @@ int transact(Change change) {
   if (!k.mounted) return kitFail(HFS_ERR_FAILED, "no volume is mounted");
   if (k.dev.readOnly() || k.vol.locked()) return kitFail(HFS_ERR_PROTECTED, "the disk is write-protected");
   forgetOpenForks();
+  k.error.clear();
+  k.vol.clearError();
   int r = change();
   if (r == 0) {
     Mdb& m = k.vol.mdb();
@@ -151,7 +153,7 @@ int transact(Change change) {
   }
   std::string why = k.vol.error();
   k.vol.load(k.disk);
-  if (k.error.empty() || !why.empty()) k.error = why.empty() ? "the change failed" : why;
+  if (k.error.empty()) k.error = why.empty() ? "the change failed" : why;
   return r;
 }
 

@@ -73,6 +73,7 @@ class Volume {
   // Records why the volume cannot be used; always false.
   bool fail(const std::string& why);
   const std::string& error() const { return error_; }
+  void clearError() { error_.clear(); }
 
  private:
   bool parseMdb();
