@@ -2,13 +2,8 @@
 // access kinds, status codes, release rules, and a writer's and a reader's
 // whole round.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "framework/common/catchpoint.h"
@@ -16,10 +11,8 @@
 #include "framework/common/ole.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
-#include "platform/kernel/settings.h"
 #include "platform/storage/storage.h"
-
-namespace fs = std::filesystem;
+#include "scratch_drive.h"
 
 namespace {
 
@@ -46,38 +39,19 @@ BlockFields headerOf(SizedHandle block) {
 
 }  // namespace
 
-class OleTest : public ::testing::Test {
+class OleTest : public ScratchDrive {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kvole-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
-    kern::settingsReload();
-    kern::clearFaults();
+    ScratchDrive::SetUp();
     blocksBefore_ = kern::globalBlockCount();
   }
   void TearDown() override {
-    kern::clearFaults();
     for (SizedHandle f : files_) {
       fileClose(f);
       memFree(f);
     }
     EXPECT_EQ(kern::globalBlockCount(), blocksBefore_) << "blocks left allocated";
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    unsetenv("KALVEX_DRIVES");
-    kern::settingsReload();
-  }
-  std::string host(const std::string& name) const { return root_ + "/" + name; }
-  void writeHost(const std::string& name, const std::string& bytes) const {
-    std::ofstream(host(name), std::ios::binary) << bytes;
-  }
-  std::string readHost(const std::string& name) const {
-    std::ifstream in(host(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    ScratchDrive::TearDown();
   }
   // A file object for D:\name, freed by the fixture.
   SizedHandle file(const std::string& name) {
@@ -114,7 +88,6 @@ class OleTest : public ::testing::Test {
     EXPECT_EQ(oleCloseStorage(root), 0);
   }
 
-  std::string root_;
   std::vector<SizedHandle> files_;
   unsigned blocksBefore_ = 0;
 };
@@ -417,7 +390,7 @@ TEST_F(OleTest, AFailedWriteOutIsReportedAndLeavesNoFile) {
   kern::faults().writeBytesLeft = 10000;
   EXPECT_EQ(oleCloseStorage(root), 0x70);  // the disk is full; the block stays
   kern::clearFaults();
-  EXPECT_FALSE(fs::exists(host("full.doc")));
+  EXPECT_FALSE(existsHost("full.doc"));
   EXPECT_EQ(oleLastError(root), 0x70);
   oleFreeStorage(root);
 }
