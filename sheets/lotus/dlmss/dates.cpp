@@ -16,9 +16,15 @@ constexpr double DLSS_LAST_SERIAL = 2958466.0;
 
 }  // namespace
 
-// Every year index that is a multiple of 4 is a leap year, 1900 included,
-// so serial 60 is 29 February 1900 as in the sheets that made the serials.
-int dlssYearDays(int yearIndex) { return yearIndex % 4 == 0 ? 366 : 365; }
+// Leap years as the calendar has them, except that 1900 counts as one, so
+// serial 60 is 29 February 1900 as in the sheets that made the serials.
+bool dlssLeapYear(int yearIndex) {
+  int year = 1900 + yearIndex;
+  if (year == 1900) return true;
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int dlssYearDays(int yearIndex) { return dlssLeapYear(yearIndex) ? 366 : 365; }
 
 void dlssSerialToDate(double value, DlssDate* out) {
   int32_t n = static_cast<int32_t>(value);
@@ -30,7 +36,7 @@ void dlssSerialToDate(double value, DlssDate* out) {
   }
   int m = 1;
   for (;;) {
-    int length = (m == 2 && y % 4 == 0) ? 29 : DLSS_MONTH_DAYS[m - 1];
+    int length = (m == 2 && dlssLeapYear(y)) ? 29 : DLSS_MONTH_DAYS[m - 1];
     if (m >= 12 || n <= length) break;
     n -= length;
     ++m;

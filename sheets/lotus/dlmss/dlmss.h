@@ -109,6 +109,7 @@ void dlssFlush(DlssContext* context);
 struct DlssDate {
   int year, month, day, hours, minutes, seconds;
 };
+bool dlssLeapYear(int yearIndex);
 int dlssYearDays(int yearIndex);
 void dlssSerialToDate(double value, DlssDate* out);
 // The text of a date or time format (18 to 20, 23 to 28) for the serial.

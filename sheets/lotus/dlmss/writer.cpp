@@ -67,7 +67,9 @@ std::string finishText(const CellBlock* block, const std::string& text) {
   if (format == SS_FORMAT_PERCENT) {
     if (!std::isfinite(block->value)) return text;
     int decimals = block->decimals < 0 ? 0 : (block->decimals > 15 ? 15 : block->decimals);
-    return fixedText(block->value * 100, decimals) + "%";
+    std::string percent = fixedText(block->value * 100, decimals);
+    if (percent.size() > 1 && percent.back() == '.') percent.pop_back();
+    return percent + "%";
   }
   if ((format >= SS_FORMAT_DATE_D1 && format <= SS_FORMAT_DATE_D3) ||
       (format >= SS_FORMAT_TIME_D6 && format <= SS_FORMAT_TIME_D9)) {
