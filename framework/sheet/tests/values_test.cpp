@@ -75,4 +75,9 @@ TEST(Messages, CharsetMapLeavesTheSymbolSetAlone) {
   EXPECT_EQ(ssCharsetMap('A', 710), 'A');
   EXPECT_EQ(ssCharsetMap('A', CHRSET_ANSI), 'A');
   EXPECT_EQ(ssCharsetMap('A', CHRSET_MAC_TO_ANSI), 'A');
+  EXPECT_EQ(ssCharsetMap(0xDB, CHRSET_MAC_TO_ANSI), 164);
+  EXPECT_EQ(ssCharsetMap(0x8E, CHRSET_MAC_TO_ANSI), 0xE9);
+  EXPECT_EQ(ssCharsetMap(0xE9, CHRSET_ANSI_TO_MAC), 0x8E);
+  EXPECT_EQ(ssCharsetMap(0x80, CHRSET_ANSI_TO_MAC), '_');
+  EXPECT_EQ(ssCharsetMap(0, CHRSET_ANSI_TO_EBCDIC), 109);
 }

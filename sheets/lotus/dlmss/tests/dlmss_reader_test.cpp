@@ -114,8 +114,7 @@ TEST_F(Dlmss, TheSheetEndsAtColumnIVAndRow8192) {
 
 TEST_F(Dlmss, CharactersComeFromTheMacintoshSetOrStayAsTheyAre) {
   Cells mac = read("caf\x8E\n");
-  ASSERT_EQ(mac.size(), 1u);
-  EXPECT_EQ(mac[0].text.size(), 4u);
+  EXPECT_EQ(mac, (Cells{C::label(0, 0, "caf\xE9")}));  // Windows ANSI in the cell
   Cells pc = read("caf\xE9\n", DLSS_COMMA_PC);
   EXPECT_EQ(pc, (Cells{C::label(0, 0, "caf\xE9")}));
   Cells ff = read("a\xFF" "b\n", DLSS_COMMA_PC);

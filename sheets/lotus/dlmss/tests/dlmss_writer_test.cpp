@@ -75,6 +75,11 @@ TEST_F(Dlmss, TextsAreQuotedWhenTheyWouldNotReadBack) {
   EXPECT_EQ(write({C::label(0, 0, std::string(255, '"'))}).size(), 2u * 255 + 2 + 1);
 }
 
+TEST_F(Dlmss, TextsGoToTheMacintoshSetUnlessBoundForAPc) {
+  EXPECT_EQ(write({C::label(0, 0, "caf\xE9")}), "caf\x8E,");
+  EXPECT_EQ(write({C::label(0, 0, "caf\xE9")}, DLSS_COMMA_PC), "caf\xE9,");
+}
+
 TEST_F(Dlmss, FormulaCellsAreWrittenByTheirValue) {
   auto formula = [](double value, std::vector<uint16_t> words, int integer = 0, const std::string& text = "") {
     Cell c = C::number(0, 0, value);
