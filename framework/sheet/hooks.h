@@ -8,7 +8,9 @@
 struct SheetHooks {
   // The library's one catch point, under which every command runs.
   CatchPoint* catchPoint;
-  // A zeroed context with its own memory handle inside, or null.
+  // A zeroed context with its own memory handle inside, or null. A context
+  // lives in a SizedHandle, whose payload is only 2-byte aligned: declare
+  // it under #pragma pack(2) when it holds longs or pointers.
   void* (*newContext)();
   // The 16-bit word of the context that holds the FileObject handle (0 in
   // most libraries, 1 in the Excel and WK3 libraries).

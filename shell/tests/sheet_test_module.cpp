@@ -20,6 +20,7 @@ enum : uint32_t {
   OPT_WRITER_END_FAILS = 0x2000,  // WRITE_END answers ERR_DISK_FULL
 };
 
+#pragma pack(push, 2)  // a SizedHandle's payload is 2-byte aligned
 struct TestContext {
   SizedHandle file;
   SizedHandle ownHandle;
@@ -27,6 +28,7 @@ struct TestContext {
   int items;
   bool writer;
 };
+#pragma pack(pop)
 
 CatchPoint point;
 MessageSink sink = nullptr;

@@ -15,7 +15,9 @@ namespace {
 
 CatchPoint testPoint;
 
-// A context as the libraries make them: zeroed, its own handle inside.
+// A context as the libraries make them: zeroed, its own handle inside (in a
+// SizedHandle, whose payload is 2-byte aligned).
+#pragma pack(push, 2)
 struct TestContext {
   uint16_t ownHandle;
   uint16_t file;
@@ -24,6 +26,7 @@ struct TestContext {
   size_t inputSize;
   size_t at;
 };
+#pragma pack(pop)
 
 void* newTestContext() {
   SizedHandle h = memAlloc(sizeof(TestContext));

@@ -31,6 +31,9 @@ inline constexpr uint8_t DLSS_QUOTE = 34;
 inline constexpr int DLSS_NO_MORE = -1;
 inline constexpr int DLSS_LINE_END = 7;
 
+// Contexts live in SizedHandles, whose payload is only 2-byte aligned.
+#pragma pack(push, 2)
+
 // The buffered source, able to step back one byte.
 struct DlssByteReader {
   SizedHandle file;
@@ -64,6 +67,7 @@ struct DlssContext {
   DlssByteReader reader;
   uint8_t writeBuffer[DLSS_WRITE_BUFFER];
 };
+#pragma pack(pop)
 static_assert(offsetof(DlssContext, file) == 0);
 static_assert(offsetof(DlssContext, ownHandle) == 2);
 
