@@ -73,3 +73,4 @@ int16_t ssEntry(const SheetHooks& hooks, SheetDispatcher dispatch, int16_t comma
 }
 
 void* ssNewSheetBlock() { return ssNewCellBlock(); }
+void ssFreeSheetBlock(void* block) { ssFreeCellBlock(static_cast<CellBlock*>(block)); }

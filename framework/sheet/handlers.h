@@ -33,5 +33,6 @@ int16_t ssValidate(const SheetHooks& hooks, SizedHandle file);
 // (the path is then unchanged).
 int16_t ssOutputName(char* path, const char* extension, const char* suffix);
 
-// A block for SheetHooks::newBlock in sheet libraries.
+// The block hooks of sheet libraries.
 void* ssNewSheetBlock();
+void ssFreeSheetBlock(void* block);

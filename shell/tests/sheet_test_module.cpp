@@ -48,13 +48,21 @@ int16_t test(SizedHandle file) {
   return std::memcmp(head, "SHT", 3) == 0 ? 0 : 1;
 }
 
-const SheetHooks HOOKS = {&point, newContext, 0, ssNewSheetBlock, test, nullptr, nullptr, nullptr, false};
-
 void freeContext(TestContext* c) {
   SizedHandle h = c->ownHandle;
   memUnlock(h);
   memFree(h);
 }
+
+const SheetHooks HOOKS = {
+    .catchPoint = &point,
+    .newContext = newContext,
+    .fileWord = 0,
+    .freeContext = [](void* c) { freeContext(static_cast<TestContext*>(c)); },
+    .newBlock = ssNewSheetBlock,
+    .freeBlock = ssFreeSheetBlock,
+    .formatTest = test,
+};
 
 int16_t dispatch(int16_t command, void* contextArg, intptr_t argument, void* extra) {
   auto* c = static_cast<TestContext*>(contextArg);

@@ -59,8 +59,17 @@ int readTestByte(void* p) {
 
 void writeTestByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->push_back(b); }
 
-const SheetHooks TEST_HOOKS = {&testPoint, newTestContext, 1, ssNewSheetBlock, acceptsHello,
-                               readTestByte, writeTestByte, nullptr, false};
+const SheetHooks TEST_HOOKS = {
+    .catchPoint = &testPoint,
+    .newContext = newTestContext,
+    .fileWord = 1,
+    .freeContext = freeTestContext,
+    .newBlock = ssNewSheetBlock,
+    .freeBlock = ssFreeSheetBlock,
+    .formatTest = acceptsHello,
+    .readByte = readTestByte,
+    .writeByte = writeTestByte,
+};
 
 class Handlers : public KernelTest {};
 

@@ -144,7 +144,13 @@ CatchPoint* dlssCatch() {
 }
 
 const SheetHooks DLSS_HOOKS = {
-    dlssCatch(), dlssNewContext, 0, ssNewSheetBlock, dlssTest, nullptr, nullptr, nullptr, false,
+    .catchPoint = dlssCatch(),
+    .newContext = dlssNewContext,
+    .fileWord = 0,
+    .freeContext = [](void* c) { dlssFreeContext(static_cast<DlssContext*>(c)); },
+    .newBlock = ssNewSheetBlock,
+    .freeBlock = ssFreeSheetBlock,
+    .formatTest = dlssTest,
 };
 
 void* dlssNewContext() {
