@@ -43,6 +43,7 @@ class SheetDriver : public KernelTest {
     namespace fs = std::filesystem;
     fs::copy_file(KV_SHTTEST_DIR "/shttest.so", host("shttest.so"));
     fs::copy_file(KV_TESTMOD_DIR "/kvtestmod.so", host("kvtestmod.so"));
+    fs::copy_file(KV_BIN_DIR "/dlmss.so", host("dlmss.so"));
     writeHost("broken.so", "not a module");
     writeHost("in.sht", "SHT source");
     writeHost("in.txt", "something else");
@@ -181,5 +182,23 @@ TEST_F(SheetDriver, TheReaderAloneHandsItsItemsOver) {
   EXPECT_EQ(begun, 3);
   EXPECT_EQ(values, (std::vector<double>{0, 1.5, 3}));
   EXPECT_EQ(log_, split("R12 R9 R16 R14 R1 R5 R8 R5 R8 R5 R8 R5 R8 R2 R11 R11"));
+  EXPECT_FALSE(outputExists());
+}
+
+TEST_F(SheetDriver, TwoLibrariesOneReadingOneWriting) {
+  writeHost("in.csv", "1,2.5\r\nx\r\n");
+  SheetConversion c = job(0, 0);
+  c.readerModule = "DLMSS.DLL";
+  c.inputPath = "D:\\in.csv";
+  c.readerOption = 0x4D530001;
+  EXPECT_EQ(cnvRunSheets(c), 0);
+  EXPECT_EQ(log_, split("W10 W14 W3 W6 W6 W6 W4 W11"));
+  EXPECT_EQ(readHost("out.txt"), "0,0\n0,2.5\n1,2.5\n");  // the integer cell carries no value
+
+  log_.clear();
+  writeHost("in.csv", "1\n2\n3\n4\n");
+  c.writerOption = static_cast<int32_t>(OPT_WRITER_FAILS);
+  EXPECT_EQ(cnvRunSheets(c), -2);
+  EXPECT_EQ(log_, split("W10 W14 W3 W6 W6 W6 W11"));
   EXPECT_FALSE(outputExists());
 }
