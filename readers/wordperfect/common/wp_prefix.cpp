@@ -33,13 +33,15 @@ bool wpReadPrefixBytes(SizedHandle file, uint8_t out[WP_PREFIX_SIZE]) {
   return got == WP_PREFIX_SIZE;
 }
 
+bool wpPrefixMatches(const WpPrefix& prefix, const WpIdentity& identity) {
+  return prefix.productType == identity.productType && prefix.fileType == identity.fileType &&
+         prefix.majorVersion == identity.majorVersion && prefix.minorVersion >= identity.minorMin &&
+         prefix.minorVersion <= identity.minorMax;
+}
+
 int16_t wpIdentify(SizedHandle file, const WpIdentity& identity, bool bigEndian) {
   uint8_t bytes[WP_PREFIX_SIZE];
   WpPrefix prefix;
   if (!wpReadPrefixBytes(file, bytes) || !wpParsePrefix(bytes, bigEndian, &prefix)) return 0;
-  bool match = prefix.productType == identity.productType &&
-               prefix.fileType == identity.fileType &&
-               prefix.majorVersion == identity.majorVersion &&
-               prefix.minorVersion >= identity.minorMin && prefix.minorVersion <= identity.minorMax;
-  return match ? 2 : 0;
+  return wpPrefixMatches(prefix, identity) ? 2 : 0;
 }

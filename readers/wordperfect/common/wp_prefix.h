@@ -38,6 +38,9 @@ struct WpIdentity {
   uint8_t minorMax;
 };
 
+// True when the header carries the identity.
+bool wpPrefixMatches(const WpPrefix& prefix, const WpIdentity& identity);
+
 // 2 when the file's header begins 0xFF "WPC" and carries the identity, else
 // 0. The encryption word is not looked at.
 int16_t wpIdentify(SizedHandle file, const WpIdentity& identity, bool bigEndian);

@@ -10,11 +10,11 @@
 
 namespace {
 
+// The read position is the file position of the next unread byte.
 void progress() {
-  if (wpf6ProgressProc == nullptr) return;
+  if (rdrProgressCallback() == nullptr) return;
   const Wpf6Input& in = wpf6.in;
-  int16_t percent = wpProgressPercent(in.readPos, in.documentStart, in.fileSize);
-  if (wpf6ProgressProc(percent, "", wpf6ProgressData) != 0) wpf6Throw(ERR_CANCELLED);
+  rdrReportProgress(wpProgressPercent(in.readPos, in.documentStart, in.fileSize));
 }
 
 // Ends whatever the document left open, so that its group closes last.

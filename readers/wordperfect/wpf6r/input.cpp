@@ -126,12 +126,12 @@ void wpf6SkipCode(int lead) {
 }
 
 void wpf6CheckAlloc(SizedHandle handle) {
-  if (handle == 0) wpf6Throw(ERR_NO_MEMORY);
+  if (handle == 0) rdrThrow(ERR_NO_MEMORY);
 }
 
 void wpf6CheckFile(SizedHandle file) {
   ResultCode code = fileLastError(file);
-  if (code != 0) wpf6Throw(code);
+  if (code != 0) rdrThrow(code);
 }
 
 void wpf6UseStyleCodes(const uint8_t* codes, int32_t limit) {

@@ -16,7 +16,6 @@ Wpf6State wpf6;
 
 namespace {
 
-constexpr WpIdentity WPF6_IDENTITY = {1, 10, 2, 0, 1};
 constexpr int WPF6_INDEX_ENTRY_SIZE = 14;
 
 struct PacketEntry {
@@ -276,7 +275,7 @@ void setDefaults() {
   }
 }
 
-Wpf6List* allLists[] = {
+Wpf6List* const allLists[] = {
     &wpf6.subDocuments, &wpf6.graphics, &wpf6.graphicRefs, &wpf6.boxStyles, &wpf6.boxes,
     &wpf6.borders,      &wpf6.lines,    &wpf6.fills,       &wpf6.fontDescriptors,
     &wpf6.fontNames,    &wpf6.styles,   &wpf6.charStyles,  &wpf6.dateFormats,
@@ -296,17 +295,17 @@ void freeLists() {
 
 }  // namespace
 
-int16_t wpf6Open(SizedHandle file, int16_t flag) {
+int16_t wpf6Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
   freeLists();
   wpf6 = Wpf6State{};
   wpf6.in.file = file;
   wpf6.open = true;
   if (flag == 1) {
     ResultCode r = fileOpen(file, FILE_OPEN_READ);
-    if (r != 0) wpf6Throw(r);
+    if (r != 0) rdrThrow(r);
   }
   int32_t size = fileSize(file);
-  if (size < 0) wpf6Throw(ERR_IO);
+  if (size < 0) rdrThrow(ERR_IO);
   wpf6.in.fileSize = static_cast<uint32_t>(size);
 
   uint8_t raw[WP_PREFIX_SIZE] = {};
@@ -315,11 +314,11 @@ int16_t wpf6Open(SizedHandle file, int16_t flag) {
   wpf6CheckFile(file);
   wpf6.in.index = static_cast<int16_t>(wpf6.in.fill + 1);
   WpPrefix prefix;
-  if (got != WP_PREFIX_SIZE || !wpParsePrefix(raw, false, &prefix) ||
-      prefix.productType != WPF6_IDENTITY.productType || prefix.fileType != WPF6_IDENTITY.fileType ||
-      prefix.majorVersion != WPF6_IDENTITY.majorVersion || prefix.minorVersion > WPF6_IDENTITY.minorMax)
-    wpf6Throw(ERR_DAMAGED);
-  if (prefix.encryption != 0) wpf6Throw(ERR_FILE_LOCKED);
+  // Only a document of this format is read; anything else is refused
+  // before a record is written.
+  if (got != WP_PREFIX_SIZE || !wpParsePrefix(raw, false, &prefix) || !wpPrefixMatches(prefix, WPF6_IDENTITY))
+    rdrThrow(ERR_DAMAGED);
+  if (prefix.encryption != 0) rdrThrow(ERR_FILE_LOCKED);
   wpf6.in.documentStart = prefix.documentStart;
   uint32_t indexPos = prefix.indexOffset < 16 ? 16 : prefix.indexOffset;
 
@@ -349,7 +348,7 @@ int16_t wpf6Close(int16_t flag) {
   if (flag == 1 && wpf6.in.file != 0) r = fileClose(wpf6.in.file);
   freeLists();
   wpf6 = Wpf6State{};
-  if (r != 0) wpf6Throw(r);
+  if (r != 0) rdrThrow(r);
   return 0;
 }
 
@@ -460,5 +459,3 @@ bool wpf6IsCharStyle(int16_t id) {
   int16_t index = wpf6FindStyle(id);
   return index >= 0 && wpf6StyleKind(index) == 1;
 }
-
-int16_t wpf6Identify(SizedHandle file) { return wpIdentify(file, WPF6_IDENTITY, false); }

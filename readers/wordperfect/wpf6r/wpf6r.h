@@ -8,7 +8,13 @@
 #include "framework/common/catchpoint.h"
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
+#include "framework/reader/dispatch.h"
 #include "framework/reader/records.h"
+#include "readers/wordperfect/common/wp_prefix.h"
+
+// WordPerfect 6.0 and 6.1 for DOS and Windows: product 1, file type 10,
+// major version 2, minor version 0 or 1.
+inline constexpr WpIdentity WPF6_IDENTITY = {1, 10, 2, 0, 1};
 
 inline constexpr int WPF6_BUFFER_SIZE = 512;      // document bytes read at a time
 inline constexpr int WPF6_TAB_TABLE_SIZE = 24;
@@ -269,13 +275,10 @@ struct Wpf6State {
 
 extern Wpf6State wpf6;
 
-// Progress callback stored by RDR_CMD_SET_PROGRESS.
-using Wpf6ProgressProc = int16_t (*)(int16_t percent, const char* message, void* data);
-extern Wpf6ProgressProc wpf6ProgressProc;
-extern void* wpf6ProgressData;
+// --- entry.cpp: the handlers the dispatcher calls
+int16_t wpf6Identify(SizedHandle file);
 
 // --- input.cpp: byte input and code lengths
-[[noreturn]] void wpf6Throw(ResultCode code);
 int wpf6NextByte();
 void wpf6UnreadByte(int byte);
 uint16_t wpf6ReadWord();
@@ -305,7 +308,7 @@ T* wpf6ListLock(const Wpf6List& list) {
 inline void wpf6ListUnlock(const Wpf6List& list) { memUnlock(list.block); }
 
 // --- open.cpp: open, close, prefix packets and lookups
-int16_t wpf6Open(SizedHandle file, int16_t flag);
+int16_t wpf6Open(SizedHandle file, void* pointer, int16_t flag);
 int16_t wpf6Close(int16_t flag);
 Wpf6PacketRef wpf6FindSubDocument(int16_t id);
 int16_t wpf6FillValue(int16_t id);
