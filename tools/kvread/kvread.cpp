@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string output = records.path();
-    int16_t verdict = valid(dosInput.c_str());
-    std::fprintf(stderr, "kvread: QX2VALID %d\n", verdict);
+    // The shell identifies files itself; a reader's own doubt is only shown.
+    if (valid(dosInput.c_str()) == 0)
+      std::fprintf(stderr, "kvread: %s: QX2VALID says this is not the library's format\n", input);
 
     ConversionBlock block{};
     block.inputPath = dosInput.c_str();
