@@ -13,6 +13,20 @@ const RdrHandlers rdrHandlers = {
 
 namespace {
 
+struct VariantTable {
+  int32_t variant;
+  int16_t charTable;
+};
+
+// The character table of each reader variant; other values keep the table
+// in force.
+constexpr VariantTable VARIANT_TABLES[] = {
+    {PLAIN_VARIANT_MAC, CHRSET_MAC_TO_ANSI},
+    {PLAIN_VARIANT_PC, CHRSET_PC437_TO_ANSI},
+    {PLAIN_VARIANT_ANSI, CHRSET_ANSI},
+    {PLAIN_VARIANT_PC_ALT, CHRSET_PC437_TO_ANSI},
+};
+
 int16_t gCharTable = CHRSET_ANSI;
 
 }  // namespace
@@ -24,12 +38,7 @@ int16_t plainIdentify(SizedHandle) { return 1; }
 
 int16_t plainSetVariant(const int32_t* selector, const int32_t* variant) {
   if (*selector != 0 && *selector != 1) return 0;
-  switch (*variant) {
-    case PLAIN_VARIANT_MAC: gCharTable = CHRSET_MAC_TO_ANSI; break;
-    case PLAIN_VARIANT_PC: gCharTable = CHRSET_PC437_TO_ANSI; break;
-    case PLAIN_VARIANT_ANSI: gCharTable = CHRSET_ANSI; break;
-    case PLAIN_VARIANT_PC_ALT: gCharTable = CHRSET_PC437_TO_ANSI; break;
-    default: break;  // the table stays as it was
-  }
+  for (const VariantTable& v : VARIANT_TABLES)
+    if (v.variant == *variant) gCharTable = v.charTable;
   return 0;
 }
