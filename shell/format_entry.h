@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/common/ostype.h"
 #include "platform/list/list.h"
 
 // The shell's number for a format.
@@ -31,15 +32,6 @@ enum : uint16_t {
   FMT_FLAG_TEXT = 4,      // plain text: line ends and 0x80-0xFF translated on copies
   FMT_FLAG_MISSING = 8,   // its converter library is not installed
 };
-
-// A Macintosh file type or creator: four characters, the first in the high byte.
-using OSType = uint32_t;
-constexpr OSType osType(const char (&four)[5]) {
-  return static_cast<OSType>(static_cast<uint8_t>(four[0])) << 24 |
-         static_cast<OSType>(static_cast<uint8_t>(four[1])) << 16 |
-         static_cast<OSType>(static_cast<uint8_t>(four[2])) << 8 |
-         static_cast<OSType>(static_cast<uint8_t>(four[3]));
-}
 
 inline constexpr int FMT_NAME_SIZE = 40;
 inline constexpr int FMT_BASE_SIZE = 8;

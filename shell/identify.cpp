@@ -1,5 +1,7 @@
 #include "shell/identify.h"
 
+#include "framework/common/fileobj.h"
+
 namespace {
 
 template <typename Test>
@@ -41,4 +43,28 @@ FormatEntry* idCertainEntry(const FormatGroup* group) {
   for (FormatEntry* e : *group)
     if (e->flags & FMT_FLAG_CERTAIN) return e;
   return nullptr;
+}
+
+int32_t idReadHead(SizedHandle file, IdHead* head) {
+  *head = IdHead{};
+  int32_t n = fileReadLong(file, head->bytes, ID_HEAD_SIZE);
+  if (n < 0) return n;
+  if (n > ID_HEAD_SIZE) n = ID_HEAD_SIZE;
+  head->count = static_cast<int16_t>(n);
+  return n;
+}
+
+void fmtIdentifyHead(FormatGroup* group, const IdHead& head, uint16_t copyMode) {
+  idMarkByBytes(group, head, copyMode);
+}
+
+int fmtIdentifyFile(FormatGroup* group, const char* path, uint16_t copyMode) {
+  fmtClearMarks(group);
+  OwnedFile file(fileFromPath(path));
+  if (!file || fileOpen(file.get(), FILE_OPEN_READ) != 0) return -1;
+  IdHead head;
+  if (idReadHead(file.get(), &head) <= 0) return -1;
+  file.reset();
+  idMarkByBytes(group, head, copyMode);
+  return 1;
 }

@@ -84,10 +84,10 @@ bool multiMate(const IdHead& h, uint8_t b511) {
 // document kind.
 bool worksMac(const IdHead& h, uint8_t version) { return at(h, 0, {0x00, 0x00, 0x00, version}); }
 
-// dBase III, dBase IV and FoxBase share the date bytes 1 to 3.
-bool dbaseDate(const IdHead& h) {
-  return h.bytes[1] <= 0x63 && h.bytes[2] <= 0x0C && h.bytes[3] <= 0x1F;
-}
+// dBase III, dBase IV and FoxBase share the date of the last update in
+// bytes 1 to 3. The year byte counts from 1900, so every value is a year
+// (a file written in 2003 holds 103): only month and day are tested.
+bool dbaseDate(const IdHead& h) { return h.bytes[2] <= 0x0C && h.bytes[3] <= 0x1F; }
 
 bool pageMaker(const IdHead& h, uint8_t version) {
   if (h.count < 128 || !at(h, 0, {0, 0, 0, 0, 0, 0})) return false;

@@ -183,7 +183,6 @@ TEST_F(FormatTableTest, EntriesCarryTheirRowsFields) {
     uint16_t textFlag = r.id >= 2 && r.id <= 5 ? FMT_FLAG_TEXT : 0;
     EXPECT_EQ(e->flags, textFlag);
   }
-  EXPECT_EQ(osType("CWWP"), 0x43575750u);  // the first character in the high byte
 }
 
 TEST_F(FormatTableTest, LookupByIdFindsTheFirstEntry) {
