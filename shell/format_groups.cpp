@@ -5,9 +5,14 @@
 
 FormatGroup::~FormatGroup() = default;
 
-void FormatGroup::append(FormatEntry* e) {
-  if (e && !shared_) entries_.append(e);
-  else delete e;
+bool FormatGroup::append(FormatEntry* e) {
+  if (!e) return false;
+  if (shared_) {
+    delete e;
+    return false;
+  }
+  entries_.append(e);
+  return true;
 }
 
 void FormatGroup::endWithShared(FormatEntry* e) {

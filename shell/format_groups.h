@@ -21,8 +21,9 @@ class FormatGroup {
   FormatGroup(const FormatGroup&) = delete;
   FormatGroup& operator=(const FormatGroup&) = delete;
 
-  // Appends an entry the group then owns.
-  void append(FormatEntry* e);
+  // Appends an entry the group then owns; after the shared end nothing can
+  // be appended, and the entry is deleted (false).
+  bool append(FormatEntry* e);
   // Ends the group with an entry it shares with other groups and does not
   // own; nothing can be appended after it.
   void endWithShared(FormatEntry* e);

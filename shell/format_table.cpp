@@ -165,11 +165,11 @@ bool isWmf(const FormatEntry* e) { return std::strcmp(e->base, "WMF") == 0; }
 // Appends the entry to its group and checks its library, reader side for
 // the source group, writer side for the destination groups.
 void addEntry(const FmtCheckContext& ctx, FormatGroup* group, FormatEntry* e, bool source) {
-  if (!group || !e) {
+  if (!group) {
     delete e;
     return;
   }
-  group->append(e);
+  if (!group->append(e)) return;
   switch (e->kind) {
     case FMT_KIND_WP:
       source ? fmtCheckWpReader(ctx, e) : fmtCheckWpWriter(ctx, e);
