@@ -1,7 +1,7 @@
 // Character set translation: chrTranslate looks a character up in one of the
 // translation tables (CharSetTables), chosen by a set id. A table entry of 0
 // means "no equivalent" and comes out as '_'; ids without a table answer the
-// character itself.
+// character itself, except that 0 comes out as '_' there too.
 #pragma once
 #include <cstdint>
 #include <type_traits>
@@ -41,7 +41,8 @@ inline constexpr int CHRSET_TABLE_SIZE = 256;
 // The translated value of ch in set setId: a character, or for the
 // WordPerfect tables a WordPerfect character (set in the high byte, number in
 // the low byte). Sets with a table take ch from 0 to 255 only: any other
-// value has no entry and gives '_'. Sets without a table give ch itself.
+// value has no entry, like an entry of 0 ('_', or the fallback of sets 6 and
+// 1001). Sets without a table give ch itself (and '_' for 0).
 uint16_t chrTranslate(int32_t ch, int setId);
 // A char is a byte of text: its value is taken as 0 to 255.
 template <class C>

@@ -1,4 +1,5 @@
-// Path pieces, for readers that open a companion file beside their source.
+// The directory and file-name parts of a DOS path, for readers that open a
+// companion file beside their source.
 #pragma once
 #include <cstdint>
 

@@ -1,0 +1,39 @@
+#include "framework/common/chrset.h"
+
+#include <cstddef>
+
+#include "framework/common/chrset_tables.h"
+
+namespace {
+
+constexpr uint16_t NO_EQUIVALENT = 95;  // '_'
+
+const CharSetRow* rowOf(int setId) {
+  for (int i = 0; i < CHARSET_ROW_COUNT; ++i)
+    if (CHARSET_ROWS[i].setId == setId) return &CHARSET_ROWS[i];
+  return nullptr;
+}
+
+}  // namespace
+
+uint16_t chrTranslate(int32_t ch, int setId) {
+  uint16_t value;
+  const CharSetRow* row = rowOf(setId);
+  if (setId == CHRSET_WP_SET9) {
+    value = NO_EQUIVALENT;
+  } else if (!row) {
+    value = static_cast<uint16_t>(ch);
+  } else {
+    const CharTable& table = *row->table;
+    // A value outside the table has no entry; it is never used as an index.
+    value = (ch >= 0 && ch < CHRSET_TABLE_SIZE) ? table[static_cast<size_t>(ch)] : 0;
+    if (value == 0 && row->fallback) value = table[0];
+  }
+  // A NUL never comes out: it would end the text it lands in.
+  return value == 0 ? NO_EQUIVALENT : value;
+}
+
+const uint16_t* chrTable(int setId) {
+  const CharSetRow* row = rowOf(setId);
+  return row ? row->table->data() : nullptr;
+}
