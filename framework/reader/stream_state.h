@@ -1,0 +1,74 @@
+// The record stream's state, shared by the stream, the record writer, the
+// style table and the font tables of one library. Not for format code.
+#pragma once
+#include <cstdint>
+
+#include "framework/common/memblock.h"
+#include "framework/reader/fonttable.h"
+#include "framework/reader/records.h"
+#include "framework/reader/stream.h"
+
+// Levels 0 to 11: each open group but a paragraph adds one.
+inline constexpr int REC_LEVELS = 12;
+
+struct LevelState {
+  int16_t groupKind;
+  // Character properties: in force (styles included), base (direct
+  // formatting only), last written, and the base when the paragraph began.
+  CharProps charInForce;
+  CharProps charBase;
+  CharProps charWritten;
+  CharProps charParaStart;
+  // Paragraph properties: in force (REC_PARA_PROPS), base (changed only while
+  // no paragraph style applies; REC_PARA_BASE_PROPS), carried (every direct
+  // change; the next paragraph starts from it).
+  ParaProps paraInForce;
+  ParaProps paraBase;
+  ParaProps paraCarried;
+  bool unwritten;  // character properties go out before the next character
+  bool styleOnPending;
+  bool styleOffPending;
+  int16_t styleId;  // carried by the pending style mark
+  bool paraOpen;
+  int32_t paraPos;  // spool offset of REC_PARA_BASE_PROPS; -1 when not written
+  SizedHandle changes;  // changes since the paragraph began; 0 when none
+};
+
+struct StreamState {
+  bool started;
+  SizedHandle spool;
+  bool ownSpool;  // a temporary file of the stream's own
+  int32_t readPos;
+  int32_t writePos;
+  int16_t stickyError;
+  bool collect;
+  RecProgressProc progress;
+  void* progressRecord;
+  int16_t level;
+  LevelState levels[REC_LEVELS];
+  uint8_t text[REC_TEXT_MAX];
+  int16_t textCount;
+  PageSetup page;  // PAGE_FLAG_DIRTY: changed since last written
+  SizedHandle styleTable;  // StyleEntry, in order of definition
+  int16_t styleCount;      // completed styles
+  FontTable fontDefs;
+  FontTable fontAliases;
+  FontTable fontClasses;
+};
+
+StreamState& recState();
+
+// Writes one record at the write position: the header, then the two parts
+// of the payload. 0 or the file's error; the write position advances only
+// when the whole record was written.
+int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1,
+                      const void* part2 = nullptr, int32_t length2 = 0);
+// Writes bytes at an earlier position of the spool, then returns the file
+// position to the write position.
+int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length);
+
+// Takes a record handed out in collect mode into the style and font tables.
+int16_t recCollectRecord(int16_t code, const uint8_t* payload, int16_t length);
+
+// Frees a level's change list.
+void recDropChanges(LevelState* level);
