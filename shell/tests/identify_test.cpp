@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "framework/common/fileobj.h"
+#include "framework/common/ole.h"
 #include "id_fixture.h"
 #include "platform/kernel/dosfile.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/dospath.h"
 #include "scratch_dir.h"
 #include "shell/format_table.h"
@@ -125,15 +127,35 @@ TEST_F(IdentifyTest, OnlyTheFirst1024BytesAreRead) {
   EXPECT_EQ(marks(), (Marks{{212, 2}}));
 }
 
+// A Macintosh file as the pane describes it: its data fork's head, and a
+// staging that copies it (here: a fixture already on the PC drive) to $$qx2.
+IdSubject macSubject(const IdHead& head, const std::string& stagedPath, int* stagings,
+                     uint32_t* staged) {
+  IdSubject s;
+  s.onMac = true;
+  s.readMacHead = [head](IdHead* out) { *out = head; };
+  s.stage = [stagedPath, stagings](std::string* path) {
+    ++*stagings;
+    *path = stagedPath;
+  };
+  s.staged = staged;
+  return s;
+}
+
 TEST_F(IdentifyTest, AMacintoshHeadIsByteTested) {
+  int stagings = 0;
+  uint32_t staged = 7;
   IdHead empty;  // an empty data fork: 0 bytes, still tested
-  fmtIdentifyHead(fmtSourceGroup(), empty, 0);
+  ASSERT_EQ(fmtIdentify(macSubject(empty, "", &stagings, &staged), fmtSourceGroup(), 0), 1);
   EXPECT_EQ(marks(), (Marks{{3, 1}, {4, 1}, {5, 1}, {1, 1}}));
-  fmtIdentifyHead(fmtSourceGroup(), empty, COPY_MODE_AS_IS);
+  EXPECT_EQ(staged, 0u);
+  ASSERT_EQ(fmtIdentify(macSubject(empty, "", &stagings, &staged), fmtSourceGroup(),
+                        COPY_MODE_AS_IS), 1);
   EXPECT_EQ(marks(), (Marks{{3, 2}}));
   IdHead word = makeHead(300, {{0, hex("FE 37 00 23")}});
-  fmtIdentifyHead(fmtSourceGroup(), word, 0);
+  ASSERT_EQ(fmtIdentify(macSubject(word, "", &stagings, &staged), fmtSourceGroup(), 0), 1);
   EXPECT_EQ(marks(), (Marks{{108, 2}}));
+  EXPECT_EQ(stagings, 0);
 }
 
 TEST_F(IdentifyTest, CompoundFileSignatureNeedsMoreThanEightBytes) {
@@ -143,6 +165,108 @@ TEST_F(IdentifyTest, CompoundFileSignatureNeedsMoreThanEightBytes) {
   EXPECT_EQ(idIsCompoundFile(h), 0);
   h = makeHead(512, {{0, hex("D0 CF 11 E0 A1 B1 1A E0")}});
   EXPECT_EQ(idIsCompoundFile(h), 0);
+}
+
+// A compound file made by our own storage engine, with these root streams.
+void makeCompound(const std::string& dosPath,
+                  const std::vector<std::pair<std::string, std::string>>& streams) {
+  ASSERT_EQ(oleStartup(), 0);
+  OwnedFile file(fileFromPath(dosPath.c_str()));
+  SizedHandle storage = oleNewStorage(file.get(), 8);
+  ASSERT_NE(storage, 0);
+  ASSERT_EQ(oleCreateRoot(storage), 0);
+  for (const auto& [name, bytes] : streams) {
+    int16_t slot = -1;
+    ASSERT_EQ(oleCreateStream(storage, name.c_str(), &slot), 0) << name;
+    ASSERT_EQ(oleWriteStream(storage, slot, bytes.data(), static_cast<int32_t>(bytes.size())),
+              static_cast<int32_t>(bytes.size()));
+    oleCloseStream(storage, slot);
+  }
+  ASSERT_EQ(oleCloseStorage(storage), 0);
+  oleShutdown();
+}
+
+std::string zeros(size_t n) { return std::string(n, '\0'); }
+std::string fib(uint8_t byte18) { return hex("DC A5") + zeros(16) + std::string(1, static_cast<char>(byte18)) + zeros(200); }
+const std::string WORKS_RECORDS = hex("FF 54 00 00 00 00 05 54") + zeros(100);
+
+TEST_F(IdentifyTest, CompoundFilesAreIdentifiedByTheirStreams) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> streams;
+    Marks expected;
+  };
+  const Case cases[] = {
+      {"Word for Windows 6.0", {{"\x01CompObj", zeros(40)}, {"WordDocument", fib(0x00)}}, {{266, 2}}},
+      {"Word 6.0 for the Macintosh", {{"WordDocument", fib(0x01)}}, {{118, 2}}},
+      {"a Word stream too short for its test", {{"WordDocument", hex("DC A5 00")}}, {{1, 1}}},
+      {"Works for Windows 3.0", {{"MM", zeros(14)}, {"MN0", hex("04 FE") + zeros(50)}}, {{258, 2}}},
+      {"Works database, records in MP", {{"MM", hex("00 00 02 00") + zeros(10)}, {"MP", WORKS_RECORDS}}, {{246, 2}}},
+      {"Works database, records in MN0", {{"MM", zeros(14)}, {"MN0", WORKS_RECORDS}}, {{246, 2}}},
+      {"Works database naming a missing MP", {{"MM", hex("00 00 02 00") + zeros(10)}, {"MN0", WORKS_RECORDS}}, {{1, 1}}},
+      {"Excel 5.0", {{"Book", hex("09 08 08 00 00 05 05 00 00 00 00 00 E1 00") + zeros(60)}}, {{272, 2}}},
+      {"Excel 5.0 with a password", {{"Book", hex("09 08 08 00 00 05 05 00 00 00 00 00 2F 00") + zeros(60)}}, {{1, 1}}},
+      // Text-like streams do not make the file text: only stream tests run.
+      {"a compound file of no known format", {{"Contents", std::string(300, 'a')}}, {{1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeCompound("D:\\compound.ole", c.streams);
+    unsigned blocks = kern::globalBlockCount();
+    ASSERT_EQ(fmtIdentifyFile(fmtSourceGroup(), "D:\\compound.ole", COPY_AS_IS_BINARY), 1);
+    EXPECT_EQ(marks(), c.expected);
+    EXPECT_EQ(kern::dosOpenHandleCount(), 0u);
+    EXPECT_EQ(kern::globalBlockCount(), blocks);  // file object and storage block freed
+  }
+}
+
+TEST_F(IdentifyTest, WithoutOle2ACompoundFileIsByteTested) {
+  makeCompound("D:\\word6.doc", {{"WordDocument", fib(0x00)}});
+  ASSERT_EQ(idIdentifyPath(fmtSourceGroup(), "D:\\word6.doc", COPY_AS_IS_BINARY, false), 1);
+  EXPECT_EQ(marks(), (Marks{{1, 1}}));
+}
+
+TEST_F(IdentifyTest, ACompoundFileWhoseStorageWillNotOpenIsByteTested) {
+  // The signature, then nothing a storage can be read from.
+  std::string broken = hex("D0 CF 11 E0 A1 B1 1A E1") + std::string(600, '\xEE');
+  ASSERT_EQ(identifyBytes(broken), 1);
+  EXPECT_EQ(marks(), (Marks{{1, 1}}));
+  // Shorter than a compound file can be: byte-tested as it stands.
+  ASSERT_EQ(identifyBytes(hex("D0 CF 11 E0 A1 B1 1A E1") + "{\\rtf1 not really}"), 1);
+  EXPECT_EQ(marks(), (Marks{{1, 1}}));
+  ASSERT_EQ(identifyBytes(hex("D0 CF 11 E0 A1 B1 1A E1") + std::string(600, '\0')), 1);
+  EXPECT_EQ(marks(), (Marks{{1, 1}}));
+  EXPECT_EQ(kern::dosOpenHandleCount(), 0u);
+}
+
+TEST_F(IdentifyTest, AMacintoshCompoundFileIsStagedFirst) {
+  makeCompound("D:\\$$qx2", {{"WordDocument", fib(0x00)}});
+  IdHead head;
+  {
+    SizedHandle f = fileFromPath("D:\\$$qx2");
+    ASSERT_EQ(fileOpen(f, FILE_OPEN_READ), 0);
+    ASSERT_EQ(idReadHead(f, &head), ID_HEAD_SIZE);
+    fileClose(f);
+    memFree(f);
+  }
+  int stagings = 0;
+  uint32_t staged = 0;
+  ASSERT_EQ(fmtIdentify(macSubject(head, "D:\\$$qx2", &stagings, &staged), fmtSourceGroup(), 0), 1);
+  EXPECT_EQ(marks(), (Marks{{266, 2}}));
+  EXPECT_EQ(stagings, 1);
+  EXPECT_EQ(staged, 1u);
+
+  // A copy as is takes the head as it is read off the disk.
+  ASSERT_EQ(fmtIdentify(macSubject(head, "D:\\$$qx2", &stagings, &staged), fmtSourceGroup(),
+                        COPY_MODE_AS_IS), 1);
+  EXPECT_EQ(marks(), (Marks{{1, 1}}));
+  EXPECT_EQ(stagings, 1);
+  EXPECT_EQ(staged, 0u);
+
+  // A staging that failed leaves no file to open.
+  ASSERT_EQ(fmtIdentify(macSubject(head, "D:\\never-made", &stagings, &staged), fmtSourceGroup(), 0), -1);
+  EXPECT_TRUE(marks().empty());
+  EXPECT_EQ(staged, 1u);
 }
 
 // Every file of the corpus, identified as the format its folder names; a
@@ -187,6 +311,14 @@ const CorpusCase CORPUS[] = {
     {"xls-biff3/testEXCEL_3.xls", 222, "Excel 3.0: copied as is only"},
     {"xls-biff4/CRLFX5_4.XLS", 226},
     {"xls-biff4/testEXCEL_4.xls", 226},
+    // Compound files: found by their streams.
+    {"word6/Word6.doc", 266},
+    {"word6/Word6_sections.doc", 266},
+    {"word6/Word95.doc", 266, "a Word 6 file"},
+    {"works-wps/testWORKSWordProcessor3.0.wps", 258},
+    {"xls-biff5/CRLFX5_5.XLS", 272},
+    {"xls-biff5/sushi.xls", 272},
+    {"xls-biff5/testEXCEL_5.xls", 272},
 };
 
 TEST_F(IdentifyTest, CorpusFilesAreTheFormatsTheirFoldersName) {
