@@ -11,6 +11,20 @@
 
 namespace {
 
+// One row of the format list.
+struct FormatRow {
+  FormatId id;
+  uint16_t text;        // string-table number of the name; 0: the literal
+  const char* literal;  // the name when it has no number
+  int16_t kind;
+  const char* base;     // converter base code; null: no converter
+  const char* extension;
+  OSType macType;
+  OSType macCreator;
+  uint16_t program;     // string-table number of the command line; 0: none
+  const char* groups;   // S Source, M Macintosh, P IBM PC, in the order made
+};
+
 // The format list. Groups: S Source Formats, M Macintosh Files, P IBM PC
 // Files; a row with several groups makes one entry per group, in that order.
 // Id 2 is the text entry of no group; id 1 is the one As Is entry that ends
@@ -187,11 +201,6 @@ void addEntry(const FmtCheckContext& ctx, FormatGroup* group, FormatEntry* e, bo
 }
 
 }  // namespace
-
-const FormatRow* fmtFormatRows(unsigned* count) {
-  if (count) *count = static_cast<unsigned>(std::size(FORMAT_ROWS));
-  return FORMAT_ROWS;
-}
 
 int fmtDllExists(const char* path) {
   if (!path) return 0;

@@ -8,23 +8,6 @@
 #include "shell/format_entry.h"
 #include "shell/format_groups.h"
 
-// One row of the format list, as the table is written.
-struct FormatRow {
-  FormatId id;
-  uint16_t text;        // string-table number of the name; 0: the literal
-  const char* literal;  // the name when it has no number
-  int16_t kind;
-  const char* base;     // converter base code; null: no converter
-  const char* extension;
-  OSType macType;
-  OSType macCreator;
-  uint16_t program;     // string-table number of the command line; 0: none
-  const char* groups;   // S Source, M Macintosh, P IBM PC, in the order made
-};
-
-// The rows in the order the table is built.
-const FormatRow* fmtFormatRows(unsigned* count);
-
 // Builds the whole table (groups, entries, the shared As Is entry, the text
 // entry), resetting the conversion-path table first and running the
 // presence checks in programDir (a DOS directory ending in a backslash);

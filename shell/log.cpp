@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/kernel/directories.h"
+
 namespace {
 
 std::string twoDigits(int v) {
@@ -67,6 +69,8 @@ std::string logStampedText(const char* text, const LogTime& t) {
 std::string logContinuedText(const char* text) {
   return "\t\t" + oneLine(text) + "\r\n";
 }
+
+std::string logDefaultPath() { return kern::programDirectory() + "KV.LOG"; }
 
 kern::DosHandle logOpen(const char* path) {
   if (!path || !*path) return kern::DOS_INVALID_HANDLE;

@@ -24,6 +24,9 @@ std::string logVersionText(const char* version);                // tab, version
 std::string logStampedText(const char* text, const LogTime& t); // HH:MM:SS, tab, text
 std::string logContinuedText(const char* text);                 // two tabs, text
 
+// KV.LOG in the program directory.
+std::string logDefaultPath();
+
 // Opens the log for appending (read and write, positioned at the end), or
 // creates it; the DOS handle, or -1.
 kern::DosHandle logOpen(const char* path);

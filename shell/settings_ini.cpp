@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/kernel/directories.h"
 #include "platform/kernel/profile.h"
 #include "shell/strings.h"
 
@@ -164,6 +165,8 @@ void writePath(const char* ini, const char* section, const IniPanePath& p) {
 }
 
 }  // namespace
+
+std::string iniDefaultPath() { return kern::windowsDirectory() + "\\KV.INI"; }
 
 bool iniParseNumber(const char* text, unsigned max, unsigned* out) {
   if (!text || !*text) return false;

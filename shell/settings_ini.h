@@ -42,6 +42,9 @@ struct IniSettings {
   IniPanePath left, right;
 };
 
+// KV.INI in the Windows directory.
+std::string iniDefaultPath();
+
 // Reads every section in order onto s (start from the defaults), filling
 // the empty preferred slots of the two destination groups (either may be
 // null). Reading also writes "Graphics Options" "Session" and deletes the

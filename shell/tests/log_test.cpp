@@ -17,6 +17,10 @@ class LogTest : public ScratchDirTest {
   const char* path() const { return LOG_PATH; }
 };
 
+TEST_F(LogTest, TheLogLivesInTheProgramDirectory) {
+  EXPECT_EQ(logDefaultPath(), LOG_PATH);
+}
+
 TEST_F(LogTest, StartingWritesTheTitleAndVersionLines) {
   logStartAt(path(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION), T1);
   EXPECT_EQ(log(), "Kalvex Log File  03/07/94  09:05:02\r\n\tVersion 2.53\r\n");

@@ -51,6 +51,10 @@ class SettingsIniTest : public ScratchDirTest {
   }
 };
 
+TEST_F(SettingsIniTest, TheFileLivesInTheWindowsDirectory) {
+  EXPECT_EQ(iniDefaultPath(), INI_PATH);
+}
+
 TEST_F(SettingsIniTest, AMissingFileGivesTheDefaults) {
   IniSettings s = read();
   EXPECT_FALSE(s.prefs.prefsSaved);
