@@ -29,7 +29,9 @@ bool haveCfb() {
   static int found = -1;
   if (found >= 0) return found == 1;
   const std::string local = std::string(KV_TEST_BINARY_DIR) + "/npm-cfb";
-  const std::string paths = "/usr/lib/node_modules:/usr/lib/node_modules/xlsx/node_modules:" + local + "/node_modules";
+  const char* given = std::getenv("NODE_PATH");  // ./test installs the npm peers there
+  const std::string paths = (given ? std::string(given) + ":" : std::string()) +
+                            "/usr/lib/node_modules:/usr/lib/node_modules/xlsx/node_modules:" + local + "/node_modules";
   setenv("NODE_PATH", paths.c_str(), 1);
   auto resolves = [] { return runProgram({"node", "-e", "require.resolve('cfb')"}) == 0; };
   if (!resolves()) {

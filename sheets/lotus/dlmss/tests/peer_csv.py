@@ -170,7 +170,8 @@ def sheetjs(work, kvcells):
         print("skipped: node is not installed")
         sys.exit(SKIP)
     root = subprocess.run([npm, "root", "-g"], capture_output=True, text=True).stdout.strip()
-    env = dict(os.environ, NODE_PATH=root)
+    given = os.environ.get("NODE_PATH")  # ./test installs the npm peers there
+    env = dict(os.environ, NODE_PATH=(given + ":" + root) if given else root)
     if subprocess.run([node, "-e", "require('xlsx')"], env=env, capture_output=True).returncode != 0:
         print("skipped: npm's xlsx (SheetJS) is not installed (npm install -g xlsx)")
         sys.exit(SKIP)
