@@ -165,6 +165,14 @@ const std::string& settingFloppyDevice(int unit) {
   return settings().floppyDevices[unit];
 }
 
+bool settingSetFloppyDevice(int unit, const std::string& device) {
+  if (unit < 0 || unit >= FLOPPY_UNITS || (!device.empty() && device[0] != '/')) return false;
+  Settings& s = settings();
+  s.floppyDevices[unit] = device;
+  s.driveIsFloppy[unit] = !device.empty();
+  return true;
+}
+
 const std::string& settingWindowsDir() {
   Settings& s = settings();
   if (!s.windowsDirMade) {

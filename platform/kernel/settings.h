@@ -25,6 +25,10 @@ bool settingDriveIsFloppy(int driveIndex);
 // Host image or device of a BIOS floppy unit (0 = A:); empty when none.
 const std::string& settingFloppyDevice(int unit);
 inline constexpr int FLOPPY_UNITS = 4;
+// Maps a floppy unit to an image or device for this process (tools that
+// work on one image name it on their command line); empty unmaps it.
+// False for a unit out of range or a relative path.
+bool settingSetFloppyDevice(int unit, const std::string& device);
 
 // Host directories.
 const std::string& settingWindowsDir();  // created on first use

@@ -101,6 +101,21 @@ TEST_F(DosPathTest, DriveTypesAndSettings) {
   unsetenv("KALVEX_FLOPPY");
 }
 
+TEST_F(DosPathTest, AFloppyUnitCanBeMappedInProcess) {
+  unsetenv("KALVEX_FLOPPY");
+  settingsReload();
+  const std::string image = root_ + "/odd;name=x.img";  // beyond what KALVEX_FLOPPY can say
+  EXPECT_TRUE(settingSetFloppyDevice(1, image));
+  EXPECT_EQ(settingFloppyDevice(1), image);
+  EXPECT_TRUE(settingDriveIsFloppy(1));
+  EXPECT_FALSE(settingSetFloppyDevice(4, image));
+  EXPECT_FALSE(settingSetFloppyDevice(0, "relative.img"));
+  EXPECT_EQ(settingFloppyDevice(0), "");
+  EXPECT_TRUE(settingSetFloppyDevice(1, ""));
+  EXPECT_EQ(settingFloppyDevice(1), "");
+  EXPECT_FALSE(settingDriveIsFloppy(1));
+}
+
 TEST_F(DosPathTest, BadDriveSettingsAreSkipped) {
   setenv("KALVEX_DRIVES", ("C=/;;relative=x;Q;D=" + root_ + ";%=/").c_str(), 1);
   settingsReload();

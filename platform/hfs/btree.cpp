@@ -1,0 +1,583 @@
+#include "platform/hfs/btree.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/common/cursor.h"
+#include "platform/hfs/bigendian.h"
+#include "platform/hfs/fork.h"
+#include "platform/hfs/layout.h"
+#include "platform/hfs/macname.h"
+
+namespace hfs {
+
+size_t recordKeySize(const Bytes& rec) { return rec.empty() ? 0 : size_t{1} + rec[0]; }
+size_t recordDataOffset(const Bytes& rec) { return (recordKeySize(rec) + 1) & ~size_t{1}; }
+
+BTree::BTree(Volume& v, TreeKind kind, std::vector<Extent> extents, uint32_t fileSize)
+    : v_(v), kind_(kind), extents_(std::move(extents)), fileSize_(fileSize) {}
+
+bool BTree::nodeOffset(uint32_t n, uint64_t* offset) const {
+  uint64_t byte = uint64_t{n} * NODE_SIZE;
+  if (byte + NODE_SIZE > fileSize_) return false;
+  uint32_t bs = v_.blockSize();
+  uint64_t block = byte / bs, seen = 0;
+  for (const Extent& e : extents_) {
+    if (block < seen + e.count) {
+      if (!v_.extentValid(e)) return false;
+      *offset = v_.blockOffset(static_cast<uint32_t>(e.start + (block - seen))) + byte % bs;
+      return *offset + NODE_SIZE <= v_.image().size();
+    }
+    seen += e.count;
+  }
+  return false;
+}
+
+bool BTree::open() {
+  const char* name = kind_ == TreeKind::CATALOG ? "catalog" : "extents";
+  std::string what = std::string("the ") + name + " B-tree ";
+  if (fileSize_ < NODE_SIZE || !nodeOffset(0, &headerOffset_))
+    return v_.fail(what + "has no header node");
+  ByteCursor c(v_.image().data() + headerOffset_, NODE_SIZE);
+  c.skip(8);
+  if (c.s8() != NODE_HEADER) return v_.fail(what + "header node is not a header");
+  c.seek(NODE_DESCRIPTOR);
+  depth_ = c.u16be();
+  root_ = c.u32be();
+  nrecs_ = c.u32be();
+  first_ = c.u32be();
+  last_ = c.u32be();
+  uint16_t nodeSize = c.u16be();
+  keyLen_ = c.u16be();
+  nnodes_ = c.u32be();
+  free_ = c.u32be();
+  if (nodeSize != NODE_SIZE) return v_.fail(what + "has an unknown node size");
+  bool keyOk = kind_ == TreeKind::CATALOG ? keyLen_ >= 6 && keyLen_ <= CATALOG_KEY_MAX
+                                          : keyLen_ == EXTENTS_KEY_MAX;
+  if (!keyOk) return v_.fail(what + "has a bad key length");
+  if (nnodes_ == 0 || uint64_t{nnodes_} * NODE_SIZE > fileSize_)
+    return v_.fail(what + "has more nodes than its file holds");
+  if (depth_ > MAX_TREE_DEPTH || root_ >= nnodes_ || first_ >= nnodes_ || last_ >= nnodes_ ||
+      free_ > nnodes_ || (root_ == 0) != (depth_ == 0))
+    return v_.fail(what + "header is damaged");
+  return true;
+}
+
+bool BTree::keyValid(const uint8_t* key, size_t len) const {
+  if (kind_ == TreeKind::EXTENTS) return len >= size_t{1} + EXTENTS_KEY_MAX;
+  return len >= 7 && key[6] <= MAC_NAME_MAX && size_t{7} + key[6] <= len;
+}
+
+int BTree::compare(const uint8_t* a, size_t aLen, const uint8_t* b, size_t bLen) const {
+  (void)aLen;
+  (void)bLen;
+  if (kind_ == TreeKind::EXTENTS) {
+    uint32_t fa = get32(a + 2), fb = get32(b + 2);
+    if (fa != fb) return fa < fb ? -1 : 1;
+    if (a[1] != b[1]) return a[1] < b[1] ? -1 : 1;
+    uint16_t sa = get16(a + 6), sb = get16(b + 6);
+    return (sa > sb) - (sa < sb);
+  }
+  uint32_t pa = get32(a + 2), pb = get32(b + 2);
+  if (pa != pb) return pa < pb ? -1 : 1;
+  return macNameCompare(a + 7, a[6], b + 7, b[6]);
+}
+
+bool BTree::readNode(uint32_t n, Node* out) {
+  uint64_t off;
+  if (n >= nnodes_ || !nodeOffset(n, &off)) return v_.fail("a B-tree node number is out of range");
+  const uint8_t* p = v_.image().data() + off;
+  ByteCursor c(p, NODE_SIZE);
+  Node node;
+  node.num = n;
+  node.offset = off;
+  node.fLink = c.u32be();
+  node.bLink = c.u32be();
+  node.type = c.s8();
+  node.height = c.u8();
+  uint16_t count = c.u16be();
+  if (node.fLink >= nnodes_ || node.bLink >= nnodes_)
+    return v_.fail("a B-tree node links outside its tree");
+  if (NODE_DESCRIPTOR + 2u * (count + 1u) > NODE_SIZE)
+    return v_.fail("a B-tree node holds too many records");
+  uint32_t tableStart = NODE_SIZE - 2u * (count + 1u);
+  uint16_t prev = NODE_DESCRIPTOR;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t start = get16(p + NODE_SIZE - 2 * (i + 1));
+    uint16_t end = get16(p + NODE_SIZE - 2 * (i + 2));
+    if (start < prev || end < start || end > tableStart)
+      return v_.fail("a B-tree record offset is out of range");
+    prev = end;
+    node.recs.emplace_back(p + start, p + end);
+  }
+  if (node.type == NODE_LEAF || node.type == NODE_INDEX) {
+    for (const Bytes& rec : node.recs) {
+      if (rec.empty() || rec[0] > keyLen_ || recordKeySize(rec) > rec.size() ||
+          !keyValid(rec.data(), recordKeySize(rec)))
+        return v_.fail("a B-tree record has a damaged key");
+      if (node.type == NODE_INDEX && recordDataOffset(rec) + 4 > rec.size())
+        return v_.fail("a B-tree index record has no node pointer");
+    }
+  } else if (node.type != NODE_HEADER && node.type != NODE_MAP) {
+    return v_.fail("a B-tree node has an unknown type");
+  }
+  *out = std::move(node);
+  return true;
+}
+
+bool BTree::fits(const Node& node) const {
+  size_t used = NODE_DESCRIPTOR + 2 * (node.recs.size() + 1);
+  for (const Bytes& r : node.recs) used += r.size();
+  return used <= NODE_SIZE;
+}
+
+bool BTree::writeNode(const Node& node) {
+  uint64_t off;
+  if (!fits(node) || !nodeOffset(node.num, &off)) return v_.fail("a B-tree node overflows");
+  uint8_t buf[NODE_SIZE] = {};
+  put32(buf, node.fLink);
+  put32(buf + 4, node.bLink);
+  buf[8] = static_cast<uint8_t>(node.type);
+  buf[9] = node.height;
+  put16(buf + 10, static_cast<uint16_t>(node.recs.size()));
+  size_t pos = NODE_DESCRIPTOR;
+  for (size_t i = 0; i < node.recs.size(); ++i) {
+    put16(buf + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));
+    std::memcpy(buf + pos, node.recs[i].data(), node.recs[i].size());
+    pos += node.recs[i].size();
+  }
+  put16(buf + NODE_SIZE - 2 * (node.recs.size() + 1), static_cast<uint16_t>(pos));
+  std::memcpy(v_.image().data() + off, buf, NODE_SIZE);
+  return true;
+}
+
+bool BTree::nextLeaf(Node* leaf, uint32_t* steps) {
+  uint32_t next = leaf->fLink;
+  leaf->num = next;
+  if (next == 0) return false;
+  if (++*steps > nnodes_) return v_.fail("a B-tree's leaves are linked in a loop");
+  Node node;
+  if (!readNode(next, &node)) return false;
+  if (node.type != NODE_LEAF) return v_.fail("a B-tree leaf links to a node that is not a leaf");
+  *leaf = std::move(node);
+  return true;
+}
+
+bool BTree::descend(const Bytes& key, std::vector<Step>* path) {
+  path->clear();
+  if (root_ == 0) return true;
+  uint32_t n = root_;
+  for (int level = depth_; level >= 1; --level) {
+    Step step;
+    if (!readNode(n, &step.node)) return false;
+    Node& node = step.node;
+    bool wantLeaf = level == 1;
+    if (node.type != (wantLeaf ? NODE_LEAF : NODE_INDEX))
+      return v_.fail("a B-tree's levels do not match its depth");
+    if (!wantLeaf && node.recs.empty()) return v_.fail("a B-tree index node is empty");
+    int i = 0, count = static_cast<int>(node.recs.size());
+    if (wantLeaf) {
+      while (i < count && compare(node.recs[i].data(), recordKeySize(node.recs[i]), key.data(),
+                                  key.size()) < 0)
+        ++i;
+    } else {
+      // The last child whose first key is not above the key; the first
+      // child when the key sorts before them all.
+      for (int j = 1; j < count; ++j)
+        if (compare(node.recs[j].data(), recordKeySize(node.recs[j]), key.data(), key.size()) <= 0)
+          i = j;
+      const Bytes& rec = node.recs[i];
+      n = get32(rec.data() + recordDataOffset(rec));
+      if (n == 0 || n >= nnodes_) return v_.fail("a B-tree index points outside its tree");
+    }
+    step.index = i;
+    path->push_back(std::move(step));
+  }
+  return true;
+}
+
+bool BTree::seek(const Bytes& key, Node* leaf, int* index) {
+  std::vector<Step> path;
+  if (!descend(key, &path)) return false;
+  if (path.empty()) {
+    *leaf = Node{};
+    *index = 0;
+    return true;
+  }
+  *leaf = std::move(path.back().node);
+  *index = path.back().index;
+  return true;
+}
+
+TreeResult BTree::find(const Bytes& key, Bytes* record) {
+  Node leaf;
+  int i;
+  if (!seek(key, &leaf, &i)) return TreeResult::DAMAGED;
+  if (i >= static_cast<int>(leaf.recs.size())) return TreeResult::NOT_FOUND;
+  const Bytes& rec = leaf.recs[i];
+  if (compare(rec.data(), recordKeySize(rec), key.data(), key.size()) != 0)
+    return TreeResult::NOT_FOUND;
+  if (record) *record = rec;
+  return TreeResult::OK;
+}
+
+Bytes BTree::indexRecord(const Bytes& childFirst, uint32_t child) const {
+  // Index keys are always of the tree's full key length.
+  size_t keySize = recordKeySize(childFirst);
+  Bytes rec(size_t{1} + keyLen_, 0);
+  rec[0] = static_cast<uint8_t>(keyLen_);
+  std::memcpy(rec.data() + 1, childFirst.data() + 1, std::min<size_t>(keySize - 1, keyLen_));
+  if (rec.size() % 2) rec.push_back(0);
+  uint8_t ptr[4];
+  put32(ptr, child);
+  rec.insert(rec.end(), ptr, ptr + 4);
+  return rec;
+}
+
+void BTree::writeHeader() {
+  uint8_t* p = v_.image().data() + headerOffset_ + NODE_DESCRIPTOR;
+  put16(p + bth::DEPTH, depth_);
+  put32(p + bth::ROOT, root_);
+  put32(p + bth::NRECS, nrecs_);
+  put32(p + bth::FNODE, first_);
+  put32(p + bth::LNODE, last_);
+  put32(p + bth::NNODES, nnodes_);
+  put32(p + bth::FREE, free_);
+}
+
+bool BTree::relink(uint32_t n, bool setForward, uint32_t value) {
+  Node node;
+  if (!readNode(n, &node)) return false;
+  (setForward ? node.fLink : node.bLink) = value;
+  return writeNode(node);
+}
+
+// The node-use bitmap: the header node's third record, continued in map
+// nodes chained from the header node. Finds node n's bit (1), or runs past
+// the map's end (0, capacity = the bits the map holds), or finds damage (-1).
+int BTree::mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t* capacity) {
+  Node node;
+  if (!readNode(0, &node)) return -1;
+  if (node.recs.size() < 3) {
+      v_.fail("a B-tree has no node map");
+      return -1;
+    }
+  uint32_t base = 0, steps = 0;
+  int rec = 2;
+  for (;;) {
+    // Record offsets of a node just read are known good: find this one's.
+    const uint8_t* p = v_.image().data() + node.offset;
+    uint16_t start = get16(p + NODE_SIZE - 2 * (rec + 1));
+    uint32_t bits = static_cast<uint32_t>(node.recs[rec].size()) * 8;
+    if (n < base + bits) {
+      uint32_t bit = n - base;
+      *byte = v_.image().data() + node.offset + start + bit / 8;
+      *mask = static_cast<uint8_t>(0x80 >> (bit % 8));
+      return 1;
+    }
+    base += bits;
+    uint32_t next = node.fLink;
+    if (next == 0) {
+      if (capacity) *capacity = base;
+      return 0;
+    }
+    if (++steps > nnodes_) {
+      v_.fail("a B-tree's map nodes are linked in a loop");
+      return -1;
+    }
+    if (!readNode(next, &node)) return -1;
+    if (node.type != NODE_MAP || node.recs.empty())
+      {
+      v_.fail("a B-tree map node is damaged");
+      return -1;
+    }
+    rec = 0;
+  }
+}
+
+TreeResult BTree::allocNode(uint32_t* n) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (uint32_t i = 1; i < nnodes_; ++i) {
+      uint8_t* byte;
+      uint8_t mask;
+      int found = mapBit(i, &byte, &mask, nullptr);
+      if (found < 0) return TreeResult::DAMAGED;
+      if (found == 0) break;
+      if (*byte & mask) continue;
+      *byte |= mask;
+      if (free_ > 0) --free_;
+      uint64_t off;
+      if (!nodeOffset(i, &off)) return TreeResult::DAMAGED;
+      std::memset(v_.image().data() + off, 0, NODE_SIZE);
+      *n = i;
+      return TreeResult::OK;
+    }
+    if (attempt == 0) {
+      int grown = grow();
+      if (grown < 0) return TreeResult::DAMAGED;
+      if (grown == 0) return TreeResult::NO_ROOM;
+    }
+  }
+  return TreeResult::NO_ROOM;
+}
+
+void BTree::freeNode(uint32_t n) {
+  uint8_t* byte;
+  uint8_t mask;
+  if (mapBit(n, &byte, &mask, nullptr) == 1 && (*byte & mask)) {
+    *byte &= static_cast<uint8_t>(~mask);
+    ++free_;
+  }
+  uint64_t off;
+  if (nodeOffset(n, &off)) std::memset(v_.image().data() + off, 0, NODE_SIZE);
+}
+
+// Adds a clump of blocks to the tree's file: right after its last extent
+// when those blocks are free, else as a new extent of the master directory
+// block, and for the catalog, once those three are used, as a record of the
+// extents tree. 1 grown, 0 no room, -1 damage.
+int BTree::grow() {
+  Mdb& m = v_.mdb();
+  bool cat = kind_ == TreeKind::CATALOG;
+  ExtentRecord& rec = cat ? m.ctExtRec : m.xtExtRec;
+  uint32_t& flSize = cat ? m.ctFlSize : m.xtFlSize;
+  uint32_t clump = cat ? m.ctClpSiz : m.xtClpSiz;
+  uint32_t bs = v_.blockSize();
+  uint64_t inMdb = 0, held = 0;
+  for (const Extent& e : rec) inMdb += e.count;
+  for (const Extent& e : extents_) held += e.count;
+  if (flSize != fileSize_ || held * bs < flSize || held > 0xFFFFu) return 0;
+  bool overflow = held > inMdb;
+
+  uint8_t* byte;
+  uint8_t mask;
+  uint32_t mapBits = 0;
+  if (mapBit(0xFFFFFFFFu, &byte, &mask, &mapBits) < 0) return -1;
+  uint32_t clumpBlocks = std::clamp<uint32_t>(clump / bs, 1, 64);
+  for (uint32_t want : {clumpBlocks, 1u}) {
+    uint32_t newNodes = want * (bs / NODE_SIZE);
+    if (nnodes_ + newNodes > mapBits || held + want > 0xFFFFu) continue;
+    int lastUsed = -1;
+    for (int i = 0; i < 3; ++i)
+      if (rec[i].count) lastUsed = i;
+    uint32_t start = 0;
+    bool placed = false, viaTree = false;
+    if (lastUsed >= 0 && !overflow) {
+      Extent& e = rec[lastUsed];
+      uint32_t next = uint32_t{e.start} + e.count;
+      bool free = next + want <= v_.blockCount();
+      for (uint32_t b = next; free && b < next + want; ++b) free = !v_.blockUsed(b);
+      if (free) {
+        start = next;
+        e.count = static_cast<uint16_t>(e.count + want);
+        placed = true;
+      }
+    }
+    if (!placed && !overflow && lastUsed < 2 && v_.findFreeRun(want, &start)) {
+      rec[lastUsed + 1] = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(want)};
+      placed = true;
+    }
+    if (!placed && cat && v_.findFreeRun(want, &start)) {
+      // Mark the run first, so the extents tree cannot take it for itself.
+      v_.markBlocks(start, want, true);
+      std::unique_ptr<BTree> ext = openTree(v_, TreeKind::EXTENTS);
+      if (!ext) return -1;
+      Bytes more = extentsKey(FORK_DATA, CNID_CATALOG, static_cast<uint16_t>(held));
+      more.resize(recordDataOffset(more) + EXTENT_RECORD_SIZE, 0);
+      writeExtentRecord(more.data() + recordDataOffset(more),
+                        ExtentRecord{Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(want)},
+                                     Extent{}, Extent{}});
+      TreeResult r = ext->insert(more);
+      if (r == TreeResult::DAMAGED) return -1;
+      if (r != TreeResult::OK) return 0;
+      placed = viaTree = true;
+    }
+    if (!placed) continue;
+    v_.markBlocks(start, want, true);
+    v_.zeroBlocks(start, want);
+    flSize += want * bs;
+    fileSize_ = flSize;
+    if (viaTree)
+      extents_.push_back(Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(want)});
+    else
+      extents_.assign(rec.begin(), rec.end());
+    nnodes_ += newNodes;
+    free_ += newNodes;
+    writeHeader();
+    return 1;
+  }
+  return 0;
+}
+
+TreeResult BTree::insert(const Bytes& record) {
+  Bytes key(record.begin(), record.begin() + static_cast<long>(recordKeySize(record)));
+  if (root_ == 0) {
+    uint32_t n;
+    TreeResult r = allocNode(&n);
+    if (r != TreeResult::OK) return r;
+    Node leaf;
+    leaf.num = n;
+    leaf.type = NODE_LEAF;
+    leaf.height = 1;
+    leaf.recs.push_back(record);
+    if (!writeNode(leaf)) return TreeResult::DAMAGED;
+    root_ = first_ = last_ = n;
+    depth_ = 1;
+    nrecs_ = 1;
+    writeHeader();
+    return TreeResult::OK;
+  }
+  std::vector<Step> path;
+  if (!descend(key, &path)) return TreeResult::DAMAGED;
+  Step& leafStep = path.back();
+  std::vector<Bytes>& recs = leafStep.node.recs;
+  if (leafStep.index < static_cast<int>(recs.size()) &&
+      compare(recs[leafStep.index].data(), recordKeySize(recs[leafStep.index]), key.data(),
+              key.size()) == 0)
+    return TreeResult::EXISTS;
+  recs.insert(recs.begin() + leafStep.index, record);
+  ++nrecs_;
+
+  bool firstChanged = leafStep.index == 0;
+  for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
+    Node& node = path[level].node;
+    Bytes up;
+    bool split = false;
+    if (!fits(node)) {
+      // Split where the two halves come nearest in size.
+      size_t total = 0, left = 0;
+      for (const Bytes& r : node.recs) total += r.size();
+      size_t k = 0;
+      while (k + 1 < node.recs.size() && left + node.recs[k].size() <= total / 2)
+        left += node.recs[k++].size();
+      if (k == 0) k = 1;
+      Node right;
+      TreeResult r = allocNode(&right.num);
+      if (r != TreeResult::OK) return r;
+      right.type = node.type;
+      right.height = node.height;
+      right.recs.assign(node.recs.begin() + static_cast<long>(k), node.recs.end());
+      node.recs.resize(k);
+      right.fLink = node.fLink;
+      right.bLink = node.num;
+      if (node.fLink != 0) {
+        if (!relink(node.fLink, false, right.num)) return TreeResult::DAMAGED;
+      } else if (node.type == NODE_LEAF) {
+        last_ = right.num;
+      }
+      node.fLink = right.num;
+      if (!fits(node) || !writeNode(right)) return TreeResult::DAMAGED;
+      up = indexRecord(right.recs.front(), right.num);
+      split = true;
+    }
+    if (!writeNode(node)) return TreeResult::DAMAGED;
+    if (level == 0) {
+      if (split) {
+        if (depth_ >= MAX_TREE_DEPTH) return TreeResult::NO_ROOM;
+        Node top;
+        TreeResult r = allocNode(&top.num);
+        if (r != TreeResult::OK) return r;
+        top.type = NODE_INDEX;
+        top.height = static_cast<uint8_t>(node.height + 1);
+        top.recs.push_back(indexRecord(node.recs.front(), node.num));
+        top.recs.push_back(up);
+        if (!writeNode(top)) return TreeResult::DAMAGED;
+        root_ = top.num;
+        ++depth_;
+      }
+      break;
+    }
+    Step& parent = path[level - 1];
+    bool changed = false;
+    if (firstChanged) {
+      parent.node.recs[parent.index] = indexRecord(node.recs.front(), node.num);
+      changed = true;
+      firstChanged = parent.index == 0;
+    }
+    if (split) {
+      parent.node.recs.insert(parent.node.recs.begin() + parent.index + 1, up);
+      changed = true;
+    }
+    if (!changed) break;
+  }
+  writeHeader();
+  return TreeResult::OK;
+}
+
+TreeResult BTree::remove(const Bytes& key) {
+  std::vector<Step> path;
+  if (!descend(key, &path)) return TreeResult::DAMAGED;
+  if (path.empty()) return TreeResult::NOT_FOUND;
+  Step& leafStep = path.back();
+  std::vector<Bytes>& recs = leafStep.node.recs;
+  if (leafStep.index >= static_cast<int>(recs.size()) ||
+      compare(recs[leafStep.index].data(), recordKeySize(recs[leafStep.index]), key.data(),
+              key.size()) != 0)
+    return TreeResult::NOT_FOUND;
+  recs.erase(recs.begin() + leafStep.index);
+  if (nrecs_ > 0) --nrecs_;
+
+  bool firstChanged = leafStep.index == 0;
+  for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
+    Node& node = path[level].node;
+    if (node.recs.empty()) {
+      if (node.bLink != 0) {
+        if (!relink(node.bLink, true, node.fLink)) return TreeResult::DAMAGED;
+      } else if (node.type == NODE_LEAF) {
+        first_ = node.fLink;
+      }
+      if (node.fLink != 0) {
+        if (!relink(node.fLink, false, node.bLink)) return TreeResult::DAMAGED;
+      } else if (node.type == NODE_LEAF) {
+        last_ = node.bLink;
+      }
+      freeNode(node.num);
+      if (level == 0) {
+        root_ = first_ = last_ = 0;
+        depth_ = 0;
+        break;
+      }
+      Step& parent = path[level - 1];
+      parent.node.recs.erase(parent.node.recs.begin() + parent.index);
+      firstChanged = parent.index == 0;
+      continue;
+    }
+    if (!writeNode(node)) return TreeResult::DAMAGED;
+    if (level == 0 || !firstChanged) break;
+    Step& parent = path[level - 1];
+    parent.node.recs[parent.index] = indexRecord(node.recs.front(), node.num);
+    firstChanged = parent.index == 0;
+  }
+  // A root index node left with one child gives way to that child.
+  for (uint32_t guard = 0; depth_ > 1 && guard < MAX_TREE_DEPTH; ++guard) {
+    Node top;
+    if (!readNode(root_, &top) || top.type != NODE_INDEX) return TreeResult::DAMAGED;
+    if (top.recs.size() != 1) break;
+    uint32_t child = get32(top.recs[0].data() + recordDataOffset(top.recs[0]));
+    if (child == 0 || child >= nnodes_) return TreeResult::DAMAGED;
+    freeNode(root_);
+    root_ = child;
+    --depth_;
+  }
+  writeHeader();
+  return TreeResult::OK;
+}
+
+TreeResult BTree::update(const Bytes& record) {
+  Bytes key(record.begin(), record.begin() + static_cast<long>(recordKeySize(record)));
+  std::vector<Step> path;
+  if (!descend(key, &path)) return TreeResult::DAMAGED;
+  if (path.empty()) return TreeResult::NOT_FOUND;
+  Step& leafStep = path.back();
+  std::vector<Bytes>& recs = leafStep.node.recs;
+  if (leafStep.index >= static_cast<int>(recs.size()) ||
+      compare(recs[leafStep.index].data(), recordKeySize(recs[leafStep.index]), key.data(),
+              key.size()) != 0)
+    return TreeResult::NOT_FOUND;
+  recs[leafStep.index] = record;
+  if (fits(leafStep.node)) return writeNode(leafStep.node) ? TreeResult::OK : TreeResult::DAMAGED;
+  TreeResult r = remove(key);
+  return r == TreeResult::OK ? insert(record) : r;
+}
+
+}  // namespace hfs

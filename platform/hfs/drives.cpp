@@ -1,0 +1,80 @@
+// Drive types, the probe of a unit's disk, and the DOS drive shaped like a
+// 1.44 MB disk.
+#include <vector>
+
+#include "framework/common/cursor.h"
+#include "platform/hfs/fork.h"
+#include "platform/hfs/hfs.h"
+#include "platform/hfs/layout.h"
+#include "platform/hfs/unit.h"
+#include "platform/hfs/volume.h"
+#include "platform/kernel/dosfile.h"
+#include "platform/kernel/settings.h"
+
+using namespace hfs;
+
+namespace {
+
+// A DOS boot sector: a jump, then a BIOS parameter block of 512-byte sectors.
+bool looksLikeFat(const uint8_t* boot) {
+  ByteCursor c(boot, SECTOR);
+  uint8_t jump = c.u8();
+  c.skip(1);
+  uint8_t nop = c.u8();
+  if (!((jump == 0xEB && nop == 0x90) || jump == 0xE9)) return false;
+  c.seek(11);
+  uint16_t bytesPerSector = c.u16le();
+  uint8_t perCluster = c.u8();
+  uint16_t reserved = c.u16le();
+  uint8_t fats = c.u8();
+  c.seek(21);
+  uint8_t media = c.u8();
+  bool pow2 = perCluster != 0 && (perCluster & (perCluster - 1)) == 0;
+  return c.ok() && bytesPerSector == 512 && pow2 && reserved >= 1 && fats >= 1 && fats <= 2 &&
+         media >= 0xF0;
+}
+
+}  // namespace
+
+int hfsBiosDriveType(int unit) {
+  return kern::settingFloppyDevice(unit).empty() ? HFS_DRIVE_NONE : HFS_DRIVE_144;
+}
+
+int hfsFirstHdFloppy() {
+  for (int unit = 0; unit < 4; ++unit) {
+    int type = hfsBiosDriveType(unit);
+    if (type >= 4 && type <= 6) return unit;
+  }
+  return -1;
+}
+
+int hfsFindHdDriveLetter() {
+  for (int drive = 3; drive <= 25; ++drive) {  // C: to Y:
+    kern::DosDiskSpace space{};
+    if (kern::dosDiskFreeSpace(drive, &space) != 0) continue;
+    if (space.sectorsPerCluster == 1 && space.totalClusters >= 2561 && space.totalClusters <= 3071)
+      return drive - 1;
+  }
+  return -1;
+}
+
+int hfsProbeDrive(int unit) {
+  UnitDevice dev;
+  switch (dev.open(unit)) {
+    case UnitOpen::OK: break;
+    case UnitOpen::NO_UNIT: return HFS_PROBE_NOT_HD;
+    case UnitOpen::NO_DISK: return HFS_PROBE_NO_DISK;
+    case UnitOpen::FAILED: return HFS_PROBE_UNREADABLE;
+  }
+  if (dev.size() != FLOPPY_BYTES) return HFS_PROBE_UNREADABLE;
+  std::vector<uint8_t> image(FLOPPY_BYTES);
+  if (!dev.read(0, image.data(), image.size())) return HFS_PROBE_UNREADABLE;
+  int protect = dev.readOnly() ? HFS_PROBE_WRITE_PROTECTED : 0;
+  bool fat = looksLikeFat(image.data());
+  Volume v;
+  if (v.load(std::move(image)) && openTree(v, TreeKind::CATALOG)) {
+    if (v.locked()) protect = HFS_PROBE_WRITE_PROTECTED;
+    return HFS_PROBE_MAC + protect;
+  }
+  return fat ? HFS_PROBE_DOS + protect : HFS_PROBE_UNREADABLE;
+}

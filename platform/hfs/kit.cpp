@@ -1,0 +1,404 @@
+// The kit's calls: mounting, folder listings, fork reading, and the changes
+// (files, folders, deletions), each of which reaches the disk whole or not
+// at all.
+#include "platform/hfs/kit.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/hfs/catalog.h"
+#include "platform/hfs/fork.h"
+#include "platform/hfs/hfs.h"
+#include "platform/hfs/layout.h"
+#include "platform/hfs/macname.h"
+
+namespace hfs {
+
+Kit& kit() {
+  static Kit k;
+  return k;
+}
+
+int kitFail(int result, const std::string& why) {
+  kit().error = why;
+  return result;
+}
+
+namespace {
+
+uint8_t* entrySlots() {
+  Kit& k = kit();
+  if (!k.entries) {
+    k.ownEntries.assign(HFS_ENTRY_BUFFER_SIZE, 0);
+    k.entries = k.ownEntries.data();
+  }
+  return k.entries;
+}
+
+MacDirEntry* slot(int i) {
+  return reinterpret_cast<MacDirEntry*>(entrySlots() + size_t{HFS_ENTRY_SLOT} * i);
+}
+
+void fillEntry(const CatEntry& e, MacDirEntry* out) {
+  std::memset(out, 0, sizeof *out);
+  out->modTime = e.mdDate;
+  out->kind = e.kind == CAT_FOLDER ? MAC_ENTRY_FOLDER : MAC_ENTRY_FILE;
+  out->id = e.id;
+  out->parentId = e.parent;
+  out->nameLength = e.nameLen;
+  std::memcpy(out->name, e.name, e.nameLen);
+  if (e.kind == CAT_FILE) {
+    out->dataLength = e.dataLen;
+    out->rsrcLength = e.rsrcLen;
+    out->hasRsrc = e.rsrcLen != 0 ? 1 : 0;
+    std::memcpy(out->type, e.type, 4);
+    std::memcpy(out->creator, e.creator, 4);
+  }
+}
+
+void forgetOpenForks() {
+  Kit& k = kit();
+  k.reader = ForkReader{};
+  k.dataWriter = ForkWriter{};
+  k.rsrcWriter = ForkWriter{};
+}
+
+std::unique_ptr<BTree> catalog() {
+  Kit& k = kit();
+  std::unique_ptr<BTree> cat = openTree(k.vol, TreeKind::CATALOG);
+  if (!cat) kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
+  return cat;
+}
+
+int loadFolder(uint32_t folder) {
+  Kit& k = kit();
+  k.loadedFolder = 0;
+  k.loadedCount = 0;
+  if (!k.mounted) return kitFail(HFS_ERR_FAILED, "no volume is mounted");
+  std::unique_ptr<BTree> cat = catalog();
+  if (!cat) return HFS_ERR_FAILED;
+  uint32_t parent;
+  uint8_t name[MAC_NAME_MAX];
+  int nameLen;
+  bool found;
+  if (!catalogFolderThread(*cat, folder, &parent, name, &nameLen, &found))
+    return kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
+  if (!found) return kitFail(HFS_ERR_FAILED, "no such folder");
+  int count = 0;
+  bool ok = catalogListFolder(*cat, folder, [&](const CatEntry& e) {
+    if (count >= static_cast<int>(HFS_MAX_ENTRIES)) return false;
+    fillEntry(e, slot(count++));
+    return true;
+  });
+  if (!ok) return kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
+  k.loadedFolder = folder;
+  k.loadedCount = count;
+  return 0;
+}
+
+// The catalog entry of a file of the loaded folder.
+int loadedFile(BTree& cat, uint32_t fileId, CatEntry* out) {
+  Kit& k = kit();
+  for (int i = 0; i < k.loadedCount; ++i) {
+    const MacDirEntry* e = slot(i);
+    if (e->id != fileId || e->kind != MAC_ENTRY_FILE) continue;
+    bool found;
+    if (!catalogFindName(cat, e->parentId, reinterpret_cast<const uint8_t*>(e->name),
+                         e->nameLength, out, &found))
+      return kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
+    if (!found || out->kind != CAT_FILE || out->id != fileId)
+      return kitFail(HFS_ERR_FAILED, "the file is no longer on the disk");
+    return 0;
+  }
+  return kitFail(HFS_ERR_FAILED, "no such file in the folder last read");
+}
+
+// Writes the sectors that changed, the master directory blocks last.
+bool flush() {
+  Kit& k = kit();
+  const std::vector<uint8_t>& img = k.vol.image();
+  const uint32_t sectors = static_cast<uint32_t>(img.size() / SECTOR);
+  const uint32_t alt = k.vol.altMdbSector();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (uint32_t s = 0; s < sectors; ++s) {
+      bool isMdb = s == MDB_SECTOR || s == alt;
+      if (isMdb != (pass == 1)) continue;
+      uint64_t off = uint64_t{s} * SECTOR;
+      if (std::memcmp(img.data() + off, k.disk.data() + off, SECTOR) == 0) continue;
+      if (!k.dev.write(off, img.data() + off, SECTOR)) return false;
+      std::memcpy(k.disk.data() + off, img.data() + off, SECTOR);
+    }
+  }
+  return k.dev.sync();
+}
+
+// Runs a change on the volume copy; the disk gets it only when it succeeds.
+template <typename Change>
+int transact(Change change) {
+  Kit& k = kit();
+  if (!k.mounted) return kitFail(HFS_ERR_FAILED, "no volume is mounted");
+  if (k.dev.readOnly() || k.vol.locked()) return kitFail(HFS_ERR_PROTECTED, "the disk is write-protected");
+  forgetOpenForks();
+  k.error.clear();
+  k.vol.clearError();
+  int r = change();
+  if (r == 0) {
+    Mdb& m = k.vol.mdb();
+    m.lsMod = macTimeNow();
+    ++m.wrCnt;
+    k.vol.storeMdb();
+    if (flush()) return 0;
+    k.mounted = false;
+    return kitFail(HFS_ERR_IO, "the disk could not be written");
+  }
+  std::string why = k.vol.error();
+  k.vol.load(k.disk);
+  if (k.error.empty()) k.error = why.empty() ? "the change failed" : why;
+  return r;
+}
+
+int openFork(uint32_t fileId, bool rsrc, uint32_t* blocks) {
+  Kit& k = kit();
+  if (blocks) *blocks = 0;
+  k.reader = ForkReader{};
+  if (!k.mounted) return kitFail(HFS_ERR_FAILED, "no volume is mounted");
+  std::unique_ptr<BTree> cat = catalog();
+  if (!cat) return HFS_ERR_FAILED;
+  CatEntry e;
+  int r = loadedFile(*cat, fileId, &e);
+  if (r != 0) return r;
+  ForkReader f;
+  f.rsrc = rsrc;
+  f.length = rsrc ? e.rsrcLen : e.dataLen;
+  if (!forkExtents(k.vol, e.id, rsrc ? FORK_RSRC : FORK_DATA, rsrc ? e.rsrcExt : e.dataExt,
+                   f.length, &f.extents))
+    return kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
+  f.open = true;
+  k.reader = std::move(f);
+  if (blocks) *blocks = (k.reader.length + 511) / 512;
+  return 0;
+}
+
+int readBlock(bool rsrc, void* block, uint32_t* count) {
+  Kit& k = kit();
+  if (count) *count = 0;
+  ForkReader& f = k.reader;
+  if (!block || !f.open || f.rsrc != rsrc) return kitFail(HFS_ERR_FAILED, "no fork is open");
+  if (f.pos >= f.length) return kitFail(HFS_ERR_END, "the fork has no more blocks");
+  uint32_t n = f.length - f.pos < 512 ? f.length - f.pos : 512;
+  uint32_t bs = k.vol.blockSize();
+  uint32_t index = f.pos / bs, seen = 0;
+  for (const Extent& e : f.extents) {
+    if (index < seen + e.count) {
+      uint64_t off = k.vol.blockOffset(e.start + (index - seen)) + f.pos % bs;
+      std::memset(block, 0, 512);
+      std::memcpy(block, k.vol.image().data() + off, n);
+      f.pos += n;
+      if (count) *count = n;
+      return 0;
+    }
+    seen += e.count;
+  }
+  return kitFail(HFS_ERR_FAILED, "the fork's extents end early");
+}
+
+int writeBlock(ForkWriter& w, const void* block) {
+  Kit& k = kit();
+  if (!block || !w.open || !k.mounted) return kitFail(HFS_ERR_FAILED, "no new file is open");
+  if (w.pos >= w.length) return kitFail(HFS_ERR_END, "the fork is already full");
+  uint32_t n = w.length - w.pos < 512 ? w.length - w.pos : 512;
+  uint32_t bs = k.vol.blockSize();
+  uint64_t off = k.vol.blockOffset(w.run.start + w.pos / bs) + w.pos % bs;
+  std::memcpy(k.vol.image().data() + off, block, n);
+  if (!k.dev.write(off, block, n)) {
+    k.mounted = false;
+    return kitFail(HFS_ERR_IO, "the disk could not be written");
+  }
+  std::memcpy(k.disk.data() + off, block, n);
+  w.pos += n;
+  return 0;
+}
+
+}  // namespace
+}  // namespace hfs
+
+using namespace hfs;
+
+int hfsSetEntryBuffer(void* buffer, uint32_t size) {
+  Kit& k = kit();
+  if (!buffer || size < HFS_ENTRY_BUFFER_SIZE) return kitFail(HFS_ERR_FAILED, "entry buffer too small");
+  k.entries = static_cast<uint8_t*>(buffer);
+  k.ownEntries.clear();
+  k.loadedFolder = 0;
+  k.loadedCount = 0;
+  return 0;
+}
+
+const char* hfsLastError() { return kit().error.c_str(); }
+
+int hfsMountVolume(int unit, char* name) {
+  Kit& k = kit();
+  hfsUnmountVolume();
+  k.error.clear();
+  switch (k.dev.open(unit)) {
+    case UnitOpen::OK: break;
+    case UnitOpen::NO_UNIT: return kitFail(HFS_ERR_FAILED, "no such floppy unit");
+    case UnitOpen::NO_DISK: return kitFail(HFS_ERR_FAILED, "there is no disk in the drive");
+    case UnitOpen::FAILED: return kitFail(HFS_ERR_IO, "the disk cannot be opened");
+  }
+  if (k.dev.size() != FLOPPY_BYTES) {
+    k.dev.close();
+    return kitFail(HFS_ERR_FAILED, "not a 1.44 MB disk");
+  }
+  std::vector<uint8_t> image(FLOPPY_BYTES);
+  if (!k.dev.read(0, image.data(), image.size())) {
+    k.dev.close();
+    return kitFail(HFS_ERR_IO, "the disk cannot be read");
+  }
+  k.disk = image;
+  if (!k.vol.load(std::move(image)) || !openTree(k.vol, TreeKind::CATALOG) ||
+      !openTree(k.vol, TreeKind::EXTENTS)) {
+    k.dev.close();
+    return kitFail(HFS_ERR_FAILED, "not a usable HFS volume: " + k.vol.error());
+  }
+  k.mounted = true;
+  if (name) {
+    const Mdb& m = k.vol.mdb();
+    std::memcpy(name, m.vn, m.vnLen);
+    name[m.vnLen] = '\0';
+  }
+  return 0;
+}
+
+void hfsUnmountVolume() {
+  Kit& k = kit();
+  forgetOpenForks();
+  k.dev.close();
+  k.mounted = false;
+  k.loadedFolder = 0;
+  k.loadedCount = 0;
+}
+
+int hfsLoadDirectory(uint32_t folderId) { return loadFolder(folderId); }
+
+int hfsFolderEntryCount(uint32_t folderId) {
+  return loadFolder(folderId) == 0 ? kit().loadedCount : 0;
+}
+
+int hfsReadDirectory(uint32_t folderId, MacDirEntry* entries) {
+  Kit& k = kit();
+  if (!entries) return 0;
+  if (k.loadedFolder != folderId && loadFolder(folderId) != 0) return 0;
+  for (int i = 0; i < k.loadedCount; ++i) std::memcpy(&entries[i], slot(i), sizeof(MacDirEntry));
+  return k.loadedCount;
+}
+
+uint32_t hfsLargestFree() {
+  Kit& k = kit();
+  if (!k.mounted) return 0;
+  uint64_t bytes = uint64_t{k.vol.largestFreeRun(nullptr)} * k.vol.blockSize();
+  if (bytes > 0xFFFFFFFFu) bytes = 0xFFFFFFFFu;
+  return static_cast<uint32_t>(bytes) / 4096 * 4096;
+}
+
+int hfsDeleteFile(uint32_t fileId) {
+  return transact([&] {
+    std::unique_ptr<BTree> cat = catalog();
+    if (!cat) return int{HFS_ERR_FAILED};
+    CatEntry e;
+    bool found = false;
+    Kit& k = kit();
+    for (int i = 0; i < k.loadedCount && !found; ++i)
+      found = slot(i)->id == fileId && slot(i)->kind == MAC_ENTRY_FILE;
+    if (found) {
+      int r = loadedFile(*cat, fileId, &e);
+      if (r != 0) return r;
+    } else {
+      // Not in the folder last read: look through the whole catalog.
+      bool ok = cat->walkLeaves([&](const Bytes& rec) {
+        bool isEntry;
+        CatEntry c;
+        if (!parseCatalogEntry(k.vol, rec, &c, &isEntry)) return false;
+        if (isEntry && c.kind == CAT_FILE && c.id == fileId) {
+          e = c;
+          found = true;
+          return false;
+        }
+        return true;
+      });
+      if (!ok || !k.vol.error().empty()) return int{HFS_ERR_FAILED};
+      if (!found) return kitFail(HFS_ERR_FAILED, "no such file");
+    }
+    return catalogDeleteFile(*cat, e, macTimeNow());
+  });
+}
+
+int hfsCreateFolder(uint32_t parentId, uint32_t* newId, const char* name) {
+  if (!macNameValid(name, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal folder name");
+  kit().error.clear();
+  uint32_t id = 0;
+  int r = transact([&] {
+    std::unique_ptr<BTree> cat = catalog();
+    if (!cat) return int{HFS_ERR_FAILED};
+    return catalogCreateFolder(*cat, parentId, reinterpret_cast<const uint8_t*>(name),
+                               static_cast<int>(std::strlen(name)), macTimeNow(), &id);
+  });
+  if (r == 0 && newId) *newId = id;
+  return r;
+}
+
+int hfsOpenDataFork(uint32_t fileId, uint32_t* blocks) { return openFork(fileId, false, blocks); }
+int hfsOpenResourceFork(uint32_t fileId, uint32_t* blocks) { return openFork(fileId, true, blocks); }
+int hfsReadDataBlock(void* block512, uint32_t* count) { return readBlock(false, block512, count); }
+int hfsReadResourceBlock(void* block512, uint32_t* count) { return readBlock(true, block512, count); }
+
+int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
+                  uint32_t rsrcSize, uint32_t* newId) {
+  if (!macNameValid(name, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal file name");
+  if (!typeCreator) return kitFail(HFS_ERR_FAILED, "no type and creator");
+  kit().error.clear();
+  Extent data, rsrc;
+  uint32_t id = 0;
+  int r = transact([&] {
+    Volume& v = kit().vol;
+    uint32_t bs = v.blockSize();
+    uint64_t largest = uint64_t{v.largestFreeRun(nullptr)} * bs;
+    if (largest < uint64_t{dataSize} + rsrcSize + 4096)
+      return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
+    uint32_t nd = static_cast<uint32_t>((uint64_t{dataSize} + bs - 1) / bs);
+    uint32_t nr = static_cast<uint32_t>((uint64_t{rsrcSize} + bs - 1) / bs);
+    uint32_t start = 0;
+    if (nd + nr > 0) {
+      if (!v.findFreeRun(nd + nr, &start) || nd > 0xFFFF || nr > 0xFFFF)
+        return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
+      v.markBlocks(start, nd + nr, true);
+      v.zeroBlocks(start, nd + nr);
+      v.mdb().allocPtr = static_cast<uint16_t>(start + nd + nr < v.blockCount() ? start + nd + nr : 0);
+    }
+    if (nd) data = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(nd)};
+    if (nr) rsrc = Extent{static_cast<uint16_t>(start + nd), static_cast<uint16_t>(nr)};
+    std::unique_ptr<BTree> cat = catalog();
+    if (!cat) return int{HFS_ERR_FAILED};
+    NewFile f{};
+    f.name = reinterpret_cast<const uint8_t*>(name);
+    f.nameLen = static_cast<int>(std::strlen(name));
+    std::memcpy(f.type, typeCreator, 4);
+    std::memcpy(f.creator, typeCreator + 4, 4);
+    f.parent = parentId;
+    f.dataLen = dataSize;
+    f.rsrcLen = rsrcSize;
+    f.data = data;
+    f.rsrc = rsrc;
+    f.blockSize = bs;
+    return catalogCreateFile(*cat, f, macTimeNow(), &id);
+  });
+  if (r != 0) return r;
+  Kit& k = kit();
+  k.dataWriter = ForkWriter{true, data, dataSize, 0};
+  k.rsrcWriter = ForkWriter{true, rsrc, rsrcSize, 0};
+  if (newId) *newId = id;
+  return 0;
+}
+
+int hfsWriteDataBlock(const void* block512) { return writeBlock(kit().dataWriter, block512); }
+int hfsWriteResourceBlock(const void* block512) { return writeBlock(kit().rsrcWriter, block512); }

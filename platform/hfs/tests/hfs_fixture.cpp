@@ -1,0 +1,177 @@
+#include "hfs_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/hfs/format.h"
+#include "platform/kernel/settings.h"
+
+extern char** environ;
+
+namespace {
+char g_entryBuffer[HFS_ENTRY_BUFFER_SIZE];
+}
+
+void HfsTest::SetUp() {
+  char tmpl[] = "/tmp/kvhfs-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  root_ = tmpl;
+  hfsSetEntryBuffer(g_entryBuffer, sizeof g_entryBuffer);
+}
+
+void HfsTest::TearDown() {
+  hfsUnmountVolume();
+  for (int unit = 0; unit < kern::FLOPPY_UNITS; ++unit) kern::settingSetFloppyDevice(unit, "");
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+void HfsTest::mapUnit(const std::string& image, int unit) {
+  ASSERT_TRUE(kern::settingSetFloppyDevice(unit, image));
+}
+
+void HfsTest::mount(int unit) {
+  char name[32];
+  ASSERT_EQ(hfsMountVolume(unit, name), 0) << hfsLastError();
+}
+
+std::string HfsTest::formatted(const std::string& name, const char* label) {
+  Bytes image;
+  EXPECT_TRUE(hfs::buildEmptyVolume(label, 0xB0000000u, &image));
+  std::string p = path(name);
+  writeFile(p, image);
+  mapUnit(p);
+  mount();
+  return p;
+}
+
+uint32_t HfsTest::createFile(uint32_t parent, const std::string& name, const Bytes& data,
+                             const Bytes& rsrc, const char* typeCreator) {
+  uint32_t id = 0;
+  int r = hfsCreateFile(name.c_str(), typeCreator, parent, static_cast<uint32_t>(data.size()),
+                        static_cast<uint32_t>(rsrc.size()), &id);
+  EXPECT_EQ(r, 0) << name << ": " << hfsLastError();
+  if (r != 0) return 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const Bytes& fork = pass ? rsrc : data;
+    for (size_t at = 0; at < fork.size(); at += 512) {
+      uint8_t block[512] = {};
+      std::memcpy(block, fork.data() + at, std::min<size_t>(512, fork.size() - at));
+      EXPECT_EQ(pass ? hfsWriteResourceBlock(block) : hfsWriteDataBlock(block), 0);
+    }
+  }
+  return id;
+}
+
+uint32_t HfsTest::createFolder(uint32_t parent, const std::string& name) {
+  uint32_t id = 0;
+  EXPECT_EQ(hfsCreateFolder(parent, &id, name.c_str()), 0) << name << ": " << hfsLastError();
+  return id;
+}
+
+std::vector<MacDirEntry> HfsTest::list(uint32_t folder) {
+  int n = hfsFolderEntryCount(folder);
+  std::vector<MacDirEntry> entries(static_cast<size_t>(n));
+  int got = n ? hfsReadDirectory(folder, entries.data()) : 0;
+  EXPECT_LE(got, n);
+  entries.resize(static_cast<size_t>(got));
+  return entries;
+}
+
+std::optional<MacDirEntry> HfsTest::find(const std::vector<MacDirEntry>& entries,
+                                         const std::string& name) {
+  for (const MacDirEntry& e : entries)
+    if (name == e.name) return e;
+  return std::nullopt;
+}
+
+Bytes HfsTest::readFork(uint32_t fileId, bool rsrc) {
+  uint32_t blocks = 0;
+  Bytes out;
+  int r = rsrc ? hfsOpenResourceFork(fileId, &blocks) : hfsOpenDataFork(fileId, &blocks);
+  EXPECT_EQ(r, 0) << hfsLastError();
+  if (r != 0) return out;
+  for (uint32_t i = 0; i < blocks; ++i) {
+    uint8_t block[512];
+    uint32_t n = 0;
+    r = rsrc ? hfsReadResourceBlock(block, &n) : hfsReadDataBlock(block, &n);
+    EXPECT_EQ(r, 0);
+    if (r != 0) break;
+    out.insert(out.end(), block, block + n);
+  }
+  uint8_t block[512];
+  uint32_t n = 1;
+  EXPECT_NE(rsrc ? hfsReadResourceBlock(block, &n) : hfsReadDataBlock(block, &n), 0);
+  EXPECT_EQ(n, 0u);
+  return out;
+}
+
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes pattern(size_t size, uint32_t seed) {
+  Bytes b(size);
+  uint32_t x = seed * 2654435761u + 1;
+  for (uint8_t& c : b) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<uint8_t>(x);
+  }
+  return b;
+}
+
+bool peerAvailable() {
+  for (const char* tool : {"hformat", "hmount", "hcopy", "hls", "hattrib", "hmkdir", "humount"}) {
+    bool found = false;
+    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    std::string dir;
+    while (!found && std::getline(dirs, dir, ':'))
+      found = access((dir + "/" + tool).c_str(), X_OK) == 0;
+    if (!found) return false;
+  }
+  return true;
+}
+
+int runPeer(const std::string& home, const std::vector<std::string>& argv, std::string* out) {
+  std::string outFile = home + "/.peer-out";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<std::string> env = {"HOME=" + home, "TZ=UTC", "PATH=/usr/bin:/bin:/usr/local/bin"};
+  std::vector<char*> envp, args;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> copy = argv;
+  for (std::string& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  if (out) {
+    std::ifstream in(outFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *out = ss.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

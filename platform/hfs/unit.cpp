@@ -1,0 +1,94 @@
+#include "platform/hfs/unit.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kernel/settings.h"
+
+namespace hfs {
+
+UnitOpen UnitDevice::open(int unit) {
+  close();
+  const std::string& device = kern::settingFloppyDevice(unit);
+  if (device.empty()) return UnitOpen::NO_UNIT;
+  path_ = device;
+  int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK
+                                                                            : UnitOpen::FAILED;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    ::close(fd);
+    return UnitOpen::FAILED;
+  }
+  bool ro = false;
+  uint64_t size = 0;
+  if (S_ISREG(st.st_mode)) {
+    ro = (st.st_mode & 0222) == 0 || access(device.c_str(), W_OK) != 0;
+    size = static_cast<uint64_t>(st.st_size);
+  } else if (S_ISBLK(st.st_mode)) {
+    int flag = 0;
+    if (ioctl(fd, BLKROGET, &flag) != 0) flag = 1;
+    ro = flag != 0 || access(device.c_str(), W_OK) != 0;
+    if (ioctl(fd, BLKGETSIZE64, &size) != 0) size = 0;
+  } else {
+    ::close(fd);
+    return UnitOpen::FAILED;
+  }
+  if (!ro) {
+    int rw = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (rw < 0) {
+      ro = true;
+    } else {
+      ::close(fd);
+      fd = rw;
+    }
+  }
+  fd_ = fd;
+  readOnly_ = ro;
+  size_ = size;
+  return UnitOpen::OK;
+}
+
+void UnitDevice::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  readOnly_ = false;
+  size_ = 0;
+}
+
+bool UnitDevice::read(uint64_t offset, void* buf, size_t count) const {
+  if (fd_ < 0 || offset > size_ || count > size_ - offset) return false;
+  auto* p = static_cast<uint8_t*>(buf);
+  while (count > 0) {
+    ssize_t n = pread(fd_, p, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool UnitDevice::write(uint64_t offset, const void* buf, size_t count) {
+  if (fd_ < 0 || readOnly_ || offset > size_ || count > size_ - offset) return false;
+  const auto* p = static_cast<const uint8_t*>(buf);
+  while (count > 0) {
+    ssize_t n = pwrite(fd_, p, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool UnitDevice::sync() { return fd_ >= 0 && fdatasync(fd_) == 0; }
+
+}  // namespace hfs

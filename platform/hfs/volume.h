@@ -1,0 +1,86 @@
+// A mounted HFS volume held in memory: the image, its master directory
+// block and the volume bitmap. Every operation works on this copy; the kit
+// writes it back only when the whole operation has succeeded.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hfs {
+
+struct Extent {
+  uint16_t start = 0;
+  uint16_t count = 0;
+};
+using ExtentRecord = std::array<Extent, 3>;
+
+// The master directory block's fields that the kit reads or keeps up.
+struct Mdb {
+  uint32_t crDate = 0, lsMod = 0;
+  uint16_t atrb = 0, nmFls = 0, vbmSt = 0, allocPtr = 0, nmAlBlks = 0;
+  uint32_t alBlkSiz = 0, clpSiz = 0;
+  uint16_t alBlSt = 0;
+  uint32_t nxtCNID = 0;
+  uint16_t freeBks = 0;
+  uint8_t vnLen = 0;
+  uint8_t vn[27] = {};
+  uint32_t wrCnt = 0, xtClpSiz = 0, ctClpSiz = 0;
+  uint16_t nmRtDirs = 0;
+  uint32_t filCnt = 0, dirCnt = 0;
+  uint32_t xtFlSize = 0;
+  ExtentRecord xtExtRec{};
+  uint32_t ctFlSize = 0;
+  ExtentRecord ctExtRec{};
+};
+
+void readExtentRecord(const uint8_t* p, ExtentRecord* rec);  // 12 measured bytes
+void writeExtentRecord(uint8_t* p, const ExtentRecord& rec);
+
+class Volume {
+ public:
+  // Takes the image's bytes and checks the master directory block; false
+  // (with error()) when they do not hold an HFS volume the kit can use.
+  bool load(std::vector<uint8_t> image);
+  // Master directory block and bitmap counts back into the image (both
+  // copies of the block).
+  void storeMdb();
+
+  std::vector<uint8_t>& image() { return img_; }
+  const std::vector<uint8_t>& image() const { return img_; }
+  Mdb& mdb() { return mdb_; }
+  const Mdb& mdb() const { return mdb_; }
+  // A volume locked by its lock bits takes no changes.
+  bool locked() const;
+  uint32_t blockSize() const { return mdb_.alBlkSiz; }
+  uint32_t blockCount() const { return mdb_.nmAlBlks; }
+  // Byte offset of an allocation block in the image (the block is known valid).
+  uint64_t blockOffset(uint32_t block) const;
+  bool extentValid(const Extent& e) const;
+  // Sector numbers of the two copies of the master directory block.
+  uint32_t altMdbSector() const { return static_cast<uint32_t>(img_.size() / 512) - 2; }
+
+  // Volume bitmap.
+  bool blockUsed(uint32_t block) const;
+  void markBlocks(uint32_t start, uint32_t count, bool used);
+  uint32_t freeBlockCount() const;
+  // The largest run of free blocks; 0 when none.
+  uint32_t largestFreeRun(uint32_t* start) const;
+  // The first run of count free blocks; false when there is none.
+  bool findFreeRun(uint32_t count, uint32_t* start) const;
+  void zeroBlocks(uint32_t start, uint32_t count);
+
+  // Records why the volume cannot be used; always false.
+  bool fail(const std::string& why);
+  const std::string& error() const { return error_; }
+  void clearError() { error_.clear(); }
+
+ private:
+  bool parseMdb();
+
+  std::vector<uint8_t> img_;
+  Mdb mdb_;
+  std::string error_;
+};
+
+}  // namespace hfs

@@ -1,0 +1,85 @@
+#include <cstring>
+
+#include "platform/hfs/macname.h"
+#include "tools/kvhfs/tool.h"
+
+namespace kvhfs {
+
+void fail(const std::string& message) { throw Failure{message}; }
+
+std::vector<MacDirEntry> listFolder(uint32_t folder) {
+  if (hfsLoadDirectory(folder) != 0) fail(hfsLastError());
+  int n = hfsFolderEntryCount(folder);
+  std::vector<MacDirEntry> entries(static_cast<size_t>(n));
+  int got = n ? hfsReadDirectory(folder, entries.data()) : 0;
+  entries.resize(static_cast<size_t>(got));
+  return entries;
+}
+
+MacPath parseMacPath(const std::string& text, const std::string& volumeName) {
+  MacPath p;
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find(':', pos);
+    if (end == std::string::npos) end = text.size();
+    parts.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  bool fromRoot = !text.empty() && text[0] == ':';
+  if (!fromRoot && parts.size() > 1) {
+    // Absolute: the first part names the volume.
+    const std::string& vol = parts.front();
+    if (hfs::macNameCompare(reinterpret_cast<const uint8_t*>(vol.data()), static_cast<int>(vol.size()),
+                            reinterpret_cast<const uint8_t*>(volumeName.data()),
+                            static_cast<int>(volumeName.size())) != 0)
+      fail("no volume named \"" + vol + "\" is mounted");
+    parts.erase(parts.begin());
+  }
+  for (std::string& part : parts)
+    if (!part.empty()) p.parts.push_back(part);
+  return p;
+}
+
+namespace {
+
+bool sameName(const MacDirEntry& e, const std::string& name) {
+  return hfs::macNameCompare(reinterpret_cast<const uint8_t*>(e.name), e.nameLength,
+                             reinterpret_cast<const uint8_t*>(name.data()),
+                             static_cast<int>(name.size())) == 0;
+}
+
+}  // namespace
+
+bool resolve(const MacPath& path, MacDirEntry* out) {
+  MacDirEntry e{};
+  e.kind = MAC_ENTRY_FOLDER;
+  e.id = HFS_ROOT_FOLDER;
+  for (size_t i = 0; i < path.parts.size(); ++i) {
+    if (e.kind != MAC_ENTRY_FOLDER) return false;
+    bool found = false;
+    for (const MacDirEntry& child : listFolder(e.id)) {
+      if (sameName(child, path.parts[i])) {
+        e = child;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  // Leave the entry's own folder as the one last read.
+  if (!path.parts.empty()) listFolder(e.parentId);
+  *out = e;
+  return true;
+}
+
+uint32_t resolveParent(const MacPath& path, std::string* leaf) {
+  if (path.parts.empty()) fail("the path names no file or folder");
+  MacPath parent{std::vector<std::string>(path.parts.begin(), path.parts.end() - 1)};
+  MacDirEntry e;
+  if (!resolve(parent, &e) || e.kind != MAC_ENTRY_FOLDER) fail("no such folder");
+  *leaf = path.parts.back();
+  return e.id;
+}
+
+}  // namespace kvhfs
