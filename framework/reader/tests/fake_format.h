@@ -26,6 +26,6 @@ struct FakeScript {
 FakeScript& fakeScript();
 // One line per handler call, as "open A file=1 pointer=null top=1".
 std::vector<std::string>& fakeLog();
-// The handle the last open got, and whether close closed it.
+// The handle the last open got (0 again after close).
 SizedHandle fakeOpenedFile();
 void fakeReset();
