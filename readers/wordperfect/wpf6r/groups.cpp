@@ -29,6 +29,7 @@ int16_t Wpf6Group::twipsAt(int32_t offset) const {
 // count is checked against what the size leaves, so a corrupt group is
 // consumed whole (and only itself) and then does nothing.
 void wpf6ReadGroup(int lead, int keepIds, Wpf6Group* group) {
+  uint32_t endsBefore = wpf6.in.endsMet;
   group->lead = lead;
   group->sub = wpf6NextByte() & 0xFF;
   group->size = wpf6ReadWord();
@@ -68,7 +69,8 @@ void wpf6ReadGroup(int lead, int keepIds, Wpf6Group* group) {
   if (m > 0) wpf6ReadBytes(group->data.data(), m);
   left -= m;
   wpf6Skip(left);
-  group->usable = (group->flags & WP6_GROUP_DELETED) == 0;
+  // A group the input ends inside is not acted on: its data are not its own.
+  group->usable = (group->flags & WP6_GROUP_DELETED) == 0 && wpf6.in.endsMet == endsBefore;
 }
 
 namespace {
@@ -250,16 +252,18 @@ void wpf6SetTabs(const Wpf6Group& g) {
   int8_t leader = 0;
   int32_t previous = 0;  // a repeat before any stop starts from 0, left
   int16_t previousKind = 1;
-  for (int32_t i = 0; i < count; ++i) {
+  int stops = 0;
+  for (int32_t i = 0; i < count && stops < WPF6_MAX_TAB_SET_STOPS; ++i) {
     uint8_t type = g.byteAt(4 + 3 * i);
     int32_t position = g.twipsAt(5 + 3 * i);
     if (type & 0x80) {
-      for (int k = 0; k < (type & 0x7F); ++k) {
+      for (int k = 0; k < (type & 0x7F) && stops < WPF6_MAX_TAB_SET_STOPS; ++k, ++stops) {
         previous = clamp16(previous + position);
         wpf6AddTab(static_cast<int16_t>(previous), previousKind, leader);
       }
       continue;
     }
+    ++stops;
     int16_t kind;
     switch (type & 0x0F) {
       case 1: kind = 2; break;

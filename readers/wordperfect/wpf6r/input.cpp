@@ -31,19 +31,28 @@ int32_t wpf6CodeLength(uint8_t lead) {
   return 0;
 }
 
+namespace {
+
+int none() {
+  ++wpf6.in.endsMet;
+  return -1;
+}
+
+}  // namespace
+
 int wpf6NextByte() {
   Wpf6Input& in = wpf6.in;
   if (in.styleCodes != nullptr) {
-    if (in.styleIndex >= in.styleLimit) return -1;
+    if (in.styleIndex >= in.styleLimit) return none();
     return in.styleCodes[in.styleIndex++];
   }
-  if (in.readPos >= in.fileSize) return -1;
+  if (in.readPos >= in.fileSize) return none();
   if (in.subDocument) {
     // Once the limit is reached the sub-document stays at its end: nothing
     // beyond its packet is read until the reader leaves it.
     if (in.subCount >= in.subLimit) {
       in.subEnded = true;
-      return -1;
+      return none();
     }
     ++in.subCount;
   }
@@ -55,7 +64,7 @@ int wpf6NextByte() {
     wpf6CheckFile(in.file);
   }
   ++in.readPos;
-  if (in.fill <= 0) return -1;
+  if (in.fill <= 0) return none();
   return in.buffer[in.index++];
 }
 

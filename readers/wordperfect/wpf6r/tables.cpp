@@ -116,6 +116,9 @@ void wpf6TableRow(const Wpf6Group& g) {
   row.head.halfGap2 = t.rightCellMargin;
   std::memcpy(row.widths, t.widths, sizeof row.widths);
   if (!t.tableOpen) {
+    // A row without a definition before it: the paragraph it interrupts
+    // ends first, so that the table does not begin inside it.
+    wpf6EndParagraph();
     recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);
     t.tableOpen = true;
   }

@@ -26,6 +26,9 @@ inline constexpr int WPF6_STYLE_NAME_SIZE = 26;   // 25 characters and a NUL
 inline constexpr int WPF6_MAX_SUBDOC_DEPTH = 4;
 // The most a packet handler reads of one packet's data.
 inline constexpr int32_t WPF6_MAX_PACKET_READ = 65530;
+// The most stops one tab set puts out: a paragraph holds 24, and repeats of
+// up to 127 from each of 255 entries would otherwise make thousands.
+inline constexpr int WPF6_MAX_TAB_SET_STOPS = 256;
 
 // Lead bytes of the document area.
 enum : uint8_t {
@@ -152,6 +155,7 @@ struct Wpf6Input {
   bool subEnded = false;  // the limit was reached
   uint32_t subCount = 0;
   uint32_t subLimit = 0;
+  uint32_t endsMet = 0;   // reads that found no byte: a code cut short shows here
 };
 
 // What a table cell's sides and span left for the rows below it.

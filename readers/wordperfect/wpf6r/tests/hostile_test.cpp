@@ -14,7 +14,12 @@ class HostileTest : public Wp6Test {
  protected:
   // A conversion that went through: the records are whole and nest.
   static void expectSound(const Conversion& c, const std::string& what) {
-    EXPECT_TRUE(c.result == 0 || c.result < 0) << what << ": " << c.result;
+    // Only the header can make a file unreadable (an empty file is at its
+    // end at once); everything after it is
+    // read as far as it makes sense, and the groups always nest.
+    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_FILE_LOCKED ||
+                c.result == ERR_EOF)
+        << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     if (c.result != 0) return;
     int depth = 0;
@@ -190,9 +195,9 @@ const HostileCase HOSTILE_CASES[] = {
     {"group size below its header", [] { return docWith(rawGroup(0xD3, 5, 3, {})); }, true},
     {"group size of zero", [] { return docWith(rawGroup(0xD3, 5, 0, {})); }, true},
     {"fixed data longer than the group",
-     [] { return docWith(rawGroup(0xD3, 5, 10, {0, 0xC8, 0, 2, 10, 0, 0xD3})); }, true},
+     [] { return docWith(rawGroup(0xD3, 5, 10, {0, 0xC8, 0, 10, 0, 0xD3})); }, true},
     {"more ids than the group holds",
-     [] { return docWith(rawGroup(0xD4, 26, 12, {0x80, 50, 1, 0, 2, 0, 12, 0, 0xD4})); }, true},
+     [] { return docWith(rawGroup(0xD4, 26, 13, {0x80, 50, 1, 0, 2, 0, 13, 0, 0xD4})); }, true},
     {"tab count beyond the data",
      [] {
        Wp6Codes c;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/common/result.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
 #include "wp6_fixture.h"
