@@ -2,6 +2,10 @@
 // attributes and when a convert command returns.
 #include "wp6_harness.h"
 
+#include "framework/reader/conversion_block.h"
+#include "framework/reader/dispatch.h"
+#include "framework/reader/entry.h"
+
 namespace {
 
 class DocumentTest : public Wp6Test {};
@@ -167,6 +171,52 @@ TEST_F(DocumentTest, PropertiesGoOutBeforeTheFirstCharacterNotAtTheCode) {
   ASSERT_EQ(c.result, 0);
   // Bold switched on and off again between two characters changes nothing.
   EXPECT_EQ(recordsOf(c.records, REC_TEXT).size(), 1u) << shape(c.records);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int16_t> gPercents;
+int16_t gCancelAt = -1;
+
+int16_t status(ConversionBlock*, int16_t percent) {
+  gPercents.push_back(percent);
+  return gCancelAt >= 0 && percent >= gCancelAt ? ERR_CANCELLED : 0;
+}
+
+class ProgressTest : public Wp6Test {
+ protected:
+  int16_t run(const Bytes& file) {
+    writeHost("p.wpd", file);
+    ConversionBlock block = {};
+    block.statusProc = status;
+    block.inputPath = "D:\\p.wpd";
+    block.outputPath = "D:\\p.rec";
+    gPercents.clear();
+    return rdrConvert(fmtDispatch, &block);
+  }
+  static Bytes manyParagraphs() {
+    Wp6File f;
+    for (int i = 0; i < 40; ++i) f.doc.text("Paragraph number " + std::to_string(i)).hardReturn();
+    return f.build();
+  }
+};
+
+TEST_F(ProgressTest, HalfOfTheReadersPercentageRisingToTheEnd) {
+  gCancelAt = -1;
+  ASSERT_EQ(run(manyParagraphs()), 0);
+  ASSERT_GE(gPercents.size(), 40u);
+  EXPECT_EQ(gPercents.front(), 0);
+  for (size_t i = 1; i < gPercents.size(); ++i) EXPECT_GE(gPercents[i], gPercents[i - 1]);
+  EXPECT_GE(gPercents.back(), 45);
+  EXPECT_LE(gPercents.back(), 50);
+}
+
+TEST_F(ProgressTest, ACancelEndsTheConversion) {
+  gCancelAt = 20;
+  EXPECT_EQ(run(manyParagraphs()), ERR_CANCELLED);
+  gCancelAt = -1;
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ Wp6Codes& Wp6Codes::group(uint8_t lead, uint8_t sub, const Bytes& data, const st
   return *this;
 }
 
-Wp6Codes& Wp6Codes::softReturn() { return group(0xD0, 1); }
-Wp6Codes& Wp6Codes::hardEndOfLine() { return group(0xD0, 4); }
+// End-of-line groups carry a word saying where their records start (none).
+Wp6Codes& Wp6Codes::softReturn() { return group(0xD0, 1, words({0})); }
+Wp6Codes& Wp6Codes::hardEndOfLine() { return group(0xD0, 4, words({0})); }
 
 Wp6Codes& Wp6Codes::attributeOn(int number) {
   return raw({0xF2, static_cast<uint8_t>(number), 0xF2});
