@@ -312,6 +312,44 @@ TEST_F(GroupsTest, IndentBeforeAHardReturnPutsOutItsTabFirst) {
   EXPECT_EQ(allText(c.records), "a\t\r");
 }
 
+TEST_F(GroupsTest, CentreAndFlushRightSetTheirOwnStops) {
+  Wp6File f;
+  f.doc.group(0xE0, 0x48).text("middle").hardReturn().group(0xE0, 0x80).text("right").hardReturn();
+  Conversion c = convert(f);
+  ASSERT_EQ(c.result, 0);
+  auto hasStop = [](const ParaProps& p, int16_t position, int16_t kind) {
+    for (int i = 0; i < p.tabCount; ++i)
+      if (p.tabs[i].position == position && p.tabs[i].kind == kind) return true;
+    return false;
+  };
+  // Half the page less its left margin; the width between the margins.
+  EXPECT_TRUE(hasStop(paraPropsAt(c.records, "middle"), 4680, TAB_CENTER));
+  EXPECT_TRUE(hasStop(paraPropsAt(c.records, "right"), 9360, TAB_RIGHT));
+  EXPECT_EQ(allText(c.records), "\tmiddle\r\tright\r");
+}
+
+TEST_F(GroupsTest, DoubleIndentMovesTheRightIndentToo) {
+  Wp6File f;
+  f.doc.group(0xE0, 0x38).text("both").hardReturn();
+  Conversion c = convert(f);
+  ASSERT_EQ(c.result, 0);
+  ParaProps p = paraPropsAt(c.records, "both");
+  EXPECT_EQ(p.leftIndent, 720);
+  EXPECT_EQ(p.rightIndent, 720);
+}
+
+TEST_F(GroupsTest, BackTabMovesTheFirstLineToThePreviousStop) {
+  Wp6File f;
+  // Two indents reach the second stop; the back tab takes the first line
+  // back to the one before it.
+  f.doc.text("x").hardReturn().group(0xE0, 0x30).group(0xE0, 0x30).group(0xE0, 0x00).text("hang").hardReturn();
+  Conversion c = convert(f);
+  ASSERT_EQ(c.result, 0);
+  ParaProps p = paraPropsAt(c.records, "hang");
+  EXPECT_EQ(p.leftIndent, 1440);
+  EXPECT_EQ(p.firstIndent, 720);
+}
+
 TEST_F(GroupsTest, ParagraphBorderFromTheBorderAndFillPackets) {
   Wp6File f;
   int16_t thin = f.line(10);   // single

@@ -213,11 +213,9 @@ TEST_F(OpenTest, StyleKindsAndTheDefaultsStyleFirst) {
 }
 
 TEST_F(OpenTest, StyleNameCharacterSets) {
-  Wp6File f;
-  Wp6Codes none;
-  int16_t id = f.style("", 3, none);
-  // Give the name by hand: set 0 'A', set 1 number 23 (sharp s), set 6
-  // byte 1 (a ring), set 9 (no table here), then the codes' offset.
+  // The name by hand: set 0 'A', set 1 number 23 (sharp s, at index 24),
+  // set 6 byte 1 (a ring, the default international set by the byte
+  // itself), set 9 (no table here).
   Bytes packet(32, 0);
   packet[26] = 3;
   uint16_t nameEnd = 32 + 8;
@@ -233,7 +231,6 @@ TEST_F(OpenTest, StyleNameCharacterSets) {
   auto defs = styleDefs(c.records);
   ASSERT_EQ(defs.size(), 2u);
   EXPECT_STREQ(defs[1].name, "A\xDF\xE5_");
-  (void)id;
 }
 
 TEST_F(OpenTest, BorderChildIdsFillTheSlotsOfTheirFlagBits) {
