@@ -299,7 +299,6 @@ int16_t wpf6Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
   freeLists();
   wpf6 = Wpf6State{};
   wpf6.in.file = file;
-  wpf6.open = true;
   if (flag == 1) {
     ResultCode r = fileOpen(file, FILE_OPEN_READ);
     if (r != 0) rdrThrow(r);

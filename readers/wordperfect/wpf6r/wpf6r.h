@@ -207,7 +207,6 @@ struct Wpf6State {
   Wpf6List fontNames;
   Wpf6List styles;
   int16_t initialFontId = 0;  // prefix id of the initial font's descriptor (0x25)
-  bool graphicRefsWanted = false;
 
   int16_t defaultAlign = 1;
   int16_t defaultFont = 0;
@@ -274,7 +273,6 @@ struct Wpf6State {
   int16_t hfSlots[4] = {};     // page selection last used: header A, B, footer A, B
   int16_t subDepth = 0;        // headers, footers and notes being read
   bool finished = false;       // the document group has ended
-  bool open = false;
 };
 
 extern Wpf6State wpf6;

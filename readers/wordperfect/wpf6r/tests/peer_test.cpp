@@ -21,8 +21,8 @@ extern char** environ;
 
 namespace {
 
-// Runs a peer with an argument vector; its standard output, or nullopt when
-// it cannot be started or fails.
+// Runs a peer with an argument vector (no shell); false when it cannot be
+// started or fails, else its standard output in *out.
 bool runPeer(const std::vector<std::string>& argv, const std::string& outFile, std::string* out) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -49,7 +49,8 @@ bool runPeer(const std::vector<std::string>& argv, const std::string& outFile, s
 bool peerInstalled() {
   for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
     if (access((std::string(dir) + "wpd2raw").c_str(), X_OK) == 0 &&
-        access((std::string(dir) + "wpd2text").c_str(), X_OK) == 0)
+        access((std::string(dir) + "wpd2text").c_str(), X_OK) == 0 &&
+        access((std::string(dir) + "wpd2html").c_str(), X_OK) == 0)
       return true;
   return false;
 }
@@ -178,7 +179,7 @@ class PeerTest : public Wp6Test {
  protected:
   void SetUp() override {
     Wp6Test::SetUp();
-    if (!peerInstalled()) GTEST_SKIP() << "libwpd-tools (wpd2text, wpd2raw) is not installed: no peer to compare with";
+    if (!peerInstalled()) GTEST_SKIP() << "libwpd-tools (wpd2text, wpd2html, wpd2raw) is not installed: no peer to compare with";
   }
 
   void compare(const std::string& hostFile, const RecFile& ours, const std::string& what) {
@@ -187,6 +188,13 @@ class PeerTest : public Wp6Test {
     ASSERT_TRUE(runPeer({"wpd2raw", hostFile}, host("peer.raw"), &raw)) << what;
     Reading peer = fromRaw(raw);
     Reading mine = fromRecords(ours);
+    // wpd2html writes one <p> per paragraph of the main text.
+    std::string html;
+    ASSERT_TRUE(runPeer({"wpd2html", hostFile}, host("peer.html"), &html)) << what;
+    int htmlParagraphs = 0;
+    for (size_t at = html.find("<p"); at != std::string::npos; at = html.find("<p", at + 2))
+      if (at + 2 < html.size() && (html[at + 2] == ' ' || html[at + 2] == '>')) ++htmlParagraphs;
+    EXPECT_EQ(mine.paragraphs, htmlParagraphs) << what;
     // The text, word for word.
     EXPECT_EQ(wordsOf(mine.mainText), wordsOf(text)) << what;
     EXPECT_EQ(mine.paragraphs, peer.paragraphs) << what;
