@@ -414,6 +414,10 @@ def main():
     peer, kvcells, corpus = sys.argv[1], sys.argv[2], sys.argv[3]
     work = tempfile.mkdtemp(prefix="kvdbf-")
     try:
+        # Our own copies: the converters open a file denying others, and the
+        # peer tests run side by side.
+        shutil.copytree(os.path.join(corpus, "dbf"), os.path.join(work, "corpus", "dbf"))
+        corpus = os.path.join(work, "corpus")
         check = {"dbfread": check_dbfread, "dbfdump": check_dbfdump, "gnumeric": check_gnumeric,
                  "sheetjs": check_sheetjs, "shapelib": check_shapelib}[peer]
         problems = check(kvcells, corpus, work)
