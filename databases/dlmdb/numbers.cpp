@@ -1,4 +1,5 @@
 // Number and date texts of the writer.
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,35 @@ void splitExponent(const std::string& text, std::string* mantissa, std::string* 
   *mantissa = text.substr(0, e);
   *exponent = "E" + text.substr(e + 1);
 }
+
+// The fixed-point text of the general form: the shortest digits that read
+// back as the value, rounded to 15 places when it has more; the digits of
+// the binary value beyond those are noise, not part of the number.
+std::string generalFixed(double value) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+  std::string t(buf, r.ptr);
+  size_t point = t.find('.');
+  if (point != std::string::npos && t.size() - point - 1 > 15) {
+    r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 15);
+    t.assign(buf, r.ptr);
+  }
+  if (t.rfind("0.", 0) == 0) t.erase(0, 1);  // no digit before the point below 1
+  else if (t == "0") t.clear();
+  if (std::signbit(value) && t.find_first_of("123456789") != std::string::npos) t.insert(0, "-");
+  return t;
+}
+
+double valueOf(const std::string& text) {
+  double v = 0;
+  std::string t = text;
+  if (t.rfind("-.", 0) == 0) t.insert(1, "0");
+  else if (!t.empty() && t[0] == '.') t.insert(0, "0");
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
+
+bool sameValue(const std::string& a, const std::string& b) { return valueOf(a) == valueOf(b); }
 
 std::string twoDigits(int value) {
   std::string s = std::to_string(value);
@@ -83,11 +113,13 @@ std::string dldbGroupedText(double value, int decimals) {
 std::string dldbGeneralText(double value, int fieldLength) {
   // 0 is written as 0 (both texts would strip to nothing or to 0E0).
   if (value == 0) return "0";
-  std::string fixed = dldbStripZeros(dldbFixedText(value, 15));
+  std::string fixed = dldbStripZeros(generalFixed(value));
   std::string sci = dldbStripZeros(dldbSciText(value));
   // A value too small for 15 places has no digit in the fixed text.
   bool fixedHasDigit = fixed.find_first_of("0123456789") != std::string::npos;
-  std::string text = (!fixedHasDigit || sci.size() < fixed.size()) ? sci : fixed;
+  // The shorter scientific text only when it loses no digit: its eight
+  // places are fewer than a double holds.
+  std::string text = (!fixedHasDigit || (sci.size() < fixed.size() && sameValue(sci, fixed))) ? sci : fixed;
   if (static_cast<int>(text.size()) > fieldLength)
     text = dldbCutDecimals(text, fieldLength + 15 - static_cast<int>(text.size()));
   return text;

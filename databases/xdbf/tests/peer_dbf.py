@@ -219,6 +219,37 @@ def check_dbfread(kvcells, corpus, work):
             for i, (a, b) in enumerate(zip(src_fields, fields)):
                 if (DBF_TYPES[a[1]], a[2], a[3]) != (b[1], b[2], b[3]):
                     problems.append("written %s field %d: %r from %r" % (name, i, b, a))
+    # dBase to comma values and back through kvcells --to: every value comes
+    # back as the text the comma form holds, checked against dbfread's
+    # reading of the source.
+    for name in ("dbase_03.dbf", "dbase_83.dbf"):
+        src = os.path.join(corpus, "dbf", name)
+        mid, back = os.path.join(work, name + ".csv"), os.path.join(work, "back_" + name)
+        kvcells_convert(kvcells, "xdbf", src, "dlmdb", mid, dst_option=PC)
+        kvcells_convert(kvcells, "dlmdb", mid, "xdbf", back)
+        fields, rows = dbfread_table(src)
+        again = ours(kvcells, "xdbf", back)
+        texts = [[f[0].encode("cp1252") for f in fields], [b""] * len(fields)]
+        for row in rows:
+            t = []
+            for (_, letter, _, _), v in zip(fields, row):
+                if letter in "NF":
+                    t.append(0.0 if v is None else float(v))
+                elif letter == "D":
+                    t.append(b"" if v is None else v.strftime("%Y%m%d").encode())
+                elif letter == "L":
+                    t.append(b"T" if v else b"F")
+                else:
+                    t.append(v.encode("cp1252", errors="replace").replace(b",", b"_").replace(b'"', b"_"))
+            texts.append(t)
+        if len(again.rows) != len(texts):
+            problems.append("%s round trip: %d records, expected %d" % (name, len(again.rows), len(texts)))
+        for r, (row, want) in enumerate(zip(again.rows, texts)):
+            for i, w in enumerate(want):
+                got = row.get(i, b"")
+                ok = float(got) == w if isinstance(w, float) else got == w
+                if not ok:
+                    problems.append("%s round trip record %d field %d: %r, expected %r" % (name, r, i, got, w))
     return problems
 
 
