@@ -31,15 +31,26 @@ std::string number(double v) {
   return std::string(buf, r.ptr);
 }
 
+// A database library's block is much smaller than a CellBlock: its own
+// handle tells the two apart.
+bool isCellBlock(const void* p) {
+  return memSize(static_cast<const CellBlock*>(p)->ownHandle) >= sizeof(CellBlock);
+}
+
 class SheetPrinter : public ItemPrinter {
  public:
   explicit SheetPrinter(FILE* out) : out_(out) {}
   void begin(const void* p) override {
+    if (!isCellBlock(p)) {
+      std::fprintf(out_, "not a cell block: a database library's records print with --database\n");
+      return;
+    }
     auto* b = static_cast<const CellBlock*>(p);
     std::fprintf(out_, "sheet rows %d columns %d rowMask %d colMask %d\n", b->rows, b->columns, b->rowMask,
                  b->colMask);
   }
   void item(int16_t kind, const void* p) override {
+    if (!isCellBlock(p)) return;
     auto* b = static_cast<const CellBlock*>(p);
     char address[SS_ADDRESS_SIZE];
     ssCellAddress(b, address);

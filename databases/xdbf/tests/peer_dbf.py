@@ -89,7 +89,7 @@ def ours(kvcells, module, path, option=None):
 
 
 def kvcells_convert(kvcells, src_module, src, dst_module, dst, option=None, dst_option=None):
-    cmd = [kvcells, src_module, src]
+    cmd = [kvcells, src_module, src, "--database"]
     if option:
         cmd += ["--option", option]
     cmd += ["--to", dst_module, dst]
