@@ -307,6 +307,13 @@ int dosMakePrivateDir(const char* path) {
   return ours ? 0 : failWith(DOSERR_ACCESS_DENIED);
 }
 
+bool dosSameFile(const char* a, const char* b) {
+  std::string ha, hb;
+  struct stat sa, sb;
+  return hostPathOf(a, &ha) && hostPathOf(b, &hb) && stat(ha.c_str(), &sa) == 0 &&
+         stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool dosOwnedByUser(const char* path) {
   std::string host;
   struct stat st;

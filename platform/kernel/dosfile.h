@@ -58,6 +58,9 @@ int dosMakeDir(const char* path);
 // this user owns, and is then closed to others. 0, or -1 with
 // DOSERR_ACCESS_DENIED when the name is held by anything else.
 int dosMakePrivateDir(const char* path);
+// True when both paths name one existing file or directory, however each is
+// spelt (case, drives that share a host directory, links).
+bool dosSameFile(const char* a, const char* b);
 // True when the path names a regular file (not a link) that this user owns.
 bool dosOwnedByUser(const char* path);
 int dosRemoveDir(const char* path);

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -234,4 +235,17 @@ TEST_F(DosFileTest, OwnedByUserTakesOnlyRegularFilesOfThisUser) {
     ASSERT_EQ(chown(host("theirs.tmp").c_str(), 65534, 65534), 0);
     EXPECT_FALSE(dosOwnedByUser("D:\\THEIRS.TMP"));
   }
+}
+
+TEST_F(DosFileTest, SameFileUnderAnyOfItsNames) {
+  writeHost("one.txt", "1");
+  writeHost("two.txt", "2");
+  std::filesystem::create_symlink(host("one.txt"), host("alias.txt"));
+  EXPECT_TRUE(dosSameFile("D:\\ONE.TXT", "D:\\one.txt"));
+  EXPECT_TRUE(dosSameFile("D:\\ONE.TXT", "D:\\ALIAS.TXT"));
+  std::string viaC = "C:" + host("one.txt");
+  std::replace(viaC.begin(), viaC.end(), '/', '\\');
+  EXPECT_TRUE(dosSameFile("D:\\ONE.TXT", viaC.c_str()));
+  EXPECT_FALSE(dosSameFile("D:\\ONE.TXT", "D:\\TWO.TXT"));
+  EXPECT_FALSE(dosSameFile("D:\\ONE.TXT", "D:\\NONE.TXT"));
 }
