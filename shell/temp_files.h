@@ -7,11 +7,8 @@
 #include <cstddef>
 
 #include "framework/common/result.h"
+#include "shell/cnv_codes.h"
 #include "shell/shell_state.h"
-
-// The temporaries cannot be made (their directory is held by someone else,
-// or the path does not fit its buffer).
-inline constexpr ResultCode CNV_ERR_NO_TEMP = -1011;
 
 // The directory of the temporaries: TEMP (or the current directory when
 // TEMP is not set) + "kvw" + the user's tag, as a DOS path ending in a
