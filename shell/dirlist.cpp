@@ -6,7 +6,6 @@
 
 #include "platform/hfs/hfs.h"
 #include "platform/kernel/dosfile.h"
-#include "shell/floppy_use.h"
 
 namespace {
 
@@ -55,8 +54,9 @@ void paneScanMacDirectory(PaneLocation* pane) {
   pane->children.destroyAll();
   pane->removed.destroyAll();
   uint32_t folder = paneMacFolder(pane);
+  const VolumeItem* v = paneVolume(pane);
   char volume[32];
-  hfsMountVolume(floppyMacDrive() - 1, volume);
+  if (v) hfsMountVolume(v->drive - 1, volume);
   int n = hfsFolderEntryCount(folder);
   if (n <= 0) return;
   if (n > static_cast<int>(HFS_MAX_ENTRIES)) n = HFS_MAX_ENTRIES;

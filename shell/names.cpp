@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "shell/format_entry.h"
+#include "shell/shell_state.h"
+
 namespace {
 
 constexpr const char* RESERVED_PC_NAMES[] = {"AUX", "COM1", "COM2", "COM3", "COM4", "LPT1",
@@ -104,4 +107,10 @@ void nameToAnsiDisplay(const char* source, char* out) {
     *out = c == 0 ? '#' : static_cast<char>(c);
   }
   *out = '\0';
+}
+
+void nameMakePcResult(char* name, int counter) {
+  const ShellState& s = shellState();
+  const FormatEntry* e = s.destEntry && s.destEntry->id == FMT_ID_AS_IS ? s.sourceEntry : s.destEntry;
+  nameMakePcResultWith(name, counter, e ? e->extension : "");
 }

@@ -47,3 +47,7 @@ void nameMakePcResultWith(char* name, int counter, const char* extension);
 // Shows a Macintosh name in ANSI: each character through PC_NAME_CHAR_MAP,
 // none giving '#'. out holds at least strlen(source) + 1 bytes.
 void nameToAnsiDisplay(const char* source, char* out);
+
+// The PC result with the extension of destEntry, or of sourceEntry when
+// destEntry is As Is (the shell's state); the name's own when that is empty.
+void nameMakePcResult(char* name, int counter);

@@ -265,9 +265,15 @@ int paneDeleteItem(PaneLocation* pane, PaneItem* item) {
   if (item->owner() == &pane->children) pane->removed.append(pane->children.remove(item));
   if (pane->onMac()) {
     uint32_t id = item->kind == ITEM_FILE ? static_cast<FileItem*>(item)->macId : 0;
-    if (id == 0 || hfsDeleteFile(id) != 0) return PANE_ERR_MAC_DELETE;
+    const VolumeItem* v = paneVolume(pane);
+    if (id == 0 || !v) return PANE_ERR_MAC_DELETE;
+    // The kit holds one disk: the pane's own must be the one mounted.
+    char mounted[32];
+    if (hfsMountVolume(v->drive - 1, mounted) != 0 || hfsLoadDirectory(paneMacFolder(pane)) != 0 ||
+        hfsDeleteFile(id) != 0)
+      return PANE_ERR_MAC_DELETE;
     char volume[32];
-    if (hfsMountVolume(floppyMacDrive() - 1, volume) != 0) return PANE_ERR_MAC_DELETE;
+    if (hfsMountVolume(paneVolume(pane)->drive - 1, volume) != 0) return PANE_ERR_MAC_DELETE;
     hfsLoadDirectory(paneMacFolder(pane));
     return PANE_DONE;
   }
@@ -290,9 +296,12 @@ int paneCreateDirectory(PaneLocation* pane, const char* name) {
   } else {
     uint32_t parent = paneMacFolder(pane);
     uint32_t id = 0;
-    if (hfsCreateFolder(parent, &id, name) != 0) return PANE_ERR_MAC_CREATE;
+    char mounted[32];
+    if (!paneVolume(pane) || hfsMountVolume(paneVolume(pane)->drive - 1, mounted) != 0 ||
+        hfsCreateFolder(parent, &id, name) != 0)
+      return PANE_ERR_MAC_CREATE;
     char volume[32];
-    if (hfsMountVolume(floppyMacDrive() - 1, volume) != 0) return PANE_ERR_MAC_CREATE;
+    if (hfsMountVolume(paneVolume(pane)->drive - 1, volume) != 0) return PANE_ERR_MAC_CREATE;
     hfsLoadDirectory(parent);
     dir = directoryItemInit(name, id, 0);
   }
