@@ -8,6 +8,7 @@
 #include "framework/sheet/protocol.h"
 #include "kernel_fixture.h"
 #include "platform/kernel/dosfile.h"
+#include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "shell/sheet_driver.h"
@@ -166,6 +167,15 @@ TEST_F(SheetDriver, MissingAndBrokenLibraries) {
   c.readerModule = "ABSENT.DLL";  // a missing file is told before a failed load
   EXPECT_EQ(cnvRunSheets(c), CNV_ERR_DLL_MISSING);
   EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SheetDriver, NoMemoryForTheFileObjectsIsMinus108AndCallsNothing) {
+  SheetConversion c = job(3, 0);
+  kern::faults().allocsLeft = 0;
+  EXPECT_EQ(cnvRunSheets(c), ERR_NO_MEMORY);
+  kern::clearFaults();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_FALSE(std::filesystem::exists(host(c.outputPath.substr(3))));
 }
 
 TEST_F(SheetDriver, TheReaderAloneHandsItsItemsOver) {
