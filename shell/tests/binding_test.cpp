@@ -8,7 +8,9 @@
 #include "shell/binding.h"
 #include "shell/cnv_codes.h"
 #include "shell/cnv_roads.h"
+#include "platform/kernel/settings.h"
 #include "shell/format_table.h"
+#include "shell/formatter.h"
 #include "shell/shell_state.h"
 #include "shell/status.h"
 #include "shell/temp_files.h"
@@ -210,6 +212,34 @@ TEST_F(BindingTest, GraphicsRoutesAndTheirLibraries) {
   std::string qx4 = tempDir() + "/kvw" + kern::userTag() + "/$$qx4";
   EXPECT_FALSE(hostExists(qx4));
   cnvBlock()->statusProc = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BindingTest, TheFormatterComesFromTheProgramDirectory) {
+  // One in the current directory is never taken.
+  std::string cwd = std::filesystem::current_path();
+  std::filesystem::create_symlink(std::string(KV_BIN_DIR) + "/fmtmac.so", pc("fmtmac.so"));
+  std::filesystem::current_path(pc(""));
+  MacFormatter f;
+  int r = xferLoadFormatter(&f);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(r, CNV_ERR_DLL_MISSING);
+  writeHostFile(progDir() + "/fmtmac.so", "not a library");
+  EXPECT_EQ(xferLoadFormatter(&f), CNV_ERR_ENTRY_MISSING);
+  std::filesystem::remove(progDir() + "/fmtmac.so");
+  install(std::string(KV_BIN_DIR) + "/fmtmac.so", "fmtmac.so");
+  ASSERT_EQ(xferLoadFormatter(&f), 0);
+  writeHostFile(host("blank.img"), Bytes(1474560, 0));
+  ASSERT_TRUE(kern::settingSetFloppyDevice(0, host("blank.img")));
+  char label[] = "Formatted";
+  ASSERT_EQ(f.mformat(MFORMAT_BUILD, 0, label), 0);
+  for (int16_t sector = 0; sector < 2880; ++sector) ASSERT_EQ(f.mformat(MFORMAT_WRITE, sector, nullptr), 0);
+  for (int16_t sector = 0; sector < 2880; ++sector) ASSERT_EQ(f.mformat(MFORMAT_VERIFY, sector, nullptr), 0);
+  xferFreeFormatter(&f);
+  EXPECT_EQ(hfsProbeDrive(0), HFS_PROBE_MAC);
 }
 
 }  // namespace
