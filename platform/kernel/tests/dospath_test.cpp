@@ -159,5 +159,7 @@ TEST_F(DosPathTest, UserTagNamesThisUserOnly) {
   ASSERT_FALSE(tag.empty());
   for (char c : tag) EXPECT_TRUE(c >= '0' && c <= '9') << tag;
   EXPECT_EQ(tag, std::to_string(geteuid()));
-  if (geteuid() == 0) EXPECT_EQ(runUnprivileged([&] { return kern::userTag() != tag; }), 0);
+  if (geteuid() == 0) {
+    EXPECT_EQ(runUnprivileged([&] { return kern::userTag() != tag; }), 0);
+  }
 }

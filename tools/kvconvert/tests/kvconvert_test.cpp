@@ -142,7 +142,9 @@ TEST_F(Roads, DatabasesThroughTheirConverters) {
   std::string out;
   ASSERT_EQ(run({"--to", "277", path("pc/people.dbf"), path("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("road:    database"), std::string::npos);
-  EXPECT_FALSE(fileText(path("pc/people.CSV")).empty());
+  EXPECT_EQ(fileText(path("pc/people.CSV")).rfind("\"Point_ID\",\"Type\",", 0), 0u);
+  EXPECT_NE(log().find("\tConverting people.dbf - DBase III\r\n\t\tTo people.CSV - Comma Values (CSV)\r\n"),
+            std::string::npos) << log();
   // And back: the comma values as a dBase IV file.
   ASSERT_EQ(run({"--from", "277", "--to", "253", "--kind", "db", "-n", "back.dbf", path("pc/people.CSV"),
                  path("pc")}, &out), 0) << out;
