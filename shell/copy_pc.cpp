@@ -6,29 +6,12 @@
 #include "platform/kernel/dosfile.h"
 #include "shell/cnv_log.h"
 #include "shell/dirlist.h"
+#include "shell/dos_file.h"
 #include "shell/xfer_text.h"
 
 namespace {
 
 constexpr uint32_t BLOCK = 512;
-
-class DosFile {
- public:
-  explicit DosFile(kern::DosHandle h = kern::DOS_INVALID_HANDLE) : h_(h) {}
-  ~DosFile() { close(); }
-  DosFile(const DosFile&) = delete;
-  DosFile& operator=(const DosFile&) = delete;
-  kern::DosHandle get() const { return h_; }
-  bool open() const { return h_ != kern::DOS_INVALID_HANDLE; }
-  int close() {
-    int r = open() ? kern::dosClose(h_) : 0;
-    h_ = kern::DOS_INVALID_HANDLE;
-    return r;
-  }
-
- private:
-  kern::DosHandle h_;
-};
 
 int32_t lengthOf(const std::string& path) {
   DosFile f(kern::dosOpen(path.c_str(), kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE));

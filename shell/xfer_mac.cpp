@@ -8,6 +8,7 @@
 #include "platform/kernel/dosfile.h"
 #include "shell/cnv_log.h"
 #include "shell/dirlist.h"
+#include "shell/dos_file.h"
 #include "shell/names.h"
 #include "shell/strings.h"
 #include "shell/xfer_text.h"
@@ -16,26 +17,6 @@ namespace {
 
 constexpr uint32_t BLOCK = 512;
 constexpr uint32_t ROOM_MARGIN = 5000;  // beyond both forks, for the catalog's growth
-
-// Closes a DOS handle at the end of its scope.
-class DosFile {
- public:
-  explicit DosFile(kern::DosHandle h = kern::DOS_INVALID_HANDLE) : h_(h) {}
-  ~DosFile() { close(); }
-  DosFile(const DosFile&) = delete;
-  DosFile& operator=(const DosFile&) = delete;
-  kern::DosHandle get() const { return h_; }
-  bool open() const { return h_ != kern::DOS_INVALID_HANDLE; }
-  int close() {
-    int r = 0;
-    if (open()) r = kern::dosClose(h_);
-    h_ = kern::DOS_INVALID_HANDLE;
-    return r;
-  }
-
- private:
-  kern::DosHandle h_;
-};
 
 int16_t report(const ProgressReport& r, uint64_t done, uint64_t total) {
   return r ? r(progressPercentOf(done, total)) : int16_t{0};
