@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t BLOCK = 512;
+constexpr uint32_t BLOCK = XFER_BLOCK;
 
 int32_t lengthOf(const std::string& path) {
   DosFile f(kern::dosOpen(path.c_str(), kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE));

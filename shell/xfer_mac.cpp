@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t BLOCK = 512;
+constexpr uint32_t BLOCK = XFER_BLOCK;
 constexpr uint32_t ROOM_MARGIN = 5000;  // beyond both forks, for the catalog's growth
 
 int16_t report(const ProgressReport& r, uint64_t done, uint64_t total) {

@@ -12,6 +12,9 @@
 #include "shell/progress.h"
 #include "shell/xfer_tables.h"
 
+// Copies move files in blocks of the Macintosh disk's size.
+inline constexpr uint32_t XFER_BLOCK = 512;
+
 enum : ResultCode {
   XFER_ERR_NO_ROOM = -6,       // no contiguous room on the Macintosh disk
   XFER_ERR_MAC_READ = -9001,   // a kit read failed
