@@ -116,15 +116,16 @@ void frameCells(Surface* s, const Rect& clip, const Rect& b, ColorRef fg) {
   lineCell(s, clip, b.right - 1, b.bottom - 1, LINE_UP, fg);
 }
 
-// Cells of a pixel rectangle, at least one each way when it has a size.
+// Cells of a pixel rectangle, at least one each way when it has a size: a
+// rectangle that holds no cell's centre takes the cell of its middle.
 Rect areaCells(const Rect& px) {
   Rect c = cellsOf(px);
   if (px.right > px.left && c.right <= c.left) {
-    c.left = colOf(px.left);
+    c.left = colOf(px.left + (px.right - px.left - 1) / 2);
     c.right = c.left + 1;
   }
   if (px.bottom > px.top && c.bottom <= c.top) {
-    c.top = rowOf(px.top);
+    c.top = rowOf(px.top + (px.bottom - px.top - 1) / 2);
     c.bottom = c.top + 1;
   }
   return c;
@@ -170,7 +171,7 @@ std::vector<Line> breakLines(const char* text, int n, int widthCells, unsigned f
           s = end;
           break;
         }
-        int cut = lastSpace > s ? lastSpace : (fit > s ? fit : s + 1);
+        int cut = text[fit] == ' ' ? fit : lastSpace > s ? lastSpace : (fit > s ? fit : s + 1);
         pushLine(s, cut);
         s = cut;
         while (s < end && text[s] == ' ') ++s;
@@ -269,19 +270,23 @@ bool lineTo(Dc dc, int x, int y) {
   t.d->s.pos = Point{x, y};
   ColorRef fg;
   if (penNone(t.d, &fg)) return true;
-  if (a.y == y) {
+  // A line takes the cells of the pixels it draws: from its start up to
+  // the pixel before its end.
+  if (a.y == y && a.x != x) {
     int row = rowOf(y);
-    int c0 = colFirst(std::min(a.x, x)), c1 = colEnd(std::max(a.x, x));
-    if (c1 <= c0) c1 = c0 + 1;
-    for (int c = c0; c < c1; ++c)
-      lineCell(t.s, t.clip, c, row, (c > c0 ? LINE_LEFT : 0) | (c + 1 < c1 ? LINE_RIGHT : 0) | (c1 - c0 == 1 ? LINE_LEFT | LINE_RIGHT : 0), fg);
-  } else if (a.x == x) {
+    int c0 = a.x < x ? colOf(a.x) : colOf(x + 1), c1 = a.x < x ? colOf(x - 1) : colOf(a.x);
+    for (int c = c0; c <= c1; ++c) {
+      uint8_t bits = (c > c0 ? LINE_LEFT : 0) | (c < c1 ? LINE_RIGHT : 0);
+      lineCell(t.s, t.clip, c, row, bits ? bits : LINE_LEFT | LINE_RIGHT, fg);
+    }
+  } else if (a.x == x && a.y != y) {
     int col = colOf(x);
-    int r0 = rowFirst(std::min(a.y, y)), r1 = rowEnd(std::max(a.y, y));
-    if (r1 <= r0) r1 = r0 + 1;
-    for (int r = r0; r < r1; ++r)
-      lineCell(t.s, t.clip, col, r, (r > r0 ? LINE_UP : 0) | (r + 1 < r1 ? LINE_DOWN : 0) | (r1 - r0 == 1 ? LINE_UP | LINE_DOWN : 0), fg);
-  } else {
+    int r0 = a.y < y ? rowOf(a.y) : rowOf(y + 1), r1 = a.y < y ? rowOf(y - 1) : rowOf(a.y);
+    for (int r = r0; r <= r1; ++r) {
+      uint8_t bits = (r > r0 ? LINE_UP : 0) | (r < r1 ? LINE_DOWN : 0);
+      lineCell(t.s, t.clip, col, r, bits ? bits : LINE_UP | LINE_DOWN, fg);
+    }
+  } else if (a.x != x) {
     // A slanted line: the cells it passes through.
     int x0 = colOf(a.x), y0 = rowOf(a.y), x1 = colOf(x), y1 = rowOf(y);
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;

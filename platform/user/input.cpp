@@ -254,3 +254,13 @@ bool takeInput(Msg* msg, Wnd filter, unsigned first, unsigned last, bool remove)
 }
 
 }  // namespace usr::detail
+
+namespace usr {
+
+Wnd windowFromPoint(Point screen) {
+  detail::Area area;
+  detail::Window* w = detail::hitTest(detail::colOf(screen.x), detail::rowOf(screen.y), &area);
+  return w ? w->handle : 0;
+}
+
+}  // namespace usr
