@@ -610,10 +610,12 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       }
       if (count(l) == 0) return 0;
       int c = l->caret, n = count(l), page = itemsPerPage(w, l);
+      // With nothing selected yet an arrow selects the entry at the caret.
+      int step = (!multiSel(w) && l->cur < 0) ? 0 : 1;
       int to = -1;
       switch (vk) {
-        case VK_UP: case VK_LEFT: to = c - 1; break;
-        case VK_DOWN: case VK_RIGHT: to = c + 1; break;
+        case VK_UP: case VK_LEFT: to = c - step; break;
+        case VK_DOWN: case VK_RIGHT: to = c + step; break;
         case VK_PRIOR: to = c - std::max(1, page - 1); break;
         case VK_NEXT: to = c + std::max(1, page - 1); break;
         case VK_HOME: to = 0; break;
