@@ -60,10 +60,13 @@ bool readHelp(const char* path, std::vector<std::string>* lines) {
 
 int pageRows(Window* w) { return std::max(1, w->client.height() - 1); }
 
-void setTop(Window* w, HelpState* h, int top) {
+// Scrolling stops when the last line shows; a topic opened goes to the top
+// even when fewer lines than a page follow it.
+void setTop(Window* w, HelpState* h, int top, bool topic = false) {
   int maxTop = std::max(0, static_cast<int>(h->lines.size()) - pageRows(w));
-  h->top = std::clamp(top, 0, maxTop);
-  setScrollRange(w->handle, SB_VERT, 0, maxTop, false);
+  if (topic) maxTop = std::max(maxTop, std::min(top, static_cast<int>(h->lines.size()) - 1));
+  h->top = std::clamp(top, 0, std::max(0, maxTop));
+  setScrollRange(w->handle, SB_VERT, 0, std::max(h->top, std::max(0, static_cast<int>(h->lines.size()) - pageRows(w))), false);
   setScrollPos(w->handle, SB_VERT, h->top, true);
   invalidateAll(w, true);
 }
@@ -76,7 +79,7 @@ void showIndex(Window* w, bool show) {
 }
 
 void openTopic(Window* w, HelpState* h, int topic) {
-  if (topic >= 0 && topic < static_cast<int>(h->topics.size())) setTop(w, h, h->topics[static_cast<size_t>(topic)]);
+  if (topic >= 0 && topic < static_cast<int>(h->topics.size())) setTop(w, h, h->topics[static_cast<size_t>(topic)], true);
   showIndex(w, false);
 }
 
