@@ -225,7 +225,13 @@ bool menuTakeKey(const InputEvent& e) {
     default:
       break;
   }
-  if (e.ch >= 0x20) {
+  if (e.ch < 0x20) {
+    // A key the menu has no use for (a function key, Tab) closes it and
+    // goes on to the window.
+    menuClose();
+    return false;
+  }
+  {
     char c = static_cast<char>(e.ch);
     if (p) {
       int i = mnemonicIndex(p, c);

@@ -268,9 +268,12 @@ bool TerminalBackend::readOne(bool wait, int timeoutMs) {
       key(VK_ESCAPE, 27, 0);
       return true;
     }
-    if (r2 == KEY_CODE_YES) {
-      // An Alt'ed function key: read as the key alone.
-      ungetch(static_cast<int>(next));
+    // Escape and then a key of its own (a function key, another Escape)
+    // are two keys; Escape and then a character is Alt with it.
+    if (r2 == KEY_CODE_YES || next == 27) {
+      key(VK_ESCAPE, 27, 0);
+      if (r2 == KEY_CODE_YES) ungetch(static_cast<int>(next));
+      else unget_wch(static_cast<wchar_t>(next));
       return true;
     }
     ch = next;

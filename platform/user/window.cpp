@@ -487,12 +487,14 @@ bool destroyWindow(Wnd wnd) {
   if (isTopLevel(w) && w->menu) destroyMenu(w->menu);
   unlinkWindow(w);
   w->alive = false;
+  Wnd owner = w->owner;
   auto it = s.windows.find(wnd);
   if (w->busy > 0) s.dead.push_back(std::move(it->second));
   s.windows.erase(it);
+  w = nullptr;  // freed unless its procedure is still running
   if (wasActive) {
     s.active = 0;
-    Window* next = win(w->owner);
+    Window* next = win(owner);
     if (!next || !visibleOnScreen(next) || !enabledChain(next)) {
       next = nullptr;
       for (Wnd c : s.topLevels) {

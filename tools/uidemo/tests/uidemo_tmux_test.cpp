@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,17 +65,21 @@ Ran run(const std::vector<std::string>& args, bool collect = true) {
 
 class TmuxTest : public ::testing::Test {
  protected:
+  // The environment the demo starts in (tmux passes it to the pane).
+  virtual std::vector<std::string> demoEnvironment() { return {}; }
   void SetUp() override {
     if (run({"tmux", "-V"}).status != 0) GTEST_SKIP() << "tmux is not installed";
     unsetenv("TMUX");
     setenv("LANG", "C.UTF-8", 1);
     socket_ = "kvuidemo" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_EQ(tmux({"-f", "/dev/null", "new-session", "-d", "-s", "demo", "-x", "100", "-y", "30",
-                    std::string(KV_BIN_DIR) + "/uidemo"},
-                   false)
-                  .status,
-              0);
+    std::vector<std::string> args = {"-f", "/dev/null", "new-session", "-d", "-s", "demo", "-x", "100", "-y", "30"};
+    for (const std::string& e : demoEnvironment()) {
+      args.push_back("-e");
+      args.push_back(e);
+    }
+    args.push_back(std::string(KV_BIN_DIR) + "/uidemo");
+    ASSERT_EQ(tmux(args, false).status, 0);
     tmux({"set-option", "-t", "demo", "remain-on-exit", "on"});
     ASSERT_TRUE(waitFor("Kalvex Windowing Demo")) << screen();
   }
@@ -125,6 +130,65 @@ TEST_F(TmuxTest, KeysReachTheDialogAndTheMenu) {
   EXPECT_TRUE(waitFor("[Kalvex")) << screen();
 }
 
+TEST_F(TmuxTest, FunctionKeyOpensTheMenuBar) {
+  keys("F10");
+  keys("Right");
+  keys("Down");
+  EXPECT_TRUE(waitFor("Greyed item")) << screen();
+  keys("Escape");
+  keys("Escape");
+  keys("F1");
+  EXPECT_TRUE(waitFor("Help - UIDEMO.HLP")) << screen();
+  EXPECT_TRUE(waitFor("The lists")) << screen();
+}
+
+// The parameters of the attribute sequences (ESC [ ... m) in a capture.
+std::set<std::string> sgrParameters(const std::string& s) {
+  std::set<std::string> out;
+  for (size_t i = s.find("\033["); i != std::string::npos; i = s.find("\033[", i + 1)) {
+    size_t end = s.find_first_not_of("0123456789;", i + 2);
+    if (end == std::string::npos || s[end] != 'm') continue;
+    std::string params = s.substr(i + 2, end - i - 2);
+    size_t start = 0;
+    for (;;) {
+      size_t semi = params.find(';', start);
+      out.insert(params.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+      if (semi == std::string::npos) break;
+      start = semi + 1;
+    }
+  }
+  return out;
+}
+
+bool hasColourSequence(const std::string& s) {
+  for (const std::string& p : sgrParameters(s)) {
+    if (p.size() != 2 && p.size() != 3) continue;
+    int n = std::stoi(p);
+    bool colour = (n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
+    if (colour) return true;
+  }
+  return false;
+}
+
+TEST_F(TmuxTest, ShowsColours) {
+  std::string s = tmux({"capture-pane", "-p", "-e", "-t", "demo"}).out;
+  EXPECT_TRUE(hasColourSequence(s)) << s.substr(0, 400);
+}
+
+class TmuxMonochromeTest : public TmuxTest {
+ protected:
+  std::vector<std::string> demoEnvironment() override { return {"NO_COLOR=1"}; }
+};
+
+TEST_F(TmuxMonochromeTest, WithoutColoursTheHighlightIsReversed) {
+  std::string s = tmux({"capture-pane", "-p", "-e", "-t", "demo"}).out;
+  EXPECT_FALSE(hasColourSequence(s)) << s.substr(0, 400);
+  // The active caption is dark: it shows reversed.
+  EXPECT_EQ(sgrParameters(s).count("7"), 1u) << s.substr(0, 400);
+  keys("M-b");
+  EXPECT_TRUE(waitFor("[X] Bold")) << screen();
+}
+
 TEST_F(TmuxTest, FollowsTheTerminalsSize) {
   tmux({"resize-window", "-t", "demo", "-x", "120", "-y", "40"});
   EXPECT_TRUE(waitUntil([&] {
@@ -140,7 +204,13 @@ TEST_F(TmuxTest, FollowsTheTerminalsSize) {
 TEST_F(TmuxTest, ExitGivesTheTerminalBack) {
   keys("M-x");
   ASSERT_TRUE(waitUntil([&] { return paneValue("#{pane_dead}") == "1"; })) << screen();
-  EXPECT_EQ(paneValue("#{pane_dead_status}"), "0");
+  // tmux does not always learn the exit status of a pane that closed its
+  // terminal first; when it has, the demo ended well.
+  std::string status = paneValue("#{pane_dead_status}");
+  if (!status.empty()) {
+    EXPECT_EQ(status, "0");
+  }
+  EXPECT_EQ(paneValue("#{pane_dead_signal}"), "");
   EXPECT_EQ(screen().find("Kalvex Windowing Demo"), std::string::npos) << screen();
 }
 
