@@ -11,12 +11,12 @@ namespace usr::detail {
 struct InputEvent {
   enum Kind : uint8_t { KEY, MOUSE_DOWN, MOUSE_UP, MOUSE_DOUBLE, MOUSE_MOVE, WHEEL, RESIZE };
   Kind kind = KEY;
-  unsigned vk = 0;      // KEY: virtual key
-  uint8_t ch = 0;       // KEY: the ANSI character it types, 0 for none
-  unsigned mods = 0;    // MOD_ bits
-  int col = 0, row = 0; // mouse: screen cell
-  int button = 0;       // 0 left, 1 right
-  int delta = 0;        // WHEEL: lines, positive away from the user
+  unsigned vk = 0;       // KEY: virtual key
+  uint8_t ch = 0;        // KEY: the ANSI character it types, 0 for none
+  unsigned mods = 0;     // MOD_ bits
+  int col = 0, row = 0;  // mouse: screen cell
+  int button = 0;        // 0 left, 1 right
+  int delta = 0;         // WHEEL: lines, positive away from the user
 };
 
 struct CursorState {

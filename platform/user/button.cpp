@@ -15,7 +15,9 @@ struct ButtonControl : ControlState {
 
 ButtonControl* buttonOf(Window* w) { return w ? dynamic_cast<ButtonControl*>(w->control.get()) : nullptr; }
 uint32_t kindOf(const Window* w) { return w->style & BS_TYPEMASK; }
-bool isCheck(uint32_t k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
+bool isCheck(uint32_t k) {
+  return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+}
 bool isRadio(uint32_t k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 
 void ownerDraw(Window* w, unsigned action) {
@@ -166,8 +168,10 @@ void setPushed(Window* w, bool pushed) {
   ButtonControl* b = buttonOf(w);
   if (!b || b->pushed == pushed) return;
   b->pushed = pushed;
-  if (kindOf(w) == BS_OWNERDRAW) ownerDraw(w, ODA_SELECT);
-  else invalidateAll(w, false);
+  if (kindOf(w) == BS_OWNERDRAW)
+    ownerDraw(w, ODA_SELECT);
+  else
+    invalidateAll(w, false);
 }
 
 LResult buttonProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
@@ -184,10 +188,14 @@ LResult buttonProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       beginPaint(wnd, &ps);
       endPaint(wnd, &ps);
       if (!(w = win(wnd)) || !b) return 0;
-      if (k == BS_OWNERDRAW) ownerDraw(w, ODA_DRAWENTIRE);
-      else if (k == BS_GROUPBOX) paintGroup(w);
-      else if (isCheck(k) || isRadio(k)) paintCheck(w, b);
-      else paintPush(w, b);
+      if (k == BS_OWNERDRAW)
+        ownerDraw(w, ODA_DRAWENTIRE);
+      else if (k == BS_GROUPBOX)
+        paintGroup(w);
+      else if (isCheck(k) || isRadio(k))
+        paintCheck(w, b);
+      else
+        paintPush(w, b);
       return 0;
     }
     case WM_ERASEBKGND:
@@ -212,8 +220,10 @@ LResult buttonProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
         setPushed(w, false);
       }
       if ((w = win(wnd))) {
-        if (k == BS_OWNERDRAW) ownerDraw(w, ODA_FOCUS);
-        else invalidateAll(w, false);
+        if (k == BS_OWNERDRAW)
+          ownerDraw(w, ODA_FOCUS);
+        else
+          invalidateAll(w, false);
       }
       return 0;
     case BM_GETCHECK:

@@ -103,7 +103,8 @@ void paint(Window* w, ComboControl* c) {
   ColorRef tbg = hot ? getSysColor(COLOR_HIGHLIGHT) : bg;
   for (int x = left; x < right && hot; ++x) s.at(x, 0)->bg = tbg;
   uint8_t attr = (fontIsBold(w->font) ? ATTR_BOLD : 0) | (focus ? ATTR_FOCUS : 0);
-  putText(&s, Rect{left, 0, right, 1}, left, 0, text.c_str(), static_cast<int>(text.size()), tfg, tbg, attr, false);
+  putText(&s, Rect{left, 0, right, 1}, left, 0, text.c_str(), static_cast<int>(text.size()), tfg, tbg, attr,
+          false);
 }
 
 // A captured mouse message while the list is down.
@@ -133,8 +134,8 @@ void droppedMouse(Window* w, ComboControl* c, unsigned msg, LParam lParam) {
     if (!inList) return;
     Point lp = p;
     screenToClient(c->list, &lp);
-    int i = static_cast<int>(sendMessage(c->list, UM_LIST_HITTEST, 0,
-                                         makeLParam(static_cast<unsigned>(lp.x), static_cast<unsigned>(lp.y))));
+    int i = static_cast<int>(sendMessage(
+        c->list, UM_LIST_HITTEST, 0, makeLParam(static_cast<unsigned>(lp.x), static_cast<unsigned>(lp.y))));
     if (i < 0) return;
     Wnd h = w->handle;
     select(w, c, i, true);
@@ -151,7 +152,8 @@ LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_CREATE: {
       w->control = std::make_unique<ComboControl>();
       c = comboOf(w);
-      uint32_t ls = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS | ((w->style & CBS_SORT) ? LBS_SORT : 0);
+      uint32_t ls =
+          WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS | ((w->style & CBS_SORT) ? LBS_SORT : 0);
       Wnd list = createWindow("listbox", "", ls, 0, 0, w->rect.width(), 3 * CELL_HEIGHT, wnd, 0);
       if (!list) return -1;
       Window* lw = win(list);
@@ -212,38 +214,66 @@ LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       sendMessage(c->list, WM_SETFONT, wParam, 0);
       return 0;
 
-    case CB_ADDSTRING: { LResult r = toList(c, LB_ADDSTRING, 0, lParam); invalidateAll(w, false); return r; }
-    case CB_INSERTSTRING: { LResult r = toList(c, LB_INSERTSTRING, wParam, lParam); invalidateAll(w, false); return r; }
-    case CB_DELETESTRING: { LResult r = toList(c, LB_DELETESTRING, wParam); invalidateAll(w, false); return r; }
-    case CB_RESETCONTENT: toList(c, LB_RESETCONTENT); invalidateAll(w, false); return CB_OKAY;
-    case CB_GETCOUNT: return itemCount(c);
-    case CB_GETCURSEL: return curSel(c);
+    case CB_ADDSTRING: {
+      LResult r = toList(c, LB_ADDSTRING, 0, lParam);
+      invalidateAll(w, false);
+      return r;
+    }
+    case CB_INSERTSTRING: {
+      LResult r = toList(c, LB_INSERTSTRING, wParam, lParam);
+      invalidateAll(w, false);
+      return r;
+    }
+    case CB_DELETESTRING: {
+      LResult r = toList(c, LB_DELETESTRING, wParam);
+      invalidateAll(w, false);
+      return r;
+    }
+    case CB_RESETCONTENT:
+      toList(c, LB_RESETCONTENT);
+      invalidateAll(w, false);
+      return CB_OKAY;
+    case CB_GETCOUNT:
+      return itemCount(c);
+    case CB_GETCURSEL:
+      return curSel(c);
     case CB_SETCURSEL: {
       LResult r = toList(c, LB_SETCURSEL, wParam);
       invalidateAll(w, false);
       return r;
     }
-    case CB_GETLBTEXT: return toList(c, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return toList(c, LB_GETTEXTLEN, wParam);
-    case CB_FINDSTRING: return toList(c, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT: return toList(c, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_GETLBTEXT:
+      return toList(c, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+      return toList(c, LB_GETTEXTLEN, wParam);
+    case CB_FINDSTRING:
+      return toList(c, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+      return toList(c, LB_FINDSTRINGEXACT, wParam, lParam);
     case CB_SELECTSTRING: {
       LResult r = toList(c, LB_SELECTSTRING, wParam, lParam);
       invalidateAll(w, false);
       return r;
     }
-    case CB_GETITEMDATA: return toList(c, LB_GETITEMDATA, wParam);
-    case CB_SETITEMDATA: return toList(c, LB_SETITEMDATA, wParam, lParam);
+    case CB_GETITEMDATA:
+      return toList(c, LB_GETITEMDATA, wParam);
+    case CB_SETITEMDATA:
+      return toList(c, LB_SETITEMDATA, wParam, lParam);
     case CB_SHOWDROPDOWN:
-      if (wParam) dropDown(w, c);
-      else closeUp(w, c, true);
+      if (wParam)
+        dropDown(w, c);
+      else
+        closeUp(w, c, true);
       return 1;
-    case CB_GETDROPPEDSTATE: return c->dropped ? 1 : 0;
+    case CB_GETDROPPEDSTATE:
+      return c->dropped ? 1 : 0;
 
     case WM_SYSKEYDOWN:
       if (wParam == VK_DOWN || wParam == VK_UP) {
-        if (c->dropped) closeUp(w, c, true);
-        else dropDown(w, c);
+        if (c->dropped)
+          closeUp(w, c, true);
+        else
+          dropDown(w, c);
         return 0;
       }
       return defWindowProc(wnd, msg, wParam, lParam);
@@ -251,22 +281,40 @@ LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       int cur = curSel(c), n = itemCount(c);
       switch (wParam) {
         case VK_F4:
-          if (c->dropped) closeUp(w, c, true);
-          else dropDown(w, c);
+          if (c->dropped)
+            closeUp(w, c, true);
+          else
+            dropDown(w, c);
           return 0;
-        case VK_RETURN: case VK_TAB:
+        case VK_RETURN:
+        case VK_TAB:
           closeUp(w, c, true);
           return 0;
         case VK_ESCAPE:
           closeUp(w, c, false);
           return 0;
-        case VK_UP: case VK_LEFT: select(w, c, cur < 0 ? 0 : cur - 1, true); break;
-        case VK_DOWN: case VK_RIGHT: select(w, c, cur + 1, true); break;
-        case VK_HOME: select(w, c, 0, true); break;
-        case VK_END: select(w, c, n - 1, true); break;
-        case VK_PRIOR: select(w, c, cur - (MAX_DROP_ROWS - 1), true); break;
-        case VK_NEXT: select(w, c, cur + MAX_DROP_ROWS - 1, true); break;
-        default: return 0;
+        case VK_UP:
+        case VK_LEFT:
+          select(w, c, cur < 0 ? 0 : cur - 1, true);
+          break;
+        case VK_DOWN:
+        case VK_RIGHT:
+          select(w, c, cur + 1, true);
+          break;
+        case VK_HOME:
+          select(w, c, 0, true);
+          break;
+        case VK_END:
+          select(w, c, n - 1, true);
+          break;
+        case VK_PRIOR:
+          select(w, c, cur - (MAX_DROP_ROWS - 1), true);
+          break;
+        case VK_NEXT:
+          select(w, c, cur + MAX_DROP_ROWS - 1, true);
+          break;
+        default:
+          return 0;
       }
       if ((w = win(wnd)) && (c = comboOf(w)) && c->dropped && curSel(c) >= 0)
         toList(c, LB_SETCARETINDEX, static_cast<WParam>(curSel(c)));
@@ -276,7 +324,8 @@ LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       unsigned ch = static_cast<unsigned>(wParam & 0xFF);
       if (ch < 0x20) return 0;
       char pre[2] = {static_cast<char>(ch), 0};
-      int i = static_cast<int>(toList(c, LB_FINDSTRING, static_cast<WParam>(curSel(c)), reinterpret_cast<LParam>(pre)));
+      int i = static_cast<int>(
+          toList(c, LB_FINDSTRING, static_cast<WParam>(curSel(c)), reinterpret_cast<LParam>(pre)));
       if (i >= 0) select(w, c, i, true);
       return 0;
     }
@@ -304,8 +353,10 @@ LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if (c->dropped) droppedMouse(w, c, msg, lParam);
       return 0;
     case WM_MOUSEWHEEL:
-      if (c->dropped) sendMessage(c->list, WM_MOUSEWHEEL, wParam, 0);
-      else select(w, c, curSel(c) - static_cast<int>(static_cast<intptr_t>(wParam) > 0 ? 1 : -1), true);
+      if (c->dropped)
+        sendMessage(c->list, WM_MOUSEWHEEL, wParam, 0);
+      else
+        select(w, c, curSel(c) - static_cast<int>(static_cast<intptr_t>(wParam) > 0 ? 1 : -1), true);
       return 0;
     case WM_COMMAND:
       return 0;

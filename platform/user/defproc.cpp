@@ -52,8 +52,10 @@ LResult defWindowProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if ((wParam & 0xFFF0) == SC_CLOSE) sendMessage(wnd, WM_CLOSE, 0, 0);
       if ((wParam & 0xFFF0) == SC_KEYMENU) {
         Window* top = topLevelOf(w);
-        if (lParam) menuOpenByMnemonic(top, static_cast<char>(std::toupper(static_cast<int>(lParam))));
-        else menuActivateBar(top);
+        if (lParam)
+          menuOpenByMnemonic(top, static_cast<char>(std::toupper(static_cast<int>(lParam))));
+        else
+          menuActivateBar(top);
       }
       return 0;
     case WM_SYSKEYDOWN:
@@ -74,8 +76,7 @@ LResult defWindowProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       return 0;
     }
     case WM_ACTIVATE:
-      if (loWord(wParam) != WA_INACTIVE && !(w->style & WS_DISABLED) &&
-          !isAncestorOrSelf(wnd, st().focus))
+      if (loWord(wParam) != WA_INACTIVE && !(w->style & WS_DISABLED) && !isAncestorOrSelf(wnd, st().focus))
         setFocus(wnd);
       return 0;
     case WM_SETREDRAW:

@@ -32,7 +32,8 @@ int duToPxX(double du) { return snapX(du * st().pxPerDuX); }
 int duToPxY(double du) { return snapY(du * st().pxPerDuY); }
 
 // Makes the dialog window and its controls; answers 0 when one cannot be made.
-Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initParam, bool modal, bool* show) {
+Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initParam, bool modal,
+               bool* show) {
   UserState& s = st();
   const char* cls = t.className ? t.className : DIALOG_CLASS;
   ClassRec* c = findClass(cls);
@@ -92,8 +93,9 @@ Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initP
     int l0 = duToPxX(item.x), t0 = duToPxY(item.y);
     int r0 = duToPxX(item.x + item.cx), b0 = duToPxY(item.y + item.cy);
     Wnd k = createWindow(item.className, item.text ? item.text : "", item.style | WS_CHILD, l0, t0,
-                         std::max(r0 - l0, item.cx > 0 ? CELL_WIDTH : 0), std::max(b0 - t0, item.cy > 0 ? CELL_HEIGHT : 0),
-                         dlg, static_cast<unsigned>(static_cast<uint16_t>(item.id)), 0);
+                         std::max(r0 - l0, item.cx > 0 ? CELL_WIDTH : 0),
+                         std::max(b0 - t0, item.cy > 0 ? CELL_HEIGHT : 0), dlg,
+                         static_cast<unsigned>(static_cast<uint16_t>(item.id)), 0);
     if (!win(dlg)) return 0;
     if (!k) {
       destroyWindow(dlg);
@@ -135,8 +137,6 @@ void registerDialogClass() {
   c.background = COLOR_WINDOW + 1;
   registerClass(c);
 }
-
-bool isDialog(const Window* w) { return w && w->dialog; }
 
 Window* dialogOf(Window* w) {
   for (; w; w = parentOf(w))
@@ -191,13 +191,15 @@ intptr_t runModal(Wnd dlg, Wnd) {
   return result;
 }
 
-Wnd createBareDialog(const char* caption, int colsWide, int rowsHigh, Wnd owner, WndProc dlgProc, uint32_t style) {
+Wnd createBareDialog(const char* caption, int colsWide, int rowsHigh, Wnd owner, WndProc dlgProc,
+                     uint32_t style) {
   auto state = std::make_unique<DialogState>();
   state->dlgProc = dlgProc;
   state->modal = true;
   st().pendingDialog = std::move(state);
   uint32_t ws = WS_POPUP | WS_CAPTION | DS_MODALFRAME | style;
-  Wnd dlg = createWindow(DIALOG_CLASS, caption, ws, 0, 0, colsWide * CELL_WIDTH, rowsHigh * CELL_HEIGHT, owner, 0, 0);
+  Wnd dlg = createWindow(DIALOG_CLASS, caption, ws, 0, 0, colsWide * CELL_WIDTH, rowsHigh * CELL_HEIGHT,
+                         owner, 0, 0);
   st().pendingDialog.reset();
   Window* d = win(dlg);
   if (!d) return 0;
@@ -262,7 +264,10 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
     LResult r = callWindowProc(d->dialog->dlgProc, dlg, msg, wParam, lParam);
     if (!(d = win(dlg))) return r;
     switch (msg) {
-      case WM_INITDIALOG: case WM_VKEYTOITEM: case WM_CHARTOITEM: case WM_COMPAREITEM:
+      case WM_INITDIALOG:
+      case WM_VKEYTOITEM:
+      case WM_CHARTOITEM:
+      case WM_COMPAREITEM:
         return r;
       default:
         break;
@@ -298,13 +303,15 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
     case WM_NEXTDLGCTL: {
       Wnd to = lParam ? static_cast<Wnd>(wParam) : getNextDlgTabItem(dlg, st().focus, wParam != 0);
       if (to) {
-        if (sendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) sendMessage(to, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+        if (sendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+          sendMessage(to, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
         setFocus(to);
       }
       return 0;
     }
     case DM_GETDEFID:
-      if (d->dialog && d->dialog->hasDefId) return makeLParam(static_cast<unsigned>(d->dialog->defId), DC_HASDEFID);
+      if (d->dialog && d->dialog->hasDefId)
+        return makeLParam(static_cast<unsigned>(d->dialog->defId), DC_HASDEFID);
       return 0;
     case DM_SETDEFID:
       if (!d->dialog) return 0;
@@ -404,7 +411,8 @@ unsigned isDlgButtonChecked(Wnd dlg, int id) {
 bool checkRadioButton(Wnd dlg, int first, int last, int check) {
   if (!win(dlg)) return false;
   for (int id = first; id <= last; ++id)
-    if (Wnd k = getDlgItem(dlg, id)) sendMessage(k, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (Wnd k = getDlgItem(dlg, id))
+      sendMessage(k, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
   return true;
 }
 

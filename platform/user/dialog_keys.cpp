@@ -12,7 +12,9 @@ namespace {
 
 bool focusable(const Window* w) { return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED); }
 
-unsigned dlgCode(Wnd h, Msg* m) { return static_cast<unsigned>(sendMessage(h, WM_GETDLGCODE, 0, reinterpret_cast<LParam>(m))); }
+unsigned dlgCode(Wnd h, Msg* m) {
+  return static_cast<unsigned>(sendMessage(h, WM_GETDLGCODE, 0, reinterpret_cast<LParam>(m)));
+}
 
 // The dialog's direct child that holds wnd.
 Wnd childOf(Wnd dlg, Wnd wnd) {
@@ -41,7 +43,8 @@ Wnd checkedRadioOf(Wnd dlg, Wnd radio) {
   Wnd k = radio;
   for (int guard = 0; guard < 1000; ++guard) {
     Window* kw = win(k);
-    if (kw && isButtonClass(kw) && (dlgCode(k, nullptr) & DLGC_RADIOBUTTON) && sendMessage(k, BM_GETCHECK, 0, 0))
+    if (kw && isButtonClass(kw) && (dlgCode(k, nullptr) & DLGC_RADIOBUTTON) &&
+        sendMessage(k, BM_GETCHECK, 0, 0))
       return k;
     k = getNextDlgGroupItem(dlg, k, false);
     if (!k || k == radio) break;
@@ -110,8 +113,10 @@ Wnd getNextDlgTabItem(Wnd dlg, Wnd ctl, bool previous) {
     if (kids[i] == cur) at = i;
   for (size_t k = 1; k <= n; ++k) {
     size_t i;
-    if (at == n) i = previous ? n - k : k - 1;
-    else i = previous ? (at + n - k) % n : (at + k) % n;
+    if (at == n)
+      i = previous ? n - k : k - 1;
+    else
+      i = previous ? (at + n - k) % n : (at + k) % n;
     Window* w = win(kids[i]);
     if (focusable(w) && (w->style & WS_TABSTOP)) return kids[i];
   }
@@ -158,25 +163,32 @@ bool isDialogMessage(Wnd dlg, Msg* m) {
           focusControl(next);
           return true;
         }
-        case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
           if (code & DLGC_WANTARROWS) break;
           bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
           Wnd next = getNextDlgGroupItem(dlg, st().focus, back);
           if (!next) return true;
           focusControl(next);
           Window* nw = win(next);
-          if (nw && isButtonClass(nw) && buttonKind(nw) == BS_AUTORADIOBUTTON) sendMessage(next, BM_CLICK, 0, 0);
+          if (nw && isButtonClass(nw) && buttonKind(nw) == BS_AUTORADIOBUTTON)
+            sendMessage(next, BM_CLICK, 0, 0);
           return true;
         }
         case VK_RETURN: {
           Window* f = win(st().focus);
-          if (f && isChild(dlg, f->handle) && (dlgCode(f->handle, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
+          if (f && isChild(dlg, f->handle) &&
+              (dlgCode(f->handle, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
               enabledChain(f)) {
             sendCommand(dlg, f->id, f->handle);
             return true;
           }
           LResult def = sendMessage(dlg, DM_GETDEFID, 0, 0);
-          int id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(def))) : IDOK;
+          int id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID
+                       ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(def)))
+                       : IDOK;
           Wnd b = getDlgItem(dlg, id);
           if (b && !isWindowEnabled(b)) {
             messageBeep(0);

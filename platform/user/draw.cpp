@@ -194,16 +194,18 @@ int textCells(const char* text, int length, bool prefix) {
   int cells = 0;
   for (int i = 0; i < length; ++i) {
     if (prefix && text[i] == '&') {
-      if (i + 1 < length && text[i + 1] == '&') ++i;
-      else continue;
+      if (i + 1 < length && text[i + 1] == '&')
+        ++i;
+      else
+        continue;
     }
     ++cells;
   }
   return cells;
 }
 
-int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length,
-            ColorRef fg, ColorRef bg, uint8_t attr, bool prefix) {
+int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg,
+            ColorRef bg, uint8_t attr, bool prefix) {
   int x = col;
   for (int i = 0; i < length; ++i) {
     auto c = static_cast<uint8_t>(text[i]);
@@ -221,8 +223,7 @@ int putText(Surface* s, const Rect& clip, int col, int row, const char* text, in
       if (Cell* cell = s->at(x, row)) {
         cell->ch = glyphOf(c);
         cell->fg = fg;
-        if (bg != CLR_NONE)
-          cell->bg = bg;
+        if (bg != CLR_NONE) cell->bg = bg;
         cell->attr = a;
         cell->lines = 0;
       }
@@ -300,8 +301,14 @@ bool lineTo(Dc dc, int x, int y) {
         }
       if (x0 == x1 && y0 == y1) break;
       int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x0 += sx; }
-      if (e2 <= dx) { err += dx; y0 += sy; }
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
     }
   }
   return true;
@@ -421,14 +428,15 @@ int walkTabs(int x, const char* text, int n, int tabCount, const int* tabStops, 
 }
 }  // namespace
 
-Size tabbedTextOut(Dc dc, int x, int y, const char* text, int length, int tabCount,
-                   const int* tabStops, int tabOrigin) {
+Size tabbedTextOut(Dc dc, int x, int y, const char* text, int length, int tabCount, const int* tabStops,
+                   int tabOrigin) {
   Target t = targetFor(dc);
   int n = lengthOf(text, length);
   if (!t.ok()) return Size{};
   int row = textRow(y);
-  int w = walkTabs(x, text, n, tabCount, tabStops, tabOrigin,
-                   [&](int px, int start, int count) { drawRun(t, t.clip, colFirst(px), row, text + start, count); });
+  int w = walkTabs(x, text, n, tabCount, tabStops, tabOrigin, [&](int px, int start, int count) {
+    drawRun(t, t.clip, colFirst(px), row, text + start, count);
+  });
   return Size{w, CELL_HEIGHT};
 }
 
@@ -474,15 +482,19 @@ int drawText(Dc dc, const char* text, int length, Rect* r, unsigned format) {
   Rect clip = (format & DT_NOCLIP) ? t.clip : intersect(t.clip, cells);
   int row = cells.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) row = cells.top + (cells.height() - 1) / 2;
-    else if (format & DT_BOTTOM) row = cells.bottom - 1;
+    if (format & DT_VCENTER)
+      row = cells.top + (cells.height() - 1) / 2;
+    else if (format & DT_BOTTOM)
+      row = cells.bottom - 1;
   }
   ColorRef bg = t.d->s.bkMode == OPAQUE ? t.d->s.bk : CLR_NONE;
   for (const Line& l : lines) {
     int w = textCells(text + l.start, l.length, prefix);
     int col = cells.left;
-    if (format & DT_CENTER) col = cells.left + (cells.width() - w) / 2;
-    else if (format & DT_RIGHT) col = cells.right - w;
+    if (format & DT_CENTER)
+      col = cells.left + (cells.width() - w) / 2;
+    else if (format & DT_RIGHT)
+      col = cells.right - w;
     putText(t.s, clip, col, row, text + l.start, l.length, t.d->s.text, bg, fontAttr(t.d), prefix);
     ++row;
   }
@@ -625,7 +637,8 @@ bool drawIcon(Dc dc, int x, int y, Icon icon) {
   if (!g || g->kind != GdiRec::BITMAP) return false;
   Dc mem = createCompatibleDC(dc);
   selectObject(mem, icon);
-  bool ok = bitBlt(dc, x, y, g->bits.width() * CELL_WIDTH, g->bits.height() * CELL_HEIGHT, mem, 0, 0, SRCPAINT);
+  bool ok =
+      bitBlt(dc, x, y, g->bits.width() * CELL_WIDTH, g->bits.height() * CELL_HEIGHT, mem, 0, 0, SRCPAINT);
   deleteDC(mem);
   return ok;
 }

@@ -181,8 +181,10 @@ LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if (e) e->modified = wParam != 0;
       return 0;
     case EM_SETREADONLY:
-      if (wParam) w->style |= ES_READONLY;
-      else w->style &= ~ES_READONLY;
+      if (wParam)
+        w->style |= ES_READONLY;
+      else
+        w->style &= ~ES_READONLY;
       return 1;
     case WM_KEYDOWN: {
       if (!e) return 0;
@@ -190,10 +192,18 @@ LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       int n = textLen(w);
       int to = -1;
       switch (wParam) {
-        case VK_LEFT: to = std::max(0, e->caret - 1); break;
-        case VK_RIGHT: to = std::min(n, e->caret + 1); break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = n; break;
+        case VK_LEFT:
+          to = std::max(0, e->caret - 1);
+          break;
+        case VK_RIGHT:
+          to = std::min(n, e->caret + 1);
+          break;
+        case VK_HOME:
+          to = 0;
+          break;
+        case VK_END:
+          to = n;
+          break;
         case VK_DELETE:
           if (w->style & ES_READONLY) return 0;
           if (e->anchor == e->caret) {
@@ -202,7 +212,8 @@ LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
           }
           replaceSel(w, e, "", true);
           return 0;
-        default: return 0;
+        default:
+          return 0;
       }
       if (!shift && e->anchor != e->caret && (wParam == VK_LEFT || wParam == VK_RIGHT))
         to = wParam == VK_LEFT ? std::min(e->anchor, e->caret) : std::max(e->anchor, e->caret);

@@ -18,13 +18,13 @@ struct OpenFileName {
   // Pairs of texts, each ending in a NUL, closed by an empty one:
   // "Applications\0*.EXE;*.COM\0\0". Null: every file.
   const char* filter = nullptr;
-  int filterIndex = 1;              // 1 for the first pair; updated on OK
-  char* file = nullptr;             // in: a name or pattern to start with; out: the DOS path
+  int filterIndex = 1;   // 1 for the first pair; updated on OK
+  char* file = nullptr;  // in: a name or pattern to start with; out: the DOS path
   size_t fileSize = 0;
-  char* fileTitle = nullptr;        // out: the name alone; may be null
+  char* fileTitle = nullptr;  // out: the name alone; may be null
   size_t fileTitleSize = 0;
-  const char* initialDir = nullptr; // DOS path; null: the current directory
-  const char* title = nullptr;      // null: "Open"
+  const char* initialDir = nullptr;  // DOS path; null: the current directory
+  const char* title = nullptr;       // null: "Open"
   unsigned flags = 0;
 };
 

@@ -246,9 +246,18 @@ GdiObj selectObject(Dc dc, GdiObj obj) {
   if (!d || !g) return 0;
   GdiObj old = 0;
   switch (g->kind) {
-    case GdiRec::PEN: old = d->s.pen; d->s.pen = obj; break;
-    case GdiRec::BRUSH: old = d->s.brush; d->s.brush = obj; break;
-    case GdiRec::FONT: old = d->s.font; d->s.font = obj; break;
+    case GdiRec::PEN:
+      old = d->s.pen;
+      d->s.pen = obj;
+      break;
+    case GdiRec::BRUSH:
+      old = d->s.brush;
+      d->s.brush = obj;
+      break;
+    case GdiRec::FONT:
+      old = d->s.font;
+      d->s.font = obj;
+      break;
     case GdiRec::BITMAP:
       if (d->kind != DcRec::MEMORY) return 0;
       old = d->s.bitmap;
@@ -299,11 +308,17 @@ int getBkMode(Dc dc) {
 
 int getDeviceCaps(Dc, int index) {
   switch (index) {
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
-    case HORZRES: return started() ? backend().columns() * CELL_WIDTH : 0;
-    case VERTRES: return started() ? backend().rows() * CELL_HEIGHT : 0;
-    case NUMCOLORS: return 16;
-    default: return 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+      return 96;
+    case HORZRES:
+      return started() ? backend().columns() * CELL_WIDTH : 0;
+    case VERTRES:
+      return started() ? backend().rows() * CELL_HEIGHT : 0;
+    case NUMCOLORS:
+      return 16;
+    default:
+      return 0;
   }
 }
 

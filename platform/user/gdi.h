@@ -80,15 +80,14 @@ GdiObj getStockObject(int which);
 bool deleteObject(GdiObj obj);
 
 struct BitmapInfo {
-  int width = 0;   // pixels
+  int width = 0;  // pixels
   int height = 0;
 };
 bool getBitmapInfo(Bitmap bmp, BitmapInfo* out);
 
 // ---- device contexts ---------------------------------------------------
 
-Dc getDC(Wnd wnd);       // the client area; 0: the whole screen
-Dc getWindowDC(Wnd wnd); // the whole window
+Dc getDC(Wnd wnd);  // the client area; 0: the whole screen
 int releaseDC(Wnd wnd, Dc dc);
 // A memory context: select a bitmap into it to draw on or copy from it.
 Dc createCompatibleDC(Dc dc);
@@ -135,11 +134,10 @@ bool invertRect(Dc dc, const Rect* r);
 bool textOut(Dc dc, int x, int y, const char* text, int length = -1);
 inline constexpr unsigned ETO_OPAQUE = 0x0002;
 inline constexpr unsigned ETO_CLIPPED = 0x0004;
-bool extTextOut(Dc dc, int x, int y, unsigned options, const Rect* r, const char* text,
-                int length = -1);
+bool extTextOut(Dc dc, int x, int y, unsigned options, const Rect* r, const char* text, int length = -1);
 // Tabs go to the next stop (pixels from origin); with no stops, every 8 cells.
-Size tabbedTextOut(Dc dc, int x, int y, const char* text, int length, int tabCount,
-                   const int* tabStops, int tabOrigin);
+Size tabbedTextOut(Dc dc, int x, int y, const char* text, int length, int tabCount, const int* tabStops,
+                   int tabOrigin);
 Size getTabbedTextExtent(Dc dc, const char* text, int length, int tabCount, const int* tabStops);
 Size getTextExtent(Dc dc, const char* text, int length = -1);
 
@@ -194,8 +192,8 @@ inline constexpr uint32_t DSTINVERT = 0x00550009u;
 inline constexpr uint32_t BLACKNESS = 0x00000042u;
 inline constexpr uint32_t WHITENESS = 0x00FF0062u;
 bool bitBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, uint32_t rop);
-bool stretchBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, int sw,
-                int sh, uint32_t rop);
+bool stretchBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, int sw, int sh,
+                uint32_t rop);
 bool patBlt(Dc dc, int x, int y, int width, int height, uint32_t rop);
 
 }  // namespace usr

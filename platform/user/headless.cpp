@@ -62,8 +62,7 @@ bool HeadlessBackend::waitInput(int timeoutMs) {
   if (timeoutMs == 0) return false;
   Program::Impl* d = driver;
   if (!d || std::this_thread::get_id() != d->programId) {
-    std::fprintf(stderr,
-                 "usr headless: the program waits for input, and no headless::Program drives it\n");
+    std::fprintf(stderr, "usr headless: the program waits for input, and no headless::Program drives it\n");
     std::abort();
   }
   // The program's turn is over until the test settles again.
@@ -85,12 +84,18 @@ uint8_t charOf(unsigned vk, unsigned mods) {
   }
   if (vk >= '0' && vk <= '9') return static_cast<uint8_t>(vk);
   switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_TAB: return '\t';
-    case VK_BACK: return 8;
-    case VK_ESCAPE: return 27;
-    default: return 0;
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return '\r';
+    case VK_TAB:
+      return '\t';
+    case VK_BACK:
+      return 8;
+    case VK_ESCAPE:
+      return 27;
+    default:
+      return 0;
   }
 }
 

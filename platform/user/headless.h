@@ -22,8 +22,8 @@ void typeText(const char* text);  // each character as its key
 void mouseDown(int col, int row, unsigned mods = 0);
 void mouseUp(int col, int row, unsigned mods = 0);
 void mouseMove(int col, int row, unsigned mods = 0);
-void click(int col, int row, unsigned mods = 0);       // down and up
-void doubleClick(int col, int row, unsigned mods = 0); // down, up, double, up
+void click(int col, int row, unsigned mods = 0);        // down and up
+void doubleClick(int col, int row, unsigned mods = 0);  // down, up, double, up
 void wheel(int col, int row, int lines);
 void resize(int cols, int rows);
 void advance(uint32_t ms);  // moves the clock: due timers fire at the next pump

@@ -66,7 +66,8 @@ void setTop(Window* w, HelpState* h, int top, bool topic = false) {
   int maxTop = std::max(0, static_cast<int>(h->lines.size()) - pageRows(w));
   if (topic) maxTop = std::max(maxTop, std::min(top, static_cast<int>(h->lines.size()) - 1));
   h->top = std::clamp(top, 0, std::max(0, maxTop));
-  setScrollRange(w->handle, SB_VERT, 0, std::max(h->top, std::max(0, static_cast<int>(h->lines.size()) - pageRows(w))), false);
+  setScrollRange(w->handle, SB_VERT, 0,
+                 std::max(h->top, std::max(0, static_cast<int>(h->lines.size()) - pageRows(w))), false);
   setScrollPos(w->handle, SB_VERT, h->top, true);
   invalidateAll(w, true);
 }
@@ -79,7 +80,8 @@ void showIndex(Window* w, bool show) {
 }
 
 void openTopic(Window* w, HelpState* h, int topic) {
-  if (topic >= 0 && topic < static_cast<int>(h->topics.size())) setTop(w, h, h->topics[static_cast<size_t>(topic)], true);
+  if (topic >= 0 && topic < static_cast<int>(h->topics.size()))
+    setTop(w, h, h->topics[static_cast<size_t>(topic)], true);
   showIndex(w, false);
 }
 
@@ -135,22 +137,39 @@ LResult helpProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if (!h) return 0;
       int page = pageRows(w);
       switch (loWord(wParam)) {
-        case SB_LINEUP: setTop(w, h, h->top - 1); break;
-        case SB_LINEDOWN: setTop(w, h, h->top + 1); break;
-        case SB_PAGEUP: setTop(w, h, h->top - page); break;
-        case SB_PAGEDOWN: setTop(w, h, h->top + page); break;
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: setTop(w, h, loShort(static_cast<uintptr_t>(lParam))); break;
-        case SB_TOP: setTop(w, h, 0); break;
-        case SB_BOTTOM: setTop(w, h, static_cast<int>(h->lines.size())); break;
-        default: break;
+        case SB_LINEUP:
+          setTop(w, h, h->top - 1);
+          break;
+        case SB_LINEDOWN:
+          setTop(w, h, h->top + 1);
+          break;
+        case SB_PAGEUP:
+          setTop(w, h, h->top - page);
+          break;
+        case SB_PAGEDOWN:
+          setTop(w, h, h->top + page);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          setTop(w, h, loShort(static_cast<uintptr_t>(lParam)));
+          break;
+        case SB_TOP:
+          setTop(w, h, 0);
+          break;
+        case SB_BOTTOM:
+          setTop(w, h, static_cast<int>(h->lines.size()));
+          break;
+        default:
+          break;
       }
       return 0;
     }
     case WM_KEYDOWN: {
       if (!h) return 0;
-      static constexpr struct { unsigned vk, code; } keys[] = {
-          {VK_UP, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
-          {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP}, {VK_END, SB_BOTTOM}};
+      static constexpr struct {
+        unsigned vk, code;
+      } keys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
+                  {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
       for (const auto& k : keys)
         if (wParam == k.vk) sendMessage(wnd, WM_VSCROLL, k.code, 0);
       if (wParam == VK_ESCAPE) destroyWindow(wnd);
@@ -163,7 +182,8 @@ LResult helpProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN: {
-      int col = colOf(loShort(static_cast<uintptr_t>(lParam))), row = rowOf(hiShort(static_cast<uintptr_t>(lParam)));
+      int col = colOf(loShort(static_cast<uintptr_t>(lParam))),
+          row = rowOf(hiShort(static_cast<uintptr_t>(lParam)));
       if (row == 0 && col >= 1 && col <= 5 && h && !h->topics.empty()) showIndex(w, true);
       if (row == 0 && col >= 10 && col <= 21) destroyWindow(wnd);
       return 0;
@@ -190,7 +210,8 @@ LResult helpProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
 bool sameText(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -227,8 +248,9 @@ Window* openViewer(const char* file) {
   HelpState* h = helpOf(w);
   h->file = file;
   h->lines = std::move(lines);
-  Wnd list = createWindow("listbox", "", WS_CHILD | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT | WS_VSCROLL, 0, CELL_HEIGHT,
-                          w->client.width() * CELL_WIDTH, (w->client.height() - 1) * CELL_HEIGHT, wnd, ID_INDEX);
+  Wnd list =
+      createWindow("listbox", "", WS_CHILD | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT | WS_VSCROLL, 0, CELL_HEIGHT,
+                   w->client.width() * CELL_WIDTH, (w->client.height() - 1) * CELL_HEIGHT, wnd, ID_INDEX);
   for (size_t i = 0; i < h->lines.size(); ++i) {
     const std::string& l = h->lines[i];
     if (l.size() >= 2 && l[0] == '#' && l[1] == ' ') {
@@ -265,15 +287,19 @@ bool winHelp(Wnd owner, const char* helpFile, unsigned command, uintptr_t data) 
   setActiveWindow(w->handle);
   if (command == HELP_CONTEXT) {
     int n = static_cast<int>(data) - 1;
-    if (n >= 0 && n < static_cast<int>(h->topics.size())) openTopic(w, h, n);
-    else showIndex(w, !h->topics.empty());
+    if (n >= 0 && n < static_cast<int>(h->topics.size()))
+      openTopic(w, h, n);
+    else
+      showIndex(w, !h->topics.empty());
   } else if (command == HELP_KEY && data) {
     const char* key = reinterpret_cast<const char*>(data);
     int found = -1;
     for (size_t i = 0; i < h->topics.size() && found < 0; ++i)
       if (containsText(h->lines[static_cast<size_t>(h->topics[i])], key)) found = static_cast<int>(i);
-    if (found >= 0) openTopic(w, h, found);
-    else showIndex(w, !h->topics.empty());
+    if (found >= 0)
+      openTopic(w, h, found);
+    else
+      showIndex(w, !h->topics.empty());
   } else {
     showIndex(w, !h->topics.empty());
   }

@@ -74,14 +74,19 @@ WParam mouseKeys() {
 
 unsigned mouseMessage(const InputEvent& e, const Window* w) {
   switch (e.kind) {
-    case InputEvent::MOUSE_DOWN: return e.button ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-    case InputEvent::MOUSE_UP: return e.button ? WM_RBUTTONUP : WM_LBUTTONUP;
+    case InputEvent::MOUSE_DOWN:
+      return e.button ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case InputEvent::MOUSE_UP:
+      return e.button ? WM_RBUTTONUP : WM_LBUTTONUP;
     case InputEvent::MOUSE_DOUBLE:
       if (e.button) return WM_RBUTTONDOWN;
       return (w->cls->cls.style & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    case InputEvent::MOUSE_MOVE: return WM_MOUSEMOVE;
-    case InputEvent::WHEEL: return WM_MOUSEWHEEL;
-    default: return WM_NULL;
+    case InputEvent::MOUSE_MOVE:
+      return WM_MOUSEMOVE;
+    case InputEvent::WHEEL:
+      return WM_MOUSEWHEEL;
+    default:
+      return WM_NULL;
   }
 }
 
@@ -188,10 +193,17 @@ bool convert(const InputEvent& e, Msg* m) {
             if (item >= 0) menuOpenIndex(target, item);
             return false;
           }
-          case AREA_SYSBOX: postMessage(target->handle, WM_SYSCOMMAND, SC_CLOSE, 0); return false;
-          case AREA_VBAR: startScrollTracking(target, SB_VERT, e.row, e.col); return false;
-          case AREA_HBAR: startScrollTracking(target, SB_HORZ, e.row, e.col); return false;
-          default: return false;
+          case AREA_SYSBOX:
+            postMessage(target->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return false;
+          case AREA_VBAR:
+            startScrollTracking(target, SB_VERT, e.row, e.col);
+            return false;
+          case AREA_HBAR:
+            startScrollTracking(target, SB_HORZ, e.row, e.col);
+            return false;
+          default:
+            return false;
         }
       }
     }

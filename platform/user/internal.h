@@ -19,9 +19,10 @@
 namespace usr::detail {
 
 // Messages the layer sends among its own windows.
-inline constexpr unsigned UM_COMBO_CHOOSE = 0x03F0;  // to a combo box: wParam index chosen in its drop-down
-inline constexpr unsigned UM_LIST_HITTEST = UM_COMBO_CHOOSE + 1;  // to a list box: lParam makeLParam(x, y) -> index or -1
-inline constexpr unsigned UM_LIST_SETOWNER = UM_LIST_HITTEST + 1;  // to a list box: wParam the window it reports to
+// To a list box: lParam makeLParam(x, y) of its client; answers the index there or -1.
+inline constexpr unsigned UM_LIST_HITTEST = 0x03F0;
+// To a list box: wParam the window its notifications go to (a combo box's drop-down).
+inline constexpr unsigned UM_LIST_SETOWNER = 0x03F1;
 
 // ---- classes and windows --------------------------------------------------
 
@@ -67,24 +68,24 @@ struct Window {
   uint32_t style = 0;
   int id = 0;
   std::string text;
-  Wnd parent = 0;  // a child's parent; 0 for a top-level window
-  Wnd owner = 0;   // a top-level window's owner
+  Wnd parent = 0;             // a child's parent; 0 for a top-level window
+  Wnd owner = 0;              // a top-level window's owner
   std::vector<Wnd> children;  // the top of the z-order first
   Rect rect;                  // pixels: a child's in the parent's client area, else on the screen
   double du[4] = {};          // the same in dialog units, for a new scale
   Surface client;             // the client area's cells
   bool hasUpdate = false;
   bool erase = false;
-  Rect update;                // client pixels
-  bool redraw = true;         // WM_SETREDRAW
+  Rect update;         // client pixels
+  bool redraw = true;  // WM_SETREDRAW
   bool alive = true;
-  int busy = 0;               // calls of its procedure under way
+  int busy = 0;  // calls of its procedure under way
   std::vector<uint8_t> extra;
   Menu menu = 0;
   Font font = 0;
-  bool topmost = false;       // drop-downs: above every other window, never activated
+  bool topmost = false;  // drop-downs: above every other window, never activated
   bool destroying = false;
-  Wnd notifyTo = 0;           // where a control's notifications go when not to its parent
+  Wnd notifyTo = 0;  // where a control's notifications go when not to its parent
   ScrollBarState vbar;
   ScrollBarState hbar;
   std::unique_ptr<ControlState> control;
@@ -124,10 +125,10 @@ struct GdiRec {
   Kind kind = PEN;
   bool stock = false;
   ColorRef color = 0;
-  int style = 0;   // pen style; NULL_BRUSH has style 1
+  int style = 0;  // pen style; NULL_BRUSH has style 1
   bool bold = false;
   bool underline = false;
-  Surface bits;    // a bitmap's cells
+  Surface bits;       // a bitmap's cells
   int sysColor = -1;  // a system-colour brush follows the colour
 };
 
@@ -195,7 +196,7 @@ struct UserState {
   std::vector<Wnd> topLevels;  // the top of the z-order first
   Wnd focus = 0, active = 0, capture = 0;
   std::deque<Msg> posted;
-  uint32_t postCount = 0;  // grows with every message posted, so a waiting loop looks again
+  uint32_t postCount = 0;     // grows with every message posted, so a waiting loop looks again
   std::deque<Msg> inputHeld;  // input turned into messages that a filter left
   std::deque<InputEvent> raw;
   bool quit = false;
@@ -283,17 +284,16 @@ Surface* targetOf(DcRec* d);
 Rect dcClipCells(DcRec* d, Surface* s);
 bool fontIsBold(Font f);
 // Draws a run of ANSI text with mnemonic handling, in cells; answers cells used.
-int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length,
-            ColorRef fg, ColorRef bg, uint8_t attr, bool prefix);
+int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg,
+            ColorRef bg, uint8_t attr, bool prefix);
 int textCells(const char* text, int length, bool prefix);
 char mnemonicOf(const char* text);  // the upper-cased character after '&', or 0
 
 // Scroll bars (window bars and the control).
-void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb,
-                   bool enabled, ColorRef bg);
+void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb, bool enabled,
+                   ColorRef bg);
 // Which request a cell of a bar means; -1 for none. thumb set for the thumb.
-int scrollHit(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row,
-              bool* thumb);
+int scrollHit(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row, bool* thumb);
 int scrollThumbPos(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row);
 
 // Menus.
@@ -320,8 +320,7 @@ void registerDialogClass();
 extern const char* const DIALOG_CLASS;
 void dialogFocusChanged(Window* dlg, Wnd focus);
 void sendCommand(Wnd dlg, int id, Wnd ctl);  // WM_COMMAND with BN_CLICKED
-bool isDialog(const Window* w);
-Window* dialogOf(Window* w);  // the dialog a control belongs to, if any
+Window* dialogOf(Window* w);                 // the dialog a control belongs to, if any
 void buttonSetDefault(Window* w, bool isDefault);
 bool isPushButton(const Window* w);
 bool isDefPushButton(const Window* w);
@@ -336,6 +335,5 @@ bool pictureSurface(const char* name, Surface* out);
 // Layer life.
 void startLayer(std::unique_ptr<Backend> b);
 void stopLayer();
-void clearMenusAndAccels();
 
 }  // namespace usr::detail

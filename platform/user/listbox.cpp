@@ -116,7 +116,8 @@ void drawItem(Window* w, ListControl* l, int i, unsigned action) {
     di.ctlId = static_cast<unsigned>(w->id);
     di.itemId = i;
     di.itemAction = action;
-    di.itemState = (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabledChain(w) ? 0 : ODS_DISABLED);
+    di.itemState =
+        (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabledChain(w) ? 0 : ODS_DISABLED);
     di.hwndItem = w->handle;
     di.hdc = dc;
     di.rcItem = r;
@@ -273,7 +274,8 @@ int itemAt(const Window* w, const ListControl* l, int y) {
 int compareStrings(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
+    int ca = std::tolower(static_cast<unsigned char>(a[i])),
+        cb = std::tolower(static_cast<unsigned char>(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -367,8 +369,10 @@ int deleteItem(Window* w, ListControl* l, int i) {
   sendDelete(w, l, i);
   if (!(w = win(h)) || !(l = listOf(w)) || !valid(l, i)) return LB_ERR;
   l->items.erase(l->items.begin() + i);
-  if (l->cur == i) l->cur = -1;
-  else if (l->cur > i) --l->cur;
+  if (l->cur == i)
+    l->cur = -1;
+  else if (l->cur > i)
+    --l->cur;
   if (l->caret > i || l->caret >= count(l)) l->caret = std::max(0, l->caret - 1);
   if (l->anchor > i || l->anchor >= count(l)) l->anchor = std::max(0, l->anchor - 1);
   updateBar(w, l);
@@ -478,11 +482,17 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if ((w = win(wnd))) notify(w, LBN_KILLFOCUS);
       return 0;
 
-    case LB_ADDSTRING: return insertItem(w, l, -1, lParam, true);
-    case LB_INSERTSTRING: return insertItem(w, l, index, lParam, false);
-    case LB_DELETESTRING: return deleteItem(w, l, index);
-    case LB_RESETCONTENT: resetContent(w, l); return 0;
-    case LB_GETCOUNT: return count(l);
+    case LB_ADDSTRING:
+      return insertItem(w, l, -1, lParam, true);
+    case LB_INSERTSTRING:
+      return insertItem(w, l, index, lParam, false);
+    case LB_DELETESTRING:
+      return deleteItem(w, l, index);
+    case LB_RESETCONTENT:
+      resetContent(w, l);
+      return 0;
+    case LB_GETCOUNT:
+      return count(l);
     case LB_SETSEL: {
       if (!multiSel(w)) return LB_ERR;
       int i = static_cast<int>(static_cast<int16_t>(lParam & 0xFFFF));
@@ -503,7 +513,8 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       return l->cur;
     case LB_GETSEL:
       if (!valid(l, index)) return LB_ERR;
-      return multiSel(w) ? (l->items[static_cast<size_t>(index)].selected ? 1 : 0) : (l->cur == index ? 1 : 0);
+      return multiSel(w) ? (l->items[static_cast<size_t>(index)].selected ? 1 : 0)
+                         : (l->cur == index ? 1 : 0);
     case LB_GETSELCOUNT: {
       if (!multiSel(w)) return LB_ERR;
       return std::count_if(l->items.begin(), l->items.end(), [](const ListItem& it) { return it.selected; });
@@ -541,16 +552,21 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if (!valid(l, index)) return LB_ERR;
       return hasStrings(w) ? static_cast<LResult>(l->items[static_cast<size_t>(index)].text.size())
                            : static_cast<LResult>(sizeof(LParam));
-    case LB_FINDSTRING: return findString(w, l, index, lParam, false);
-    case LB_FINDSTRINGEXACT: return findString(w, l, index, lParam, true);
+    case LB_FINDSTRING:
+      return findString(w, l, index, lParam, false);
+    case LB_FINDSTRINGEXACT:
+      return findString(w, l, index, lParam, true);
     case LB_SELECTSTRING: {
       int i = findString(w, l, index, lParam, false);
       if (i < 0) return LB_ERR;
-      if (multiSel(w)) setSelected(w, l, i, true);
-      else setCur(w, l, i);
+      if (multiSel(w))
+        setSelected(w, l, i, true);
+      else
+        setCur(w, l, i);
       return i;
     }
-    case LB_GETTOPINDEX: return l->top;
+    case LB_GETTOPINDEX:
+      return l->top;
     case LB_SETTOPINDEX:
       if (!valid(l, index) && index != 0) return LB_ERR;
       scrollTo(w, l, index);
@@ -572,12 +588,14 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if (!valid(l, index)) return LB_ERR;
       moveCaret(w, l, index);
       return 0;
-    case LB_GETCARETINDEX: return l->caret;
+    case LB_GETCARETINDEX:
+      return l->caret;
     case LB_SETANCHORINDEX:
       if (!valid(l, index)) return LB_ERR;
       l->anchor = index;
       return 0;
-    case LB_GETANCHORINDEX: return l->anchor;
+    case LB_GETANCHORINDEX:
+      return l->anchor;
     case LB_SETITEMHEIGHT: {
       int rows = std::max(1, static_cast<int>((lParam + CELL_HEIGHT / 2) / CELL_HEIGHT));
       if (w->style & LBS_OWNERDRAWVARIABLE) {
@@ -593,8 +611,11 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case LB_GETITEMHEIGHT:
       return rowsOf(w, l, (w->style & LBS_OWNERDRAWVARIABLE) ? index : 0) * CELL_HEIGHT;
 
-    case UM_LIST_HITTEST: return itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
-    case UM_LIST_SETOWNER: w->notifyTo = static_cast<Wnd>(wParam); return 0;
+    case UM_LIST_HITTEST:
+      return itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
+    case UM_LIST_SETOWNER:
+      w->notifyTo = static_cast<Wnd>(wParam);
+      return 0;
 
     case WM_KEYDOWN: {
       unsigned vk = static_cast<unsigned>(wParam);
@@ -614,16 +635,31 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       int step = (!multiSel(w) && l->cur < 0) ? 0 : 1;
       int to = -1;
       switch (vk) {
-        case VK_UP: case VK_LEFT: to = c - step; break;
-        case VK_DOWN: case VK_RIGHT: to = c + step; break;
-        case VK_PRIOR: to = c - std::max(1, page - 1); break;
-        case VK_NEXT: to = c + std::max(1, page - 1); break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = n - 1; break;
+        case VK_UP:
+        case VK_LEFT:
+          to = c - step;
+          break;
+        case VK_DOWN:
+        case VK_RIGHT:
+          to = c + step;
+          break;
+        case VK_PRIOR:
+          to = c - std::max(1, page - 1);
+          break;
+        case VK_NEXT:
+          to = c + std::max(1, page - 1);
+          break;
+        case VK_HOME:
+          to = 0;
+          break;
+        case VK_END:
+          to = n - 1;
+          break;
         case VK_SPACE:
           if (multiSel(w)) userToggle(w, l, c);
           return 0;
-        default: return 0;
+        default:
+          return 0;
       }
       userMove(w, l, std::clamp(to, 0, n - 1), shift, ctrl);
       return 0;
@@ -651,8 +687,10 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if (i < 0) return 0;
       l->tracking = true;
       setCapture(wnd);
-      if (multiSel(w) && (!extended(w) || ctrl)) userToggle(w, l, i);
-      else userMove(w, l, i, shift, false);
+      if (multiSel(w) && (!extended(w) || ctrl))
+        userToggle(w, l, i);
+      else
+        userMove(w, l, i, shift, false);
       return 0;
     }
     case WM_MOUSEMOVE: {
@@ -661,8 +699,10 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       int i = itemAt(w, l, std::max(0, y));
       if (i < 0) i = y < 0 ? l->top : count(l) - 1;
       if (i < 0 || i == l->caret) return 0;
-      if (!multiSel(w)) userMove(w, l, i, false, false);
-      else if (extended(w) && !ctrl) userMove(w, l, i, true, false);
+      if (!multiSel(w))
+        userMove(w, l, i, false, false);
+      else if (extended(w) && !ctrl)
+        userMove(w, l, i, true, false);
       return 0;
     }
     case WM_LBUTTONUP:
@@ -682,14 +722,30 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_VSCROLL: {
       int page = itemsPerPage(w, l);
       switch (loWord(wParam)) {
-        case SB_LINEUP: scrollTo(w, l, l->top - 1); break;
-        case SB_LINEDOWN: scrollTo(w, l, l->top + 1); break;
-        case SB_PAGEUP: scrollTo(w, l, l->top - page); break;
-        case SB_PAGEDOWN: scrollTo(w, l, l->top + page); break;
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: scrollTo(w, l, loShort(static_cast<uintptr_t>(lParam))); break;
-        case SB_TOP: scrollTo(w, l, 0); break;
-        case SB_BOTTOM: scrollTo(w, l, maxTop(w, l)); break;
-        default: break;
+        case SB_LINEUP:
+          scrollTo(w, l, l->top - 1);
+          break;
+        case SB_LINEDOWN:
+          scrollTo(w, l, l->top + 1);
+          break;
+        case SB_PAGEUP:
+          scrollTo(w, l, l->top - page);
+          break;
+        case SB_PAGEDOWN:
+          scrollTo(w, l, l->top + page);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          scrollTo(w, l, loShort(static_cast<uintptr_t>(lParam)));
+          break;
+        case SB_TOP:
+          scrollTo(w, l, 0);
+          break;
+        case SB_BOTTOM:
+          scrollTo(w, l, maxTop(w, l));
+          break;
+        default:
+          break;
       }
       return 0;
     }

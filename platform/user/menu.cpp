@@ -45,7 +45,9 @@ MenuItem* findItem(Menu m, unsigned item, unsigned flags, int depth = 0) {
 
 bool selectable(const MenuItem& i) { return !(i.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
-int barItemWidth(const MenuItem& i) { return textCells(i.text.c_str(), static_cast<int>(i.text.size()), true) + 2; }
+int barItemWidth(const MenuItem& i) {
+  return textCells(i.text.c_str(), static_cast<int>(i.text.size()), true) + 2;
+}
 
 MenuRec* popupRec() {
   MenuTrack& t = st().menu;
@@ -100,8 +102,10 @@ void openPopup() {
 void choose(unsigned id, bool enabled) {
   Wnd owner = st().menu.owner;
   menuClose();
-  if (enabled) postMessage(owner, WM_COMMAND, id, makeLParam(0, CMD_FROM_MENU));
-  else messageBeep(0);
+  if (enabled)
+    postMessage(owner, WM_COMMAND, id, makeLParam(0, CMD_FROM_MENU));
+  else
+    messageBeep(0);
 }
 
 // Chooses the bar item: its pop-up opens, or its command goes.
@@ -110,15 +114,18 @@ void enterBarItem() {
   MenuRec* bar = menuOf(t.bar);
   if (!bar || t.barIndex < 0 || t.barIndex >= static_cast<int>(bar->items.size())) return;
   const MenuItem& i = bar->items[static_cast<size_t>(t.barIndex)];
-  if (i.popup) openPopup();
-  else choose(i.id, selectable(i));
+  if (i.popup)
+    openPopup();
+  else
+    choose(i.id, selectable(i));
 }
 
 int mnemonicIndex(const MenuRec* r, char c) {
   if (!r || !c) return -1;
   c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (size_t i = 0; i < r->items.size(); ++i)
-    if (!(r->items[i].flags & MF_SEPARATOR) && mnemonicOf(r->items[i].text.c_str()) == c) return static_cast<int>(i);
+    if (!(r->items[i].flags & MF_SEPARATOR) && mnemonicOf(r->items[i].text.c_str()) == c)
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -193,20 +200,24 @@ bool menuTakeKey(const InputEvent& e) {
   MenuRec* p = t.popupOpen ? popupRec() : nullptr;
   switch (e.vk) {
     case VK_ESCAPE:
-      if (t.popupOpen) t.popupOpen = false;
-      else menuClose();
+      if (t.popupOpen)
+        t.popupOpen = false;
+      else
+        menuClose();
       return true;
     case VK_F10:
       menuClose();
       return true;
-    case VK_LEFT: case VK_RIGHT: {
+    case VK_LEFT:
+    case VK_RIGHT: {
       bool wasOpen = t.popupOpen;
       t.barIndex = ((t.barIndex + (e.vk == VK_LEFT ? -1 : 1)) % nbar + nbar) % nbar;
       t.popupOpen = false;
       if (wasOpen) openPopup();
       return true;
     }
-    case VK_UP: case VK_DOWN:
+    case VK_UP:
+    case VK_DOWN:
       if (!p) {
         openPopup();
       } else {
@@ -266,7 +277,8 @@ bool menuTakeMouse(const InputEvent& e) {
   MenuRec* p = t.popupOpen ? popupRec() : nullptr;
   if (p && t.popupCells.contains(at)) {
     int i = e.row - t.popupCells.top - 1;
-    bool onItem = i >= 0 && i < static_cast<int>(p->items.size()) && !(p->items[static_cast<size_t>(i)].flags & MF_SEPARATOR);
+    bool onItem = i >= 0 && i < static_cast<int>(p->items.size()) &&
+                  !(p->items[static_cast<size_t>(i)].flags & MF_SEPARATOR);
     if (onItem) t.item = i;
     if (onItem && e.kind == InputEvent::MOUSE_UP) {
       const MenuItem& it = p->items[static_cast<size_t>(i)];
@@ -280,8 +292,10 @@ bool menuTakeMouse(const InputEvent& e) {
   if (e.kind == InputEvent::MOUSE_DOWN || e.kind == InputEvent::MOUSE_DOUBLE) {
     if (onBar) {
       int i = menuBarHit(w, e.col - wc.left);
-      if (i >= 0) menuOpenIndex(w, i);
-      else menuClose();
+      if (i >= 0)
+        menuOpenIndex(w, i);
+      else
+        menuClose();
     } else {
       menuClose();
     }
@@ -316,11 +330,13 @@ void drawMenuBar(Surface* screen, const Window* w, const Rect& row) {
     const MenuItem& it = bar->items[i];
     int wdt = barItemWidth(it);
     bool hot = t.active && t.owner == w->handle && t.barIndex == static_cast<int>(i);
-    ColorRef ifg = hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
+    ColorRef ifg =
+        hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
     ColorRef ibg = hot ? getSysColor(COLOR_HIGHLIGHT) : bg;
     for (int k = 0; k < wdt; ++k)
       if (row.contains(Point{x + k, row.top})) put(screen, x + k, row.top, U' ', ifg, ibg);
-    putText(screen, row, x + 1, row.top, it.text.c_str(), static_cast<int>(it.text.size()), ifg, ibg, 0, true);
+    putText(screen, row, x + 1, row.top, it.text.c_str(), static_cast<int>(it.text.size()), ifg, ibg, 0,
+            true);
     x += wdt;
   }
 }
@@ -358,19 +374,15 @@ void drawMenuPopup(Surface* screen) {
       continue;
     }
     bool hot = t.item == static_cast<int>(i);
-    ColorRef ifg = hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
+    ColorRef ifg =
+        hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
     ColorRef ibg = hot ? getSysColor(COLOR_HIGHLIGHT) : bg;
     for (int x = b.left + 1; x < b.right - 1; ++x) put(screen, x, y, U' ', ifg, ibg);
     if (it.flags & MF_CHECKED) put(screen, b.left + 1, y, U'√', ifg, ibg);
     Rect row{b.left + 1, y, b.right - 1, y + 1};
-    putText(screen, intersect(row, clip), b.left + 3, y, it.text.c_str(), static_cast<int>(it.text.size()), ifg, ibg, 0, true);
+    putText(screen, intersect(row, clip), b.left + 3, y, it.text.c_str(), static_cast<int>(it.text.size()),
+            ifg, ibg, 0, true);
   }
-}
-
-void clearMenusAndAccels() {
-  st().menus.clear();
-  st().accels.clear();
-  menuClose();
 }
 
 }  // namespace detail

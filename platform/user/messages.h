@@ -11,33 +11,34 @@ inline constexpr unsigned WM_NULL = 0x0000;
 inline constexpr unsigned WM_CREATE = 0x0001;  // lParam: CreateStruct*; -1 refuses the window
 inline constexpr unsigned WM_DESTROY = 0x0002;
 inline constexpr unsigned WM_NCDESTROY = 0x0003;
-inline constexpr unsigned WM_MOVE = 0x0004;  // lParam: makeLParam(x, y) of the client area
-inline constexpr unsigned WM_SIZE = 0x0005;  // lParam: makeLParam(width, height) of the client area
-inline constexpr unsigned WM_ACTIVATE = 0x0006;  // wParam: WA_; lParam: makeLParam(other window, 0)
-inline constexpr unsigned WM_SETFOCUS = 0x0007;  // wParam: the window that lost the focus
+inline constexpr unsigned WM_MOVE = 0x0004;       // lParam: makeLParam(x, y) of the client area
+inline constexpr unsigned WM_SIZE = 0x0005;       // lParam: makeLParam(width, height) of the client area
+inline constexpr unsigned WM_ACTIVATE = 0x0006;   // wParam: WA_; lParam: makeLParam(other window, 0)
+inline constexpr unsigned WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus
 inline constexpr unsigned WM_KILLFOCUS = 0x0008;  // wParam: the window that gets the focus
-inline constexpr unsigned WM_ENABLE = 0x0009;  // wParam: enabled
+inline constexpr unsigned WM_ENABLE = 0x0009;     // wParam: enabled
 inline constexpr unsigned WM_SETREDRAW = 0x000A;  // wParam: redraw on (1) or off (0)
-inline constexpr unsigned WM_SETTEXT = 0x000B;  // lParam: const char*
-inline constexpr unsigned WM_GETTEXT = 0x000C;  // wParam: buffer size; lParam: char*; answers the length
+inline constexpr unsigned WM_SETTEXT = 0x000B;    // lParam: const char*
+inline constexpr unsigned WM_GETTEXT = 0x000C;    // wParam: buffer size; lParam: char*; answers the length
 inline constexpr unsigned WM_GETTEXTLENGTH = 0x000D;
 inline constexpr unsigned WM_PAINT = 0x000E;
 inline constexpr unsigned WM_CLOSE = 0x000F;
-inline constexpr unsigned WM_QUIT = 0x0010;  // wParam: the exit code
+inline constexpr unsigned WM_QUIT = 0x0010;        // wParam: the exit code
 inline constexpr unsigned WM_ERASEBKGND = 0x0011;  // wParam: Dc
 inline constexpr unsigned WM_SHOWWINDOW = 0x0012;  // wParam: shown
-inline constexpr unsigned WM_SETFONT = 0x0013;  // wParam: Font; lParam: redraw
+inline constexpr unsigned WM_SETFONT = 0x0013;     // wParam: Font; lParam: redraw
 inline constexpr unsigned WM_GETFONT = 0x0014;
-inline constexpr unsigned WM_NEXTDLGCTL = 0x0015;  // wParam: control (lParam 1) or direction (lParam 0: 0 next, 1 previous)
+inline constexpr unsigned WM_NEXTDLGCTL =
+    0x0015;  // wParam: control (lParam 1) or direction (lParam 0: 0 next, 1 previous)
 inline constexpr unsigned WM_GETDLGCODE = 0x0016;  // lParam: Msg* or 0; answers DLGC_ bits
 inline constexpr unsigned WM_CANCELMODE = 0x0017;
 inline constexpr unsigned WM_SETCURSOR = 0x0018;
 
 // Owner-drawn controls ask their parent (wParam: control id).
-inline constexpr unsigned WM_DRAWITEM = 0x0020;  // lParam: DrawItemStruct*
+inline constexpr unsigned WM_DRAWITEM = 0x0020;     // lParam: DrawItemStruct*
 inline constexpr unsigned WM_MEASUREITEM = 0x0021;  // lParam: MeasureItemStruct*
 inline constexpr unsigned WM_COMPAREITEM = 0x0022;  // lParam: CompareItemStruct*; answers -1, 0 or 1
-inline constexpr unsigned WM_DELETEITEM = 0x0023;  // lParam: DeleteItemStruct*
+inline constexpr unsigned WM_DELETEITEM = 0x0023;   // lParam: DeleteItemStruct*
 // A list box with LBS_WANTKEYBOARDINPUT asks its parent about keys:
 // wParam: the virtual key or the character; lParam: makeLParam(list, caret
 // index). The answer: -1 default action, -2 handled, n >= 0 go to item n.
@@ -54,14 +55,17 @@ inline constexpr unsigned WM_SYSKEYDOWN = 0x0103;  // a key with Alt, or F10
 inline constexpr unsigned WM_SYSKEYUP = 0x0104;
 inline constexpr unsigned WM_SYSCHAR = 0x0105;
 
-inline constexpr unsigned WM_INITDIALOG = 0x0110;  // wParam: the control to get the focus; lParam: the init parameter
+inline constexpr unsigned WM_INITDIALOG =
+    0x0110;  // wParam: the control to get the focus; lParam: the init parameter
 inline constexpr unsigned WM_COMMAND = 0x0111;  // wParam: id; lParam: makeLParam(control, notification code)
 inline constexpr unsigned WM_SYSCOMMAND = 0x0112;  // wParam: SC_
-inline constexpr unsigned WM_TIMER = 0x0113;  // wParam: timer id; lParam: TimerProc or 0
-inline constexpr unsigned WM_HSCROLL = 0x0114;  // wParam: SB_ code; lParam: makeLParam(position, scroll-bar control or 0)
+inline constexpr unsigned WM_TIMER = 0x0113;       // wParam: timer id; lParam: TimerProc or 0
+inline constexpr unsigned WM_HSCROLL =
+    0x0114;  // wParam: SB_ code; lParam: makeLParam(position, scroll-bar control or 0)
 inline constexpr unsigned WM_VSCROLL = 0x0115;
 inline constexpr unsigned WM_INITMENU = 0x0116;  // wParam: Menu (the bar)
-inline constexpr unsigned WM_INITMENUPOPUP = 0x0117;  // wParam: Menu (the pop-up); lParam: makeLParam(index, 0)
+inline constexpr unsigned WM_INITMENUPOPUP =
+    0x0117;                                        // wParam: Menu (the pop-up); lParam: makeLParam(index, 0)
 inline constexpr unsigned WM_MENUSELECT = 0x0118;  // wParam: item id or 0
 
 // Mouse, in client pixels: lParam makeLParam(x, y), wParam MK_ bits.
@@ -71,15 +75,17 @@ inline constexpr unsigned WM_LBUTTONUP = 0x0202;
 inline constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;  // only to classes with CS_DBLCLKS
 inline constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 inline constexpr unsigned WM_RBUTTONUP = 0x0205;
-inline constexpr unsigned WM_MOUSEWHEEL = 0x0206;  // wParam: lines, positive away from the user; to the window under the mouse
+inline constexpr unsigned WM_MOUSEWHEEL =
+    0x0206;  // wParam: lines, positive away from the user; to the window under the mouse
 
 inline constexpr unsigned WM_USER = 0x0400;
 inline constexpr unsigned WM_APP_LAST = 0x7FFF;
 
 // Edit control.
 inline constexpr unsigned EM_GETSEL = 0x0300;  // answers makeLParam(start, end)
-inline constexpr unsigned EM_SETSEL = EM_GETSEL + 1;  // lParam: makeLParam(start, end); end -1 is the end of the text
-inline constexpr unsigned EM_LIMITTEXT = EM_SETSEL + 1;  // wParam: most characters, 0 for the default
+inline constexpr unsigned EM_SETSEL =
+    EM_GETSEL + 1;  // lParam: makeLParam(start, end); end -1 is the end of the text
+inline constexpr unsigned EM_LIMITTEXT = EM_SETSEL + 1;      // wParam: most characters, 0 for the default
 inline constexpr unsigned EM_REPLACESEL = EM_LIMITTEXT + 1;  // lParam: const char*
 inline constexpr unsigned EM_GETMODIFY = EM_REPLACESEL + 1;
 inline constexpr unsigned EM_SETMODIFY = EM_GETMODIFY + 1;
@@ -95,24 +101,28 @@ inline constexpr unsigned BM_CLICK = BM_SETSTYLE + 1;
 
 // List boxes. An index is a 16-bit signed value; LB_ERR is -1.
 inline constexpr unsigned LB_ADDSTRING = 0x0320;  // lParam: const char*, or item data without LBS_HASSTRINGS
-inline constexpr unsigned LB_INSERTSTRING = LB_ADDSTRING + 1;  // wParam: index (-1 at the end)
+inline constexpr unsigned LB_INSERTSTRING = LB_ADDSTRING + 1;     // wParam: index (-1 at the end)
 inline constexpr unsigned LB_DELETESTRING = LB_INSERTSTRING + 1;  // wParam: index; answers the count left
 inline constexpr unsigned LB_RESETCONTENT = LB_DELETESTRING + 1;
-inline constexpr unsigned LB_SETSEL = LB_RESETCONTENT + 1;  // wParam: select; lParam: index (-1 every item); multiple selection
+inline constexpr unsigned LB_SETSEL =
+    LB_RESETCONTENT + 1;  // wParam: select; lParam: index (-1 every item); multiple selection
 inline constexpr unsigned LB_SETCURSEL = LB_SETSEL + 1;  // wParam: index (-1 none); single selection
 inline constexpr unsigned LB_GETSEL = LB_SETCURSEL + 1;  // wParam: index; answers > 0 when selected
 inline constexpr unsigned LB_GETCURSEL = LB_GETSEL + 1;
-inline constexpr unsigned LB_GETTEXT = LB_GETCURSEL + 1;  // wParam: index; lParam: char* (the item data without strings)
+inline constexpr unsigned LB_GETTEXT =
+    LB_GETCURSEL + 1;  // wParam: index; lParam: char* (the item data without strings)
 inline constexpr unsigned LB_GETTEXTLEN = LB_GETTEXT + 1;
 inline constexpr unsigned LB_GETCOUNT = LB_GETTEXTLEN + 1;
 inline constexpr unsigned LB_SELECTSTRING = LB_GETCOUNT + 1;  // wParam: start after index; lParam: prefix
-inline constexpr unsigned LB_FINDSTRING = LB_SELECTSTRING + 1;  // wParam: start after index; lParam: prefix, or item data without strings
+inline constexpr unsigned LB_FINDSTRING =
+    LB_SELECTSTRING + 1;  // wParam: start after index; lParam: prefix, or item data without strings
 inline constexpr unsigned LB_FINDSTRINGEXACT = LB_FINDSTRING + 1;
 inline constexpr unsigned LB_GETTOPINDEX = LB_FINDSTRINGEXACT + 1;
 inline constexpr unsigned LB_SETTOPINDEX = LB_GETTOPINDEX + 1;
 inline constexpr unsigned LB_GETSELCOUNT = LB_SETTOPINDEX + 1;
 inline constexpr unsigned LB_GETSELITEMS = LB_GETSELCOUNT + 1;  // wParam: room; lParam: int*
-inline constexpr unsigned LB_SELITEMRANGE = LB_GETSELITEMS + 1;  // wParam: select; lParam: makeLParam(first, last)
+inline constexpr unsigned LB_SELITEMRANGE =
+    LB_GETSELITEMS + 1;  // wParam: select; lParam: makeLParam(first, last)
 inline constexpr unsigned LB_GETITEMRECT = LB_SELITEMRANGE + 1;  // wParam: index; lParam: Rect*
 inline constexpr unsigned LB_GETITEMDATA = LB_GETITEMRECT + 1;
 inline constexpr unsigned LB_SETITEMDATA = LB_GETITEMDATA + 1;  // wParam: index; lParam: data
@@ -144,11 +154,11 @@ inline constexpr unsigned CB_GETDROPPEDSTATE = CB_SHOWDROPDOWN + 1;
 // Scroll-bar controls.
 inline constexpr unsigned SBM_SETPOS = 0x0370;  // wParam: position; lParam: redraw
 inline constexpr unsigned SBM_GETPOS = SBM_SETPOS + 1;
-inline constexpr unsigned SBM_SETRANGE = SBM_GETPOS + 1;  // wParam: min; lParam: max
+inline constexpr unsigned SBM_SETRANGE = SBM_GETPOS + 1;    // wParam: min; lParam: max
 inline constexpr unsigned SBM_GETRANGE = SBM_SETRANGE + 1;  // wParam: int* min; lParam: int* max
 
 // Dialogs.
-inline constexpr unsigned DM_GETDEFID = 0x0380;  // answers makeLParam(id, DC_HASDEFID)
+inline constexpr unsigned DM_GETDEFID = 0x0380;           // answers makeLParam(id, DC_HASDEFID)
 inline constexpr unsigned DM_SETDEFID = DM_GETDEFID + 1;  // wParam: id
 inline constexpr unsigned DC_HASDEFID = 0x534B;
 

@@ -20,12 +20,12 @@ inline constexpr unsigned ODS_FOCUS = 0x0010;
 struct DrawItemStruct {
   unsigned ctlType = 0;
   unsigned ctlId = 0;
-  int itemId = -1;            // the list index; -1 for an empty list's focus
-  unsigned itemAction = 0;    // ODA_
-  unsigned itemState = 0;     // ODS_
+  int itemId = -1;          // the list index; -1 for an empty list's focus
+  unsigned itemAction = 0;  // ODA_
+  unsigned itemState = 0;   // ODS_
   Wnd hwndItem = 0;
   Dc hdc = 0;
-  Rect rcItem;                // pixels of the control's client area
+  Rect rcItem;  // pixels of the control's client area
   LParam itemData = 0;
 };
 
@@ -34,7 +34,7 @@ struct MeasureItemStruct {
   unsigned ctlId = 0;
   int itemId = 0;
   unsigned itemWidth = 0;
-  unsigned itemHeight = 0;    // pixels; rounded to whole cells
+  unsigned itemHeight = 0;  // pixels; rounded to whole cells
   LParam itemData = 0;
 };
 

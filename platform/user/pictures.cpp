@@ -70,23 +70,40 @@ constexpr Glyphs GLYPHS[] = {
 
 ColorRef colourOf(char code) {
   switch (code) {
-    case 'k': return rgb(0, 0, 0);
-    case 'r': return rgb(128, 0, 0);
-    case 'g': return rgb(0, 128, 0);
-    case 'y': return rgb(128, 128, 0);
-    case 'b': return rgb(0, 0, 128);
-    case 'm': return rgb(128, 0, 128);
-    case 'c': return rgb(0, 128, 128);
-    case 'w': return rgb(192, 192, 192);
-    case 'K': return rgb(128, 128, 128);
-    case 'R': return rgb(255, 0, 0);
-    case 'G': return rgb(0, 255, 0);
-    case 'Y': return rgb(255, 255, 0);
-    case 'B': return rgb(0, 0, 255);
-    case 'M': return rgb(255, 0, 255);
-    case 'C': return rgb(0, 255, 255);
-    case 'W': return rgb(255, 255, 255);
-    default: return getSysColor(COLOR_WINDOWTEXT);
+    case 'k':
+      return rgb(0, 0, 0);
+    case 'r':
+      return rgb(128, 0, 0);
+    case 'g':
+      return rgb(0, 128, 0);
+    case 'y':
+      return rgb(128, 128, 0);
+    case 'b':
+      return rgb(0, 0, 128);
+    case 'm':
+      return rgb(128, 0, 128);
+    case 'c':
+      return rgb(0, 128, 128);
+    case 'w':
+      return rgb(192, 192, 192);
+    case 'K':
+      return rgb(128, 128, 128);
+    case 'R':
+      return rgb(255, 0, 0);
+    case 'G':
+      return rgb(0, 255, 0);
+    case 'Y':
+      return rgb(255, 255, 0);
+    case 'B':
+      return rgb(0, 0, 255);
+    case 'M':
+      return rgb(255, 0, 255);
+    case 'C':
+      return rgb(0, 255, 255);
+    case 'W':
+      return rgb(255, 255, 255);
+    default:
+      return getSysColor(COLOR_WINDOWTEXT);
   }
 }
 
@@ -120,7 +137,8 @@ bool build(const std::vector<std::string>& rows, const std::vector<std::string>&
 
 bool sameName(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
   return *a == *b;
 }
 

@@ -14,7 +14,7 @@ struct DialogTemplate;
 // A resource's name or number.
 class ResName {
  public:
-  ResName(const char* name) : name_(name) {}  // NOLINT: names convert as in a script
+  ResName(const char* name) : name_(name) {}                       // NOLINT: names convert as in a script
   ResName(int number) : number_(static_cast<uint16_t>(number)) {}  // NOLINT
   bool isNumber() const { return name_ == nullptr; }
   const char* name() const { return name_; }

@@ -71,7 +71,8 @@ LResult barProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case SBM_SETPOS: {
       if (!b) return 0;
       int old = b->sb.pos;
-      b->sb.pos = std::clamp(static_cast<int>(static_cast<intptr_t>(wParam)), b->sb.min, std::max(b->sb.min, b->sb.max));
+      b->sb.pos = std::clamp(static_cast<int>(static_cast<intptr_t>(wParam)), b->sb.min,
+                             std::max(b->sb.min, b->sb.max));
       if (lParam) invalidateAll(w, false);
       return old;
     }
@@ -128,13 +129,20 @@ LResult barProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       unsigned code;
       bool back = b->vertical ? wParam == VK_UP : wParam == VK_LEFT;
       bool fwd = b->vertical ? wParam == VK_DOWN : wParam == VK_RIGHT;
-      if (back) code = SB_LINEUP;
-      else if (fwd) code = SB_LINEDOWN;
-      else if (wParam == VK_PRIOR) code = SB_PAGEUP;
-      else if (wParam == VK_NEXT) code = SB_PAGEDOWN;
-      else if (wParam == VK_HOME) code = SB_TOP;
-      else if (wParam == VK_END) code = SB_BOTTOM;
-      else return 0;
+      if (back)
+        code = SB_LINEUP;
+      else if (fwd)
+        code = SB_LINEDOWN;
+      else if (wParam == VK_PRIOR)
+        code = SB_PAGEUP;
+      else if (wParam == VK_NEXT)
+        code = SB_PAGEDOWN;
+      else if (wParam == VK_HOME)
+        code = SB_TOP;
+      else if (wParam == VK_END)
+        code = SB_BOTTOM;
+      else
+        return 0;
       notifyScroll(w, code, b->sb.pos);
       if ((w = win(wnd))) notifyScroll(w, SB_ENDSCROLL, 0);
       return 0;
@@ -163,9 +171,12 @@ void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBar
     c->bg = bg;
     c->attr = 0;
     c->lines = 0;
-    if (len >= 2 && i == 0) c->ch = vertical ? U'▲' : U'◄';
-    else if (len >= 2 && i == len - 1) c->ch = vertical ? U'▼' : U'►';
-    else c->ch = i == thumb ? U'█' : U'░';
+    if (len >= 2 && i == 0)
+      c->ch = vertical ? U'▲' : U'◄';
+    else if (len >= 2 && i == len - 1)
+      c->ch = vertical ? U'▼' : U'►';
+    else
+      c->ch = i == thumb ? U'█' : U'░';
   }
 }
 

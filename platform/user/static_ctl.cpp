@@ -26,21 +26,32 @@ void paint(Window* w, Dc dc) {
     case SS_ICON:
       if (StaticControl* s = staticOf(w); s && s->icon) drawIcon(dc, 0, 0, s->icon);
       return;
-    case SS_BLACKRECT: case SS_GRAYRECT: case SS_WHITERECT: {
-      int color = kind == SS_BLACKRECT ? COLOR_WINDOWFRAME : kind == SS_GRAYRECT ? COLOR_BTNSHADOW : COLOR_WINDOW;
+    case SS_BLACKRECT:
+    case SS_GRAYRECT:
+    case SS_WHITERECT: {
+      int color = kind == SS_BLACKRECT  ? COLOR_WINDOWFRAME
+                  : kind == SS_GRAYRECT ? COLOR_BTNSHADOW
+                                        : COLOR_WINDOW;
       fillRect(dc, &r, getSysColorBrush(color));
       return;
     }
-    case SS_BLACKFRAME: case SS_GRAYFRAME: case SS_WHITEFRAME: {
-      int color = kind == SS_BLACKFRAME ? COLOR_WINDOWFRAME : kind == SS_GRAYFRAME ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME: {
+      int color = kind == SS_BLACKFRAME  ? COLOR_WINDOWFRAME
+                  : kind == SS_GRAYFRAME ? COLOR_BTNSHADOW
+                                         : COLOR_BTNHIGHLIGHT;
       frameRect(dc, &r, getSysColorBrush(color));
       return;
     }
     default: {
       unsigned fmt = DT_WORDBREAK;
-      if (kind == SS_CENTER) fmt |= DT_CENTER;
-      else if (kind == SS_RIGHT) fmt |= DT_RIGHT;
-      else if (kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP) fmt = DT_SINGLELINE;
+      if (kind == SS_CENTER)
+        fmt |= DT_CENTER;
+      else if (kind == SS_RIGHT)
+        fmt |= DT_RIGHT;
+      else if (kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP)
+        fmt = DT_SINGLELINE;
       if (w->style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
       setBkMode(dc, TRANSPARENT);
       setTextColor(dc, getSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));

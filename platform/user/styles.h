@@ -22,11 +22,12 @@ inline constexpr uint32_t WS_HSCROLL = 0x00100000u;
 inline constexpr uint32_t WS_GROUP = 0x00080000u;  // the first control of a group
 inline constexpr uint32_t WS_TABSTOP = 0x00040000u;
 inline constexpr uint32_t WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
-inline constexpr uint32_t WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr uint32_t WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Dialog styles (low bits of a dialog's style).
 inline constexpr uint32_t DS_MODALFRAME = 0x0001u;
-inline constexpr uint32_t DS_SETFONT = 0x0002u;  // accepted; every font is the cell font
+inline constexpr uint32_t DS_SETFONT = 0x0002u;   // accepted; every font is the cell font
 inline constexpr uint32_t DS_ABSALIGN = 0x0004u;  // the position is on the screen, not in the owner
 inline constexpr uint32_t DS_CENTER = 0x0008u;
 // The dialog fills the terminal; its size in dialog units sets how many

@@ -46,30 +46,50 @@ std::string Surface::text() const {
 
 char32_t lineGlyph(uint8_t lines) {
   // Indexed by up, down, left, right (bits 0..3).
-  static constexpr std::array<char32_t, 16> single = {
-      U' ', U'│', U'│', U'│', U'─', U'┘', U'┐', U'┤',
-      U'─', U'└', U'┌', U'├', U'─', U'┴', U'┬', U'┼'};
-  static constexpr std::array<char32_t, 16> dbl = {
-      U' ', U'║', U'║', U'║', U'═', U'╝', U'╗', U'╣',
-      U'═', U'╚', U'╔', U'╠', U'═', U'╩', U'╦', U'╬'};
+  static constexpr std::array<char32_t, 16> single = {U' ', U'│', U'│', U'│', U'─', U'┘', U'┐', U'┤',
+                                                      U'─', U'└', U'┌', U'├', U'─', U'┴', U'┬', U'┼'};
+  static constexpr std::array<char32_t, 16> dbl = {U' ', U'║', U'║', U'║', U'═', U'╝', U'╗', U'╣',
+                                                   U'═', U'╚', U'╔', U'╠', U'═', U'╩', U'╦', U'╬'};
   return (lines & LINE_DOUBLE) ? dbl[lines & 15] : single[lines & 15];
 }
 
 char asciiFallback(char32_t ch) {
   if (ch < 0x80) return static_cast<char>(ch);
   switch (ch) {
-    case U'│': case U'║': return '|';
-    case U'─': case U'═': return '-';
-    case U'▲': return '^';
-    case U'▼': return 'v';
-    case U'◄': case U'«': return '<';
-    case U'►': case U'»': return '>';
-    case U'░': return ':';
-    case U'█': case U'■': case U'▄': case U'▀': case U'▌': case U'▐': return '#';
-    case U'•': return '*';
-    case U'√': case U'✓': return 'v';
-    case U'≡': return '=';
-    default: break;
+    case U'│':
+    case U'║':
+      return '|';
+    case U'─':
+    case U'═':
+      return '-';
+    case U'▲':
+      return '^';
+    case U'▼':
+      return 'v';
+    case U'◄':
+    case U'«':
+      return '<';
+    case U'►':
+    case U'»':
+      return '>';
+    case U'░':
+      return ':';
+    case U'█':
+    case U'■':
+    case U'▄':
+    case U'▀':
+    case U'▌':
+    case U'▐':
+      return '#';
+    case U'•':
+      return '*';
+    case U'√':
+    case U'✓':
+      return 'v';
+    case U'≡':
+      return '=';
+    default:
+      break;
   }
   if (ch >= 0x2500 && ch <= 0x257F) return '+';  // corners and joints
   int a = unicodeToAnsi(ch);
@@ -79,10 +99,9 @@ char asciiFallback(char32_t ch) {
 namespace {
 // Code page 1252 at 0x80..0x9F; the rest of the upper half is Latin-1.
 constexpr std::array<char16_t, 32> ANSI_HIGH = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 }  // namespace
 
 char32_t ansiToUnicode(uint8_t c) {

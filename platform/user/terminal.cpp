@@ -40,7 +40,7 @@ void onCrash(int sig) {
 }
 
 constexpr std::array<int, 9> CRASH_SIGNALS = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
-                                              SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+                                              SIGTERM, SIGHUP,  SIGINT, SIGQUIT};
 
 // The sixteen colours of a PC display.
 constexpr std::array<ColorRef, 16> PALETTE = {
@@ -67,8 +67,8 @@ int nearest(ColorRef c, int count) {
 
 // Curses numbers its colours red = 1, blue = 4; the PC red = 4, blue = 1.
 int cursesColour(int pc) {
-  static constexpr std::array<int, 8> map = {COLOR_BLACK, COLOR_RED, COLOR_GREEN, COLOR_YELLOW,
-                                             COLOR_BLUE, COLOR_MAGENTA, COLOR_CYAN, COLOR_WHITE};
+  static constexpr std::array<int, 8> map = {COLOR_BLACK, COLOR_RED,     COLOR_GREEN, COLOR_YELLOW,
+                                             COLOR_BLUE,  COLOR_MAGENTA, COLOR_CYAN,  COLOR_WHITE};
   return map[static_cast<size_t>(pc & 7)] + (pc >= 8 ? 8 : 0);
 }
 
@@ -150,8 +150,8 @@ void TerminalBackend::extendedKey(int code) {
   static constexpr struct {
     const char* prefix;
     unsigned vk;
-  } names[] = {{"kUP", VK_UP},     {"kDN", VK_DOWN}, {"kLFT", VK_LEFT}, {"kRIT", VK_RIGHT},
-               {"kHOM", VK_HOME},  {"kEND", VK_END}, {"kNXT", VK_NEXT}, {"kPRV", VK_PRIOR},
+  } names[] = {{"kUP", VK_UP},     {"kDN", VK_DOWN},  {"kLFT", VK_LEFT}, {"kRIT", VK_RIGHT},
+               {"kHOM", VK_HOME},  {"kEND", VK_END},  {"kNXT", VK_NEXT}, {"kPRV", VK_PRIOR},
                {"kDC", VK_DELETE}, {"kIC", VK_INSERT}};
   for (const auto& n : names) {
     size_t len = std::strlen(n.prefix);
@@ -221,32 +221,72 @@ bool TerminalBackend::readOne(bool wait, int timeoutMs) {
   if (r == ERR) return false;
   if (r == KEY_CODE_YES) {
     switch (ch) {
-      case KEY_MOUSE: mouseEvent(); return true;
+      case KEY_MOUSE:
+        mouseEvent();
+        return true;
       case KEY_RESIZE: {
         InputEvent e;
         e.kind = InputEvent::RESIZE;
         queueInput(e);
         return true;
       }
-      case KEY_UP: key(VK_UP, 0, 0); return true;
-      case KEY_DOWN: key(VK_DOWN, 0, 0); return true;
-      case KEY_LEFT: key(VK_LEFT, 0, 0); return true;
-      case KEY_RIGHT: key(VK_RIGHT, 0, 0); return true;
-      case KEY_SR: key(VK_UP, 0, MOD_SHIFT); return true;
-      case KEY_SF: key(VK_DOWN, 0, MOD_SHIFT); return true;
-      case KEY_SLEFT: key(VK_LEFT, 0, MOD_SHIFT); return true;
-      case KEY_SRIGHT: key(VK_RIGHT, 0, MOD_SHIFT); return true;
-      case KEY_HOME: key(VK_HOME, 0, 0); return true;
-      case KEY_END: key(VK_END, 0, 0); return true;
-      case KEY_SHOME: key(VK_HOME, 0, MOD_SHIFT); return true;
-      case KEY_SEND: key(VK_END, 0, MOD_SHIFT); return true;
-      case KEY_PPAGE: key(VK_PRIOR, 0, 0); return true;
-      case KEY_NPAGE: key(VK_NEXT, 0, 0); return true;
-      case KEY_DC: key(VK_DELETE, 0, 0); return true;
-      case KEY_IC: key(VK_INSERT, 0, 0); return true;
-      case KEY_BACKSPACE: key(VK_BACK, 8, 0); return true;
-      case KEY_ENTER: key(VK_RETURN, '\r', 0); return true;
-      case KEY_BTAB: key(VK_TAB, 0, MOD_SHIFT); return true;
+      case KEY_UP:
+        key(VK_UP, 0, 0);
+        return true;
+      case KEY_DOWN:
+        key(VK_DOWN, 0, 0);
+        return true;
+      case KEY_LEFT:
+        key(VK_LEFT, 0, 0);
+        return true;
+      case KEY_RIGHT:
+        key(VK_RIGHT, 0, 0);
+        return true;
+      case KEY_SR:
+        key(VK_UP, 0, MOD_SHIFT);
+        return true;
+      case KEY_SF:
+        key(VK_DOWN, 0, MOD_SHIFT);
+        return true;
+      case KEY_SLEFT:
+        key(VK_LEFT, 0, MOD_SHIFT);
+        return true;
+      case KEY_SRIGHT:
+        key(VK_RIGHT, 0, MOD_SHIFT);
+        return true;
+      case KEY_HOME:
+        key(VK_HOME, 0, 0);
+        return true;
+      case KEY_END:
+        key(VK_END, 0, 0);
+        return true;
+      case KEY_SHOME:
+        key(VK_HOME, 0, MOD_SHIFT);
+        return true;
+      case KEY_SEND:
+        key(VK_END, 0, MOD_SHIFT);
+        return true;
+      case KEY_PPAGE:
+        key(VK_PRIOR, 0, 0);
+        return true;
+      case KEY_NPAGE:
+        key(VK_NEXT, 0, 0);
+        return true;
+      case KEY_DC:
+        key(VK_DELETE, 0, 0);
+        return true;
+      case KEY_IC:
+        key(VK_INSERT, 0, 0);
+        return true;
+      case KEY_BACKSPACE:
+        key(VK_BACK, 8, 0);
+        return true;
+      case KEY_ENTER:
+        key(VK_RETURN, '\r', 0);
+        return true;
+      case KEY_BTAB:
+        key(VK_TAB, 0, MOD_SHIFT);
+        return true;
       default:
         if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(12))) {
           key(VK_F1 + (ch - KEY_F(1)), 0, 0);
@@ -272,8 +312,10 @@ bool TerminalBackend::readOne(bool wait, int timeoutMs) {
     // are two keys; Escape and then a character is Alt with it.
     if (r2 == KEY_CODE_YES || next == 27) {
       key(VK_ESCAPE, 27, 0);
-      if (r2 == KEY_CODE_YES) ungetch(static_cast<int>(next));
-      else unget_wch(static_cast<wchar_t>(next));
+      if (r2 == KEY_CODE_YES)
+        ungetch(static_cast<int>(next));
+      else
+        unget_wch(static_cast<wchar_t>(next));
       return true;
     }
     ch = next;
@@ -288,10 +330,14 @@ bool TerminalBackend::readOne(bool wait, int timeoutMs) {
   int ansi = unicodeToAnsi(static_cast<char32_t>(ch));
   if (ansi < 0) return true;
   unsigned vk = VK_OEM;
-  if (ch >= 'a' && ch <= 'z') vk = ch - 'a' + 'A';
-  else if (ch >= 'A' && ch <= 'Z') vk = ch, mods |= MOD_SHIFT;
-  else if (ch >= '0' && ch <= '9') vk = ch;
-  else if (ch == ' ') vk = VK_SPACE;
+  if (ch >= 'a' && ch <= 'z')
+    vk = ch - 'a' + 'A';
+  else if (ch >= 'A' && ch <= 'Z')
+    vk = ch, mods |= MOD_SHIFT;
+  else if (ch >= '0' && ch <= '9')
+    vk = ch;
+  else if (ch == ' ')
+    vk = VK_SPACE;
   key(vk, static_cast<uint8_t>(ansi), mods);
   return true;
 }

@@ -12,9 +12,9 @@ using Pen = GdiObj;
 using Brush = GdiObj;
 using Font = GdiObj;
 using Bitmap = GdiObj;
-using Icon = GdiObj;      // icons are pictures too
+using Icon = GdiObj;  // icons are pictures too
 using Menu = uint16_t;
-using Accel = uint16_t;   // an accelerator table
+using Accel = uint16_t;  // an accelerator table
 using Cursor = uint16_t;
 
 // Message parameters are wide enough for a native pointer: owner-draw

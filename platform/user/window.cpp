@@ -383,8 +383,8 @@ int getClassName(Wnd wnd, char* buf, size_t size) {
 
 // ---- windows ----------------------------------------------------------------
 
-Wnd createWindow(const char* className, const char* text, uint32_t style, int x, int y, int width,
-                 int height, Wnd parent, unsigned menuOrId, LParam createParam) {
+Wnd createWindow(const char* className, const char* text, uint32_t style, int x, int y, int width, int height,
+                 Wnd parent, unsigned menuOrId, LParam createParam) {
   if (!started()) return 0;
   ClassRec* c = findClass(className);
   if (!c) return 0;
@@ -537,11 +537,16 @@ Wnd getWindow(Wnd wnd, unsigned relation) {
   if (sib->empty()) return 0;
   auto it = std::find(sib->begin(), sib->end(), wnd);
   switch (relation) {
-    case GW_HWNDFIRST: return sib->front();
-    case GW_HWNDLAST: return sib->back();
-    case GW_HWNDNEXT: return (it == sib->end() || it + 1 == sib->end()) ? 0 : *(it + 1);
-    case GW_HWNDPREV: return (it == sib->begin() || it == sib->end()) ? 0 : *(it - 1);
-    default: return 0;
+    case GW_HWNDFIRST:
+      return sib->front();
+    case GW_HWNDLAST:
+      return sib->back();
+    case GW_HWNDNEXT:
+      return (it == sib->end() || it + 1 == sib->end()) ? 0 : *(it + 1);
+    case GW_HWNDPREV:
+      return (it == sib->begin() || it == sib->end()) ? 0 : *(it - 1);
+    default:
+      return 0;
   }
 }
 
@@ -736,12 +741,24 @@ Wnd childWindowFromPoint(Wnd parent, Point client) {
 int getSystemMetrics(int index) {
   if (!started()) return 0;
   switch (index) {
-    case SM_CXSCREEN: return backend().columns() * CELL_WIDTH;
-    case SM_CYSCREEN: return backend().rows() * CELL_HEIGHT;
-    case SM_CXVSCROLL: case SM_CXBORDER: case SM_CXDLGFRAME: case SM_CXCHAR: return CELL_WIDTH;
-    case SM_CYHSCROLL: case SM_CYCAPTION: case SM_CYBORDER: case SM_CYMENU: case SM_CYDLGFRAME:
-    case SM_CYCHAR: return CELL_HEIGHT;
-    default: return 0;
+    case SM_CXSCREEN:
+      return backend().columns() * CELL_WIDTH;
+    case SM_CYSCREEN:
+      return backend().rows() * CELL_HEIGHT;
+    case SM_CXVSCROLL:
+    case SM_CXBORDER:
+    case SM_CXDLGFRAME:
+    case SM_CXCHAR:
+      return CELL_WIDTH;
+    case SM_CYHSCROLL:
+    case SM_CYCAPTION:
+    case SM_CYBORDER:
+    case SM_CYMENU:
+    case SM_CYDLGFRAME:
+    case SM_CYCHAR:
+      return CELL_HEIGHT;
+    default:
+      return 0;
   }
 }
 

@@ -31,13 +31,13 @@ inline constexpr int CW_USEDEFAULT = INT32_MIN;
 // ---- classes ----------------------------------------------------------
 
 struct WndClass {
-  uint32_t style = 0;          // CS_
+  uint32_t style = 0;  // CS_
   WndProc proc = nullptr;
   int classExtra = 0;          // bytes, at most 256
   int wndExtra = 0;            // bytes, at most 256
   const char* icon = nullptr;  // picture name
   Cursor cursor = 0;
-  Brush background = 0;        // 0: not erased; COLOR_x + 1: that system colour
+  Brush background = 0;  // 0: not erased; COLOR_x + 1: that system colour
   const char* menuName = nullptr;
   const char* className = nullptr;  // compared without case
 };
@@ -64,8 +64,8 @@ struct CreateStruct {
 // A child (WS_CHILD) is placed in its parent's client area and takes
 // menuOrId as its id; any other window is placed on the screen, owned by
 // parent, with menuOrId as its menu (0: the class menu).
-Wnd createWindow(const char* className, const char* text, uint32_t style, int x, int y, int width,
-                 int height, Wnd parent, unsigned menuOrId, LParam createParam = 0);
+Wnd createWindow(const char* className, const char* text, uint32_t style, int x, int y, int width, int height,
+                 Wnd parent, unsigned menuOrId, LParam createParam = 0);
 // Destroys the window, its children and the windows it owns.
 bool destroyWindow(Wnd wnd);
 bool isWindow(Wnd wnd);

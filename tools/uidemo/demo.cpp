@@ -20,19 +20,19 @@ struct FileEntry {
   bool folder;
 };
 
-constexpr FileEntry FILES[] = {
-    {"letters", true}, {"budget.wk1", false}, {"memo.doc", false},   {"notes.txt", false},
-    {"old", true},     {"report.wpd", false}, {"sales.xls", false},  {"setup.exe", false},
-    {"thesis.doc", false}, {"zeta.dbf", false}};
+constexpr FileEntry FILES[] = {{"letters", true},    {"budget.wk1", false}, {"memo.doc", false},
+                               {"notes.txt", false}, {"old", true},         {"report.wpd", false},
+                               {"sales.xls", false}, {"setup.exe", false},  {"thesis.doc", false},
+                               {"zeta.dbf", false}};
 
 struct FormatEntry {
   const char* name;
   const char* note;  // a second line, or null
 };
 
-constexpr FormatEntry FORMATS[] = {
-    {"WordPerfect 5.1", nullptr}, {"Excel 4.0", "a spreadsheet"}, {"dBase III", "a database"},
-    {"RTF", nullptr},             {"Ami Pro 3.0", nullptr},        {"Lotus 1-2-3", "a spreadsheet"}};
+constexpr FormatEntry FORMATS[] = {{"WordPerfect 5.1", nullptr}, {"Excel 4.0", "a spreadsheet"},
+                                   {"dBase III", "a database"},  {"RTF", nullptr},
+                                   {"Ami Pro 3.0", nullptr},     {"Lotus 1-2-3", "a spreadsheet"}};
 
 constexpr const char* FRUITS[] = {"pear", "apple", "fig", "kiwi", "lime", "plum", "date", "quince", "cherry"};
 
@@ -194,7 +194,8 @@ void drawArrow(const DrawItemStruct* di) {
 }
 
 void fillLists(Wnd dlg) {
-  for (const char* f : FRUITS) sendDlgItemMessage(dlg, IDC_FRUIT, LB_ADDSTRING, 0, reinterpret_cast<LParam>(f));
+  for (const char* f : FRUITS)
+    sendDlgItemMessage(dlg, IDC_FRUIT, LB_ADDSTRING, 0, reinterpret_cast<LParam>(f));
   for (const FileEntry& f : FILES)
     sendDlgItemMessage(dlg, IDC_FILES, LB_ADDSTRING, 0, reinterpret_cast<LParam>(&f));
   for (const FormatEntry& f : FORMATS)
@@ -220,7 +221,8 @@ LResult fileKey(unsigned msg, WParam wParam, LParam lParam) {
     unsigned vk = loWord(wParam);
     if (vk == VK_RETURN || vk == VK_DELETE) {
       int caret = static_cast<int>(sendMessage(list, LB_GETCARETINDEX));
-      const auto* e = reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(caret)));
+      const auto* e =
+          reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(caret)));
       if (e) setStatus(std::string(vk == VK_RETURN ? "Opened " : "Removed ") + e->name);
       return -2;
     }
@@ -230,7 +232,8 @@ LResult fileKey(unsigned msg, WParam wParam, LParam lParam) {
   int c = std::toupper(static_cast<int>(wParam & 0xFF));
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   for (int i = 0; i < n; ++i) {
-    const auto* e = reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
+    const auto* e =
+        reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
     if (e && std::toupper(static_cast<unsigned char>(e->name[0])) >= c) return i;
   }
   return n - 1;
@@ -258,7 +261,8 @@ LResult settingsProc(Wnd dlg, unsigned msg, WParam wParam, LParam) {
           endDialog(dlg, IDCANCEL);
           return 1;
         case IDC_SET_NESTED:
-          messageBox(dlg, "A box inside a modal dialog inside a modeless one.", "Nested", MB_OK | MB_ICONASTERISK);
+          messageBox(dlg, "A box inside a modal dialog inside a modeless one.", "Nested",
+                     MB_OK | MB_ICONASTERISK);
           return 1;
         default:
           return 0;
@@ -378,7 +382,9 @@ void onCommand(Wnd dlg, unsigned id, unsigned code) {
     case IDC_BOLD:
       setStatus(isDlgButtonChecked(dlg, IDC_BOLD) ? "Bold on" : "Bold off");
       break;
-    case IDC_LEFT: case IDC_CENTRE: case IDC_RIGHT:
+    case IDC_LEFT:
+    case IDC_CENTRE:
+    case IDC_RIGHT:
       setStatus(id == IDC_LEFT ? "Align left" : id == IDC_CENTRE ? "Align centre" : "Align right");
       break;
     case IDC_FAMILY:
@@ -508,10 +514,14 @@ LResult mainProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
     }
     case WM_DRAWITEM: {
       auto* di = reinterpret_cast<const DrawItemStruct*>(lParam);
-      if (di->ctlId == IDC_FILES) drawFile(di);
-      else if (di->ctlId == IDC_FORMATS) drawFormat(di);
-      else if (di->ctlId == IDC_DIRECTION) drawDirection(di);
-      else if (di->ctlId == IDC_ARROW) drawArrow(di);
+      if (di->ctlId == IDC_FILES)
+        drawFile(di);
+      else if (di->ctlId == IDC_FORMATS)
+        drawFormat(di);
+      else if (di->ctlId == IDC_DIRECTION)
+        drawDirection(di);
+      else if (di->ctlId == IDC_ARROW)
+        drawArrow(di);
       return 1;
     }
     case WM_VKEYTOITEM:
@@ -521,14 +531,30 @@ LResult mainProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       Wnd bar = getDlgItem(dlg, IDC_VALUE);
       int pos = getScrollPos(bar, SB_CTL);
       switch (loWord(wParam)) {
-        case SB_LINELEFT: pos -= 1; break;
-        case SB_LINERIGHT: pos += 1; break;
-        case SB_PAGELEFT: pos -= 10; break;
-        case SB_PAGERIGHT: pos += 10; break;
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: pos = loShort(static_cast<uintptr_t>(lParam)); break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = 100; break;
-        default: return 0;
+        case SB_LINELEFT:
+          pos -= 1;
+          break;
+        case SB_LINERIGHT:
+          pos += 1;
+          break;
+        case SB_PAGELEFT:
+          pos -= 10;
+          break;
+        case SB_PAGERIGHT:
+          pos += 10;
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          pos = loShort(static_cast<uintptr_t>(lParam));
+          break;
+        case SB_TOP:
+          pos = 0;
+          break;
+        case SB_BOTTOM:
+          pos = 100;
+          break;
+        default:
+          return 0;
       }
       pos = pos < 0 ? 0 : pos > 100 ? 100 : pos;
       setScrollPos(bar, SB_CTL, pos);

@@ -50,9 +50,17 @@ constexpr DialogItem MAIN_ITEMS[] = {
     pushButton("E&xit", IDC_EXIT, 236, 176, 48, 8),
 };
 
-constexpr DialogTemplate MAIN_DIALOG{
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_FILLSCREEN, 0, 0, 384, 192,
-    "Kalvex Windowing Demo", DEMO_CLASS, "UIDEMOMENU", "MS Sans Serif", 8, MAIN_ITEMS};
+constexpr DialogTemplate MAIN_DIALOG{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_FILLSCREEN,
+                                     0,
+                                     0,
+                                     384,
+                                     192,
+                                     "Kalvex Windowing Demo",
+                                     DEMO_CLASS,
+                                     "UIDEMOMENU",
+                                     "MS Sans Serif",
+                                     8,
+                                     MAIN_ITEMS};
 
 constexpr DialogItem SETTINGS_ITEMS[] = {
     ltext("&Title:", ID_NONE, 8, 8, 36, 8),
@@ -63,9 +71,17 @@ constexpr DialogItem SETTINGS_ITEMS[] = {
     pushButton("Cancel", IDCANCEL, 140, 56, 52, 8),
 };
 
-constexpr DialogTemplate SETTINGS_DIALOG{
-    WS_POPUP | WS_CAPTION | DS_MODALFRAME, 40, 40, 200, 72, "Settings", nullptr, nullptr,
-    "MS Sans Serif", 8, SETTINGS_ITEMS};
+constexpr DialogTemplate SETTINGS_DIALOG{WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                         40,
+                                         40,
+                                         200,
+                                         72,
+                                         "Settings",
+                                         nullptr,
+                                         nullptr,
+                                         "MS Sans Serif",
+                                         8,
+                                         SETTINGS_ITEMS};
 
 constexpr DialogItem JOB_ITEMS[] = {
     ctext("Working through the job ...", ID_NONE, 4, 8, 152, 8),
@@ -74,9 +90,17 @@ constexpr DialogItem JOB_ITEMS[] = {
     pushButton("&Stop", IDC_JOB_STOP, 88, 40, 56, 8),
 };
 
-constexpr DialogTemplate JOB_DIALOG{
-    WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 112, 48, 160, 56, "Job In Progress", nullptr,
-    nullptr, "MS Sans Serif", 8, JOB_ITEMS};
+constexpr DialogTemplate JOB_DIALOG{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE,
+                                    112,
+                                    48,
+                                    160,
+                                    56,
+                                    "Job In Progress",
+                                    nullptr,
+                                    nullptr,
+                                    "MS Sans Serif",
+                                    8,
+                                    JOB_ITEMS};
 
 constexpr MenuItemResource FILE_ITEMS[] = {
     {IDC_OPEN, "&Open ..."}, {IDC_ASK, "&Ask ..."}, MENU_SEPARATOR, {IDC_EXIT, "E&xit"}};

@@ -15,7 +15,8 @@ class ControlsTest : public UserTest {
     UserTest::SetUp();
     parent_ = makeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 60, 20);
   }
-  Wnd child(const char* cls, uint32_t style, int col, int row, int cols, int rows, unsigned id, const char* t = "") {
+  Wnd child(const char* cls, uint32_t style, int col, int row, int cols, int rows, unsigned id,
+            const char* t = "") {
     return createWindow(cls, t, WS_CHILD | WS_VISIBLE | style, col * CELL_WIDTH, row * CELL_HEIGHT,
                         cols * CELL_WIDTH, rows * CELL_HEIGHT, parent_, id);
   }
@@ -42,7 +43,8 @@ class ControlsTest : public UserTest {
 
 TEST_F(ControlsTest, SortedListFindsAndSelects) {
   Wnd lb = child("listbox", LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 1, 1, 20, 6, 50);
-  for (const char* s : {"pear", "Apple", "fig", "apple pie", "Banana"}) sendMessage(lb, LB_ADDSTRING, 0, str(s));
+  for (const char* s : {"pear", "Apple", "fig", "apple pie", "Banana"})
+    sendMessage(lb, LB_ADDSTRING, 0, str(s));
   EXPECT_EQ(sendMessage(lb, LB_GETCOUNT), 5);
   std::vector<std::string> items;
   for (int i = 0; i < 5; ++i) items.push_back(lbText(lb, i));
@@ -108,7 +110,8 @@ TEST_F(ControlsTest, ItemDataListsAndRedrawOff) {
   sendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LParam>(&b));
   EXPECT_EQ(sendMessage(lb, LB_GETITEMDATA, 1), reinterpret_cast<LParam>(&b));
   LParam data = 0;
-  EXPECT_EQ(sendMessage(lb, LB_GETTEXT, 0, reinterpret_cast<LParam>(&data)), static_cast<LResult>(sizeof data));
+  EXPECT_EQ(sendMessage(lb, LB_GETTEXT, 0, reinterpret_cast<LParam>(&data)),
+            static_cast<LResult>(sizeof data));
   EXPECT_EQ(data, reinterpret_cast<LParam>(&a));
   EXPECT_EQ(sendMessage(lb, LB_FINDSTRING, static_cast<WParam>(-1), reinterpret_cast<LParam>(&b)), 1);
   // Multiple selection: a click adds or removes.
@@ -284,9 +287,9 @@ TEST_F(ControlsTest, ScrollBarsReportTheirRequests) {
   pump();
   clearLog();
   Rect c = headless::windowCells(bar);
-  headless::click(c.left, c.top);       // the up arrow
+  headless::click(c.left, c.top);         // the up arrow
   headless::click(c.left, c.bottom - 1);  // the down arrow
-  headless::click(c.left, c.top + 1);   // above the thumb
+  headless::click(c.left, c.top + 1);     // above the thumb
   pump();
   std::vector<unsigned> codes;
   for (const Received& r : got(WM_VSCROLL)) {

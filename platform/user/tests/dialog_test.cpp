@@ -12,7 +12,8 @@ class DialogTest : public UserTest {
  protected:
   static LResult proc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
     DialogTest* t = static_cast<DialogTest*>(UserTest::current);
-    if (msg == WM_COMMAND && commandCode(lParam) == BN_CLICKED) t->commands.push_back(static_cast<int>(commandId(wParam)));
+    if (msg == WM_COMMAND && commandCode(lParam) == BN_CLICKED)
+      t->commands.push_back(static_cast<int>(commandId(wParam)));
     if (t->onDialog) return t->onDialog(dlg, msg, wParam, lParam);
     return msg == WM_INITDIALOG;
   }
@@ -21,18 +22,23 @@ class DialogTest : public UserTest {
 };
 
 constexpr DialogItem ITEMS[] = {
-    ltext("&First:", ID_NONE, 4, 8, 40, 8),
-    editText(10, 44, 8, 40, 8),
-    ltext("F&irst too:", ID_NONE, 4, 16, 40, 8),
-    editText(11, 44, 16, 40, 8),
-    autoCheckBox("&Check", 12, 4, 24, 40, 8),
-    checkBox("&Disabled", 13, 4, 32, 40, 8, WS_DISABLED),
-    defPushButton("OK", IDOK, 4, 48, 32, 8),
-    pushButton("Cancel", IDCANCEL, 40, 48, 32, 8),
+    ltext("&First:", ID_NONE, 4, 8, 40, 8),      editText(10, 44, 8, 40, 8),
+    ltext("F&irst too:", ID_NONE, 4, 16, 40, 8), editText(11, 44, 16, 40, 8),
+    autoCheckBox("&Check", 12, 4, 24, 40, 8),    checkBox("&Disabled", 13, 4, 32, 40, 8, WS_DISABLED),
+    defPushButton("OK", IDOK, 4, 48, 32, 8),     pushButton("Cancel", IDCANCEL, 40, 48, 32, 8),
     pushButton("&Apply", 14, 76, 48, 32, 8),
 };
-constexpr DialogTemplate DLG{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 0, 0, 120, 64, "Test", nullptr,
-                             nullptr, nullptr, 0, ITEMS};
+constexpr DialogTemplate DLG{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME,
+                             0,
+                             0,
+                             120,
+                             64,
+                             "Test",
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             0,
+                             ITEMS};
 
 TEST_F(DialogTest, TemplatePlacesControlsByDialogUnits) {
   Wnd dlg = createDialogIndirect(DLG, 0, proc);
@@ -55,8 +61,17 @@ TEST_F(DialogTest, TemplatePlacesControlsByDialogUnits) {
 
 TEST_F(DialogTest, FillScreenTemplateSetsTheScale) {
   static constexpr DialogItem items[] = {ltext("corner", 1, 152, 92, 8, 8)};
-  constexpr DialogTemplate fill{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_FILLSCREEN, 0, 0, 160, 100, "Fill", nullptr,
-                                nullptr, nullptr, 0, items};
+  constexpr DialogTemplate fill{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_FILLSCREEN,
+                                0,
+                                0,
+                                160,
+                                100,
+                                "Fill",
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                0,
+                                items};
   Wnd dlg = createDialogIndirect(fill, 0, proc);
   ASSERT_NE(dlg, 0);
   Rect d = headless::windowCells(dlg);
@@ -241,9 +256,10 @@ TEST_F(DialogTest, ItemHelpers) {
     int value;
   };
   const Case cases[] = {
-      {"12", false, true, 12},   {" 7 ", false, true, 7},     {"-5", true, true, -5}, {"-5", false, false, 0},
-      {"12a", false, false, 0},  {"", false, false, 0},       {"99999999999", true, false, 0},
-      {"2147483647", true, true, 2147483647},
+      {"12", false, true, 12},         {" 7 ", false, true, 7},
+      {"-5", true, true, -5},          {"-5", false, false, 0},
+      {"12a", false, false, 0},        {"", false, false, 0},
+      {"99999999999", true, false, 0}, {"2147483647", true, true, 2147483647},
   };
   for (const Case& c : cases) {
     setDlgItemText(dlg, 10, c.text);
@@ -278,7 +294,8 @@ TEST_F(DialogTest, RadioGroupsAndCheckRadioButton) {
       autoRadioButton("&Four", 4, 4, 24, 40, 8, WS_GROUP | WS_TABSTOP),
       autoRadioButton("F&ive", 5, 4, 32, 40, 8),
   };
-  constexpr DialogTemplate t{WS_POPUP | WS_VISIBLE, 0, 0, 60, 48, "Radios", nullptr, nullptr, nullptr, 0, items};
+  constexpr DialogTemplate t{
+      WS_POPUP | WS_VISIBLE, 0, 0, 60, 48, "Radios", nullptr, nullptr, nullptr, 0, items};
   Wnd dlg = createDialogIndirect(t, 0, proc);
   checkRadioButton(dlg, 1, 3, 2);
   checkRadioButton(dlg, 4, 5, 5);

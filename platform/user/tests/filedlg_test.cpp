@@ -39,7 +39,8 @@ class FileDialogTest : public UserTest {
     int n = static_cast<int>(sendMessage(list, combo ? CB_GETCOUNT : LB_GETCOUNT));
     for (int i = 0; i < n; ++i) {
       char buf[300];
-      sendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(buf));
+      sendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WParam>(i),
+                  reinterpret_cast<LParam>(buf));
       out.emplace_back(buf);
     }
     return out;

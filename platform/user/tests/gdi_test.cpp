@@ -82,13 +82,11 @@ TEST_F(GdiTest, AreasCoverTheCellsWhoseCentresTheyHold) {
     Rect cells;
   };
   const Case cases[] = {
-      {{0, 0, 8, 16}, {0, 0, 1, 1}},
-      {{3, 0, 13, 16}, {0, 0, 2, 1}},    // centres 4 and 12
-      {{5, 0, 13, 16}, {1, 0, 2, 1}},    // only the centre at 12
-      {{5, 0, 12, 16}, {1, 0, 2, 1}},    // no centre: the cell of its middle
-      {{1, 0, 7, 16}, {0, 0, 1, 1}},
-      {{9, 9, 10, 10}, {1, 0, 2, 1}},    // a sliver still takes its cell
-      {{-40, -40, 4, 8}, {0, 0, 0, 0}},  // left of the first centre
+      {{0, 0, 8, 16}, {0, 0, 1, 1}},    {{3, 0, 13, 16}, {0, 0, 2, 1}},  // centres 4 and 12
+      {{5, 0, 13, 16}, {1, 0, 2, 1}},                                    // only the centre at 12
+      {{5, 0, 12, 16}, {1, 0, 2, 1}},                                    // no centre: the cell of its middle
+      {{1, 0, 7, 16}, {0, 0, 1, 1}},    {{9, 9, 10, 10}, {1, 0, 2, 1}},  // a sliver still takes its cell
+      {{-40, -40, 4, 8}, {0, 0, 0, 0}},                                  // left of the first centre
   };
   for (const Case& c : cases) {
     Rect all{0, 0, X(6), Y(3)};
@@ -134,7 +132,7 @@ TEST_F(GdiTest, TabbedTextGoesToItsStops) {
   const int stops[] = {40, 80};
   Size s = tabbedTextOut(dc, 0, 0, "a\tb\tc", -1, 2, stops, 0);
   EXPECT_EQ(s.cx, 88);
-  tabbedTextOut(dc, 0, Y(1), "ab\tc", -1, 1, stops, 0);  // one stop: every 40 pixels
+  tabbedTextOut(dc, 0, Y(1), "ab\tc", -1, 1, stops, 0);   // one stop: every 40 pixels
   tabbedTextOut(dc, 0, Y(2), "x\ty", -1, 0, nullptr, 0);  // none: every 8 cells
   EXPECT_EQ(picture(),
             "a    b    c         \n"
@@ -152,7 +150,8 @@ TEST_F(GdiTest, DrawTextAlignsWrapsAndMarksTheMnemonic) {
   };
   const Case cases[] = {
       {"&Save", DT_LEFT, "Save        \n            \n            \n            "},
-      {"&Save", DT_CENTER | DT_SINGLELINE | DT_VCENTER, "            \n    Save    \n            \n            "},
+      {"&Save", DT_CENTER | DT_SINGLELINE | DT_VCENTER,
+       "            \n    Save    \n            \n            "},
       {"A && B", DT_RIGHT, "       A & B\n            \n            \n            "},
       {"&x", DT_NOPREFIX, "&x          \n            \n            \n            "},
       {"one two three four", DT_WORDBREAK, "one two     \nthree four  \n            \n            "},
@@ -243,11 +242,10 @@ TEST_F(GdiTest, EveryPictureHasItsGlyphsAndItsMaskCoversThem) {
     const char* mask;
   };
   const Pair pairs[] = {
-      {"DOC", "DOCM"},     {"XDOC", "DOCM"},     {"GDOC", "DOCM"},     {"XGDOC", "DOCM"},
-      {"FLDR", "FLDRM"},   {"OFLDR", "OFLDRM"},  {"DTOP", "DTOPM"},    {"SDSK", "DSKM"},
-      {"HDSK", "DSKM"},    {"NDISK", "DSKM"},    {"RARR", "RARRM"},    {"LARR", "LARRM"},
-      {"GRARR", "GRARRM"}, {"GLARR", "GLARRM"},  {"DIRR", "DIRRM"},    {"DIRRSEL", "DIRRM"},
-      {"DIRL", "DIRLM"},   {"DIRLSEL", "DIRLM"}, {"CAU", "CAUM"},
+      {"DOC", "DOCM"},      {"XDOC", "DOCM"},  {"GDOC", "DOCM"},     {"XGDOC", "DOCM"},   {"FLDR", "FLDRM"},
+      {"OFLDR", "OFLDRM"},  {"DTOP", "DTOPM"}, {"SDSK", "DSKM"},     {"HDSK", "DSKM"},    {"NDISK", "DSKM"},
+      {"RARR", "RARRM"},    {"LARR", "LARRM"}, {"GRARR", "GRARRM"},  {"GLARR", "GLARRM"}, {"DIRR", "DIRRM"},
+      {"DIRRSEL", "DIRRM"}, {"DIRL", "DIRLM"}, {"DIRLSEL", "DIRLM"}, {"CAU", "CAUM"},
   };
   Dc dc = canvas(20, 2);
   int names = 0;
@@ -297,8 +295,8 @@ TEST_F(GdiTest, EveryPictureHasItsGlyphsAndItsMaskCoversThem) {
   }
   // With the masks named once each: the 31 names of the set.
   EXPECT_EQ(names, 19);
-  for (const char* m : {"DOCM", "FLDRM", "OFLDRM", "DTOPM", "DSKM", "RARRM", "LARRM", "GRARRM", "GLARRM", "DIRRM",
-                        "DIRLM", "CAUM"})
+  for (const char* m : {"DOCM", "FLDRM", "OFLDRM", "DTOPM", "DSKM", "RARRM", "LARRM", "GRARRM", "GLARRM",
+                        "DIRRM", "DIRLM", "CAUM"})
     EXPECT_NE(loadBitmap(m), 0) << m;
 }
 

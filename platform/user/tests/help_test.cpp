@@ -12,8 +12,9 @@ class HelpTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    drive_.write("HELP.TXT",
-                 "# First topic\nfirst body\n\n# Second topic\nsecond body\r\n# Third topic\nthird\tbody \x01\x02\n");
+    drive_.write(
+        "HELP.TXT",
+        "# First topic\nfirst body\n\n# Second topic\nsecond body\r\n# Third topic\nthird\tbody \x01\x02\n");
     owner_ = makeWindow();
   }
   Wnd viewer() const { return getActiveWindow(); }

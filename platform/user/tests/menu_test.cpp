@@ -12,10 +12,7 @@ constexpr MenuItemResource FILE_ITEMS[] = {{11, "&New"}, MENU_SEPARATOR, {12, "&
 constexpr MenuItemResource EDIT_ITEMS[] = {{21, "&Undo", MF_GRAYED}, {22, "&Copy", MF_CHECKED}, {23, "Cu&t"}};
 constexpr MenuPopupResource BAR[] = {{"&File", FILE_ITEMS}, {"&Edit", EDIT_ITEMS}};
 constexpr AccelResource KEYS[] = {
-    {FVIRTKEY | FCONTROL, 'N', 11},
-    {FALT, 'q', 12},
-    {FALT, 'Q', 12},
-    {FVIRTKEY, VK_F5, 21},
+    {FVIRTKEY | FCONTROL, 'N', 11},     {FALT, 'q', 12}, {FALT, 'Q', 12}, {FVIRTKEY, VK_F5, 21},
     {FVIRTKEY | FSHIFT, VK_DELETE, 23},
 };
 
@@ -137,9 +134,10 @@ TEST_F(MenuTest, AcceleratorsSendCommandsUnlessGreyed) {
   keyIn(VK_DELETE, MOD_SHIFT);
   keyIn(VK_DELETE);  // without Shift: no accelerator
   keyIn(VK_F5);      // Undo is greyed
-  EXPECT_EQ(commands(), (std::vector<std::pair<unsigned, unsigned>>{
-                            {11, CMD_FROM_ACCELERATOR}, {12, CMD_FROM_ACCELERATOR},
-                            {12, CMD_FROM_ACCELERATOR}, {23, CMD_FROM_ACCELERATOR}}));
+  EXPECT_EQ(commands(), (std::vector<std::pair<unsigned, unsigned>>{{11, CMD_FROM_ACCELERATOR},
+                                                                    {12, CMD_FROM_ACCELERATOR},
+                                                                    {12, CMD_FROM_ACCELERATOR},
+                                                                    {23, CMD_FROM_ACCELERATOR}}));
   enableMenuItem(menu_, 21, MF_BYCOMMAND | MF_ENABLED);
   keyIn(VK_F5);
   EXPECT_EQ(commands().back(), (std::pair<unsigned, unsigned>{21, CMD_FROM_ACCELERATOR}));

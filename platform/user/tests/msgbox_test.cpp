@@ -47,8 +47,8 @@ TEST_F(MessageBoxTest, PicturesCaptionAndWrapping) {
     unsigned icon;
     const char* glyphs;
   };
-  const Case cases[] = {{MB_ICONHAND, "(X)"}, {MB_ICONQUESTION, "(?)"}, {MB_ICONEXCLAMATION, "(!)"},
-                        {MB_ICONASTERISK, "(i)"}};
+  const Case cases[] = {
+      {MB_ICONHAND, "(X)"}, {MB_ICONQUESTION, "(?)"}, {MB_ICONEXCLAMATION, "(!)"}, {MB_ICONASTERISK, "(i)"}};
   for (const Case& c : cases) {
     ProgramRun run([&] { return messageBox(0, "Text", "Caption", MB_OK | c.icon); });
     EXPECT_NE(headless::screenText().find(c.glyphs), std::string::npos) << c.glyphs;

@@ -195,7 +195,7 @@ TEST_F(QueueTest, GeometryIsKeptOnWholeCells) {
   Wnd w = createWindow("recorder", "Framed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 13, 20, 83, 90, 0, 0);
   Rect r;
   getWindowRect(w, &r);
-  EXPECT_EQ(r.left, 16);   // 13 pixels: the nearest cell edge is the second
+  EXPECT_EQ(r.left, 16);  // 13 pixels: the nearest cell edge is the second
   EXPECT_EQ(r.top, 16);
   EXPECT_EQ(r.width(), 80);
   EXPECT_EQ(r.height(), 96);

@@ -25,4 +25,6 @@ void ScratchDrive::write(const std::string& rel, const std::string& bytes) const
   std::ofstream(root_ + "/" + rel, std::ios::binary) << bytes;
 }
 
-void ScratchDrive::mkdir(const std::string& rel) const { std::filesystem::create_directories(root_ + "/" + rel); }
+void ScratchDrive::mkdir(const std::string& rel) const {
+  std::filesystem::create_directories(root_ + "/" + rel);
+}

@@ -1,7 +1,7 @@
 // The demo in a real terminal: tmux runs it, sends it keys and shows what
 // the terminal holds.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,7 +73,8 @@ class TmuxTest : public ::testing::Test {
     setenv("LANG", "C.UTF-8", 1);
     socket_ = "kvuidemo" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::vector<std::string> args = {"-f", "/dev/null", "new-session", "-d", "-s", "demo", "-x", "100", "-y", "30"};
+    std::vector<std::string> args = {"-f",   "/dev/null", "new-session", "-d", "-s",
+                                     "demo", "-x",        "100",         "-y", "30"};
     for (const std::string& e : demoEnvironment()) {
       args.push_back("-e");
       args.push_back(e);
@@ -164,7 +165,8 @@ bool hasColourSequence(const std::string& s) {
   for (const std::string& p : sgrParameters(s)) {
     if (p.size() != 2 && p.size() != 3) continue;
     int n = std::stoi(p);
-    bool colour = (n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
+    bool colour =
+        (n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
     if (colour) return true;
   }
   return false;
@@ -196,8 +198,8 @@ TEST_F(TmuxTest, FollowsTheTerminalsSize) {
     size_t nl = s.find('\n');
     std::string first = s.substr(0, nl);
     // 120 cells of which the last is the corner (three bytes in UTF-8).
-    return first.size() >= 3 && first.compare(first.size() - 3, 3, "╗") == 0 && s.find("Kalvex") != std::string::npos &&
-           std::count(s.begin(), s.end(), '\n') >= 39;
+    return first.size() >= 3 && first.compare(first.size() - 3, 3, "╗") == 0 &&
+           s.find("Kalvex") != std::string::npos && std::count(s.begin(), s.end(), '\n') >= 39;
   })) << screen();
 }
 
