@@ -11,15 +11,18 @@ inline constexpr unsigned WM_NULL = 0x0000;
 inline constexpr unsigned WM_CREATE = 0x0001;  // lParam: CreateStruct*; -1 refuses the window
 inline constexpr unsigned WM_DESTROY = 0x0002;
 inline constexpr unsigned WM_NCDESTROY = 0x0003;
-inline constexpr unsigned WM_MOVE = 0x0004;       // lParam: makeLParam(x, y) of the client area
-inline constexpr unsigned WM_SIZE = 0x0005;       // lParam: makeLParam(width, height) of the client area
-inline constexpr unsigned WM_ACTIVATE = 0x0006;   // wParam: WA_; lParam: makeLParam(other window, 0)
+inline constexpr unsigned WM_MOVE = 0x0004;  // lParam: makeLParam(x, y) of the client area
+// lParam: makeLParam(width, height) of the client area
+inline constexpr unsigned WM_SIZE = 0x0005;
+// wParam: WA_; lParam: makeLParam(other window, 0)
+inline constexpr unsigned WM_ACTIVATE = 0x0006;
 inline constexpr unsigned WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus
 inline constexpr unsigned WM_KILLFOCUS = 0x0008;  // wParam: the window that gets the focus
 inline constexpr unsigned WM_ENABLE = 0x0009;     // wParam: enabled
 inline constexpr unsigned WM_SETREDRAW = 0x000A;  // wParam: redraw on (1) or off (0)
 inline constexpr unsigned WM_SETTEXT = 0x000B;    // lParam: const char*
-inline constexpr unsigned WM_GETTEXT = 0x000C;    // wParam: buffer size; lParam: char*; answers the length
+// wParam: buffer size; lParam: char*; answers the length
+inline constexpr unsigned WM_GETTEXT = 0x000C;
 inline constexpr unsigned WM_GETTEXTLENGTH = 0x000D;
 inline constexpr unsigned WM_PAINT = 0x000E;
 inline constexpr unsigned WM_CLOSE = 0x000F;
@@ -28,17 +31,16 @@ inline constexpr unsigned WM_ERASEBKGND = 0x0011;  // wParam: Dc
 inline constexpr unsigned WM_SHOWWINDOW = 0x0012;  // wParam: shown
 inline constexpr unsigned WM_SETFONT = 0x0013;     // wParam: Font; lParam: redraw
 inline constexpr unsigned WM_GETFONT = 0x0014;
-inline constexpr unsigned WM_NEXTDLGCTL =
-    0x0015;  // wParam: control (lParam 1) or direction (lParam 0: 0 next, 1 previous)
+// wParam: control (lParam 1) or direction (lParam 0: 0 next, 1 previous)
+inline constexpr unsigned WM_NEXTDLGCTL = 0x0015;
 inline constexpr unsigned WM_GETDLGCODE = 0x0016;  // lParam: Msg* or 0; answers DLGC_ bits
-inline constexpr unsigned WM_CANCELMODE = 0x0017;
-inline constexpr unsigned WM_SETCURSOR = 0x0018;
 
 // Owner-drawn controls ask their parent (wParam: control id).
 inline constexpr unsigned WM_DRAWITEM = 0x0020;     // lParam: DrawItemStruct*
 inline constexpr unsigned WM_MEASUREITEM = 0x0021;  // lParam: MeasureItemStruct*
-inline constexpr unsigned WM_COMPAREITEM = 0x0022;  // lParam: CompareItemStruct*; answers -1, 0 or 1
-inline constexpr unsigned WM_DELETEITEM = 0x0023;   // lParam: DeleteItemStruct*
+// lParam: CompareItemStruct*; answers -1, 0 or 1
+inline constexpr unsigned WM_COMPAREITEM = 0x0022;
+inline constexpr unsigned WM_DELETEITEM = 0x0023;  // lParam: DeleteItemStruct*
 // A list box with LBS_WANTKEYBOARDINPUT asks its parent about keys:
 // wParam: the virtual key or the character; lParam: makeLParam(list, caret
 // index). The answer: -1 default action, -2 handled, n >= 0 go to item n.
@@ -55,18 +57,18 @@ inline constexpr unsigned WM_SYSKEYDOWN = 0x0103;  // a key with Alt, or F10
 inline constexpr unsigned WM_SYSKEYUP = 0x0104;
 inline constexpr unsigned WM_SYSCHAR = 0x0105;
 
-inline constexpr unsigned WM_INITDIALOG =
-    0x0110;  // wParam: the control to get the focus; lParam: the init parameter
-inline constexpr unsigned WM_COMMAND = 0x0111;  // wParam: id; lParam: makeLParam(control, notification code)
+// wParam: the control to get the focus; lParam: the init parameter
+inline constexpr unsigned WM_INITDIALOG = 0x0110;
+// wParam: id; lParam: makeLParam(control, notification code)
+inline constexpr unsigned WM_COMMAND = 0x0111;
 inline constexpr unsigned WM_SYSCOMMAND = 0x0112;  // wParam: SC_
 inline constexpr unsigned WM_TIMER = 0x0113;       // wParam: timer id; lParam: TimerProc or 0
-inline constexpr unsigned WM_HSCROLL =
-    0x0114;  // wParam: SB_ code; lParam: makeLParam(position, scroll-bar control or 0)
+// wParam: SB_ code; lParam: makeLParam(position, scroll-bar control or 0)
+inline constexpr unsigned WM_HSCROLL = 0x0114;
 inline constexpr unsigned WM_VSCROLL = 0x0115;
 inline constexpr unsigned WM_INITMENU = 0x0116;  // wParam: Menu (the bar)
-inline constexpr unsigned WM_INITMENUPOPUP =
-    0x0117;                                        // wParam: Menu (the pop-up); lParam: makeLParam(index, 0)
-inline constexpr unsigned WM_MENUSELECT = 0x0118;  // wParam: item id or 0
+// wParam: Menu (the pop-up); lParam: makeLParam(index, 0)
+inline constexpr unsigned WM_INITMENUPOPUP = 0x0117;
 
 // Mouse, in client pixels: lParam makeLParam(x, y), wParam MK_ bits.
 inline constexpr unsigned WM_MOUSEMOVE = 0x0200;
@@ -75,17 +77,18 @@ inline constexpr unsigned WM_LBUTTONUP = 0x0202;
 inline constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;  // only to classes with CS_DBLCLKS
 inline constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 inline constexpr unsigned WM_RBUTTONUP = 0x0205;
-inline constexpr unsigned WM_MOUSEWHEEL =
-    0x0206;  // wParam: lines, positive away from the user; to the window under the mouse
+// wParam: lines, positive away from the user; to the window under the mouse
+inline constexpr unsigned WM_MOUSEWHEEL = 0x0206;
 
 inline constexpr unsigned WM_USER = 0x0400;
 inline constexpr unsigned WM_APP_LAST = 0x7FFF;
 
 // Edit control.
 inline constexpr unsigned EM_GETSEL = 0x0300;  // answers makeLParam(start, end)
-inline constexpr unsigned EM_SETSEL =
-    EM_GETSEL + 1;  // lParam: makeLParam(start, end); end -1 is the end of the text
-inline constexpr unsigned EM_LIMITTEXT = EM_SETSEL + 1;      // wParam: most characters, 0 for the default
+// lParam: makeLParam(start, end); end -1 is the end of the text
+inline constexpr unsigned EM_SETSEL = EM_GETSEL + 1;
+// wParam: most characters, 0 for the default
+inline constexpr unsigned EM_LIMITTEXT = EM_SETSEL + 1;
 inline constexpr unsigned EM_REPLACESEL = EM_LIMITTEXT + 1;  // lParam: const char*
 inline constexpr unsigned EM_GETMODIFY = EM_REPLACESEL + 1;
 inline constexpr unsigned EM_SETMODIFY = EM_GETMODIFY + 1;
@@ -100,35 +103,41 @@ inline constexpr unsigned BM_SETSTYLE = BM_SETSTATE + 1;  // wParam: BS_ style; 
 inline constexpr unsigned BM_CLICK = BM_SETSTYLE + 1;
 
 // List boxes. An index is a 16-bit signed value; LB_ERR is -1.
-inline constexpr unsigned LB_ADDSTRING = 0x0320;  // lParam: const char*, or item data without LBS_HASSTRINGS
-inline constexpr unsigned LB_INSERTSTRING = LB_ADDSTRING + 1;     // wParam: index (-1 at the end)
-inline constexpr unsigned LB_DELETESTRING = LB_INSERTSTRING + 1;  // wParam: index; answers the count left
+// lParam: const char*, or item data without LBS_HASSTRINGS
+inline constexpr unsigned LB_ADDSTRING = 0x0320;
+inline constexpr unsigned LB_INSERTSTRING = LB_ADDSTRING + 1;  // wParam: index (-1 at the end)
+// wParam: index; answers the count left
+inline constexpr unsigned LB_DELETESTRING = LB_INSERTSTRING + 1;
 inline constexpr unsigned LB_RESETCONTENT = LB_DELETESTRING + 1;
-inline constexpr unsigned LB_SETSEL =
-    LB_RESETCONTENT + 1;  // wParam: select; lParam: index (-1 every item); multiple selection
-inline constexpr unsigned LB_SETCURSEL = LB_SETSEL + 1;  // wParam: index (-1 none); single selection
+// wParam: select; lParam: index (-1 every item); multiple selection
+inline constexpr unsigned LB_SETSEL = LB_RESETCONTENT + 1;
+// wParam: index (-1 none); single selection
+inline constexpr unsigned LB_SETCURSEL = LB_SETSEL + 1;
 inline constexpr unsigned LB_GETSEL = LB_SETCURSEL + 1;  // wParam: index; answers > 0 when selected
 inline constexpr unsigned LB_GETCURSEL = LB_GETSEL + 1;
-inline constexpr unsigned LB_GETTEXT =
-    LB_GETCURSEL + 1;  // wParam: index; lParam: char* (the item data without strings)
+// wParam: index; lParam: room for LB_GETTEXTLEN + 1 characters (without
+// strings: for the item data)
+inline constexpr unsigned LB_GETTEXT = LB_GETCURSEL + 1;
 inline constexpr unsigned LB_GETTEXTLEN = LB_GETTEXT + 1;
 inline constexpr unsigned LB_GETCOUNT = LB_GETTEXTLEN + 1;
-inline constexpr unsigned LB_SELECTSTRING = LB_GETCOUNT + 1;  // wParam: start after index; lParam: prefix
-inline constexpr unsigned LB_FINDSTRING =
-    LB_SELECTSTRING + 1;  // wParam: start after index; lParam: prefix, or item data without strings
+// wParam: start after index; lParam: prefix
+inline constexpr unsigned LB_SELECTSTRING = LB_GETCOUNT + 1;
+// wParam: start after index; lParam: prefix, or item data without strings
+inline constexpr unsigned LB_FINDSTRING = LB_SELECTSTRING + 1;
 inline constexpr unsigned LB_FINDSTRINGEXACT = LB_FINDSTRING + 1;
 inline constexpr unsigned LB_GETTOPINDEX = LB_FINDSTRINGEXACT + 1;
 inline constexpr unsigned LB_SETTOPINDEX = LB_GETTOPINDEX + 1;
 inline constexpr unsigned LB_GETSELCOUNT = LB_SETTOPINDEX + 1;
 inline constexpr unsigned LB_GETSELITEMS = LB_GETSELCOUNT + 1;  // wParam: room; lParam: int*
-inline constexpr unsigned LB_SELITEMRANGE =
-    LB_GETSELITEMS + 1;  // wParam: select; lParam: makeLParam(first, last)
+// wParam: select; lParam: makeLParam(first, last)
+inline constexpr unsigned LB_SELITEMRANGE = LB_GETSELITEMS + 1;
 inline constexpr unsigned LB_GETITEMRECT = LB_SELITEMRANGE + 1;  // wParam: index; lParam: Rect*
 inline constexpr unsigned LB_GETITEMDATA = LB_GETITEMRECT + 1;
 inline constexpr unsigned LB_SETITEMDATA = LB_GETITEMDATA + 1;  // wParam: index; lParam: data
 inline constexpr unsigned LB_SETCARETINDEX = LB_SETITEMDATA + 1;
 inline constexpr unsigned LB_GETCARETINDEX = LB_SETCARETINDEX + 1;
-inline constexpr unsigned LB_SETITEMHEIGHT = LB_GETCARETINDEX + 1;  // wParam: index; lParam: height in pixels
+// wParam: index; lParam: height in pixels
+inline constexpr unsigned LB_SETITEMHEIGHT = LB_GETCARETINDEX + 1;
 inline constexpr unsigned LB_GETITEMHEIGHT = LB_SETITEMHEIGHT + 1;
 inline constexpr unsigned LB_SETANCHORINDEX = LB_GETITEMHEIGHT + 1;
 inline constexpr unsigned LB_GETANCHORINDEX = LB_SETANCHORINDEX + 1;
@@ -164,7 +173,6 @@ inline constexpr unsigned DC_HASDEFID = 0x534B;
 
 // Notification codes, in the high word of a WM_COMMAND's long parameter.
 inline constexpr unsigned BN_CLICKED = 0;
-inline constexpr unsigned BN_DOUBLECLICKED = 5;
 
 inline constexpr unsigned EN_SETFOCUS = 0x0100;
 inline constexpr unsigned EN_KILLFOCUS = 0x0200;
@@ -173,12 +181,10 @@ inline constexpr unsigned EN_MAXTEXT = 0x0501;
 
 inline constexpr unsigned LBN_SELCHANGE = 1;
 inline constexpr unsigned LBN_DBLCLK = 2;
-inline constexpr unsigned LBN_SELCANCEL = 3;
 inline constexpr unsigned LBN_SETFOCUS = 4;
 inline constexpr unsigned LBN_KILLFOCUS = 5;
 
 inline constexpr unsigned CBN_SELCHANGE = 1;
-inline constexpr unsigned CBN_DBLCLK = 2;
 inline constexpr unsigned CBN_SETFOCUS = 3;
 inline constexpr unsigned CBN_KILLFOCUS = 4;
 inline constexpr unsigned CBN_DROPDOWN = 7;

@@ -66,7 +66,8 @@ void registerMenu(ResName name, std::span<const MenuPopupResource> bar);
 
 // ---- accelerators --------------------------------------------------------
 
-inline constexpr unsigned FVIRTKEY = 0x01;  // key is a virtual key; otherwise a character, matched exactly
+// key is a virtual key; otherwise a character, matched exactly
+inline constexpr unsigned FVIRTKEY = 0x01;
 inline constexpr unsigned FSHIFT = 0x04;
 inline constexpr unsigned FCONTROL = 0x08;
 inline constexpr unsigned FALT = 0x10;

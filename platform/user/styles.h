@@ -10,11 +10,12 @@ inline constexpr uint32_t WS_POPUP = 0x80000000u;
 inline constexpr uint32_t WS_CHILD = 0x40000000u;
 inline constexpr uint32_t WS_VISIBLE = 0x20000000u;
 inline constexpr uint32_t WS_DISABLED = 0x10000000u;
-inline constexpr uint32_t WS_BORDER = 0x08000000u;  // a frame on a window, brackets on a one-line control
+// a frame on a window, brackets on a one-line control
+inline constexpr uint32_t WS_BORDER = 0x08000000u;
 inline constexpr uint32_t WS_DLGFRAME = 0x04000000u;
-inline constexpr uint32_t WS_CAPTION = 0x0C000000u;  // a frame with the title in its top line
-inline constexpr uint32_t WS_SYSMENU = 0x02000000u;  // a close box in the caption
-inline constexpr uint32_t WS_MINIMIZEBOX = 0x01000000u;
+inline constexpr uint32_t WS_CAPTION = 0x0C000000u;      // a frame with the title in its top line
+inline constexpr uint32_t WS_SYSMENU = 0x02000000u;      // a close box in the caption
+inline constexpr uint32_t WS_MINIMIZEBOX = 0x01000000u;  // accepted; drawn as nothing
 inline constexpr uint32_t WS_MAXIMIZEBOX = 0x00800000u;
 inline constexpr uint32_t WS_THICKFRAME = 0x00400000u;
 inline constexpr uint32_t WS_VSCROLL = 0x00200000u;
@@ -35,10 +36,10 @@ inline constexpr uint32_t DS_CENTER = 0x0008u;
 inline constexpr uint32_t DS_FILLSCREEN = 0x0010u;
 
 // Class styles.
+// Accepted: a window repaints whole when its size changes anyway.
 inline constexpr uint32_t CS_VREDRAW = 0x0001u;
 inline constexpr uint32_t CS_HREDRAW = 0x0002u;
 inline constexpr uint32_t CS_DBLCLKS = 0x0004u;  // the class gets WM_LBUTTONDBLCLK
-inline constexpr uint32_t CS_SAVEBITS = 0x0008u;
 
 // Static controls: the kind in the low bits.
 inline constexpr uint32_t SS_LEFT = 0x00u;  // word-wrapped
@@ -83,13 +84,12 @@ inline constexpr uint32_t ES_READONLY = 0x800u;
 // List boxes.
 inline constexpr uint32_t LBS_NOTIFY = 0x0001u;  // LBN_ notifications to the parent
 inline constexpr uint32_t LBS_SORT = 0x0002u;
-inline constexpr uint32_t LBS_NOREDRAW = 0x0004u;
 inline constexpr uint32_t LBS_MULTIPLESEL = 0x0008u;
 inline constexpr uint32_t LBS_OWNERDRAWFIXED = 0x0010u;
 inline constexpr uint32_t LBS_OWNERDRAWVARIABLE = 0x0020u;
 inline constexpr uint32_t LBS_HASSTRINGS = 0x0040u;  // implied without owner drawing
 inline constexpr uint32_t LBS_USETABSTOPS = 0x0080u;
-inline constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100u;
+inline constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100u;  // accepted: rows are whole anyway
 inline constexpr uint32_t LBS_WANTKEYBOARDINPUT = 0x0400u;
 inline constexpr uint32_t LBS_EXTENDEDSEL = 0x0800u;
 inline constexpr uint32_t LBS_DISABLENOSCROLL = 0x1000u;  // the scroll bar is always shown
