@@ -62,12 +62,11 @@ void drawCaption(Surface* s, const Rect& clip, const Window* w, const Rect& wc, 
 }
 
 void drawNonClient(Surface* s, const Window* w, const NcLayout& l, const Rect& wc, const Rect& clip) {
-  UserState& st_ = st();
   ColorRef fg = getSysColor(COLOR_WINDOWFRAME);
   ColorRef bg = frameBackground(w);
   bool top = isTopLevel(w);
   if (l.box) {
-    bool active = top && st_.active == w->handle;
+    bool active = top && st().active == w->handle;
     drawBox(s, clip, wc, active, (w->style & WS_DISABLED) ? getSysColor(COLOR_GRAYTEXT) : fg, bg);
     if (l.caption) drawCaption(s, clip, w, wc, active);
   }
