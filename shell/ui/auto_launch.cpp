@@ -12,7 +12,7 @@
 #include "shell/shell_state.h"
 #include "shell/strings.h"
 #include "shell/ui/queue.h"
-#include "shell/ui/ui_util.h"
+#include "shell/ui/panes_view.h"
 #include "shell/xfer_shell.h"
 
 using namespace usr;
@@ -210,13 +210,12 @@ void autoLaunch(Wnd main) {
     failureBox(main, strText(STR_PROGRAM_MOVED));
     iniDeleteAutoLaunch(settingsPath(), s.destEntry->base);
   }
-  autoLaunchRegister();
   locate() = LocateState{result, false};
   dialogBox("LocateApp", main, LOCATEAPP);
   if (locate().started) exitShell(main);
 }
 
-extern "C" LResult LOCATEAPP(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
+LResult LOCATEAPP(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       initLocate(dlg);

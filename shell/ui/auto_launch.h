@@ -35,5 +35,5 @@ bool autoLaunchStart(const std::string& commandLine, const std::string& resultHo
 // to the main window), otherwise the Cannot Find Program dialog asks.
 void autoLaunch(usr::Wnd main);
 
-extern "C" usr::LResult LOCATEAPP(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
+usr::LResult LOCATEAPP(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
 void autoLaunchRegister();

@@ -12,7 +12,9 @@
 #include "shell/panes.h"
 #include "shell/shell_state.h"
 #include "shell/state_bits.h"
-#include "shell/ui/ui_util.h"
+#include "shell/ui/main_paint.h"
+#include "shell/ui/panes_view.h"
+#include "shell/ui/resources.h"
 
 using namespace usr;
 
@@ -163,16 +165,12 @@ void initOverwrite(Wnd dlg) {
 }
 
 void drawCaution(const DrawItemStruct* di) {
-  Bitmap picture = loadBitmap("CAU");
-  Bitmap mask = loadBitmap("CAUM");
-  uiDrawMasked(di->hdc, picture, mask, di->rcItem.left, di->rcItem.top);
-  deleteObject(picture);
-  deleteObject(mask);
+  uiDrawMasked(di->hdc, uiPicture(PIC_CAU), uiPicture(PIC_CAUM), di->rcItem.left, di->rcItem.top);
 }
 
 }  // namespace
 
-extern "C" LResult NEWNAMEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
+LResult NEWNAMEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       initNewName(dlg);
@@ -191,7 +189,7 @@ extern "C" LResult NEWNAMEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lPara
   }
 }
 
-extern "C" LResult OVERWRITEFILEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
+LResult OVERWRITEFILEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       initOverwrite(dlg);
@@ -218,11 +216,9 @@ void nameDialogsRegister() {
 }
 
 int newNameRun(Wnd main) {
-  nameDialogsRegister();
   return static_cast<int>(dialogBox("NewName", main, NEWNAMEDLG));
 }
 
 int overwriteFileRun(Wnd main) {
-  nameDialogsRegister();
   return static_cast<int>(dialogBox("OverwriteFile", main, OVERWRITEFILEDLG));
 }

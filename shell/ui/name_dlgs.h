@@ -16,8 +16,8 @@ enum : int {
   IDC_OW_WITH_LABEL = 1456,
 };
 
-extern "C" usr::LResult NEWNAMEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
-extern "C" usr::LResult OVERWRITEFILEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
+usr::LResult NEWNAMEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
+usr::LResult OVERWRITEFILEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
 void nameDialogsRegister();
 
 // New File Name over the main window: 0 with resultName set (OK), -1 (Cancel).

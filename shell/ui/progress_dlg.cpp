@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/common/result.h"
 #include "shell/format_entry.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
 #include "shell/state_bits.h"
 #include "shell/status.h"
 #include "shell/strings.h"
+#include "shell/ui/app.h"
 #include "shell/ui/dlg_items.h"
+#include "shell/ui/panes_view.h"
 #include "shell/ui/queue.h"
-#include "shell/ui/ui_util.h"
+#include "shell/ui/resources.h"
 
 using namespace usr;
 
@@ -21,8 +24,9 @@ namespace {
 constexpr int STATUS_CAPTION_SIZE = 128;
 
 struct ProgressState {
-  Wnd dialog = 0;
   int lastPainted = -1;
+  // What the conversion roads see of the dialog: its progress bar.
+  ProgressWindow window;
   // One caption for every progress bar: only one shows at a time.
   char caption[STATUS_CAPTION_SIZE] = {};
   bool eraseCaption = false;
@@ -78,7 +82,9 @@ std::string lowerCase(std::string s) {
 }
 
 // The entries still selected in the source file list.
-int stillSelected() { return queueHost().selectedCount ? queueHost().selectedCount() : 0; }
+int stillSelected() {
+  return static_cast<int>(sendDlgItemMessage(shellUi().main, paneSourceSide().fileList, LB_GETSELCOUNT));
+}
 
 void setButtonText(Wnd dlg, unsigned stringId) { setDlgItemText(dlg, IDC_XL_INTERRUPT, strText(stringId)); }
 
@@ -111,7 +117,11 @@ void initDialog(Wnd dlg) {
   else
     showWindow(getDlgItem(dlg, IDC_XL_LAUNCH), SW_HIDE);
   setFocus(getDlgItem(dlg, IDC_XL_INTERRUPT));
-  postMessage(queueHost().main, WM_RUN_CONVERSION, 0, 0);
+  state().window.setCaption = [dlg](const char* caption) {
+    if (isWindow(dlg)) setDlgItemText(dlg, IDC_XL_BAR, caption);
+  };
+  shellUi().progressWindow = &state().window;
+  postMessage(shellUi().main, WM_RUN_CONVERSION, 0, 0);
 }
 
 void onInterrupt(Wnd dlg) {
@@ -145,7 +155,7 @@ void onLaunch(Wnd dlg) {
   ShellState& s = shellState();
   s.autoLaunchOn = !s.autoLaunchOn;
   checkDlgButton(dlg, IDC_XL_LAUNCH, s.autoLaunchOn ? BST_CHECKED : BST_UNCHECKED);
-  checkMenuItem(getMenu(queueHost().main), CMD_AUTO_LAUNCH, s.autoLaunchOn ? MF_CHECKED : MF_UNCHECKED);
+  checkMenuItem(shellUi().menu, CMD_AUTO_LAUNCH, MF_BYCOMMAND | (s.autoLaunchOn ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void onCommand(Wnd dlg, unsigned id, unsigned code) {
@@ -178,7 +188,7 @@ bool pumpPending() {
       s.abortCode = ERR_CANCELLED;
       return false;
     }
-    Wnd dlg = state().dialog;
+    Wnd dlg = shellUi().progressDialog;
     if (dlg && isWindow(dlg) && isDialogMessage(dlg, &m)) continue;
     translateMessage(&m);
     dispatchMessage(&m);
@@ -196,7 +206,7 @@ void textInPart(Dc dc, const Rect& part, const Rect& bar, const char* text, Colo
 
 }  // namespace
 
-extern "C" LResult INXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
+LResult INXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       initDialog(dlg);
@@ -216,12 +226,17 @@ extern "C" LResult INXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lPara
     case WM_CLOSE:
       destroyWindow(dlg);
       return 1;
+    case WM_DESTROY:
+      // The converters' status calls show nothing once the dialog is gone.
+      cnvSetStatusHook(nullptr);
+      if (shellUi().progressWindow == &state().window) shellUi().progressWindow = nullptr;
+      return 0;
     default:
       return 0;
   }
 }
 
-extern "C" LResult VIEWSTATUSPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
+LResult VIEWSTATUSPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   ProgressState& st = state();
   switch (msg) {
     case WM_CREATE:
@@ -254,8 +269,7 @@ void statusPaint(Wnd bar) {
   ProgressState& st = state();
   PaintStruct ps;
   Dc dc = beginPaint(bar, &ps);
-  Font bold = createFont(0, 0, FW_BOLD, "MS Sans Serif");
-  GdiObj oldFont = selectObject(dc, bold);
+  GdiObj oldFont = shellUi().boldFont ? selectObject(dc, shellUi().boldFont) : 0;
   TextMetrics tm;
   getTextMetrics(dc, &tm);
   int h = tm.height + tm.externalLeading;
@@ -291,57 +305,27 @@ void statusPaint(Wnd bar) {
   textInPart(dc, done, inner, text, BAR_WHITE);
   deleteObject(blue);
 
-  selectObject(dc, oldFont);
-  deleteObject(bold);
+  if (oldFont) selectObject(dc, oldFont);
   endPaint(bar, &ps);
 }
 
-void progressRegister() {
-  registerDialog("InXlate", INXLATE);
-  WndClass existing;
-  if (getClassInfo(STATUS_CLASS, &existing)) return;
-  WndClass c;
-  c.className = STATUS_CLASS;
-  c.proc = VIEWSTATUSPROC;
-  c.background = COLOR_WINDOW + 1;
-  registerClass(c);
-}
+void progressRegister() { registerDialog("InXlate", INXLATE); }
 
 bool progressOpen(Wnd main) {
-  ProgressState& st = state();
-  progressRegister();
   cnvSetStatusHook(progressStatusHook);
-  st.dialog = createDialog("InXlate", main, INXLATEDLG);
-  if (!st.dialog) {
+  Wnd dlg = createDialog("InXlate", main, INXLATEDLG);
+  if (!dlg) {
     cnvSetStatusHook(nullptr);
     return false;
   }
+  shellUi().progressDialog = dlg;
   return true;
-}
-
-void progressClose() {
-  ProgressState& st = state();
-  cnvSetStatusHook(nullptr);
-  if (st.dialog && isWindow(st.dialog)) sendMessage(st.dialog, WM_CLOSE);
-  st.dialog = 0;
-}
-
-Wnd progressDialog() {
-  Wnd d = state().dialog;
-  return d && isWindow(d) ? d : 0;
-}
-
-ProgressWindow progressWindow() {
-  ProgressWindow w;
-  w.setCaption = [](const char* caption) {
-    if (Wnd d = progressDialog()) setDlgItemText(d, IDC_XL_BAR, caption);
-  };
-  return w;
 }
 
 void progressStatusHook(int16_t percent) {
   ShellState& s = shellState();
-  if (Wnd d = progressDialog()) postMessage(d, WM_PROGRESS, static_cast<uint16_t>(percent), 0);
+  Wnd dlg = shellUi().progressDialog;
+  if (dlg && isWindow(dlg)) postMessage(dlg, WM_PROGRESS, static_cast<uint16_t>(percent), 0);
   if (!pumpPending()) return;
   while (s.paused) {
     waitMessage();

@@ -25,25 +25,18 @@ enum : int {
   IDC_XL_LAUNCH = 1515,
 };
 
-inline constexpr const char* STATUS_CLASS = "kvwStatusClass";
-
-extern "C" usr::LResult INXLATEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
-// The progress bar's window procedure: a caption line and the bar.
-extern "C" usr::LResult VIEWSTATUSPROC(usr::Wnd wnd, unsigned msg, usr::WParam wParam, usr::LParam lParam);
+usr::LResult INXLATEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
+// The progress bar (VIEWSTATUSPROC, queue_hooks.h) paints itself here: its
+// caption line and the bar with the percentage.
 void statusPaint(usr::Wnd bar);
 
-// Registers the "InXlate" template, and the "kvwStatusClass" class unless
-// it is registered already.
+// Registers the "InXlate" template.
 void progressRegister();
 
-// Creates the dialog over the main window and plugs in the status hook;
-// false when it cannot be made.
+// Creates the dialog over the main window as shellUi().progressDialog and
+// plugs in the status hook, which goes when the dialog does; false when it
+// cannot be made.
 bool progressOpen(usr::Wnd main);
-// Closes the dialog and takes the hook out.
-void progressClose();
-usr::Wnd progressDialog();
-// The progress bar as the conversion roads see it (its caption).
-ProgressWindow progressWindow();
 // What every status call does: the percentage to the dialog, then every
 // pending message, and while Interrupt holds the conversion, the wait for
 // the next one.

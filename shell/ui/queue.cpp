@@ -11,18 +11,22 @@
 #include "shell/dirlist.h"
 #include "shell/format_table.h"
 #include "shell/names.h"
-#include "shell/pane_errors.h"
 #include "shell/panes.h"
 #include "shell/queue_pick.h"
 #include "shell/shell_state.h"
 #include "shell/state_bits.h"
+#include "shell/ui/app.h"
 #include "shell/ui/auto_launch.h"
-#include "shell/ui/identify_current.h"
+#include "shell/ui/disk_dlgs.h"
+#include "shell/ui/main_commands.h"
+#include "shell/ui/msgbox.h"
 #include "shell/ui/name_dlgs.h"
+#include "shell/ui/panes_view.h"
 #include "shell/ui/progress_dlg.h"
 #include "shell/ui/set_formats_dlg.h"
-#include "shell/ui/ui_util.h"
 #include "shell/xfer_shell.h"
+
+using namespace usr;
 
 namespace {
 
@@ -32,37 +36,37 @@ enum : int {
   PANE_ERR_CANNOT_OVERWRITE = 32,
 };
 
-QueueHost& host() {
-  static QueueHost h;
-  return h;
-}
+// The hourglass while it lives.
+class Hourglass {
+ public:
+  Hourglass() : previous_(setCursor(loadCursor(IDC_WAIT))) {}
+  ~Hourglass() { setCursor(previous_); }
+  Hourglass(const Hourglass&) = delete;
+  Hourglass& operator=(const Hourglass&) = delete;
 
-void post(QueueStep step) { usr::postMessage(host().main, WM_QUEUE_STEP, step, 0); }
+ private:
+  Cursor previous_;
+};
 
-FileItem* findSelected() {
-  ShellState& s = shellState();
-  s.currentFile = host().findSelectedFile ? host().findSelectedFile() : nullptr;
-  return s.currentFile;
-}
+Wnd mainWindow() { return shellUi().main; }
+
+void post(QueueStep step) { postMessage(mainWindow(), WM_QUEUE_STEP, step, 0); }
+
+Wnd sourceFileList() { return getDlgItem(mainWindow(), paneSourceSide().fileList); }
 
 void fillLists(PaneLocation* pane) {
-  if (host().fillLists && pane) host().fillLists(pane);
-}
-
-void updateButtons() {
-  if (host().updateButtons) host().updateButtons();
+  if (!pane) return;
+  const ShellState& s = shellState();
+  int list = pane == s.sourceLocation ? paneSourceSide().fileList : paneDestSide().fileList;
+  paneFillLists(mainWindow(), pane, list);
 }
 
 void rescanDestination() {
-  UiHourglass wait;
+  Hourglass wait;
   PaneLocation* dest = shellState().destLocation;
   if (!dest) return;
   paneScan(dest);
   fillLists(dest);
-}
-
-bool namesEqualNoCase(const std::string& a, const std::string& b) {
-  return nameCompareNoCase(a.c_str(), b.c_str()) == 0;
 }
 
 // Both panes show one directory: the same disk and the same level.
@@ -75,7 +79,16 @@ bool panesShowSameDirectory() {
   const VolumeItem* vb = paneVolume(b);
   if (!va || !vb || va->drive != vb->drive) return false;
   if (a->onMac()) return paneMacFolder(a) == paneMacFolder(b);
-  return namesEqualNoCase(panePathText(a), panePathText(b));
+  return nameCompareNoCase(panePathText(a).c_str(), panePathText(b).c_str()) == 0;
+}
+
+void selectSourceFile(const std::string& name) {
+  Wnd list = sourceFileList();
+  int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
+  for (int i = 0; i < n; ++i) {
+    auto* item = reinterpret_cast<PaneItem*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
+    if (item && item->kind == ITEM_FILE && name == item->name) sendMessage(list, LB_SETSEL, 1, i);
+  }
 }
 
 // Reading the source pane again replaces its items, the current file's
@@ -84,19 +97,16 @@ bool panesShowSameDirectory() {
 void rescanSourceKeepingSelection() {
   ShellState& s = shellState();
   std::vector<std::string> pending;
-  if (host().findSelectedFile && host().deselectFile) {
-    FileItem* current = s.currentFile;
-    if (current) host().deselectFile(current);
-    while (FileItem* f = host().findSelectedFile()) {
-      pending.emplace_back(f->name);
-      host().deselectFile(f);
-    }
+  mainDeselectFile(s.currentFile);
+  while (FileItem* f = mainFindSelectedFile()) {
+    pending.emplace_back(f->name);
+    mainDeselectFile(f);
   }
   s.currentFile = nullptr;
   paneScan(s.sourceLocation);
   fillLists(s.sourceLocation);
-  if (host().selectFile)
-    for (const std::string& name : pending) host().selectFile(name.c_str());
+  for (const std::string& name : pending) selectSourceFile(name);
+  paneSyncMarks();
 }
 
 // The current file is done: it leaves the selection and the next selected
@@ -104,15 +114,15 @@ void rescanSourceKeepingSelection() {
 FileItem* moveToNextFile() {
   ShellState& s = shellState();
   if (panesShowSameDirectory()) rescanSourceKeepingSelection();
-  else if (s.currentFile && host().deselectFile) host().deselectFile(s.currentFile);
-  return findSelected();
+  else mainDeselectFile(s.currentFile);
+  return mainFindSelectedFile();
 }
 
 void endOfSelection() {
   ShellState& s = shellState();
   if (s.sourceLocation) paneClearMarks(s.sourceLocation);
   s.selectedCount = 0;
-  updateButtons();
+  mainUpdateButtons(mainWindow());
 }
 
 void endRunState() {
@@ -125,14 +135,14 @@ void firstStepOfFile() { post((shellState().copyMode & COPY_MODE_AS_IS) ? QSTEP_
 
 void stepIdentify() {
   ShellState& s = shellState();
-  if (!findSelected()) return;
-  int r = queueIdentifyCurrent();
+  if (!mainFindSelectedFile()) return;
+  int r = uiIdentifyCurrentFile();
   queuePickSourceFormat();
   s.destEntry = queueAsIsResult(s.copyMode);
   s.conversionKind = CONV_AS_IS;
   s.nameCounter = 0;
   if (r == -1) {
-    msgPaneError(PANE_ERR_SOURCE_UNOPENED);
+    msgError(mainWindow(), PANE_ERR_SOURCE_UNOPENED);
     post(QSTEP_CANCEL);
   } else {
     post(QSTEP_NAME);
@@ -141,8 +151,8 @@ void stepIdentify() {
 
 void stepSetFormats() {
   ShellState& s = shellState();
-  if (!findSelected()) return;
-  if (setFormatsRun(host().main) == 0) {
+  if (!mainFindSelectedFile()) return;
+  if (setFormatsRun(mainWindow()) == 0) {
     s.nameCounter = 0;
     post(QSTEP_NAME);
   } else {
@@ -161,7 +171,7 @@ void buildResultName() {
 void askNewName() {
   ShellState& s = shellState();
   s.queueChoice &= static_cast<uint16_t>(~QCHOICE_CHANGE_NAME);
-  if (newNameRun(host().main) == 0) {
+  if (newNameRun(mainWindow()) == 0) {
     post(QSTEP_START);
   } else {
     s.queueChoice = 0;
@@ -192,12 +202,12 @@ bool pcResultWritable() {
 void startConversion() {
   ShellState& s = shellState();
   s.progressPercent = 0;
-  if (!progressOpen(host().main)) {
+  if (!progressOpen(mainWindow())) {
     // Without its dialog the file cannot run: it ends as a failure would.
     post(QSTEP_NEXT);
     return;
   }
-  usr::enableWindow(host().main, false);
+  enableWindow(mainWindow(), false);
 }
 
 void stepStart() {
@@ -209,19 +219,19 @@ void stepStart() {
     return;
   }
   if (!s.destLocation->onMac() && !pcResultWritable()) {
-    msgPaneError(PANE_ERR_CANNOT_OVERWRITE);
+    msgError(mainWindow(), PANE_ERR_CANNOT_OVERWRITE);
     post(QSTEP_RENAME);
     return;
   }
   if ((s.fileControl & FILECTL_NOTIFY_CONFLICT) || s.nameCounter > 999) {
     if (existing->kind != ITEM_FILE) {
       // The user is told to choose another name, and then asked for it.
-      msgPaneError(PANE_ERR_NAME_IS_FOLDER);
+      msgError(mainWindow(), PANE_ERR_NAME_IS_FOLDER);
       s.queueChoice |= QCHOICE_CHANGE_NAME;
       post(QSTEP_NAME);
       return;
     }
-    switch (overwriteFileRun(host().main)) {
+    switch (overwriteFileRun(mainWindow())) {
       case usr::IDYES:
         startConversion();
         return;
@@ -254,13 +264,13 @@ void stepNext(QueueStep step) {
   }
   {
     rescanDestination();
-    UiHourglass wait;
+    Hourglass wait;
     endOfSelection();
   }
   bool launch = step == QSTEP_NEXT && autoLaunchApplicable() && s.autoLaunchOn && s.destLocation &&
                 paneFindChild(s.resultName, s.destLocation);
   endRunState();
-  if (launch) autoLaunch(host().main);
+  if (launch) autoLaunch(mainWindow());
 }
 
 void stepStop(QueueStep step) {
@@ -269,7 +279,7 @@ void stepStop(QueueStep step) {
   // A stopped copy to a Macintosh disk removes its own partial file; the
   // item that holds the result's name now is whatever was there before.
   if (step == QSTEP_STOP && s.destLocation && s.destLocation->onMac()) {
-    UiHourglass wait;
+    Hourglass wait;
     paneScan(s.destLocation);
   }
   FileItem* next = moveToNextFile();
@@ -280,18 +290,14 @@ void stepStop(QueueStep step) {
 
 }  // namespace
 
-void queueSetHost(QueueHost h) { host() = std::move(h); }
-const QueueHost& queueHost() { return host(); }
-
-void queueStart() {
-  ShellState& s = shellState();
-  if (queueProgressDialog()) return;
-  int n = host().selectedCount ? host().selectedCount() : 0;
-  s.selectedCount = static_cast<uint16_t>(n < 0 ? 0 : n);
-  firstStepOfFile();
+void queueRegisterResources() {
+  progressRegister();
+  setFormatsRegister();
+  nameDialogsRegister();
+  autoLaunchRegister();
 }
 
-void queueStep(uintptr_t step) {
+void queueStep(Wnd, unsigned step) {
   switch (step) {
     case QSTEP_SET_FORMATS: stepSetFormats(); break;
     case QSTEP_NAME: stepName(); break;
@@ -305,26 +311,6 @@ void queueStep(uintptr_t step) {
     default: break;
   }
 }
-
-void queueRunConversion() {
-  ShellState& s = shellState();
-  if (!queueProgressDialog()) return;
-  ProgressWindow window = progressWindow();
-  ResultCode r = cnvConvertFile(&window);
-  usr::enableWindow(host().main, true);
-  progressClose();
-  QueueStep next = QSTEP_NEXT;
-  if (r != 0 && r != ERR_CANCELLED && (s.fileControl & FILECTL_STOP_ON_ERRORS)) {
-    if (host().conversionError) host().conversionError(host().main, r);
-    next = QSTEP_NEXT_AFTER_ERROR;
-  }
-  if (s.queueChoice & QCHOICE_STOP) next = QSTEP_STOP;
-  else if (s.queueChoice & QCHOICE_CHANGE_FORMAT) next = QSTEP_SET_FORMATS;
-  else if (s.queueChoice & QCHOICE_CHANGE_NAME) next = QSTEP_RENAME;
-  post(next);
-}
-
-usr::Wnd queueProgressDialog() { return progressDialog(); }
 
 int autoLaunchApplicable() {
   const ShellState& s = shellState();

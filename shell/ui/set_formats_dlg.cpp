@@ -6,16 +6,19 @@
 
 #include "shell/conversion_paths.h"
 #include "shell/format_table.h"
-#include "shell/pane_errors.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
 #include "shell/state_bits.h"
 #include "shell/strings.h"
 #include "shell/temp_files.h"
 #include "shell/ui/dlg_items.h"
-#include "shell/ui/identify_current.h"
+#include "shell/ui/app.h"
+#include "shell/ui/disk_dlgs.h"
+#include "shell/ui/main_paint.h"
+#include "shell/ui/msgbox.h"
+#include "shell/ui/panes_view.h"
 #include "shell/ui/queue.h"
-#include "shell/ui/ui_util.h"
+#include "shell/ui/resources.h"
 
 using namespace usr;
 
@@ -41,28 +44,29 @@ bool& updatePreferred() {
   return on;
 }
 
+// Sized to stand inside the main window, which fills the screen.
 constexpr DialogItem SETXLATE_ITEMS[] = {
-    ctext("Please select a Format for the result of the conversion", IDC_SX_TITLE, 8, 6, 309, 16, SS_NOPREFIX),
-    ctext("", IDC_SX_COUNT, 8, 24, 309, 8),
-    ltext("Source Format:", IDC_SX_LEFT_CAPTION, 10, 36, 130, 8),
-    ltext("Destination Format:", IDC_SX_RIGHT_CAPTION, 185, 36, 130, 8),
-    comboBox(IDC_SX_LEFT_FAMILY, 10, 46, 130, 40),
-    comboBox(IDC_SX_RIGHT_FAMILY, 185, 46, 130, 40),
-    listBox(IDC_SX_LEFT_LIST, 10, 62, 130, 120,
+    ctext("Please select a Format for the result of the conversion", IDC_SX_TITLE, 8, 4, 260, 16, SS_NOPREFIX),
+    ctext("", IDC_SX_COUNT, 8, 20, 260, 8),
+    ltext("Source Format:", IDC_SX_LEFT_CAPTION, 8, 30, 120, 8),
+    ltext("Destination Format:", IDC_SX_RIGHT_CAPTION, 148, 30, 120, 8),
+    comboBox(IDC_SX_LEFT_FAMILY, 8, 40, 120, 40),
+    comboBox(IDC_SX_RIGHT_FAMILY, 148, 40, 120, 40),
+    listBox(IDC_SX_LEFT_LIST, 8, 56, 120, 110,
             LBS_SORT | LBS_OWNERDRAWVARIABLE | LBS_WANTKEYBOARDINPUT | LBS_DISABLENOSCROLL),
-    control("", IDC_SX_ARROW, "button", BS_OWNERDRAW | WS_DISABLED, 145, 100, 35, 16),
-    listBox(IDC_SX_RIGHT_LIST, 185, 62, 130, 120,
+    control("", IDC_SX_ARROW, "button", BS_OWNERDRAW | WS_DISABLED, 130, 96, 16, 16),
+    listBox(IDC_SX_RIGHT_LIST, 148, 56, 120, 110,
             LBS_SORT | LBS_OWNERDRAWVARIABLE | LBS_WANTKEYBOARDINPUT | LBS_DISABLENOSCROLL),
-    checkBox("&Update preferred result format", IDC_SX_UPDATE_PREFERRED, 10, 190, 150, 10),
-    pushButton("Clear &Selection", IDC_SX_CLEAR, 10, 210, 70, 14),
-    defPushButton("&OK", IDOK, 185, 210, 60, 14),
-    pushButton("&Cancel", IDCANCEL, 255, 210, 60, 14),
+    checkBox("&Update preferred result format", IDC_SX_UPDATE_PREFERRED, 8, 172, 150, 10),
+    pushButton("Clear &Selection", IDC_SX_CLEAR, 8, 190, 64, 14),
+    defPushButton("&OK", IDOK, 148, 190, 56, 14),
+    pushButton("&Cancel", IDCANCEL, 212, 190, 56, 14),
 };
 constexpr DialogTemplate SETXLATE{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE,
                                   0,
                                   0,
-                                  325,
-                                  233,
+                                  276,
+                                  210,
                                   "Set Formats",
                                   nullptr,
                                   nullptr,
@@ -123,8 +127,8 @@ std::string lowerCase(std::string s) {
 // button update makes that family the destination group.
 void familyChanged(Wnd dlg, int comboId) {
   LResult sel = sendDlgItemMessage(dlg, comboId, CB_GETCURSEL);
-  sendDlgItemMessage(queueHost().main, comboId, CB_SETCURSEL, static_cast<WParam>(static_cast<intptr_t>(sel)));
-  if (queueHost().updateButtons) queueHost().updateButtons();
+  sendDlgItemMessage(shellUi().main, comboId, CB_SETCURSEL, static_cast<WParam>(static_cast<intptr_t>(sel)));
+  mainUpdateButtons(shellUi().main);
   xlateFillDestList(dlg, destListId(), shellState().sourceEntry);
   xlateCheckPair(dlg);
 }
@@ -147,7 +151,7 @@ void fillCombos(Wnd dlg) {
     sendDlgItemMessage(dlg, id, CB_ADDSTRING, 0, reinterpret_cast<LParam>(strText(STR_FAMILY_MAC)));
   }
   showWindow(getDlgItem(dlg, sourceComboId()), SW_HIDE);
-  LResult sel = sendDlgItemMessage(queueHost().main, destComboId(), CB_GETCURSEL);
+  LResult sel = sendDlgItemMessage(shellUi().main, destComboId(), CB_GETCURSEL);
   sendDlgItemMessage(dlg, destComboId(), CB_SETCURSEL, static_cast<WParam>(static_cast<intptr_t>(sel)));
 }
 
@@ -159,7 +163,7 @@ void showFileLines(Wnd dlg) {
   setDlgItemText(dlg, IDC_SX_LEFT_CAPTION, strText(sourceOnLeft() ? STR_SOURCE_FORMAT_LABEL : STR_DEST_FORMAT_LABEL));
   setDlgItemText(dlg, IDC_SX_RIGHT_CAPTION, strText(sourceOnLeft() ? STR_DEST_FORMAT_LABEL : STR_SOURCE_FORMAT_LABEL));
   if (s.selectedCount > 1) {
-    int still = queueHost().selectedCount ? queueHost().selectedCount() : 0;
+    int still = static_cast<int>(sendDlgItemMessage(shellUi().main, paneSourceSide().fileList, LB_GETSELCOUNT));
     std::string count = std::string(strText(STR_CONVERSION_COUNT)) + std::to_string(s.selectedCount - still + 1) +
                         strText(STR_COUNT_OF) + std::to_string(s.selectedCount);
     setDlgItemText(dlg, IDC_SX_COUNT, count.c_str());
@@ -207,8 +211,8 @@ void initDialog(Wnd dlg) {
   s.sourceEntry = nullptr;
   s.destEntry = nullptr;
   showFileLines(dlg);
-  if (queueIdentifyCurrent() == -1) {
-    msgPaneError(PANE_ERR_SOURCE_UNOPENED);
+  if (uiIdentifyCurrentFile() == -1) {
+    msgError(shellUi().main, PANE_ERR_SOURCE_UNOPENED);
     endDialog(dlg, -1);
     return;
   }
@@ -333,13 +337,11 @@ void xlateDrawItem(const DrawItemStruct* di) {
 
 void drawArrow(const DrawItemStruct* di) {
   bool right = sourceOnLeft();
-  Bitmap picture = loadBitmap(right ? "GRARR" : "GLARR");
-  Bitmap mask = loadBitmap(right ? "GRARRM" : "GLARRM");
+  Bitmap picture = uiPicture(right ? PIC_GRARR : PIC_GLARR);
+  Bitmap mask = uiPicture(right ? PIC_GRARRM : PIC_GLARRM);
   fillRect(di->hdc, &di->rcItem, getSysColorBrush(COLOR_WINDOW));
   BitmapInfo bi;
   if (getBitmapInfo(picture, &bi)) uiDrawMasked(di->hdc, picture, mask, (di->rcItem.width() - bi.width) / 2, 0);
-  deleteObject(picture);
-  deleteObject(mask);
 }
 
 LResult onCharToItem(WParam wParam, LParam lParam) {
@@ -438,7 +440,7 @@ int xlateJumpToChar(Wnd list, int c) {
   return n - 1;
 }
 
-extern "C" LResult SETXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
+LResult SETXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       initDialog(dlg);
@@ -472,6 +474,5 @@ extern "C" LResult SETXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lPar
 void setFormatsRegister() { registerDialog("SetXlate", SETXLATE); }
 
 int setFormatsRun(Wnd main) {
-  setFormatsRegister();
   return static_cast<int>(dialogBox("SetXlate", main, SETXLATEDLG));
 }

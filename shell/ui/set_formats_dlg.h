@@ -22,7 +22,7 @@ enum : int {
   IDC_SX_LEFT_CAPTION = 1017,
 };
 
-extern "C" usr::LResult SETXLATEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
+usr::LResult SETXLATEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
 void setFormatsRegister();
 // Runs the dialog over the main window: 0 with sourceEntry, destEntry and
 // conversionKind set, -1 when it was cancelled or the file cannot be read.
