@@ -130,6 +130,9 @@ void newNameChanged(Wnd dlg) {
     puttingBack() = true;
     setDlgItemText(dlg, IDC_NN_NEW_NAME, s.resultName);
     puttingBack() = false;
+    // Typing goes on at the end of the name put back.
+    unsigned end = static_cast<unsigned>(std::strlen(s.resultName));
+    sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_SETSEL, 0, makeLParam(end, end));
   } else {
     std::snprintf(s.resultName, sizeof s.resultName, "%s", text);
   }

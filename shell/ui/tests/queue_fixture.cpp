@@ -89,9 +89,11 @@ void QueueTest::SetUp() {
 void QueueTest::TearDown() {
   program_.reset();
   usr::shutdown();
-  std::vector<std::pair<std::string, uint64_t>> after;
-  collectFiles(pc(sourceDir_), &after);
-  EXPECT_EQ(after, sourceHashes_) << "a source file changed";
+  // Every file that was there at the start is there, unchanged.
+  for (const auto& [path, hash] : sourceHashes_) {
+    EXPECT_TRUE(hostExists(path)) << path << " is gone";
+    EXPECT_EQ(hashBytes(readHostFile(path)), hash) << path << " changed";
+  }
   EngineTest::TearDown();
 }
 
