@@ -51,8 +51,9 @@ uint8_t* kitEntryBuffer() {
   return static_cast<uint8_t*>(locked);
 }
 
-// The lock file is held open, exclusively, while the program runs.
-bool takeInstanceLock() {
+// The lock file is held open, exclusively, while the program runs: the
+// handle, or -1 when another instance holds it.
+kern::DosHandle takeInstanceLock() {
   std::string path = appInstanceLockPath();
   unsigned mode = kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE;
   kern::DosHandle h = kern::dosOpen(path.c_str(), mode);
@@ -61,8 +62,7 @@ bool takeInstanceLock() {
     if (made != kern::DOS_INVALID_HANDLE) kern::dosClose(made);
     h = kern::dosOpen(path.c_str(), mode);
   }
-  shellUi().instanceLock = h;
-  return h != kern::DOS_INVALID_HANDLE;
+  return h;
 }
 
 void releaseInstanceLock() {
@@ -171,20 +171,21 @@ void setTexts(Wnd main) {
   }
 }
 
-// The next queue step once a file is done: the error box first when the
-// run stops on errors, then the progress dialog's choice.
-unsigned stepAfterConversion(Wnd main, int result) {
-  ShellState& s = shellState();
-  unsigned step = QSTEP_NEXT;
-  if (result != 0 && result != ERR_CANCELLED && (s.fileControl & FILECTL_STOP_ON_ERRORS)) {
-    msgConversionError(main, result);
-    step = QSTEP_NEXT_AFTER_ERROR;
-  }
-  if (s.queueChoice & QCHOICE_STOP) step = QSTEP_STOP;
-  else if (s.queueChoice & QCHOICE_CHANGE_FORMAT) step = QSTEP_SET_FORMATS;
-  else if (s.queueChoice & QCHOICE_CHANGE_NAME) step = QSTEP_RENAME;
+}  // namespace
+
+bool appConversionErrorShown(int result, uint16_t fileControl) {
+  return result != 0 && result != ERR_CANCELLED && (fileControl & FILECTL_STOP_ON_ERRORS);
+}
+
+unsigned appStepAfterConversion(int result, uint16_t fileControl, uint16_t queueChoice) {
+  unsigned step = appConversionErrorShown(result, fileControl) ? QSTEP_NEXT_AFTER_ERROR : QSTEP_NEXT;
+  if (queueChoice & QCHOICE_STOP) step = QSTEP_STOP;
+  else if (queueChoice & QCHOICE_CHANGE_FORMAT) step = QSTEP_SET_FORMATS;
+  else if (queueChoice & QCHOICE_CHANGE_NAME) step = QSTEP_RENAME;
   return step;
 }
+
+namespace {
 
 void runConversion() {
   ShellUi& ui = shellUi();
@@ -195,8 +196,9 @@ void runConversion() {
   if (isWindow(ui.progressDialog)) sendMessage(ui.progressDialog, WM_CLOSE);
   ui.progressDialog = 0;
   ui.progressWindow = nullptr;
-  unsigned step = stepAfterConversion(ui.main, result);
-  postMessage(ui.main, WM_QUEUE_STEP, step);
+  const ShellState& s = shellState();
+  if (appConversionErrorShown(result, s.fileControl)) msgConversionError(ui.main, result);
+  postMessage(ui.main, WM_QUEUE_STEP, appStepAfterConversion(result, s.fileControl, s.queueChoice));
 }
 
 int messageLoop() {
@@ -264,12 +266,15 @@ bool appRegisterClasses(int) {
 }
 
 int appWinMain(int instance, int prevInstance, const char*, int show) {
+  // A second instance ends before it touches anything of the first.
+  if (prevInstance) return 0;
+  kern::DosHandle lock = takeInstanceLock();
+  if (lock == kern::DOS_INVALID_HANDLE) return 0;
   shellStateReset();
   floppyUseReset();
   shellUi() = ShellUi{};
-  ShellState& s = shellState();
-  s.programDir = kern::programDirectory();
-  if (prevInstance || !takeInstanceLock()) return 0;
+  shellUi().instanceLock = lock;
+  shellState().programDir = kern::programDirectory();
   int code = 0;
   if (appRegisterClasses(instance) && appInit(instance, show)) code = messageLoop();
   endProgram();
