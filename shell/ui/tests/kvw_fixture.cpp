@@ -91,6 +91,19 @@ bool KvwTest::screenHas(const std::string& s) const { return headless::screenTex
 
 Wnd KvwTest::active() const { return getActiveWindow(); }
 
+bool KvwTest::activeHas(const std::string& s) const {
+  std::string t = activeTexts();
+  for (char& ch : t)
+    if (ch == '\n') ch = ' ';
+  return t.find(s) != std::string::npos;
+}
+
+std::string KvwTest::activeTexts() const {
+  std::string out;
+  for (Wnd w = getWindow(active(), GW_CHILD); w; w = getWindow(w, GW_HWNDNEXT)) out += text(w) + "\n";
+  return out;
+}
+
 std::vector<std::string> KvwTest::entries(int listId) const {
   std::vector<std::string> out;
   Wnd list = item(listId);

@@ -39,6 +39,10 @@ class KvwTest : public ::testing::Test {
   // The window that has the input: a dialog or box on top of the main window.
   usr::Wnd active() const;
   std::string activeCaption() const { return text(active()); }
+  // The texts of the active window's controls, one a line: a box's message.
+  std::string activeTexts() const;
+  // Whether a text shows there (lines a box broke are joined by a blank).
+  bool activeHas(const std::string& s) const;
 
   // The names of a pane list's entries, and of those selected.
   std::vector<std::string> entries(int listId) const;
