@@ -40,6 +40,7 @@ constexpr int ARROW_WIDTH = 150;
 constexpr int ARROW_HEIGHT = 50;
 // The grey frame around the instruction lines, in dialog units.
 constexpr Rect INSTRUCTION_FRAME{27, 5, 27 + 245, 5 + 25};
+constexpr int INSTRUCTION_LINES = 3;
 
 // The kit keeps the directory buffer it is handed and has no call that
 // lets go of it, so the block stays for the process and every start
@@ -51,8 +52,9 @@ uint8_t* kitEntryBuffer() {
   return static_cast<uint8_t*>(locked);
 }
 
-// The lock file is held open, exclusively, while the program runs.
-bool takeInstanceLock() {
+// The lock file is held open, exclusively, while the program runs: the
+// handle, or -1 when another instance holds it.
+kern::DosHandle takeInstanceLock() {
   std::string path = appInstanceLockPath();
   unsigned mode = kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE;
   kern::DosHandle h = kern::dosOpen(path.c_str(), mode);
@@ -61,8 +63,7 @@ bool takeInstanceLock() {
     if (made != kern::DOS_INVALID_HANDLE) kern::dosClose(made);
     h = kern::dosOpen(path.c_str(), mode);
   }
-  shellUi().instanceLock = h;
-  return h != kern::DOS_INVALID_HANDLE;
+  return h;
 }
 
 void releaseInstanceLock() {
@@ -96,54 +97,83 @@ void centreOn(Wnd main, int id, int cx, int cy, int width, int height) {
   moveWindow(getDlgItem(main, id), cx - width / 2, cy - height / 2, width, height, true);
 }
 
-// The instruction lines inside the frame's lines, which take whole cells here.
-void fitInstructions(Wnd main) {
+// The grey frame around the instruction lines (it has no id of its own).
+Wnd instructionFrame(Wnd main) {
+  for (Wnd w = getWindow(main, GW_CHILD); w; w = getWindow(w, GW_HWNDNEXT)) {
+    char cls[16];
+    getClassName(w, cls, sizeof cls);
+    if (std::strcmp(cls, "static") == 0 && (getWindowLong(w, GWL_STYLE) & SS_TYPEMASK) == SS_GRAYFRAME) return w;
+  }
+  return 0;
+}
+
+// The frame's lines take whole cells here: the frame grows, up to the top
+// of the window and down to the captions' line, until its inside holds the
+// three instruction lines, and the text goes inside it.
+void fitInstructions(Wnd main, int captionLine) {
   Rect frame{INSTRUCTION_FRAME.left, INSTRUCTION_FRAME.top, INSTRUCTION_FRAME.right, INSTRUCTION_FRAME.bottom};
   mapDialogRect(main, &frame);
+  int lineTop = captionLine / CELL_HEIGHT * CELL_HEIGHT;
+  int need = (INSTRUCTION_LINES + 2) * CELL_HEIGHT;
+  if (frame.height() < need) {
+    frame.top = std::max(0, std::min(frame.top, lineTop - need));
+    frame.bottom = std::max(frame.bottom, std::min(lineTop, frame.top + need));
+  }
+  // The captions' row stays clear of the frame.
+  if (frame.bottom > lineTop && lineTop - frame.top >= 3 * CELL_HEIGHT) frame.bottom = lineTop;
+  if (Wnd f = instructionFrame(main)) moveWindow(f, frame.left, frame.top, frame.width(), frame.height(), true);
   Wnd text = getDlgItem(main, IDC_INSTRUCTIONS);
   Rect r;
   getWindowRect(text, &r);
   Point p{r.left, r.top};
   screenToClient(main, &p);
-  int top = std::max(p.y, frame.top + CELL_HEIGHT);
+  int top = frame.top + CELL_HEIGHT;
   int bottom = std::max(top + CELL_HEIGHT, frame.bottom - CELL_HEIGHT);
   int right = std::min(p.x + r.width(), frame.right - CELL_WIDTH);
   moveWindow(text, p.x, top, std::max(CELL_WIDTH, right - p.x), bottom - top, true);
 }
 
-// A radio button as wide as its box and text, when the window has room.
-void fitToText(Wnd main, int id) {
+// A control at least as wide as its text and what it draws around it,
+// when the window has room: a radio button grows to the right, a push
+// button about its centre.
+void fitToText(Wnd main, int id, int around, bool centred) {
   Wnd w = getDlgItem(main, id);
   char text[64];
   getWindowText(w, text, sizeof text);
   Dc dc = getDC(w);
-  int need = getTextExtent(dc, text).cx + 4 * CELL_WIDTH;
+  int need = getTextExtent(dc, text).cx + around * CELL_WIDTH;
   releaseDC(w, dc);
   Rect r, client;
   getWindowRect(w, &r);
   getClientRect(main, &client);
   Point p{r.left, r.top};
   screenToClient(main, &p);
-  int width = std::min(std::max(r.width(), need), client.width() - p.x);
-  moveWindow(w, p.x, p.y, width, r.height(), true);
+  if (r.width() >= need) return;
+  int x = centred ? std::max(0, p.x - (need - r.width()) / 2) : p.x;
+  moveWindow(w, x, p.y, std::min(need, client.width() - x), r.height(), true);
 }
 
 void layOut(Wnd main) {
-  fitInstructions(main);
-  for (int id : {IDC_MODE_CONVERT, IDC_MODE_AS_IS}) fitToText(main, id);
   Rect client;
   getClientRect(main, &client);
   int line = static_cast<int>(client.height() * MAIN_CAPTION_LINE);
+  fitInstructions(main, line);
+  for (int id : {IDC_MODE_CONVERT, IDC_MODE_AS_IS}) fitToText(main, id, 4, false);
+  for (int id : {IDC_LEFT_BUTTON, IDC_RIGHT_BUTTON}) fitToText(main, id, 2, true);
+  // The captions and the direction button sit on the line's row.
+  int lineTop = line / CELL_HEIGHT * CELL_HEIGHT;
   Rect caption;
   for (int id : {IDC_LEFT_ROLE, IDC_RIGHT_ROLE}) {
     Wnd w = getDlgItem(main, id);
     getWindowRect(w, &caption);
     Point p{caption.left, caption.top};
     screenToClient(main, &p);
-    centreOn(main, id, p.x + caption.width() / 2, line, caption.width(), caption.height());
+    moveWindow(w, p.x, lineTop, caption.width(), CELL_HEIGHT, true);
   }
-  centreOn(main, IDC_DIRECTION, client.width() / 2, line, caption.width() * 131 / 102,
-           caption.height() * 22 / 16);
+  int width = caption.width() * 131 / 102;
+  int rows = std::max(1, (CELL_HEIGHT * 22 / 16 + CELL_HEIGHT / 2) / CELL_HEIGHT);
+  moveWindow(getDlgItem(main, IDC_DIRECTION), client.width() / 2 - width / 2,
+             lineTop - (rows - 1) / 2 * CELL_HEIGHT, width, rows * CELL_HEIGHT, true);
   Wnd arrow = getDlgItem(main, IDC_DIR_ARROW);
   Rect a;
   getWindowRect(arrow, &a);
@@ -171,20 +201,21 @@ void setTexts(Wnd main) {
   }
 }
 
-// The next queue step once a file is done: the error box first when the
-// run stops on errors, then the progress dialog's choice.
-unsigned stepAfterConversion(Wnd main, int result) {
-  ShellState& s = shellState();
-  unsigned step = QSTEP_NEXT;
-  if (result != 0 && result != ERR_CANCELLED && (s.fileControl & FILECTL_STOP_ON_ERRORS)) {
-    msgConversionError(main, result);
-    step = QSTEP_NEXT_AFTER_ERROR;
-  }
-  if (s.queueChoice & QCHOICE_STOP) step = QSTEP_STOP;
-  else if (s.queueChoice & QCHOICE_CHANGE_FORMAT) step = QSTEP_SET_FORMATS;
-  else if (s.queueChoice & QCHOICE_CHANGE_NAME) step = QSTEP_RENAME;
+}  // namespace
+
+bool appConversionErrorShown(int result, uint16_t fileControl) {
+  return result != 0 && result != ERR_CANCELLED && (fileControl & FILECTL_STOP_ON_ERRORS);
+}
+
+unsigned appStepAfterConversion(int result, uint16_t fileControl, uint16_t queueChoice) {
+  unsigned step = appConversionErrorShown(result, fileControl) ? QSTEP_NEXT_AFTER_ERROR : QSTEP_NEXT;
+  if (queueChoice & QCHOICE_STOP) step = QSTEP_STOP;
+  else if (queueChoice & QCHOICE_CHANGE_FORMAT) step = QSTEP_SET_FORMATS;
+  else if (queueChoice & QCHOICE_CHANGE_NAME) step = QSTEP_RENAME;
   return step;
 }
+
+namespace {
 
 void runConversion() {
   ShellUi& ui = shellUi();
@@ -195,8 +226,9 @@ void runConversion() {
   if (isWindow(ui.progressDialog)) sendMessage(ui.progressDialog, WM_CLOSE);
   ui.progressDialog = 0;
   ui.progressWindow = nullptr;
-  unsigned step = stepAfterConversion(ui.main, result);
-  postMessage(ui.main, WM_QUEUE_STEP, step);
+  const ShellState& s = shellState();
+  if (appConversionErrorShown(result, s.fileControl)) msgConversionError(ui.main, result);
+  postMessage(ui.main, WM_QUEUE_STEP, appStepAfterConversion(result, s.fileControl, s.queueChoice));
 }
 
 int messageLoop() {
@@ -264,12 +296,15 @@ bool appRegisterClasses(int) {
 }
 
 int appWinMain(int instance, int prevInstance, const char*, int show) {
+  // A second instance ends before it touches anything of the first.
+  if (prevInstance) return 0;
+  kern::DosHandle lock = takeInstanceLock();
+  if (lock == kern::DOS_INVALID_HANDLE) return 0;
   shellStateReset();
   floppyUseReset();
   shellUi() = ShellUi{};
-  ShellState& s = shellState();
-  s.programDir = kern::programDirectory();
-  if (prevInstance || !takeInstanceLock()) return 0;
+  shellUi().instanceLock = lock;
+  shellState().programDir = kern::programDirectory();
   int code = 0;
   if (appRegisterClasses(instance) && appInit(instance, show)) code = messageLoop();
   endProgram();

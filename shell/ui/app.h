@@ -2,6 +2,7 @@
 // start-up sequence, the message loop that runs a conversion when the
 // progress dialog asks for it, and the handles the windows share.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/kernel/dosfile.h"
@@ -43,6 +44,11 @@ bool appRegisterClasses(int instance);
 bool appInit(int instance, int show);
 // Where the panes go when KV.INI kept no path for them.
 void appInitialLocations(PaneLocation* left, PaneLocation* right);
+
+// After a file's conversion: whether its result shows the error box, and
+// the queue step that follows (the progress dialog's choices come first).
+bool appConversionErrorShown(int result, uint16_t fileControl);
+unsigned appStepAfterConversion(int result, uint16_t fileControl, uint16_t queueChoice);
 
 // The lock file of the running instance (in the Windows directory).
 std::string appInstanceLockPath();

@@ -11,9 +11,13 @@
 
 using namespace usr;
 
-void msgConversionError(Wnd owner, int code) {
+std::string msgConversionCaption(int code) {
   int shown = code == XFER_ERR_MAC_READ ? -1 : code == XFER_ERR_MAC_WRITE ? -2 : code;
-  std::string caption = strFormat(STR_ERROR_CAPTION, {shown});
+  return strFormat(STR_ERROR_CAPTION, {shown});
+}
+
+void msgConversionError(Wnd owner, int code) {
+  std::string caption = msgConversionCaption(code);
   std::string text = cnvResultText(static_cast<ResultCode>(code));
   messageBeep(0);
   messageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);

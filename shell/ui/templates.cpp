@@ -84,18 +84,19 @@ constexpr DialogItem FMTPREF_ITEMS[] = {
 constexpr DialogTemplate FMTPREF{MODAL, 68, 26, 212, 196, "Destination Formats", nullptr, nullptr,
                                  "MS Sans Serif", 8, FMTPREF_ITEMS};
 
+// Each group box follows its buttons, so that the buttons lie above it.
 constexpr DialogItem FILECTL_ITEMS[] = {
-    groupBox("For new file names:", ID_NONE, 7, 4, 139, 38),
     radioButton("&Prompt me to assign file names", IDC_FC_PROMPT, 14, 16, 128, 10, WS_GROUP | WS_TABSTOP),
     radioButton("Use &default file names", IDC_FC_DEFAULT_NAMES, 14, 28, 128, 10),
-    groupBox("In case of file name conflicts:", ID_NONE, 7, 48, 139, 52, WS_GROUP),
+    groupBox("For new file names:", ID_NONE, 7, 4, 139, 38, WS_GROUP),
     radioButton("&Notify me, I will resolve conflicts", IDC_FC_NOTIFY, 14, 60, 128, 10,
                 WS_GROUP | WS_TABSTOP),
     radioButton("&Resolve conflicts in the program", IDC_FC_RESOLVE, 14, 72, 128, 10),
     checkBox("Ok to over&write files", IDC_FC_OVERWRITE, 24, 84, 118, 10, WS_GROUP),
-    groupBox("In case of conversion errors:", ID_NONE, 7, 106, 139, 38, WS_GROUP),
+    groupBox("In case of file name conflicts:", ID_NONE, 7, 48, 139, 52, WS_GROUP),
     radioButton("S&top and notify me", IDC_FC_STOP, 14, 118, 128, 10, WS_GROUP | WS_TABSTOP),
     radioButton("S&kip the file and continue", IDC_FC_SKIP, 14, 130, 128, 10),
+    groupBox("In case of conversion errors:", ID_NONE, 7, 106, 139, 38, WS_GROUP),
     defPushButton("&OK", IDOK, 24, 158, 40, 14, WS_GROUP),
     pushButton("&Cancel", IDCANCEL, 89, 158, 40, 14),
 };
@@ -103,9 +104,9 @@ constexpr DialogTemplate FILECTL{MODAL, 60, 20, 153, 181, "File Naming & Control
                                  "MS Sans Serif", 8, FILECTL_ITEMS};
 
 constexpr DialogItem GROPTIONS_ITEMS[] = {
-    groupBox("Embedded Graphics Options:", ID_NONE, 7, 4, 128, 46),
     radioButton("Include Embedded Graphics", IDC_GR_INCLUDE, 14, 18, 116, 10, WS_GROUP | WS_TABSTOP),
     radioButton("Skip Embedded Graphics", IDC_GR_SKIP, 14, 32, 116, 10),
+    groupBox("Embedded Graphics Options:", ID_NONE, 7, 4, 128, 46, WS_GROUP),
     defPushButton("OK", IDOK, 18, 66, 44, 14, WS_GROUP),
     pushButton("Cancel", IDCANCEL, 80, 66, 44, 14),
 };
