@@ -82,6 +82,7 @@ void QueueTest::SetUp() {
     install(std::string(KV_BIN_DIR) + "/" + m, m);
   install(KV_TXTW_MODULE, "richw.so");  // RTF
   install(KV_TXTW_MODULE, "wfw2w.so");  // Word for Windows 2.0
+  install(KV_SCRIPTSS_MODULE, "lotwk.so");  // Lotus 1-2-3 WKS and WK1
   for (const char* m : {"wmf2wpg.so", "wmf2wpg2.so", "wmf2pict.so", "bmp2wmf.so"}) install(KV_SCRIPTGR_MODULE, m);
   headless::start(100, 34);
 }

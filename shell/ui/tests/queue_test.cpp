@@ -332,4 +332,33 @@ TEST_F(QueueTest, AResultOnAMacintoshDisk) {
   EXPECT_EQ(logEvents()[1], "  To report.wpd - RTF");
 }
 
+TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
+  // A sheet of four numbers into comma values through the real sheet
+  // writer, and a dBase III file into dBase IV through the dBase library.
+  std::string sheet("\x00\x00\x02\x00\x06\x04\x06\x00\x08", 9);
+  sheet.resize(19, '\0');
+  sheet += '\x04';
+  writeHostFile(pc("src/sheet.wk1"), sheet);
+  copyCorpus("dbf/dbase_03.dbf", pc("src/table.dbf"));
+  settings("src", "dst");
+  start();
+  prefer(FMT_KIND_SS, 259);  // Comma Values (CSV)
+  prefer(FMT_KIND_DB, 253);  // DBase IV
+  press('S', MOD_ALT);
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"sheet.CSV", "table.DBF"}));
+  std::string csv = textOf(readHostFile(pc("dst/sheet.CSV")));
+  for (const char* v : {"1.5", "3", "4.5"}) EXPECT_NE(csv.find(v), std::string::npos) << v << "\n" << csv;
+  Bytes dbf = readHostFile(pc("dst/table.DBF"));
+  Bytes original = readHostFile(pc("src/table.dbf"));
+  ASSERT_GT(dbf.size(), 32u);
+  EXPECT_EQ(dbf[0] & 0x07, 0x03);  // a dBase file with its records
+  EXPECT_EQ(dbf[4], original[4]);  // the same number of records
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting sheet.wk1 - Lotus 1-2-3 (WK1)",
+                                                   "  To sheet.CSV - Comma Values (CSV)", "Conversion Complete",
+                                                   "Converting table.dbf - DBase III", "  To table.DBF - DBase IV",
+                                                   "Conversion Complete"}));
+}
+
 }  // namespace
