@@ -76,6 +76,9 @@ class AutoLaunchTest : public QueueTest {
     return out;
   }
   std::string result() const { return pc(DEST + "/report.DOC"); }
+  void expectConverted() {
+    EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+  }
   bool ended() {
     settle();
     return program_->finished();
@@ -90,6 +93,7 @@ TEST_F(AutoLaunchTest, TheFormatsProgramGetsTheResultAsOneArgumentAndTheShellEnd
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), std::vector<std::string>{result()});
   EXPECT_TRUE(hostExists(result()));
+  expectConverted();
 }
 
 TEST_F(AutoLaunchTest, AProgramOnTheResultsDriveIsNeverStarted) {
@@ -106,6 +110,7 @@ TEST_F(AutoLaunchTest, AProgramOnTheResultsDriveIsNeverStarted) {
   EXPECT_FALSE(ended());
   EXPECT_EQ(front(), main());
   EXPECT_TRUE(launched(false).empty());
+  expectConverted();
 }
 
 TEST_F(AutoLaunchTest, ThenTheProgramsNameOnTheSearchPath) {
@@ -124,6 +129,7 @@ TEST_F(AutoLaunchTest, TheRememberedCommandLineIsSplitIntoWordsNeverHandedToAShe
   run();
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), (std::vector<std::string>{"--open;x", "$HOME", result()}));
+  expectConverted();
 }
 
 TEST_F(AutoLaunchTest, AMovedProgramIsReportedForgottenAndAskedFor) {

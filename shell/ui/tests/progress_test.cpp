@@ -66,9 +66,8 @@ TEST_F(ProgressTest, InterruptHoldsTheConversionAndContinueLetsItGoOn) {
   EXPECT_FALSE(isWindow(progress()));
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.WPG", "b.WPG"}));
-  std::vector<std::string> log = logEvents();
-  ASSERT_EQ(log.size(), 6u);
-  EXPECT_EQ(log[2], "Conversion Complete");
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics") +
+                             logFile("b.wmf", "Windows Metafile", "b.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(ProgressTest, InterruptAgainAfterContinue) {
@@ -85,7 +84,9 @@ TEST_F(ProgressTest, InterruptAgainAfterContinue) {
   EXPECT_EQ(button(), "&Continue");
   press('C', MOD_ALT);
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.WPG"});
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics"));
 }
+
 
 TEST_F(ProgressTest, StopEndsTheRunAndTheFileIsCancelled) {
   startWith({{"a.wmf", wmfScript("p10 kS p50 p90")}, {"b.wmf", wmfScript("p50")}});
@@ -160,9 +161,8 @@ TEST_F(ProgressTest, ChangeNameAsksForTheNameAndDoesTheFileAgain) {
   EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "other.wpg");
   press('C', MOD_ALT);
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"OTHER.WPG"});
-  std::vector<std::string> log = logEvents();
-  ASSERT_EQ(log.size(), 5u);
-  EXPECT_EQ(log[3], "  To OTHER.WPG - WordPerfect Graphics");
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics", "") +
+                             logFile("a.wmf", "Windows Metafile", "OTHER.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(ProgressTest, ACopyAsIsHasNoFormatToChange) {
@@ -182,6 +182,7 @@ TEST_F(ProgressTest, ACopyAsIsHasNoFormatToChange) {
   EXPECT_FALSE(isWindowVisible(getDlgItem(progress(), IDC_XL_LAUNCH)));
   press('C', MOD_ALT);
   EXPECT_EQ(readHostFile(pc("dst/big.bin")), readHostFile(pc("src/big.bin")));
+  EXPECT_EQ(logEvents(), logFile("big.bin", "Text", "big.bin", "As Is (Binary)", "Conversion Complete", "Copying"));
 }
 
 TEST_F(ProgressTest, TwoStepsShareTheBar) {
@@ -197,7 +198,7 @@ TEST_F(ProgressTest, TwoStepsShareTheBar) {
   EXPECT_EQ(shellState().progressPercent, 50);
   press('C', MOD_ALT);
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"pic.WPG"});
-  EXPECT_EQ(logEvents()[0], "Converting pic.bmp - Windows Bitmap");
+  EXPECT_EQ(logEvents(), logFile("pic.bmp", "Windows Bitmap", "pic.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(ProgressTest, TheBarKeepsItsPercentageFromZeroToAHundred) {
@@ -222,6 +223,7 @@ TEST_F(ProgressTest, TheBarKeepsItsPercentageFromZeroToAHundred) {
     press('C', MOD_ALT);
   }
   EXPECT_EQ(dirNames("dst").size(), 3u);
+  EXPECT_EQ(logEvents().size(), 9u);
 }
 
 TEST_F(ProgressTest, StopDuringACopyToAMacintoshDiskLeavesTheFileThatWasThere) {
@@ -238,9 +240,7 @@ TEST_F(ProgressTest, StopDuringACopyToAMacintoshDiskLeavesTheFileThatWasThere) {
   EXPECT_EQ(front(), main());
   // The conversion finished into $$qx2, and the Stop came while it was
   // written to the disk.
-  std::vector<std::string> log = logEvents();
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[2], "Cancelled by User");
+  EXPECT_EQ(logEvents(), logFile("pic.wmf", "Windows Metafile", "pic.wmf", "PICT", "Cancelled by User"));
   std::vector<MacDirEntry> entries = macList(2);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_STREQ(entries[0].name, "pic.wmf");
@@ -257,7 +257,7 @@ TEST_F(ProgressTest, StopDuringAConversionToAMacintoshDiskLeavesNothing) {
   select({"pic.wmf"});
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(logEvents().back(), "Cancelled by User");
+  EXPECT_EQ(logEvents(), logFile("pic.wmf", "Windows Metafile", "pic.wmf", "PICT", "Cancelled by User"));
   EXPECT_TRUE(macList(2).empty());
 }
 
@@ -283,6 +283,7 @@ TEST_F(ProgressTest, TheLaunchBoxFollowsAutoLaunchAndTheMenu) {
   EXPECT_EQ(front(), main());
   EXPECT_FALSE(program_->finished());
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
 }
 
 }  // namespace

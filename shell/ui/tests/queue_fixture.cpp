@@ -49,6 +49,18 @@ const PaneItem* listItem(Wnd list, int i) {
 
 }  // namespace
 
+std::vector<std::string> logFile(const std::string& file, const std::string& format, const std::string& result,
+                                 const std::string& resultFormat, const std::string& outcome, const char* verb) {
+  std::vector<std::string> lines{std::string(verb) + " " + file + " - " + format, "  To " + result + " - " + resultFormat};
+  if (!outcome.empty()) lines.push_back(outcome);
+  return lines;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 void copyCorpus(const std::string& corpusPath, const std::string& hostPath) {
   Bytes b = readHostFile(std::string(KV_CORPUS_DIR) + "/" + corpusPath);
   ASSERT_FALSE(b.empty()) << corpusPath;

@@ -64,6 +64,12 @@ class QueueTest : public EngineTest {
   std::vector<std::pair<std::string, uint64_t>> sourceHashes_;
 };
 
+// The three log lines of one file: "Converting" (or "Copying"), "To", the outcome.
+std::vector<std::string> logFile(const std::string& file, const std::string& format, const std::string& result,
+                                 const std::string& resultFormat, const std::string& outcome = "Conversion Complete",
+                                 const char* verb = "Converting");
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
+
 // A file of the corpus, copied below D:.
 void copyCorpus(const std::string& corpusPath, const std::string& hostPath);
 

@@ -82,6 +82,7 @@ TEST_F(NamingTest, PromptAsksForEveryNameAndRefusesWhatNoDosNameHolds) {
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"MEMO.DOC"});
   EXPECT_TRUE(converted(result("MEMO.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "MEMO.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, CancelInNewFileNameEndsTheRun) {
@@ -111,6 +112,7 @@ TEST_F(NamingTest, NotifyAsksBeforeReplacing) {
   EXPECT_EQ(front(), main());
   EXPECT_TRUE(converted(result("report.DOC")));
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, NoInFileAlreadyExistsAsksForAnotherName) {
@@ -125,6 +127,7 @@ TEST_F(NamingTest, NoInFileAlreadyExistsAsksForAnotherName) {
   press(VK_RETURN);
   EXPECT_EQ(result("report.DOC"), "old report\r\n");
   EXPECT_TRUE(converted(result("SECOND.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "SECOND.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, CancelInFileAlreadyExistsEndsTheRun) {
@@ -145,6 +148,7 @@ TEST_F(NamingTest, OkToOverwriteReplacesWithoutAsking) {
   copy();
   EXPECT_EQ(front(), main());
   EXPECT_TRUE(converted(result("report.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, WithoutAChoiceTheCounterFindsAFreeName) {
@@ -156,7 +160,7 @@ TEST_F(NamingTest, WithoutAChoiceTheCounterFindsAFreeName) {
   EXPECT_EQ(result("report.DOC"), "old report\r\n");
   EXPECT_EQ(result("report1.DOC"), "older report\r\n");
   EXPECT_TRUE(converted(result("report2.DOC")));
-  EXPECT_EQ(logEvents()[1], "  To report2.DOC - Word for Windows 2.0");
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report2.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, PastTheCounterLimitFileAlreadyExistsAsks) {
@@ -176,6 +180,7 @@ TEST_F(NamingTest, PastTheCounterLimitFileAlreadyExistsAsks) {
   press('Y', MOD_ALT);
   EXPECT_TRUE(converted(result("repo1000.DOC")));
   EXPECT_EQ(result("repor999.DOC"), "999");
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "repo1000.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, AReadOnlyResultIsNotReplacedTheUserNamesAnother) {
@@ -192,6 +197,7 @@ TEST_F(NamingTest, AReadOnlyResultIsNotReplacedTheUserNamesAnother) {
   press(VK_RETURN);
   EXPECT_EQ(result("report.DOC"), "keep me\r\n");
   EXPECT_TRUE(converted(result("FRESH.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "FRESH.DOC", "Word for Windows 2.0"));
   fs::permissions(pc("dst/report.DOC"), fs::perms::owner_all);
 }
 
@@ -208,6 +214,7 @@ TEST_F(NamingTest, AResultOpenElsewhereIsNotReplaced) {
   kern::dosClose(held);
   EXPECT_EQ(result("report.DOC"), "in use\r\n");
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
+  EXPECT_TRUE(logEvents().empty());
 }
 
 TEST_F(NamingTest, ADirectoryOfTheResultsNameFailsTheOpenTest) {
@@ -220,6 +227,7 @@ TEST_F(NamingTest, ADirectoryOfTheResultsNameFailsTheOpenTest) {
   type("other.doc");
   press(VK_RETURN);
   EXPECT_TRUE(converted(result("OTHER.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "OTHER.DOC", "Word for Windows 2.0"));
 }
 
 class ErrorsTest : public QueueTest {
@@ -295,6 +303,7 @@ TEST_F(QueueTest, AnEmptyFileCannotBeCopiedAsIs) {
   press(VK_RETURN);
   EXPECT_EQ(sourceSelection(), std::vector<std::string>{"full.bin"});
   EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_TRUE(logEvents().empty());
 }
 
 TEST_F(QueueTest, AResultInTheSourceDirectoryShowsAndTheRunGoesOn) {
@@ -310,6 +319,8 @@ TEST_F(QueueTest, AResultInTheSourceDirectoryShowsAndTheRunGoesOn) {
   EXPECT_EQ(dirNames("src"), (std::vector<std::string>{"a.WPG", "a.wmf", "b.WPG", "b.wmf"}));
   EXPECT_TRUE(sourceSelection().empty());
   EXPECT_TRUE(screenHas("b.wpg"));
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics") +
+                             logFile("b.wmf", "Windows Metafile", "b.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(QueueTest, AResultOnAMacintoshDisk) {
@@ -329,7 +340,7 @@ TEST_F(QueueTest, AResultOnAMacintoshDisk) {
   EXPECT_EQ(std::string(e.type, 4), "TEXT");
   EXPECT_EQ(std::string(e.creator, 4), "MSWD");
   EXPECT_NE(textOf(macFork(2, "report.wpd", false)).find("Sluwe Sjaantje"), std::string::npos);
-  EXPECT_EQ(logEvents()[1], "  To report.wpd - RTF");
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.wpd", "RTF"));
 }
 
 TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {

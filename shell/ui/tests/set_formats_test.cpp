@@ -111,6 +111,8 @@ TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
   copy();
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.DOC", "b.DOC"}));
+  EXPECT_EQ(logEvents(), logFile("a.wpd", "WordPerfect 6.0, 6.1", "a.DOC", "Word for Windows 2.0") +
+                             logFile("b.wpd", "WordPerfect 6.0, 6.1", "b.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
@@ -180,6 +182,7 @@ TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
   press(VK_RETURN);
   EXPECT_EQ(textOf(readHostFile(pc("dst/notes.RTF"))), "plain words\r\n");
   EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), 207));
+  EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "notes.RTF", "RTF"));
 }
 
 TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
@@ -211,6 +214,7 @@ TEST_F(SetFormatsTest, AFileThatCannotBeReadIsReportedAndEndsTheRun) {
   EXPECT_EQ(front(), main());
   EXPECT_TRUE(sourceSelection().empty());
   EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_TRUE(logEvents().empty());
 }
 
 }  // namespace
