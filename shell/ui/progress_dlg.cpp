@@ -246,17 +246,11 @@ LResult VIEWSTATUSPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       const char* text = reinterpret_cast<const char*>(lParam);
       std::snprintf(st.caption, sizeof st.caption, "%s", text ? text : "");
       st.eraseCaption = true;
+      // The window keeps its text too, for whoever reads it back.
+      defWindowProc(wnd, msg, wParam, lParam);
       invalidateRect(wnd, nullptr, false);
       return 0;
     }
-    case WM_GETTEXT: {
-      auto* buf = reinterpret_cast<char*>(lParam);
-      if (!buf || wParam == 0) return 0;
-      int n = std::snprintf(buf, wParam, "%s", st.caption);
-      return n < static_cast<int>(wParam) ? n : static_cast<int>(wParam) - 1;
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LResult>(std::char_traits<char>::length(st.caption));
     case WM_PAINT:
       statusPaint(wnd);
       return 0;

@@ -326,10 +326,7 @@ void xlateDrawItem(const DrawItemStruct* di) {
   bool selected = di->itemState & ODS_SELECTED;
   fillRect(di->hdc, &di->rcItem, getSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   if (!e || di->itemId < 0) return;
-  std::string text = e->name;
-  int room = di->rcItem.width() + 4;
-  for (size_t n = text.size(); n > 0 && getTextExtent(di->hdc, text.c_str()).cx > room; --n)
-    text = std::string(e->name, n - 1) + "...";
+  std::string text = uiFitText(di->hdc, e->name, di->rcItem.width() + 4);
   setBkMode(di->hdc, TRANSPARENT);
   setTextColor(di->hdc, getSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   textOut(di->hdc, di->rcItem.left + 2, di->rcItem.top, text.c_str());

@@ -343,6 +343,34 @@ TEST_F(QueueTest, AResultOnAMacintoshDisk) {
   EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.wpd", "RTF"));
 }
 
+TEST_F(QueueTest, AFolderOfTheResultsNameOnAMacintoshDiskAsksForAnotherName) {
+  macImage("a.img", "Results");
+  mountUnit(0);
+  macFolder(2, "report.wpd");
+  copyCorpus(WP6, pc("src/report.wpd"));
+  settings("src", "", FILECTL_NOTIFY_CONFLICT);
+  start();
+  openDestDrive("A:");
+  prefer(FMT_KIND_WP, 207, true);
+  select({"report.wpd"});
+  copy();
+  EXPECT_EQ(text(front()), "File Creation Error");
+  EXPECT_TRUE(screenHas("The file name chosen conflicts with another"));
+  press(VK_RETURN);
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  // A Macintosh name keeps its case, its blanks and its length.
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "report.wpd");
+  type("Report: May");  // a colon is no Macintosh name character
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "Report May");
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  MacDirEntry e;
+  ASSERT_TRUE(macFind(2, "Report May", &e));
+  EXPECT_EQ(e.kind, MAC_ENTRY_FILE);
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "Report May", "RTF"));
+}
+
 TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
   // A sheet of four numbers into comma values through the real sheet
   // writer, and a dBase III file into dBase IV through the dBase library.
