@@ -149,9 +149,11 @@ void stageToTemp(std::string* stagedPath) {
   *stagedPath = tempPath(TEMP_QX2);
   if (ui.main) enableWindow(ui.main, false);
   Wnd dlg = createDialog(DLG_READMACDISK, ui.main, READMACDISK);
+  // The main window takes input again before the dialog goes, so that it
+  // is the one made active.
+  if (ui.main) enableWindow(ui.main, true);
   if (isWindow(dlg)) destroyWindow(dlg);
   g_readMacDialog = 0;
-  if (ui.main) enableWindow(ui.main, true);
 }
 
 }  // namespace

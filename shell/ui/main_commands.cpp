@@ -267,7 +267,7 @@ FileItem* mainFindSelectedFile() {
   for (int i = 0; i < n; ++i) {
     if (sendMessage(list, LB_GETSEL, static_cast<WParam>(i)) <= 0) continue;
     auto* item = reinterpret_cast<PaneItem*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
-    if (item && item->kind == ITEM_FILE) {
+    if (item && paneHolds(s.sourceLocation, item) && item->kind == ITEM_FILE) {
       s.currentFile = static_cast<FileItem*>(item);
       break;
     }

@@ -58,10 +58,27 @@ void drawDirectionButton(const DrawItemStruct* di) {
     fillRect(di->hdc, &di->rcItem, getSysColorBrush(COLOR_WINDOW));
     picture = uiPicture(right ? PIC_DIRR : PIC_DIRL);
   }
-  // The arrow runs the button's width along its middle.
+  // The arrow runs the button's width along its middle: the picture at its
+  // own size at the end its head points to, its line drawn on to the other end.
   const Rect& r = di->rcItem;
   int y = r.top + (r.height() - CELL_HEIGHT) / 2;
-  uiDrawMaskedStretched(di->hdc, picture, mask, r.left, y, r.width(), CELL_HEIGHT);
+  BitmapInfo bi;
+  if (getBitmapInfo(picture, &bi) && bi.width + CELL_WIDTH < r.width()) {
+    int x = right ? r.right - bi.width : r.left;
+    int lineLeft = right ? r.left : r.left + bi.width;
+    Dc mem = createCompatibleDC(di->hdc);
+    GdiObj old = selectObject(mem, mask);
+    stretchBlt(di->hdc, lineLeft, y, r.width() - bi.width, CELL_HEIGHT, mem, CELL_WIDTH, 0, CELL_WIDTH, CELL_HEIGHT,
+               SRCAND);
+    selectObject(mem, picture);
+    stretchBlt(di->hdc, lineLeft, y, r.width() - bi.width, CELL_HEIGHT, mem, CELL_WIDTH, 0, CELL_WIDTH,
+               CELL_HEIGHT, SRCPAINT);
+    selectObject(mem, old);
+    deleteDC(mem);
+    uiDrawMasked(di->hdc, picture, mask, x, y);
+  } else {
+    uiDrawMaskedStretched(di->hdc, picture, mask, r.left, y, r.width(), CELL_HEIGHT);
+  }
   if (di->itemState & ODS_FOCUS) {
     Rect f{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
     drawFocusRect(di->hdc, &f);

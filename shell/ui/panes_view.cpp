@@ -88,6 +88,15 @@ std::string driveText(const DriveItem* d) {
 
 }  // namespace
 
+// Whether the item is one of the pane's: an entry may outlive its item
+// when a level is read again before the list is refilled.
+bool paneHolds(const PaneLocation* pane, const PaneItem* item) {
+  for (const kvlist::List* l : {&pane->path, &pane->children, &pane->removed})
+    for (auto* e = l->first(); e; e = e->next())
+      if (e == item) return true;
+  return false;
+}
+
 const PaneSideIds& paneSideOf(int controlId) { return isLeftControl(controlId) ? LEFT_SIDE : RIGHT_SIDE; }
 const PaneSideIds& paneSourceSide() { return shellState().leftIsSource ? LEFT_SIDE : RIGHT_SIDE; }
 const PaneSideIds& paneDestSide() { return shellState().leftIsSource ? RIGHT_SIDE : LEFT_SIDE; }
@@ -123,8 +132,9 @@ void paneFillLists(Wnd wnd, PaneLocation* pane, int fileListId) {
     if (showsInFileList(c, pane)) sendMessage(files, LB_ADDSTRING, 0, reinterpret_cast<LParam>(c));
   setRedraw(files, true);
 
+  // Emptied before anything else: its entries may name items the pane has
+  // just replaced, which must not be drawn again.
   Wnd dirs = getDlgItem(wnd, side.dirList);
-  sendMessage(dirs, LB_SETCURSEL, static_cast<WParam>(-1));
   setRedraw(dirs, false);
   sendMessage(dirs, LB_RESETCONTENT);
   for (auto* e = pane->path.first(); e; e = e->next())
@@ -160,7 +170,7 @@ void paneSyncMarks() {
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   for (int i = 0; i < n; ++i) {
     PaneItem* item = entryItem(list, i);
-    if (!item) continue;
+    if (!item || !paneHolds(s.sourceLocation, item)) continue;
     if (sendMessage(list, LB_GETSEL, static_cast<WParam>(i)) > 0) item->flags |= ITEM_MARKED;
     else item->flags &= static_cast<uint16_t>(~ITEM_MARKED);
   }
@@ -255,7 +265,7 @@ int listFindDirectory(Wnd list, unsigned c) {
 void drawFileEntry(const DrawItemStruct* di) {
   auto* item = reinterpret_cast<PaneItem*>(di->itemData);
   PaneLocation* pane = paneOfControl(static_cast<int>(di->ctlId));
-  if (!item || !pane || di->itemId < 0) return;
+  if (!item || !pane || di->itemId < 0 || !paneHolds(pane, item)) return;
   bool source = static_cast<int>(di->ctlId) == paneSourceSide().fileList;
   bool selected = di->itemState & ODS_SELECTED;
   if (source) {
@@ -283,7 +293,7 @@ void drawFileEntry(const DrawItemStruct* di) {
 void drawDirectoryEntry(const DrawItemStruct* di) {
   auto* item = reinterpret_cast<PaneItem*>(di->itemData);
   PaneLocation* pane = paneOfControl(static_cast<int>(di->ctlId));
-  if (!item || !pane || di->itemId < 0) return;
+  if (!item || !pane || di->itemId < 0 || !paneHolds(pane, item)) return;
   int depth = panePathDepth(pane);
   int indent = INDENT_PER_LEVEL * std::min(di->itemId, depth);
   bool onPath = di->itemId < depth;

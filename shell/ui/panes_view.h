@@ -34,6 +34,9 @@ void mainChangeDirection(usr::Wnd wnd, int copyId);
 // there is none.
 int listFindFile(usr::Wnd list, unsigned c);
 int listFindDirectory(usr::Wnd list, unsigned c);
+// Whether the item is on one of the pane's lists (a list's entry may name
+// an item the pane has replaced, until the list is filled again).
+bool paneHolds(const PaneLocation* pane, const PaneItem* item);
 // Keeps the marks of the source pane's files as the source file list's
 // selection says.
 void paneSyncMarks();

@@ -391,4 +391,50 @@ TEST_F(CommandsTest, ALetterInADirectoryListMovesToADirectory) {
   EXPECT_EQ(panePathText(shellState().sourceLocation), "C:\\DOCS\\MORE");
 }
 
+TEST_F(CommandsTest, TheButtonsUnderThePanesFollowTheirRoles) {
+  writeHost(d("sheet.wk1"), "x");
+  startInDocs();
+  headless::clickWindow(item(IDC_LEFT_BUTTON), 2, 0);
+  settle();
+  EXPECT_EQ(selectedNames(IDC_LEFT_FILES).size(), 3u);
+  headless::clickWindow(item(IDC_RIGHT_BUTTON), 2, 0);
+  settle();
+  EXPECT_EQ(activeCaption(), "Create Subdirectory");
+  press(VK_ESCAPE);
+  press('D', MOD_ALT);
+  headless::clickWindow(item(IDC_RIGHT_BUTTON), 2, 0);
+  settle();
+  EXPECT_EQ(selectedNames(IDC_RIGHT_FILES), (std::vector<std::string>{"sheet.wk1"}));
+  headless::clickWindow(item(IDC_LEFT_BUTTON), 2, 0);
+  settle();
+  EXPECT_EQ(activeCaption(), "Create Subdirectory");
+  EXPECT_TRUE(screenHas("Current Directory: c:\\docs")) << headless::screenText();
+  press(VK_ESCAPE);
+  EXPECT_EQ(active(), main());
+}
+
+TEST_F(CommandsTest, ADoubleClickOpensADirectoryOrGoesUp) {
+  startInDocs();
+  Wnd dirs = item(IDC_LEFT_DIRS);
+  int sub = indexOf(IDC_LEFT_DIRS, "SUB");
+  ASSERT_GE(sub, 0);
+  sendMessage(dirs, LB_SETTOPINDEX, static_cast<WParam>(sub));
+  settle();
+  int top = static_cast<int>(sendMessage(dirs, LB_GETTOPINDEX));
+  Rect cells = headless::windowCells(dirs, true);
+  headless::doubleClick(cells.left + 4, cells.top + sub - top);
+  settle();
+  EXPECT_EQ(panePathText(shellState().sourceLocation), "C:\\DOCS\\SUB");
+  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: c:\\docs\\sub");
+  EXPECT_TRUE(entries(IDC_LEFT_FILES).empty());
+  // The drives level: the pane lets its drive go.
+  sendMessage(dirs, LB_SETTOPINDEX, 0);
+  settle();
+  headless::doubleClick(cells.left + 4, cells.top);
+  settle();
+  EXPECT_EQ(panePathDepth(shellState().sourceLocation), 1);
+  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: ");
+  EXPECT_EQ(itemText(IDC_LEFT_STATUS), "");
+}
+
 }  // namespace

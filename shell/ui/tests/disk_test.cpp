@@ -6,12 +6,18 @@
 #include <string>
 
 #include "kvw_fixture.h"
+#include "platform/kernel/directories.h"
 #include "platform/user/user.h"
+#include "shell/format_table.h"
+#include "shell/identify.h"
+#include "shell/state_bits.h"
 #include "shell/floppy_use.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
 #include "shell/ui/app.h"
+#include "shell/ui/disk_dlgs.h"
 #include "shell/ui/ids.h"
+#include "shell/ui/main_commands.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -136,6 +142,57 @@ TEST_F(DiskTest, AColonIsNoMacintoshFolderName) {
   press(VK_RETURN);
   press(VK_ESCAPE);
   EXPECT_EQ(active(), main());
+}
+
+TEST_F(DiskTest, AMacintoshCompoundFileIsStagedForIdentification) {
+  image_ = macImage("a.img", "Letters");
+  Bytes doc = readHost(std::string(KV_CORPUS_DIR) + "/word6/Word6.doc");
+  ASSERT_FALSE(doc.empty());
+  macCreate(image_, HFS_ROOT_FOLDER, "Word Letter", doc);
+  macCreate(image_, HFS_ROOT_FOLDER, "Plain Note", bytes("A plain note.\r"));
+  writeIni("[Left Path]\r\nDepth=2\r\nlevel2=A:\r\n[Right Path]\r\nDepth=2\r\nlevel2=D:\r\n");
+  start();
+  std::string staged = c("TEMP/kvw" + kern::userTag() + "/$$qx2");
+  selectOnly(IDC_LEFT_FILES, "Word Letter");
+  ASSERT_NE(mainFindSelectedFile(), nullptr);
+  // Reading Macintosh Disk copies it to $$qx2, whose streams are tested.
+  EXPECT_EQ(uiIdentifyCurrentFile(), 1);
+  settle();
+  EXPECT_EQ(shellState().currentFile->staged, 1u);
+  EXPECT_EQ(readHost(staged), doc);
+  FormatEntry* certain = idCertainEntry(fmtSourceGroup());
+  ASSERT_NE(certain, nullptr);
+  EXPECT_EQ(certain->id, 266);
+  EXPECT_TRUE(isWindowEnabled(main()));
+  EXPECT_EQ(active(), main());
+  EXPECT_FALSE(screenHas("Reading Macintosh Disk"));
+  // A copy as is reads only the head from the disk.
+  shellState().copyMode |= COPY_MODE_AS_IS;
+  EXPECT_EQ(uiIdentifyCurrentFile(), 1);
+  EXPECT_EQ(shellState().currentFile->staged, 0u);
+  shellState().copyMode = COPY_AS_IS_BINARY;
+  selectOnly(IDC_LEFT_FILES, "Plain Note");
+  ASSERT_NE(mainFindSelectedFile(), nullptr);
+  EXPECT_EQ(uiIdentifyCurrentFile(), 1);
+  EXPECT_EQ(shellState().currentFile->staged, 0u);
+  EXPECT_EQ(fmtFindById(fmtSourceGroup(), FMT_ID_TEXT_MAC)->mark(), FMT_FLAG_POSSIBLE);
+}
+
+TEST_F(DiskTest, APcFileIsIdentifiedWhereItLies) {
+  writeHost(c("DOCS/letter.doc"), std::string(reinterpret_cast<const char*>(
+      readHost(std::string(KV_CORPUS_DIR) + "/word6/Word6.doc").data()), 6656));
+  writeHost(c("DOCS/empty.txt"), "");
+  writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=2\r\nlevel2=D:\r\n");
+  start();
+  selectOnly(IDC_LEFT_FILES, "letter.doc");
+  ASSERT_NE(mainFindSelectedFile(), nullptr);
+  EXPECT_EQ(uiIdentifyCurrentFile(), 1);
+  ASSERT_NE(idCertainEntry(fmtSourceGroup()), nullptr);
+  EXPECT_EQ(idCertainEntry(fmtSourceGroup())->id, 266);
+  // An empty file cannot be identified.
+  selectOnly(IDC_LEFT_FILES, "empty.txt");
+  ASSERT_NE(mainFindSelectedFile(), nullptr);
+  EXPECT_EQ(uiIdentifyCurrentFile(), -1);
 }
 
 class FormatTest : public KvwTest {
