@@ -26,14 +26,14 @@ int16_t status(ConversionBlock* block, int16_t percent) {
   return gStopAt >= 0 && int16_t(gPercents.size()) > gStopAt ? ERR_CANCELLED : 0;
 }
 
-class EntryTest : public ScratchDrive {
+class EntryTest : public ReaderDrive {
  protected:
   void SetUp() override {
-    ScratchDrive::SetUp();
+    ReaderDrive::SetUp();
     fakeReset();
     gPercents.clear();
     gStopAt = -1;
-    writeHost("in.doc", {'x'});
+    writeHost("in.doc", "x");
     block_.inputPath = input_.c_str();
     block_.outputPath = output_.c_str();
     block_.statusProc = status;
@@ -44,7 +44,7 @@ class EntryTest : public ScratchDrive {
     // Whatever happened, the conversion freed what it made.
     EXPECT_EQ(kern::globalBlockCount(), blocks_);
     fakeReset();
-    ScratchDrive::TearDown();
+    ReaderDrive::TearDown();
   }
   RecFile output() const {
     RecFile file;

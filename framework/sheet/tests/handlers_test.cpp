@@ -7,9 +7,9 @@
 #include "framework/sheet/handlers.h"
 #include "framework/sheet/protocol.h"
 #include "framework/sheet/wordio.h"
-#include "kernel_fixture.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ const SheetHooks TEST_HOOKS = {
     .writeByte = writeTestByte,
 };
 
-class Handlers : public KernelTest {};
+class Handlers : public ScratchDriveWithWindir {};
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 // Runs the WordPerfect 6 format code on a file, as the reader library's
-// entry does, in a scratch directory mapped as drive D: (also TEMP), and
-// reads the intermediate records back.
+// entry does, on the scratch drive, and reads the intermediate records back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include "framework/common/result.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
+#include "tests/support/scratch_drive.h"
 #include "wp6_fixture.h"
 
 struct Conversion {
@@ -21,19 +21,12 @@ struct Conversion {
   std::string text;  // as kvdump --text shows it
 };
 
-class Wp6Test : public ::testing::Test {
+class Wp6Test : public ScratchDrive {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::string host(const std::string& rel) const { return root_ + "/" + rel; }
-  void writeHost(const std::string& rel, const Bytes& bytes) const;
   Conversion convert(const Bytes& file) const;
   Conversion convert(const Wp6File& file) const { return convert(file.build()); }
   // RDR_CMD_IDENTIFY on a file.
   int16_t identify(const Bytes& file) const;
-
-  std::string root_;
 };
 
 // Records in short: "{k" and "}k" for group begin and end of kind k, "(" and

@@ -7,9 +7,9 @@
 #include "framework/common/fileobj.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/handlers.h"
-#include "kernel_fixture.h"
 #include "platform/kernel/memory.h"
 #include "sheets/lotus/common/records.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ const SheetHooks HOOKS = {
 
 LotusRecord recordOf(TestContext& c) { return {&c.opcode, &c.length, c.body, sizeof c.body}; }
 
-class LotusRecords : public KernelTest {};
+class LotusRecords : public ScratchDriveWithWindir {};
 
 }  // namespace
 
