@@ -73,7 +73,7 @@ Reading fromRaw(const std::string& raw) {
   return r;
 }
 
-int16_t word(const RecFileRecord& rec) { return payloadAs<int16_t>(rec); }
+int16_t word(const RecFileRecord& rec) { return payloadHeadAs<int16_t>(rec); }
 
 // Ours, from the records.
 Reading fromRecords(const RecFile& file) {
@@ -116,7 +116,7 @@ Reading fromRecords(const RecFile& file) {
           groups.pop_back();
         }
         break;
-      case REC_CHAR_PROPS: chars = payloadAs<CharProps>(rec); break;
+      case REC_CHAR_PROPS: chars = payloadHeadAs<CharProps>(rec); break;
       case REC_TEXT: {
         std::string t;
         for (uint8_t c : rec.payload) t += c == '\r' ? ' ' : static_cast<char>(c);
@@ -227,7 +227,7 @@ TEST_F(PeerTest, TheRealFileKeepsItsTitleAndItsParagraphs) {
   // Its page is A4, as libwpd gives it (8.2675 by 11.6925 inches).
   auto pages = recordsOf(c.records, REC_PAGE_SETUP);
   ASSERT_FALSE(pages.empty());
-  PageSetup p = payloadAs<PageSetup>(*pages.back());
+  PageSetup p = payloadHeadAs<PageSetup>(*pages.back());
   EXPECT_NEAR(p.width, 8.2675 * 1440, 2);
   EXPECT_NEAR(p.height, 11.6925 * 1440, 2);
 }

@@ -102,8 +102,8 @@ void walkProps(const RecFile& file, F&& atText) {
       case REC_GROUP_END:
         if (word(r) != GROUP_PARAGRAPH && stack.size() > 1) stack.pop_back();
         break;
-      case REC_CHAR_PROPS: stack.back().chars = payloadAs<CharProps>(r); break;
-      case REC_PARA_PROPS: stack.back().para = payloadAs<ParaProps>(r); break;
+      case REC_CHAR_PROPS: stack.back().chars = payloadHeadAs<CharProps>(r); break;
+      case REC_PARA_PROPS: stack.back().para = payloadHeadAs<ParaProps>(r); break;
       case REC_TEXT:
         if (atText(std::string(r.payload.begin(), r.payload.end()), stack.back().chars, stack.back().para))
           return;

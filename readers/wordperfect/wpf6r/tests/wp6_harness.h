@@ -11,6 +11,7 @@
 #include "framework/common/result.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_drive.h"
 #include "wp6_fixture.h"
 
@@ -36,13 +37,6 @@ class Wp6Test : public ScratchDrive {
 std::string shape(const RecFile& file);
 // The records with a code, in order.
 std::vector<const RecFileRecord*> recordsOf(const RecFile& file, int16_t code);
-// The payload of a record as a record type.
-template <class T>
-T payloadAs(const RecFileRecord& r) {
-  T value{};
-  std::memcpy(&value, r.payload.data(), std::min(sizeof value, r.payload.size()));
-  return value;
-}
 // The REC_CHAR_PROPS in force for the first text that holds `needle`.
 CharProps charPropsAt(const RecFile& file, const std::string& needle);
 // The REC_PARA_PROPS of the paragraph that holds `needle`.
