@@ -33,27 +33,23 @@ def nearest(ch, encode):
             return b
     return ord('_')
 
-def main(out_path):
-    ansi_of = byte_of(ansi_char)
-    oem_of = byte_of(oem_char)
-
-    oem_to_ansi = []
+def translation(char_of, into):
+    """Bytes 0..0x7F as they are; an upper byte's character in the other
+    set, else its nearest plain character, '_' for a byte with none."""
+    out = []
     for b in range(256):
+        c = char_of(b)
         if b < 0x80:
-            oem_to_ansi.append(b)
-            continue
-        c = oem_char(b)
-        oem_to_ansi.append(ansi_of[c] if c in ansi_of else nearest(c, ansi_of.get))
-    ansi_to_oem = []
-    for b in range(256):
-        if b < 0x80:
-            ansi_to_oem.append(b)
-            continue
-        c = ansi_char(b)
-        if c is None:
-            ansi_to_oem.append(ord('_'))
+            out.append(b)
+        elif c is None:
+            out.append(ord('_'))
         else:
-            ansi_to_oem.append(oem_of[c] if c in oem_of else nearest(c, oem_of.get))
+            out.append(into[c] if c in into else nearest(c, into.get))
+    return out
+
+def main(out_path):
+    oem_to_ansi = translation(oem_char, byte_of(ansi_char))
+    ansi_to_oem = translation(ansi_char, byte_of(oem_char))
 
     with open(out_path, 'w') as f:
         f.write(generated_by('gen_oem_ansi.py'))
