@@ -9,6 +9,7 @@
 #include "framework/sheet/wordio.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
+#include "tests/support/handle_record.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -28,22 +29,6 @@ struct TestContext {
 };
 #pragma pack(pop)
 
-void* newTestContext() {
-  SizedHandle h = memAlloc(sizeof(TestContext));
-  if (!h) return nullptr;
-  auto* c = static_cast<TestContext*>(memLock(h));
-  std::memset(c, 0, sizeof *c);
-  c->ownHandle = h;
-  return c;
-}
-
-void freeTestContext(void* p) {
-  auto* c = static_cast<TestContext*>(p);
-  SizedHandle h = c->ownHandle;
-  memUnlock(h);
-  memFree(h);
-}
-
 int16_t acceptsHello(SizedHandle file) {
   char head[5] = {};
   fileRead(file, head, 5);
@@ -61,9 +46,9 @@ void writeTestByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->p
 
 const SheetHooks TEST_HOOKS = {
     .catchPoint = &testPoint,
-    .newContext = newTestContext,
+    .newContext = newHandleRecord<TestContext>,
     .fileWord = 1,
-    .freeContext = freeTestContext,
+    .freeContext = freeHandleRecord<TestContext>,
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .formatTest = acceptsHello,
@@ -86,11 +71,11 @@ TEST_F(Handlers, AllocateMakesTheContextAndTheBlockWhenAsked) {
   EXPECT_EQ(ssContextFile(TEST_HOOKS, context), 0x1234);
   EXPECT_EQ(static_cast<CellBlock*>(block)->pageWidth, 12240);
   ssFreeCellBlock(static_cast<CellBlock*>(block));
-  freeTestContext(context);
+  freeHandleRecord<TestContext>(context);
 
   ASSERT_EQ(ssAllocate(TEST_HOOKS, &context, nullptr, 7), 0);  // only the context
   EXPECT_EQ(kern::globalBlockCount(), before + 1);
-  freeTestContext(context);
+  freeHandleRecord<TestContext>(context);
   EXPECT_EQ(kern::globalBlockCount(), before);
 }
 
@@ -106,7 +91,7 @@ TEST_F(Handlers, AllocateOutOfMemory) {
   kern::clearFaults();
   ASSERT_NE(context, nullptr);  // kept, so that the close frees it
   EXPECT_EQ(block, nullptr);
-  freeTestContext(context);
+  freeHandleRecord<TestContext>(context);
 }
 
 TEST_F(Handlers, ValidateOpensTestsAndClosesAgain) {

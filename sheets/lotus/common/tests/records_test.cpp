@@ -9,6 +9,7 @@
 #include "framework/sheet/handlers.h"
 #include "platform/kernel/memory.h"
 #include "sheets/lotus/common/records.h"
+#include "tests/support/handle_record.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -31,21 +32,6 @@ struct TestContext {
 };
 #pragma pack(pop)
 
-void* newContext() {
-  SizedHandle h = memAlloc(sizeof(TestContext));
-  if (!h) return nullptr;
-  auto* c = static_cast<TestContext*>(memLock(h));
-  std::memset(c, 0, sizeof *c);
-  c->ownHandle = h;
-  return c;
-}
-
-void freeContext(void* p) {
-  SizedHandle h = static_cast<TestContext*>(p)->ownHandle;
-  memUnlock(h);
-  memFree(h);
-}
-
 int readByte(void* p) {
   auto* c = static_cast<TestContext*>(p);
   if (c->at >= c->input->size()) errThrow(&point, ERR_EOF);
@@ -56,8 +42,8 @@ void writeByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->push_
 
 const SheetHooks HOOKS = {
     .catchPoint = &point,
-    .newContext = newContext,
-    .freeContext = freeContext,
+    .newContext = newHandleRecord<TestContext>,
+    .freeContext = freeHandleRecord<TestContext>,
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .readByte = readByte,
