@@ -27,3 +27,7 @@ bool pathExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
 }
+
+std::string readCorpusFile(const std::string& rel) { return readWholeFile(KV_CORPUS_DIR "/" + rel); }
+
+std::vector<uint8_t> readCorpusBytes(const std::string& rel) { return readWholeFileBytes(KV_CORPUS_DIR "/" + rel); }

@@ -11,3 +11,7 @@ std::vector<uint8_t> readWholeFileBytes(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
 void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool pathExists(const std::string& path);
+
+// A file of the repo's corpus by its path there ("dbf/dbase_03.dbf").
+std::string readCorpusFile(const std::string& rel);
+std::vector<uint8_t> readCorpusBytes(const std::string& rel);

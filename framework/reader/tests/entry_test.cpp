@@ -3,8 +3,6 @@
 // step, and the format test.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "fake_format.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/result.h"
@@ -150,7 +148,7 @@ TEST_F(EntryTest, AnOutputThatCannotBeCreatedSendsNoFormatCommand) {
   block_.outputPath = output_.c_str();
   EXPECT_EQ(QX2RDR(&block_), ERR_NOT_FOUND);
   EXPECT_TRUE(fakeLog().empty());
-  EXPECT_FALSE(std::filesystem::exists(host("no-such-dir")));
+  EXPECT_FALSE(existsHost("no-such-dir"));
 }
 
 TEST_F(EntryTest, TheFirstFailureDecidesAndTheLaterStepsStillRun) {

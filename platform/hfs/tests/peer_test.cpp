@@ -2,7 +2,6 @@
 // through the kit; volumes our formatter builds and the kit fills read
 // through hfsutils.
 #include <map>
-#include <sstream>
 
 #include "hfs_fixture.h"
 #include "macbinary.h"

@@ -2,7 +2,6 @@
 // long lines, form feeds, the variants' character tables, the fixed format,
 // progress, cancelling and failures.
 #include <cstring>
-#include <filesystem>
 
 #include "framework/common/result.h"
 #include "framework/reader/recfile_print.h"

@@ -2,15 +2,13 @@
 // styles, and what the document starts with.
 #include "wp6_harness.h"
 
-#include <fstream>
-
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/entry.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
-#include <iterator>
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -48,14 +46,9 @@ TEST_F(OpenTest, IdentificationByTheHeader) {
   for (const auto& k : cases) EXPECT_EQ(identify(k.file), k.expected) << k.name;
 }
 
-Bytes corpusFile(const std::string& rel) {
-  std::ifstream in(std::string(KV_CORPUS_DIR) + "/" + rel, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(OpenTest, WordPerfect5FilesAreNotClaimedNorRead) {
   for (const char* name : {"wp5/testWordPerfect_50.doc", "wp5/testWordPerfect_5_1.wp"}) {
-    Bytes file = corpusFile(name);
+    Bytes file = readCorpusBytes(name);
     ASSERT_GT(file.size(), 16u) << name;
     EXPECT_EQ(identify(file), 0) << name;
     Conversion c = convert(file);

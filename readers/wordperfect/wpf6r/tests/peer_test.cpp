@@ -198,7 +198,7 @@ TEST_F(PeerTest, RealFilesThroughTheModuleReadAsLibwpdReadsThem) {
   Module module;
   ASSERT_TRUE(module.loaded()) << kern::moduleLastError();
   for (const char* name : REAL_FILES) {
-    Bytes file = readWholeFileBytes(std::string(KV_CORPUS_DIR) + "/" + name);
+    Bytes file = readCorpusBytes(name);
     ASSERT_FALSE(file.empty()) << name;
     writeHost("real.wpd", file);
     EXPECT_EQ(module.valid_("D:\\real.wpd"), 2) << name;
@@ -213,7 +213,7 @@ TEST_F(PeerTest, RealFilesThroughTheModuleReadAsLibwpdReadsThem) {
 }
 
 TEST_F(PeerTest, TheRealFileKeepsItsTitleAndItsParagraphs) {
-  Bytes file = readWholeFileBytes(std::string(KV_CORPUS_DIR) + "/wp6/testWordPerfect_6_61.wpd");
+  Bytes file = readCorpusBytes("wp6/testWordPerfect_6_61.wpd");
   Conversion c = convert(file);
   ASSERT_EQ(c.result, 0);
   // libwpd reads the title as 18 point bold, centred; the body as 12 point.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "framework/common/fileobj.h"
@@ -151,7 +150,7 @@ TEST_F(LotusRecords, OpenAndCloseHandlers) {
   EXPECT_EQ(static_cast<TestContext*>(context)->file, out.get());
   int32_t failed = ERR_CANCELLED;
   EXPECT_EQ(ssClose(HOOKS, context, block, &failed), 0);
-  EXPECT_FALSE(std::filesystem::exists(host("old.wk1")));
+  EXPECT_FALSE(existsHost("old.wk1"));
 
   writeHost("in.wk1", "data");
   OwnedFile in(fileFromPath("D:\\in.wk1"));
@@ -162,7 +161,7 @@ TEST_F(LotusRecords, OpenAndCloseHandlers) {
   }
   int32_t zero = 0;
   EXPECT_EQ(ssClose(HOOKS, context, nullptr, &zero), 0);
-  EXPECT_TRUE(std::filesystem::exists(host("in.wk1")));
+  EXPECT_TRUE(existsHost("in.wk1"));
 
   OwnedFile nowhere(fileFromPath("D:\\no\\dir\\x.wk1"));
   EXPECT_EQ(ssOpenWriter(HOOKS, &context, &block, nowhere.get()), ERR_NOT_FOUND);
