@@ -9,7 +9,6 @@
 #include "framework/sheet/wordio.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
-#include "tests/support/handle_record.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -44,11 +43,14 @@ int readTestByte(void* p) {
 
 void writeTestByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->push_back(b); }
 
+void* newTestContext() { return memNewRecord<TestContext>(); }
+void freeTestContext(void* p) { memFreeRecord(static_cast<TestContext*>(p)); }
+
 const SheetHooks TEST_HOOKS = {
     .catchPoint = &testPoint,
-    .newContext = newHandleRecord<TestContext>,
+    .newContext = newTestContext,
     .fileWord = 1,
-    .freeContext = freeHandleRecord<TestContext>,
+    .freeContext = freeTestContext,
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .formatTest = acceptsHello,
@@ -71,11 +73,11 @@ TEST_F(Handlers, AllocateMakesTheContextAndTheBlockWhenAsked) {
   EXPECT_EQ(ssContextFile(TEST_HOOKS, context), 0x1234);
   EXPECT_EQ(static_cast<CellBlock*>(block)->pageWidth, 12240);
   ssFreeCellBlock(static_cast<CellBlock*>(block));
-  freeHandleRecord<TestContext>(context);
+  freeTestContext(context);
 
   ASSERT_EQ(ssAllocate(TEST_HOOKS, &context, nullptr, 7), 0);  // only the context
   EXPECT_EQ(kern::globalBlockCount(), before + 1);
-  freeHandleRecord<TestContext>(context);
+  freeTestContext(context);
   EXPECT_EQ(kern::globalBlockCount(), before);
 }
 
@@ -91,7 +93,7 @@ TEST_F(Handlers, AllocateOutOfMemory) {
   kern::clearFaults();
   ASSERT_NE(context, nullptr);  // kept, so that the close frees it
   EXPECT_EQ(block, nullptr);
-  freeHandleRecord<TestContext>(context);
+  freeTestContext(context);
 }
 
 TEST_F(Handlers, ValidateOpensTestsAndClosesAgain) {

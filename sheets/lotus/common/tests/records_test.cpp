@@ -8,7 +8,6 @@
 #include "framework/sheet/handlers.h"
 #include "platform/kernel/memory.h"
 #include "sheets/lotus/common/records.h"
-#include "tests/support/handle_record.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -39,10 +38,13 @@ int readByte(void* p) {
 
 void writeByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->push_back(b); }
 
+void* newTestContext() { return memNewRecord<TestContext>(); }
+void freeTestContext(void* p) { memFreeRecord(static_cast<TestContext*>(p)); }
+
 const SheetHooks HOOKS = {
     .catchPoint = &point,
-    .newContext = newHandleRecord<TestContext>,
-    .freeContext = freeHandleRecord<TestContext>,
+    .newContext = newTestContext,
+    .freeContext = freeTestContext,
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .readByte = readByte,
