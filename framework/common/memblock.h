@@ -43,6 +43,7 @@ SizedHandle memAppend(const void* src, SizedHandle h, int32_t count);
 template <typename Record>
 Record* memNewRecord() {
   static_assert(sizeof(Record) <= MEM_MAX_ALLOC);
+  static_assert(alignof(Record) <= 2, "a block's payload is only 2-byte aligned: pack the record");
   SizedHandle h = memAlloc(static_cast<int32_t>(sizeof(Record)));
   if (!h) return nullptr;
   auto* r = static_cast<Record*>(memLock(h));

@@ -186,11 +186,14 @@ TEST_F(MemBlock, ScopedHelpersReleaseWhatTheyHold) {
 
 namespace {
 
+// Packed as a converter's context is: a block's payload is 2-byte aligned.
+#pragma pack(push, 2)
 struct OwnRecord {
   uint32_t before;
   SizedHandle ownHandle;
   uint8_t rest[40];
 };
+#pragma pack(pop)
 
 }  // namespace
 
@@ -205,7 +208,8 @@ TEST_F(MemBlock, ARecordOfItsOwnIsZeroedLockedAndNamesItsBlock) {
   EXPECT_EQ(kern::globalLockCount(r->ownHandle), 1u);
   EXPECT_EQ(memLock(r->ownHandle), r);
   memUnlock(r->ownHandle);
-  EXPECT_EQ(r->before, 0u);
+  uint32_t before = r->before;  // a packed field: read by value
+  EXPECT_EQ(before, 0u);
   for (uint8_t b : r->rest) EXPECT_EQ(b, 0);
   memFreeRecord(r);  // TearDown counts the blocks
 }
