@@ -1,5 +1,6 @@
 #include "shell/ui/auto_launch.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/kernel/directories.h"

@@ -1,6 +1,6 @@
 // Where the main window meets the conversion queue and its progress
 // dialog. The queue's side (queue.cpp, progress_dlg.cpp and the naming
-// dialogs) defines these; queue_stub.cpp stands in for it until it is built.
+// dialogs) defines these.
 #pragma once
 #include "platform/user/types.h"
 
