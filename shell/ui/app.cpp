@@ -153,7 +153,9 @@ void fitToText(Wnd main, int id, int around, bool centred) {
   moveWindow(w, x, p.y, std::min(need, client.width() - x), r.height(), true);
 }
 
-void layOut(Wnd main) {
+}  // namespace
+
+void appLayOut(Wnd main) {
   Rect client;
   getClientRect(main, &client);
   int line = static_cast<int>(client.height() * MAIN_CAPTION_LINE);
@@ -181,6 +183,8 @@ void layOut(Wnd main) {
   screenToClient(main, &p);
   centreOn(main, IDC_DIR_ARROW, client.width() / 2, p.y + a.height() / 2, ARROW_WIDTH, ARROW_HEIGHT);
 }
+
+namespace {
 
 void setTexts(Wnd main) {
   std::string instructions = std::string(strText(STR_INSTRUCTION_1)) + strText(STR_INSTRUCTION_2) +
@@ -330,7 +334,8 @@ bool appInit(int, int show) {
   ui.menu = getMenu(ui.main);
   setFonts(ui.main);
   setTexts(ui.main);
-  layOut(ui.main);
+  appLayOut(ui.main);
+  ui.laidOut = true;
   showWindow(ui.main, show);
   updateWindow(ui.main);
   Cursor before = setCursor(loadCursor(IDC_WAIT));

@@ -130,6 +130,9 @@ LResult MAINWNDPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_PAINT:
       mainPaint(wnd);
       return 0;
+    case WM_SIZE:
+      if (shellUi().laidOut && wnd == shellUi().main) appLayOut(wnd);
+      break;
     case WM_CLOSE:
       // The close box ends the program as Exit does.
       mainCommand(wnd, CMD_EXIT, 0);

@@ -187,6 +187,10 @@ TEST_F(CommandsTest, SelectAllSelectsEveryFileAndEnablesCopy) {
   EXPECT_EQ(shellState().selectedCount, 3);
   EXPECT_TRUE(isWindowEnabled(item(IDC_COPY)));
   EXPECT_NE(paneFirstMarked(shellState().sourceLocation), nullptr);
+  // Copy starts the run with the files selected then.
+  selectOnly(IDC_LEFT_FILES, "beta.doc");
+  press('C', MOD_ALT);
+  EXPECT_EQ(shellState().selectedCount, 1);
 }
 
 TEST_F(CommandsTest, CopyStartsNothingWhileItIsDisabled) {

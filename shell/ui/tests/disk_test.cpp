@@ -12,6 +12,7 @@
 #include "shell/identify.h"
 #include "shell/state_bits.h"
 #include "shell/floppy_use.h"
+#include "shell/pane_items.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
 #include "shell/ui/app.h"
@@ -193,6 +194,28 @@ TEST_F(DiskTest, APcFileIsIdentifiedWhereItLies) {
   selectOnly(IDC_LEFT_FILES, "empty.txt");
   ASSERT_NE(mainFindSelectedFile(), nullptr);
   EXPECT_EQ(uiIdentifyCurrentFile(), -1);
+}
+
+TEST_F(DiskTest, AWriteProtectedDiskTakesNoDeletionAndNoFolder) {
+  image_ = macImage("a.img", "Locked");
+  macCreate(image_, HFS_ROOT_FOLDER, "Keep Me", bytes("kept"));
+  fs::permissions(image_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  writeIni("[Left Path]\r\nDepth=2\r\nlevel2=A:\r\n[Right Path]\r\nDepth=2\r\nlevel2=D:\r\n");
+  start();
+  ASSERT_TRUE(shellUi().left->flags & ITEM_WRITE_PROTECTED);
+  selectOnly(IDC_LEFT_FILES, "Keep Me");
+  press(VK_DELETE);
+  EXPECT_EQ(activeCaption(), "Cannot Delete File");
+  EXPECT_TRUE(activeHas("Disk is Write Protected.")) << activeTexts();
+  press(VK_RETURN);
+  press('D', MOD_ALT);
+  press('Y', MOD_ALT);
+  EXPECT_EQ(activeCaption(), "Cannot Create Directory");
+  EXPECT_TRUE(activeHas("Disk is Write Protected.")) << activeTexts();
+  press(VK_RETURN);
+  EXPECT_EQ(active(), main());
+  stop();
+  EXPECT_EQ(macNames(image_), (std::vector<std::string>{"Keep Me"}));
 }
 
 class FormatTest : public KvwTest {
