@@ -14,11 +14,23 @@ std::vector<uint8_t> readWholeFileBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+
+void makeFoldersOf(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+}
+
+}  // namespace
+
 void writeWholeFile(const std::string& path, const std::string& bytes) {
+  makeFoldersOf(path);
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  makeFoldersOf(path);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -26,6 +38,17 @@ void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 bool pathExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
+}
+
+bool entryExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+void linkFile(const std::string& target, const std::string& link) {
+  std::error_code ec;
+  std::filesystem::remove(link, ec);
+  std::filesystem::create_symlink(target, link);
 }
 
 std::string readCorpusFile(const std::string& rel) { return readWholeFile(KV_CORPUS_DIR "/" + rel); }

@@ -7,10 +7,17 @@
 // The file's bytes; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
 std::vector<uint8_t> readWholeFileBytes(const std::string& path);
-// Replaces the file with the bytes.
+// Replaces the file with the bytes, making the folders it lies in first.
 void writeWholeFile(const std::string& path, const std::string& bytes);
 void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Whether the path leads to a file or folder (through links).
 bool pathExists(const std::string& path);
+// Whether the directory holds an entry of that name: a link counts as
+// itself, even one that leads nowhere, so that a leftover link is seen.
+bool entryExists(const std::string& path);
+// A symbolic link at link to target, in place of what was there (a built
+// module put into a program directory under a module's file name).
+void linkFile(const std::string& target, const std::string& link);
 
 // A file of the repo's corpus by its path there ("dbf/dbase_03.dbf").
 std::string readCorpusFile(const std::string& rel);

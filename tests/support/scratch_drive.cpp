@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/kernel/faults.h"
@@ -10,12 +11,6 @@
 #include "tests/support/host_files.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr const char* VARIABLES[] = {"KALVEX_DRIVES", "KALVEX_WINDIR", "TEMP"};
-
-}  // namespace
 
 void ScratchDrive::SetUp() {
   char tmpl[] = "/tmp/kvtest-XXXXXX";
@@ -26,10 +21,9 @@ void ScratchDrive::SetUp() {
     windows = host(windowsDir_);
     fs::create_directories(windows);
   }
-  setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
-  setenv("KALVEX_WINDIR", windows.c_str(), 1);
-  setenv("TEMP", "D:\\", 1);
-  kern::settingsReload();
+  setEnv("KALVEX_DRIVES", "C=/;D=" + root_);
+  setEnv("KALVEX_WINDIR", windows);
+  setEnv("TEMP", "D:\\");
   kern::clearFaults();
 }
 
@@ -44,7 +38,30 @@ void ScratchDrive::TearDown() {
       if (!e.is_symlink(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
   }
-  for (const char* name : VARIABLES) unsetenv(name);
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+    else unsetenv(it->first.c_str());
+  }
+  saved_.clear();
+  kern::settingsReload();
+}
+
+void ScratchDrive::keepEnv(const std::string& name) {
+  for (const auto& [kept, value] : saved_)
+    if (kept == name) return;
+  const char* now = std::getenv(name.c_str());
+  saved_.emplace_back(name, now ? std::optional<std::string>(now) : std::nullopt);
+}
+
+void ScratchDrive::setEnv(const std::string& name, const std::string& value) {
+  keepEnv(name);
+  setenv(name.c_str(), value.c_str(), 1);
+  kern::settingsReload();
+}
+
+void ScratchDrive::unsetEnv(const std::string& name) {
+  keepEnv(name);
+  unsetenv(name.c_str());
   kern::settingsReload();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +32,19 @@ class ScratchDrive : public ::testing::Test {
   // Names in the scratch directory itself, sorted (to find leftovers).
   std::vector<std::string> files() const;
 
+  // An environment variable for this test alone, with the kernel's settings
+  // reloaded over it; TearDown gives back what the test found.
+  void setEnv(const std::string& name, const std::string& value);
+  void unsetEnv(const std::string& name);
+
   std::string root_;
 
  private:
+  void keepEnv(const std::string& name);
+
   std::string windowsDir_;
+  // The variables the test changed, each with its value before (none when unset).
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // The same with the Windows directory in a folder of its own, "win"
