@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "scratch_drive.h"
 #include "user_fixture.h"
 
 using namespace usr;
@@ -19,9 +18,9 @@ class FileDialogTest : public UserTest {
     cols_ = 70;
     rows_ = 24;
     UserTest::SetUp();
-    drive_.mkdir("docs/sub");
+    makeHostDir("docs/sub");
     for (const char* f : {"docs/a.txt", "docs/b.TXT", "docs/c.hlp", "docs/d.doc", "docs/sub/e.txt"})
-      drive_.write(f, "x");
+      writeHost(f, "x");
     std::memset(file_, 0, sizeof file_);
     std::memset(title_, 0, sizeof title_);
     ofn_.filter = "Text\0*.TXT\0All\0*.*\0";
@@ -56,7 +55,6 @@ class FileDialogTest : public UserTest {
     headless::key(VK_RETURN);
     ASSERT_TRUE(run.settle());
   }
-  ScratchDrive drive_;
   OpenFileName ofn_;
   char file_[260];
   char title_[64];

@@ -1,7 +1,6 @@
 // The help viewer over a plain-text help file.
 #include <string>
 
-#include "scratch_drive.h"
 #include "user_fixture.h"
 
 using namespace usr;
@@ -12,7 +11,7 @@ class HelpTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    drive_.write(
+    writeHost(
         "HELP.TXT",
         "# First topic\nfirst body\n\n# Second topic\nsecond body\r\n# Third topic\nthird\tbody \x01\x02\n");
     owner_ = makeWindow();
@@ -24,7 +23,6 @@ class HelpTest : public UserTest {
     Rect c = headless::windowCells(viewer(), true);
     return headless::screenTextOf(Rect{c.left, c.top + 1, c.right - 1, c.top + 2});
   }
-  ScratchDrive drive_;
   Wnd owner_ = 0;
 };
 
@@ -52,7 +50,7 @@ TEST_F(HelpTest, IndexTopicsAndQuit) {
 TEST_F(HelpTest, KeysScrollAndEscapeCloses) {
   std::string big;
   for (int i = 0; i < 100; ++i) big += "line " + std::to_string(i) + "\n";
-  drive_.write("BIG.TXT", big);
+  writeHost("BIG.TXT", big);
   ASSERT_TRUE(winHelp(owner_, "D:\\BIG.TXT", HELP_CONTENTS, 0));
   Wnd v = viewer();
   headless::pumpUntilIdle();
@@ -72,7 +70,7 @@ TEST_F(HelpTest, KeysScrollAndEscapeCloses) {
 }
 
 TEST_F(HelpTest, AFileThatCannotBeReadGetsAMessage) {
-  drive_.write("HUGE.TXT", std::string((1 << 20) + 1, 'a'));
+  writeHost("HUGE.TXT", std::string((1 << 20) + 1, 'a'));
   for (const char* path : {"D:\\MISSING.TXT", "D:\\HUGE.TXT", "Q:\\NODRIVE.TXT"}) {
     ProgramRun run([&] { return winHelp(owner_, path, HELP_INDEX, 0) ? 1 : 0; });
     EXPECT_FALSE(run.finished()) << path;

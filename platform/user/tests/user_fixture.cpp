@@ -23,6 +23,7 @@ LResult recordingProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
 }  // namespace
 
 void UserTest::SetUp() {
+  ScratchDrive::SetUp();
   headless::start(cols_, rows_);
   current = this;
   WndClass c;
@@ -37,6 +38,7 @@ void UserTest::SetUp() {
 void UserTest::TearDown() {
   shutdown();
   current = nullptr;
+  ScratchDrive::TearDown();
 }
 
 Wnd UserTest::makeWindow(uint32_t style, int col, int row, int cols, int rows, Wnd parent, unsigned id) {

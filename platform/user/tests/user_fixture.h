@@ -1,5 +1,6 @@
-// A headless screen for each test, and a window class that records what
-// its procedure receives.
+// A headless screen for each test over a scratch drive D: (for the file
+// dialog and the help viewer), and a window class that records what its
+// procedure receives.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "tests/support/scratch_drive.h"
 
 struct Received {
   usr::Wnd wnd;
@@ -17,7 +19,7 @@ struct Received {
   usr::LParam lParam;
 };
 
-class UserTest : public ::testing::Test {
+class UserTest : public ScratchDrive {
  protected:
   void SetUp() override;
   void TearDown() override;
