@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "hfs_fixture.h"
-#include "macbinary.h"
+#include "platform/hfs/tests/hfs_fixture.h"
+#include "platform/hfs/tests/macbinary.h"
 #include "platform/kernel/faults.h"
 #include "shell/dirlist.h"
 #include "shell/panes.h"

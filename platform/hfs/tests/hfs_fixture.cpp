@@ -1,4 +1,4 @@
-#include "hfs_fixture.h"
+#include "platform/hfs/tests/hfs_fixture.h"
 
 #include <cstring>
 
@@ -8,6 +8,12 @@
 
 namespace {
 char g_entryBuffer[HFS_ENTRY_BUFFER_SIZE];
+}
+
+void writeEmptyVolume(const std::string& path, const char* label) {
+  Bytes image;
+  EXPECT_TRUE(hfs::buildEmptyVolume(label, 0xB0000000u, &image));
+  writeWholeFile(path, image);
 }
 
 void HfsTest::SetUp() {
@@ -30,12 +36,15 @@ void HfsTest::mount(int unit) {
   ASSERT_EQ(hfsMountVolume(unit, name), 0) << hfsLastError();
 }
 
-std::string HfsTest::formatted(const std::string& name, const char* label) {
-  Bytes image;
-  EXPECT_TRUE(hfs::buildEmptyVolume(label, 0xB0000000u, &image));
+std::string HfsTest::macImage(const std::string& name, const char* label, int unit) {
   std::string p = host(name);
-  writeWholeFile(p, image);
-  mapUnit(p);
+  writeEmptyVolume(p, label);
+  mapUnit(p, unit);
+  return p;
+}
+
+std::string HfsTest::formatted(const std::string& name, const char* label) {
+  std::string p = macImage(name, label);
   mount();
   return p;
 }

@@ -1,11 +1,14 @@
-// Floppy images on the scratch drive, mapped as unit 0, and kit round
-// trips over the mounted volume.
+// Floppy images on the scratch drive, mapped as BIOS units, and kit round
+// trips over the mounted volume. The disk's own tests use it, and so do the
+// tests of the shell and the tools that reach a Macintosh disk (the library
+// kvhfstestkit, with the MacBinary files of macbinary.h).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/hfs/hfs.h"
@@ -14,12 +17,19 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// A new empty volume from our formatter, written to a host file.
+void writeEmptyVolume(const std::string& path, const char* label = "Test Disk");
+
 class HfsTest : public ScratchDrive {
  protected:
+  // windowsDir: as the scratch drive's.
+  explicit HfsTest(std::string windowsDir = "") : ScratchDrive(std::move(windowsDir)) {}
   void SetUp() override;
   void TearDown() override;
 
-  // A new volume from our formatter, mapped as unit 0 and mounted.
+  // A new empty volume in the scratch directory, mapped as the unit.
+  std::string macImage(const std::string& name, const char* label = "Test Disk", int unit = 0);
+  // The same as unit 0, mounted.
   std::string formatted(const std::string& name, const char* label = "Test Disk");
   void mapUnit(const std::string& image, int unit = 0);
   void mount(int unit = 0);

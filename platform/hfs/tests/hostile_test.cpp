@@ -3,12 +3,12 @@
 #include <functional>
 #include <set>
 
-#include "hfs_fixture.h"
 #include "platform/hfs/bigendian.h"
 #include "platform/hfs/btree.h"
 #include "platform/hfs/fork.h"
 #include "platform/hfs/kit.h"
 #include "platform/hfs/layout.h"
+#include "platform/hfs/tests/hfs_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "macbinary.h"
+#include "platform/hfs/tests/macbinary.h"
 
 #include <cstring>
 

@@ -3,13 +3,13 @@
 // through hfsutils.
 #include <map>
 
-#include "hfs_fixture.h"
-#include "macbinary.h"
 #include "platform/hfs/btree.h"
 #include "platform/hfs/fmtmac.h"
 #include "platform/hfs/fork.h"
 #include "platform/hfs/kit.h"
 #include "platform/hfs/layout.h"
+#include "platform/hfs/tests/hfs_fixture.h"
+#include "platform/hfs/tests/macbinary.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/module.h"
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "hfs_fixture.h"
 #include "platform/hfs/format.h"
+#include "platform/hfs/tests/hfs_fixture.h"
 
 void KvconvertTest::SetUp() {
   char tmpl[] = "/tmp/kvconvert-XXXXXX";

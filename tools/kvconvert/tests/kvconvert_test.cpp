@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kvconvert_fixture.h"
-#include "macbinary.h"
+#include "platform/hfs/tests/macbinary.h"
 
 namespace {
 
