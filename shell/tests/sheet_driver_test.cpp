@@ -6,12 +6,12 @@
 
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/protocol.h"
-#include "kernel_fixture.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "shell/sheet_driver.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ std::vector<std::string> split(const std::string& s) {
 constexpr uint32_t OPT_READER_FAILS = 0x100, OPT_READER_MINUS_ONE = 0x200, OPT_WRITER_FAILS = 0x1000,
                    OPT_WRITER_END_FAILS = 0x2000;
 
-class SheetDriver : public KernelTest {
+class SheetDriver : public ScratchDriveWithWindir {
  protected:
   void SetUp() override {
-    KernelTest::SetUp();
+    ScratchDriveWithWindir::SetUp();
     namespace fs = std::filesystem;
     fs::copy_file(KV_SHTTEST_DIR "/shttest.so", host("shttest.so"));
     fs::copy_file(KV_TESTMOD_DIR "/kvtestmod.so", host("kvtestmod.so"));
@@ -67,7 +67,7 @@ class SheetDriver : public KernelTest {
       EXPECT_EQ(kern::moduleUseCount(module_), 1u);  // the driver freed its loads
       kern::freeModule(module_);
     }
-    KernelTest::TearDown();
+    ScratchDriveWithWindir::TearDown();
   }
 
   SheetConversion job(uint32_t readerOption, uint32_t writerOption) {
@@ -85,7 +85,7 @@ class SheetDriver : public KernelTest {
     };
     return c;
   }
-  bool outputExists() { return std::filesystem::exists(host("out.txt")); }
+  bool outputExists() { return existsHost("out.txt"); }
 
   kern::ModuleHandle module_ = 0;
   std::vector<std::string> log_;
@@ -109,7 +109,7 @@ TEST_F(SheetDriver, AFailingWriterStopsTheLoopAndItsOutputIsDeleted) {
   EXPECT_EQ(cnvRunSheets(job(5, OPT_WRITER_FAILS)), -2);
   EXPECT_EQ(log_, split("R12 R9 W10 R14 W14 R1 W3 R5 R8 W6 R5 R8 W6 R5 R8 W6 R11 W11"));
   EXPECT_FALSE(outputExists());
-  EXPECT_TRUE(std::filesystem::exists(host("in.sht")));  // a reader never deletes
+  EXPECT_TRUE(existsHost("in.sht"));  // a reader never deletes
 }
 
 TEST_F(SheetDriver, FailuresOfEveryStepEndWithBothClosesAndNoOutput) {
@@ -175,7 +175,7 @@ TEST_F(SheetDriver, NoMemoryForTheFileObjectsIsMinus108AndCallsNothing) {
   EXPECT_EQ(cnvRunSheets(c), ERR_NO_MEMORY);
   kern::clearFaults();
   EXPECT_TRUE(log_.empty());
-  EXPECT_FALSE(std::filesystem::exists(host(c.outputPath.substr(3))));
+  EXPECT_FALSE(existsHost(c.outputPath.substr(3)));
 }
 
 TEST_F(SheetDriver, TheReaderAloneHandsItsItemsOver) {
