@@ -3,17 +3,17 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
 #include "platform/kernel/directories.h"
+#include "platform/kernel/settings.h"
 #include "shell/binding.h"
 #include "shell/cnv_codes.h"
 #include "shell/cnv_roads.h"
-#include "platform/kernel/settings.h"
 #include "shell/format_table.h"
 #include "shell/formatter.h"
 #include "shell/shell_state.h"
 #include "shell/status.h"
 #include "shell/temp_files.h"
+#include "shell/tests/engine_fixture.h"
 #include "shell/variants.h"
 
 namespace {
@@ -33,11 +33,10 @@ class BindingTest : public EngineTest {
     EngineTest::TearDown();
   }
   void install(const std::string& from, const std::string& as) {
-    std::filesystem::create_symlink(from, progDir() + "/" + as);
+    linkFile(from, progDir() + "/" + as);
   }
   std::string log() {
-    Bytes b = readHostFile(pc("KV.LOG"));
-    return std::string(b.begin(), b.end());
+    return readWholeFile(pc("KV.LOG"));
   }
 };
 
@@ -86,7 +85,7 @@ TEST_F(BindingTest, SpreadsheetAndDatabaseVariants) {
 }
 
 TEST_F(BindingTest, EntriesAreCalledFromTheProgramDirectoryOnly) {
-  writeHostFile(pc("in.txt"), "hello\r\n");
+  writeWholeFile(pc("in.txt"), "hello\r\n");
   // Missing from the program directory: -1002 even with the module beside the input.
   std::filesystem::create_symlink(std::string(KV_BIN_DIR) + "/plainr.so", pc("plainr.so"));
   EXPECT_EQ(cnvCallEntry("PLAINR.DLL", "QX2RDR", "D:\\IN.TXT", "D:\\OUT.REC"), CNV_ERR_DLL_MISSING);
@@ -97,14 +96,14 @@ TEST_F(BindingTest, EntriesAreCalledFromTheProgramDirectoryOnly) {
   block->reserved12 = 1234;
   block->statusProc = nullptr;
   EXPECT_EQ(cnvCallEntry("PLAINR.DLL", "QX2RDR", "D:\\IN.TXT", "D:\\OUT.REC"), 0);
-  EXPECT_FALSE(readHostFile(pc("OUT.REC")).empty());
+  EXPECT_FALSE(readWholeFileBytes(pc("OUT.REC")).empty());
   EXPECT_EQ(block->reserved0, 0);
   EXPECT_EQ(block->reserved8, 0);
   EXPECT_EQ(block->reserved12, 1234);  // never written
   // The entry's own failure comes back unchanged.
   EXPECT_EQ(cnvCallEntry("PLAINR.DLL", "QX2RDR", "D:\\NONE.TXT", "D:\\OUT.REC"), ERR_NOT_FOUND);
   // A file that is no library, and a library without the entry: -1003.
-  writeHostFile(progDir() + "/broken.so", "not a library");
+  writeWholeFile(progDir() + "/broken.so", "not a library");
   EXPECT_EQ(cnvCallEntry("BROKEN.DLL", "QX2RDR", "D:\\IN.TXT", "D:\\OUT.REC"), CNV_ERR_ENTRY_MISSING);
   EXPECT_EQ(cnvLoadDll("BROKEN.DLL"), CNV_ERR_ENTRY_MISSING);
   EXPECT_EQ(cnvCallEntry("PLAINR.DLL", "QX2WTR", "D:\\IN.TXT", "D:\\OUT.REC"), CNV_ERR_ENTRY_MISSING);
@@ -183,7 +182,7 @@ TEST_F(BindingTest, GraphicsRoutesAndTheirLibraries) {
   EXPECT_EQ(cnvGraphicsRouteAllowed(238, 299), 0);
   fmtBuildTable(shellState().programDir, "");
   ShellState& s = shellState();
-  writeHostFile(pc("pic.pct"), "PICTURE BYTES");
+  writeWholeFile(pc("pic.pct"), "PICTURE BYTES");
   // PCX to Windows Bitmap: no route, nothing loaded.
   s.sourceEntry = fmtFindById(fmtSourceGroup(), 299);
   s.destEntry = fmtFindById(fmtSourceGroup(), 264);
@@ -193,9 +192,9 @@ TEST_F(BindingTest, GraphicsRoutesAndTheirLibraries) {
   s.destEntry = fmtFindById(fmtMacGroup(), 113);
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.WMF", "D:\\PIC.PCT"), CNV_ERR_DLL_MISSING);
   install(KV_SHELL_TEST_MODULES "/gfxtest.so", "wmf2pict.so");
-  writeHostFile(pc("pic.wmf"), "METAFILE");
+  writeWholeFile(pc("pic.wmf"), "METAFILE");
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.WMF", "D:\\OUT.PCT"), 0);
-  EXPECT_EQ(readHostFile(pc("OUT.PCT")), textBytes("METAFILE"));
+  EXPECT_EQ(readWholeFileBytes(pc("OUT.PCT")), textBytes("METAFILE"));
   // Two steps: PICT to the metafile, the metafile to WordPerfect Graphics.
   s.sourceEntry = fmtFindById(fmtSourceGroup(), 113);
   s.destEntry = fmtFindById(fmtPcGroup(), 238);
@@ -207,16 +206,16 @@ TEST_F(BindingTest, GraphicsRoutesAndTheirLibraries) {
   cnvSetStatusHook([&](int16_t p) { shown.push_back(p); });
   cnvBlock()->statusProc = XLSTATUS;
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.PCT", "D:\\PIC.WPG"), 0);
-  EXPECT_EQ(readHostFile(pc("PIC.WPG")), textBytes("PICTURE BYTES"));
+  EXPECT_EQ(readWholeFileBytes(pc("PIC.WPG")), textBytes("PICTURE BYTES"));
   EXPECT_EQ(shown, (std::vector<int16_t>{0, 25, 50, 50, 75, 100}));
-  EXPECT_FALSE(hostExists(std::string(tempPath(TEMP_QX4))));
+  EXPECT_FALSE(entryExists(std::string(tempPath(TEMP_QX4))));
   EXPECT_EQ(s.graphicsStep, 0);
   // Stopped in the first step: the metafile goes, the result is -128.
   cnvSetStatusHook([&](int16_t p) { s.abortCode = p >= 25 ? -128 : 0; });
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.PCT", "D:\\STOP.WPG"), -128);
-  EXPECT_FALSE(hostExists(pc("STOP.WPG")));
+  EXPECT_FALSE(entryExists(pc("STOP.WPG")));
   std::string qx4 = tempDir() + "/kvw" + kern::userTag() + "/$$qx4";
-  EXPECT_FALSE(hostExists(qx4));
+  EXPECT_FALSE(entryExists(qx4));
   cnvBlock()->statusProc = nullptr;
 }
 
@@ -233,12 +232,12 @@ TEST_F(BindingTest, TheFormatterComesFromTheProgramDirectory) {
   int r = xferLoadFormatter(&f);
   std::filesystem::current_path(cwd);
   EXPECT_EQ(r, CNV_ERR_DLL_MISSING);
-  writeHostFile(progDir() + "/fmtmac.so", "not a library");
+  writeWholeFile(progDir() + "/fmtmac.so", "not a library");
   EXPECT_EQ(xferLoadFormatter(&f), CNV_ERR_ENTRY_MISSING);
   std::filesystem::remove(progDir() + "/fmtmac.so");
   install(std::string(KV_BIN_DIR) + "/fmtmac.so", "fmtmac.so");
   ASSERT_EQ(xferLoadFormatter(&f), 0);
-  writeHostFile(host("blank.img"), Bytes(1474560, 0));
+  writeWholeFile(host("blank.img"), Bytes(1474560, 0));
   ASSERT_TRUE(kern::settingSetFloppyDevice(0, host("blank.img")));
   char label[] = "Formatted";
   ASSERT_EQ(f.mformat(MFORMAT_BUILD, 0, label), 0);

@@ -3,9 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
 #include "platform/kernel/directories.h"
-#include "platform/kernel/settings.h"
 #include "shell/binding.h"
 #include "shell/conversion_paths.h"
 #include "shell/convert.h"
@@ -16,6 +14,7 @@
 #include "shell/state_bits.h"
 #include "shell/status.h"
 #include "shell/temp_files.h"
+#include "shell/tests/engine_fixture.h"
 
 namespace {
 
@@ -25,8 +24,8 @@ class ConvertTest : public EngineTest {
     EngineTest::SetUp();
     std::filesystem::create_directories(pc("src"));
     std::filesystem::create_directories(pc("dst"));
-    std::filesystem::create_symlink(std::string(KV_BIN_DIR) + "/plainr.so", progDir() + "/plainr.so");
-    std::filesystem::create_symlink(KV_SHELL_TEST_MODULES "/txtw.so", progDir() + "/richw.so");
+    linkFile(std::string(KV_BIN_DIR) + "/plainr.so", progDir() + "/plainr.so");
+    linkFile(KV_SHELL_TEST_MODULES "/txtw.so", progDir() + "/richw.so");
     start();
   }
   void TearDown() override {
@@ -65,16 +64,14 @@ class ConvertTest : public EngineTest {
     return p;
   }
   std::string log() {
-    Bytes b = readHostFile(pc("KV.LOG"));
-    return std::string(b.begin(), b.end());
+    return readWholeFile(pc("KV.LOG"));
   }
 };
 
 TEST_F(ConvertTest, AResultThatIsItsSourceIsRefusedHoweverItIsSpelt) {
-  writeHostFile(pc("src/keep.txt"), "precious\r\n");
+  writeWholeFile(pc("src/keep.txt"), "precious\r\n");
   // The same directory reached through a second drive letter.
-  setenv("KALVEX_DRIVES", ("C=/;D=" + root_ + "/pc;E=" + root_ + "/pc").c_str(), 1);
-  kern::settingsReload();
+  setEnv("KALVEX_DRIVES", "C=/;D=" + root_ + "/pc;E=" + root_ + "/pc");
   start();
   pcPanes("src", "", "keep.txt", 4, FMT_ID_AS_IS);
   ShellState& s = shellState();
@@ -84,18 +81,18 @@ TEST_F(ConvertTest, AResultThatIsItsSourceIsRefusedHoweverItIsSpelt) {
   s.conversionKind = CONV_AS_IS;
   std::snprintf(s.resultName, sizeof s.resultName, "KEEP.TXT");
   EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_SAME_FILE);
-  EXPECT_EQ(readHostFile(pc("src/keep.txt")), textBytes("precious\r\n"));
+  EXPECT_EQ(readWholeFileBytes(pc("src/keep.txt")), textBytes("precious\r\n"));
   EXPECT_NE(log().find("The result would be written over its own source."), std::string::npos) << log();
   // A conversion, too.
   s.copyMode = COPY_AS_IS_BINARY;
   s.destEntry = fmtFindById(fmtPcGroup(), 207);
   s.conversionKind = CONV_WP;
   EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_SAME_FILE);
-  EXPECT_EQ(readHostFile(pc("src/keep.txt")), textBytes("precious\r\n"));
+  EXPECT_EQ(readWholeFileBytes(pc("src/keep.txt")), textBytes("precious\r\n"));
 }
 
 TEST_F(ConvertTest, AResultNameThatNamesNoFileIsRefused) {
-  writeHostFile(pc("src/a.txt"), "x");
+  writeWholeFile(pc("src/a.txt"), "x");
   pcPanes("src", "dst", "a.txt", 4, FMT_ID_AS_IS);
   ShellState& s = shellState();
   s.conversionKind = CONV_AS_IS;
@@ -103,14 +100,14 @@ TEST_F(ConvertTest, AResultNameThatNamesNoFileIsRefused) {
     std::snprintf(s.resultName, sizeof s.resultName, "%s", bad);
     EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_BAD_NAME) << bad;
   }
-  EXPECT_FALSE(hostExists(pc("a.txt")));
+  EXPECT_FALSE(entryExists(pc("a.txt")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pc("dst")), {}), 0);
 }
 
 TEST_F(ConvertTest, OutcomeLinesAndAStopThatIsAboutToBeRedone) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "line\r\n";
-  writeHostFile(pc("src/a.txt"), text);
+  writeWholeFile(pc("src/a.txt"), text);
   pcPanes("src", "dst", "a.txt", 4, 207);
   ShellState& s = shellState();
   ASSERT_EQ(s.conversionKind, CONV_WP);
@@ -131,25 +128,25 @@ TEST_F(ConvertTest, OutcomeLinesAndAStopThatIsAboutToBeRedone) {
 }
 
 TEST_F(ConvertTest, SameFormatOnBothSidesIsAPlainCopyStillLoggedAsConverting) {
-  writeHostFile(pc("src/doc.rtf"), "{\\rtf1 not converted}");
+  writeWholeFile(pc("src/doc.rtf"), "{\\rtf1 not converted}");
   pcPanes("src", "dst", "doc.rtf", 207, 207);
   ShellState& s = shellState();
   s.conversionKind = CONV_WP;
   std::snprintf(s.resultName, sizeof s.resultName, "DOC.RTF");
   ASSERT_EQ(cnvConvertFile(nullptr), 0);
-  EXPECT_EQ(readHostFile(pc("dst/DOC.RTF")), textBytes("{\\rtf1 not converted}"));
+  EXPECT_EQ(readWholeFileBytes(pc("dst/DOC.RTF")), textBytes("{\\rtf1 not converted}"));
   EXPECT_NE(log().find("\tConverting doc.rtf - RTF"), std::string::npos);
 }
 
 TEST_F(ConvertTest, WithoutTemporariesTheWordProcessingRoadFailsCleanly) {
-  writeHostFile(pc("src/a.txt"), "x\r\n");
+  writeWholeFile(pc("src/a.txt"), "x\r\n");
   pcPanes("src", "dst", "a.txt", 4, 207);
   ShellState& s = shellState();
   for (char* p : s.tempPath) p[0] = '\0';
   std::snprintf(s.resultName, sizeof s.resultName, "A.RTF");
   EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_NO_TEMP);
   EXPECT_NE(log().find("The working files cannot be made in the TEMP directory."), std::string::npos);
-  EXPECT_FALSE(hostExists(pc("dst/A.RTF")));
+  EXPECT_FALSE(entryExists(pc("dst/A.RTF")));
 }
 
 TEST_F(ConvertTest, TextTablesByThePairOfFormats) {

@@ -1,9 +1,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
 #include "shell/dirlist.h"
 #include "shell/panes.h"
+#include "shell/tests/engine_fixture.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ std::vector<std::string> names(const PaneLocation* p, uint16_t kind) {
 TEST_F(DirListTest, PcListingHidesResourceForksAndNamesItCannotHold) {
   std::filesystem::create_directories(pc("RESOURCE.FRK"));
   std::filesystem::create_directories(pc("Sub"));
-  writeHostFile(pc("Zeta.txt"), "12345");
-  writeHostFile(pc("alpha.doc"), "1");
-  writeHostFile(pc("RESOURCE.FRK/alpha.doc"), "fork");
-  writeHostFile(pc(std::string(40, 'L')), "long");
-  writeHostFile(pc("back\\slash"), "x");
+  writeWholeFile(pc("Zeta.txt"), "12345");
+  writeWholeFile(pc("alpha.doc"), "1");
+  writeWholeFile(pc("RESOURCE.FRK/alpha.doc"), "fork");
+  writeWholeFile(pc(std::string(40, 'L')), "long");
+  writeWholeFile(pc("back\\slash"), "x");
   PaneLocation* p = paneLocationInit("Left Files", 0);
   paneEnterDrive(p, static_cast<DriveItem*>(paneFindChild("D:", p)));
   EXPECT_EQ(names(p, ITEM_DIRECTORY), (std::vector<std::string>{"Sub"}));
@@ -34,7 +34,7 @@ TEST_F(DirListTest, PcListingHidesResourceForksAndNamesItCannotHold) {
   EXPECT_EQ(z->macId, 0u);
   // A file called RESOURCE.FRK is an ordinary file.
   std::filesystem::remove_all(pc("RESOURCE.FRK"));
-  writeHostFile(pc("RESOURCE.FRK"), "plain");
+  writeWholeFile(pc("RESOURCE.FRK"), "plain");
   paneScan(p);
   EXPECT_EQ(names(p, ITEM_FILE), (std::vector<std::string>{"alpha.doc", "RESOURCE.FRK", "Zeta.txt"}));
   paneLocationDestroy(p);

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
 #include "shell/conversion_paths.h"
 #include "shell/format_table.h"
 #include "shell/log.h"
 #include "shell/strings.h"
+#include "shell/tests/scratch_dir.h"
 
 namespace {
 

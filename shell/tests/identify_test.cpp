@@ -5,14 +5,14 @@
 
 #include "framework/common/fileobj.h"
 #include "framework/common/ole.h"
-#include "id_fixture.h"
 #include "platform/kernel/dosfile.h"
-#include "platform/kernel/memory.h"
 #include "platform/kernel/dospath.h"
-#include "scratch_dir.h"
+#include "platform/kernel/memory.h"
 #include "shell/format_table.h"
 #include "shell/identify.h"
 #include "shell/state_bits.h"
+#include "shell/tests/id_fixture.h"
+#include "shell/tests/scratch_dir.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "id_fixture.h"
 #include "shell/identify_tests.h"
 #include "shell/state_bits.h"
+#include "shell/tests/id_fixture.h"
 
 namespace {
 

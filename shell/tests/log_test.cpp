@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/kernel/faults.h"
-#include "scratch_dir.h"
 #include "shell/log.h"
 #include "shell/strings.h"
+#include "shell/tests/scratch_dir.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
 #include "shell/log_view.h"
+#include "shell/tests/scratch_dir.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
 #include "platform/kernel/settings.h"
 #include "shell/dirlist.h"
 #include "shell/floppy_use.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
+#include "shell/tests/engine_fixture.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ TEST_F(PaneTest, DrivesLevelListsMappedLettersAndMarksHighDensityFloppies) {
 
 TEST_F(PaneTest, MacintoshVolumeOpensWithItsNameFoldersAndFiles) {
   macImage("a.img", "Letters");
-  mountUnit();
-  uint32_t folder = macFolder(HFS_ROOT_FOLDER, "May");
-  macCreate(HFS_ROOT_FOLDER, "note", textBytes("hello"), textBytes("rsrc!"));
-  macCreate(folder, "deep", textBytes("x"));
+  mount();
+  uint32_t folder = createFolder(HFS_ROOT_FOLDER, "May");
+  createFile(HFS_ROOT_FOLDER, "note", textBytes("hello"), textBytes("rsrc!"));
+  createFile(folder, "deep", textBytes("x"));
   makePanes();
   paneEnterDrive(left, drive(left, "A:"));
   ASSERT_EQ(panePathDepth(left), 2);
@@ -114,7 +114,7 @@ TEST_F(PaneTest, OneMacintoshDiskAtATime) {
 }
 
 TEST_F(PaneTest, EmptyAndUnreadableFloppiesSayWhy) {
-  writeHostFile(host("junk.img"), Bytes(1474560, 0x5A));
+  writeWholeFile(host("junk.img"), Bytes(1474560, 0x5A));
   ASSERT_TRUE(kern::settingSetFloppyDevice(0, host("junk.img")));
   makePanes();
   paneEnterDrive(left, drive(left, "A:"));
@@ -130,9 +130,9 @@ TEST_F(PaneTest, EmptyAndUnreadableFloppiesSayWhy) {
 
 TEST_F(PaneTest, WriteProtectionComesFromTheDiskAndGoesWithTheDrivesLevel) {
   std::string image = macImage("a.img");
-  Bytes bytes = readHostFile(image);
+  Bytes bytes = readWholeFileBytes(image);
   bytes[1024 + 10] |= 0x80;  // the volume's software lock
-  writeHostFile(image, bytes);
+  writeWholeFile(image, bytes);
   makePanes();
   paneEnterDrive(left, drive(left, "A:"));
   EXPECT_EQ(left->flags & ITEM_WRITE_PROTECTED, ITEM_WRITE_PROTECTED);
@@ -177,9 +177,9 @@ TEST_F(PaneTest, PathTextsOfPcDirectories) {
 
 TEST_F(PaneTest, DeletingAndCreatingOnAMacintoshDisk) {
   macImage("a.img");
-  mountUnit();
-  macCreate(HFS_ROOT_FOLDER, "gone", textBytes("bye"));
-  macCreate(HFS_ROOT_FOLDER, "kept", textBytes("stay"));
+  mount();
+  createFile(HFS_ROOT_FOLDER, "gone", textBytes("bye"));
+  createFile(HFS_ROOT_FOLDER, "kept", textBytes("stay"));
   makePanes();
   paneEnterDrive(left, drive(left, "A:"));
   PaneItem* gone = paneFindChild("gone", left);
@@ -198,11 +198,11 @@ TEST_F(PaneTest, DeletingAndCreatingOnAMacintoshDisk) {
 }
 
 TEST_F(PaneTest, DeletingAndCreatingOnAPcDisk) {
-  writeHostFile(pc("old.txt"), "x");
+  writeWholeFile(pc("old.txt"), "x");
   makePanes();
   paneEnterDrive(left, drive(left, "D:"));
   EXPECT_EQ(paneDeleteItem(left, paneFindChild("OLD.TXT", left)), PANE_DONE);
-  EXPECT_FALSE(hostExists(pc("old.txt")));
+  EXPECT_FALSE(entryExists(pc("old.txt")));
   FileItem* ghost = fileItemInit("ghost.txt", 0, 0, 0, 0, 0, 0);
   left->children.add(ghost);
   EXPECT_EQ(paneDeleteItem(left, ghost), PANE_ERR_PC_DELETE);
@@ -211,13 +211,13 @@ TEST_F(PaneTest, DeletingAndCreatingOnAPcDisk) {
   EXPECT_EQ(panePathText(left), "D:\\NEWDIR");
   EXPECT_EQ(paneCreateDirectory(left, std::string(70, 'x').c_str()), PANE_ERR_PATH_TOO_LONG);
   for (const char* bad : {"..", "a\\b", "../up"}) EXPECT_EQ(paneCreateDirectory(left, bad), PANE_ERR_PC_CREATE) << bad;
-  EXPECT_FALSE(hostExists(pc("a")));
-  EXPECT_FALSE(hostExists(host("up")));
+  EXPECT_FALSE(entryExists(pc("a")));
+  EXPECT_FALSE(entryExists(host("up")));
 }
 
 TEST_F(PaneTest, MarksAndLookupIgnoreCaseOfAsciiLettersOnly) {
-  writeHostFile(pc("b.txt"), "x");
-  writeHostFile(pc("a.txt"), "x");
+  writeWholeFile(pc("b.txt"), "x");
+  writeWholeFile(pc("a.txt"), "x");
   makePanes();
   paneEnterDrive(left, drive(left, "D:"));
   EXPECT_EQ(paneCountMarked(left), 0);

@@ -7,24 +7,18 @@
 #include <string>
 #include <vector>
 
-class ScratchDirTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+#include "tests/support/scratch_drive.h"
 
-  std::string host(const std::string& rel) const { return root_ + "/" + rel; }
-  void writeHost(const std::string& rel, const std::string& bytes) const;
-  std::string readHost(const std::string& rel) const;
-  bool existsHost(const std::string& rel) const;
+class ScratchDirTest : public ScratchDrive {
+ protected:
+  ScratchDirTest() : ScratchDrive("WIN") {}
+  void SetUp() override;
 
   // DOS paths inside the scratch drive.
-  static std::string dos(const std::string& rel);  // "D:\" + rel
   static constexpr const char* PROGRAM_DIR = "D:\\PROG\\";
   static constexpr const char* LOG_PATH = "D:\\PROG\\KV.LOG";
   static constexpr const char* INI_PATH = "D:\\WIN\\KV.INI";
 
   // The log's lines after its two header lines, time stamps removed.
   std::vector<std::string> logEvents() const;
-
-  std::string root_;
 };

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
-#include "scratch_dir.h"
 #include "shell/format_table.h"
 #include "shell/settings_ini.h"
+#include "shell/tests/scratch_dir.h"
 
 namespace {
 

@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
 #include "platform/kernel/directories.h"
-#include "platform/kernel/settings.h"
 #include "shell/shell_state.h"
 #include "shell/temp_files.h"
+#include "shell/tests/engine_fixture.h"
 
 namespace {
 
@@ -29,8 +28,7 @@ TEST_F(TempFilesTest, TemporariesLiveInAPrivateDirectoryUnderTemp) {
   EXPECT_EQ(std::string(tempPath(TEMP_QX4)).substr(qx1.size() - 5), "$$qx4");
   // TEMP given with and without its backslash makes the same paths.
   std::string dos = tempDirectory();
-  setenv("TEMP", (tempDir() + "/").c_str(), 1);
-  kern::settingsReload();
+  setEnv("TEMP", tempDir() + "/");
   ASSERT_TRUE(appCleanTemp());
   EXPECT_EQ(tempPath(TEMP_QX1), qx1);
   EXPECT_EQ(tempDirectory(), dos);
@@ -39,31 +37,31 @@ TEST_F(TempFilesTest, TemporariesLiveInAPrivateDirectoryUnderTemp) {
 TEST_F(TempFilesTest, ATemporaryIsMadeAnewAndNeverThroughALink) {
   ASSERT_TRUE(appCleanTemp());
   std::string dir = privateDir(tempDir());
-  writeHostFile(host("victim"), "keep me");
+  writeWholeFile(host("victim"), "keep me");
   std::filesystem::create_symlink(host("victim"), dir + "/$$qx2");
   ASSERT_EQ(tempCreate(TEMP_QX2), 0);
-  EXPECT_EQ(readHostFile(host("victim")), textBytes("keep me"));
+  EXPECT_EQ(readWholeFileBytes(host("victim")), textBytes("keep me"));
   struct stat st;
   ASSERT_EQ(lstat((dir + "/$$qx2").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_size, 0);
   // A leftover with content is emptied, and a removed directory comes back.
-  writeHostFile(dir + "/$$qx2", "old");
+  writeWholeFile(dir + "/$$qx2", "old");
   ASSERT_EQ(tempCreate(TEMP_QX2), 0);
-  EXPECT_TRUE(readHostFile(dir + "/$$qx2").empty());
+  EXPECT_TRUE(readWholeFileBytes(dir + "/$$qx2").empty());
   std::filesystem::create_directories(dir + "/RESOURCE.FRK");
-  writeHostFile(dir + "/RESOURCE.FRK/$$qx2", "fork");
+  writeWholeFile(dir + "/RESOURCE.FRK/$$qx2", "fork");
   tempRemove(TEMP_QX2);
-  EXPECT_FALSE(hostExists(dir + "/$$qx2"));
-  EXPECT_FALSE(hostExists(dir + "/RESOURCE.FRK/$$qx2"));
+  EXPECT_FALSE(entryExists(dir + "/$$qx2"));
+  EXPECT_FALSE(entryExists(dir + "/RESOURCE.FRK/$$qx2"));
   std::filesystem::remove_all(dir);
   EXPECT_EQ(tempCreate(TEMP_QX3), 0);
-  EXPECT_TRUE(hostExists(dir + "/$$qx3"));
+  EXPECT_TRUE(entryExists(dir + "/$$qx3"));
 }
 
 TEST_F(TempFilesTest, ADirectoryOfTheNameThatIsNotOursStopsTheTemporaries) {
   std::string dir = privateDir(tempDir());
-  writeHostFile(host("elsewhere"), "x");
+  writeWholeFile(host("elsewhere"), "x");
   std::filesystem::create_directory(host("target"));
   std::filesystem::create_directory_symlink(host("target"), dir);
   EXPECT_FALSE(appCleanTemp());
@@ -76,8 +74,7 @@ TEST_F(TempFilesTest, APathTooLongForItsBufferIsRefusedNotCut) {
   std::string deep = tempDir();
   while (deep.size() < 140) deep += "/deeper";
   std::filesystem::create_directories(deep);
-  setenv("TEMP", deep.c_str(), 1);
-  kern::settingsReload();
+  setEnv("TEMP", deep);
   EXPECT_FALSE(appCleanTemp());
   for (int i = 0; i < TEMP_COUNT; ++i) EXPECT_STREQ(tempPath(static_cast<TempSlot>(i)), "");
   char name[TEMP_PATH_SIZE] = "$$qx1";
@@ -86,45 +83,44 @@ TEST_F(TempFilesTest, APathTooLongForItsBufferIsRefusedNotCut) {
 }
 
 TEST_F(TempFilesTest, CleanUpRemovesOnlyThisUsersLeftovers) {
-  writeHostFile(tempDir() + "/~$QX1234.TMP", "mine");
-  writeHostFile(tempDir() + "/~$qx0042.tmp", "mine too");
-  writeHostFile(tempDir() + "/~$QY1234.TMP", "other prefix");
-  writeHostFile(tempDir() + "/keep.tmp", "x");
-  writeHostFile(progDir() + "/mafix.001", "fix");
-  writeHostFile(tempDir() + "/mafix.002", "not in the program directory");
+  writeWholeFile(tempDir() + "/~$QX1234.TMP", "mine");
+  writeWholeFile(tempDir() + "/~$qx0042.tmp", "mine too");
+  writeWholeFile(tempDir() + "/~$QY1234.TMP", "other prefix");
+  writeWholeFile(tempDir() + "/keep.tmp", "x");
+  writeWholeFile(progDir() + "/mafix.001", "fix");
+  writeWholeFile(tempDir() + "/mafix.002", "not in the program directory");
   std::filesystem::create_directory(tempDir() + "/~$QXDIR.TMP");
-  writeHostFile(host("target"), "linked");
+  writeWholeFile(host("target"), "linked");
   std::filesystem::create_symlink(host("target"), tempDir() + "/~$QXLNK.TMP");
   bool root = geteuid() == 0;
   if (root) {
-    writeHostFile(tempDir() + "/~$QX9999.TMP", "another user's");
+    writeWholeFile(tempDir() + "/~$QX9999.TMP", "another user's");
     ASSERT_EQ(chown((tempDir() + "/~$QX9999.TMP").c_str(), 65534, 65534), 0);
   }
   appCleanTemp();
-  EXPECT_FALSE(hostExists(tempDir() + "/~$QX1234.TMP"));
-  EXPECT_FALSE(hostExists(tempDir() + "/~$qx0042.tmp"));
-  EXPECT_TRUE(hostExists(tempDir() + "/~$QY1234.TMP"));
-  EXPECT_TRUE(hostExists(tempDir() + "/keep.tmp"));
-  EXPECT_FALSE(hostExists(progDir() + "/mafix.001"));
-  EXPECT_TRUE(hostExists(tempDir() + "/mafix.002"));
+  EXPECT_FALSE(entryExists(tempDir() + "/~$QX1234.TMP"));
+  EXPECT_FALSE(entryExists(tempDir() + "/~$qx0042.tmp"));
+  EXPECT_TRUE(entryExists(tempDir() + "/~$QY1234.TMP"));
+  EXPECT_TRUE(entryExists(tempDir() + "/keep.tmp"));
+  EXPECT_FALSE(entryExists(progDir() + "/mafix.001"));
+  EXPECT_TRUE(entryExists(tempDir() + "/mafix.002"));
   EXPECT_TRUE(std::filesystem::is_directory(tempDir() + "/~$QXDIR.TMP"));
-  EXPECT_TRUE(hostExists(host("target")));  // a link is not a file of ours to follow
+  EXPECT_TRUE(entryExists(host("target")));  // a link is not a file of ours to follow
   if (root) {
-    EXPECT_TRUE(hostExists(tempDir() + "/~$QX9999.TMP"));
+    EXPECT_TRUE(entryExists(tempDir() + "/~$QX9999.TMP"));
   }
 }
 
 TEST_F(TempFilesTest, WithoutTempTheCurrentDirectoryHoldsThem) {
-  setenv("TEMP", "", 1);
-  kern::settingsReload();
+  setEnv("TEMP", "");
   std::string cwd = std::filesystem::current_path();
   std::filesystem::current_path(pc(""));
-  writeHostFile(pc("~$QX0001.TMP"), "left over");
+  writeWholeFile(pc("~$QX0001.TMP"), "left over");
   bool made = appCleanTemp();
   std::string qx1 = tempPath(TEMP_QX1);
   std::filesystem::current_path(cwd);
   EXPECT_TRUE(made);
-  EXPECT_FALSE(hostExists(pc("~$QX0001.TMP")));
+  EXPECT_FALSE(entryExists(pc("~$QX0001.TMP")));
   EXPECT_EQ(qx1, "kvw" + kern::userTag() + "\\$$qx1");
   EXPECT_TRUE(std::filesystem::is_directory(privateDir(pc(""))));
 }

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
 #include "platform/hfs/tests/hfs_fixture.h"
 #include "platform/hfs/tests/macbinary.h"
 #include "platform/kernel/faults.h"
 #include "shell/dirlist.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
+#include "shell/tests/engine_fixture.h"
 #include "shell/xfer_mac.h"
 
 namespace {
@@ -54,12 +54,12 @@ class XferTest : public EngineTest {
     return job;
   }
   std::vector<std::string> macNames() {
-    mountUnit();
+    mount();
     std::vector<std::string> out;
-    for (const MacDirEntry& e : macList(paneMacFolder(mac))) out.push_back(e.name);
+    for (const MacDirEntry& e : list(paneMacFolder(mac))) out.push_back(e.name);
     return out;
   }
-  std::string log() { return std::string(reinterpret_cast<char*>(readHostFile(pc("KV.LOG")).data()), readHostFile(pc("KV.LOG")).size()); }
+  std::string log() { return readWholeFile(pc("KV.LOG")); }
 
   std::string image;
   PaneLocation* mac = nullptr;
@@ -68,10 +68,10 @@ class XferTest : public EngineTest {
 };
 
 TEST_F(XferTest, BothForksTypeAndCreatorGoThereAndBackUnchanged) {
-  Bytes data = patternBytes(5000, 1), rsrc = patternBytes(1300, 2);
-  writeHostFile(pc("report.doc"), data);
+  Bytes data = pattern(5000, 1), rsrc = pattern(1300, 2);
+  writeWholeFile(pc("report.doc"), data);
   std::filesystem::create_directories(pc("RESOURCE.FRK"));
-  writeHostFile(pc("RESOURCE.FRK/report.doc"), rsrc);
+  writeWholeFile(pc("RESOURCE.FRK/report.doc"), rsrc);
   ASSERT_EQ(xferCopyToMac(nullptr, "D:\\REPORT.DOC", toMac("Report", "WDBNMSWD")), 0);
   EXPECT_EQ(percents.back(), 100);
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
@@ -84,14 +84,14 @@ TEST_F(XferTest, BothForksTypeAndCreatorGoThereAndBackUnchanged) {
 
   percents.clear();
   ASSERT_EQ(xferCopyFromMac(nullptr, "D:\\BACK.DOC", fromMac("Report")), 0);
-  EXPECT_EQ(readHostFile(pc("BACK.DOC")), data);
-  EXPECT_EQ(readHostFile(pc("RESOURCE.FRK/BACK.DOC")), rsrc);
+  EXPECT_EQ(readWholeFileBytes(pc("BACK.DOC")), data);
+  EXPECT_EQ(readWholeFileBytes(pc("RESOURCE.FRK/BACK.DOC")), rsrc);
   EXPECT_EQ(percents.back(), 100);
 }
 
 TEST_F(XferTest, AFileWithoutResourceForkAndAnEmptyFile) {
-  writeHostFile(pc("plain.txt"), "just data");
-  writeHostFile(pc("empty.txt"), "");
+  writeWholeFile(pc("plain.txt"), "just data");
+  writeWholeFile(pc("empty.txt"), "");
   ASSERT_EQ(xferCopyToMac(nullptr, "D:\\PLAIN.TXT", toMac("plain")), 0);
   ASSERT_EQ(xferCopyToMac(nullptr, "D:\\EMPTY.TXT", toMac("empty")), 0);
   MacDirEntry e;
@@ -100,15 +100,15 @@ TEST_F(XferTest, AFileWithoutResourceForkAndAnEmptyFile) {
   ASSERT_TRUE(macFind(HFS_ROOT_FOLDER, "empty", &e));
   EXPECT_EQ(e.dataLength, 0u);
   ASSERT_EQ(xferCopyFromMac(nullptr, "D:\\E2.TXT", fromMac("empty")), 0);
-  EXPECT_TRUE(readHostFile(pc("E2.TXT")).empty());
-  EXPECT_FALSE(hostExists(pc("RESOURCE.FRK/E2.TXT")));
+  EXPECT_TRUE(readWholeFileBytes(pc("E2.TXT")).empty());
+  EXPECT_FALSE(entryExists(pc("RESOURCE.FRK/E2.TXT")));
 }
 
 TEST_F(XferTest, TextLineEndsAndCharactersEachWay) {
   // A CR LF split between the first and the second 512-byte block.
   std::string pcText(511, 'a');
   pcText += "\r\nline two \x82\r\nlone lf\nend";
-  writeHostFile(pc("pc.txt"), pcText);
+  writeWholeFile(pc("pc.txt"), pcText);
   XferToMacJob job = toMac("mac text");
   job.text = XferText{true, false, &XFER_PC_TO_MAC};
   ASSERT_EQ(xferCopyToMac(nullptr, "D:\\PC.TXT", job), 0);
@@ -125,20 +125,20 @@ TEST_F(XferTest, TextLineEndsAndCharactersEachWay) {
   ASSERT_EQ(xferCopyFromMac(nullptr, "D:\\BACK.TXT", back), 0);
   std::string expected(511, 'a');
   expected += "\r\nline two \x82\r\nlone lf\r\nend";
-  EXPECT_EQ(readHostFile(pc("BACK.TXT")), textBytes(expected));
+  EXPECT_EQ(readWholeFileBytes(pc("BACK.TXT")), textBytes(expected));
   // To the Macintosh Files family through ANSI: CR stays, 0x8E becomes e acute.
   back.text = XferText{true, false, &XFER_MAC_TO_ANSI};
   ASSERT_EQ(xferCopyFromMac(nullptr, "D:\\ANSI.TXT", back), 0);
   std::string ansi(511, 'a');
   ansi += "\rline two \xE9\rlone lf\rend";
-  EXPECT_EQ(readHostFile(pc("ANSI.TXT")), textBytes(ansi));
+  EXPECT_EQ(readWholeFileBytes(pc("ANSI.TXT")), textBytes(ansi));
 }
 
 TEST_F(XferTest, CrLfLineEndsOnTheMacintoshSideKeepTheirLength) {
   // A CR at the last byte of a block whose LF opens the next one.
   std::string text(511, 'b');
   text += "\rnext\r";
-  writeHostFile(pc("cr.txt"), text);
+  writeWholeFile(pc("cr.txt"), text);
   XferToMacJob job = toMac("crlf");
   job.text = XferText{true, true, nullptr};
   ASSERT_EQ(xferCopyToMac(nullptr, "D:\\CR.TXT", job), 0);
@@ -148,19 +148,19 @@ TEST_F(XferTest, CrLfLineEndsOnTheMacintoshSideKeepTheirLength) {
 }
 
 TEST_F(XferTest, TooLittleContiguousRoomRefusesBeforeWriting) {
-  Bytes before = readHostFile(image);
+  Bytes before = readWholeFileBytes(image);
   int64_t room = paneVolumeFreeSpace(mac);
-  writeHostFile(pc("big.bin"), patternBytes(static_cast<size_t>(room - 4999), 3));
+  writeWholeFile(pc("big.bin"), pattern(static_cast<size_t>(room - 4999), 3));
   EXPECT_EQ(xferCopyToMac(nullptr, "D:\\BIG.BIN", toMac("big")), XFER_ERR_NO_ROOM);
-  EXPECT_EQ(readHostFile(image), before);
+  EXPECT_EQ(readWholeFileBytes(image), before);
 }
 
 TEST_F(XferTest, AReplacedFileGoesOnlyOnceTheNewOneIsComplete) {
-  mountUnit();
-  Bytes original = patternBytes(750000, 15);
-  macCreate(HFS_ROOT_FOLDER, "Report", original, textBytes("old fork"));
-  Bytes fresh = patternBytes(3000, 4);
-  writeHostFile(pc("new.doc"), fresh);
+  mount();
+  Bytes original = pattern(750000, 15);
+  createFile(HFS_ROOT_FOLDER, "Report", original, textBytes("old fork"));
+  Bytes fresh = pattern(3000, 4);
+  writeWholeFile(pc("new.doc"), fresh);
   // Stopped half way: the original stays, nothing else is left.
   stopAfter = 3;
   EXPECT_EQ(xferCopyToMac(nullptr, "D:\\NEW.DOC", toMac("report")), -128);
@@ -169,7 +169,7 @@ TEST_F(XferTest, AReplacedFileGoesOnlyOnceTheNewOneIsComplete) {
   // Too big to stand beside the original (though it would fit in its place):
   // refused, the original stays.
   stopAfter = -1;
-  writeHostFile(pc("huge.bin"), patternBytes(700000, 5));
+  writeWholeFile(pc("huge.bin"), pattern(700000, 5));
   EXPECT_EQ(xferCopyToMac(nullptr, "D:\\HUGE.BIN", toMac("Report")), XFER_ERR_NO_ROOM);
   EXPECT_EQ(macNames(), (std::vector<std::string>{"Report"}));
   EXPECT_EQ(macFork(HFS_ROOT_FOLDER, "Report", false), original);
@@ -185,69 +185,69 @@ TEST_F(XferTest, AReplacedFileGoesOnlyOnceTheNewOneIsComplete) {
 }
 
 TEST_F(XferTest, AFolderHoldingTheNameIsNeverReplaced) {
-  mountUnit();
-  macFolder(HFS_ROOT_FOLDER, "Taken");
-  writeHostFile(pc("x.txt"), "x");
+  mount();
+  createFolder(HFS_ROOT_FOLDER, "Taken");
+  writeWholeFile(pc("x.txt"), "x");
   EXPECT_EQ(xferCopyToMac(nullptr, "D:\\X.TXT", toMac("taken")), XFER_ERR_MAC_WRITE);
   EXPECT_EQ(macNames(), (std::vector<std::string>{"Taken"}));
 }
 
 TEST_F(XferTest, AWriteProtectedDiskIsLoggedAndRefused) {
   mac->flags |= ITEM_WRITE_PROTECTED;
-  writeHostFile(pc("x.txt"), "x");
+  writeWholeFile(pc("x.txt"), "x");
   EXPECT_EQ(xferCopyToMac(nullptr, "D:\\X.TXT", toMac("x")), -44);
   EXPECT_NE(log().find("Disk Write protected on drive A:"), std::string::npos);
 }
 
 TEST_F(XferTest, AStoppedCopyFromTheDiskLeavesNoPartialFile) {
-  mountUnit();
-  macCreate(HFS_ROOT_FOLDER, "two forks", patternBytes(4000, 6), patternBytes(4000, 7));
+  mount();
+  createFile(HFS_ROOT_FOLDER, "two forks", pattern(4000, 6), pattern(4000, 7));
   // Stopped in the data fork: nothing stays.
   stopAfter = 2;
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\OUT.BIN", fromMac("two forks")), -128);
-  EXPECT_FALSE(hostExists(pc("OUT.BIN")));
+  EXPECT_FALSE(entryExists(pc("OUT.BIN")));
   // Stopped in the resource fork: the complete data fork stays, the partial companion goes.
   percents.clear();
   stopAfter = 10;
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\OUT.BIN", fromMac("two forks")), -128);
-  EXPECT_EQ(readHostFile(pc("OUT.BIN")), patternBytes(4000, 6));
-  EXPECT_FALSE(hostExists(pc("RESOURCE.FRK/OUT.BIN")));
+  EXPECT_EQ(readWholeFileBytes(pc("OUT.BIN")), pattern(4000, 6));
+  EXPECT_FALSE(entryExists(pc("RESOURCE.FRK/OUT.BIN")));
 }
 
 TEST_F(XferTest, AFullPcDiskEndsWithMinus34AndNoFile) {
-  mountUnit();
-  macCreate(HFS_ROOT_FOLDER, "big", patternBytes(3000, 8));
+  mount();
+  createFile(HFS_ROOT_FOLDER, "big", pattern(3000, 8));
   kern::faults().writeBytesLeft = 1000;
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\BIG.BIN", fromMac("big")), -34);
   kern::clearFaults();
-  EXPECT_FALSE(hostExists(pc("BIG.BIN")));
+  EXPECT_FALSE(entryExists(pc("BIG.BIN")));
   // A file that cannot be created is a DOS failure with its path in the log.
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\NO\\BIG.BIN", fromMac("big")), -43);
   EXPECT_NE(log().find("D:\\NO\\BIG.BIN"), std::string::npos);
 }
 
 TEST_F(XferTest, HeadOfADataForkInWholeBlocks) {
-  mountUnit();
-  macCreate(HFS_ROOT_FOLDER, "long", patternBytes(3000, 9));
-  macCreate(HFS_ROOT_FOLDER, "short", patternBytes(100, 10));
+  mount();
+  createFile(HFS_ROOT_FOLDER, "long", pattern(3000, 9));
+  createFile(HFS_ROOT_FOLDER, "short", pattern(100, 10));
   paneScan(mac);
   uint8_t head[1024];
   int count = 0;
   EXPECT_EQ(xferReadMacHead(mac, static_cast<FileItem*>(paneFindChild("long", mac)), head, 1024, &count), 512);
   EXPECT_EQ(count, 1024);
-  EXPECT_TRUE(std::equal(head, head + 1024, patternBytes(3000, 9).begin()));
+  EXPECT_TRUE(std::equal(head, head + 1024, pattern(3000, 9).begin()));
   EXPECT_EQ(xferReadMacHead(mac, static_cast<FileItem*>(paneFindChild("short", mac)), head, 1024, &count), 100);
   EXPECT_EQ(count, 100);
 }
 
 TEST_F(XferTest, HfsutilsReadsWhatWeWroteAndWeReadWhatItWrote) {
   if (!peerAvailable()) GTEST_SKIP() << "hfsutils is not installed";
-  Bytes data = patternBytes(2500, 11), rsrc = patternBytes(700, 12);
-  writeHostFile(pc("ours.doc"), data);
+  Bytes data = pattern(2500, 11), rsrc = pattern(700, 12);
+  writeWholeFile(pc("ours.doc"), data);
   std::filesystem::create_directories(pc("RESOURCE.FRK"));
-  writeHostFile(pc("RESOURCE.FRK/ours.doc"), rsrc);
+  writeWholeFile(pc("RESOURCE.FRK/ours.doc"), rsrc);
   ASSERT_EQ(xferCopyToMac(nullptr, "D:\\OURS.DOC", toMac("Our Letter", "WDBNMSWD")), 0);
-  writeHostFile(pc("t.txt"), "one\r\ntwo\r\n");
+  writeWholeFile(pc("t.txt"), "one\r\ntwo\r\n");
   XferToMacJob text = toMac("Our Text");
   text.text = XferText{true, false, nullptr};
   ASSERT_EQ(xferCopyToMac(nullptr, "D:\\T.TXT", text), 0);
@@ -261,27 +261,27 @@ TEST_F(XferTest, HfsutilsReadsWhatWeWroteAndWeReadWhatItWrote) {
   EXPECT_EQ(out, "Our Letter\nOur Text\n");
   ASSERT_EQ(runPeer(home, {"hcopy", "-m", ":Our Letter", host("letter.bin")}), 0);
   MacBinaryFile f;
-  ASSERT_TRUE(macBinaryParse(readHostFile(host("letter.bin")), &f));
+  ASSERT_TRUE(macBinaryParse(readWholeFileBytes(host("letter.bin")), &f));
   EXPECT_EQ(f.type, "WDBN");
   EXPECT_EQ(f.creator, "MSWD");
   EXPECT_EQ(f.data, data);
   EXPECT_EQ(f.rsrc, rsrc);
   ASSERT_EQ(runPeer(home, {"hcopy", "-r", ":Our Text", host("text.raw")}), 0);
-  EXPECT_EQ(readHostFile(host("text.raw")), textBytes("one\rtwo\r"));
+  EXPECT_EQ(readWholeFileBytes(host("text.raw")), textBytes("one\rtwo\r"));
   // A file of theirs, with both forks, type and creator.
   MacBinaryFile theirs;
   theirs.name = "Their File";
   theirs.type = "PICT";
   theirs.creator = "8BIM";
-  theirs.data = patternBytes(1800, 13);
-  theirs.rsrc = patternBytes(600, 14);
-  writeHostFile(host("theirs.bin"), macBinaryBuild(theirs));
+  theirs.data = pattern(1800, 13);
+  theirs.rsrc = pattern(600, 14);
+  writeWholeFile(host("theirs.bin"), macBinaryBuild(theirs));
   ASSERT_EQ(runPeer(home, {"hcopy", "-m", host("theirs.bin"), ":"}), 0);
   ASSERT_EQ(runPeer(home, {"humount"}), 0);
 
   ASSERT_EQ(xferCopyFromMac(nullptr, "D:\\THEIRS.PCT", fromMac("Their File")), 0);
-  EXPECT_EQ(readHostFile(pc("THEIRS.PCT")), theirs.data);
-  EXPECT_EQ(readHostFile(pc("RESOURCE.FRK/THEIRS.PCT")), theirs.rsrc);
+  EXPECT_EQ(readWholeFileBytes(pc("THEIRS.PCT")), theirs.data);
+  EXPECT_EQ(readWholeFileBytes(pc("RESOURCE.FRK/THEIRS.PCT")), theirs.rsrc);
 }
 
 TEST_F(XferTest, TypeAndCreatorCharactersAndCompanionPaths) {
@@ -292,11 +292,11 @@ TEST_F(XferTest, TypeAndCreatorCharactersAndCompanionPaths) {
   EXPECT_EQ(xferCompanionPath("A.TXT"), "RESOURCE.FRK\\A.TXT");
   EXPECT_EQ(xferCompanionPath("C:A.TXT"), "C:RESOURCE.FRK\\A.TXT");
   std::filesystem::create_directories(pc("RESOURCE.FRK"));
-  writeHostFile(pc("RESOURCE.FRK/gone.txt"), "r");
-  writeHostFile(pc("gone.txt"), "d");
+  writeWholeFile(pc("RESOURCE.FRK/gone.txt"), "r");
+  writeWholeFile(pc("gone.txt"), "d");
   xferRemoveTemp("D:\\GONE.TXT");
-  EXPECT_FALSE(hostExists(pc("RESOURCE.FRK/gone.txt")));
-  EXPECT_TRUE(hostExists(pc("gone.txt")));
+  EXPECT_FALSE(entryExists(pc("RESOURCE.FRK/gone.txt")));
+  EXPECT_TRUE(entryExists(pc("gone.txt")));
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ class AutoLaunchTest : public QueueTest {
   }
   // The recorder's arguments once it has run; empty when it did not.
   std::vector<std::string> launched(bool wait = true) {
-    for (int i = 0; wait && i < 1000 && !hostExists(record_); ++i)
+    for (int i = 0; wait && i < 1000 && !entryExists(record_); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<std::string> out;
-    std::string bytes = textOf(readHostFile(record_));
+    std::string bytes = textOf(readWholeFileBytes(record_));
     for (size_t at = 0; at < bytes.size();) {
       size_t end = bytes.find('\0', at);
       if (end == std::string::npos) break;
@@ -92,7 +92,7 @@ TEST_F(AutoLaunchTest, TheFormatsProgramGetsTheResultAsOneArgumentAndTheShellEnd
   run();
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), std::vector<std::string>{result()});
-  EXPECT_TRUE(hostExists(result()));
+  EXPECT_TRUE(entryExists(result()));
   expectConverted();
 }
 
@@ -188,7 +188,7 @@ TEST_F(AutoLaunchTest, NotAfterARunOverSeveralFiles) {
   copy();
   EXPECT_FALSE(ended());
   EXPECT_EQ(front(), main());
-  EXPECT_TRUE(hostExists(pc(DEST + "/second.DOC")));
+  EXPECT_TRUE(entryExists(pc(DEST + "/second.DOC")));
   EXPECT_TRUE(launched(false).empty());
 }
 

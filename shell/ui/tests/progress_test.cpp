@@ -25,7 +25,7 @@ class ProgressTest : public QueueTest {
  protected:
   // Graphics files converted to WordPerfect Graphics without asking.
   void startWith(const std::vector<std::pair<std::string, std::string>>& files, uint16_t fileControl = 0) {
-    for (const auto& [name, script] : files) writeHostFile(pc("src/" + name), script);
+    for (const auto& [name, script] : files) writeWholeFile(pc("src/" + name), script);
     settings("src", "dst", fileControl);
     start();
     prefer(FMT_KIND_GR, 238);
@@ -166,7 +166,7 @@ TEST_F(ProgressTest, ChangeNameAsksForTheNameAndDoesTheFileAgain) {
 }
 
 TEST_F(ProgressTest, ACopyAsIsHasNoFormatToChange) {
-  writeHostFile(pc("src/big.bin"), std::string(3000, 'x'));
+  writeWholeFile(pc("src/big.bin"), std::string(3000, 'x'));
   settings("src", "dst");
   start();
   press('A', MOD_ALT);
@@ -181,7 +181,7 @@ TEST_F(ProgressTest, ACopyAsIsHasNoFormatToChange) {
   EXPECT_TRUE(enabled(IDC_XL_SKIP));
   EXPECT_FALSE(isWindowVisible(getDlgItem(progress(), IDC_XL_LAUNCH)));
   press('C', MOD_ALT);
-  EXPECT_EQ(readHostFile(pc("dst/big.bin")), readHostFile(pc("src/big.bin")));
+  EXPECT_EQ(readWholeFileBytes(pc("dst/big.bin")), readWholeFileBytes(pc("src/big.bin")));
   EXPECT_EQ(logEvents(), logFile("big.bin", "Text", "big.bin", "As Is (Binary)", "Conversion Complete", "Copying"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(ProgressTest, TheBarKeepsItsPercentageFromZeroToAHundred) {
   } cases[] = {{"kI p150", 100}, {"kI p-20", 0}, {"kI p73", 73}};
   for (const Case& c : cases) {
     std::string name = std::string("f") + std::to_string(&c - cases) + ".wmf";
-    writeHostFile(pc("src/" + name), wmfScript(c.script));
+    writeWholeFile(pc("src/" + name), wmfScript(c.script));
   }
   settings("src", "dst");
   start();
@@ -228,9 +228,9 @@ TEST_F(ProgressTest, TheBarKeepsItsPercentageFromZeroToAHundred) {
 
 TEST_F(ProgressTest, StopDuringACopyToAMacintoshDiskLeavesTheFileThatWasThere) {
   macImage("a.img", "Results");
-  mountUnit(0);
-  macCreate(2, "pic.wmf", textBytes("the user's own picture"), {}, "PICTttxt");
-  writeHostFile(pc("src/pic.wmf"), wmfScript("p10 p90 kS"));
+  mount(0);
+  createFile(2, "pic.wmf", textBytes("the user's own picture"), {}, "PICTttxt");
+  writeWholeFile(pc("src/pic.wmf"), wmfScript("p10 p90 kS"));
   settings("src", "", FILECTL_OK_OVERWRITE);
   start();
   openDestDrive("A:");
@@ -241,7 +241,7 @@ TEST_F(ProgressTest, StopDuringACopyToAMacintoshDiskLeavesTheFileThatWasThere) {
   // The conversion finished into $$qx2, and the Stop came while it was
   // written to the disk.
   EXPECT_EQ(logEvents(), logFile("pic.wmf", "Windows Metafile", "pic.wmf", "PICT", "Cancelled by User"));
-  std::vector<MacDirEntry> entries = macList(2);
+  std::vector<MacDirEntry> entries = list(2);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_STREQ(entries[0].name, "pic.wmf");
   EXPECT_EQ(textOf(macFork(2, "pic.wmf", false)), "the user's own picture");
@@ -249,7 +249,7 @@ TEST_F(ProgressTest, StopDuringACopyToAMacintoshDiskLeavesTheFileThatWasThere) {
 
 TEST_F(ProgressTest, StopDuringAConversionToAMacintoshDiskLeavesNothing) {
   macImage("a.img", "Results");
-  writeHostFile(pc("src/pic.wmf"), wmfScript("p10 kS p90"));
+  writeWholeFile(pc("src/pic.wmf"), wmfScript("p10 kS p90"));
   settings("src", "");
   start();
   openDestDrive("A:");
@@ -258,7 +258,7 @@ TEST_F(ProgressTest, StopDuringAConversionToAMacintoshDiskLeavesNothing) {
   copy();
   EXPECT_EQ(front(), main());
   EXPECT_EQ(logEvents(), logFile("pic.wmf", "Windows Metafile", "pic.wmf", "PICT", "Cancelled by User"));
-  EXPECT_TRUE(macList(2).empty());
+  EXPECT_TRUE(list(2).empty());
 }
 
 TEST_F(ProgressTest, TheLaunchBoxFollowsAutoLaunchAndTheMenu) {

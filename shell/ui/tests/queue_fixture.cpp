@@ -25,7 +25,7 @@ namespace {
 void collectFiles(const fs::path& dir, std::vector<std::pair<std::string, uint64_t>>* out) {
   std::error_code ec;
   for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-    if (e.is_regular_file()) out->emplace_back(e.path().string(), hashBytes(readHostFile(e.path().string())));
+    if (e.is_regular_file()) out->emplace_back(e.path().string(), hashBytes(readWholeFileBytes(e.path().string())));
   std::sort(out->begin(), out->end());
 }
 
@@ -62,9 +62,9 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 
 void copyCorpus(const std::string& corpusPath, const std::string& hostPath) {
-  Bytes b = readHostFile(std::string(KV_CORPUS_DIR) + "/" + corpusPath);
+  Bytes b = readWholeFileBytes(std::string(KV_CORPUS_DIR) + "/" + corpusPath);
   ASSERT_FALSE(b.empty()) << corpusPath;
-  writeHostFile(hostPath, b);
+  writeWholeFile(hostPath, b);
 }
 
 uint64_t hashBytes(const Bytes& b) {
@@ -104,8 +104,8 @@ void QueueTest::TearDown() {
   usr::shutdown();
   // Every file that was there at the start is there, unchanged.
   for (const auto& [path, hash] : sourceHashes_) {
-    EXPECT_TRUE(hostExists(path)) << path << " is gone";
-    EXPECT_EQ(hashBytes(readHostFile(path)), hash) << path << " changed";
+    EXPECT_TRUE(entryExists(path)) << path << " is gone";
+    EXPECT_EQ(hashBytes(readWholeFileBytes(path)), hash) << path << " changed";
   }
   EngineTest::TearDown();
 }

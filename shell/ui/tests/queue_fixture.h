@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "shell/tests/engine_fixture.h"
 
 class FormatEntry;
 

@@ -24,7 +24,7 @@ namespace {
 const std::string WP6 = "wp6/testWordPerfect_6_61.wpd";
 
 TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
-  writeHostFile(pc("src/letter.txt"), "Dear Ann,\r\nThanks.\r\n");
+  writeWholeFile(pc("src/letter.txt"), "Dear Ann,\r\nThanks.\r\n");
   settings("src", "dst");
   start();
   select({"letter.txt"});
@@ -37,7 +37,7 @@ TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
   clickFormat(dests, "RTF");
   press(VK_RETURN);
   EXPECT_FALSE(isWindow(dlg));
-  EXPECT_EQ(textOf(readHostFile(pc("dst/letter.RTF"))), "Dear Ann,\r\nThanks.\r\n");
+  EXPECT_EQ(textOf(readWholeFileBytes(pc("dst/letter.RTF"))), "Dear Ann,\r\nThanks.\r\n");
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting letter.txt - Text (IBM PC)", "  To letter.RTF - RTF",
                                                    "Conversion Complete"}));
   EXPECT_TRUE(isWindowEnabled(main()));
@@ -57,7 +57,7 @@ class NamingTest : public QueueTest {
     prefer(FMT_KIND_WP, 201);
     select({"report.wpd"});
   }
-  std::string result(const std::string& name) const { return textOf(readHostFile(pc("dst/" + name))); }
+  std::string result(const std::string& name) const { return textOf(readWholeFileBytes(pc("dst/" + name))); }
   static bool converted(const std::string& text) {
     return text.find("Sluwe Sjaantje sloeg de slome slager") != std::string::npos;
   }
@@ -97,7 +97,7 @@ TEST_F(NamingTest, CancelInNewFileNameEndsTheRun) {
 }
 
 TEST_F(NamingTest, NotifyAsksBeforeReplacing) {
-  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
   startWith(FILECTL_NOTIFY_CONFLICT);
   copy();
   Wnd dlg = front();
@@ -116,7 +116,7 @@ TEST_F(NamingTest, NotifyAsksBeforeReplacing) {
 }
 
 TEST_F(NamingTest, NoInFileAlreadyExistsAsksForAnotherName) {
-  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
   startWith(FILECTL_NOTIFY_CONFLICT);
   copy();
   ASSERT_EQ(text(front()), "File Already Exists");
@@ -131,7 +131,7 @@ TEST_F(NamingTest, NoInFileAlreadyExistsAsksForAnotherName) {
 }
 
 TEST_F(NamingTest, CancelInFileAlreadyExistsEndsTheRun) {
-  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
   startWith(FILECTL_NOTIFY_CONFLICT);
   copy();
   ASSERT_EQ(text(front()), "File Already Exists");
@@ -143,7 +143,7 @@ TEST_F(NamingTest, CancelInFileAlreadyExistsEndsTheRun) {
 }
 
 TEST_F(NamingTest, OkToOverwriteReplacesWithoutAsking) {
-  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
   startWith(FILECTL_OK_OVERWRITE);
   copy();
   EXPECT_EQ(front(), main());
@@ -152,8 +152,8 @@ TEST_F(NamingTest, OkToOverwriteReplacesWithoutAsking) {
 }
 
 TEST_F(NamingTest, WithoutAChoiceTheCounterFindsAFreeName) {
-  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
-  writeHostFile(pc("dst/report1.DOC"), "older report\r\n");
+  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/report1.DOC"), "older report\r\n");
   startWith(0);
   copy();
   EXPECT_EQ(front(), main());
@@ -166,10 +166,10 @@ TEST_F(NamingTest, WithoutAChoiceTheCounterFindsAFreeName) {
 TEST_F(NamingTest, PastTheCounterLimitFileAlreadyExistsAsks) {
   // report.DOC, report1.DOC ... repor999.DOC, rep1000.DOC: every name the
   // counter makes up to 1000 is taken.
-  writeHostFile(pc("dst/report.DOC"), "0");
+  writeWholeFile(pc("dst/report.DOC"), "0");
   for (int n = 1; n <= 1000; ++n) {
     std::string digits = std::to_string(n);
-    writeHostFile(pc("dst/" + std::string("report").substr(0, 8 - digits.size()) + digits + ".DOC"), digits);
+    writeWholeFile(pc("dst/" + std::string("report").substr(0, 8 - digits.size()) + digits + ".DOC"), digits);
   }
   startWith(0);
   copy();
@@ -184,7 +184,7 @@ TEST_F(NamingTest, PastTheCounterLimitFileAlreadyExistsAsks) {
 }
 
 TEST_F(NamingTest, AReadOnlyResultIsNotReplacedTheUserNamesAnother) {
-  writeHostFile(pc("dst/report.DOC"), "keep me\r\n");
+  writeWholeFile(pc("dst/report.DOC"), "keep me\r\n");
   fs::permissions(pc("dst/report.DOC"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   startWith(FILECTL_OK_OVERWRITE);
   copy();
@@ -202,7 +202,7 @@ TEST_F(NamingTest, AReadOnlyResultIsNotReplacedTheUserNamesAnother) {
 }
 
 TEST_F(NamingTest, AResultOpenElsewhereIsNotReplaced) {
-  writeHostFile(pc("dst/report.DOC"), "in use\r\n");
+  writeWholeFile(pc("dst/report.DOC"), "in use\r\n");
   kern::DosHandle held = kern::dosOpen("D:\\dst\\report.DOC", kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE);
   ASSERT_NE(held, kern::DOS_INVALID_HANDLE);
   startWith(FILECTL_OK_OVERWRITE);
@@ -233,9 +233,9 @@ TEST_F(NamingTest, ADirectoryOfTheResultsNameFailsTheOpenTest) {
 class ErrorsTest : public QueueTest {
  protected:
   void startWith(uint16_t fileControl) {
-    writeHostFile(pc("src/a.wmf"), wmfScript("p50"));
-    writeHostFile(pc("src/b.wmf"), wmfScript("p20 x-34"));
-    writeHostFile(pc("src/c.wmf"), wmfScript("p50"));
+    writeWholeFile(pc("src/a.wmf"), wmfScript("p50"));
+    writeWholeFile(pc("src/b.wmf"), wmfScript("p20 x-34"));
+    writeWholeFile(pc("src/c.wmf"), wmfScript("p50"));
     settings("src", "dst", fileControl);
     start();
     prefer(FMT_KIND_GR, 238);  // WordPerfect Graphics
@@ -276,24 +276,24 @@ TEST_F(ErrorsTest, WithoutStopOnErrorsTheRunGoesOn) {
 }
 
 TEST_F(QueueTest, CopyAsIsIdentifiesWithoutAsking) {
-  writeHostFile(pc("src/a.txt"), "line one\r\nline two\r\n");
-  writeHostFile(pc("src/b.wmf"), wmfScript("never run"));
+  writeWholeFile(pc("src/a.txt"), "line one\r\nline two\r\n");
+  writeWholeFile(pc("src/b.wmf"), wmfScript("never run"));
   settings("src", "dst");
   start();
   press('A', MOD_ALT);  // Copy As Is
   press('S', MOD_ALT);
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(readHostFile(pc("dst/a.txt")), readHostFile(pc("src/a.txt")));
-  EXPECT_EQ(readHostFile(pc("dst/b.WMF")), readHostFile(pc("src/b.wmf")));
+  EXPECT_EQ(readWholeFileBytes(pc("dst/a.txt")), readWholeFileBytes(pc("src/a.txt")));
+  EXPECT_EQ(readWholeFileBytes(pc("dst/b.WMF")), readWholeFileBytes(pc("src/b.wmf")));
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Copying a.txt - Text", "  To a.txt - As Is (Binary)",
                                                    "Conversion Complete", "Copying b.wmf - Windows Metafile",
                                                    "  To b.WMF - Windows Metafile", "Conversion Complete"}));
 }
 
 TEST_F(QueueTest, AnEmptyFileCannotBeCopiedAsIs) {
-  writeHostFile(pc("src/empty.bin"), "");
-  writeHostFile(pc("src/full.bin"), "x");
+  writeWholeFile(pc("src/empty.bin"), "");
+  writeWholeFile(pc("src/full.bin"), "x");
   settings("src", "dst");
   start();
   press('A', MOD_ALT);
@@ -307,8 +307,8 @@ TEST_F(QueueTest, AnEmptyFileCannotBeCopiedAsIs) {
 }
 
 TEST_F(QueueTest, AResultInTheSourceDirectoryShowsAndTheRunGoesOn) {
-  writeHostFile(pc("src/a.wmf"), wmfScript("p50"));
-  writeHostFile(pc("src/b.wmf"), wmfScript("p50"));
+  writeWholeFile(pc("src/a.wmf"), wmfScript("p50"));
+  writeWholeFile(pc("src/b.wmf"), wmfScript("p50"));
   // Both panes on src: the results land beside the sources.
   settings("src", "src");
   start();
@@ -345,8 +345,8 @@ TEST_F(QueueTest, AResultOnAMacintoshDisk) {
 
 TEST_F(QueueTest, AFolderOfTheResultsNameOnAMacintoshDiskAsksForAnotherName) {
   macImage("a.img", "Results");
-  mountUnit(0);
-  macFolder(2, "report.wpd");
+  mount(0);
+  createFolder(2, "report.wpd");
   copyCorpus(WP6, pc("src/report.wpd"));
   settings("src", "", FILECTL_NOTIFY_CONFLICT);
   start();
@@ -377,7 +377,7 @@ TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
   std::string sheet("\x00\x00\x02\x00\x06\x04\x06\x00\x08", 9);
   sheet.resize(19, '\0');
   sheet += '\x04';
-  writeHostFile(pc("src/sheet.wk1"), sheet);
+  writeWholeFile(pc("src/sheet.wk1"), sheet);
   copyCorpus("dbf/dbase_03.dbf", pc("src/table.dbf"));
   settings("src", "dst");
   start();
@@ -387,10 +387,10 @@ TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
   copy();
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"sheet.CSV", "table.DBF"}));
-  std::string csv = textOf(readHostFile(pc("dst/sheet.CSV")));
+  std::string csv = textOf(readWholeFileBytes(pc("dst/sheet.CSV")));
   for (const char* v : {"1.5", "3", "4.5"}) EXPECT_NE(csv.find(v), std::string::npos) << v << "\n" << csv;
-  Bytes dbf = readHostFile(pc("dst/table.DBF"));
-  Bytes original = readHostFile(pc("src/table.dbf"));
+  Bytes dbf = readWholeFileBytes(pc("dst/table.DBF"));
+  Bytes original = readWholeFileBytes(pc("src/table.dbf"));
   ASSERT_GT(dbf.size(), 32u);
   EXPECT_EQ(dbf[0] & 0x07, 0x03);  // a dBase file with its records
   EXPECT_EQ(dbf[4], original[4]);  // the same number of records

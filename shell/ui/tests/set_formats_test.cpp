@@ -56,10 +56,10 @@ TEST_F(SetFormatsTest, ShownOnceForAKindInARunOverSeveralFiles) {
 
   EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.RTF", "b.RTF", "c.RTF", "d.CSV"}));
   for (const char* name : {"a.RTF", "b.RTF", "c.RTF"})
-    EXPECT_NE(textOf(readHostFile(pc(std::string("dst/") + name))).find("Sluwe Sjaantje sloeg de slome slager"),
+    EXPECT_NE(textOf(readWholeFileBytes(pc(std::string("dst/") + name))).find("Sluwe Sjaantje sloeg de slome slager"),
               std::string::npos)
         << name;
-  std::string csv = textOf(readHostFile(pc("dst/d.CSV")));
+  std::string csv = textOf(readWholeFileBytes(pc("dst/d.CSV")));
   EXPECT_EQ(csv.rfind("\"Point_ID\",\"Type\"", 0), 0u) << csv.substr(0, 80);
   std::vector<std::string> expected;
   for (const char* f : {"a", "b", "c"})
@@ -116,7 +116,7 @@ TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
 }
 
 TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
-  writeHostFile(pc("src/notes.txt"), "plain words\r\n");
+  writeWholeFile(pc("src/notes.txt"), "plain words\r\n");
   settings("src", "dst");
   start();
   select({"notes.txt"});
@@ -150,13 +150,13 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "As Is (Binary)");
   EXPECT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(textOf(readHostFile(pc("dst/notes.txt"))), "plain words\r\n");
+  EXPECT_EQ(textOf(readWholeFileBytes(pc("dst/notes.txt"))), "plain words\r\n");
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting notes.txt - As Is (Binary)",
                                                    "  To notes.txt - As Is (Binary)", "Conversion Complete"}));
 }
 
 TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
-  writeHostFile(pc("src/notes.txt"), "plain words\r\n");
+  writeWholeFile(pc("src/notes.txt"), "plain words\r\n");
   settings("src", "dst");
   start();
   select({"notes.txt"});
@@ -180,14 +180,14 @@ TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "RTF");
   ASSERT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(textOf(readHostFile(pc("dst/notes.RTF"))), "plain words\r\n");
+  EXPECT_EQ(textOf(readWholeFileBytes(pc("dst/notes.RTF"))), "plain words\r\n");
   EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), 207));
   EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "notes.RTF", "RTF"));
 }
 
 TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
-  writeHostFile(pc("src/a.txt"), "one\r\n");
-  writeHostFile(pc("src/b.txt"), "two\r\n");
+  writeWholeFile(pc("src/a.txt"), "one\r\n");
+  writeWholeFile(pc("src/b.txt"), "two\r\n");
   settings("src", "dst");
   start();
   select({"a.txt", "b.txt"});
@@ -202,7 +202,7 @@ TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
 }
 
 TEST_F(SetFormatsTest, AFileThatCannotBeReadIsReportedAndEndsTheRun) {
-  writeHostFile(pc("src/empty.txt"), "");
+  writeWholeFile(pc("src/empty.txt"), "");
   settings("src", "dst");
   start();
   select({"empty.txt"});
