@@ -43,3 +43,5 @@ Bytes EngineTest::macFork(uint32_t folder, const std::string& name, bool rsrc, i
 }
 
 Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }

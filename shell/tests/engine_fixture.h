@@ -35,4 +35,6 @@ class EngineTest : public HfsTest {
   std::vector<std::pair<PaneErrorBox, int>> errors;
 };
 
+// Bytes of a text, and the text of bytes.
 Bytes textBytes(const std::string& s);
+std::string textOf(const Bytes& b);

@@ -7,13 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/profile.h"
-#include "queue_fixture.h"
 #include "shell/format_groups.h"
 #include "shell/format_table.h"
 #include "shell/shell_state.h"
@@ -21,6 +19,7 @@
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
+#include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -35,16 +34,9 @@ class AutoLaunchTest : public QueueTest {
   void SetUp() override {
     QueueTest::SetUp();
     record_ = root_ + "/launched.args";
-    setenv("KV_LAUNCH_RECORD", record_.c_str(), 1);
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
+    setEnv("KV_LAUNCH_RECORD", record_);
     fs::create_directories(pc(DEST));
     copyCorpus(WP6, pc("src/report.wpd"));
-  }
-  void TearDown() override {
-    QueueTest::TearDown();
-    unsetenv("KV_LAUNCH_RECORD");
-    setenv("PATH", oldPath_.c_str(), 1);
   }
   // The recorder as a program file of the scratch drives (host path below the root).
   void program(const std::string& rel) {
@@ -66,7 +58,7 @@ class AutoLaunchTest : public QueueTest {
     for (int i = 0; wait && i < 1000 && !entryExists(record_); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<std::string> out;
-    std::string bytes = textOf(readWholeFileBytes(record_));
+    std::string bytes = readWholeFile(record_);
     for (size_t at = 0; at < bytes.size();) {
       size_t end = bytes.find('\0', at);
       if (end == std::string::npos) break;
@@ -84,7 +76,7 @@ class AutoLaunchTest : public QueueTest {
     return program_->finished();
   }
 
-  std::string record_, oldPath_;
+  std::string record_;
 };
 
 TEST_F(AutoLaunchTest, TheFormatsProgramGetsTheResultAsOneArgumentAndTheShellEnds) {
@@ -100,7 +92,7 @@ TEST_F(AutoLaunchTest, AProgramOnTheResultsDriveIsNeverStarted) {
   // Where a program of the destination's drive would stand: it must not run.
   fs::create_directories(pc("WINWORD"));
   program("pc/WINWORD/WINWORD.EXE");
-  setenv("PATH", "/usr/bin:/bin", 1);
+  setEnv("PATH", "/usr/bin:/bin");
   run();
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "Cannot Find Program");
@@ -115,7 +107,7 @@ TEST_F(AutoLaunchTest, AProgramOnTheResultsDriveIsNeverStarted) {
 
 TEST_F(AutoLaunchTest, ThenTheProgramsNameOnTheSearchPath) {
   program("bin/WINWORD.EXE");
-  setenv("PATH", (root_ + "/bin:/usr/bin:/bin").c_str(), 1);
+  setEnv("PATH", root_ + "/bin:/usr/bin:/bin");
   run();
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), std::vector<std::string>{result()});
@@ -140,7 +132,7 @@ TEST_F(AutoLaunchTest, AMovedProgramIsReportedForgottenAndAskedFor) {
   EXPECT_EQ(text(box), "Auto Launch Failure");
   EXPECT_TRUE(screenHas("Program has been moved from previously entered location"));
   press(VK_RETURN);
-  EXPECT_EQ(kvIni("Auto Launch", "WFW2"), "");
+  EXPECT_EQ(iniValue("Auto Launch", "WFW2"), "");
   ASSERT_EQ(text(front()), "Cannot Find Program");
   press(VK_ESCAPE);
   EXPECT_FALSE(ended());
@@ -157,13 +149,13 @@ TEST_F(AutoLaunchTest, CannotFindProgramTakesATypedCommandLineAndRemembersIt) {
   EXPECT_TRUE(screenHas("Cannot find Word for Windows 2.0"));
   press(VK_RETURN);
   ASSERT_EQ(front(), dlg);
-  EXPECT_TRUE(kvIni("Auto Launch", "WFW2").empty());
+  EXPECT_TRUE(iniValue("Auto Launch", "WFW2").empty());
   sendDlgItemMessage(dlg, IDC_LA_COMMAND, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
   type("\"C:\\My Apps\\rec.exe\" -x");
   press(VK_RETURN);
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), (std::vector<std::string>{"-x", result()}));
-  EXPECT_EQ(kvIni("Auto Launch", "WFW2").rfind("\"C:\\My Apps\\rec.exe\" -x", 0), 0u) << kvIni("Auto Launch", "WFW2");
+  EXPECT_EQ(iniValue("Auto Launch", "WFW2").rfind("\"C:\\My Apps\\rec.exe\" -x", 0), 0u) << iniValue("Auto Launch", "WFW2");
 }
 
 TEST_F(AutoLaunchTest, BrowseOpensTheFileDialogForApplications) {

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "kvw_fixture.h"
 #include "platform/user/user.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
 #include "shell/state_bits.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
+#include "shell/ui/tests/kvw_fixture.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -22,9 +22,9 @@ class CommandsTest : public KvwTest {
  protected:
   // Source C:\DOCS with three files, destination D:\.
   void startInDocs() {
-    writeHost(c("DOCS/alpha.txt"), "alpha");
-    writeHost(c("DOCS/beta.doc"), "beta");
-    writeHost(c("DOCS/gamma.wk1"), "gamma");
+    writeWholeFile(c("DOCS/alpha.txt"), "alpha");
+    writeWholeFile(c("DOCS/beta.doc"), "beta");
+    writeWholeFile(c("DOCS/gamma.wk1"), "gamma");
     fs::create_directories(c("DOCS/SUB"));
     writeIni(
         "[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n"
@@ -60,18 +60,18 @@ TEST_F(CommandsTest, DeleteRemovesTheSelectedFilesAfterConfirming) {
   EXPECT_TRUE(activeHas("Are you sure you want to delete the selected files.")) << activeTexts();
   // Cancel keeps them.
   press(VK_ESCAPE);
-  EXPECT_TRUE(hostExists(c("DOCS/alpha.txt")));
+  EXPECT_TRUE(entryExists(c("DOCS/alpha.txt")));
   press(VK_DELETE);
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
-  EXPECT_FALSE(hostExists(c("DOCS/alpha.txt")));
-  EXPECT_FALSE(hostExists(c("DOCS/gamma.wk1")));
-  EXPECT_TRUE(hostExists(c("DOCS/beta.doc")));
+  EXPECT_FALSE(entryExists(c("DOCS/alpha.txt")));
+  EXPECT_FALSE(entryExists(c("DOCS/gamma.wk1")));
+  EXPECT_TRUE(entryExists(c("DOCS/beta.doc")));
   EXPECT_EQ(entries(IDC_LEFT_FILES), (std::vector<std::string>{"beta.doc"}));
 }
 
 TEST_F(CommandsTest, AFailedDeletionStopsThereAndSaysSo) {
-  for (const char* name : {"f1.txt", "f2.txt", "f3.txt", "f4.txt", "f5.txt"}) writeHost(c(std::string("DOCS/") + name), "x");
+  for (const char* name : {"f1.txt", "f2.txt", "f3.txt", "f4.txt", "f5.txt"}) writeWholeFile(c(std::string("DOCS/") + name), "x");
   startInDocs();
   press('S', MOD_ALT);
   ASSERT_EQ(selectedNames(IDC_LEFT_FILES).size(), 8u);
@@ -83,8 +83,8 @@ TEST_F(CommandsTest, AFailedDeletionStopsThereAndSaysSo) {
   EXPECT_TRUE(activeHas("Disk may be write protected.")) << activeTexts();
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
-  for (const char* gone : {"alpha.txt", "beta.doc", "f1.txt", "f2.txt"}) EXPECT_FALSE(hostExists(c(std::string("DOCS/") + gone))) << gone;
-  for (const char* kept : {"f4.txt", "f5.txt", "gamma.wk1"}) EXPECT_TRUE(hostExists(c(std::string("DOCS/") + kept))) << kept;
+  for (const char* gone : {"alpha.txt", "beta.doc", "f1.txt", "f2.txt"}) EXPECT_FALSE(entryExists(c(std::string("DOCS/") + gone))) << gone;
+  for (const char* kept : {"f4.txt", "f5.txt", "gamma.wk1"}) EXPECT_TRUE(entryExists(c(std::string("DOCS/") + kept))) << kept;
   // The list shows what is left.
   EXPECT_EQ(entries(IDC_LEFT_FILES), (std::vector<std::string>{"f4.txt", "f5.txt", "gamma.wk1"}));
 }
@@ -194,7 +194,7 @@ TEST_F(CommandsTest, SelectAllSelectsEveryFileAndEnablesCopy) {
 }
 
 TEST_F(CommandsTest, CopyStartsNothingWhileItIsDisabled) {
-  writeHost(c("DOCS/alpha.txt"), "alpha");
+  writeWholeFile(c("DOCS/alpha.txt"), "alpha");
   writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=1\r\n");
   start();
   selectOnly(IDC_LEFT_FILES, "alpha.txt");
@@ -301,10 +301,9 @@ TEST_F(CommandsTest, ViewLogShowsTheLogAndClearLogStartsItAnew) {
   startInDocs();
   std::string log = progDir() + "/KV.LOG";
   {
-    Bytes b = readHost(log);
-    std::string t(b.begin(), b.end());
+    std::string t = readWholeFile(log);
     t += "12:00:00\tA line of our own\r\n";
-    writeHost(log, t);
+    writeWholeFile(log, t);
   }
   menu('L', 'V');
   EXPECT_EQ(activeCaption(), "Kalvex Log");
@@ -324,8 +323,7 @@ TEST_F(CommandsTest, ViewLogShowsTheLogAndClearLogStartsItAnew) {
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
   menu('L', 'C');
-  Bytes b = readHost(log);
-  std::string t(b.begin(), b.end());
+  std::string t = readWholeFile(log);
   size_t first = t.find("\r\n");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(t.rfind("Kalvex Log File  ", 0), 0u);
@@ -396,7 +394,7 @@ TEST_F(CommandsTest, ALetterInADirectoryListMovesToADirectory) {
 }
 
 TEST_F(CommandsTest, TheButtonsUnderThePanesFollowTheirRoles) {
-  writeHost(d("sheet.wk1"), "x");
+  writeWholeFile(d("sheet.wk1"), "x");
   startInDocs();
   headless::clickWindow(item(IDC_LEFT_BUTTON), 2, 0);
   settle();

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "kvw_fixture.h"
 #include "platform/user/user.h"
 #include "shell/format_table.h"
 #include "shell/shell_state.h"
 #include "shell/state_bits.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/naming_dlg.h"
+#include "shell/ui/tests/kvw_fixture.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -155,7 +155,7 @@ TEST_F(DialogsTest, CancelRestoresBothGroupsAndTheCopyChoice) {
 }
 
 TEST_F(DialogsTest, DestinationFormatsOpensOnTheDestinationsFamily) {
-  macImage("a.img");
+  floppyImage("a.img");
   writeIni("[Left Path]\r\nDepth=2\r\nlevel2=C:\r\n[Right Path]\r\nDepth=2\r\nlevel2=A:\r\n");
   start();
   ASSERT_EQ(shellState().destGroup, fmtMacGroup());

@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <string>
 
-#include "kvw_fixture.h"
 #include "platform/kernel/directories.h"
 #include "platform/user/user.h"
+#include "shell/floppy_use.h"
 #include "shell/format_table.h"
 #include "shell/identify.h"
-#include "shell/state_bits.h"
-#include "shell/floppy_use.h"
 #include "shell/pane_items.h"
 #include "shell/panes.h"
 #include "shell/shell_state.h"
+#include "shell/state_bits.h"
 #include "shell/ui/app.h"
 #include "shell/ui/disk_dlgs.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_commands.h"
+#include "shell/ui/tests/kvw_fixture.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ class DiskTest : public KvwTest {
   // A: holds a Macintosh disk with two files and a folder; the source pane
   // opens it, the destination is D:.
   void startOnMacDisk() {
-    image_ = macImage("a.img", "Letters");
+    image_ = floppyImage("a.img", "Letters");
     macCreate(image_, HFS_ROOT_FOLDER, "Dear Ann", bytes("Dear Ann, ..."));
     macCreate(image_, HFS_ROOT_FOLDER, "Budget 94", bytes("1,2,3"));
     macFolder(image_, HFS_ROOT_FOLDER, "Old Mail");
@@ -146,8 +146,8 @@ TEST_F(DiskTest, AColonIsNoMacintoshFolderName) {
 }
 
 TEST_F(DiskTest, AMacintoshCompoundFileIsStagedForIdentification) {
-  image_ = macImage("a.img", "Letters");
-  Bytes doc = readHost(std::string(KV_CORPUS_DIR) + "/word6/Word6.doc");
+  image_ = floppyImage("a.img", "Letters");
+  Bytes doc = readCorpusBytes("word6/Word6.doc");
   ASSERT_FALSE(doc.empty());
   macCreate(image_, HFS_ROOT_FOLDER, "Word Letter", doc);
   macCreate(image_, HFS_ROOT_FOLDER, "Plain Note", bytes("A plain note.\r"));
@@ -160,7 +160,7 @@ TEST_F(DiskTest, AMacintoshCompoundFileIsStagedForIdentification) {
   EXPECT_EQ(uiIdentifyCurrentFile(), 1);
   settle();
   EXPECT_EQ(shellState().currentFile->staged, 1u);
-  EXPECT_EQ(readHost(staged), doc);
+  EXPECT_EQ(readWholeFileBytes(staged), doc);
   FormatEntry* certain = idCertainEntry(fmtSourceGroup());
   ASSERT_NE(certain, nullptr);
   EXPECT_EQ(certain->id, 266);
@@ -180,9 +180,8 @@ TEST_F(DiskTest, AMacintoshCompoundFileIsStagedForIdentification) {
 }
 
 TEST_F(DiskTest, APcFileIsIdentifiedWhereItLies) {
-  writeHost(c("DOCS/letter.doc"), std::string(reinterpret_cast<const char*>(
-      readHost(std::string(KV_CORPUS_DIR) + "/word6/Word6.doc").data()), 6656));
-  writeHost(c("DOCS/empty.txt"), "");
+  writeWholeFile(c("DOCS/letter.doc"), readCorpusFile("word6/Word6.doc").substr(0, 6656));
+  writeWholeFile(c("DOCS/empty.txt"), "");
   writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=2\r\nlevel2=D:\r\n");
   start();
   selectOnly(IDC_LEFT_FILES, "letter.doc");
@@ -197,7 +196,7 @@ TEST_F(DiskTest, APcFileIsIdentifiedWhereItLies) {
 }
 
 TEST_F(DiskTest, AWriteProtectedDiskTakesNoDeletionAndNoFolder) {
-  image_ = macImage("a.img", "Locked");
+  image_ = floppyImage("a.img", "Locked");
   macCreate(image_, HFS_ROOT_FOLDER, "Keep Me", bytes("kept"));
   fs::permissions(image_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   writeIni("[Left Path]\r\nDepth=2\r\nlevel2=A:\r\n[Right Path]\r\nDepth=2\r\nlevel2=D:\r\n");
@@ -222,7 +221,7 @@ class FormatTest : public KvwTest {
  protected:
   // A Macintosh disk with a file in A:, both panes at the drives level.
   void startAtTheDrives() {
-    image_ = macImage("a.img", "Old Disk");
+    image_ = floppyImage("a.img", "Old Disk");
     macCreate(image_, HFS_ROOT_FOLDER, "Old File", Bytes(3000, 'x'));
     writeIni("[Left Path]\r\nDepth=2\r\nlevel2=C:\r\n[Right Path]\r\nDepth=1\r\n");
     start();
@@ -260,19 +259,19 @@ TEST_F(FormatTest, FormatsTheDiskAndOpensItInTheDestination) {
 
 TEST_F(FormatTest, DecliningTheFormatLeavesTheDisk) {
   startAtTheDrives();
-  Bytes before = readHost(image_);
+  Bytes before = readWholeFileBytes(image_);
   menu('K', 'F');
   press(VK_RETURN);
   ASSERT_EQ(activeCaption(), "Confirm Mac Disk Format");
   type("n");
   EXPECT_EQ(active(), main());
   EXPECT_EQ(panePathDepth(shellUi().right), 1);
-  EXPECT_EQ(readHost(image_), before);
+  EXPECT_EQ(readWholeFileBytes(image_), before);
 }
 
 TEST_F(FormatTest, ALabelWithAColonFormatsNothing) {
   startAtTheDrives();
-  Bytes before = readHost(image_);
+  Bytes before = readWholeFileBytes(image_);
   menu('K', 'F');
   type("Bad:Label");
   press(VK_RETURN);
@@ -280,13 +279,13 @@ TEST_F(FormatTest, ALabelWithAColonFormatsNothing) {
   EXPECT_TRUE(activeHas("Illegal mac disk label."));
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
-  EXPECT_EQ(readHost(image_), before);
+  EXPECT_EQ(readWholeFileBytes(image_), before);
 }
 
 TEST_F(FormatTest, WithoutTheFormatterTheDiskStays) {
   fs::remove(progDir() + "/fmtmac.so");
   startAtTheDrives();
-  Bytes before = readHost(image_);
+  Bytes before = readWholeFileBytes(image_);
   menu('K', 'F');
   press(VK_RETURN);
   type("y");
@@ -295,22 +294,22 @@ TEST_F(FormatTest, WithoutTheFormatterTheDiskStays) {
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
   EXPECT_EQ(panePathDepth(shellUi().right), 1);
-  EXPECT_EQ(readHost(image_), before);
+  EXPECT_EQ(readWholeFileBytes(image_), before);
 }
 
 TEST_F(FormatTest, AWriteProtectedDiskIsNotFormatted) {
-  image_ = macImage("a.img", "Locked");
+  image_ = floppyImage("a.img", "Locked");
   fs::permissions(image_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   writeIni("[Left Path]\r\nDepth=2\r\nlevel2=C:\r\n[Right Path]\r\nDepth=1\r\n");
   start();
-  Bytes before = readHost(image_);
+  Bytes before = readWholeFileBytes(image_);
   menu('K', 'F');
   press(VK_RETURN);
   type("y");
   EXPECT_EQ(activeCaption(), "Cannot Format Mac disk");
   EXPECT_TRUE(activeHas("Disk may be write protected.")) << activeTexts();
   press(VK_RETURN);
-  EXPECT_EQ(readHost(image_), before);
+  EXPECT_EQ(readWholeFileBytes(image_), before);
 }
 
 TEST_F(FormatTest, AMissingDiskIsNotFormatted) {
@@ -323,7 +322,7 @@ TEST_F(FormatTest, AMissingDiskIsNotFormatted) {
   EXPECT_EQ(activeCaption(), "Cannot Format Mac Disk");
   EXPECT_TRUE(activeHas("Original disk must be already a high density PC formatted disk.")) << activeTexts();
   press(VK_RETURN);
-  EXPECT_FALSE(hostExists(host("nothing.img")));
+  EXPECT_FALSE(entryExists(host("nothing.img")));
 }
 
 }  // namespace

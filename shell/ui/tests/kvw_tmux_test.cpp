@@ -2,31 +2,27 @@
 // scratch world, sends it keys and shows what the terminal holds.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_drive.h"
 #include "tests/support/tmux_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class KvwTmuxTest : public ::testing::Test {
+class KvwTmuxTest : public ScratchDrive {
  protected:
   void SetUp() override {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/kvtmux-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    for (const char* d : {"c/WINDOWS", "c/DOCS/LETTERS", "c/TEMP", "prog"}) fs::create_directories(root_ + "/" + d);
-    for (const char* f : {"c/DOCS/budget.wk1", "c/DOCS/memo.txt", "c/DOCS/report.wpd"})
-      std::ofstream(root_ + "/" + f) << "x";
+    ScratchDrive::SetUp();
+    for (const char* d : {"c/WINDOWS", "c/DOCS/LETTERS", "c/TEMP", "prog"}) makeHostDir(d);
+    for (const char* f : {"c/DOCS/budget.wk1", "c/DOCS/memo.txt", "c/DOCS/report.wpd"}) writeHost(f, "x");
     // A program directory of the test's own: KV.LOG lives there.
     for (const char* f : {"fmtmac.so", "KVHELP.HLP"})
-      fs::copy_file(std::string(KV_BIN_DIR) + "/" + f, root_ + "/prog/" + f);
+      fs::copy_file(std::string(KV_BIN_DIR) + "/" + f, host("prog/") + f);
     ASSERT_TRUE(term_.start({std::string(KV_BIN_DIR) + "/kvw"},
                             {"LANG=C.UTF-8", "KALVEX_DRIVES=C=" + root_ + "/c", "KALVEX_WINDIR=" + root_ + "/c/WINDOWS",
                              "KALVEX_PROGDIR=" + root_ + "/prog", "TEMP=C:\\TEMP", "KALVEX_FLOPPY="},
@@ -36,8 +32,7 @@ class KvwTmuxTest : public ::testing::Test {
   }
   void TearDown() override {
     term_.stop();
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
+    ScratchDrive::TearDown();
   }
 
   std::string screen() { return term_.screen(); }
@@ -49,7 +44,6 @@ class KvwTmuxTest : public ::testing::Test {
   }
   bool waitFor(const std::string& text) { return term_.waitFor(text); }
 
-  std::string root_;
   TmuxSession term_;
 };
 
@@ -94,7 +88,7 @@ TEST_F(KvwTmuxTest, ExitGivesTheTerminalBackAndWritesKvIni) {
   ASSERT_TRUE(waitUntil([&] { return paneValue("#{pane_dead}") == "1"; })) << screen();
   EXPECT_EQ(paneValue("#{pane_dead_signal}"), "");
   EXPECT_EQ(screen().find("Kalvex 2.5 for Windows"), std::string::npos) << screen();
-  EXPECT_TRUE(fs::exists(root_ + "/c/WINDOWS/KV.INI"));
+  EXPECT_TRUE(existsHost("c/WINDOWS/KV.INI"));
 }
 
 }  // namespace

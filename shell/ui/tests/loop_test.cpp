@@ -6,7 +6,6 @@
 #include <string>
 
 #include "framework/common/result.h"
-#include "kvw_fixture.h"
 #include "platform/user/user.h"
 #include "shell/conversion_paths.h"
 #include "shell/format_groups.h"
@@ -16,6 +15,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_commands.h"
+#include "shell/ui/tests/kvw_fixture.h"
 #include "shell/xfer_mac.h"
 
 using namespace usr;
@@ -48,7 +48,7 @@ class LoopTest : public KvwTest {
   // A Word for Windows 6.0 file to convert to WordPerfect 5.1, whose
   // converters are not installed.
   void startConversion(uint16_t fileControl) {
-    writeHost(c("DOCS/letter.doc"), "not really a document");
+    writeWholeFile(c("DOCS/letter.doc"), "not really a document");
     writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=2\r\nlevel2=D:\r\n");
     start();
     selectOnly(IDC_LEFT_FILES, "letter.doc");
@@ -80,9 +80,8 @@ TEST_F(LoopTest, AFailedFileShowsItsErrorWhenTheRunStopsOnErrors) {
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
   EXPECT_TRUE(isWindowEnabled(main()));
-  EXPECT_FALSE(hostExists(d("LETTER.W51")));
-  Bytes log = readHost(progDir() + "/KV.LOG");
-  EXPECT_NE(std::string(log.begin(), log.end()).find("letter.doc"), std::string::npos);
+  EXPECT_FALSE(entryExists(d("LETTER.W51")));
+  EXPECT_NE(readWholeFile(progDir() + "/KV.LOG").find("letter.doc"), std::string::npos);
 }
 
 TEST_F(LoopTest, WithoutStopOnErrorsTheFailureIsOnlyLogged) {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "kvw_fixture.h"
 #include "platform/user/user.h"
 #include "shell/ui/ids.h"
+#include "shell/ui/tests/kvw_fixture.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -62,9 +62,9 @@ std::string utf8(const std::vector<std::u32string>& ls) {
 using PictureTest = KvwTest;
 
 TEST_F(PictureTest, TheMainWindowLooksAsItShould) {
-  for (const char* f : {"alpha.txt", "beta.doc", "gamma.wk1", "setup.exe"}) writeHost(c(std::string("DOCS/") + f), "x");
+  for (const char* f : {"alpha.txt", "beta.doc", "gamma.wk1", "setup.exe"}) writeWholeFile(c(std::string("DOCS/") + f), "x");
   fs::create_directories(c("DOCS/SUB"));
-  std::string image = macImage("a.img", "Letters");
+  std::string image = floppyImage("a.img", "Letters");
   macCreate(image, HFS_ROOT_FOLDER, "Dear Ann", Bytes(700, 'x'));
   macFolder(image, HFS_ROOT_FOLDER, "Old Mail");
   writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=2\r\nlevel2=A:\r\n");

@@ -6,7 +6,6 @@
 // test looks at the dialog.
 #include <gtest/gtest.h>
 
-#include "queue_fixture.h"
 #include "shell/format_groups.h"
 #include "shell/format_table.h"
 #include "shell/panes.h"
@@ -16,6 +15,7 @@
 #include "shell/ui/ids.h"
 #include "shell/ui/progress_dlg.h"
 #include "shell/ui/set_formats_dlg.h"
+#include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
 

@@ -1,18 +1,15 @@
-#include "queue_fixture.h"
+#include "shell/ui/tests/queue_fixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/kernel/directories.h"
-#include "platform/kernel/profile.h"
-#include "platform/kernel/settings.h"
 #include "shell/format_table.h"
 #include "shell/panes.h"
 #include "shell/settings_ini.h"
 #include "shell/shell_state.h"
+#include "shell/tests/log_events.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
@@ -43,10 +40,6 @@ IniPanePath iniPathOf(const std::string& dir) {
   return p;
 }
 
-const PaneItem* listItem(Wnd list, int i) {
-  return reinterpret_cast<const PaneItem*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
-}
-
 }  // namespace
 
 std::vector<std::string> logFile(const std::string& file, const std::string& format, const std::string& result,
@@ -62,7 +55,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 
 void copyCorpus(const std::string& corpusPath, const std::string& hostPath) {
-  Bytes b = readWholeFileBytes(std::string(KV_CORPUS_DIR) + "/" + corpusPath);
+  Bytes b = readCorpusBytes(corpusPath);
   ASSERT_FALSE(b.empty()) << corpusPath;
   writeWholeFile(hostPath, b);
 }
@@ -76,19 +69,16 @@ uint64_t hashBytes(const Bytes& b) {
   return h ^ b.size();
 }
 
-std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
-
 std::string wmfScript(const std::string& words) { return std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0", 10) + words; }
 
 std::string bmpScript(const std::string& words) { return std::string("BM\x10\0\0\0\0\0\0\0", 10) + words; }
 
 void QueueTest::SetUp() {
-  EngineTest::SetUp();
+  KvwScreen<EngineTest>::SetUp();
   // Drive C: is the scratch root: the Windows and program directories lie
   // on it, and the programs of the formats' command lines (C:\WINWORD\...)
   // can be put there.
-  setenv("KALVEX_DRIVES", ("C=" + root_ + ";D=" + root_ + "/pc").c_str(), 1);
-  kern::settingsReload();
+  setEnv("KALVEX_DRIVES", "C=" + root_ + ";D=" + root_ + "/pc");
   for (const char* d : {"src", "dst"}) fs::create_directories(pc(d));
   for (const char* m : {"plainr.so", "wpf6r.so", "xdbf.so", "dlmdb.so", "dlmss.so"})
     install(std::string(KV_BIN_DIR) + "/" + m, m);
@@ -100,21 +90,16 @@ void QueueTest::SetUp() {
 }
 
 void QueueTest::TearDown() {
-  program_.reset();
-  usr::shutdown();
+  stop();
   // Every file that was there at the start is there, unchanged.
   for (const auto& [path, hash] : sourceHashes_) {
     EXPECT_TRUE(entryExists(path)) << path << " is gone";
     EXPECT_EQ(hashBytes(readWholeFileBytes(path)), hash) << path << " changed";
   }
-  EngineTest::TearDown();
+  KvwScreen<EngineTest>::TearDown();
 }
 
-void QueueTest::install(const std::string& built, const std::string& as) {
-  std::error_code ec;
-  fs::remove(progDir() + "/" + as, ec);
-  fs::create_symlink(built, progDir() + "/" + as);
-}
+void QueueTest::install(const std::string& built, const std::string& as) { linkFile(built, progDir() + "/" + as); }
 
 void QueueTest::settings(const std::string& src, const std::string& dst, uint16_t fileControl, bool autoLaunch) {
   sourceDir_ = src;
@@ -132,27 +117,14 @@ void QueueTest::settings(const std::string& src, const std::string& dst, uint16_
 void QueueTest::start() {
   sourceHashes_.clear();
   collectFiles(pc(sourceDir_), &sourceHashes_);
-  program_ = std::make_unique<headless::Program>([] { return appWinMain(1, 0, "", SW_SHOWNORMAL); });
-  ASSERT_TRUE(isWindow(main()));
-}
-
-Wnd QueueTest::main() const { return shellUi().main; }
-
-void QueueTest::press(unsigned vk, unsigned mods) {
-  headless::key(vk, mods);
-  settle();
-}
-
-void QueueTest::type(const char* t) {
-  headless::typeText(t);
-  settle();
+  launch();
 }
 
 void QueueTest::openDestDrive(const char* drive) {
   Wnd list = getDlgItem(main(), paneDestSide().dirList);
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   for (int i = 0; i < n; ++i) {
-    const PaneItem* item = listItem(list, i);
+    const PaneItem* item = paneItemAt(list, i);
     if (item && item->kind == ITEM_DRIVE && std::strcmp(item->name, drive) == 0) {
       sendMessage(list, LB_SETCURSEL, static_cast<WParam>(i));
       setFocus(list);
@@ -169,7 +141,7 @@ void QueueTest::select(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     int found = -1;
     for (int i = 0; i < n && found < 0; ++i)
-      if (const PaneItem* item = listItem(list, i); item && name == item->name) found = i;
+      if (const PaneItem* item = paneItemAt(list, i); item && name == item->name) found = i;
     ASSERT_GE(found, 0) << name;
     sendMessage(list, LB_SETTOPINDEX, static_cast<WParam>(found));
     int top = static_cast<int>(sendMessage(list, LB_GETTOPINDEX));
@@ -183,12 +155,6 @@ void QueueTest::prefer(int kind, int id, bool mac) {
   ASSERT_NE(g, nullptr);
   g->preferred[fmtKindSlot(kind)] = fmtFindById(g, static_cast<FormatId>(id));
   ASSERT_NE(g->preferred[fmtKindSlot(kind)], nullptr) << id;
-}
-
-std::string QueueTest::text(Wnd w) const {
-  char buf[512] = {};
-  getWindowText(w, buf, sizeof buf);
-  return buf;
 }
 
 std::vector<std::string> QueueTest::formatList(Wnd list) const {
@@ -225,22 +191,12 @@ std::vector<std::string> QueueTest::sourceSelection() const {
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   for (int i = 0; i < n; ++i)
     if (sendMessage(list, LB_GETSEL, static_cast<WParam>(i)) > 0)
-      if (const PaneItem* item = listItem(list, i)) out.emplace_back(item->name);
+      if (const PaneItem* item = paneItemAt(list, i)) out.emplace_back(item->name);
   return out;
 }
 
 std::vector<std::string> QueueTest::logEvents() const {
-  std::ifstream in(progDir() + "/KV.LOG", std::ios::binary);
-  std::vector<std::string> out;
-  std::string line;
-  int n = 0;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (n++ < 2) continue;
-    if (line.rfind("\t\t", 0) == 0) out.push_back("  " + line.substr(2));
-    else if (size_t tab = line.find('\t'); tab != std::string::npos) out.push_back(line.substr(tab + 1));
-    else out.push_back(line);
-  }
+  std::vector<std::string> out = logEventLines(readWholeFile(progDir() + "/KV.LOG"));
   // Start-up's lines about libraries that are not installed come first.
   out.erase(std::remove_if(out.begin(), out.end(),
                            [](const std::string& l) { return l.find("is not installed") != std::string::npos; }),
@@ -254,11 +210,4 @@ std::vector<std::string> QueueTest::dirNames(const std::string& rel) const {
   for (const auto& e : fs::directory_iterator(pc(rel), ec)) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
-}
-
-std::string QueueTest::kvIni(const char* section, const char* key) const {
-  char buf[256] = {};
-  std::string ini = kern::windowsDirectory() + "\\KV.INI";
-  kern::getPrivateProfileString(section, key, "", buf, sizeof buf, ini.c_str());
-  return buf;
 }

@@ -11,10 +11,11 @@
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "shell/tests/engine_fixture.h"
+#include "shell/ui/tests/kvw_screen.h"
 
 class FormatEntry;
 
-class QueueTest : public EngineTest {
+class QueueTest : public KvwScreen<EngineTest> {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -27,9 +28,6 @@ class QueueTest : public EngineTest {
 
   // Starts the program (the source files are hashed first).
   void start();
-  void settle() { ASSERT_TRUE(program_->settle()); }
-  void press(unsigned vk, unsigned mods = 0);
-  void type(const char* text);
   // Opens a drive ("A:") in the destination pane, as a user would.
   void openDestDrive(const char* drive);
   // Ctrl+clicks the named files in the source file list.
@@ -39,12 +37,9 @@ class QueueTest : public EngineTest {
   // Macintosh Files group).
   void prefer(int kind, int id, bool mac = false);
 
-  usr::Wnd main() const;
   // The dialog or box in front.
   usr::Wnd front() const { return usr::getActiveWindow(); }
-  std::string text(usr::Wnd w) const;
   std::string itemText(usr::Wnd dlg, int id) const { return text(usr::getDlgItem(dlg, id)); }
-  bool screenHas(const std::string& s) const { return usr::headless::screenText().find(s) != std::string::npos; }
   // Clicks the entry of a list that shows that format entry's name.
   void clickFormat(usr::Wnd list, const std::string& name);
   std::vector<std::string> formatList(usr::Wnd list) const;
@@ -57,9 +52,7 @@ class QueueTest : public EngineTest {
   std::vector<std::string> logEvents() const;
   // The files of a PC directory below D:, sorted.
   std::vector<std::string> dirNames(const std::string& rel) const;
-  std::string kvIni(const char* section, const char* key) const;
 
-  std::unique_ptr<usr::headless::Program> program_;
   std::string sourceDir_ = "src";
   std::vector<std::pair<std::string, uint64_t>> sourceHashes_;
 };
@@ -74,7 +67,6 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 void copyCorpus(const std::string& corpusPath, const std::string& hostPath);
 
 uint64_t hashBytes(const Bytes& b);
-std::string textOf(const Bytes& b);
 // A script for the SCRIPTGR module: a metafile's or a bitmap's header, then the words.
 std::string wmfScript(const std::string& words);
 std::string bmpScript(const std::string& words);

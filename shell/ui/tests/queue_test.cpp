@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/kernel/dosfile.h"
-#include "queue_fixture.h"
 #include "shell/format_entry.h"
 #include "shell/format_table.h"
 #include "shell/panes.h"
@@ -15,6 +14,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/name_dlgs.h"
 #include "shell/ui/set_formats_dlg.h"
+#include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
   clickFormat(dests, "RTF");
   press(VK_RETURN);
   EXPECT_FALSE(isWindow(dlg));
-  EXPECT_EQ(textOf(readWholeFileBytes(pc("dst/letter.RTF"))), "Dear Ann,\r\nThanks.\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/letter.RTF")), "Dear Ann,\r\nThanks.\r\n");
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting letter.txt - Text (IBM PC)", "  To letter.RTF - RTF",
                                                    "Conversion Complete"}));
   EXPECT_TRUE(isWindowEnabled(main()));
@@ -57,7 +57,7 @@ class NamingTest : public QueueTest {
     prefer(FMT_KIND_WP, 201);
     select({"report.wpd"});
   }
-  std::string result(const std::string& name) const { return textOf(readWholeFileBytes(pc("dst/" + name))); }
+  std::string result(const std::string& name) const { return readWholeFile(pc("dst/" + name)); }
   static bool converted(const std::string& text) {
     return text.find("Sluwe Sjaantje sloeg de slome slager") != std::string::npos;
   }
@@ -387,7 +387,7 @@ TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
   copy();
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"sheet.CSV", "table.DBF"}));
-  std::string csv = textOf(readWholeFileBytes(pc("dst/sheet.CSV")));
+  std::string csv = readWholeFile(pc("dst/sheet.CSV"));
   for (const char* v : {"1.5", "3", "4.5"}) EXPECT_NE(csv.find(v), std::string::npos) << v << "\n" << csv;
   Bytes dbf = readWholeFileBytes(pc("dst/table.DBF"));
   Bytes original = readWholeFileBytes(pc("src/table.dbf"));

@@ -3,13 +3,13 @@
 // settles.
 #include <gtest/gtest.h>
 
-#include "queue_fixture.h"
 #include "shell/format_groups.h"
 #include "shell/format_table.h"
 #include "shell/shell_state.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/set_formats_dlg.h"
+#include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
 
@@ -56,10 +56,10 @@ TEST_F(SetFormatsTest, ShownOnceForAKindInARunOverSeveralFiles) {
 
   EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.RTF", "b.RTF", "c.RTF", "d.CSV"}));
   for (const char* name : {"a.RTF", "b.RTF", "c.RTF"})
-    EXPECT_NE(textOf(readWholeFileBytes(pc(std::string("dst/") + name))).find("Sluwe Sjaantje sloeg de slome slager"),
+    EXPECT_NE(readWholeFile(pc(std::string("dst/") + name)).find("Sluwe Sjaantje sloeg de slome slager"),
               std::string::npos)
         << name;
-  std::string csv = textOf(readWholeFileBytes(pc("dst/d.CSV")));
+  std::string csv = readWholeFile(pc("dst/d.CSV"));
   EXPECT_EQ(csv.rfind("\"Point_ID\",\"Type\"", 0), 0u) << csv.substr(0, 80);
   std::vector<std::string> expected;
   for (const char* f : {"a", "b", "c"})
@@ -150,7 +150,7 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "As Is (Binary)");
   EXPECT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(textOf(readWholeFileBytes(pc("dst/notes.txt"))), "plain words\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/notes.txt")), "plain words\r\n");
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting notes.txt - As Is (Binary)",
                                                    "  To notes.txt - As Is (Binary)", "Conversion Complete"}));
 }
@@ -180,7 +180,7 @@ TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "RTF");
   ASSERT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(textOf(readWholeFileBytes(pc("dst/notes.RTF"))), "plain words\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/notes.RTF")), "plain words\r\n");
   EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), 207));
   EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "notes.RTF", "RTF"));
 }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "kvw_fixture.h"
 #include "platform/kernel/directories.h"
 #include "platform/user/user.h"
 #include "shell/log.h"
@@ -14,6 +13,7 @@
 #include "shell/state_bits.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
+#include "shell/ui/tests/kvw_fixture.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ namespace {
 using StartupTest = KvwTest;
 
 TEST_F(StartupTest, FirstRunPutsTheDestinationOnTheWindowsDriveAndTheSourceOnTheFloppy) {
-  macImage("a.img", "Mac Disk");
+  floppyImage("a.img", "Mac Disk");
   start();
   const ShellState& s = shellState();
   EXPECT_TRUE(s.leftIsSource);
@@ -60,9 +60,9 @@ TEST_F(StartupTest, FirstRunWithoutAFloppyLeavesTheSourceAtTheDrivesLevel) {
 }
 
 TEST_F(StartupTest, StartsTheLogAnewWithItsHeader) {
-  writeHost(progDir() + "/KV.LOG", "old line\r\n");
+  writeWholeFile(progDir() + "/KV.LOG", "old line\r\n");
   start();
-  Bytes log = readHost(progDir() + "/KV.LOG");
+  Bytes log = readWholeFileBytes(progDir() + "/KV.LOG");
   std::string text(log.begin(), log.end());
   EXPECT_EQ(text.rfind("Kalvex Log File  ", 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\tVersion 2.53\r\n"), std::string::npos) << text;
@@ -81,20 +81,20 @@ class StartupTempTest : public KvwTest, public ::testing::WithParamInterface<Tem
 
 TEST_P(StartupTempTest, TemporariesLieInTempWithOrWithoutItsBackslash) {
   std::string temp = GetParam().hostForm ? c("TEMP") + GetParam().temp : GetParam().temp;
-  setenv("TEMP", temp.c_str(), 1);
-  writeHost(c("TEMP/~$QX0001.TMP"), "left over");
-  writeHost(c("TEMP/mafix.1"), "not the program's");
-  writeHost(progDir() + "/mafix.1", "left over");
-  writeHost(progDir() + "/mafix.txt", "left over");
+  setEnv("TEMP", temp);
+  writeWholeFile(c("TEMP/~$QX0001.TMP"), "left over");
+  writeWholeFile(c("TEMP/mafix.1"), "not the program's");
+  writeWholeFile(progDir() + "/mafix.1", "left over");
+  writeWholeFile(progDir() + "/mafix.txt", "left over");
   start();
   std::string dir = "C:\\TEMP\\kvw" + kern::userTag() + "\\";
   const ShellState& s = shellState();
   EXPECT_EQ(std::string(s.tempPath[TEMP_QX1]), dir + "$$qx1");
   EXPECT_EQ(std::string(s.tempPath[TEMP_QX4]), dir + "$$qx4");
-  EXPECT_FALSE(hostExists(c("TEMP/~$QX0001.TMP")));
-  EXPECT_FALSE(hostExists(progDir() + "/mafix.1"));
-  EXPECT_FALSE(hostExists(progDir() + "/mafix.txt"));
-  EXPECT_TRUE(hostExists(c("TEMP/mafix.1")));
+  EXPECT_FALSE(entryExists(c("TEMP/~$QX0001.TMP")));
+  EXPECT_FALSE(entryExists(progDir() + "/mafix.1"));
+  EXPECT_FALSE(entryExists(progDir() + "/mafix.txt"));
+  EXPECT_TRUE(entryExists(c("TEMP/mafix.1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, StartupTempTest,
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, StartupTempTest,
 
 TEST_F(StartupTest, WithoutTempTheTemporariesLieInTheCurrentDirectory) {
   // An empty TEMP is no TEMP (a missing one means the host's own).
-  setenv("TEMP", "", 1);
-  writeHost(c("WORK/~$QX0002.TMP"), "left over");
+  setEnv("TEMP", "");
+  writeWholeFile(c("WORK/~$QX0002.TMP"), "left over");
   std::string cwd = fs::current_path();
   fs::current_path(c("WORK"));
   start();
@@ -112,14 +112,14 @@ TEST_F(StartupTest, WithoutTempTheTemporariesLieInTheCurrentDirectory) {
   stop();
   fs::current_path(cwd);
   EXPECT_EQ(qx1, "kvw" + kern::userTag() + "\\$$qx1");
-  EXPECT_FALSE(hostExists(c("WORK/~$QX0002.TMP")));
+  EXPECT_FALSE(entryExists(c("WORK/~$QX0002.TMP")));
   EXPECT_TRUE(fs::is_directory(c("WORK/kvw" + kern::userTag())));
 }
 
 TEST_F(StartupTest, RestoresTheSavedPathsAndTheDirection) {
   fs::create_directories(c("DOCS/OLD"));
-  writeHost(c("DOCS/memo.txt"), "memo");
-  writeHost(d("budget.wk1"), "sheet");
+  writeWholeFile(c("DOCS/memo.txt"), "memo");
+  writeWholeFile(d("budget.wk1"), "sheet");
   writeIni(
       "[Direction]\r\nStatus=Right to Left\r\n"
       "[Left Path]\r\nDepth=4\r\nlevel1=Drives\r\nlevel2=C:\r\nlevel3=DOCS\r\nlevel4=OLD\r\n"
