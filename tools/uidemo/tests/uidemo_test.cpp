@@ -2,15 +2,14 @@
 // long job, through the real window procedures and the message queue.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/dospath.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "tests/support/host_files.h"
 #include "tools/uidemo/demo.h"
 
 using namespace usr;
@@ -57,18 +56,11 @@ class DemoTest : public ::testing::Test {
   Wnd main_ = 0;
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST_F(DemoTest, RendersTheMainDialogAsThePicture) {
   // 98 x 27 cells hold the 384 x 192 dialog units at four and eight to a cell.
   program_.reset();
   start(98, 27);
-  std::string expected = readFile(std::string(KV_SOURCE_DIR) + "/data/uidemo_main.txt");
+  std::string expected = readWholeFile(std::string(KV_SOURCE_DIR) + "/data/uidemo_main.txt");
   ASSERT_FALSE(expected.empty());
   if (expected.back() == '\n') expected.pop_back();
   EXPECT_EQ(headless::screenText(), expected);
