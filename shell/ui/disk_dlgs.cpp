@@ -19,6 +19,7 @@
 #include "shell/strings.h"
 #include "shell/temp_files.h"
 #include "shell/ui/app.h"
+#include "shell/ui/hourglass.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_paint.h"
 #include "shell/ui/msgbox.h"
@@ -34,17 +35,6 @@ namespace {
 constexpr int FLOPPY_SECTORS = 2880;
 constexpr int SUB_NAME_DOS = 12;
 constexpr int LABEL_MAX = 26;
-
-class Hourglass {
- public:
-  Hourglass() : before_(setCursor(loadCursor(IDC_WAIT))) {}
-  ~Hourglass() { setCursor(before_); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-
- private:
-  Cursor before_;
-};
 
 // Lets the screen show a status line while a long step runs without
 // taking messages.

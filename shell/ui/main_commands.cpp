@@ -14,6 +14,7 @@
 #include "shell/ui/dest_formats_dlg.h"
 #include "shell/ui/disk_dlgs.h"
 #include "shell/ui/graphics_dlg.h"
+#include "shell/ui/hourglass.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/msgbox.h"
@@ -32,13 +33,6 @@ Wnd sourceFiles() { return getDlgItem(shellUi().main, paneSourceSide().fileList)
 int selectedCount(Wnd list) { return static_cast<int>(sendMessage(list, LB_GETSELCOUNT)); }
 
 bool copyEnabled(Wnd wnd) { return isWindowEnabled(getDlgItem(wnd, IDC_COPY)); }
-
-template <typename F>
-void withHourglass(F f) {
-  Cursor before = setCursor(loadCursor(IDC_WAIT));
-  f();
-  setCursor(before);
-}
 
 void setInstructions(Wnd wnd, unsigned last) {
   std::string t = std::string(strText(STR_INSTRUCTION_1)) + strText(STR_INSTRUCTION_2) + strText(last);
@@ -131,11 +125,10 @@ void formatMacDisk(Wnd wnd) {
   }
   intptr_t r = dialogBox(DLG_FORMATMAC, wnd, FORMATMACDLG);
   if (r <= 0) return;
-  withHourglass([&] {
-    paneOpenChild(dest, item);
-    paneFillLists(wnd, dest, paneDestSide().fileList);
-    mainUpdateButtons(wnd);
-  });
+  Hourglass wait;
+  paneOpenChild(dest, item);
+  paneFillLists(wnd, dest, paneDestSide().fileList);
+  mainUpdateButtons(wnd);
 }
 
 void toggleAutoLaunch(Wnd wnd) {

@@ -14,6 +14,7 @@
 #include "shell/shell_state.h"
 #include "shell/strings.h"
 #include "shell/ui/app.h"
+#include "shell/ui/hourglass.h"
 #include "shell/ui/main_paint.h"
 #include "shell/ui/resources.h"
 
@@ -199,11 +200,12 @@ void mainOpenDirectory(Wnd wnd, int dirListId) {
   if (!item || item->kind == ITEM_FILE || !pane) return;
   // Going to the drives level replaces the item chosen: its kind is read first.
   bool toDrives = item->kind == ITEM_TOP;
-  Cursor before = setCursor(loadCursor(IDC_WAIT));
-  if (i < panePathDepth(pane)) paneGoToLevel(pane, item);
-  else paneOpenChild(pane, item);
-  paneFillLists(wnd, pane, paneSideOf(dirListId).fileList);
-  setCursor(before);
+  {
+    Hourglass wait;
+    if (i < panePathDepth(pane)) paneGoToLevel(pane, item);
+    else paneOpenChild(pane, item);
+    paneFillLists(wnd, pane, paneSideOf(dirListId).fileList);
+  }
   if (toDrives) {
     Wnd combo = getDlgItem(wnd, paneSideOf(dirListId).family);
     showWindow(combo, SW_HIDE);

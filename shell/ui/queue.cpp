@@ -18,6 +18,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/disk_dlgs.h"
+#include "shell/ui/hourglass.h"
 #include "shell/ui/main_commands.h"
 #include "shell/ui/msgbox.h"
 #include "shell/ui/name_dlgs.h"
@@ -34,18 +35,6 @@ enum : int {
   PANE_ERR_NAME_IS_FOLDER = 15,
   PANE_ERR_SOURCE_UNOPENED = 24,
   PANE_ERR_CANNOT_OVERWRITE = 32,
-};
-
-// The hourglass while it lives.
-class Hourglass {
- public:
-  Hourglass() : previous_(setCursor(loadCursor(IDC_WAIT))) {}
-  ~Hourglass() { setCursor(previous_); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-
- private:
-  Cursor previous_;
 };
 
 Wnd mainWindow() { return shellUi().main; }
