@@ -20,3 +20,10 @@ void dlgDisableItem(usr::Wnd dlg, int id) {
   usr::Wnd w = usr::getDlgItem(dlg, id);
   if (w && usr::isWindowEnabled(w)) usr::enableWindow(w, false);
 }
+
+bool dlgEndOnOkOrCancel(usr::Wnd dlg, usr::WParam wParam) {
+  unsigned id = usr::commandId(wParam);
+  if (id != usr::IDOK && id != usr::IDCANCEL) return false;
+  usr::endDialog(dlg, 1);
+  return true;
+}

@@ -1,6 +1,6 @@
 // Control operations the shell's dialogs share: each changes a control
 // only when it is not in that state already, so nothing repaints for
-// nothing.
+// nothing; and the command of a dialog that only shows something.
 #pragma once
 #include "platform/user/user.h"
 
@@ -12,3 +12,7 @@ void dlgCheckItem(usr::Wnd dlg, int id);
 void dlgUncheckItem(usr::Wnd dlg, int id);
 // Unchecks it, then disables it when it is enabled.
 void dlgDisableItem(usr::Wnd dlg, int id);
+
+// A WM_COMMAND of a dialog that only shows something: OK and Cancel end it
+// (with 1). True when the command was one of them.
+bool dlgEndOnOkOrCancel(usr::Wnd dlg, usr::WParam wParam);

@@ -5,6 +5,7 @@
 #include "platform/user/user.h"
 #include "shell/log_view.h"
 #include "shell/shell_state.h"
+#include "shell/ui/dlg_items.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
 
@@ -149,11 +150,7 @@ LResult VIEWLOGDLG(Wnd dlg, unsigned msg, WParam wParam, LParam) {
       sendDlgItemMessage(dlg, IDC_LOG_VIEW, WM_VSCROLL, SB_LINEDOWN, 0);
       return 1;
     case WM_COMMAND:
-      if (commandId(wParam) == IDOK || commandId(wParam) == IDCANCEL) {
-        endDialog(dlg, 1);
-        return 1;
-      }
-      return 0;
+      return dlgEndOnOkOrCancel(dlg, wParam) ? 1 : 0;
     default:
       return 0;
   }

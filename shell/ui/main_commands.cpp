@@ -13,6 +13,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/dest_formats_dlg.h"
 #include "shell/ui/disk_dlgs.h"
+#include "shell/ui/dlg_items.h"
 #include "shell/ui/graphics_dlg.h"
 #include "shell/ui/hourglass.h"
 #include "shell/ui/ids.h"
@@ -306,11 +307,7 @@ LResult ABOUT(Wnd dlg, unsigned msg, WParam wParam, LParam) {
       setDlgItemText(dlg, IDC_ABOUT_VERSION, strText(STR_LOG_VERSION));
       return 1;
     case WM_COMMAND:
-      if (commandId(wParam) == IDOK || commandId(wParam) == IDCANCEL) {
-        endDialog(dlg, 1);
-        return 1;
-      }
-      return 0;
+      return dlgEndOnOkOrCancel(dlg, wParam) ? 1 : 0;
     default:
       return 0;
   }
