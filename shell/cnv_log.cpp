@@ -31,6 +31,14 @@ ResultCode cnvLogDiskFull(const char* path) {
   return ERR_DISK_FULL;
 }
 
+ResultCode cnvWriteAll(kern::DosHandle h, const void* data, uint32_t n, const char* path) {
+  if (n == 0) return 0;
+  int32_t w = kern::dosWrite(h, data, n);
+  if (w < 0) return cnvDosError(path);
+  if (static_cast<uint32_t>(w) < n) return cnvLogDiskFull(path);
+  return 0;
+}
+
 void cnvLogWriteProtected(const std::string& drive) {
   logLine(shellState().logPath.c_str(), strFormat(STR_LOG_WRITE_PROTECTED, {drive}).c_str());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/common/result.h"
+#include "platform/kernel/dosfile.h"
 
 inline constexpr ResultCode ERR_DOS_OTHER = -36;  // a DOS failure with no code of its own
 
@@ -15,5 +16,8 @@ std::string cnvDriveOf(const char* path);
 ResultCode cnvDosError(const char* path);
 // Logs "Disk Full on Drive %s" with the path's drive; returns -34.
 ResultCode cnvLogDiskFull(const char* path);
+// Writes n bytes to the file at path: 0, or what cnvDosError makes of a
+// failed write, or cnvLogDiskFull's -34 for a short one.
+ResultCode cnvWriteAll(kern::DosHandle h, const void* data, uint32_t n, const char* path);
 // Logs "Disk Write protected on drive %s" with the drive ("A:").
 void cnvLogWriteProtected(const std::string& drive);

@@ -1,6 +1,5 @@
 #include "shell/copy_pc.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/kernel/dosfile.h"
@@ -28,22 +27,10 @@ ResultCode copyBytes(kern::DosHandle in, const char* inPath, kern::DosHandle out
     int32_t n = kern::dosRead(in, buf, BLOCK);
     if (n < 0) return cnvDosError(inPath);
     if (n == 0) return 0;
-    uint32_t made = 0;
-    if (text.on) {
-      for (int32_t k = 0; k < n; ++k) made += static_cast<uint32_t>(tr.put(buf[k], block + made));
-    } else {
-      std::memcpy(block, buf, static_cast<size_t>(n));
-      made = static_cast<uint32_t>(n);
-    }
-    if (made > 0) {
-      int32_t w = kern::dosWrite(out, block, made);
-      if (w < 0) return cnvDosError(outPath);
-      if (static_cast<uint32_t>(w) < made) return cnvLogDiskFull(outPath);
-    }
+    uint32_t made = xferTextBlock(&tr, text.on, buf, static_cast<uint32_t>(n), block);
+    if (ResultCode r = cnvWriteAll(out, block, made, outPath)) return r;
     *done += static_cast<uint32_t>(n);
-    if (report) {
-      if (int16_t answer = report(progressPercentOf(*done, total))) return answer;
-    }
+    if (int16_t answer = progressReport(report, *done, total)) return answer;
   }
 }
 

@@ -23,3 +23,9 @@ using ProgressReport = std::function<int16_t(int16_t percent)>;
 inline int16_t progressPercentOf(uint64_t done, uint64_t total) {
   return total == 0 ? int16_t{0} : static_cast<int16_t>(done * 100 / total);
 }
+
+// Tells the status callback, when there is one, how far a step is: its
+// answer, 0 (go on) without a callback.
+inline int16_t progressReport(const ProgressReport& report, uint64_t done, uint64_t total) {
+  return report ? report(progressPercentOf(done, total)) : int16_t{0};
+}

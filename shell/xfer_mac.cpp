@@ -18,19 +18,6 @@ namespace {
 constexpr uint32_t BLOCK = XFER_BLOCK;
 constexpr uint32_t ROOM_MARGIN = 5000;  // beyond both forks, for the catalog's growth
 
-int16_t report(const ProgressReport& r, uint64_t done, uint64_t total) {
-  return r ? r(progressPercentOf(done, total)) : int16_t{0};
-}
-
-// Writes all of out: 0, or the DOS error's code, or -34 for a short write.
-ResultCode writeAll(kern::DosHandle h, const uint8_t* out, uint32_t n, const char* path) {
-  if (n == 0) return 0;
-  int32_t w = kern::dosWrite(h, out, n);
-  if (w < 0) return cnvDosError(path);
-  if (static_cast<uint32_t>(w) < n) return cnvLogDiskFull(path);
-  return 0;
-}
-
 std::string dirPartOf(const char* path) {
   const char* cut = std::strrchr(path, '\\');
   const char* colon = std::strrchr(path, ':');
@@ -47,16 +34,10 @@ ResultCode copyForkOut(bool rsrc, uint32_t blocks, kern::DosHandle h, const char
   for (uint32_t i = 0; i < blocks; ++i) {
     int n = rsrc ? xferReadResourceBlock(block) : xferReadDataBlock(block);
     if (n < 0) return XFER_ERR_MAC_READ;
-    uint32_t made = 0;
-    if (text.on) {
-      for (int k = 0; k < n; ++k) made += static_cast<uint32_t>(tr.put(block[k], out + made));
-    } else {
-      std::memcpy(out, block, static_cast<size_t>(n));
-      made = static_cast<uint32_t>(n);
-    }
-    if (ResultCode r = writeAll(h, out, made, path)) return r;
+    uint32_t made = xferTextBlock(&tr, text.on, block, static_cast<uint32_t>(n), out);
+    if (ResultCode r = cnvWriteAll(h, out, made, path)) return r;
     *done += static_cast<uint32_t>(n);
-    if (int16_t answer = report(progress, *done, total)) return answer;
+    if (int16_t answer = progressReport(progress, *done, total)) return answer;
   }
   return 0;
 }
@@ -155,7 +136,7 @@ ResultCode writeDataFork(kern::DosHandle h, const char* path, uint32_t length, X
     if (fill == 0) return ERR_DOS_OTHER;  // the file is shorter than when measured
     if (hfsWriteDataBlock(block) != 0) return XFER_ERR_MAC_WRITE;
     written += fill;
-    if (int16_t answer = report(progress, in.offset(), total)) return answer;
+    if (int16_t answer = progressReport(progress, in.offset(), total)) return answer;
   }
   return 0;
 }
@@ -171,7 +152,7 @@ ResultCode writeResourceFork(kern::DosHandle h, uint32_t length, const char* com
     if (hfsWriteResourceBlock(block) != 0) return XFER_ERR_MAC_WRITE;
     written += static_cast<uint32_t>(n);
     *done += static_cast<uint32_t>(n);
-    if (int16_t answer = report(progress, *done, total)) return answer;
+    if (int16_t answer = progressReport(progress, *done, total)) return answer;
   }
   return 0;
 }
@@ -264,7 +245,7 @@ ResultCode xferCopyToMac(ProgressWindow* window, const char* pcPath, const XferT
     return ERR_WRITE_PROTECTED;
   }
   progressCaption(window, strText(STR_CREATING_MAC_FILE));
-  if (int16_t answer = report(job.report, 0, 1)) return answer;
+  if (int16_t answer = progressReport(job.report, 0, 1)) return answer;
 
   std::string companion = xferCompanionPath(pcPath);
   DosFile fork(kern::dosOpen(companion.c_str(), kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_WRITE));
@@ -297,7 +278,7 @@ ResultCode xferCopyToMac(ProgressWindow* window, const char* pcPath, const XferT
 
   progressCaption(window, strText(STR_WRITING_MAC_FILE));
   uint64_t total = static_cast<uint64_t>(fileLength) + static_cast<uint64_t>(rsrcLength);
-  ResultCode r = report(job.report, 0, 1);
+  ResultCode r = progressReport(job.report, 0, 1);
   if (r == 0) r = writeDataFork(in.get(), pcPath, static_cast<uint32_t>(dataLength), job.text, job.report, total);
   in.close();
   uint64_t done = static_cast<uint64_t>(fileLength);

@@ -1,5 +1,7 @@
 #include "shell/xfer_text.h"
 
+#include <cstring>
+
 int TextTranslator::put(uint8_t c, uint8_t* out) {
   constexpr uint8_t CR = 0x0D, LF = 0x0A;
   if (c == CR || (c == LF && prev != CR)) {
@@ -28,4 +30,14 @@ size_t TextTranslator::measure(const uint8_t* data, size_t n) const {
   size_t total = 0;
   for (size_t i = 0; i < n; ++i) total += static_cast<size_t>(copy.put(data[i], out));
   return total;
+}
+
+uint32_t xferTextBlock(TextTranslator* tr, bool translate, const uint8_t* in, uint32_t n, uint8_t* out) {
+  if (!translate) {
+    std::memcpy(out, in, n);
+    return n;
+  }
+  uint32_t made = 0;
+  for (uint32_t k = 0; k < n; ++k) made += static_cast<uint32_t>(tr->put(in[k], out + made));
+  return made;
 }

@@ -19,3 +19,7 @@ struct TextTranslator {
   // without changing the state.
   size_t measure(const uint8_t* data, size_t n) const;
 };
+
+// A block of a copy into out (room for 2 n): through the translator when
+// translate is set, else as it is. The number of bytes made.
+uint32_t xferTextBlock(TextTranslator* tr, bool translate, const uint8_t* in, uint32_t n, uint8_t* out);

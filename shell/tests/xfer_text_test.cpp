@@ -53,6 +53,21 @@ TEST(TextTranslation, CrLfSplitAcrossBlocksIsOneLineEnd) {
   EXPECT_EQ(made, in.size() - 1);
 }
 
+TEST(TextTranslation, BlocksOfACopyTranslatedOrAsTheyAre) {
+  // The CR LF and the upper half byte fall in the second block of two.
+  const std::string in = "one\rtwo\r\n\x8E";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
+  const uint32_t cut = 8;
+  uint8_t out[2 * 16];
+  TextTranslator t{&XFER_MAC_TO_ANSI, true, 0};
+  uint32_t made = xferTextBlock(&t, true, bytes, cut, out);
+  made += xferTextBlock(&t, true, bytes + cut, static_cast<uint32_t>(in.size()) - cut, out + made);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), made), "one\r\ntwo\r\n\xE9");
+  TextTranslator untouched{&XFER_MAC_TO_ANSI, true, 0};
+  made = xferTextBlock(&untouched, false, bytes, static_cast<uint32_t>(in.size()), out);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), made), in);
+}
+
 TEST(TextTranslation, UpperHalfThroughTheTable) {
   // Windows ANSI 0x80 has no Macintosh equivalent; 0xDD is Y; Macintosh 0x8E is e acute.
   EXPECT_EQ(translate("\x80\xDD", false, &XFER_ANSI_TO_MAC), "_Y");
