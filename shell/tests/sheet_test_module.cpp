@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/common/memblock.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/handlers.h"
 #include "framework/sheet/messages.h"
@@ -33,14 +34,7 @@ struct TestContext {
 CatchPoint point;
 MessageSink sink = nullptr;
 
-void* newContext() {
-  SizedHandle h = memAlloc(sizeof(TestContext));
-  if (!h) return nullptr;
-  auto* c = static_cast<TestContext*>(memLock(h));
-  std::memset(c, 0, sizeof *c);
-  c->ownHandle = h;
-  return c;
-}
+void* newContext() { return memNewRecord<TestContext>(); }
 
 int16_t test(SizedHandle file) {
   char head[3] = {};
@@ -48,11 +42,7 @@ int16_t test(SizedHandle file) {
   return std::memcmp(head, "SHT", 3) == 0 ? 0 : 1;
 }
 
-void freeContext(TestContext* c) {
-  SizedHandle h = c->ownHandle;
-  memUnlock(h);
-  memFree(h);
-}
+void freeContext(TestContext* c) { memFreeRecord(c); }
 
 const SheetHooks HOOKS = {
     .catchPoint = &point,

@@ -5,6 +5,7 @@
 // rows 1 to n, holding 1.5 times the row's index.
 #include <cstring>
 
+#include "framework/common/memblock.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/handlers.h"
 #include "framework/sheet/protocol.h"
@@ -25,20 +26,9 @@ struct ReaderContext {
 
 CatchPoint point;
 
-void* newContext() {
-  SizedHandle h = memAlloc(sizeof(ReaderContext));
-  if (!h) return nullptr;
-  auto* c = static_cast<ReaderContext*>(memLock(h));
-  std::memset(c, 0, sizeof *c);
-  c->ownHandle = h;
-  return c;
-}
+void* newContext() { return memNewRecord<ReaderContext>(); }
 
-void freeContext(void* p) {
-  SizedHandle h = static_cast<ReaderContext*>(p)->ownHandle;
-  memUnlock(h);
-  memFree(h);
-}
+void freeContext(void* p) { memFreeRecord(static_cast<ReaderContext*>(p)); }
 
 int16_t test(SizedHandle file) {
   uint8_t head[sizeof HEAD] = {};
