@@ -26,16 +26,8 @@ std::vector<std::pair<int, int>> marks() {
 
 using Marks = std::vector<std::pair<int, int>>;
 
-class IdentifyTest : public ScratchDirTest {
+class IdentifyTest : public ScratchDirTableTest {
  protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    fmtBuildTable(PROGRAM_DIR, "");
-  }
-  void TearDown() override {
-    fmtFreeTable();
-    ScratchDirTest::TearDown();
-  }
   int identifyBytes(const std::string& bytes, uint16_t copyMode = COPY_AS_IS_BINARY) {
     writeHost("file.bin", bytes);
     return fmtIdentifyFile(fmtSourceGroup(), "D:\\file.bin", copyMode);

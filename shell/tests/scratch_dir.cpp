@@ -1,5 +1,6 @@
 #include "shell/tests/scratch_dir.h"
 
+#include "shell/format_table.h"
 #include "shell/tests/log_events.h"
 
 void ScratchDirTest::SetUp() {
@@ -9,3 +10,13 @@ void ScratchDirTest::SetUp() {
 }
 
 std::vector<std::string> ScratchDirTest::logEvents() const { return logEventLines(readHost("PROG/KV.LOG")); }
+
+void ScratchDirTableTest::SetUp() {
+  ScratchDirTest::SetUp();
+  fmtBuildTable(PROGRAM_DIR, "");
+}
+
+void ScratchDirTableTest::TearDown() {
+  fmtFreeTable();
+  ScratchDirTest::TearDown();
+}

@@ -22,3 +22,11 @@ class ScratchDirTest : public ScratchDrive {
   // The log's lines after its two header lines, time stamps removed.
   std::vector<std::string> logEvents() const;
 };
+
+// The same with the format table built over the program directory, which
+// holds no module (every format there, none installed), freed at the end.
+class ScratchDirTableTest : public ScratchDirTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};

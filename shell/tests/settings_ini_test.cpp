@@ -9,16 +9,8 @@
 
 namespace {
 
-class SettingsIniTest : public ScratchDirTest {
+class SettingsIniTest : public ScratchDirTableTest {
  protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    fmtBuildTable(PROGRAM_DIR, "");
-  }
-  void TearDown() override {
-    fmtFreeTable();
-    ScratchDirTest::TearDown();
-  }
   IniSettings read() {
     IniSettings s;
     iniReadPreferences(INI_PATH, &s, fmtMacGroup(), fmtPcGroup());
