@@ -120,6 +120,13 @@ void QueueTest::start() {
   launch();
 }
 
+void QueueTest::startAndCopy(const std::vector<std::string>& names) {
+  settings("src", "dst");
+  start();
+  select(names);
+  copy();
+}
+
 void QueueTest::openDestDrive(const char* drive) {
   Wnd list = getDlgItem(main(), paneDestSide().dirList);
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));

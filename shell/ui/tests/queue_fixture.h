@@ -28,6 +28,9 @@ class QueueTest : public KvwScreen<EngineTest> {
 
   // Starts the program (the source files are hashed first).
   void start();
+  // KV.INI with the panes on src and dst, the program started, the files of
+  // src selected and Copy chosen: the usual opening of a run.
+  void startAndCopy(const std::vector<std::string>& names);
   // Opens a drive ("A:") in the destination pane, as a user would.
   void openDestDrive(const char* drive);
   // Ctrl+clicks the named files in the source file list.

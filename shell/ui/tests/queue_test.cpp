@@ -25,10 +25,7 @@ const std::string WP6 = "wp6/testWordPerfect_6_61.wpd";
 
 TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
   writeWholeFile(pc("src/letter.txt"), "Dear Ann,\r\nThanks.\r\n");
-  settings("src", "dst");
-  start();
-  select({"letter.txt"});
-  copy();
+  startAndCopy({"letter.txt"});
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "Set Formats");
   Wnd sources = getDlgItem(dlg, IDC_SX_LEFT_LIST), dests = getDlgItem(dlg, IDC_SX_RIGHT_LIST);

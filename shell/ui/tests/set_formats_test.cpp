@@ -94,10 +94,7 @@ TEST_F(SetFormatsTest, AReachablePreferredDestinationDecidesWithoutShowing) {
 TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
   copyCorpus(WP6, pc("src/a.wpd"));
   copyCorpus(WP6, pc("src/b.wpd"));
-  settings("src", "dst");
-  start();
-  select({"a.wpd"});
-  copy();
+  startAndCopy({"a.wpd"});
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "Set Formats");
   clickFormat(dests(dlg), "Word for Windows 2.0");
@@ -117,10 +114,7 @@ TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
 
 TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
   writeWholeFile(pc("src/notes.txt"), "plain words\r\n");
-  settings("src", "dst");
-  start();
-  select({"notes.txt"});
-  copy();
+  startAndCopy({"notes.txt"});
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "Set Formats");
   clickFormat(sources(dlg), "Text (IBM PC)");
@@ -157,10 +151,7 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
 
 TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
   writeWholeFile(pc("src/notes.txt"), "plain words\r\n");
-  settings("src", "dst");
-  start();
-  select({"notes.txt"});
-  copy();
+  startAndCopy({"notes.txt"});
   Wnd dlg = front();
   clickFormat(sources(dlg), "Text (IBM PC)");
   clickFormat(dests(dlg), "Word for Windows 2.0");
@@ -188,10 +179,7 @@ TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
 TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
   writeWholeFile(pc("src/a.txt"), "one\r\n");
   writeWholeFile(pc("src/b.txt"), "two\r\n");
-  settings("src", "dst");
-  start();
-  select({"a.txt", "b.txt"});
-  copy();
+  startAndCopy({"a.txt", "b.txt"});
   ASSERT_EQ(text(front()), "Set Formats");
   press(VK_ESCAPE);
   EXPECT_EQ(front(), main());
@@ -203,10 +191,7 @@ TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
 
 TEST_F(SetFormatsTest, AFileThatCannotBeReadIsReportedAndEndsTheRun) {
   writeWholeFile(pc("src/empty.txt"), "");
-  settings("src", "dst");
-  start();
-  select({"empty.txt"});
-  copy();
+  startAndCopy({"empty.txt"});
   Wnd box = front();
   EXPECT_EQ(text(box), "File Sharing Violation");
   EXPECT_TRUE(screenHas("Source file cannot be opened."));
