@@ -1,0 +1,81 @@
+#include "framework/sheet/formula.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Functions followed by an argument-count word.
+bool takesCountWord(uint16_t op) {
+  return op == FML_OP_INTEGER || (op >= 80 && op <= 84) || op == 87 || op == 88 || op == 114 ||
+         (op >= 128 && op <= 132) || (op >= 134 && op <= 136);
+}
+
+uint16_t absolute(uint16_t word, int16_t current, int16_t mask) {
+  if (!(word & FML_RELATIVE)) return word;
+  return static_cast<uint16_t>((word + static_cast<uint16_t>(current)) & static_cast<uint16_t>(mask));
+}
+
+}  // namespace
+
+FormatAndDecimals ssFormatFromLotus(uint8_t formatByte) {
+  int type = (formatByte >> 4) & 7;
+  int low = formatByte & 15;
+  if (type == 7) return {static_cast<int16_t>(16 + low), 0};
+  return {static_cast<int16_t>(type + 1), static_cast<int16_t>(low)};
+}
+
+void fmlPutWord(CellBlock* block, uint16_t word) {
+  int16_t at = block->formulaLength;
+  if (at >= 0 && at < SS_FORMULA_WORDS) block->formula[at] = word;
+  if (at < INT16_MAX) block->formulaLength = static_cast<int16_t>(at + 1);
+}
+
+int fmlTokenWords(const uint16_t* token, int wordsLeft) {
+  if (wordsLeft < 1) return 1;
+  int words = 1;
+  uint16_t op = token[0];
+  switch (op) {
+    case FML_OP_NUMBER:
+    case FML_OP_RANGE: words = 5; break;
+    case FML_OP_CELL: words = 3; break;
+    case FML_OP_STRING: {
+      // The characters are the bytes of the following words, in memory order.
+      const auto* bytes = reinterpret_cast<const uint8_t*>(token + 1);
+      size_t room = static_cast<size_t>(wordsLeft - 1) * 2;
+      const void* nul = std::memchr(bytes, 0, room);
+      if (!nul) return wordsLeft;
+      size_t length = static_cast<const uint8_t*>(nul) - bytes;
+      words = static_cast<int>(length / 2 + 2);
+      break;
+    }
+    default: words = takesCountWord(op) ? 2 : 1; break;
+  }
+  return words < wordsLeft ? words : wordsLeft;
+}
+
+uint16_t ssAbsColumn(const CellBlock* block, uint16_t word) {
+  return absolute(word, block->column, block->colMask);
+}
+
+uint16_t ssAbsRow(const CellBlock* block, uint16_t word) {
+  return absolute(word, block->row, block->rowMask);
+}
+
+int ssIsDateFormat(const CellBlock* block) {
+  switch (block->format) {
+    case SS_FORMAT_DATE_D1:
+    case SS_FORMAT_DATE_D2:
+    case SS_FORMAT_DATE_D3:
+    case SS_FORMAT_TIME_D6:
+    case SS_FORMAT_TIME_D7:
+    case SS_FORMAT_DATE_D4:
+    case SS_FORMAT_DATE_D5: return 1;
+    default: return 0;
+  }
+}
+
+void fmlPopN(const SheetHooks& hooks, void* context, int n) {
+  if (!hooks.formulaPop) return;
+  for (int i = 0; i < n; ++i) hooks.formulaPop(context);
+}

@@ -1,0 +1,95 @@
+// The IntermediateFormula (reverse-Polish 16-bit words, the WK1 opcodes
+// widened to words) and the FormatCode of a cell.
+#pragma once
+#include <cstdint>
+
+#include "framework/sheet/cellblock.h"
+#include "framework/sheet/hooks.h"
+
+enum : uint16_t {
+  FML_OP_NUMBER = 0,   // four words of an IEEE double follow
+  FML_OP_CELL = 1,     // column word, row word
+  FML_OP_RANGE = 2,    // two cells
+  FML_OP_END = 3,
+  FML_OP_PAREN = 4,
+  FML_OP_INTEGER = 5,  // one signed word follows
+  FML_OP_STRING = 6,   // NUL-ended characters padded to whole words follow
+  FML_OP_NEGATE = 8,
+  FML_OP_ADD = 9,
+  FML_OP_SUBTRACT = 10,
+  FML_OP_MULTIPLY = 11,
+  FML_OP_DIVIDE = 12,
+  FML_OP_POWER = 13,
+  FML_OP_EQUAL = 14,
+  FML_OP_NOT_EQUAL = 15,
+  FML_OP_LESS_EQUAL = 16,
+  FML_OP_GREATER_EQUAL = 17,
+  FML_OP_LESS = 18,
+  FML_OP_GREATER = 19,
+  FML_OP_AND = 20,
+  FML_OP_OR = 21,
+  FML_OP_NOT = 22,
+  FML_OP_PLUS = 23,
+  FML_OP_CONCAT = 24,
+  FML_OP_FIRST_FUNCTION = 31,  // NA; the WK1 functions run to 121
+  FML_OP_NA = 31,
+  FML_OP_ERR = 32,
+  FML_OP_SUM = 80,
+  FML_OP_FIRST_EXTENSION = 122,
+  FML_OP_NONE = 255,   // the source function has no intermediate form
+};
+
+// A reference word with bit 15 set is relative to the current cell.
+inline constexpr uint16_t FML_RELATIVE = 0x8000;
+
+// FormatCode values of the CellBlock's format field.
+enum : int16_t {
+  SS_FORMAT_NONE = 0,
+  SS_FORMAT_FIXED = 1,
+  SS_FORMAT_SCIENTIFIC = 2,
+  SS_FORMAT_CURRENCY = 3,
+  SS_FORMAT_PERCENT = 4,
+  SS_FORMAT_COMMA = 5,
+  SS_FORMAT_PLUS_MINUS = 16,
+  SS_FORMAT_GENERAL = 17,
+  SS_FORMAT_DATE_D1 = 18,   // day-month-year
+  SS_FORMAT_DATE_D2 = 19,   // day-month
+  SS_FORMAT_DATE_D3 = 20,   // month-year
+  SS_FORMAT_TEXT = 21,
+  SS_FORMAT_HIDDEN = 22,
+  SS_FORMAT_TIME_D6 = 23,   // hh:mm:ss AM/PM
+  SS_FORMAT_TIME_D7 = 24,   // hh:mm AM/PM
+  SS_FORMAT_DATE_D4 = 25,   // long international
+  SS_FORMAT_DATE_D5 = 26,   // short international
+  SS_FORMAT_TIME_D8 = 27,   // long international time
+  SS_FORMAT_TIME_D9 = 28,   // short international time
+  SS_FORMAT_DEFAULT = 31,
+};
+
+// The FormatCode and decimals of a Lotus format byte (bit 7, protection, is
+// not part of it): types 0 to 6 give type + 1, the special type 7 gives
+// 16 + the low four bits with no decimals.
+struct FormatAndDecimals {
+  int16_t format;
+  int16_t decimals;
+};
+FormatAndDecimals ssFormatFromLotus(uint8_t formatByte);
+
+// Appends a word at position formula length while that is below 2,048 and
+// counts it in any case; the count stops at 32,767 instead of wrapping.
+void fmlPutWord(CellBlock* block, uint16_t word);
+
+// Words the token at token[0] occupies (opcode included), with wordsLeft
+// words available from there: a string's length is looked for only within
+// them, and no answer exceeds wordsLeft (at least 1).
+int fmlTokenWords(const uint16_t* token, int wordsLeft);
+
+// Relative reference words made absolute against the current cell.
+uint16_t ssAbsColumn(const CellBlock* block, uint16_t word);
+uint16_t ssAbsRow(const CellBlock* block, uint16_t word);
+
+// 1 for the date formats 18, 19, 20, 23, 24, 25 and 26.
+int ssIsDateFormat(const CellBlock* block);
+
+// Calls the library's formula-stack pop n times; n <= 0 does nothing.
+void fmlPopN(const SheetHooks& hooks, void* context, int n);

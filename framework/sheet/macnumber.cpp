@@ -1,0 +1,251 @@
+#include "framework/sheet/macnumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int EXT_BIAS = 16383;
+constexpr int DBL_BIAS = 1023;
+
+struct Parts {
+  bool negative;
+  int exponent;        // biased, 15 bits
+  uint64_t significand;
+};
+
+Parts split(const Extended80& v) {
+  uint64_t m = 0;
+  for (int i = 7; i >= 0; --i) m = (m << 8) | v.le[i];
+  unsigned top = v.le[8] | (v.le[9] << 8);
+  return {(top & 0x8000u) != 0, static_cast<int>(top & 0x7FFFu), m};
+}
+
+Extended80 join(bool negative, int exponent, uint64_t significand) {
+  Extended80 v{};
+  for (int i = 0; i < 8; ++i) v.le[i] = static_cast<uint8_t>(significand >> (8 * i));
+  unsigned top = (negative ? 0x8000u : 0u) | (static_cast<unsigned>(exponent) & 0x7FFFu);
+  v.le[8] = static_cast<uint8_t>(top);
+  v.le[9] = static_cast<uint8_t>(top >> 8);
+  return v;
+}
+
+uint64_t doubleBits(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+double bitsDouble(uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
+}
+
+// m shifted right by s bits, rounded to nearest with ties to even.
+uint64_t shiftRound(uint64_t m, int s) {
+  if (s <= 0) return m;
+  if (s > 64) return 0;
+  unsigned __int128 wide = m;
+  uint64_t kept = static_cast<uint64_t>(wide >> s);
+  unsigned __int128 rest = wide & ((static_cast<unsigned __int128>(1) << s) - 1);
+  unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+  if (rest > half || (rest == half && (kept & 1))) ++kept;
+  return kept;
+}
+
+void toPascal(const std::string& text, uint8_t* out) {
+  size_t n = text.size() > 255 ? 255 : text.size();
+  out[0] = static_cast<uint8_t>(n);
+  std::memcpy(out + 1, text.data(), n);
+}
+
+// The digits of |value| with d places after the point, without leading
+// zeros, and the position of the point counted from the left (negative
+// when the value is below 0.1).
+struct FixedDigits {
+  std::string digits;
+  int point = 0;
+  bool negative = false;
+};
+
+FixedDigits fixedDigits(double value, int d) {
+  FixedDigits f;
+  f.negative = std::signbit(value);
+  char buf[400 + 256];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, d);
+  std::string text(buf, r.ptr);
+  size_t dot = text.find('.');
+  std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
+  std::string frac = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  f.digits = whole + frac;
+  f.point = static_cast<int>(whole.size());
+  size_t zeros = 0;
+  while (zeros < f.digits.size() && f.digits[zeros] == '0') ++zeros;
+  f.digits.erase(0, zeros);
+  f.point -= static_cast<int>(zeros);
+  if (f.digits.empty()) f.negative = false;  // nothing left to be negative
+  return f;
+}
+
+}  // namespace
+
+Extended80 macDoubleToExtended(double value) {
+  uint64_t b = doubleBits(value);
+  bool negative = (b >> 63) != 0;
+  int e = static_cast<int>((b >> 52) & 0x7FF);
+  uint64_t frac = b & ((1ull << 52) - 1);
+  if (e == 0x7FF) {
+    uint64_t m = (1ull << 63) | (frac << 11);
+    return join(negative, 0x7FFF, m);
+  }
+  if (e == 0) {
+    if (frac == 0) return join(negative, 0, 0);
+    int top = 63 - __builtin_clzll(frac);  // highest set bit, 0 to 51
+    uint64_t m = frac << (63 - top);
+    int unbiased = top - 1074;
+    return join(negative, unbiased + EXT_BIAS, m);
+  }
+  return join(negative, e - DBL_BIAS + EXT_BIAS, (1ull << 63) | (frac << 11));
+}
+
+double macExtendedNarrow(const Extended80& value) {
+  Parts p = split(value);
+  uint64_t sign = p.negative ? (1ull << 63) : 0;
+  if (p.exponent == 0x7FFF) {
+    uint64_t fraction = p.significand & ~(1ull << 63);
+    if (fraction == 0) return bitsDouble(sign | (0x7FFull << 52));
+    uint64_t payload = (fraction >> 11) & ((1ull << 52) - 1);
+    if (payload == 0) payload = 1ull << 51;  // a NaN stays a NaN
+    return bitsDouble(sign | (0x7FFull << 52) | payload);
+  }
+  if (p.significand == 0) return bitsDouble(sign);
+  // Normalise: the value is significand x 2^(unbiased - 63).
+  int unbiased = (p.exponent == 0 ? 1 : p.exponent) - EXT_BIAS;
+  uint64_t m = p.significand;
+  int lead = __builtin_clzll(m);
+  m <<= lead;
+  unbiased -= lead;
+  if (unbiased > DBL_BIAS) return bitsDouble(sign | (0x7FFull << 52));
+  if (unbiased >= -1022) {
+    uint64_t kept = shiftRound(m, 11);  // 53 bits, or 2^53 after rounding up
+    if (kept >> 53) {
+      kept >>= 1;
+      ++unbiased;
+      if (unbiased > DBL_BIAS) return bitsDouble(sign | (0x7FFull << 52));
+    }
+    uint64_t e = static_cast<uint64_t>(unbiased + DBL_BIAS);
+    return bitsDouble(sign | (e << 52) | (kept & ((1ull << 52) - 1)));
+  }
+  // Below the normal range: a denormal double, fraction x 2^-1074.
+  int s = -1011 - unbiased;
+  uint64_t fraction = shiftRound(m, s);
+  // Rounding up may reach the smallest normal, whose bits follow on.
+  return bitsDouble(sign | fraction);
+}
+
+Extended80 macExtendedFromBE(const uint8_t* be10) {
+  Extended80 v;
+  for (int i = 0; i < 10; ++i) v.le[i] = be10[9 - i];
+  return v;
+}
+
+double macExtendedToDouble(const uint8_t* be10) { return macExtendedNarrow(macExtendedFromBE(be10)); }
+
+void macPutExtendedBE(const Extended80& value, uint8_t* out10) {
+  for (int i = 0; i < 10; ++i) out10[i] = value.le[9 - i];
+}
+
+void macPutExtendedBE(double value, uint8_t* out10) { macPutExtendedBE(macDoubleToExtended(value), out10); }
+
+void macPutWordBE(int16_t value, uint8_t* out2) {
+  out2[0] = static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF);
+  out2[1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+void macDecimalToDouble(const InterchangeNumber* number, double* out) {
+  if (number->valuePresent) {
+    *out = macExtendedNarrow(number->extended);
+    return;
+  }
+  std::string text = (number->sign & 0xFF) ? "-" : "+";
+  size_t n = 0;
+  while (n < sizeof number->digits && number->digits[n] >= '0' && number->digits[n] <= '9') ++n;
+  if (n == 0) {
+    *out = 0.0;
+    return;
+  }
+  text.append(number->digits, n);
+  text += "E" + std::to_string(number->exponent);
+  *out = std::strtod(text.c_str(), nullptr);
+}
+
+void macDecimalToLongDouble(const InterchangeNumber* number, Extended80* out) {
+  double d;
+  macDecimalToDouble(number, &d);
+  *out = macDoubleToExtended(d);
+}
+
+void dbNumberFromDouble(double value, InterchangeNumber* number) {
+  number->valuePresent = 1;
+  number->extended = macDoubleToExtended(value);
+}
+
+void macIntToDecimal(int16_t value, InterchangeNumber* number) { dbNumberFromDouble(value, number); }
+
+uint8_t* macDecimalToFixedText(const MacNumberFormat* format, const InterchangeNumber* number,
+                               uint8_t* out) {
+  double value;
+  macDecimalToDouble(number, &value);
+  if (format->fixed == 0) return macDoubleToSciText(value, out);
+  if (!std::isfinite(value)) return macDoubleToSciText(value, out);
+  int d = format->decimals < 0 ? 0 : (format->decimals > 255 ? 255 : format->decimals);
+  FixedDigits f = fixedDigits(value, d);
+  std::string text = f.negative ? "-" : "";
+  if (f.point > 0) {
+    text += f.digits.substr(0, static_cast<size_t>(f.point));
+    text += ".";
+    text += f.digits.substr(static_cast<size_t>(f.point));
+  } else {
+    text += ".";
+    text.append(static_cast<size_t>(-f.point), '0');
+    text += f.digits;
+  }
+  toPascal(text, out);
+  return out;
+}
+
+uint8_t* macDoubleToSciText(double value, uint8_t* out) {
+  if (std::isnan(value)) {
+    toPascal("NaN", out);
+    return out;
+  }
+  if (std::isinf(value)) {
+    toPascal(value < 0 ? "-Inf" : "Inf", out);
+    return out;
+  }
+  FixedDigits f = fixedDigits(value, 8);
+  std::string text = f.negative ? "-" : "";
+  if (!f.digits.empty()) {
+    text += f.digits[0];
+    text += ".";
+    text += f.digits.substr(1, 8);
+    text += "E" + std::to_string(f.point - 1);
+  } else {
+    // Too small for a digit at 8 places: a true scientific form, so that no
+    // value is lost as an empty text (0 gives 0.00000000E0).
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 8);
+    std::string s(buf, r.ptr);
+    size_t e = s.find('e');
+    int exponent = std::atoi(s.c_str() + e + 1);
+    text = (std::signbit(value) && value != 0) ? "-" : "";
+    text += s.substr(0, e) + "E" + std::to_string(exponent);
+  }
+  toPascal(text, out);
+  return out;
+}

@@ -1,0 +1,19 @@
+// Texts made from the sheet: the address of the current cell and the 8.3
+// output name of a converted file.
+#pragma once
+#include <cstddef>
+
+#include "framework/sheet/cellblock.h"
+
+// The current cell's address in the A1 style ("A1", "IV8192"), NUL-ended;
+// out holds at least SS_ADDRESS_SIZE bytes.
+inline constexpr size_t SS_ADDRESS_SIZE = 12;
+void ssCellAddress(const CellBlock* block, char* out);
+
+// out := drive and directory of path + its base name cut to 8 characters
+// of [0-9A-Za-z_] + "." + extension (no "." for an empty extension). A base
+// name left empty by the cut becomes SS_EMPTY_BASE_NAME, so the result is
+// always a usable file name. 0, or ERR_IO when the result does not fit in
+// outSize (out is then unchanged).
+inline constexpr const char* SS_EMPTY_BASE_NAME = "UNTITLED";
+int16_t ssBuildDosName(char* out, size_t outSize, const char* path, const char* extension);

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/sheet/formula.h"
+
+namespace {
+
+struct BlockDeleter {
+  void operator()(CellBlock* b) const { ssFreeCellBlock(b); }
+};
+using Block = std::unique_ptr<CellBlock, BlockDeleter>;
+
+}  // namespace
+
+TEST(Formula, WordsBeyondTheFieldAreCountedNotStored) {
+  Block b(ssNewCellBlock());
+  for (int i = 0; i < 2050; ++i) fmlPutWord(b.get(), static_cast<uint16_t>(i + 1));
+  EXPECT_EQ(b->formulaLength, 2050);
+  EXPECT_EQ(b->formula[2047], 2048);
+  EXPECT_EQ(b->value, 0.0);  // the words after the field are not touched
+  EXPECT_EQ(b->integer, 0);
+}
+
+TEST(Formula, TheCountStopsAtTheLargestLengthInsteadOfWrappingNegative) {
+  Block b(ssNewCellBlock());
+  b->formulaLength = INT16_MAX - 1;
+  CellBlock before = *b;
+  for (int i = 0; i < 5; ++i) fmlPutWord(b.get(), 0xBEEF);
+  EXPECT_EQ(b->formulaLength, INT16_MAX);
+  before.formulaLength = INT16_MAX;
+  EXPECT_EQ(std::memcmp(&before, b.get(), sizeof before), 0);  // nothing stored anywhere
+  b->formulaLength = -5;  // a length a broken reader left: stores nothing
+  fmlPutWord(b.get(), 0xBEEF);
+  EXPECT_EQ(b->formulaLength, -4);
+}
+
+TEST(Formula, TokenLengths) {
+  struct Case {
+    std::vector<uint16_t> token;
+    int words;
+  };
+  const Case cases[] = {
+      {{FML_OP_NUMBER, 0, 0, 0, 0x3FF0}, 5}, {{FML_OP_CELL, 0, 0}, 3},
+      {{FML_OP_RANGE, 0, 0, 1, 1}, 5},        {{FML_OP_END}, 1},
+      {{FML_OP_PAREN}, 1},                     {{FML_OP_INTEGER, 7}, 2},
+      {{FML_OP_ADD}, 1},                       {{FML_OP_SUM, 3}, 2},
+      {{84, 2}, 2},                            {{87, 2}, 2},
+      {{88, 2}, 2},                            {{114, 2}, 2},
+      {{128, 2}, 2},                           {{132, 2}, 2},
+      {{133}, 1},                              {{134, 2}, 2},
+      {{136, 1}, 2},                           {{137}, 1},
+      {{FML_OP_NA}, 1},                        {{FML_OP_NONE}, 1},
+      {{48}, 1},                               {{7}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fmlTokenWords(c.token.data(), static_cast<int>(c.token.size()) + 4), c.words)
+        << "opcode " << c.token[0];
+}
+
+TEST(Formula, StringTokensTakeHalfTheirLengthPlusTwoWords) {
+  for (size_t length : {0u, 1u, 2u, 3u, 10u, 11u}) {
+    std::vector<uint16_t> token(20, 0x4141);
+    token[0] = FML_OP_STRING;
+    auto* bytes = reinterpret_cast<uint8_t*>(token.data() + 1);
+    std::memset(bytes, 'x', length);
+    bytes[length] = 0;
+    EXPECT_EQ(fmlTokenWords(token.data(), 20), static_cast<int>(length / 2 + 2)) << length;
+  }
+  // Two characters: the opcode, the characters, then the NUL and a pad byte.
+  uint16_t ab[3] = {FML_OP_STRING, 0, 0};
+  std::memcpy(ab + 1, "ab", 3);
+  EXPECT_EQ(fmlTokenWords(ab, 3), 3);
+}
+
+TEST(Formula, AStringWithoutItsNulEndsAtTheFormula) {
+  std::vector<uint16_t> token(6, 0x4141);
+  token[0] = FML_OP_STRING;
+  EXPECT_EQ(fmlTokenWords(token.data(), 6), 6);
+  EXPECT_EQ(fmlTokenWords(token.data(), 1), 1);
+  uint16_t number[2] = {FML_OP_NUMBER, 0};  // cut short
+  EXPECT_EQ(fmlTokenWords(number, 2), 2);
+}
+
+TEST(Formula, RelativeReferencesResolveWithTheMasks) {
+  Block b(ssNewCellBlock());
+  b->colMask = 255;
+  b->rowMask = 8191;
+  b->column = 0;
+  b->row = 0;
+  EXPECT_EQ(ssAbsColumn(b.get(), 0xFFFF), 255);  // one column left of column 0
+  EXPECT_EQ(ssAbsRow(b.get(), 0xFFFF), 8191);
+  b->column = 10;
+  b->row = 100;
+  EXPECT_EQ(ssAbsColumn(b.get(), static_cast<uint16_t>(FML_RELATIVE | 0x7FFE)), 8);  // -2
+  EXPECT_EQ(ssAbsColumn(b.get(), 12), 12);  // absolute words stay
+  EXPECT_EQ(ssAbsRow(b.get(), 0xFFFF), 99);
+}
+
+TEST(Formula, DateFormats) {
+  Block b(ssNewCellBlock());
+  for (int16_t f = 0; f < 40; ++f) {
+    b->format = f;
+    bool date = f == 18 || f == 19 || f == 20 || f == 23 || f == 24 || f == 25 || f == 26;
+    EXPECT_EQ(ssIsDateFormat(b.get()), date ? 1 : 0) << f;
+  }
+}
+
+TEST(Formula, LotusFormatBytes) {
+  struct Case {
+    uint8_t byte;
+    int16_t format, decimals;
+  };
+  const Case cases[] = {{0x02, SS_FORMAT_FIXED, 2},      {0x12, SS_FORMAT_SCIENTIFIC, 2},
+                        {0x22, SS_FORMAT_CURRENCY, 2},   {0x30, SS_FORMAT_PERCENT, 0},
+                        {0x4F, SS_FORMAT_COMMA, 15},     {0x71, SS_FORMAT_GENERAL, 0},
+                        {0xF1, SS_FORMAT_GENERAL, 0},    {0x72, SS_FORMAT_DATE_D1, 0},
+                        {0x7B, SS_FORMAT_TIME_D8, 0},    {0x7F, SS_FORMAT_DEFAULT, 0},
+                        {0x70, SS_FORMAT_PLUS_MINUS, 0}};
+  for (const Case& c : cases) {
+    FormatAndDecimals f = ssFormatFromLotus(c.byte);
+    EXPECT_EQ(f.format, c.format) << int(c.byte);
+    EXPECT_EQ(f.decimals, c.decimals) << int(c.byte);
+  }
+}
+
+TEST(Formula, PopNCallsTheLibrarysPop) {
+  struct Stack {
+    int pops = 0;
+  } stack;
+  SheetHooks hooks{};
+  hooks.formulaPop = [](void* c) { ++static_cast<Stack*>(c)->pops; };
+  fmlPopN(hooks, &stack, 3);
+  EXPECT_EQ(stack.pops, 3);
+  fmlPopN(hooks, &stack, 0);
+  fmlPopN(hooks, &stack, -2);
+  EXPECT_EQ(stack.pops, 3);
+}

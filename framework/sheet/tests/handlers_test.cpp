@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "framework/sheet/cellblock.h"
+#include "framework/sheet/handlers.h"
+#include "framework/sheet/protocol.h"
+#include "framework/sheet/wordio.h"
+#include "kernel_fixture.h"
+#include "platform/kernel/dosfile.h"
+#include "platform/kernel/faults.h"
+
+namespace {
+
+CatchPoint testPoint;
+
+// A context as the libraries make them: zeroed, its own handle inside (in a
+// SizedHandle, whose payload is 2-byte aligned).
+#pragma pack(push, 2)
+struct TestContext {
+  uint16_t ownHandle;
+  uint16_t file;
+  std::vector<uint8_t>* output;
+  const uint8_t* input;
+  size_t inputSize;
+  size_t at;
+};
+#pragma pack(pop)
+
+void* newTestContext() {
+  SizedHandle h = memAlloc(sizeof(TestContext));
+  if (!h) return nullptr;
+  auto* c = static_cast<TestContext*>(memLock(h));
+  std::memset(c, 0, sizeof *c);
+  c->ownHandle = h;
+  return c;
+}
+
+void freeTestContext(void* p) {
+  auto* c = static_cast<TestContext*>(p);
+  SizedHandle h = c->ownHandle;
+  memUnlock(h);
+  memFree(h);
+}
+
+int16_t acceptsHello(SizedHandle file) {
+  char head[5] = {};
+  fileRead(file, head, 5);
+  if (std::memcmp(head, "THROW", 5) == 0) errThrow(&testPoint, ERR_DAMAGED);
+  return std::memcmp(head, "HELLO", 5) == 0 ? 0 : 1;
+}
+
+int readTestByte(void* p) {
+  auto* c = static_cast<TestContext*>(p);
+  if (c->at >= c->inputSize) errThrow(&testPoint, ERR_EOF);
+  return c->input[c->at++];
+}
+
+void writeTestByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->push_back(b); }
+
+const SheetHooks TEST_HOOKS = {
+    .catchPoint = &testPoint,
+    .newContext = newTestContext,
+    .fileWord = 1,
+    .freeContext = freeTestContext,
+    .newBlock = ssNewSheetBlock,
+    .freeBlock = ssFreeSheetBlock,
+    .formatTest = acceptsHello,
+    .readByte = readTestByte,
+    .writeByte = writeTestByte,
+};
+
+class Handlers : public KernelTest {};
+
+}  // namespace
+
+TEST_F(Handlers, AllocateMakesTheContextAndTheBlockWhenAsked) {
+  unsigned before = kern::globalBlockCount();
+  void* context = nullptr;
+  void* block = reinterpret_cast<void*>(1);
+  ASSERT_EQ(ssAllocate(TEST_HOOKS, &context, &block, 0x1234), 0);
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(static_cast<TestContext*>(context)->file, 0x1234);  // in the second word
+  EXPECT_EQ(ssContextFile(TEST_HOOKS, context), 0x1234);
+  EXPECT_EQ(static_cast<CellBlock*>(block)->pageWidth, 12240);
+  ssFreeCellBlock(static_cast<CellBlock*>(block));
+  freeTestContext(context);
+
+  ASSERT_EQ(ssAllocate(TEST_HOOKS, &context, nullptr, 7), 0);  // only the context
+  EXPECT_EQ(kern::globalBlockCount(), before + 1);
+  freeTestContext(context);
+  EXPECT_EQ(kern::globalBlockCount(), before);
+}
+
+TEST_F(Handlers, AllocateOutOfMemory) {
+  void* context = reinterpret_cast<void*>(1);
+  void* block = reinterpret_cast<void*>(1);
+  kern::faults().allocsLeft = 0;
+  EXPECT_EQ(ssAllocate(TEST_HOOKS, &context, &block, 7), ERR_NO_MEMORY);
+  EXPECT_EQ(context, nullptr);
+  EXPECT_EQ(block, nullptr);
+  kern::faults().allocsLeft = 1;  // the context, not the block
+  EXPECT_EQ(ssAllocate(TEST_HOOKS, &context, &block, 7), ERR_NO_MEMORY);
+  kern::clearFaults();
+  ASSERT_NE(context, nullptr);  // kept, so that the close frees it
+  EXPECT_EQ(block, nullptr);
+  freeTestContext(context);
+}
+
+TEST_F(Handlers, ValidateOpensTestsAndClosesAgain) {
+  writeHost("hello.csv", "HELLO world");
+  writeHost("other.csv", "GOODBYE");
+  writeHost("throw.csv", "THROW");
+  struct Case {
+    const char* path;
+    int16_t result;
+  };
+  for (Case c : {Case{"D:\\hello.csv", 0}, Case{"D:\\other.csv", 1}, Case{"D:\\missing.csv", ERR_NOT_FOUND},
+                 Case{"D:\\throw.csv", ERR_DAMAGED}}) {
+    unsigned handles = kern::dosOpenHandleCount();
+    OwnedFile file(fileFromPath(c.path));
+    int16_t r = errCatch(&testPoint, [&] { return ssValidate(TEST_HOOKS, file.get()); });
+    EXPECT_EQ(r, c.result) << c.path;
+    MemLock fo(file.get());
+    EXPECT_EQ(fo.as<FileObject>()->dosHandle, -1) << c.path;  // closed, also after the throw
+    EXPECT_EQ(kern::dosOpenHandleCount(), handles);
+  }
+}
+
+namespace {
+
+int16_t scriptedDispatch(int16_t command, void*, intptr_t argument, void*) {
+  switch (argument) {
+    case 1: errThrow(&testPoint, -1);
+    case 2: errThrow(&testPoint, 0);
+    case 3: errThrow(&testPoint, ERR_DISK_FULL);
+    case 4: return -1;
+    default: return command;
+  }
+}
+
+}  // namespace
+
+TEST_F(Handlers, EntryMakesEveryThrowAFailureAndMapsADeclaredEnd) {
+  SheetHooks endsWithMinusOne = TEST_HOOKS;
+  endsWithMinusOne.readEndsWithMinusOne = true;
+  EXPECT_EQ(ssEntry(TEST_HOOKS, scriptedDispatch, SS_CMD_READ_NEXT, nullptr, 1, nullptr), ERR_IO);
+  EXPECT_EQ(ssEntry(TEST_HOOKS, scriptedDispatch, SS_CMD_READ_NEXT, nullptr, 2, nullptr), ERR_IO);
+  EXPECT_EQ(ssEntry(TEST_HOOKS, scriptedDispatch, SS_CMD_WRITE_NEXT, nullptr, 3, nullptr), ERR_DISK_FULL);
+  EXPECT_EQ(ssEntry(TEST_HOOKS, scriptedDispatch, SS_CMD_READ_NEXT, nullptr, 4, nullptr), -1);
+  EXPECT_EQ(ssEntry(endsWithMinusOne, scriptedDispatch, SS_CMD_READ_NEXT, nullptr, 4, nullptr), 0);
+  EXPECT_EQ(ssEntry(endsWithMinusOne, scriptedDispatch, SS_CMD_READ_NEXT, nullptr, 1, nullptr), ERR_IO);
+  EXPECT_EQ(ssEntry(endsWithMinusOne, scriptedDispatch, SS_CMD_WRITE_NEXT, nullptr, 4, nullptr), -1);
+  EXPECT_EQ(ssEntry(TEST_HOOKS, scriptedDispatch, SS_CMD_QUERY, nullptr, 0, nullptr), SS_CMD_QUERY);
+  EXPECT_EQ(testPoint.depth, 0);
+}
+
+TEST_F(Handlers, WordsGoThroughTheLibrarysBytes) {
+  const uint8_t input[] = {0x34, 0x12, 0xFF};
+  std::vector<uint8_t> output;
+  TestContext c{};
+  c.input = input;
+  c.inputSize = sizeof input;
+  c.output = &output;
+  int16_t first = 0;
+  int16_t r = errCatch(&testPoint, [&] {
+    first = ssReadWord(TEST_HOOKS, &c);
+    return ssReadWord(TEST_HOOKS, &c);  // only one byte left
+  });
+  EXPECT_EQ(first, 0x1234);
+  EXPECT_EQ(r, ERR_EOF);
+  ssWriteWord(TEST_HOOKS, &c, static_cast<int16_t>(0xABCD));
+  const uint8_t bytes[] = {1, 2, 3};
+  ssWriteBytes(TEST_HOOKS, &c, bytes, 3);
+  ssWriteBytes(TEST_HOOKS, &c, bytes, 0);
+  ssWriteBytes(TEST_HOOKS, &c, bytes, -4);
+  EXPECT_EQ(output, (std::vector<uint8_t>{0xCD, 0xAB, 1, 2, 3}));
+}

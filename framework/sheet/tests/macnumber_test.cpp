@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "framework/sheet/macnumber.h"
+#include "framework/sheet/values.h"
+
+namespace {
+
+struct Be {
+  uint8_t b[10];
+};
+
+Be be(std::initializer_list<int> bytes) {
+  Be v{};
+  int i = 0;
+  for (int x : bytes) v.b[i++] = static_cast<uint8_t>(x);
+  return v;
+}
+
+std::string pascal(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+std::string sci(double v) {
+  uint8_t out[256];
+  return pascal(macDoubleToSciText(v, out));
+}
+
+std::string fixed(double v, int decimals) {
+  InterchangeNumber n{};
+  dbNumberFromDouble(v, &n);
+  MacNumberFormat f{1, static_cast<int16_t>(decimals)};
+  uint8_t out[256];
+  return pascal(macDecimalToFixedText(&f, &n, out));
+}
+
+}  // namespace
+
+// Big-endian extended bytes and the double they narrow to; the doubles that
+// come back exactly are written back to the same bytes.
+TEST(MacNumber, ExtendedRealsBothWays) {
+  struct Case {
+    Be bytes;
+    uint64_t doubleBits;
+    bool exact;  // writing the double gives the same bytes
+  };
+  const Case cases[] = {
+      {be({0x40, 0x00, 0x80}), 0x4000000000000000ull, true},                 // 2.0
+      {be({0x3F, 0xFF, 0x80}), 0x3FF0000000000000ull, true},                 // 1.0
+      {be({}), 0, true},                                                      // +0
+      {be({0x80, 0x00}), 0x8000000000000000ull, true},                       // -0
+      {be({0x7F, 0xFF, 0x80}), SS_POS_INFINITY, true},                       // +inf
+      {be({0xFF, 0xFF, 0x80}), SS_NEG_INFINITY, true},                       // -inf
+      {be({0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x08, 0}), SS_ERROR_VALUE, true},  // the error NaN
+      {be({0x7F, 0xFF, 0xC0}), 0x7FF8000000000000ull, true},                 // quiet NaN
+      {be({0x73, 0xE6, 0xD1, 0xBA, 0x83, 0x23, 0xFE, 0x55, 0x8C, 0x61}), SS_POS_INFINITY, false},  // 1e4000
+      {be({0xF3, 0xE6, 0xD1, 0xBA, 0x83, 0x23, 0xFE, 0x55, 0x8C, 0x61}), SS_NEG_INFINITY, false},  // -1e4000
+      {be({0x3C, 0x00, 0x80}), 0x0008000000000000ull, true},                 // 2^-1023, a denormal double
+      {be({0x3B, 0xCD, 0x80}), 0x0000000000000001ull, true},                 // 2^-1074, the smallest
+      {be({0x3B, 0xCC, 0x80}), 0, false},                                    // 2^-1075 rounds to even: 0
+      {be({0x3B, 0xCC, 0xC0}), 0x0000000000000001ull, false},                // 1.5 x 2^-1075 rounds up
+      {be({0x00, 0x00, 0x40}), 0, false},                                    // an extended denormal
+      {be({0x43, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0x00}), 0x7FEFFFFFFFFFFFFFull, true},  // max
+      {be({0x43, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFC, 0x00}), SS_POS_INFINITY, false},  // rounds past max
+      {be({0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x04, 0}), 0x3FF0000000000000ull, false},  // tie to even: 1.0
+      {be({0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x0C, 0}), 0x3FF0000000000002ull, false},  // tie to even: up
+  };
+  for (const Case& c : cases) {
+    uint8_t same[10];
+    macPutExtendedBE(macExtendedFromBE(c.bytes.b), same);  // the extended value itself is kept
+    EXPECT_EQ(std::memcmp(same, c.bytes.b, 10), 0);
+    double d = macExtendedToDouble(c.bytes.b);
+    EXPECT_EQ(ssBitsOfDouble(d), c.doubleBits) << std::hex << c.doubleBits;
+    if (c.exact) {
+      uint8_t back[10];
+      macPutExtendedBE(d, back);
+      EXPECT_EQ(std::memcmp(back, c.bytes.b, 10), 0) << std::hex << c.doubleBits;
+    }
+  }
+}
+
+TEST(MacNumber, EveryDoubleWidensExactly) {
+  const double values[] = {1.0 / 3, -1234.5, 5e-324, 2.2250738585072014e-308, 1e308, -0.0,
+                           std::numeric_limits<double>::denorm_min() * 12345, 123456789.123};
+  for (double v : values) {
+    Extended80 e = macDoubleToExtended(v);
+    EXPECT_EQ(ssBitsOfDouble(macExtendedNarrow(e)), ssBitsOfDouble(v)) << v;
+    if (v != 0 && std::isnormal(v)) {
+      // Where this machine's long double is the extended format, it agrees.
+      if (std::numeric_limits<long double>::digits == 64) {
+        long double wide = v;
+        EXPECT_EQ(std::memcmp(&wide, e.le, 10), 0) << v;
+      }
+    }
+  }
+}
+
+TEST(MacNumber, WordsBigEndian) {
+  uint8_t out[2];
+  macPutWordBE(0x1234, out);
+  EXPECT_EQ(out[0], 0x12);
+  EXPECT_EQ(out[1], 0x34);
+}
+
+TEST(MacNumber, DecimalRecords) {
+  InterchangeNumber n{};
+  n.sign = 1;
+  n.exponent = -2;
+  std::strcpy(n.digits, "125");
+  n.digitCount = 3;
+  double d = 0;
+  macDecimalToDouble(&n, &d);
+  EXPECT_EQ(d, -1.25);
+
+  n.valuePresent = 1;
+  n.extended = macDoubleToExtended(7.5);
+  macDecimalToDouble(&n, &d);
+  EXPECT_EQ(d, 7.5);  // the digits are not read
+
+  InterchangeNumber big{};
+  std::strcpy(big.digits, "1");
+  big.exponent = 400;
+  macDecimalToDouble(&big, &d);
+  EXPECT_TRUE(std::isinf(d));
+
+  Extended80 wide;
+  n.valuePresent = 0;
+  macDecimalToLongDouble(&n, &wide);
+  EXPECT_EQ(macExtendedNarrow(wide), -1.25);
+
+  macIntToDecimal(-300, &n);
+  EXPECT_EQ(n.valuePresent, 1);
+  EXPECT_EQ(macExtendedNarrow(n.extended), -300.0);
+  EXPECT_STREQ(n.digits, "125");  // left as it was
+}
+
+TEST(MacNumber, DigitsAreBoundedByTheRecord) {
+  InterchangeNumber n;
+  std::memset(&n, '9', sizeof n);  // no NUL anywhere among the digits
+  n.sign = 0;
+  n.exponent = 0;
+  n.valuePresent = 0;
+  double d = 0;
+  macDecimalToDouble(&n, &d);
+  EXPECT_EQ(d, std::strtod(std::string(63, '9').c_str(), nullptr));
+
+  InterchangeNumber odd{};
+  std::strcpy(odd.digits, "12x4");  // digits end at the first non-digit
+  macDecimalToDouble(&odd, &d);
+  EXPECT_EQ(d, 12.0);
+  std::strcpy(odd.digits, "inf");
+  macDecimalToDouble(&odd, &d);
+  EXPECT_EQ(d, 0.0);
+}
+
+TEST(MacNumber, FixedTexts) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.05, 3, ".050"},  {12, 0, "12."},        {0.5, 2, ".50"},     {5, 0, "5."},
+      {1234.5, 2, "1234.50"}, {-1234.5, 1, "-1234.5"}, {0.0005, 2, ".00"}, {0.001, 3, ".001"},
+      {2.675, 2, "2.67"},  // the nearest double lies below the half
+      {-0.001, 2, ".00"}, {99.999, 2, "100.00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fixed(c.value, c.decimals), c.text) << c.value;
+  // A scientific format gives the scientific text.
+  InterchangeNumber n{};
+  dbNumberFromDouble(1.25, &n);
+  MacNumberFormat f{0, 2};
+  uint8_t out[256];
+  EXPECT_EQ(pascal(macDecimalToFixedText(&f, &n, out)), "1.25000000E0");
+  EXPECT_EQ(fixed(1e300, 2).size(), 255u);  // cut to a length byte's reach
+}
+
+TEST(MacNumber, ScientificTexts) {
+  EXPECT_EQ(sci(1.25), "1.25000000E0");
+  EXPECT_EQ(sci(-1234.5), "-1.23450000E3");
+  EXPECT_EQ(sci(12000000), "1.20000000E7");
+  EXPECT_EQ(sci(0.0005), "5.0000E-4");
+  EXPECT_EQ(sci(0), "0.00000000E0");
+  EXPECT_EQ(sci(1e-10), "1.00000000E-10");
+  EXPECT_EQ(sci(-2.5e-12), "-2.50000000E-12");
+  EXPECT_EQ(sci(std::numeric_limits<double>::infinity()), "Inf");
+}

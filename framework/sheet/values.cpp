@@ -1,0 +1,39 @@
+#include "framework/sheet/values.h"
+
+#include <cstring>
+
+namespace {
+
+uint64_t bitsAt(const void* bytes) {
+  uint64_t v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+int ssIsNegInfinity(const void* bytes) { return bitsAt(bytes) == SS_NEG_INFINITY ? 1 : 0; }
+int ssIsPosInfinity(const void* bytes) { return bitsAt(bytes) == SS_POS_INFINITY ? 1 : 0; }
+int ssIsNaN(const void* bytes) { return bitsAt(bytes) == SS_ERROR_VALUE ? 1 : 0; }
+
+double* ssSharedDouble() {
+  static double shared;
+  return &shared;
+}
+
+double ssGetDouble(const void* bytes) {
+  std::memcpy(ssSharedDouble(), bytes, sizeof(double));
+  return *ssSharedDouble();
+}
+
+double ssDoubleFromBits(uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+uint64_t ssBitsOfDouble(double value) {
+  uint64_t b;
+  std::memcpy(&b, &value, sizeof b);
+  return b;
+}

@@ -1,0 +1,20 @@
+// The special doubles of error cells, compared bit for bit.
+#pragma once
+#include <cstdint>
+
+inline constexpr uint64_t SS_NEG_INFINITY = 0xFFF0000000000000ull;
+inline constexpr uint64_t SS_POS_INFINITY = 0x7FF0000000000000ull;
+inline constexpr uint64_t SS_ERROR_VALUE = 0x7FF0000000000001ull;  // a NaN
+
+// 1 when the 8 bytes (a little-endian double) hold the pattern.
+int ssIsNegInfinity(const void* bytes);
+int ssIsPosInfinity(const void* bytes);
+int ssIsNaN(const void* bytes);
+
+// The double held in 8 bytes at any alignment; also kept in the library's
+// shared double until the next call that fills it.
+double ssGetDouble(const void* bytes);
+double* ssSharedDouble();
+
+double ssDoubleFromBits(uint64_t bits);
+uint64_t ssBitsOfDouble(double value);

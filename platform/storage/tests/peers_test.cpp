@@ -1,0 +1,277 @@
+// Independent readers and writers of compound files agree with the engine:
+// olefile (Python), gsf (libgsf) and the npm cfb package read what we write,
+// and we read what gsf and cfb write and the real files of the corpus.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "storage_fixture.h"
+#include "tools/kvcfb/paths.h"
+
+using namespace kvstg;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PEERS = std::string(KV_SOURCE_DIR) + "/peers";
+
+bool havePython() { return runProgram({"/usr/bin/python3", "-c", "import olefile"}) == 0; }
+bool haveGsf() { return runProgram({"gsf", "help"}) == 0; }
+
+// The npm cfb package: where Debian's node modules keep it, or installed
+// into the build tree (offline first).
+bool haveCfb() {
+  static int found = -1;
+  if (found >= 0) return found == 1;
+  const std::string local = std::string(KV_TEST_BINARY_DIR) + "/npm-cfb";
+  const char* given = std::getenv("NODE_PATH");  // ./test installs the npm peers there
+  const std::string paths = (given ? std::string(given) + ":" : std::string()) +
+                            "/usr/lib/node_modules:/usr/lib/node_modules/xlsx/node_modules:" + local + "/node_modules";
+  setenv("NODE_PATH", paths.c_str(), 1);
+  auto resolves = [] { return runProgram({"node", "-e", "require.resolve('cfb')"}) == 0; };
+  if (!resolves()) {
+    // Test programs run side by side: one installs, the others wait.
+    fs::create_directories(local);
+    int lock = open((local + "/.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    for (const char* how : {"--offline", "--prefer-offline"}) {
+      if (resolves()) break;
+      runProgram({"npm", "install", "--no-audit", "--no-fund", "--silent", how, "--prefix", local, "cfb"});
+    }
+    if (lock >= 0) close(lock);
+  }
+  found = resolves() ? 1 : 0;
+  return found == 1;
+}
+
+Tree peerTree() {
+  Tree t;
+  t.streams["/\\x01CompObj"] = pattern(98, 1);
+  t.streams["/\\x05SummaryInformation"] = pattern(4096, 2);
+  t.streams["/WordDocument"] = pattern(100 * 1024, 3);
+  t.streams["/Big"] = pattern(7 * 1024 * 1024, 4);
+  t.streams["/empty"] = "";
+  t.streams["/one"] = "1";
+  t.storages = {"/ObjectPool", "/ObjectPool/_1234", "/Books", "/Vacant"};
+  t.streams["/ObjectPool/_1234/\\x01Ole"] = pattern(20, 5);
+  t.streams["/ObjectPool/_1234/CONTENTS"] = pattern(4095, 6);
+  t.streams["/Books/Book"] = pattern(5000, 7);
+  return t;
+}
+
+bool isEmptyStorage(const Tree& t, const std::string& storage) {
+  for (const auto& [p, _] : t.streams)
+    if (p.rfind(storage + "/", 0) == 0) return false;
+  for (const auto& s : t.storages)
+    if (s.rfind(storage + "/", 0) == 0) return false;
+  return true;
+}
+
+// The npm cfb writer makes storages only above streams.
+Tree withoutEmptyStorages(Tree t) {
+  Tree all = t;
+  for (auto it = t.storages.begin(); it != t.storages.end();)
+    it = isEmptyStorage(all, *it) ? t.storages.erase(it) : std::next(it);
+  return t;
+}
+
+// gsf lists an empty storage as an empty stream.
+Tree asGsfListsIt(Tree t) {
+  Tree all = t;
+  for (auto it = t.storages.begin(); it != t.storages.end();) {
+    if (!isEmptyStorage(all, *it)) {
+      ++it;
+      continue;
+    }
+    t.streams[*it] = "";
+    it = t.storages.erase(it);
+  }
+  return t;
+}
+
+// gsf list output: "d|f [date] size path" per element, names raw.
+bool gsfTree(const std::string& file, Tree* tree) {
+  std::string out;
+  if (runProgram({"gsf", "list", file}, &out) != 0) return false;
+  static const std::regex line(R"(^([df])\s+(?:\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\s+)?(\d+) (.*)$)");
+  std::istringstream in(out);
+  std::string text;
+  while (std::getline(in, text)) {
+    std::smatch m;
+    if (!std::regex_match(text, m, line) || m[3] == "*root*") continue;
+    std::string path;
+    for (const std::u16string& part : splitPath(m[3].str())) path += "/" + escapeName(part);
+    if (m[1] == "d") {
+      tree->storages.insert(path);
+    } else {
+      std::string bytes;
+      if (m[2] != "0" && runProgram({"gsf", "cat", file, m[3].str()}, &bytes) != 0) return false;
+      if (bytes.size() != std::stoull(m[2].str())) return false;
+      tree->streams[path] = bytes;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+class PeersTest : public StorageTest {};
+
+TEST_F(PeersTest, OlefileReadsOurFiles) {
+  if (!havePython()) GTEST_SKIP() << "python3-olefile is not installed";
+  Tree t = peerTree();
+  ASSERT_EQ(writeTree(host("ours.cfb"), t), STATUS_OK);
+  ASSERT_EQ(runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", host("ours.cfb"), host("x")}), 0);
+  EXPECT_EQ(readTreeDir(host("x")), t);
+}
+
+TEST_F(PeersTest, GsfReadsOurFiles) {
+  if (!haveGsf()) GTEST_SKIP() << "libgsf-bin is not installed";
+  Tree t = peerTree();
+  ASSERT_EQ(writeTree(host("ours.cfb"), t), STATUS_OK);
+  Tree seen;
+  ASSERT_TRUE(gsfTree(host("ours.cfb"), &seen));
+  EXPECT_EQ(seen, asGsfListsIt(t));
+}
+
+TEST_F(PeersTest, CfbReadsOurFiles) {
+  if (!haveCfb()) GTEST_SKIP() << "the npm cfb package is not available";
+  Tree t = peerTree();
+  ASSERT_EQ(writeTree(host("ours.cfb"), t), STATUS_OK);
+  ASSERT_EQ(runProgram({"node", PEERS + "/cfb_peer.js", "read", host("ours.cfb"), host("x")}), 0);
+  EXPECT_EQ(readTreeDir(host("x")), t);
+}
+
+TEST_F(PeersTest, WeReadWhatGsfWrites) {
+  if (!haveGsf()) GTEST_SKIP() << "libgsf-bin is not installed";
+  Tree t = peerTree();
+  writeTreeDir(host("src"), t);
+  std::vector<std::string> args = {"gsf", "createole", host("gsf.cfb")};
+  for (const auto& e : fs::directory_iterator(host("src"))) args.push_back(e.path().string());
+  ASSERT_EQ(runProgram(args), 0);
+  Tree back;
+  ASSERT_EQ(readTree(host("gsf.cfb"), &back), STATUS_OK);
+  EXPECT_EQ(back, t);
+}
+
+TEST_F(PeersTest, WeReadWhatCfbWrites) {
+  if (!haveCfb()) GTEST_SKIP() << "the npm cfb package is not available";
+  Tree t = withoutEmptyStorages(peerTree());
+  writeTreeDir(host("src"), t);
+  ASSERT_EQ(runProgram({"node", PEERS + "/cfb_peer.js", "write", host("src"), host("cfb.cfb")}), 0);
+  Tree back;
+  ASSERT_EQ(readTree(host("cfb.cfb"), &back), STATUS_OK);
+  // cfb adds a placeholder stream of its own.
+  EXPECT_EQ(back.streams.erase("/\\x01Sh33tJ5"), 1u);
+  EXPECT_EQ(back, t);
+}
+
+TEST_F(PeersTest, CorpusFilesReadAsOlefileAndGsfReadThem) {
+  const char* files[] = {"word6/Word6.doc", "word6/Word6_sections.doc", "word6/Word95.doc",
+                         "xls-biff5/CRLFX5_5.XLS", "xls-biff5/sushi.xls", "xls-biff5/testEXCEL_5.xls",
+                         "works-wps/testWORKSWordProcessor3.0.wps"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    std::string path = std::string(KV_CORPUS_DIR) + "/" + name;
+    Tree ours;
+    ASSERT_EQ(readTree(path, &ours), STATUS_OK);
+    EXPECT_FALSE(ours.streams.empty());
+    if (havePython()) {
+      std::string out = host(std::string("ole-") + fs::path(name).filename().string());
+      ASSERT_EQ(runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", path, out}), 0);
+      EXPECT_EQ(readTreeDir(out), ours);
+    }
+    if (haveGsf()) {
+      Tree seen;
+      ASSERT_TRUE(gsfTree(path, &seen));
+      EXPECT_EQ(seen, asGsfListsIt(ours));
+    }
+  }
+}
+
+namespace {
+
+void put16(std::string& b, size_t at, uint16_t v) {
+  b[at] = static_cast<char>(v);
+  b[at + 1] = static_cast<char>(v >> 8);
+}
+void put32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A small file with 4,096-byte sectors, laid out by hand: sector 0 the
+// table, 1 the directory, 2 the mini table, 3 the mini stream, 4 and 5 a
+// stream of 5,000 bytes; a 100-byte stream in the mini stream.
+std::string version4File(const std::string& big, const std::string& small) {
+  const size_t S = 4096;
+  std::string f(S * 7, '\0');
+  auto sector = [&](uint32_t n) { return S * (n + 1); };
+  const char sig[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  f.replace(0, 8, sig, 8);
+  put16(f, 24, 0x3E);
+  put16(f, 26, 4);
+  put16(f, 28, 0xFFFE);
+  put16(f, 30, 12);
+  put16(f, 32, 6);
+  put32(f, 40, 1);   // directory sectors
+  put32(f, 44, 1);   // table sectors
+  put32(f, 48, 1);   // first directory sector
+  put32(f, 56, 4096);
+  put32(f, 60, 2);   // first mini table sector
+  put32(f, 64, 1);
+  put32(f, 68, 0xFFFFFFFE);
+  for (int i = 0; i < 109; ++i) put32(f, 76 + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+  const uint32_t fat[] = {0xFFFFFFFD, 0xFFFFFFFE, 0xFFFFFFFE, 0xFFFFFFFE, 5, 0xFFFFFFFE};
+  for (uint32_t i = 0; i < S / 4; ++i) put32(f, sector(0) + 4 * i, i < 6 ? fat[i] : 0xFFFFFFFF);
+  for (uint32_t i = 0; i < S / 4; ++i) put32(f, sector(2) + 4 * i, i == 0 ? 1 : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
+  f.replace(sector(3), small.size(), small);
+  f.replace(sector(4), big.size(), big);
+  struct Entry {
+    const char* name;
+    uint8_t type;
+    uint32_t right, child, start, size;
+  } entries[] = {
+      {"Root Entry", 5, 0xFFFFFFFF, 1, 3, 128},
+      {"big", 2, 2, 0xFFFFFFFF, 4, static_cast<uint32_t>(big.size())},
+      {"small", 2, 0xFFFFFFFF, 0xFFFFFFFF, 0, static_cast<uint32_t>(small.size())},
+  };
+  for (uint32_t id = 0; id < S / 128; ++id) {
+    size_t e = sector(1) + 128 * id;
+    put32(f, e + 68, 0xFFFFFFFF);
+    put32(f, e + 72, 0xFFFFFFFF);
+    put32(f, e + 76, 0xFFFFFFFF);
+    if (id >= 3) continue;
+    const Entry& x = entries[id];
+    size_t n = strlen(x.name);
+    for (size_t i = 0; i < n; ++i) put16(f, e + 2 * i, static_cast<uint8_t>(x.name[i]));
+    put16(f, e + 64, static_cast<uint16_t>(2 * (n + 1)));
+    f[e + 66] = static_cast<char>(x.type);
+    f[e + 67] = 1;
+    put32(f, e + 72, x.right);
+    put32(f, e + 76, x.child);
+    put32(f, e + 116, x.start);
+    put32(f, e + 120, x.size);
+  }
+  return f;
+}
+
+}  // namespace
+
+TEST_F(PeersTest, FilesWithLargeSectorsReadAsOlefileReadsThem) {
+  std::string big = pattern(5000, 1), small = pattern(100, 2);
+  writeHost("v4.cfb", version4File(big, small));
+  Tree ours;
+  ASSERT_EQ(readTree(host("v4.cfb"), &ours), STATUS_OK);
+  Tree expected;
+  expected.streams = {{"/big", big}, {"/small", small}};
+  EXPECT_EQ(ours, expected);
+  if (havePython()) {
+    ASSERT_EQ(runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", host("v4.cfb"), host("x")}), 0);
+    EXPECT_EQ(readTreeDir(host("x")), expected);
+  }
+}

@@ -1,0 +1,258 @@
+#include "storage_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/kernel/faults.h"
+#include "platform/kernel/settings.h"
+#include "tools/kvcfb/paths.h"
+
+extern char** environ;
+
+using namespace kvstg;
+namespace fs = std::filesystem;
+
+void PrintTo(const Tree& t, std::ostream* os) {
+  for (const auto& s : t.storages) *os << "\n  " << s << "/";
+  for (const auto& [path, bytes] : t.streams) *os << "\n  " << path << " (" << bytes.size() << " bytes)";
+}
+
+std::string pattern(size_t size, uint32_t seed) {
+  std::string s(size, '\0');
+  uint32_t x = seed * 2654435761u + 1;
+  for (size_t i = 0; i < size; ++i) {
+    x = x * 1103515245u + 12345u;
+    s[i] = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
+std::u16string u16(const std::string& ascii) { return unescapeName(ascii); }
+
+void StorageTest::SetUp() {
+  char tmpl[] = "/tmp/kvstorage-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  root_ = tmpl;
+  setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
+  kern::settingsReload();
+  kern::clearFaults();
+}
+
+void StorageTest::TearDown() {
+  kern::clearFaults();
+  std::error_code ec;
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(root_, ec);
+  unsetenv("KALVEX_DRIVES");
+  kern::settingsReload();
+}
+
+std::string StorageTest::dos(const std::string& rel) const {
+  std::string p = "D:\\" + rel;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+void StorageTest::writeHost(const std::string& rel, const std::string& bytes) const {
+  std::ofstream(host(rel), std::ios::binary) << bytes;
+}
+
+std::string StorageTest::readHost(const std::string& rel) const {
+  std::ifstream in(host(rel), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool StorageTest::hostExists(const std::string& rel) const { return fs::exists(host(rel)); }
+
+std::set<std::string> StorageTest::scratchNames() const {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(root_)) names.insert(e.path().filename().string());
+  return names;
+}
+
+namespace {
+
+std::string parentOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+std::string leafOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+Status writeLevel(Storage* storage, const Tree& tree, const std::string& prefix) {
+  const uint32_t create = MODE_READWRITE | MODE_SHARE_EXCLUSIVE | MODE_CREATE;
+  for (const std::string& dir : tree.storages) {
+    if (parentOf(dir) != prefix) continue;
+    Storage* sub = nullptr;
+    Status s = storage->createStorage(u16(leafOf(dir)), create, &sub);
+    if (failed(s)) return s;
+    StoragePtr held(sub);
+    s = writeLevel(sub, tree, dir);
+    if (failed(s)) return s;
+  }
+  for (const auto& [path, bytes] : tree.streams) {
+    if (parentOf(path) != prefix) continue;
+    Stream* st = nullptr;
+    Status s = storage->createStream(u16(leafOf(path)), create, &st);
+    if (failed(s)) return s;
+    StreamPtr held(st);
+    uint32_t done = 0;
+    if (!bytes.empty()) s = st->write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+    if (failed(s)) return s;
+    if (done != bytes.size()) return STATUS_WRITE_FAULT;
+  }
+  return STATUS_OK;
+}
+
+Status readLevel(Storage* storage, Tree* tree, const std::string& prefix) {
+  std::vector<ElementInfo> items;
+  Status s = storage->elements(&items);
+  if (failed(s)) return s;
+  for (const ElementInfo& e : items) {
+    std::string path = prefix + "/" + escapeName(e.name);
+    if (e.type == ELEMENT_STREAM) {
+      Stream* st = nullptr;
+      s = storage->openStream(e.name, MODE_READ | MODE_SHARE_EXCLUSIVE, &st);
+      if (failed(s)) return s;
+      StreamPtr held(st);
+      std::string bytes(static_cast<size_t>(e.size), '\0');
+      uint32_t done = 0;
+      s = st->read(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+      if (failed(s)) return s;
+      if (done != bytes.size()) return STATUS_READ_FAULT;
+      // Nothing more after the end.
+      char extra;
+      s = st->read(&extra, 1, &done);
+      if (failed(s)) return s;
+      if (done != 0) return STATUS_READ_FAULT;
+      tree->streams[path] = bytes;
+    } else {
+      tree->storages.insert(path);
+      Storage* sub = nullptr;
+      s = storage->openStorage(e.name, MODE_READ | MODE_SHARE_EXCLUSIVE, &sub);
+      if (failed(s)) return s;
+      StoragePtr held(sub);
+      s = readLevel(sub, tree, path);
+      if (failed(s)) return s;
+    }
+  }
+  return STATUS_OK;
+}
+
+}  // namespace
+
+Status writeTree(const std::string& hostPath, const Tree& tree) {
+  Storage* root = nullptr;
+  Status s = createHostFile(hostPath, MODE_READWRITE | MODE_SHARE_EXCLUSIVE | MODE_CREATE, &root);
+  if (failed(s)) return s;
+  s = writeLevel(root, tree, "");
+  if (failed(s)) {
+    root->abandon();
+    return s;
+  }
+  return root->release();
+}
+
+Status readTree(const std::string& hostPath, Tree* tree) {
+  *tree = Tree{};
+  Storage* root = nullptr;
+  Status s = openHostFile(hostPath, MODE_READ | MODE_SHARE_DENY_WRITE, &root);
+  if (failed(s)) return s;
+  s = readLevel(root, tree, "");
+  Status r = root->release();
+  return failed(s) ? s : r;
+}
+
+namespace {
+
+// A tree path as a host path with the names' real characters.
+std::string hostNames(const std::string& path) {
+  std::string out;
+  for (const std::u16string& part : splitPath(path)) out += "/" + nameToUtf8(part);
+  return out;
+}
+
+}  // namespace
+
+void writeTreeDir(const std::string& dir, const Tree& tree) {
+  fs::create_directories(dir);
+  for (const std::string& s : tree.storages) fs::create_directories(dir + hostNames(s));
+  for (const auto& [path, bytes] : tree.streams) {
+    std::string target = dir + hostNames(path);
+    fs::create_directories(fs::path(target).parent_path());
+    std::ofstream(target, std::ios::binary) << bytes;
+  }
+}
+
+Tree readTreeDir(const std::string& dir) {
+  Tree t;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string rel = e.path().string().substr(dir.size());
+    // Names as the peers wrote them, in the one escaped spelling.
+    std::string path;
+    for (const auto& part : fs::path(rel)) {
+      if (part == "/" || part.empty()) continue;
+      path += "/" + escapeName(unescapeName(part.string()));
+    }
+    if (e.is_directory()) {
+      t.storages.insert(path);
+    } else {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      t.streams[path] = ss.str();
+    }
+  }
+  return t;
+}
+
+int runProgram(const std::vector<std::string>& argv, std::string* out, std::string* err) {
+  // Standard error goes to a file so that neither pipe can fill and stall.
+  char errName[] = "/tmp/kvstorage-err-XXXXXX";
+  int errFd = mkstemp(errName);
+  if (errFd < 0) return -1;
+  unlink(errName);
+  int pipefd[2];
+  if (pipe(pipefd) != 0) {
+    close(errFd);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  if (rc != 0) {
+    close(pipefd[0]);
+    close(errFd);
+    return -1;
+  }
+  std::string collected;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) collected.append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (out) *out = collected;
+  if (err) {
+    err->clear();
+    lseek(errFd, 0, SEEK_SET);
+    while ((n = read(errFd, buf, sizeof buf)) > 0) err->append(buf, static_cast<size_t>(n));
+  }
+  close(errFd);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

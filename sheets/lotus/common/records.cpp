@@ -1,0 +1,129 @@
+#include "sheets/lotus/common/records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/common/fileobj.h"
+#include "framework/sheet/handlers.h"
+#include "framework/sheet/values.h"
+#include "framework/sheet/wordio.h"
+
+namespace {
+
+void setFileWord(const SheetHooks& hooks, void* context, SizedHandle file) {
+  std::memcpy(static_cast<uint8_t*>(context) + 2 * hooks.fileWord, &file, sizeof file);
+}
+
+}  // namespace
+
+uint16_t lotReadRecord(const SheetHooks& hooks, void* context, const LotusRecord& record) {
+  uint16_t opcode = static_cast<uint16_t>(ssReadWord(hooks, context));
+  uint16_t length = static_cast<uint16_t>(ssReadWord(hooks, context));
+  *record.opcode = opcode;
+  if (length == 0) {
+    *record.length = 0;
+    return 0;
+  }
+  uint16_t kept = std::min(length, record.capacity);
+  lotReadBytes(hooks, context, record.body, kept);
+  for (uint16_t i = kept; i < length; ++i) hooks.readByte(context);
+  *record.length = kept;
+  return length;
+}
+
+void lotReadBytes(const SheetHooks& hooks, void* context, uint8_t* buffer, int n) {
+  for (int i = 0; i < n; ++i) buffer[i] = static_cast<uint8_t>(hooks.readByte(context));
+}
+
+void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRecord& record) {
+  if (*record.length > record.capacity) errThrow(hooks.catchPoint, ERR_IO);
+  ssWriteWord(hooks, context, static_cast<int16_t>(*record.opcode));
+  ssWriteWord(hooks, context, static_cast<int16_t>(*record.length));
+  ssWriteBytes(hooks, context, record.body, *record.length);
+}
+
+void lotPutWord(uint16_t value, uint8_t* destination) {
+  destination[0] = static_cast<uint8_t>(value & 0xFF);
+  destination[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void lotPutDouble(double value, uint8_t* destination) {
+  uint64_t bits = ssBitsOfDouble(value);
+  for (int i = 0; i < 8; ++i) destination[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+uint8_t lotResolveFormat(uint8_t cellFormat, uint8_t sheetDefault) {
+  if ((cellFormat & 0x7F) != 0x7F) return cellFormat;
+  if ((sheetDefault & 0x7F) != 0x7F) return sheetDefault;
+  return 0xF1;
+}
+
+char* lotOpcodeText(const char* list, size_t listSize, int index, char* out, size_t outSize) {
+  if (!out || outSize == 0) return out;
+  out[0] = 0;
+  size_t at = 0;
+  for (int skipped = 0; skipped < index; ++skipped) {
+    const void* nul = std::memchr(list + at, 0, listSize - at);
+    if (!nul || index < 0) return out;
+    at = static_cast<const char*>(nul) - list + 1;
+    if (at >= listSize) return out;
+  }
+  size_t n = strnlen(list + at, listSize - at);
+  if (n > outSize - 1) n = outSize - 1;
+  std::memcpy(out, list + at, n);
+  out[n] = 0;
+  return out;
+}
+
+int lotIsErrorValue(const void* bytes) {
+  uint64_t bits;
+  std::memcpy(&bits, bytes, sizeof bits);
+  uint16_t top = static_cast<uint16_t>(bits >> 48);
+  return (top & 0xFFF0) == 0x7FF0 && (bits & 0xFFFFFFFFFFFFull) != 0 ? 1 : 0;
+}
+
+const double* lotReverseDouble(const void* bytes) {
+  uint8_t reversed[8];
+  for (int i = 0; i < 8; ++i) reversed[i] = static_cast<const uint8_t*>(bytes)[7 - i];
+  std::memcpy(ssSharedDouble(), reversed, sizeof reversed);
+  return ssSharedDouble();
+}
+
+void lotRotateBytes(uint8_t* bytes, int length, int n) {
+  if (length <= 0 || n <= 0) return;
+  std::rotate(bytes, bytes + n % length, bytes + length);
+}
+
+int16_t ssOpenReader(const SheetHooks& hooks, void** contextOut, SizedHandle file) {
+  *contextOut = hooks.newContext();
+  if (!*contextOut) return ERR_NO_MEMORY;
+  fileOpen(file, FILE_OPEN_READ);
+  setFileWord(hooks, *contextOut, file);
+  return 0;
+}
+
+int16_t ssOpenWriter(const SheetHooks& hooks, void** contextOut, void** blockOut, SizedHandle file) {
+  if (blockOut) *blockOut = nullptr;
+  *contextOut = hooks.newContext();
+  if (!*contextOut) return ERR_NO_MEMORY;
+  fileDelete(file);
+  if (ResultCode made = fileCreate(file, FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR)) return made;
+  if (ResultCode opened = fileOpen(file, FILE_OPEN_READWRITE)) return opened;
+  setFileWord(hooks, *contextOut, file);
+  void* block = hooks.newBlock();
+  if (blockOut) *blockOut = block;
+  else if (block) hooks.freeBlock(block);
+  return block ? 0 : ERR_NO_MEMORY;
+}
+
+int16_t ssClose(const SheetHooks& hooks, void* context, void* block, const int32_t* result) {
+  if (context) {
+    if (SizedHandle file = ssContextFile(hooks, context)) {
+      fileClose(file);
+      if (result && *result != 0) fileDelete(file);
+    }
+    hooks.freeContext(context);
+  }
+  if (block) hooks.freeBlock(block);
+  return 0;
+}

@@ -1,0 +1,65 @@
+// The record layer of the Lotus-family converters: records of a 16-bit
+// opcode, a 16-bit body length and the body, little-endian, through the
+// library's own byte reader and writer; format bytes, packed text lists, the
+// error value; and the open handlers several libraries share.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/sheet/hooks.h"
+
+// Where a library keeps the current record (opcode, length and a body of
+// capacity bytes at the front of its record area).
+struct LotusRecord {
+  uint16_t* opcode;
+  uint16_t* length;
+  uint8_t* body;
+  uint16_t capacity;
+};
+
+// Reads one record. A body longer than the capacity keeps its first
+// capacity bytes and the rest is read past, so the stream stays in step;
+// the length then says what the body holds. A length of 0 leaves the body
+// as it was. Returns the body's length on file. The end of the data throws
+// from the byte reader.
+uint16_t lotReadRecord(const SheetHooks& hooks, void* context, const LotusRecord& record);
+// n bytes from the byte reader; n <= 0 reads nothing.
+void lotReadBytes(const SheetHooks& hooks, void* context, uint8_t* buffer, int n);
+// Writes the opcode, the length and length bytes of the body. A length
+// beyond the body's capacity is a fault of the caller: it throws ERR_IO and
+// writes nothing.
+void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRecord& record);
+
+void lotPutWord(uint16_t value, uint8_t* destination);   // low byte first
+void lotPutDouble(double value, uint8_t* destination);   // 8 IEEE bytes, low first
+
+// The cell's format byte unless its low seven bits are 0x7F (the sheet's
+// default); else the default unless that is 0x7F too; else 0xF1 (protected
+// General).
+uint8_t lotResolveFormat(uint8_t cellFormat, uint8_t sheetDefault);
+
+// Entry index of a packed list of NUL-ended texts (listSize bytes), copied
+// with its NUL into out (cut to outSize - 1); an empty text when the list
+// has no such entry.
+char* lotOpcodeText(const char* list, size_t listSize, int index, char* out, size_t outSize);
+
+// 1 for a formula's error value: a positive double with all exponent bits
+// set and a nonzero low 48 bits.
+int lotIsErrorValue(const void* bytes);
+// The 8 bytes in reverse order as a double, in the library's shared double.
+const double* lotReverseDouble(const void* bytes);
+// Rotates the run left by n places (the first n bytes move to its end).
+void lotRotateBytes(uint8_t* bytes, int length, int n);
+
+// SS_CMD_OPEN_READER: a context with the FileObject in its file word, the
+// file opened read-only (a failed open shows at the first read). 0 or
+// ERR_NO_MEMORY.
+int16_t ssOpenReader(const SheetHooks& hooks, void** contextOut, SizedHandle file);
+// SS_CMD_OPEN_WRITER: a context, the old file replaced by a new empty one
+// opened for reading and writing, and a block. 0, ERR_NO_MEMORY, or the
+// error of a file that cannot be made; a context once made stays stored so
+// that SS_CMD_CLOSE frees it.
+int16_t ssOpenWriter(const SheetHooks& hooks, void** contextOut, void** blockOut, SizedHandle file);
+// SS_CMD_CLOSE: closes the context's file (deleted when the result is
+// nonzero), frees the context and the block; null pointers are skipped.
+int16_t ssClose(const SheetHooks& hooks, void* context, void* block, const int32_t* result);

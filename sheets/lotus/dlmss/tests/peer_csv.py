@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""CSV written by an independent program reads, through DLMSS, to the same
+cells as that program reads back from it.
+
+usage: peer_csv.py gnumeric|sheetjs KVCELLS
+Exit 77 (skipped) when the peer is not installed."""
+import gzip
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
+
+SKIP = 77
+GNM = "{http://www.gnumeric.org/v10.dtd}"
+
+
+def sample(negatives):
+    """Rows of cells: numbers, texts with separators, quotes and line ends,
+    empty cells (None)."""
+    rnd = random.Random(1995)
+    texts = ["plain", "a, b", 'say "hi"', "two\nlines", "tab\there", "x,\"y\"\nz", "end,"]
+    rows = [["Name", "Qty", "Price", "Note", "Big", "Small"]]
+    for r in range(40):
+        row = []
+        for c in range(6):
+            pick = rnd.randrange(6)
+            if pick == 0:
+                row.append(None)
+            elif pick == 1:
+                row.append(rnd.randrange(0, 30000) * (-1 if negatives and rnd.random() < 0.5 else 1))
+            elif pick == 2:
+                v = round(rnd.uniform(0, 1000), rnd.randrange(1, 6))
+                row.append(-v if negatives and rnd.random() < 0.5 else v)
+            elif pick == 3:
+                row.append(rnd.choice([40000, 123456789, 1e21, 0.1, 2.5e-7, 0.001]))
+            else:
+                row.append(rnd.choice(texts) + str(r))
+        rows.append(row)
+    return rows
+
+
+def cells_of(rows):
+    out = {}
+    for r, row in enumerate(rows):
+        for c, v in enumerate(row):
+            if v is not None and v != "":
+                out[(r, c)] = v
+    return out
+
+
+def unquote(text):
+    """Undo kvcells' escapes of a quoted text."""
+    body = text[1:-1]
+    out, i = bytearray(), 0
+    while i < len(body):
+        ch = body[i]
+        if ch == "\\":
+            nxt = body[i + 1]
+            if nxt == "x":
+                out.append(int(body[i + 2:i + 4], 16))
+                i += 4
+                continue
+            out += {"n": b"\n", "r": b"\r", "t": b"\t"}.get(nxt, nxt.encode())
+            i += 2
+            continue
+        out += ch.encode()
+        i += 1
+    return out.decode("latin-1")
+
+
+def column_index(letters):
+    n = 0
+    for ch in letters:
+        n = n * 26 + ord(ch) - 64
+    return n - 1
+
+
+def our_cells(kvcells, csv_path, option):
+    run = subprocess.run([kvcells, "dlmss", csv_path, "--option", option], capture_output=True, text=True,
+                         encoding="latin-1")
+    if run.returncode != 0:
+        sys.exit("kvcells failed: " + run.stderr)
+    cells = {}
+    for line in run.stdout.splitlines():
+        m = re.match(r'([A-Z]+)(\d+) (\S+) ?(.*) format \S+$', line)
+        if not m:
+            continue
+        letters, row, kind, rest = m.groups()
+        key = (int(row) - 1, column_index(letters))
+        if kind in ("number", "integer"):
+            cells[key] = float(rest)
+        elif kind == "label":
+            cells[key] = unquote(rest)
+    return cells
+
+
+def same(ours, theirs):
+    problems = []
+    for key in sorted(set(ours) | set(theirs)):
+        a, b = ours.get(key), theirs.get(key)
+        if isinstance(b, (int, float)) and not isinstance(b, bool):
+            ok = isinstance(a, float) and a == float(b)
+        else:
+            ok = a == b
+        if not ok:
+            problems.append(f"cell {key}: ours {a!r}, peer {b!r}")
+    return problems
+
+
+def gnumeric(work, kvcells):
+    if not shutil.which("ssconvert"):
+        print("skipped: gnumeric's ssconvert is not installed")
+        sys.exit(SKIP)
+    env = dict(os.environ, HOME=work)
+    # Gnumeric 1.12's CSV import takes '-' for a separator in a file with
+    # negative numbers, so its own CSV would not read back: no negatives.
+    rows = sample(negatives=False)
+    xml = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">',
+           '<gnm:SheetNameIndex><gnm:SheetName>S</gnm:SheetName></gnm:SheetNameIndex>',
+           '<gnm:Sheets><gnm:Sheet><gnm:Name>S</gnm:Name><gnm:Cells>']
+    for (r, c), v in sorted(cells_of(rows).items()):
+        kind = "60" if isinstance(v, str) else "40"
+        xml.append(f'<gnm:Cell Row="{r}" Col="{c}" ValueType="{kind}">{escape(str(v))}</gnm:Cell>')
+    xml.append("</gnm:Cells></gnm:Sheet></gnm:Sheets></gnm:Workbook>")
+    source = os.path.join(work, "source.gnumeric")
+    with open(source, "w") as f:
+        f.write("\n".join(xml))
+    csv_path = os.path.join(work, "peer.csv")
+    subprocess.run(["ssconvert", "-T", "Gnumeric_stf:stf_csv", source, csv_path], env=env, check=True,
+                   capture_output=True)
+    back = os.path.join(work, "back.gnumeric")
+    subprocess.run(["ssconvert", "-I", "Gnumeric_stf:stf_csvtab", csv_path, back], env=env, check=True,
+                   capture_output=True)
+    with gzip.open(back) as f:
+        tree = ET.parse(f)
+    theirs = {}
+    for cell in tree.iter(GNM + "Cell"):
+        key = (int(cell.get("Row")), int(cell.get("Col")))
+        text = cell.text or ""
+        theirs[key] = float(text) if cell.get("ValueType") in ("30", "40") else text
+    return csv_path, theirs
+
+
+NODE_SCRIPT = r"""
+const X = require('xlsx');
+const fs = require('fs');
+const [mode, path] = process.argv.slice(1);
+if (mode === 'write') {
+  const rows = JSON.parse(fs.readFileSync(0, 'utf8'));
+  fs.writeFileSync(path, X.utils.sheet_to_csv(X.utils.aoa_to_sheet(rows)));
+} else {
+  const wb = X.read(fs.readFileSync(path, 'utf8'), {type: 'string', raw: false});
+  const aoa = X.utils.sheet_to_json(wb.Sheets[wb.SheetNames[0]], {header: 1, raw: true, defval: null});
+  process.stdout.write(JSON.stringify(aoa));
+}
+"""
+
+
+def sheetjs(work, kvcells):
+    import json
+    node = shutil.which("node")
+    npm = shutil.which("npm")
+    if not node or not npm:
+        print("skipped: node is not installed")
+        sys.exit(SKIP)
+    root = subprocess.run([npm, "root", "-g"], capture_output=True, text=True).stdout.strip()
+    given = os.environ.get("NODE_PATH")  # ./test installs the npm peers there
+    env = dict(os.environ, NODE_PATH=(given + ":" + root) if given else root)
+    if subprocess.run([node, "-e", "require('xlsx')"], env=env, capture_output=True).returncode != 0:
+        print("skipped: npm's xlsx (SheetJS) is not installed (npm install -g xlsx)")
+        sys.exit(SKIP)
+    rows = sample(negatives=True)
+    csv_path = os.path.join(work, "peer.csv")
+    subprocess.run([node, "-e", NODE_SCRIPT, "write", csv_path], input=json.dumps(rows), text=True, env=env,
+                   check=True)
+    back = subprocess.run([node, "-e", NODE_SCRIPT, "read", csv_path], capture_output=True, text=True, env=env,
+                          check=True)
+    theirs = cells_of(json.loads(back.stdout))
+    return csv_path, theirs
+
+
+def main():
+    peer, kvcells = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix="kvpeer-")
+    try:
+        csv_path, theirs = {"gnumeric": gnumeric, "sheetjs": sheetjs}[peer](work, kvcells)
+        # The peers write LF or CR LF lines in Windows ANSI (here: ASCII).
+        ours = our_cells(kvcells, csv_path, "0x4D530001")
+        problems = same(ours, theirs)
+        if not theirs:
+            problems.append("the peer read no cells")
+        for p in problems[:20]:
+            print(p)
+        print(f"{peer}: {len(theirs)} cells compared, {len(problems)} differ")
+        return 1 if problems else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

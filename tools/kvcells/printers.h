@@ -1,0 +1,24 @@
+// What kvcells prints of the items a reader hands over.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class ItemPrinter {
+ public:
+  virtual ~ItemPrinter() = default;
+  // Once, after the reader's begin: the sheet-wide data or the field table.
+  virtual void begin(const void* block) = 0;
+  // One line per item.
+  virtual void item(int16_t kind, const void* block) = 0;
+};
+
+// Cells of a CellBlock: address, kind, value or text, FormatCode, formula.
+std::unique_ptr<ItemPrinter> makeSheetPrinter(FILE* out);
+// Records of a database library's InterchangeRecord. The record's layout
+// comes with the database converters; until then this answers null.
+std::unique_ptr<ItemPrinter> makeDatabasePrinter(FILE* out);
+
+// A text with the bytes that do not print shown as escapes.
+std::string kvcellsQuote(const uint8_t* bytes, size_t n);
