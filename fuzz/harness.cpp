@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/kernel/dosfile.h"
@@ -84,8 +83,14 @@ InputFile writeInput(const char* name, const uint8_t* data, size_t size, size_t 
 }
 
 std::vector<uint8_t> readHostFile(const std::string& host) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(host, ec);
+  if (ec) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
   std::ifstream in(host, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 void removeHostFile(const std::string& host) {
