@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/format_groups.h"
+
+namespace {
+
+FormatEntry* entry(FormatId id, int16_t kind, const char* name = "x") {
+  return fmtNewEntry(name, kind, id, nullptr, nullptr, nullptr, 0, 0, 0);
+}
+
+TEST(FormatGroup, KeepsInsertionOrderAndEndsWithTheSharedEntry) {
+  FormatEntry shared;
+  shared.id = FMT_ID_AS_IS;
+  FormatGroup* g = fmtNewGroup("A group name longer than thirty-one characters");
+  ASSERT_NE(g, nullptr);
+  EXPECT_STREQ(g->name, "A group name longer than thirty");  // cut to fit
+  EXPECT_EQ(g->count(), 0u);
+  EXPECT_EQ(g->first(), nullptr);
+  EXPECT_TRUE(g->append(entry(30, FMT_KIND_SS)));
+  EXPECT_TRUE(g->append(entry(10, FMT_KIND_WP)));
+  EXPECT_TRUE(g->append(entry(20, FMT_KIND_WP)));
+  g->endWithShared(&shared);
+  EXPECT_FALSE(g->append(entry(40, FMT_KIND_DB)));  // nothing after the end
+  std::vector<int> ids;
+  for (FormatEntry* e : *g) ids.push_back(e->id);
+  EXPECT_EQ(ids, (std::vector<int>{30, 10, 20, 1}));
+  EXPECT_EQ(g->count(), 4u);
+  EXPECT_EQ(g->at(3), &shared);
+  EXPECT_EQ(g->at(4), nullptr);
+  EXPECT_EQ(g->after(&shared), nullptr);
+
+  shared.flags = FMT_FLAG_CERTAIN | FMT_FLAG_TEXT;
+  g->at(0)->flags = FMT_FLAG_POSSIBLE | FMT_FLAG_MISSING;
+  fmtClearMarks(g);
+  EXPECT_EQ(shared.flags, FMT_FLAG_TEXT);
+  EXPECT_EQ(g->at(0)->flags, FMT_FLAG_MISSING);
+  delete g;  // frees its own entries, not the shared one
+  EXPECT_EQ(shared.id, FMT_ID_AS_IS);
+}
+
+TEST(FormatGroup, PreferredSlotsTakeTheFirstEntryOfTheirKind) {
+  FormatGroup g;
+  g.append(entry(203, FMT_KIND_WP, "WordPerfect 5.1"));
+  g.append(entry(203, FMT_KIND_WP, "WordPerfect Windows 5.x"));
+  g.append(entry(226, FMT_KIND_SS, "Excel 4.0"));
+  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_WP, 226));  // not a word-processing format
+  EXPECT_EQ(g.preferred[0], nullptr);
+  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_DB, 999));
+  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_OTHER, 203));
+  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_WP, 203));
+  EXPECT_STREQ(g.preferred[0]->name, "WordPerfect 5.1");
+  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_WP, 203));  // only an empty slot
+  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_SS, 226));
+  EXPECT_EQ(g.preferred[1], g.at(2));
+  EXPECT_EQ(fmtKindSlot(FMT_KIND_GR), 3);
+  EXPECT_EQ(fmtKindSlot(FMT_KIND_OTHER), -1);
+}
+
+TEST(FormatEntry, TextsAreCopiedAndCutToTheirFields) {
+  std::string longName(60, 'n');
+  FormatEntry* e = fmtNewEntry(longName.c_str(), FMT_KIND_WP, 5, "TOOLONGBASE", "TXT", nullptr,
+                               0x54455854, 0x6D646F73, FMT_FLAG_TEXT);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->name), std::string(39, 'n'));
+  EXPECT_STREQ(e->base, "TOOLONG");
+  EXPECT_STREQ(e->extension, "TXT");
+  EXPECT_STREQ(e->program, "");
+  EXPECT_EQ(e->macType, 0x54455854u);
+  EXPECT_EQ(e->flags, FMT_FLAG_TEXT);
+  EXPECT_EQ(e->mark(), 0);
+  delete e;
+}
+
+}  // namespace

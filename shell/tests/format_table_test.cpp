@@ -1,0 +1,360 @@
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "shell/conversion_paths.h"
+#include "shell/format_table.h"
+#include "shell/log.h"
+#include "shell/strings.h"
+
+namespace {
+
+std::vector<int> ids(const FormatGroup* g, bool visibleOnly = false) {
+  std::vector<int> out;
+  for (FormatEntry* e : *g)
+    if (!visibleOnly || !(e->flags & FMT_FLAG_MISSING)) out.push_back(e->id);
+  return out;
+}
+
+// The group orders the table is built in.
+const std::vector<int> SOURCE_ORDER = {
+    214, 215, 111, 307, 257, 103, 115, 112, 105, 211, 212, 102, 108, 114, 208, 201, 266, 118, 106,
+    107, 116, 202, 203, 239, 205, 209, 210, 258, 207, 206, 113, 217, 238, 240, 264, 299, 226, 272,
+    231, 247, 230, 262, 242, 250, 243, 248, 251, 252, 253, 254, 263, 244, 245, 246, 99,  233, 269,
+    236, 237, 256, 234, 235, 222, 223, 224, 225, 227, 228, 229, 3,   4,   5,   1};
+const std::vector<int> MAC_ORDER = {111, 103, 115, 105, 102, 108, 118, 106, 107, 116, 207, 113, 226,
+                                    272, 262, 242, 255, 254, 244, 3,   259, 260, 277, 278, 1};
+const std::vector<int> PC_ORDER = {214, 215, 307, 212, 208, 201, 266, 203, 239, 203, 239,
+                                   205, 209, 210, 258, 207, 206, 217, 238, 240, 226, 272,
+                                   231, 247, 230, 280, 250, 243, 248, 252, 253, 254, 245,
+                                   246, 4,   5,   259, 260, 277, 278, 1};
+
+// The converter libraries of this system (readers, spreadsheet and database
+// converters), as their module files are named.
+const std::vector<std::string> SHIPPED_MODULES = {
+    "wfw6r",  "mwd4r",  "wfw2r",  "dwd5r",  "exl5",   "exl4",  "wkswd3", "wkspdb", "xdbf",
+    "dlmdb",  "wksmd3", "wpf6r",  "wpf5r",  "wpm3r",  "wpm2r", "wst6r",  "lotwk",  "lotw3",
+    "qpro",   "wksms",  "wksws3", "dlmss",  "richr",  "amp3r", "mwp1r",  "mwr2r",  "mmt4r",
+    "rftdr",  "plainr", "clw1r",  "wksw3r", "wksw2r", "wksm2r", "wksm3r"};
+// The outside libraries: word-processing writers and graphics converters.
+const std::vector<std::string> OUTSIDE_MODULES = {
+    "amp3w",    "clw1w",   "mwr2w",   "mwp1w",   "wksm3w",   "mmt4w",   "mwd4w",
+    "dwd5w",    "wfw2w",   "wfw6w",   "wpm2w",   "wpm3w",    "wpf5w",   "wpf6w",
+    "wst6w",    "wksw2w",  "wksw3w",  "richw",   "rftdw",    "plainw",  "pict2wmf",
+    "wpg2wmf",  "wpg22wmf", "bmp2wmf", "pcx2wmf", "wmf2pict", "wmf2wpg", "wmf2wpg2"};
+
+std::string reader(const char* name) { return strFormat(STR_LOG_READER_MISSING, {name}); }
+std::string writer(const char* name) { return strFormat(STR_LOG_WRITER_MISSING, {name}); }
+
+class FormatTableTest : public ScratchDirTest {
+ protected:
+  void TearDown() override {
+    fmtFreeTable();
+    convPathReset(convPathTable());
+    ScratchDirTest::TearDown();
+  }
+  void install(const std::vector<std::string>& modules) {
+    for (const std::string& m : modules) writeHost("PROG/" + m + ".so", "module");
+  }
+  void build() {
+    logStart(LOG_PATH, "Kalvex Log File", "Version 2.53");
+    fmtBuildTable(PROGRAM_DIR, LOG_PATH);
+  }
+};
+
+TEST_F(FormatTableTest, GroupsHoldTheirEntriesInBuildOrder) {
+  build();
+  EXPECT_EQ(ids(fmtSourceGroup()), SOURCE_ORDER);
+  EXPECT_EQ(ids(fmtMacGroup()), MAC_ORDER);
+  EXPECT_EQ(ids(fmtPcGroup()), PC_ORDER);
+  EXPECT_STREQ(fmtSourceGroup()->name, "Source Formats");
+  EXPECT_STREQ(fmtMacGroup()->name, "Macintosh Files");
+  EXPECT_STREQ(fmtPcGroup()->name, "IBM PC Files");
+  EXPECT_STREQ(fmtSavedMacSlots()->name, "Macintosh Files");
+  EXPECT_STREQ(fmtSavedPcSlots()->name, "IBM PC Files");
+  EXPECT_EQ(fmtSavedMacSlots()->count(), 0u);
+  EXPECT_EQ(fmtSavedPcSlots()->count(), 0u);
+  for (FormatGroup* g : {fmtMacGroup(), fmtPcGroup(), fmtSavedMacSlots(), fmtSavedPcSlots()})
+    for (int s = 0; s < FMT_SLOT_COUNT; ++s) {
+      EXPECT_EQ(g->preferred[s], nullptr);
+      EXPECT_EQ(g->lastChosen[s], nullptr);
+    }
+}
+
+TEST_F(FormatTableTest, OneAsIsEntryEndsAllThreeGroupsAndSharesItsMarks) {
+  build();
+  FormatEntry* asIs = fmtAsIsEntry();
+  ASSERT_NE(asIs, nullptr);
+  EXPECT_STREQ(asIs->name, "As Is (Binary)");
+  for (FormatGroup* g : {fmtSourceGroup(), fmtMacGroup(), fmtPcGroup()}) {
+    EXPECT_EQ(g->at(g->count() - 1), asIs);
+    EXPECT_EQ(g->at(g->count()), nullptr);
+  }
+  asIs->flags |= FMT_FLAG_POSSIBLE;
+  EXPECT_EQ(fmtPcGroup()->at(fmtPcGroup()->count() - 1)->mark(), FMT_FLAG_POSSIBLE);
+  fmtClearMarks(fmtMacGroup());
+  EXPECT_EQ(asIs->mark(), 0);
+
+  FormatEntry* text = fmtTextEntry();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->id, FMT_ID_TEXT);
+  EXPECT_STREQ(text->name, "Text");
+  EXPECT_EQ(text->flags, FMT_FLAG_TEXT);
+  for (FormatGroup* g : {fmtSourceGroup(), fmtMacGroup(), fmtPcGroup()})
+    for (FormatEntry* e : *g) EXPECT_NE(e, text);
+}
+
+// Each row's entries as the table gives them.
+TEST_F(FormatTableTest, EntriesCarryTheirRowsFields) {
+  install(SHIPPED_MODULES);
+  install(OUTSIDE_MODULES);
+  build();
+  struct Row {
+    const FormatGroup* group;
+    int index;
+    int id;
+    const char* name;
+    int kind;
+    const char* base;
+    const char* ext;
+    const char* type;
+    const char* creator;
+    const char* program;
+  };
+  const FormatGroup* S = fmtSourceGroup();
+  const FormatGroup* M = fmtMacGroup();
+  const FormatGroup* P = fmtPcGroup();
+  const Row rows[] = {
+      {S, 0, 214, "Ami Pro 2.0", FMT_KIND_WP, "AMP3", "SAM", nullptr, nullptr, "C:\\AMIPRO\\AMIPRO.EXE "},
+      {S, 3, 307, "ClarisWorks Windows 1.0", FMT_KIND_WP, "CLW1", "CWK", "CWWP", "BOBO", "C:\\CLWORKS\\CLWORKS.EXE "},
+      {S, 16, 266, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
+      {P, 6, 266, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", "C:\\WINWORD\\WINWORD.EXE"},
+      {M, 6, 118, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", ""},
+      {S, 17, 118, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
+      {P, 7, 203, "WordPerfect 5.1", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", ""},
+      {P, 8, 239, "WordPerfect 6.0", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", ""},
+      {P, 9, 203, "WordPerfect Windows 5.x", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", "C:\\WPWIN\\WPWIN.EXE "},
+      {P, 10, 239, "WordPerfect Windows 6.0, 6.1", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", "C:\\WPWIN60\\WPWIN.EXE"},
+      {S, 21, 202, "WordPerfect 5.0", FMT_KIND_WP, "WPF5", "W50", "TEXT", "WPC2", ""},
+      {S, 28, 207, "RTF", FMT_KIND_WP, "RICH", "RTF", "TEXT", "MSWD", ""},
+      {S, 29, 206, "DCA-RFT", FMT_KIND_WP, "RFTD", "RFT", nullptr, nullptr, ""},
+      {M, 11, 113, "PICT", FMT_KIND_GR, "PICT", "PCT", "PICT", "Anon", ""},
+      {S, 31, 217, "Windows Metafile", FMT_KIND_GR, "WMF", "WMF", "TEXT", "mdos", ""},
+      {M, 7, 106, "WordPerfect 2.0", FMT_KIND_WP, "WPM2", "WP2", "WPD1", "WPC2", ""},
+      {M, 12, 226, "Excel 4.0", FMT_KIND_SS, "EXL4", "XLS", "XLS4", "XCEL", "C:\\EXCEL\\EXCEL.EXE "},
+      {M, 13, 272, "Excel 5.0", FMT_KIND_SS, "EXL5", "XLS", "XLS5", "XCEL", ""},
+      {P, 25, 280, "MS Works DOS 2.0, 3.0 SS", FMT_KIND_SS, "LOTWK", "WKS", nullptr, nullptr, ""},
+      {M, 16, 255, "DBase (DBF)", FMT_KIND_DB, "XDBF", "DBF", "TEXT", "Anon", ""},
+      {M, 17, 254, "FoxBase", FMT_KIND_DB, "XDBF", "DBF", "F+DB", "FOX+", ""},
+      {P, 31, 254, "FoxBase/FoxPro", FMT_KIND_DB, "XDBF", "DBF", nullptr, nullptr, "C:\\FOXPRO\\FOXPRO.EXE "},
+      {S, 50, 263, "MS Works Mac 2.0 DB", FMT_KIND_DB, "", "WDB", "AWDB", "PSI2", ""},
+      {S, 54, 99, "Quorbel Application", FMT_KIND_OTHER, "", "", "APPL", "QXID", ""},
+      {S, 55, 233, "PageMaker ", FMT_KIND_OTHER, "", "PM4", "ALB4", "ALD4", "C:\\PM4\\PM4.EXE "},
+      {S, 58, 237, "Power Point ", FMT_KIND_OTHER, "", "PPT", "SLD3", "PPT3", "C:\\POWERPNT\\POWERPNT.EXE  "},
+      {S, 60, 234, "TIFF", FMT_KIND_OTHER, "", "TIF", "TIFF", "mdos", ""},
+      {S, 69, 3, "Text (Macintosh)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
+      {P, 35, 5, "Text (Windows ANSI)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
+      {P, 36, 259, "Comma Values (CSV)", FMT_KIND_SS, "DLMSS", "CSV", "TEXT", "Anon", ""},
+      {M, 22, 277, "Comma Values (CSV)", FMT_KIND_DB, "DLMDB", "CSV", "TEXT", "Anon", ""},
+      {P, 39, 278, "Tab Text", FMT_KIND_DB, "DLMDB", "TAB", "TEXT", "Anon", ""},
+      {S, 72, 1, "As Is (Binary)", FMT_KIND_OTHER, "", "", nullptr, nullptr, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const FormatEntry* e = r.group->at(static_cast<unsigned>(r.index));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->id, r.id);
+    EXPECT_STREQ(e->name, r.name);
+    EXPECT_EQ(e->kind, r.kind);
+    EXPECT_STREQ(e->base, r.base);
+    EXPECT_STREQ(e->extension, r.ext);
+    auto four = [](const char* s) -> OSType {
+      return s ? static_cast<OSType>(static_cast<uint8_t>(s[0])) << 24 |
+                     static_cast<OSType>(static_cast<uint8_t>(s[1])) << 16 |
+                     static_cast<OSType>(static_cast<uint8_t>(s[2])) << 8 |
+                     static_cast<uint8_t>(s[3])
+               : 0;
+    };
+    EXPECT_EQ(e->macType, four(r.type));
+    EXPECT_EQ(e->macCreator, four(r.creator));
+    EXPECT_STREQ(e->program, r.program);
+    uint16_t textFlag = r.id >= 2 && r.id <= 5 ? FMT_FLAG_TEXT : 0;
+    EXPECT_EQ(e->flags, textFlag);
+  }
+}
+
+TEST_F(FormatTableTest, LookupByIdFindsTheFirstEntry) {
+  build();
+  EXPECT_STREQ(fmtFindById(fmtPcGroup(), 203)->name, "WordPerfect 5.1");
+  EXPECT_STREQ(fmtFindById(fmtPcGroup(), 239)->name, "WordPerfect 6.0");
+  EXPECT_EQ(fmtFindById(fmtPcGroup(), 113), nullptr);
+  EXPECT_EQ(fmtFindById(fmtSourceGroup(), 1), fmtAsIsEntry());
+}
+
+TEST_F(FormatTableTest, EmptyProgramDirectoryHidesEveryConvertedFormat) {
+  build();
+  // Only what needs no library stays: Windows Metafile, the formats copied
+  // as is, and As Is itself.
+  EXPECT_EQ(ids(fmtSourceGroup(), true),
+            (std::vector<int>{217, 263, 99, 233, 269, 236, 237, 256, 234, 235, 222, 223, 224, 225,
+                              227, 228, 229, 1}));
+  EXPECT_EQ(ids(fmtMacGroup(), true), (std::vector<int>{1}));
+  EXPECT_EQ(ids(fmtPcGroup(), true), (std::vector<int>{217, 1}));
+  const std::vector<std::string> expected = {
+      reader("Ami Pro 2.0"), writer("Ami Pro 2.0"), reader("Ami Pro 3.0, 3.1"),
+      writer("Ami Pro 3.0, 3.1"), reader("ClarisWorks Mac 1.0"), writer("ClarisWorks Mac 1.0"),
+      reader("ClarisWorks Windows 1.0"), writer("ClarisWorks Windows 1.0"),
+      reader("ClarisWorks Mac 2.0"), reader("MacWrite II"), writer("MacWrite II"),
+      reader("MacWrite Pro 1.0, 1.5"), writer("MacWrite Pro 1.0, 1.5"), reader("MS Works 2.0"),
+      reader("MS Works 3.0"), writer("MS Works 3.0"), reader("MultiMate 3.2"),
+      reader("MultiMate 4.0"), writer("MultiMate 4.0"), reader("Word 4.0"), writer("Word 4.0"),
+      reader("Word 5.0, 5.1"), writer("Word 5.0, 5.1"), reader("Word 5.1"),
+      reader("Word for DOS 5.5"), writer("Word for DOS 5.5"), reader("Word for Windows 2.0"),
+      writer("Word for Windows 2.0"), reader("Word for Windows 6.0"),
+      writer("Word for Windows 6.0"), reader("Word 6.0"), writer("Word 6.0"),
+      reader("WordPerfect 2.0"), writer("WordPerfect 2.0"), reader("WordPerfect 2.1"),
+      writer("WordPerfect 2.1"), reader("WordPerfect 3.0, 3.1"), writer("WordPerfect 3.0, 3.1"),
+      reader("WordPerfect 5.0"), reader("WordPerfect 5.1"), writer("WordPerfect 5.1"),
+      reader("WordPerfect 6.0, 6.1"), writer("WordPerfect 6.0"), reader("WordStar 6.0"),
+      writer("WordStar 6.0"), reader("MS Works for DOS 2.0, 3.0"),
+      writer("MS Works for DOS 2.0, 3.0"), reader("MS Works for Windows 2.0"),
+      writer("MS Works for Windows 2.0"), reader("MS Works for Windows 3.0"),
+      writer("MS Works for Windows 3.0"), reader("RTF"), writer("RTF"), reader("DCA-RFT"),
+      writer("DCA-RFT"), reader("PICT"), writer("PICT"), reader("WordPerfect Graphics"),
+      writer("WordPerfect Graphics"), reader("WordPerfect Graphics 2.0"),
+      writer("WordPerfect Graphics 2.0"), reader("Windows Bitmap"), reader("PCX (Paintbrush)"),
+      reader("Excel 4.0"), writer("Excel 4.0"), reader("Excel 5.0"), writer("Excel 5.0"),
+      reader("Lotus 1-2-3 (WK1)"), writer("Lotus 1-2-3 (WK1)"), reader("Lotus 1-2-3 (WK3)"),
+      writer("Lotus 1-2-3 (WK3)"), reader("Lotus 1-2-3 (WKS)"), writer("Lotus 1-2-3 (WKS)"),
+      reader("MS Works Mac 2.0 SS"), writer("MS Works Mac 2.0 SS"),
+      reader("MS Works Mac 3.0 SS"), writer("MS Works Mac 3.0 SS"),
+      writer("MS Works DOS 2.0, 3.0 SS"), reader("MS Works Win 2.0 SS"),
+      writer("MS Works Win 2.0 SS"), reader("MS Works Win 3.0 SS"),
+      writer("MS Works Win 3.0 SS"), reader("Quattro Pro DOS 4.0"),
+      writer("Quattro Pro DOS 4.0"), reader("DBase II"), reader("DBase III"),
+      writer("DBase III"), reader("DBase IV"), writer("DBase IV"), writer("DBase (DBF)"),
+      writer("FoxBase"), reader("FoxBase/FoxPro"), reader("MS Works Mac 3.0 DB"),
+      writer("MS Works Mac 3.0 DB"), reader("MS Works Win 2.0 DB"),
+      writer("MS Works Win 2.0 DB"), reader("MS Works Win 3.0 DB"),
+      writer("MS Works Win 3.0 DB"), reader("Text (Macintosh)"), writer("Text (Macintosh)"),
+      reader("Text (IBM PC)"), writer("Text (IBM PC)"), reader("Text (Windows ANSI)"),
+      writer("Text (Windows ANSI)"), writer("Comma Values (CSV) spreadsheet"),
+      writer("Tab Text spreadsheet"), writer("Comma Values (CSV) database"),
+      writer("Tab Text database")};
+  EXPECT_EQ(logEvents(), expected);
+}
+
+TEST_F(FormatTableTest, ShippedLibrariesWithoutOutsideOnesLeaveNoWordProcessingResult) {
+  install(SHIPPED_MODULES);
+  build();
+  EXPECT_EQ(ids(fmtSourceGroup(), true).size(), SOURCE_ORDER.size() - 5);  // graphics readers
+  EXPECT_EQ(ids(fmtMacGroup(), true),
+            (std::vector<int>{226, 272, 262, 242, 255, 254, 244, 259, 260, 277, 278, 1}));
+  EXPECT_EQ(ids(fmtPcGroup(), true),
+            (std::vector<int>{217, 226, 272, 231, 247, 230, 280, 250, 243, 248, 252, 253, 254,
+                              245, 246, 259, 260, 277, 278, 1}));
+  const std::vector<std::string> expected = {
+      writer("Ami Pro 2.0"), writer("Ami Pro 3.0, 3.1"), writer("ClarisWorks Mac 1.0"),
+      writer("ClarisWorks Windows 1.0"), writer("MacWrite II"), writer("MacWrite Pro 1.0, 1.5"),
+      writer("MS Works 3.0"), writer("MultiMate 4.0"), writer("Word 4.0"),
+      writer("Word 5.0, 5.1"), writer("Word for DOS 5.5"), writer("Word for Windows 2.0"),
+      writer("Word for Windows 6.0"), writer("Word 6.0"), writer("WordPerfect 2.0"),
+      writer("WordPerfect 2.1"), writer("WordPerfect 3.0, 3.1"), writer("WordPerfect 5.1"),
+      writer("WordPerfect 6.0"), writer("WordStar 6.0"), writer("MS Works for DOS 2.0, 3.0"),
+      writer("MS Works for Windows 2.0"), writer("MS Works for Windows 3.0"), writer("RTF"),
+      writer("DCA-RFT"), reader("PICT"), writer("PICT"), reader("WordPerfect Graphics"),
+      writer("WordPerfect Graphics"), reader("WordPerfect Graphics 2.0"),
+      writer("WordPerfect Graphics 2.0"), reader("Windows Bitmap"), reader("PCX (Paintbrush)"),
+      writer("Text (Macintosh)"), writer("Text (IBM PC)"), writer("Text (Windows ANSI)")};
+  EXPECT_EQ(logEvents(), expected);
+
+  // What stays reachable: text copies, spreadsheets, databases, As Is.
+  FormatEntry* rtf = fmtFindById(fmtSourceGroup(), 207);
+  EXPECT_EQ(convPathFindKind(rtf, fmtFindById(fmtPcGroup(), 201)), 0);
+  EXPECT_EQ(convPathFindKind(rtf, fmtAsIsEntry()), CONV_AS_IS);
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 3), fmtFindById(fmtPcGroup(), 4)),
+            CONV_TEXT);
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 226), fmtFindById(fmtPcGroup(), 259)),
+            CONV_SS);
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 264), fmtFindById(fmtPcGroup(), 217)),
+            0);
+}
+
+TEST_F(FormatTableTest, EveryLibraryPresentHidesNothing) {
+  install(SHIPPED_MODULES);
+  install(OUTSIDE_MODULES);
+  build();
+  for (FormatGroup* g : {fmtSourceGroup(), fmtMacGroup(), fmtPcGroup()})
+    EXPECT_EQ(ids(g, true), ids(g)) << g->name;
+  EXPECT_TRUE(logEvents().empty());
+  EXPECT_EQ(convPathTable().words, convPathInitial().words);
+}
+
+TEST_F(FormatTableTest, DelimitedTextLibrariesAreToldApart) {
+  std::vector<std::string> modules = SHIPPED_MODULES;
+  std::erase(modules, "dlmdb");
+  install(modules);
+  install(OUTSIDE_MODULES);
+  build();
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{writer("Comma Values (CSV) database"),
+                                                   writer("Tab Text database")}));
+  EXPECT_FALSE(fmtFindById(fmtPcGroup(), 259)->flags & FMT_FLAG_MISSING);
+  EXPECT_TRUE(fmtFindById(fmtPcGroup(), 277)->flags & FMT_FLAG_MISSING);
+  EXPECT_TRUE(fmtFindById(fmtMacGroup(), 278)->flags & FMT_FLAG_MISSING);
+}
+
+TEST_F(FormatTableTest, OneMissingWriterBlanksOnlyItsDestinations) {
+  std::vector<std::string> modules = OUTSIDE_MODULES;
+  std::erase(modules, "richw");
+  install(SHIPPED_MODULES);
+  install(modules);
+  build();
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{writer("RTF")}));
+  FormatEntry* rtfSource = fmtFindById(fmtSourceGroup(), 207);
+  EXPECT_FALSE(rtfSource->flags & FMT_FLAG_MISSING);
+  EXPECT_TRUE(fmtFindById(fmtMacGroup(), 207)->flags & FMT_FLAG_MISSING);
+  EXPECT_TRUE(fmtFindById(fmtPcGroup(), 207)->flags & FMT_FLAG_MISSING);
+  EXPECT_EQ(convPathFindKind(rtfSource, fmtFindById(fmtPcGroup(), 201)), CONV_WP);
+  EXPECT_EQ(convPathFindKind(rtfSource, fmtAsIsEntry()), CONV_AS_IS);
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 201), fmtFindById(fmtPcGroup(), 207)), 0);
+}
+
+TEST_F(FormatTableTest, LibraryNamesFollowTheRoadAndSide) {
+  build();
+  struct Case {
+    int id;
+    const char* reader;
+    const char* writer;
+  };
+  for (Case c : {Case{214, "AMP3R.DLL", "AMP3W.DLL"}, Case{113, "PICT2WMF.DLL", "WMF2PICT.DLL"},
+                 Case{217, "", ""}, Case{226, "EXL4.DLL", "EXL4.DLL"}, Case{263, "", ""},
+                 Case{99, "", ""}, Case{3, "PLAINR.DLL", "PLAINW.DLL"}}) {
+    FormatEntry* e = fmtFindById(fmtSourceGroup(), static_cast<FormatId>(c.id));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(fmtReaderLibrary(e), c.reader) << c.id;
+    EXPECT_EQ(fmtWriterLibrary(e), c.writer) << c.id;
+  }
+}
+
+TEST_F(FormatTableTest, ALibraryIsPresentWhenItsFileOpens) {
+  writeHost("PROG/xdbf.so", "");
+  EXPECT_EQ(fmtDllExists("D:\\PROG\\xdbf.so"), 1);
+  EXPECT_EQ(fmtDllExists("D:\\PROG\\XDBF.SO"), 1);  // DOS names match without case
+  EXPECT_EQ(fmtDllExists("D:\\PROG\\exl4.so"), 0);
+  EXPECT_EQ(fmtDllExists("D:\\PROG"), 0);
+  EXPECT_EQ(fmtDllExists(nullptr), 0);
+}
+
+TEST_F(FormatTableTest, BuildingAgainStartsFromAFreshPathTable) {
+  build();
+  EXPECT_NE(convPathTable().words, convPathInitial().words);
+  install(SHIPPED_MODULES);
+  install(OUTSIDE_MODULES);
+  fmtBuildTable(PROGRAM_DIR, LOG_PATH);
+  EXPECT_EQ(convPathTable().words, convPathInitial().words);
+  EXPECT_EQ(ids(fmtSourceGroup()), SOURCE_ORDER);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// kvident: identifies files as the shell does (the first 1,024 bytes, or a
+// compound file's streams, against every source format) and prints, one line
+// per file, the file, the format's id and its name.
+//
+//   kvident [--as-is] FILE...
+//
+// --as-is identifies as for a copy as is (a text format is then certain).
+// A format found only possibly is printed with "(possibly)"; a file that
+// nothing but "As Is (Binary)" fits prints "-" and "unknown".
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/directories.h"
+#include "platform/kernel/dospath.h"
+#include "shell/format_table.h"
+#include "shell/identify.h"
+#include "shell/state_bits.h"
+
+namespace {
+
+// A host path as the kernel names it: absolute paths through the drive map,
+// relative ones relative to the current directory.
+std::string dosPathOfArgument(const std::string& host) {
+  std::string dos;
+  if (!host.empty() && host[0] == '/') {
+    if (!kern::dosPathOf(host, &dos)) return {};
+    return dos;
+  }
+  dos = host;
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+// What the marks say: the certain entry, else the first possible one other
+// than As Is, else none.
+const FormatEntry* identified(const FormatGroup* group, bool* certain) {
+  const FormatEntry* possible = nullptr;
+  for (const FormatEntry* e : *group) {
+    if (e->flags & FMT_FLAG_CERTAIN) {
+      *certain = true;
+      return e;
+    }
+    if ((e->flags & FMT_FLAG_POSSIBLE) && e->id != FMT_ID_AS_IS && !possible) possible = e;
+  }
+  *certain = false;
+  return possible;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint16_t copyMode = COPY_AS_IS_BINARY;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--as-is") == 0) {
+    copyMode |= COPY_MODE_AS_IS;
+    first = 2;
+  }
+  if (first >= argc) {
+    std::fprintf(stderr, "usage: kvident [--as-is] FILE...\n");
+    return 2;
+  }
+  // Which converters are present does not change what identification
+  // finds; nothing is logged.
+  fmtBuildTable(kern::programDirectory(), "");
+  FormatGroup* group = fmtSourceGroup();
+  int status = 0;
+  for (int i = first; i < argc; ++i) {
+    std::string path = dosPathOfArgument(argv[i]);
+    if (path.empty() || fmtIdentifyFile(group, path.c_str(), copyMode) < 0) {
+      std::printf("%s\t-\tcannot be opened or is empty\n", argv[i]);
+      status = 1;
+      continue;
+    }
+    bool certain = false;
+    const FormatEntry* e = identified(group, &certain);
+    if (!e) std::printf("%s\t-\tunknown\n", argv[i]);
+    else std::printf("%s\t%d\t%s%s\n", argv[i], e->id, e->name, certain ? "" : " (possibly)");
+  }
+  fmtFreeTable();
+  return status;
+}
