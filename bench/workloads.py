@@ -128,8 +128,10 @@ def hfs_put(ctx):
 def identification(ctx):
     files = sorted(p for p in glob.glob(os.path.join(ctx.repo, "corpus", "**", "*"), recursive=True)
                    if os.path.isfile(p) and not p.endswith((".md", ".tsv")))
+    # Each file many times over, so the per-file cost outweighs the start.
+    files = files * 25
     return Setup(
-        amount=len(files), size=f"{len(files)} corpus files",
+        amount=len(files), size=f"{len(files) // 25} corpus files x 25",
         ours=Command([os.path.join(ctx.bin, "kvident")] + files),
         peer=Command(["file", "-b"] + files),
         peer_name="file")
