@@ -106,3 +106,83 @@ TEST(FontNames, CaseBlindComparisons) {
     EXPECT_EQ(utilStrContainsNoCase(c.s, c.t), c.result);
   }
 }
+
+TEST_F(FontTest, SimilarClassesLeadToTheNearestAliasTheConsumerHas) {
+  using Aliases = std::vector<std::pair<int16_t, const char*>>;
+  struct Case {
+    Aliases aliases;
+    const char* font;
+    int16_t mapped;
+  };
+  const Aliases helvetica{{21, "Helvetica"}};
+  const Aliases times{{20, "Times"}};
+  const Aliases courier{{22, "Courier"}};
+  const Case cases[] = {
+      {helvetica, "Helvetica Narrow", 21},   // a fragment of class 14, similar to 3
+      {helvetica, "Geneva", 21},             // 4 -> 3
+      {helvetica, "Avant Garde", 21},        // 11 -> 3
+      {helvetica, "Script", 21},             // 15 -> 3
+      {times, "Zapf Chancery", 20},          // 9 -> 1
+      {times, "New Century Schoolbook", 20}, // 13 -> 1
+      {times, "Schoolbook", 20},             // a fragment of 13
+      {times, "New York", 0},                // 2 is similar to nothing
+      {courier, "Monaco", 22},               // 6 -> 5
+      {courier, "Symbol", 22},               // 7 -> 5
+      {courier, "Modern", 22},               // 5 itself
+      {courier, "WingDings", 0},             // 17 -> 8 -> nothing
+      {Aliases{{14, "Zapf Dingbats"}}, "WingDings", 14},
+      // An alias that names the font itself wins over any class.
+      {Aliases{{21, "Helvetica"}, {30, "Arial"}}, "Arial", 30},
+      {Aliases{{21, "Helvetica"}, {30, "Arial"}}, "Arial Narrow", 30},
+      // Mapping a class goes by the alias's own class, found when it was added.
+      {Aliases{{40, "Swiss"}}, "Arial", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    restart();
+    // Font 1 matches nothing, so that no fallback onto it can pass for a match.
+    readBack({{1, "Unknown Face"}, {2, c.font}});
+    for (auto [id, name] : c.aliases) ASSERT_EQ(alias(id, name), 0);
+    EXPECT_EQ(resolve(2), c.mapped);
+  }
+}
+
+TEST_F(FontTest, AResolvedFontKeepsItsAnswer) {
+  readBack({{1, "Arial"}});
+  ASSERT_EQ(alias(21, "Helvetica"), 0);
+  EXPECT_EQ(resolve(1), 21);
+  // A better alias registered later does not change an answer given.
+  ASSERT_EQ(alias(30, "Arial"), 0);
+  EXPECT_EQ(resolve(1), 21);
+}
+
+TEST_F(FontTest, MacintoshAliasesServeTheDocumentsFonts) {
+  readBack({{1, "Helvetica"}, {2, "Arial"}, {3, "Courier New"}});
+  ASSERT_EQ(macFontEmitAliases("Times"), 0);
+  EXPECT_EQ(resolve(1), 22);  // Helvetica is Macintosh font 21
+  EXPECT_EQ(resolve(2), 22);  // Arial is like Helvetica
+  EXPECT_EQ(resolve(3), 23);  // Courier is Macintosh font 22
+  // Aliases write nothing into the file.
+  EXPECT_EQ(recStreamError(), 0);
+}
+
+TEST(FontClasses, EverySimilarClassChainEndsWithoutACycle) {
+  constexpr int classes = 17;
+  for (const FontClassEntry& start : FONT_CLASS_TABLE) {
+    SCOPED_TRACE(start.name);
+    int16_t cls = start.id != 0 ? start.id : start.value;
+    int steps = 0;
+    while (cls != 0) {
+      ASSERT_LE(cls, classes);
+      ASSERT_LE(++steps, classes) << "cycle";
+      const FontClassEntry* entry = nullptr;
+      for (const FontClassEntry& e : FONT_CLASS_TABLE)
+        if (e.id == cls) {
+          entry = &e;
+          break;
+        }
+      ASSERT_NE(entry, nullptr) << "class " << cls << " has no entry";
+      cls = entry->value;
+    }
+  }
+}
