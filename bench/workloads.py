@@ -18,6 +18,15 @@ class Context:
     scale: float  # 1 for the full sizes, less for a quick try
     repo: str
 
+    def env(self):
+        """Our tools' environment: a TEMP of their own, which no other
+        program's clean-up of leftover temporaries reaches."""
+        temp = os.path.join(self.work, "temp")
+        os.makedirs(temp, exist_ok=True)
+        env = dict(os.environ)
+        env["TEMP"] = temp
+        return env
+
 
 @dataclass
 class Setup:
@@ -38,6 +47,7 @@ class Workload:
     tools: list      # our programs and modules in the bin directory
     peers: list      # peer programs on PATH
     setup: object    # Context -> Setup, or None while the workload has no command yet
+    max_runs: int = 0  # a cap on the counted runs of a slow workload (0: none)
 
 
 def _out(ctx, name):
@@ -55,12 +65,16 @@ def _remover(*paths):
 def plain_text(ctx):
     size = int(100 * generate.MB * ctx.scale)
     src = generate.plain_text(ctx.cache, size)
-    out = _out(ctx, "text.rec")
+    out, peer_out = _out(ctx, "text.txt"), _out(ctx, "text.iconv")
+    # kvread converts into a temporary record file, reads it back and, with
+    # --text, prints the document's text: the IBM PC variant translates the
+    # upper characters as iconv does.
     return Setup(
         amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of PC text",
-        ours=Command([os.path.join(ctx.bin, "kvread"), "PLAINR", src, out], prepare=_remover(out)),
-        peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=_out(ctx, "text.iconv")),
-        peer_name="iconv", outputs=[(out, size)])
+        ours=Command([os.path.join(ctx.bin, "kvread"), "PLAINR.DLL", src, "--variant", "2", "--text"],
+                     env=ctx.env(), stdout=out),
+        peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=peer_out),
+        peer_name="iconv", outputs=[(out, size // 2)])
 
 
 def csv_cells(ctx):
@@ -71,7 +85,7 @@ def csv_cells(ctx):
     return Setup(
         amount=rows * columns, size=f"{rows * columns:,} cells of CSV",
         ours=Command([os.path.join(ctx.bin, "kvcells"), "DLMSS", src, "--to", "DLMSS", out],
-                     prepare=_remover(out)),
+                     env=ctx.env(), prepare=_remover(out)),
         peer=Command(["ssconvert", "-T", "Gnumeric_stf:stf_csv", src, peer_out],
                      prepare=_remover(peer_out)),
         peer_name="ssconvert", outputs=[(out, os.path.getsize(src) // 2)])
@@ -84,7 +98,7 @@ def dbase_records(ctx):
     return Setup(
         amount=records, size=f"{records:,} dBase III records",
         ours=Command([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--to", "DLMDB", out],
-                     prepare=_remover(out)),
+                     env=ctx.env(), prepare=_remover(out)),
         peer=Command(["dbfdump", src], stdout=_out(ctx, "records.dbfdump")),
         peer_name="dbfdump", outputs=[(out, records * 20)])
 
@@ -106,7 +120,7 @@ def hfs_get(ctx):
     ours = [os.path.join(ctx.bin, "kvhfs"), image, "get", ":" + names[0], out]
     return Setup(
         amount=len(names) * HFS_FILE / generate.MB, size=f"{len(names)} x 1 MB off a floppy",
-        ours=Command(ours, prepare=_remover(out)),
+        ours=Command(ours, env=ctx.env(), prepare=_remover(out)),
         peer=Command(_hcopy(env, image, *steps), env=env),
         peer_name="hcopy", outputs=[(out, HFS_FILE)])
 
@@ -119,7 +133,7 @@ def hfs_put(ctx):
     return Setup(
         amount=HFS_FILE / generate.MB, size="1 MB onto a floppy",
         ours=Command([os.path.join(ctx.bin, "kvhfs"), ours_img, "put", data, ":New"],
-                     prepare=lambda: shutil.copyfile(blank, ours_img)),
+                     env=ctx.env(), prepare=lambda: shutil.copyfile(blank, ours_img)),
         peer=Command(_hcopy(env, peer_img, f'hcopy -r "{data}" ":New"'), env=env,
                      prepare=lambda: shutil.copyfile(blank, peer_img)),
         peer_name="hcopy", outputs=[])
@@ -132,7 +146,7 @@ def identification(ctx):
     files = files * 25
     return Setup(
         amount=len(files), size=f"{len(files) // 25} corpus files x 25",
-        ours=Command([os.path.join(ctx.bin, "kvident")] + files),
+        ours=Command([os.path.join(ctx.bin, "kvident")] + files, env=ctx.env()),
         peer=Command(["file", "-b"] + files),
         peer_name="file")
 
@@ -143,7 +157,8 @@ shell_startup = None
 
 
 WORKLOADS = [
-    Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text),
+    Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text,
+             max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
