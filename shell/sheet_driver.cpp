@@ -17,12 +17,12 @@ class Library {
   Library(const std::string& directory, const std::string& name, const char* entry) {
     handle_ = kern::loadModule(directory.c_str(), name.c_str());
     if (handle_ < kern::MODULE_MIN_VALID) {
-      result_ = handle_ == kern::MODULE_FILE_NOT_FOUND ? CNV_ERR_NO_LIBRARY : CNV_ERR_LIBRARY_LOAD;
+      result_ = handle_ == kern::MODULE_FILE_NOT_FOUND ? CNV_ERR_DLL_MISSING : CNV_ERR_ENTRY_MISSING;
       handle_ = 0;
       return;
     }
     entry_ = reinterpret_cast<SheetEntry>(kern::getProcAddress(handle_, entry));
-    if (!entry_) result_ = CNV_ERR_LIBRARY_LOAD;
+    if (!entry_) result_ = CNV_ERR_ENTRY_MISSING;
   }
   ~Library() {
     if (handle_) kern::freeModule(handle_);
@@ -100,7 +100,7 @@ int16_t cnvRunSheets(const SheetConversion& job) {
   std::optional<Library> dstLibrary;
   if (!job.writerModule.empty()) dstLibrary.emplace(directory, job.writerModule, "wtrMain");
   const Library* dst = dstLibrary ? &*dstLibrary : nullptr;
-  for (int16_t failure : {CNV_ERR_NO_LIBRARY, CNV_ERR_LIBRARY_LOAD})
+  for (int16_t failure : {CNV_ERR_DLL_MISSING, CNV_ERR_ENTRY_MISSING})
     if (src.result() == failure || (dst && dst->result() == failure)) return failure;
 
   SideFile source(job.inputPath);
@@ -108,7 +108,7 @@ int16_t cnvRunSheets(const SheetConversion& job) {
   if (dst) destination.emplace(job.outputPath);
   if (!source.handle() || (destination && !destination->handle())) return ERR_NO_MEMORY;
 
-  if (src(SS_CMD_VALIDATE, nullptr, 0, ssFileArg(source.handle())) != 0) return CNV_ERR_NOT_THIS_FORMAT;
+  if (src(SS_CMD_VALIDATE, nullptr, 0, ssFileArg(source.handle())) != 0) return CNV_ERR_WRONG_FORMAT;
 
   int32_t readerOption = job.readerOption;
   int32_t writerOption = job.writerOption;

@@ -6,12 +6,7 @@
 #include <functional>
 #include <string>
 
-// Results of the driver's own.
-enum : int16_t {
-  CNV_ERR_NOT_THIS_FORMAT = -209,  // the reader refused the source
-  CNV_ERR_NO_LIBRARY = -1002,      // a converter library file is missing
-  CNV_ERR_LIBRARY_LOAD = -1003,    // a library will not load or lacks its entry
-};
+#include "shell/cnv_codes.h"
 
 struct SheetConversion {
   std::string moduleDirectory;  // DOS directory of the libraries; empty: the program's

@@ -11,6 +11,7 @@ inline constexpr ResultCode ERR_DISK_FULL = -34;     // a write stored fewer byt
 inline constexpr ResultCode ERR_BAD_SLOT = -35;      // an empty stream slot of a compound file
 inline constexpr ResultCode ERR_EOF = -39;           // a read of a nonzero count got no byte
 inline constexpr ResultCode ERR_NOT_FOUND = -43;     // cannot open or create; nothing to delete
+inline constexpr ResultCode ERR_WRITE_PROTECTED = -44; // the disk is write-protected
 inline constexpr ResultCode ERR_FILE_LOCKED = -45;   // password-protected or encrypted source
 inline constexpr ResultCode ERR_BUSY = -47;          // root storage released with streams open
 inline constexpr ResultCode ERR_IO = -50;            // read, seek or close failed; bad parameter

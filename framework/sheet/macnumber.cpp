@@ -73,17 +73,52 @@ struct FixedDigits {
   bool negative = false;
 };
 
+// |value| as fixed text with exactly `places` digits after the point,
+// rounded as the C library rounds (to nearest, ties to even).
+std::string fixedText(double value, int places) {
+  std::string buf(static_cast<size_t>(places) + 400, '\0');
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed, places);
+  return std::string(buf.data(), r.ptr);
+}
+
+// Rounds the digit string of a fixed text (point removed) to keep digits,
+// half up on the first dropped digit.
+std::string roundDigitsHalfUp(std::string digits, size_t keep) {
+  bool up = digits.size() > keep && digits[keep] >= '5';
+  digits.resize(keep);
+  for (size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      up = false;
+    }
+  }
+  if (up) digits.insert(digits.begin(), '1');
+  return digits;
+}
+
 FixedDigits fixedDigits(double value, int d) {
   FixedDigits f;
   f.negative = std::signbit(value);
-  char buf[400 + 256];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, d);
-  std::string text(buf, r.ptr);
+  // The first dropped digit decides (5 to 9 round up), so it must be the
+  // value's exact digit: a few guard digits settle it unless they read 5 and
+  // zeros, which may be a carry; then the exact expansion (a double has at
+  // most 1,074 places) is used.
+  constexpr int GUARD = 24;
+  std::string text = fixedText(value, d + GUARD);
   size_t dot = text.find('.');
-  std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
-  std::string frac = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-  f.digits = whole + frac;
-  f.point = static_cast<int>(whole.size());
+  std::string dropped = text.substr(dot + 1 + static_cast<size_t>(d));
+  if (dropped[0] == '5' && dropped.find_first_not_of('0', 1) == std::string::npos) {
+    text = fixedText(value, 1074 + 1);
+    dot = text.find('.');
+  }
+  std::string whole = text.substr(0, dot);
+  std::string all = whole + text.substr(dot + 1);
+  size_t keep = whole.size() + static_cast<size_t>(d);
+  std::string digits = roundDigitsHalfUp(all, keep);
+  f.point = static_cast<int>(whole.size() + (digits.size() - keep));
+  f.digits = digits;
   size_t zeros = 0;
   while (zeros < f.digits.size() && f.digits[zeros] == '0') ++zeros;
   f.digits.erase(0, zeros);

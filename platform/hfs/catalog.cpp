@@ -253,6 +253,41 @@ int catalogCreateFile(BTree& cat, const NewFile& f, uint32_t now, uint32_t* newI
   return 0;
 }
 
+int catalogRenameFile(BTree& cat, const CatEntry& file, const uint8_t* name, int nameLen, uint32_t now) {
+  Volume& v = cat.volume();
+  CatEntry other;
+  bool found;
+  if (!catalogFindName(cat, file.parent, name, nameLen, &other, &found)) return HFS_ERR_FAILED;
+  if (found && other.id != file.id) return v.fail("the name is taken"), HFS_ERR_EXISTS;
+  size_t keySize = recordKeySize(file.record);
+  size_t data = recordDataOffset(file.record);
+  Bytes renamed = catalogKey(file.parent, name, nameLen);
+  renamed.insert(renamed.end(), file.record.begin() + static_cast<long>(data), file.record.end());
+  put32(renamed.data() + recordDataOffset(renamed) + fil::MD_DAT, now);
+  Bytes oldKey(file.record.begin(), file.record.begin() + static_cast<long>(keySize));
+  int r = treeError(cat.remove(oldKey));
+  if (r == 0) r = treeError(cat.insert(renamed));
+  if (r == 0 && (file.fileFlags & fil::FLAG_THREAD)) {
+    // The file's thread record carries its name too.
+    Bytes thread;
+    TreeResult t = cat.find(catalogKey(file.id, nullptr, 0), &thread);
+    if (t == TreeResult::OK) {
+      Bytes updated(thread.begin(), thread.begin() + static_cast<long>(recordDataOffset(thread)));
+      updated.resize(updated.size() + THREAD_RECORD_SIZE, 0);
+      uint8_t* p = updated.data() + recordDataOffset(updated);
+      p[0] = CAT_FILE_THREAD;
+      put32(p + thd::PAR_ID, file.parent);
+      p[thd::NAME] = static_cast<uint8_t>(nameLen);
+      std::memcpy(p + thd::NAME + 1, name, static_cast<size_t>(nameLen));
+      r = treeError(cat.update(updated));
+    } else if (t != TreeResult::NOT_FOUND) {
+      r = HFS_ERR_FAILED;
+    }
+  }
+  if (r == 0) r = touchFolder(cat, file.parent, 0, now);
+  return r;
+}
+
 int catalogDeleteFile(BTree& cat, const CatEntry& file, uint32_t now) {
   Volume& v = cat.volume();
   std::vector<Extent> data, rsrc;

@@ -54,6 +54,8 @@ struct NewFile {
 int catalogCreateFolder(BTree& cat, uint32_t parent, const uint8_t* name, int nameLen,
                         uint32_t now, uint32_t* newId);
 int catalogCreateFile(BTree& cat, const NewFile& file, uint32_t now, uint32_t* newId);
+// Gives a file a new name in its folder (the name must be free there).
+int catalogRenameFile(BTree& cat, const CatEntry& file, const uint8_t* name, int nameLen, uint32_t now);
 // Removes a file's records (and its extents-tree records) and frees its blocks.
 int catalogDeleteFile(BTree& cat, const CatEntry& file, uint32_t now);
 

@@ -90,6 +90,11 @@ int hfsLoadDirectory(uint32_t folderId);
 uint32_t hfsLargestFree();  // bytes, a multiple of 4,096
 
 int hfsDeleteFile(uint32_t fileId);
+// Gives a file a new name in its folder. When replacedId is not 0, that
+// file (which must be the one holding the new name in the same folder) is
+// deleted in the same change: the disk then shows either the old file or
+// the new one under the name, never neither.
+int hfsRenameFile(uint32_t fileId, const char* newName, uint32_t replacedId);
 int hfsCreateFolder(uint32_t parentId, uint32_t* newId, const char* name);
 
 // Forks of a file of the folder last read; blocks = 512-byte blocks.

@@ -301,35 +301,66 @@ uint32_t hfsLargestFree() {
   return static_cast<uint32_t>(bytes) / 4096 * 4096;
 }
 
+namespace {
+
+// The catalog entry of a file: from the folder last read, else from a walk
+// of the whole catalog.
+int findFile(BTree& cat, uint32_t fileId, CatEntry* out) {
+  Kit& k = kit();
+  for (int i = 0; i < k.loadedCount; ++i)
+    if (slot(i)->id == fileId && slot(i)->kind == MAC_ENTRY_FILE) return loadedFile(cat, fileId, out);
+  bool found = false;
+  bool ok = cat.walkLeaves([&](const Bytes& rec) {
+    bool isEntry;
+    CatEntry c;
+    if (!parseCatalogEntry(k.vol, rec, &c, &isEntry)) return false;
+    if (isEntry && c.kind == CAT_FILE && c.id == fileId) {
+      *out = c;
+      found = true;
+      return false;
+    }
+    return true;
+  });
+  if (!ok || !k.vol.error().empty()) return HFS_ERR_FAILED;
+  return found ? 0 : kitFail(HFS_ERR_FAILED, "no such file");
+}
+
+}  // namespace
+
 int hfsDeleteFile(uint32_t fileId) {
   return transact([&] {
     std::unique_ptr<BTree> cat = catalog();
     if (!cat) return int{HFS_ERR_FAILED};
     CatEntry e;
-    bool found = false;
-    Kit& k = kit();
-    for (int i = 0; i < k.loadedCount && !found; ++i)
-      found = slot(i)->id == fileId && slot(i)->kind == MAC_ENTRY_FILE;
-    if (found) {
-      int r = loadedFile(*cat, fileId, &e);
-      if (r != 0) return r;
-    } else {
-      // Not in the folder last read: look through the whole catalog.
-      bool ok = cat->walkLeaves([&](const Bytes& rec) {
-        bool isEntry;
-        CatEntry c;
-        if (!parseCatalogEntry(k.vol, rec, &c, &isEntry)) return false;
-        if (isEntry && c.kind == CAT_FILE && c.id == fileId) {
-          e = c;
-          found = true;
-          return false;
-        }
-        return true;
-      });
-      if (!ok || !k.vol.error().empty()) return int{HFS_ERR_FAILED};
-      if (!found) return kitFail(HFS_ERR_FAILED, "no such file");
-    }
+    int r = findFile(*cat, fileId, &e);
+    if (r != 0) return r;
     return catalogDeleteFile(*cat, e, macTimeNow());
+  });
+}
+
+int hfsRenameFile(uint32_t fileId, const char* newName, uint32_t replacedId) {
+  if (!macNameValid(newName, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal file name");
+  if (replacedId == fileId) return kitFail(HFS_ERR_FAILED, "a file cannot replace itself");
+  kit().error.clear();
+  return transact([&] {
+    std::unique_ptr<BTree> cat = catalog();
+    if (!cat) return int{HFS_ERR_FAILED};
+    CatEntry e;
+    int r = findFile(*cat, fileId, &e);
+    if (r != 0) return r;
+    const auto* name = reinterpret_cast<const uint8_t*>(newName);
+    int nameLen = static_cast<int>(std::strlen(newName));
+    uint32_t now = macTimeNow();
+    if (replacedId != 0) {
+      CatEntry old;
+      r = findFile(*cat, replacedId, &old);
+      if (r != 0) return r;
+      if (old.parent != e.parent || macNameCompare(old.name, old.nameLen, name, nameLen) != 0)
+        return kitFail(HFS_ERR_FAILED, "the replaced file does not hold the name");
+      r = catalogDeleteFile(*cat, old, now);
+      if (r != 0) return r;
+    }
+    return catalogRenameFile(*cat, e, name, nameLen, now);
   });
 }
 

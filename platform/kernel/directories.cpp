@@ -1,5 +1,7 @@
 #include "platform/kernel/directories.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/kernel/dospath.h"
@@ -27,6 +29,8 @@ std::string windowsDirectory() {
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
   return dir;
 }
+
+std::string userTag() { return std::to_string(static_cast<unsigned long>(geteuid())); }
 
 std::string systemDirectory() { return windowsDirectory() + "\\SYSTEM"; }
 

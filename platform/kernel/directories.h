@@ -13,6 +13,9 @@ std::string systemDirectory();
 // The value of a DOS environment variable (only TEMP is known); false when
 // it is not set.
 bool getEnvironment(const char* name, std::string* value);
+// A short text that names the user running the program (the numeric user
+// id), for names that must differ between users of one shared directory.
+std::string userTag();
 // Windows version word as GetVersion reports it: major in the low byte,
 // minor in the high byte (3.10).
 unsigned windowsVersion();

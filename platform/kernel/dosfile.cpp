@@ -291,6 +291,36 @@ int dosMakeDir(const char* path) {
   return mkdir(host.c_str(), 0777) == 0 ? 0 : failErrno();
 }
 
+int dosMakePrivateDir(const char* path) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return -1;
+  if (mkdir(host.c_str(), 0700) == 0) return 0;
+  if (errno != EEXIST) return failErrno();
+  // Opened without following a link, so the checks and the chmod are of
+  // the directory itself, not of whatever a name swapped in meanwhile.
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return failWith(DOSERR_ACCESS_DENIED);
+  struct stat st;
+  bool ours = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+  if (ours && (st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) ours = false;
+  close(fd);
+  return ours ? 0 : failWith(DOSERR_ACCESS_DENIED);
+}
+
+bool dosSameFile(const char* a, const char* b) {
+  std::string ha, hb;
+  struct stat sa, sb;
+  return hostPathOf(a, &ha) && hostPathOf(b, &hb) && stat(ha.c_str(), &sa) == 0 &&
+         stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool dosOwnedByUser(const char* path) {
+  std::string host;
+  struct stat st;
+  return hostPathOf(path, &host) && lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         st.st_uid == geteuid();
+}
+
 int dosRemoveDir(const char* path) {
   std::string host;
   if (!hostPathOf(path, &host)) return -1;

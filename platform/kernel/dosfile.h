@@ -53,6 +53,16 @@ int dosSetFileTime(DosHandle h, uint16_t date, uint16_t time);
 int dosDelete(const char* path);  // 0 or -1: 2 not found, 5 denied, 3 no path
 int dosRename(const char* from, const char* to);
 int dosMakeDir(const char* path);
+// A directory only this user may enter (mode 0700): made when missing; an
+// existing one is taken only when it is a real directory (not a link) that
+// this user owns, and is then closed to others. 0, or -1 with
+// DOSERR_ACCESS_DENIED when the name is held by anything else.
+int dosMakePrivateDir(const char* path);
+// True when both paths name one existing file or directory, however each is
+// spelt (case, drives that share a host directory, links).
+bool dosSameFile(const char* a, const char* b);
+// True when the path names a regular file (not a link) that this user owns.
+bool dosOwnedByUser(const char* path);
 int dosRemoveDir(const char* path);
 // Attributes of a file or directory, or -1.
 int dosGetAttributes(const char* path);

@@ -8,6 +8,7 @@
 #include "framework/sheet/protocol.h"
 #include "kernel_fixture.h"
 #include "platform/kernel/dosfile.h"
+#include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "shell/sheet_driver.h"
@@ -141,11 +142,11 @@ TEST_F(SheetDriver, StopFromTheStatusCallbackSkipsTheEndCommands) {
 TEST_F(SheetDriver, ARefusedSourceOpensNothing) {
   SheetConversion c = job(3, 0);
   c.inputPath = "D:\\in.txt";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_NOT_THIS_FORMAT);
+  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_WRONG_FORMAT);
   EXPECT_EQ(log_, split("R12"));
   EXPECT_FALSE(outputExists());
   c.inputPath = "D:\\missing.sht";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_NOT_THIS_FORMAT);
+  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_WRONG_FORMAT);
 }
 
 TEST_F(SheetDriver, AWriterThatCannotOpenIsStillClosed) {
@@ -158,14 +159,23 @@ TEST_F(SheetDriver, AWriterThatCannotOpenIsStillClosed) {
 TEST_F(SheetDriver, MissingAndBrokenLibraries) {
   SheetConversion c = job(3, 0);
   c.writerModule = "ABSENT.DLL";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_NO_LIBRARY);
+  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_DLL_MISSING);
   c.writerModule = "BROKEN.DLL";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_LIBRARY_LOAD);
+  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_ENTRY_MISSING);
   c.writerModule = "KVTESTMOD.DLL";  // loads, but has no "wtrMain"
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_LIBRARY_LOAD);
+  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_ENTRY_MISSING);
   c.readerModule = "ABSENT.DLL";  // a missing file is told before a failed load
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_NO_LIBRARY);
+  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_DLL_MISSING);
   EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SheetDriver, NoMemoryForTheFileObjectsIsMinus108AndCallsNothing) {
+  SheetConversion c = job(3, 0);
+  kern::faults().allocsLeft = 0;
+  EXPECT_EQ(cnvRunSheets(c), ERR_NO_MEMORY);
+  kern::clearFaults();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_FALSE(std::filesystem::exists(host(c.outputPath.substr(3))));
 }
 
 TEST_F(SheetDriver, TheReaderAloneHandsItsItemsOver) {

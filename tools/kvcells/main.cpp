@@ -77,10 +77,6 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<ItemPrinter> printer = database ? makeDatabasePrinter(stdout) : makeSheetPrinter(stdout);
-  if (!printer) {
-    std::fprintf(stderr, "kvcells: database records cannot be printed yet\n");
-    return 2;
-  }
   job.onBegin = [&](void* block) { printer->begin(block); };
   job.onItem = [&](int16_t kind, void* block) { printer->item(kind, block); };
   int16_t result = cnvRunSheets(job);

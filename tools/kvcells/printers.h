@@ -16,8 +16,8 @@ class ItemPrinter {
 
 // Cells of a CellBlock: address, kind, value or text, FormatCode, formula.
 std::unique_ptr<ItemPrinter> makeSheetPrinter(FILE* out);
-// Records of a database library's InterchangeRecord. The record's layout
-// comes with the database converters; until then this answers null.
+// Records of a database library's InterchangeRecord: the field table, then
+// each record's values.
 std::unique_ptr<ItemPrinter> makeDatabasePrinter(FILE* out);
 
 // A text with the bytes that do not print shown as escapes.

@@ -166,6 +166,8 @@ TEST(MacNumber, FixedTexts) {
       {1234.5, 2, "1234.50"}, {-1234.5, 1, "-1234.5"}, {0.0005, 2, ".00"}, {0.001, 3, ".001"},
       {2.675, 2, "2.67"},  // the nearest double lies below the half
       {-0.001, 2, ".00"}, {99.999, 2, "100.00"},
+      // Exact halves: a first dropped digit of 5 rounds up, away from zero.
+      {2.5, 0, "3."}, {-2.5, 0, "-3."}, {0.125, 2, ".13"}, {0.375, 2, ".38"}, {9.5, 0, "10."},
   };
   for (const Case& c : cases) EXPECT_EQ(fixed(c.value, c.decimals), c.text) << c.value;
   // A scientific format gives the scientific text.

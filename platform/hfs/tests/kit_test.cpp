@@ -261,3 +261,44 @@ TEST_F(HfsTest, CorpusImagesRead) {
   EXPECT_TRUE(list(HFS_ROOT_FOLDER).empty());
   EXPECT_EQ(hfsLargestFree() % 4096, 0u);
 }
+
+TEST_F(HfsTest, RenamingAndReplacingInOneChange) {
+  std::string image = formatted("disk.img");
+  uint32_t folder = createFolder(HFS_ROOT_FOLDER, "Box");
+  uint32_t old = createFile(folder, "Report", pattern(700, 1), pattern(40, 2), "TEXTttxt");
+  uint32_t fresh = createFile(folder, "kvw new 1", pattern(1300, 3), {}, "WDBNMSWD");
+  createFile(folder, "Other", pattern(5, 4));
+  uint32_t rootFile = createFile(HFS_ROOT_FOLDER, "Report", pattern(9, 5));
+  mount();
+  list(folder);
+  Bytes before = readFile(image);
+  // Refusals change nothing: a taken name, a replaced file that does not
+  // hold the name or lies elsewhere, a file replacing itself, a bad name.
+  EXPECT_EQ(hfsRenameFile(fresh, "other", 0), HFS_ERR_EXISTS);
+  EXPECT_NE(hfsRenameFile(fresh, "Report", rootFile), 0);
+  EXPECT_NE(hfsRenameFile(fresh, "Other", old), 0);
+  EXPECT_NE(hfsRenameFile(fresh, "kvw new 1", fresh), 0);
+  EXPECT_NE(hfsRenameFile(fresh, "a:b", 0), 0);
+  EXPECT_NE(hfsRenameFile(fresh, "Report", 0), 0);  // taken, and not replaced
+  EXPECT_EQ(readFile(image), before);
+
+  uint32_t freeBefore = hfs::kit().vol.freeBlockCount();
+  ASSERT_EQ(hfsRenameFile(fresh, "Report", old), 0) << hfsLastError();
+  mount();
+  std::vector<MacDirEntry> entries = list(folder);
+  ASSERT_EQ(entries.size(), 2u);
+  std::optional<MacDirEntry> report = find(entries, "Report");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->id, fresh);
+  EXPECT_EQ(std::string(report->type, 4), "WDBN");
+  EXPECT_EQ(readFork(fresh, false), pattern(1300, 3));
+  EXPECT_GT(hfs::kit().vol.freeBlockCount(), freeBefore);  // the old file's blocks are free
+  EXPECT_EQ(hfs::kit().vol.mdb().filCnt, 3u);
+  // A plain rename in the root keeps the folder's count.
+  list(HFS_ROOT_FOLDER);
+  ASSERT_EQ(hfsRenameFile(rootFile, "Renamed", 0), 0) << hfsLastError();
+  mount();
+  EXPECT_TRUE(find(list(HFS_ROOT_FOLDER), "Renamed"));
+  EXPECT_FALSE(find(list(HFS_ROOT_FOLDER), "Report"));
+  EXPECT_EQ(list(HFS_ROOT_FOLDER).size(), 2u);  // Box and Renamed
+}

@@ -237,3 +237,32 @@ TEST_F(HfsTest, VolumesTheKitFillsReadThroughHfsutils) {
   ASSERT_TRUE(e);
   EXPECT_EQ(readFork(e->id, false), pattern(7777, 42));
 }
+
+TEST_F(HfsTest, RenamedAndReplacedFilesReadThroughHfsutils) {
+  NEED_PEER();
+  Peer peer{root_};
+  std::string image = formatted("kit.img");
+  uint32_t old = createFile(HFS_ROOT_FOLDER, "Letter", pattern(3000, 1), pattern(200, 2));
+  uint32_t fresh = createFile(HFS_ROOT_FOLDER, "Letter new", pattern(1500, 3), pattern(77, 4), "WDBNMSWD");
+  uint32_t other = createFile(HFS_ROOT_FOLDER, "Memo", pattern(10, 5));
+  mount();
+  list(HFS_ROOT_FOLDER);
+  ASSERT_EQ(hfsRenameFile(fresh, "Letter", old), 0) << hfsLastError();
+  mount();
+  list(HFS_ROOT_FOLDER);
+  ASSERT_EQ(hfsRenameFile(other, "Memo 2", 0), 0) << hfsLastError();
+  hfsUnmountVolume();
+
+  ASSERT_EQ(peer.run({"hmount", image}), 0);
+  std::string out;
+  ASSERT_EQ(peer.run({"hls", "-1a", ":"}, &out), 0);
+  EXPECT_EQ(out, "Letter\nMemo 2\n");
+  std::string mb = path("out.bin");
+  ASSERT_EQ(peer.run({"hcopy", "-m", ":Letter", mb}), 0);
+  MacBinaryFile back;
+  ASSERT_TRUE(macBinaryParse(readFile(mb), &back));
+  EXPECT_EQ(back.type, "WDBN");
+  EXPECT_EQ(back.data, pattern(1500, 3));
+  EXPECT_EQ(back.rsrc, pattern(77, 4));
+  ASSERT_EQ(peer.run({"humount"}), 0);
+}

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -188,4 +190,62 @@ TEST_F(DosFileTest, DiskFreeSpaceMultipliesIn32Bits) {
   EXPECT_LE(total, 0x7FFFFFFFu);
   EXPECT_LE(s.freeClusters, s.totalClusters);
   EXPECT_EQ(dosDiskFreeSpace(17, &s), -1);  // Q: is not mapped
+}
+
+TEST_F(DosFileTest, PrivateDirectoryIsClosedToOthersAndNeverALink) {
+  ASSERT_EQ(dosMakePrivateDir("D:\\PRIV"), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(host("PRIV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // An existing one of ours is taken again and closed to others.
+  chmod(host("PRIV").c_str(), 0755);
+  EXPECT_EQ(dosMakePrivateDir("D:\\priv"), 0);
+  ASSERT_EQ(lstat(host("PRIV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A link or a file under the name is refused, and the link's target is untouched.
+  std::filesystem::create_directory(host("elsewhere"));
+  chmod(host("elsewhere").c_str(), 0755);
+  std::filesystem::create_directory_symlink(host("elsewhere"), host("LINKED"));
+  EXPECT_EQ(dosMakePrivateDir("D:\\LINKED"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+  ASSERT_EQ(stat(host("elsewhere").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  writeHost("PLAIN", "x");
+  EXPECT_EQ(dosMakePrivateDir("D:\\PLAIN"), -1);
+}
+
+TEST_F(DosFileTest, PrivateDirectoryOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a directory of another user";
+  std::filesystem::create_directory(host("THEIRS"));
+  ASSERT_EQ(chown(host("THEIRS").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(dosMakePrivateDir("D:\\THEIRS"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+}
+
+TEST_F(DosFileTest, OwnedByUserTakesOnlyRegularFilesOfThisUser) {
+  writeHost("mine.tmp", "x");
+  EXPECT_TRUE(dosOwnedByUser("D:\\MINE.TMP"));
+  std::filesystem::create_symlink(host("mine.tmp"), host("link.tmp"));
+  EXPECT_FALSE(dosOwnedByUser("D:\\LINK.TMP"));
+  std::filesystem::create_directory(host("dir.tmp"));
+  EXPECT_FALSE(dosOwnedByUser("D:\\DIR.TMP"));
+  EXPECT_FALSE(dosOwnedByUser("D:\\NONE.TMP"));
+  if (geteuid() == 0) {
+    writeHost("theirs.tmp", "x");
+    ASSERT_EQ(chown(host("theirs.tmp").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(dosOwnedByUser("D:\\THEIRS.TMP"));
+  }
+}
+
+TEST_F(DosFileTest, SameFileUnderAnyOfItsNames) {
+  writeHost("one.txt", "1");
+  writeHost("two.txt", "2");
+  std::filesystem::create_symlink(host("one.txt"), host("alias.txt"));
+  EXPECT_TRUE(dosSameFile("D:\\ONE.TXT", "D:\\one.txt"));
+  EXPECT_TRUE(dosSameFile("D:\\ONE.TXT", "D:\\ALIAS.TXT"));
+  std::string viaC = "C:" + host("one.txt");
+  std::replace(viaC.begin(), viaC.end(), '/', '\\');
+  EXPECT_TRUE(dosSameFile("D:\\ONE.TXT", viaC.c_str()));
+  EXPECT_FALSE(dosSameFile("D:\\ONE.TXT", "D:\\TWO.TXT"));
+  EXPECT_FALSE(dosSameFile("D:\\ONE.TXT", "D:\\NONE.TXT"));
 }

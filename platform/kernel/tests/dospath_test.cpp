@@ -153,3 +153,13 @@ TEST_F(DosPathTest, DirectoriesNoDriveHoldsGetADriveOfTheirOwn) {
   ASSERT_TRUE(hostPathOf(dos.c_str(), &back));
   EXPECT_EQ(back, root_ + "/win");
 }
+
+TEST_F(DosPathTest, UserTagNamesThisUserOnly) {
+  std::string tag = kern::userTag();
+  ASSERT_FALSE(tag.empty());
+  for (char c : tag) EXPECT_TRUE(c >= '0' && c <= '9') << tag;
+  EXPECT_EQ(tag, std::to_string(geteuid()));
+  if (geteuid() == 0) {
+    EXPECT_EQ(runUnprivileged([&] { return kern::userTag() != tag; }), 0);
+  }
+}

@@ -1,0 +1,156 @@
+// The writing half: a line of names, a line of empty values, then one line
+// per record.
+#include <cstring>
+#include <string>
+
+#include "databases/dlmdb/dlmdb.h"
+#include "framework/common/chrset.h"
+#include "framework/common/fileobj.h"
+#include "framework/sheet/messages.h"
+#include "sheets/lotus/common/records.h"
+
+namespace {
+
+void dldbFlush(DldbContext* context) {
+  if (context->outputCount == 0) return;
+  int16_t written = fileWrite(context->file, context->io, context->outputCount);
+  context->outputCount = 0;
+  if (written < 0) dldbThrow(context, written);
+}
+
+void dldbPutByte(DldbContext* context, uint8_t byte) {
+  context->io[context->outputCount++] = byte;
+  if (context->outputCount == DLDB_IO_BUFFER) dldbFlush(context);
+}
+
+void dldbPutString(DldbContext* context, const std::string& text) {
+  for (char c : text) dldbPutByte(context, static_cast<uint8_t>(c));
+}
+
+void dldbPutQuote(DldbContext* context) {
+  if (context->quote) dldbPutByte(context, static_cast<uint8_t>(context->quote));
+}
+
+void dldbPutLineEnd(DldbContext* context) {
+  dldbPutByte(context, DLDB_CR);
+  if (context->crlf) dldbPutByte(context, DLDB_LF);
+}
+
+void putSeparator(DldbContext* context) { dldbPutByte(context, static_cast<uint8_t>(context->separator)); }
+
+// A character of a text as written: Macintosh characters for CR-only
+// lines, and "_" for the separator and the quote, which would end the value.
+uint8_t dldbMapChar(const DldbContext* context, uint8_t c) {
+  if (c == context->separator || (context->quote && c == context->quote)) return '_';
+  return context->crlf ? c : static_cast<uint8_t>(ssCharsetMap(c, CHRSET_ANSI_TO_MAC));
+}
+
+void dldbWriteText(DldbContext* context, const uint8_t* chars, size_t n) {
+  dldbPutQuote(context);
+  for (size_t i = 0; i < n; ++i) dldbPutByte(context, dldbMapChar(context, chars[i]));
+  dldbPutQuote(context);
+}
+
+std::string twoDigits(int value) {
+  std::string s = std::to_string(value);
+  return s.size() == 1 ? "0" + s : s;
+}
+
+void dldbWriteValue(DldbContext* context, const InterchangeField& field, const uint8_t* value) {
+  switch (field.type) {
+    case DB_FIELD_NUMBER: {
+      double v;
+      macDecimalToDouble(reinterpret_cast<const InterchangeNumber*>(value), &v);
+      dldbPutString(context, dldbNumberText(v, field, context->formatted != 0));
+      break;
+    }
+    case DB_FIELD_TEXT: dldbWriteText(context, value + 1, value[0]); break;
+    case DB_FIELD_DATE: {
+      InterchangeDateTime d;
+      std::memcpy(&d, value, sizeof d);
+      int style = context->separator == DLDB_COMMA ? 99 : field.format;
+      dldbPutString(context, dldbFormatDate(d, style));
+      break;
+    }
+    case DB_FIELD_LOGICAL: {
+      // Readers give false as "F" or as 0; the text says T or F.
+      uint8_t letter = value[0] == DB_TRUE ? DB_TRUE : DB_FALSE;
+      dldbWriteText(context, &letter, 1);
+      break;
+    }
+    case DB_FIELD_TIME: {
+      InterchangeDateTime t;
+      std::memcpy(&t, value, sizeof t);
+      std::string text = twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+      dldbWriteText(context, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+int16_t dldbOpenWriter(void** contextOut, void** recordOut, SizedHandle file) {
+  return ssOpenWriter(DLDB_HOOKS, contextOut, recordOut, file);
+}
+
+int16_t dldbWriteBegin(DldbContext* context, InterchangeRecord* record) {
+  context->outputCount = 0;
+  int n = record->fieldCount;
+  context->fieldCount = static_cast<int16_t>(n);
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) putSeparator(context);
+    const InterchangeField* field = dbRecFindField(record, static_cast<int16_t>(i));
+    const char* name = field ? field->name : "";
+    // Names keep their characters, but not a separator or quote, which
+    // would split or end them.
+    std::string text;
+    for (size_t k = 0; k < strnlen(name, DB_NAME_SIZE); ++k) {
+      uint8_t c = static_cast<uint8_t>(name[k]);
+      bool breaks = c == context->separator || (context->quote && c == context->quote) || c == DLDB_CR ||
+                    c == DLDB_LF;
+      text += breaks ? '_' : static_cast<char>(c);
+    }
+    dldbPutQuote(context);
+    dldbPutString(context, text);
+    dldbPutQuote(context);
+  }
+  if (n > 0) dldbPutLineEnd(context);
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) putSeparator(context);
+    dldbPutQuote(context);
+    dldbPutQuote(context);
+  }
+  if (n > 0) dldbPutLineEnd(context);
+  return 0;
+}
+
+int16_t dldbWriteNext(DldbContext* context, InterchangeRecord* record) {
+  int n = context->fieldCount;
+  int next = 0;  // the next column to be written
+  int16_t index = 0;
+  alignas(8) uint8_t value[DB_VALUE_SIZE];
+  for (;;) {
+    std::memset(value, 0, sizeof value);
+    if (dbRecCommand(record, DBREC_CMD_GET, &index, value) != 0) break;
+    // A value out of column order, or past the last column, has no place
+    // on the line: every line keeps n - 1 separators.
+    if (index < next || index >= n) continue;
+    const InterchangeField* field = dbRecFindField(record, index);
+    if (!field) continue;
+    for (int c = next; c <= index; ++c)
+      if (c > 0) putSeparator(context);
+    dldbWriteValue(context, *field, value);
+    next = index + 1;
+  }
+  for (int c = next; c < n; ++c)
+    if (c > 0) putSeparator(context);
+  dldbPutLineEnd(context);
+  return 0;
+}
+
+int16_t dldbWriteEnd(DldbContext* context) {
+  dldbFlush(context);
+  return 0;
+}

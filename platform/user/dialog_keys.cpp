@@ -1,0 +1,229 @@
+// The dialog manager's keyboard: Tab and the arrows move the focus, Enter
+// and Escape press the default and the Cancel button, mnemonics find their
+// control.
+#include <cctype>
+#include <vector>
+
+#include "platform/user/internal.h"
+
+namespace usr {
+namespace detail {
+namespace {
+
+bool focusable(const Window* w) { return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED); }
+
+unsigned dlgCode(Wnd h, Msg* m) {
+  return static_cast<unsigned>(sendMessage(h, WM_GETDLGCODE, 0, reinterpret_cast<LParam>(m)));
+}
+
+// The dialog's direct child that holds wnd.
+Wnd childOf(Wnd dlg, Wnd wnd) {
+  for (Window* w = win(wnd); w; w = parentOf(w))
+    if (w->parent == dlg) return w->handle;
+  return 0;
+}
+
+void focusControl(Wnd ctl) {
+  if (!ctl) return;
+  if (dlgCode(ctl, nullptr) & DLGC_HASSETSEL) sendMessage(ctl, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+  setFocus(ctl);
+}
+
+bool isTextLabel(const Window* w) {
+  uint32_t k = w->style & SS_TYPEMASK;
+  bool text = k == SS_LEFT || k == SS_CENTER || k == SS_RIGHT || k == SS_SIMPLE || k == SS_LEFTNOWORDWRAP;
+  return text && !(w->style & SS_NOPREFIX);
+}
+
+bool isButtonClass(const Window* w) { return w && w->cls && w->cls->name == "button"; }
+uint32_t buttonKind(const Window* w) { return w->style & BS_TYPEMASK; }
+
+// With the Tab key a group of radio buttons is entered at its checked one.
+Wnd checkedRadioOf(Wnd dlg, Wnd radio) {
+  Wnd k = radio;
+  for (int guard = 0; guard < 1000; ++guard) {
+    Window* kw = win(k);
+    if (kw && isButtonClass(kw) && (dlgCode(k, nullptr) & DLGC_RADIOBUTTON) &&
+        sendMessage(k, BM_GETCHECK, 0, 0))
+      return k;
+    k = getNextDlgGroupItem(dlg, k, false);
+    if (!k || k == radio) break;
+  }
+  return radio;
+}
+
+bool mnemonic(Wnd dlg, unsigned ch) {
+  Window* d = win(dlg);
+  if (!d) return false;
+  char c = static_cast<char>(std::toupper(static_cast<int>(ch & 0xFF)));
+  if (!c || c == ' ') return false;
+  const std::vector<Wnd> kids = d->children;
+  size_t n = kids.size();
+  if (n == 0) return false;
+  size_t start = 0;
+  Wnd cur = childOf(dlg, st().focus);
+  for (size_t i = 0; i < n; ++i)
+    if (kids[i] == cur) start = i + 1;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (start + k) % n;
+    Window* w = win(kids[i]);
+    if (!focusable(w)) continue;
+    bool label = w->cls->name == "static";
+    if (label && !isTextLabel(w)) continue;
+    if (!label && !isButtonClass(w)) continue;
+    if (mnemonicOf(w->text.c_str()) != c) continue;
+    Wnd h = w->handle;
+    if (label || (isButtonClass(w) && buttonKind(w) == BS_GROUPBOX)) {
+      // A label gives the focus to the control that follows it.
+      for (size_t j = 1; j < n; ++j) {
+        Window* next = win(kids[(i + j) % n]);
+        if (!focusable(next)) continue;
+        if (next->cls->name == "static" || (isButtonClass(next) && buttonKind(next) == BS_GROUPBOX)) continue;
+        focusControl(next->handle);
+        return true;
+      }
+      return true;
+    }
+    unsigned code = dlgCode(h, nullptr);
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+      sendMessage(h, BM_CLICK, 0, 0);
+    } else {
+      setFocus(h);
+      if (isWindow(h)) sendMessage(h, BM_CLICK, 0, 0);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+Wnd getNextDlgTabItem(Wnd dlg, Wnd ctl, bool previous) {
+  Window* d = win(dlg);
+  if (!d) return 0;
+  const std::vector<Wnd>& kids = d->children;
+  size_t n = kids.size();
+  if (n == 0) return 0;
+  Wnd cur = childOf(dlg, ctl);
+  size_t at = n;
+  for (size_t i = 0; i < n; ++i)
+    if (kids[i] == cur) at = i;
+  for (size_t k = 1; k <= n; ++k) {
+    size_t i;
+    if (at == n)
+      i = previous ? n - k : k - 1;
+    else
+      i = previous ? (at + n - k) % n : (at + k) % n;
+    Window* w = win(kids[i]);
+    if (focusable(w) && (w->style & WS_TABSTOP)) return kids[i];
+  }
+  return cur;
+}
+
+Wnd getNextDlgGroupItem(Wnd dlg, Wnd ctl, bool previous) {
+  Window* d = win(dlg);
+  if (!d) return 0;
+  const std::vector<Wnd>& kids = d->children;
+  size_t n = kids.size();
+  Wnd cur = childOf(dlg, ctl);
+  size_t at = n;
+  for (size_t i = 0; i < n; ++i)
+    if (kids[i] == cur) at = i;
+  if (at == n) return 0;
+  size_t first = at;
+  while (first > 0 && !(win(kids[first]) && (win(kids[first])->style & WS_GROUP))) --first;
+  size_t last = at + 1;
+  while (last < n && !(win(kids[last]) && (win(kids[last])->style & WS_GROUP))) ++last;
+  size_t len = last - first;
+  for (size_t k = 1; k < len; ++k) {
+    size_t i = first + (previous ? (at - first + len - k) % len : (at - first + k) % len);
+    if (focusable(win(kids[i]))) return kids[i];
+  }
+  return cur;
+}
+
+bool isDialogMessage(Wnd dlg, Msg* m) {
+  Window* d = win(dlg);
+  if (!d || !m) return false;
+  if (m->wnd != dlg && !isChild(dlg, m->wnd)) return false;
+  Wnd h = m->wnd;
+  bool shift = st().mods & MOD_SHIFT;
+  switch (m->message) {
+    case WM_KEYDOWN: {
+      unsigned code = dlgCode(h, m);
+      if (code & DLGC_WANTALLKEYS) break;
+      switch (m->wParam) {
+        case VK_TAB: {
+          if (code & DLGC_WANTTAB) break;
+          Wnd next = getNextDlgTabItem(dlg, st().focus, shift);
+          if (next && (dlgCode(next, nullptr) & DLGC_RADIOBUTTON)) next = checkedRadioOf(dlg, next);
+          focusControl(next);
+          return true;
+        }
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+          if (code & DLGC_WANTARROWS) break;
+          bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
+          Wnd next = getNextDlgGroupItem(dlg, st().focus, back);
+          if (!next) return true;
+          focusControl(next);
+          Window* nw = win(next);
+          if (nw && isButtonClass(nw) && buttonKind(nw) == BS_AUTORADIOBUTTON)
+            sendMessage(next, BM_CLICK, 0, 0);
+          return true;
+        }
+        case VK_RETURN: {
+          Window* f = win(st().focus);
+          if (f && isChild(dlg, f->handle) &&
+              (dlgCode(f->handle, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
+              enabledChain(f)) {
+            sendCommand(dlg, f->id, f->handle);
+            return true;
+          }
+          LResult def = sendMessage(dlg, DM_GETDEFID, 0, 0);
+          int id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID
+                       ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(def)))
+                       : IDOK;
+          Wnd b = getDlgItem(dlg, id);
+          if (b && !isWindowEnabled(b)) {
+            messageBeep(0);
+            return true;
+          }
+          sendCommand(dlg, id, b);
+          return true;
+        }
+        case VK_ESCAPE: {
+          Wnd b = getDlgItem(dlg, IDCANCEL);
+          if (b && !isWindowEnabled(b)) return true;
+          sendCommand(dlg, IDCANCEL, b);
+          return true;
+        }
+        default:
+          break;
+      }
+      break;
+    }
+    case WM_CHAR: {
+      unsigned code = dlgCode(h, m);
+      if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
+      if ((m->wParam & 0xFF) < 0x20) return true;
+      if (mnemonic(dlg, static_cast<unsigned>(m->wParam))) return true;
+      break;
+    }
+    case WM_SYSCHAR:
+      if (mnemonic(dlg, static_cast<unsigned>(m->wParam))) return true;
+      break;
+    default:
+      break;
+  }
+  translateMessage(m);
+  dispatchMessage(m);
+  return true;
+}
+
+}  // namespace usr

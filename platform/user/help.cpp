@@ -1,0 +1,309 @@
+// The help viewer: a plain-text help file in a window of its own, with an
+// index of its topic headings ("# " lines).
+#include "platform/user/help.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/dosfile.h"
+#include "platform/user/internal.h"
+
+namespace usr {
+namespace detail {
+namespace {
+
+constexpr const char* HELP_CLASS = "#helpview";
+constexpr int32_t MAX_HELP_BYTES = 1 << 20;
+constexpr int ID_INDEX = 100;
+
+struct HelpState : ControlState {
+  std::string file;
+  std::vector<std::string> lines;
+  std::vector<int> topics;  // line numbers of the headings
+  int top = 0;
+};
+
+HelpState* helpOf(Window* w) { return w ? dynamic_cast<HelpState*>(w->control.get()) : nullptr; }
+
+bool readHelp(const char* path, std::vector<std::string>* lines) {
+  kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
+  if (h == kern::DOS_INVALID_HANDLE) return false;
+  int32_t size = kern::dosFileLength(h);
+  if (size < 0 || size > MAX_HELP_BYTES) {
+    kern::dosClose(h);
+    return false;
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  int32_t got = size ? kern::dosRead(h, bytes.data(), static_cast<uint32_t>(size)) : 0;
+  kern::dosClose(h);
+  if (got != size) return false;
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\n') {
+      lines->push_back(line);
+      line.clear();
+    } else if (c == '\r') {
+      continue;
+    } else if (c == '\t') {
+      do line += ' ';
+      while (line.size() % 8);
+    } else {
+      line += (static_cast<unsigned char>(c) < 0x20) ? '.' : c;
+    }
+  }
+  if (!line.empty()) lines->push_back(line);
+  return true;
+}
+
+int pageRows(Window* w) { return std::max(1, w->client.height() - 1); }
+
+// Scrolling stops when the last line shows; a topic opened goes to the top
+// even when fewer lines than a page follow it.
+void setTop(Window* w, HelpState* h, int top, bool topic = false) {
+  int maxTop = std::max(0, static_cast<int>(h->lines.size()) - pageRows(w));
+  if (topic) maxTop = std::max(maxTop, std::min(top, static_cast<int>(h->lines.size()) - 1));
+  h->top = std::clamp(top, 0, std::max(0, maxTop));
+  setScrollRange(w->handle, SB_VERT, 0,
+                 std::max(h->top, std::max(0, static_cast<int>(h->lines.size()) - pageRows(w))), false);
+  setScrollPos(w->handle, SB_VERT, h->top, true);
+  invalidateAll(w, true);
+}
+
+void showIndex(Window* w, bool show) {
+  Wnd list = getDlgItem(w->handle, ID_INDEX);
+  showWindow(list, show ? SW_SHOW : SW_HIDE);
+  setFocus(show ? list : w->handle);
+  invalidateAll(w, true);
+}
+
+void openTopic(Window* w, HelpState* h, int topic) {
+  if (topic >= 0 && topic < static_cast<int>(h->topics.size()))
+    setTop(w, h, h->topics[static_cast<size_t>(topic)], true);
+  showIndex(w, false);
+}
+
+void paint(Window* w, HelpState* h) {
+  Surface& s = w->client;
+  ColorRef fg = getSysColor(COLOR_WINDOWTEXT), bg = getSysColor(COLOR_WINDOW);
+  s.fill(Cell{U' ', fg, bg, 0, 0});
+  Rect clip{0, 0, s.width(), s.height()};
+  // The button bar.
+  ColorRef bfg = getSysColor(COLOR_BTNTEXT), bbg = getSysColor(COLOR_BTNFACE);
+  for (int x = 0; x < s.width(); ++x) *s.at(x, 0) = Cell{U' ', bfg, bbg, 0, 0};
+  const char* bar = " &Index    &Close (Esc)    \x18\x19 PgUp PgDn scroll";
+  putText(&s, clip, 0, 0, bar, static_cast<int>(std::strlen(bar)), bfg, bbg, 0, true);
+  for (int row = 1; row < s.height(); ++row) {
+    size_t i = static_cast<size_t>(h->top + row - 1);
+    if (i >= h->lines.size()) break;
+    const std::string& l = h->lines[i];
+    bool heading = l.size() >= 2 && l[0] == '#' && l[1] == ' ';
+    const char* text = heading ? l.c_str() + 2 : l.c_str();
+    putText(&s, clip, heading ? 0 : 1, row, text, static_cast<int>(std::strlen(text)), fg, bg,
+            heading ? ATTR_BOLD : 0, false);
+  }
+}
+
+LResult helpProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
+  Window* w = win(wnd);
+  if (!w) return 0;
+  HelpState* h = helpOf(w);
+  switch (msg) {
+    case WM_CREATE:
+      w->control = std::make_unique<HelpState>();
+      return 0;
+    case WM_PAINT: {
+      PaintStruct ps;
+      beginPaint(wnd, &ps);
+      endPaint(wnd, &ps);
+      if ((w = win(wnd)) && (h = helpOf(w))) paint(w, h);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE: {
+      Wnd list = getDlgItem(wnd, ID_INDEX);
+      moveWindow(list, 0, CELL_HEIGHT, static_cast<int>(loWord(static_cast<uintptr_t>(lParam))),
+                 static_cast<int>(hiWord(static_cast<uintptr_t>(lParam))) - CELL_HEIGHT);
+      if (h) setTop(w, h, h->top);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (st().helpWindow == wnd) st().helpWindow = 0;
+      return 0;
+    case WM_VSCROLL: {
+      if (!h) return 0;
+      int page = pageRows(w);
+      switch (loWord(wParam)) {
+        case SB_LINEUP:
+          setTop(w, h, h->top - 1);
+          break;
+        case SB_LINEDOWN:
+          setTop(w, h, h->top + 1);
+          break;
+        case SB_PAGEUP:
+          setTop(w, h, h->top - page);
+          break;
+        case SB_PAGEDOWN:
+          setTop(w, h, h->top + page);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          setTop(w, h, loShort(static_cast<uintptr_t>(lParam)));
+          break;
+        case SB_TOP:
+          setTop(w, h, 0);
+          break;
+        case SB_BOTTOM:
+          setTop(w, h, static_cast<int>(h->lines.size()));
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      if (!h) return 0;
+      static constexpr struct {
+        unsigned vk, code;
+      } keys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
+                  {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
+      for (const auto& k : keys)
+        if (wParam == k.vk) sendMessage(wnd, WM_VSCROLL, k.code, 0);
+      if (wParam == VK_ESCAPE) destroyWindow(wnd);
+      return 0;
+    }
+    case WM_CHAR: {
+      int c = std::toupper(static_cast<int>(wParam & 0xFF));
+      if (c == 'I' && h && !h->topics.empty()) showIndex(w, true);
+      if (c == 'C') destroyWindow(wnd);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      int col = colOf(loShort(static_cast<uintptr_t>(lParam))),
+          row = rowOf(hiShort(static_cast<uintptr_t>(lParam)));
+      if (row == 0 && col >= 1 && col <= 5 && h && !h->topics.empty()) showIndex(w, true);
+      if (row == 0 && col >= 10 && col <= 21) destroyWindow(wnd);
+      return 0;
+    }
+    case WM_VKEYTOITEM:
+      if (loWord(wParam) == VK_RETURN && h) {
+        openTopic(w, h, static_cast<int>(sendMessage(getDlgItem(wnd, ID_INDEX), LB_GETCURSEL)));
+        return -2;
+      }
+      if (loWord(wParam) == VK_ESCAPE) {
+        showIndex(w, false);
+        return -2;
+      }
+      return -1;
+    case WM_COMMAND:
+      if (commandId(wParam) == ID_INDEX && commandCode(lParam) == LBN_DBLCLK && h)
+        openTopic(w, h, static_cast<int>(sendMessage(getDlgItem(wnd, ID_INDEX), LB_GETCURSEL)));
+      return 0;
+    default:
+      return defWindowProc(wnd, msg, wParam, lParam);
+  }
+}
+
+bool sameText(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool containsText(const std::string& hay, const char* needle) {
+  std::string h = hay, n = needle;
+  for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return !n.empty() && h.find(n) != std::string::npos;
+}
+
+Window* openViewer(const char* file) {
+  UserState& s = st();
+  if (Window* w = win(s.helpWindow); w && helpOf(w) && sameText(helpOf(w)->file, file)) return w;
+  std::vector<std::string> lines;
+  if (!readHelp(file, &lines)) return nullptr;
+  if (!findClass(HELP_CLASS)) {
+    WndClass c;
+    c.className = HELP_CLASS;
+    c.proc = helpProc;
+    c.background = COLOR_WINDOW + 1;
+    registerClass(c);
+  }
+  if (s.helpWindow) destroyWindow(s.helpWindow);
+  int cols = backend().columns(), rows = backend().rows();
+  std::string name = file;
+  size_t cut = name.find_last_of("\\:/");
+  if (cut != std::string::npos) name = name.substr(cut + 1);
+  std::string title = "Help - " + name;
+  Wnd wnd = createWindow(HELP_CLASS, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL,
+                         2 * CELL_WIDTH, CELL_HEIGHT, std::max(20, cols - 4) * CELL_WIDTH,
+                         std::max(6, rows - 2) * CELL_HEIGHT, 0, 0);
+  Window* w = win(wnd);
+  if (!w) return nullptr;
+  HelpState* h = helpOf(w);
+  h->file = file;
+  h->lines = std::move(lines);
+  Wnd list =
+      createWindow("listbox", "", WS_CHILD | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT | WS_VSCROLL, 0, CELL_HEIGHT,
+                   w->client.width() * CELL_WIDTH, (w->client.height() - 1) * CELL_HEIGHT, wnd, ID_INDEX);
+  for (size_t i = 0; i < h->lines.size(); ++i) {
+    const std::string& l = h->lines[i];
+    if (l.size() >= 2 && l[0] == '#' && l[1] == ' ') {
+      h->topics.push_back(static_cast<int>(i));
+      sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(l.c_str() + 2));
+    }
+  }
+  sendMessage(list, LB_SETCURSEL, 0);
+  setTop(w, h, 0);
+  s.helpWindow = wnd;
+  showWindow(wnd, SW_SHOW);
+  return win(wnd);
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+bool winHelp(Wnd owner, const char* helpFile, unsigned command, uintptr_t data) {
+  if (!started()) return false;
+  if (command == HELP_QUIT) {
+    if (st().helpWindow) destroyWindow(st().helpWindow);
+    return true;
+  }
+  if (!helpFile) return false;
+  Window* w = openViewer(helpFile);
+  if (!w) {
+    std::string msg = std::string("Cannot open the help file ") + helpFile + ".";
+    messageBox(owner, msg.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  HelpState* h = helpOf(w);
+  setActiveWindow(w->handle);
+  if (command == HELP_CONTEXT) {
+    int n = static_cast<int>(data) - 1;
+    if (n >= 0 && n < static_cast<int>(h->topics.size()))
+      openTopic(w, h, n);
+    else
+      showIndex(w, !h->topics.empty());
+  } else if (command == HELP_KEY && data) {
+    const char* key = reinterpret_cast<const char*>(data);
+    int found = -1;
+    for (size_t i = 0; i < h->topics.size() && found < 0; ++i)
+      if (containsText(h->lines[static_cast<size_t>(h->topics[i])], key)) found = static_cast<int>(i);
+    if (found >= 0)
+      openTopic(w, h, found);
+    else
+      showIndex(w, !h->topics.empty());
+  } else {
+    showIndex(w, !h->topics.empty());
+  }
+  return true;
+}
+
+}  // namespace usr

@@ -1,0 +1,425 @@
+// The terminal back end, on ncursesw: keys (with Alt, Ctrl and Shift where
+// the terminal tells them), the mouse, colours or monochrome, resizing, and
+// the terminal given back at exit and when a crash signal ends the program.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/user/backend.h"
+#include "platform/user/keys.h"
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+namespace usr::detail {
+namespace {
+
+bool g_cursesOn = false;  // the one terminal of the process, for the signal handlers
+
+void restoreTerminal() {
+  if (!g_cursesOn) return;
+  g_cursesOn = false;
+  std::fputs("\033[?1002l\033[?1000l", stdout);
+  std::fflush(stdout);
+  endwin();
+}
+
+void onCrash(int sig) {
+  restoreTerminal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+constexpr std::array<int, 9> CRASH_SIGNALS = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
+                                              SIGTERM, SIGHUP,  SIGINT, SIGQUIT};
+
+// The sixteen colours of a PC display.
+constexpr std::array<ColorRef, 16> PALETTE = {
+    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
+    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192),
+    rgb(128, 128, 128), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
+    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255)};
+
+int nearest(ColorRef c, int count) {
+  int best = 0;
+  long bestD = -1;
+  for (int i = 0; i < count; ++i) {
+    long dr = static_cast<long>(redOf(c)) - redOf(PALETTE[static_cast<size_t>(i)]);
+    long dg = static_cast<long>(greenOf(c)) - greenOf(PALETTE[static_cast<size_t>(i)]);
+    long db = static_cast<long>(blueOf(c)) - blueOf(PALETTE[static_cast<size_t>(i)]);
+    long d = dr * dr + dg * dg + db * db;
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// Curses numbers its colours red = 1, blue = 4; the PC red = 4, blue = 1.
+int cursesColour(int pc) {
+  static constexpr std::array<int, 8> map = {COLOR_BLACK, COLOR_RED,     COLOR_GREEN, COLOR_YELLOW,
+                                             COLOR_BLUE,  COLOR_MAGENTA, COLOR_CYAN,  COLOR_WHITE};
+  return map[static_cast<size_t>(pc & 7)] + (pc >= 8 ? 8 : 0);
+}
+
+unsigned luma(ColorRef c) { return (redOf(c) * 3 + greenOf(c) * 6 + blueOf(c)) / 10; }
+
+class TerminalBackend : public Backend {
+ public:
+  bool open();
+  ~TerminalBackend() override { restoreTerminal(); }
+  int columns() const override { return COLS > 0 ? COLS : 80; }
+  int rows() const override { return LINES > 0 ? LINES : 24; }
+  bool waitInput(int timeoutMs) override;
+  void present(const Surface& screen, const CursorState& cursor) override;
+  void beep() override { ::beep(); }
+  uint32_t now() override {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+  bool isHeadless() const override { return false; }
+
+ private:
+  bool readOne(bool wait, int timeoutMs);
+  void key(unsigned vk, uint8_t ch, unsigned mods);
+  void mouseEvent();
+  void extendedKey(int code);
+  attr_t attrsFor(const Cell& c, short* pair);
+
+  bool utf8_ = true;
+  bool colour_ = false;
+  int colourCount_ = 8;
+  std::map<int, short> pairs_;
+  short nextPair_ = 1;
+  uint32_t lastPress_ = 0;
+  int lastCol_ = -1, lastRow_ = -1;
+};
+
+bool TerminalBackend::open() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  std::setlocale(LC_ALL, "");
+  setenv("ESCDELAY", "25", 0);
+  if (!initscr()) return false;
+  g_cursesOn = true;
+  std::atexit(restoreTerminal);
+  for (int sig : CRASH_SIGNALS) std::signal(sig, onCrash);
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  curs_set(0);
+  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+  mouseinterval(0);
+  // Motion while a button is held, for dragging.
+  std::fputs("\033[?1002h", stdout);
+  std::fflush(stdout);
+  const char* noColor = std::getenv("NO_COLOR");
+  colour_ = has_colors() && !(noColor && *noColor);
+  if (colour_) {
+    start_color();
+    colourCount_ = COLORS >= 16 ? 16 : 8;
+  }
+  return true;
+}
+
+void TerminalBackend::key(unsigned vk, uint8_t ch, unsigned mods) {
+  InputEvent e;
+  e.kind = InputEvent::KEY;
+  e.vk = vk;
+  e.ch = ch;
+  e.mods = mods;
+  queueInput(e);
+}
+
+void TerminalBackend::extendedKey(int code) {
+  const char* name = keyname(code);
+  if (!name) return;
+  static constexpr struct {
+    const char* prefix;
+    unsigned vk;
+  } names[] = {{"kUP", VK_UP},     {"kDN", VK_DOWN},  {"kLFT", VK_LEFT}, {"kRIT", VK_RIGHT},
+               {"kHOM", VK_HOME},  {"kEND", VK_END},  {"kNXT", VK_NEXT}, {"kPRV", VK_PRIOR},
+               {"kDC", VK_DELETE}, {"kIC", VK_INSERT}};
+  for (const auto& n : names) {
+    size_t len = std::strlen(n.prefix);
+    if (std::strncmp(name, n.prefix, len) != 0) continue;
+    int m = name[len] ? std::atoi(name + len) : 1;
+    unsigned mods = 0;
+    if (m >= 2) {
+      int bits = m - 1;
+      if (bits & 1) mods |= MOD_SHIFT;
+      if (bits & 2) mods |= MOD_ALT;
+      if (bits & 4) mods |= MOD_CONTROL;
+    }
+    key(n.vk, 0, mods);
+    return;
+  }
+}
+
+void TerminalBackend::mouseEvent() {
+  MEVENT ev;
+  if (getmouse(&ev) != OK) return;
+  unsigned mods = 0;
+  if (ev.bstate & BUTTON_SHIFT) mods |= MOD_SHIFT;
+  if (ev.bstate & BUTTON_CTRL) mods |= MOD_CONTROL;
+  if (ev.bstate & BUTTON_ALT) mods |= MOD_ALT;
+  auto send = [&](InputEvent::Kind k, int button, int delta = 0) {
+    InputEvent e;
+    e.kind = k;
+    e.col = ev.x;
+    e.row = ev.y;
+    e.mods = mods;
+    e.button = button;
+    e.delta = delta;
+    queueInput(e);
+  };
+  auto press = [&](int button) {
+    uint32_t t = now();
+    bool dbl = button == 0 && ev.x == lastCol_ && ev.y == lastRow_ && t - lastPress_ < 400;
+    send(dbl ? InputEvent::MOUSE_DOUBLE : InputEvent::MOUSE_DOWN, button);
+    lastPress_ = dbl ? 0 : t;
+    lastCol_ = ev.x;
+    lastRow_ = ev.y;
+  };
+  if (ev.bstate & BUTTON1_PRESSED) press(0);
+  if (ev.bstate & BUTTON1_RELEASED) send(InputEvent::MOUSE_UP, 0);
+  if (ev.bstate & BUTTON1_CLICKED) {
+    press(0);
+    send(InputEvent::MOUSE_UP, 0);
+  }
+  if (ev.bstate & BUTTON1_DOUBLE_CLICKED) {
+    send(InputEvent::MOUSE_DOUBLE, 0);
+    send(InputEvent::MOUSE_UP, 0);
+  }
+  if (ev.bstate & BUTTON3_PRESSED) send(InputEvent::MOUSE_DOWN, 1);
+  if (ev.bstate & BUTTON3_RELEASED) send(InputEvent::MOUSE_UP, 1);
+  if (ev.bstate & BUTTON4_PRESSED) send(InputEvent::WHEEL, 0, 1);
+#ifdef BUTTON5_PRESSED
+  if (ev.bstate & BUTTON5_PRESSED) send(InputEvent::WHEEL, 0, -1);
+#endif
+  if ((ev.bstate & REPORT_MOUSE_POSITION) && !(ev.bstate & (BUTTON1_PRESSED | BUTTON1_RELEASED)))
+    send(InputEvent::MOUSE_MOVE, 0);
+}
+
+bool TerminalBackend::readOne(bool wait, int timeoutMs) {
+  wtimeout(stdscr, wait ? timeoutMs : 0);
+  wint_t ch = 0;
+  int r = wget_wch(stdscr, &ch);
+  if (r == ERR) return false;
+  if (r == KEY_CODE_YES) {
+    switch (ch) {
+      case KEY_MOUSE:
+        mouseEvent();
+        return true;
+      case KEY_RESIZE: {
+        InputEvent e;
+        e.kind = InputEvent::RESIZE;
+        queueInput(e);
+        return true;
+      }
+      case KEY_UP:
+        key(VK_UP, 0, 0);
+        return true;
+      case KEY_DOWN:
+        key(VK_DOWN, 0, 0);
+        return true;
+      case KEY_LEFT:
+        key(VK_LEFT, 0, 0);
+        return true;
+      case KEY_RIGHT:
+        key(VK_RIGHT, 0, 0);
+        return true;
+      case KEY_SR:
+        key(VK_UP, 0, MOD_SHIFT);
+        return true;
+      case KEY_SF:
+        key(VK_DOWN, 0, MOD_SHIFT);
+        return true;
+      case KEY_SLEFT:
+        key(VK_LEFT, 0, MOD_SHIFT);
+        return true;
+      case KEY_SRIGHT:
+        key(VK_RIGHT, 0, MOD_SHIFT);
+        return true;
+      case KEY_HOME:
+        key(VK_HOME, 0, 0);
+        return true;
+      case KEY_END:
+        key(VK_END, 0, 0);
+        return true;
+      case KEY_SHOME:
+        key(VK_HOME, 0, MOD_SHIFT);
+        return true;
+      case KEY_SEND:
+        key(VK_END, 0, MOD_SHIFT);
+        return true;
+      case KEY_PPAGE:
+        key(VK_PRIOR, 0, 0);
+        return true;
+      case KEY_NPAGE:
+        key(VK_NEXT, 0, 0);
+        return true;
+      case KEY_DC:
+        key(VK_DELETE, 0, 0);
+        return true;
+      case KEY_IC:
+        key(VK_INSERT, 0, 0);
+        return true;
+      case KEY_BACKSPACE:
+        key(VK_BACK, 8, 0);
+        return true;
+      case KEY_ENTER:
+        key(VK_RETURN, '\r', 0);
+        return true;
+      case KEY_BTAB:
+        key(VK_TAB, 0, MOD_SHIFT);
+        return true;
+      default:
+        if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(12))) {
+          key(VK_F1 + (ch - KEY_F(1)), 0, 0);
+        } else if (ch >= static_cast<wint_t>(KEY_F(13)) && ch <= static_cast<wint_t>(KEY_F(24))) {
+          key(VK_F1 + (ch - KEY_F(13)), 0, MOD_SHIFT);
+        } else if (ch > KEY_MAX) {
+          extendedKey(static_cast<int>(ch));
+        }
+        return true;
+    }
+  }
+  unsigned mods = 0;
+  if (ch == 27) {
+    // Escape, or Alt with the key that follows at once.
+    wtimeout(stdscr, 0);
+    wint_t next = 0;
+    int r2 = wget_wch(stdscr, &next);
+    if (r2 == ERR) {
+      key(VK_ESCAPE, 27, 0);
+      return true;
+    }
+    // Escape and then a key of its own (a function key, another Escape)
+    // are two keys; Escape and then a character is Alt with it.
+    if (r2 == KEY_CODE_YES || next == 27) {
+      key(VK_ESCAPE, 27, 0);
+      if (r2 == KEY_CODE_YES)
+        ungetch(static_cast<int>(next));
+      else
+        unget_wch(static_cast<wchar_t>(next));
+      return true;
+    }
+    ch = next;
+    mods |= MOD_ALT;
+  }
+  if (ch == '\t') return key(VK_TAB, '\t', mods), true;
+  if (ch == '\r' || ch == '\n') return key(VK_RETURN, '\r', mods), true;
+  if (ch == 127 || ch == 8) return key(VK_BACK, 8, mods), true;
+  if (ch == 27) return key(VK_ESCAPE, 27, mods), true;
+  if (ch == 0) return key(VK_SPACE, ' ', mods | MOD_CONTROL), true;
+  if (ch < 0x20) return key('A' + ch - 1, static_cast<uint8_t>(ch), mods | MOD_CONTROL), true;
+  int ansi = unicodeToAnsi(static_cast<char32_t>(ch));
+  if (ansi < 0) return true;
+  unsigned vk = VK_OEM;
+  if (ch >= 'a' && ch <= 'z')
+    vk = ch - 'a' + 'A';
+  else if (ch >= 'A' && ch <= 'Z')
+    vk = ch, mods |= MOD_SHIFT;
+  else if (ch >= '0' && ch <= '9')
+    vk = ch;
+  else if (ch == ' ')
+    vk = VK_SPACE;
+  key(vk, static_cast<uint8_t>(ansi), mods);
+  return true;
+}
+
+bool TerminalBackend::waitInput(int timeoutMs) {
+  if (!readOne(timeoutMs != 0, timeoutMs < 0 ? -1 : timeoutMs)) return false;
+  while (readOne(false, 0)) {
+  }
+  return true;
+}
+
+attr_t TerminalBackend::attrsFor(const Cell& c, short* pair) {
+  attr_t a = A_NORMAL;
+  if (c.attr & ATTR_BOLD) a |= A_BOLD;
+  if (c.attr & ATTR_UNDERLINE) a |= A_UNDERLINE;
+  if (c.attr & ATTR_FOCUS) a |= A_UNDERLINE | A_BOLD;
+  *pair = 0;
+  if (!colour_) {
+    // Monochrome: dark backgrounds show reversed, grey text dim.
+    bool darkBg = luma(c.bg) < 128;
+    if (darkBg) a |= A_REVERSE;
+    if (!darkBg && luma(c.fg) > 100 && luma(c.fg) < 200) a |= A_DIM;
+    return a;
+  }
+  int fg = nearest(c.fg, 16), bg = nearest(c.bg, 16);
+  if (colourCount_ < 16) {
+    if (fg >= 8) {
+      if (fg != 8) a |= A_BOLD;
+      fg = fg == 8 ? 7 : fg - 8;
+    }
+    if (bg >= 8) bg = bg == 8 ? 0 : (bg == 15 ? 7 : bg - 8);
+    if (fg == bg) fg = bg == 0 ? 7 : 0;
+  }
+  int key = fg * 16 + bg;
+  auto it = pairs_.find(key);
+  if (it == pairs_.end()) {
+    if (nextPair_ >= COLOR_PAIRS) return a;
+    init_pair(nextPair_, static_cast<short>(cursesColour(fg)), static_cast<short>(cursesColour(bg)));
+    it = pairs_.emplace(key, nextPair_++).first;
+  }
+  *pair = it->second;
+  return a;
+}
+
+void TerminalBackend::present(const Surface& screen, const CursorState& cursor) {
+  int rows = std::min(screen.height(), LINES), cols = std::min(screen.width(), COLS);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < cols; ++x) {
+      // The bottom-right cell would scroll some terminals.
+      if (y == LINES - 1 && x == COLS - 1) continue;
+      const Cell* c = screen.at(x, y);
+      short pair;
+      attr_t a = attrsFor(*c, &pair);
+      wchar_t wc[2] = {0, 0};
+      char32_t ch = c->ch ? c->ch : U' ';
+      wc[0] = utf8_ ? static_cast<wchar_t>(ch) : static_cast<wchar_t>(asciiFallback(ch));
+      cchar_t cc;
+      setcchar(&cc, wc, a, pair, nullptr);
+      mvadd_wch(y, x, &cc);
+    }
+  }
+  if (cursor.wait && rows > 0 && cols > 1) {
+    wchar_t wc[2] = {utf8_ ? static_cast<wchar_t>(U'⧗') : L'*', 0};
+    cchar_t cc;
+    setcchar(&cc, wc, A_REVERSE, 0, nullptr);
+    mvadd_wch(rows - 1, cols - 2, &cc);
+  }
+  if (cursor.visible && cursor.row < rows && cursor.col < cols) {
+    curs_set(1);
+    wmove(stdscr, cursor.row, cursor.col);
+  } else {
+    curs_set(0);
+  }
+  wrefresh(stdscr);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeTerminalBackend() {
+  auto b = std::make_unique<TerminalBackend>();
+  if (!b->open()) return nullptr;
+  return b;
+}
+
+}  // namespace usr::detail

@@ -1,0 +1,23 @@
+#include "readers/wordperfect/common/wp6_shared.h"
+
+#include "framework/reader/emit.h"
+
+void wpf6EmitNoteDefaults() {
+  recEmit(EMIT_ALIGN, 1);
+  recEmit(EMIT_LEFT_INDENT, 0);
+  recEmit(EMIT_RIGHT_INDENT, 0);
+  recEmit(EMIT_FIRST_INDENT, 0);
+  recEmit(EMIT_TABS_CLEAR);
+  recEmit(EMIT_SIZE, 200);
+  recEmit(EMIT_ATTR_OFF, -1);
+}
+
+void wpf6EmitTabList(const ParaProps* para) {
+  recEmit(EMIT_TABS_CLEAR);
+  int count = para->tabCount;
+  if (count > PARA_MAX_TABS) count = PARA_MAX_TABS;
+  for (int i = 0; i < count; ++i) {
+    const TabStop& t = para->tabs[i];
+    recEmitTab(t.position, t.kind, t.alignChar, t.leader);
+  }
+}

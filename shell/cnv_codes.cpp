@@ -1,0 +1,17 @@
+#include "shell/cnv_codes.h"
+
+#include <cstdlib>
+
+#include "shell/strings.h"
+#include "shell/xfer_mac.h"
+
+unsigned cnvResultStringId(ResultCode code) {
+  unsigned id;
+  if (code == XFER_ERR_MAC_READ) id = STR_RESULT_BASE + 1;
+  else if (code == XFER_ERR_MAC_WRITE) id = STR_RESULT_BASE + 2;
+  else if (code == -1 || code == -2) id = STR_RESULT_BASE;  // a converter's own, not the disk's
+  else id = STR_RESULT_BASE + static_cast<unsigned>(std::abs(code));
+  return strLookup(id) ? id : unsigned{STR_RESULT_BASE};
+}
+
+std::string cnvResultText(ResultCode code) { return strFormat(cnvResultStringId(code), {static_cast<int>(code)}); }

@@ -1,0 +1,169 @@
+// The per-file driver on the shell's state: its guards, its log lines and
+// the roads it picks.
+#include <filesystem>
+#include <string>
+
+#include "engine_fixture.h"
+#include "platform/kernel/directories.h"
+#include "platform/kernel/settings.h"
+#include "shell/binding.h"
+#include "shell/conversion_paths.h"
+#include "shell/convert.h"
+#include "shell/dirlist.h"
+#include "shell/format_table.h"
+#include "shell/panes.h"
+#include "shell/shell_state.h"
+#include "shell/state_bits.h"
+#include "shell/status.h"
+#include "shell/temp_files.h"
+
+namespace {
+
+class ConvertTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    std::filesystem::create_directories(pc("src"));
+    std::filesystem::create_directories(pc("dst"));
+    std::filesystem::create_symlink(std::string(KV_BIN_DIR) + "/plainr.so", progDir() + "/plainr.so");
+    std::filesystem::create_symlink(KV_SHELL_TEST_MODULES "/txtw.so", progDir() + "/richw.so");
+    start();
+  }
+  void TearDown() override {
+    ShellState& s = shellState();
+    paneLocationDestroy(s.sourceLocation);
+    paneLocationDestroy(s.destLocation);
+    s.sourceLocation = s.destLocation = nullptr;
+    cnvSetStatusHook(nullptr);
+    fmtFreeTable();
+    EngineTest::TearDown();
+  }
+  void start() {
+    ShellState& s = shellState();
+    s.programDir = kern::programDirectory();
+    s.logPath = "D:\\KV.LOG";
+    appCleanTemp();
+    fmtBuildTable(s.programDir, "");
+  }
+  // Panes on two PC directories (drive letters given), the file and the formats.
+  void pcPanes(const char* srcDir, const char* dstDir, const char* file, FormatId from, FormatId to,
+               const char* drive = "D:") {
+    ShellState& s = shellState();
+    s.sourceLocation = open("Left Files", drive, srcDir);
+    s.destLocation = open("Right Files", drive, dstDir);
+    s.currentFile = static_cast<FileItem*>(paneFindChild(file, s.sourceLocation));
+    ASSERT_NE(s.currentFile, nullptr) << file;
+    s.sourceEntry = fmtFindById(fmtSourceGroup(), from);
+    s.destEntry = to == FMT_ID_AS_IS ? fmtAsIsEntry() : fmtFindById(fmtPcGroup(), to);
+    s.destGroup = fmtPcGroup();
+    s.conversionKind = convPathFindKind(s.sourceEntry, s.destEntry);
+  }
+  static PaneLocation* open(const char* name, const char* drive, const char* dir) {
+    PaneLocation* p = paneLocationInit(name, 0);
+    paneEnterDrive(p, static_cast<DriveItem*>(paneFindChild(drive, p)));
+    if (*dir) paneOpenChild(p, paneFindChild(dir, p));
+    return p;
+  }
+  std::string log() {
+    Bytes b = readHostFile(pc("KV.LOG"));
+    return std::string(b.begin(), b.end());
+  }
+};
+
+TEST_F(ConvertTest, AResultThatIsItsSourceIsRefusedHoweverItIsSpelt) {
+  writeHostFile(pc("src/keep.txt"), "precious\r\n");
+  // The same directory reached through a second drive letter.
+  setenv("KALVEX_DRIVES", ("C=/;D=" + root_ + "/pc;E=" + root_ + "/pc").c_str(), 1);
+  kern::settingsReload();
+  start();
+  pcPanes("src", "", "keep.txt", 4, FMT_ID_AS_IS);
+  ShellState& s = shellState();
+  paneLocationDestroy(s.destLocation);
+  s.destLocation = open("Right Files", "E:", "SRC");
+  s.copyMode = COPY_MODE_AS_IS | COPY_AS_IS_BINARY;
+  s.conversionKind = CONV_AS_IS;
+  std::snprintf(s.resultName, sizeof s.resultName, "KEEP.TXT");
+  EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_SAME_FILE);
+  EXPECT_EQ(readHostFile(pc("src/keep.txt")), textBytes("precious\r\n"));
+  EXPECT_NE(log().find("The result would be written over its own source."), std::string::npos) << log();
+  // A conversion, too.
+  s.copyMode = COPY_AS_IS_BINARY;
+  s.destEntry = fmtFindById(fmtPcGroup(), 207);
+  s.conversionKind = CONV_WP;
+  EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_SAME_FILE);
+  EXPECT_EQ(readHostFile(pc("src/keep.txt")), textBytes("precious\r\n"));
+}
+
+TEST_F(ConvertTest, AResultNameThatNamesNoFileIsRefused) {
+  writeHostFile(pc("src/a.txt"), "x");
+  pcPanes("src", "dst", "a.txt", 4, FMT_ID_AS_IS);
+  ShellState& s = shellState();
+  s.conversionKind = CONV_AS_IS;
+  for (const char* bad : {"", "..", "..\\a.txt", "sub/x"}) {
+    std::snprintf(s.resultName, sizeof s.resultName, "%s", bad);
+    EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_BAD_NAME) << bad;
+  }
+  EXPECT_FALSE(hostExists(pc("a.txt")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pc("dst")), {}), 0);
+}
+
+TEST_F(ConvertTest, OutcomeLinesAndAStopThatIsAboutToBeRedone) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line\r\n";
+  writeHostFile(pc("src/a.txt"), text);
+  pcPanes("src", "dst", "a.txt", 4, 207);
+  ShellState& s = shellState();
+  ASSERT_EQ(s.conversionKind, CONV_WP);
+  std::snprintf(s.resultName, sizeof s.resultName, "A.RTF");
+  ASSERT_EQ(cnvConvertFile(nullptr), 0);
+  EXPECT_NE(log().find("\tConverting a.txt - Text (IBM PC)\r\n\t\tTo A.RTF - RTF\r\n"), std::string::npos) << log();
+  // Stopped with "Change Result File Name" chosen: not logged as cancelled.
+  cnvSetStatusHook([&](int16_t p) { s.abortCode = p > 20 ? -128 : 0; });
+  s.queueChoice = QCHOICE_CHANGE_NAME;
+  std::filesystem::remove(pc("KV.LOG"));
+  EXPECT_EQ(cnvConvertFile(nullptr), -128);
+  EXPECT_EQ(log().find("Cancelled by User"), std::string::npos) << log();
+  s.queueChoice = QCHOICE_SKIP;
+  s.abortCode = 0;
+  EXPECT_EQ(cnvConvertFile(nullptr), -128);
+  EXPECT_NE(log().find("Cancelled by User"), std::string::npos) << log();
+  EXPECT_EQ(cnvBlock()->statusProc, nullptr);  // released after the file
+}
+
+TEST_F(ConvertTest, SameFormatOnBothSidesIsAPlainCopyStillLoggedAsConverting) {
+  writeHostFile(pc("src/doc.rtf"), "{\\rtf1 not converted}");
+  pcPanes("src", "dst", "doc.rtf", 207, 207);
+  ShellState& s = shellState();
+  s.conversionKind = CONV_WP;
+  std::snprintf(s.resultName, sizeof s.resultName, "DOC.RTF");
+  ASSERT_EQ(cnvConvertFile(nullptr), 0);
+  EXPECT_EQ(readHostFile(pc("dst/DOC.RTF")), textBytes("{\\rtf1 not converted}"));
+  EXPECT_NE(log().find("\tConverting doc.rtf - RTF"), std::string::npos);
+}
+
+TEST_F(ConvertTest, WithoutTemporariesTheWordProcessingRoadFailsCleanly) {
+  writeHostFile(pc("src/a.txt"), "x\r\n");
+  pcPanes("src", "dst", "a.txt", 4, 207);
+  ShellState& s = shellState();
+  for (char* p : s.tempPath) p[0] = '\0';
+  std::snprintf(s.resultName, sizeof s.resultName, "A.RTF");
+  EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_NO_TEMP);
+  EXPECT_NE(log().find("The working files cannot be made in the TEMP directory."), std::string::npos);
+  EXPECT_FALSE(hostExists(pc("dst/A.RTF")));
+}
+
+TEST_F(ConvertTest, TextTablesByThePairOfFormats) {
+  XferTable built{};
+  EXPECT_EQ(cnvTextTable(3, 4, &built), &XFER_MAC_TO_PC);
+  EXPECT_EQ(cnvTextTable(3, 5, &built), &XFER_MAC_TO_ANSI);
+  EXPECT_EQ(cnvTextTable(4, 3, &built), &XFER_PC_TO_MAC);
+  EXPECT_EQ(cnvTextTable(5, 3, &built), &XFER_ANSI_TO_MAC);
+  EXPECT_EQ(cnvTextTable(4, 5, &built), &built);
+  EXPECT_EQ(built[0x82 - 0x80], 0xE9);
+  EXPECT_EQ(cnvTextTable(5, 4, &built), &built);
+  EXPECT_EQ(built[0xE9 - 0x80], 0x82);
+  EXPECT_EQ(cnvTextTable(4, 4, &built), nullptr);
+  EXPECT_EQ(cnvTextTable(2, 3, &built), nullptr);
+}
+
+}  // namespace

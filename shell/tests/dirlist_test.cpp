@@ -1,0 +1,83 @@
+#include <filesystem>
+#include <string>
+
+#include "engine_fixture.h"
+#include "shell/dirlist.h"
+#include "shell/panes.h"
+
+namespace {
+
+using DirListTest = EngineTest;
+
+std::vector<std::string> names(const PaneLocation* p, uint16_t kind) {
+  std::vector<std::string> out;
+  for (PaneItem* e = p->firstChild(); e; e = e->nextItem())
+    if (e->kind == kind) out.push_back(e->name);
+  return out;
+}
+
+TEST_F(DirListTest, PcListingHidesResourceForksAndNamesItCannotHold) {
+  std::filesystem::create_directories(pc("RESOURCE.FRK"));
+  std::filesystem::create_directories(pc("Sub"));
+  writeHostFile(pc("Zeta.txt"), "12345");
+  writeHostFile(pc("alpha.doc"), "1");
+  writeHostFile(pc("RESOURCE.FRK/alpha.doc"), "fork");
+  writeHostFile(pc(std::string(40, 'L')), "long");
+  writeHostFile(pc("back\\slash"), "x");
+  PaneLocation* p = paneLocationInit("Left Files", 0);
+  paneEnterDrive(p, static_cast<DriveItem*>(paneFindChild("D:", p)));
+  EXPECT_EQ(names(p, ITEM_DIRECTORY), (std::vector<std::string>{"Sub"}));
+  EXPECT_EQ(names(p, ITEM_FILE), (std::vector<std::string>{"alpha.doc", "Zeta.txt"}));
+  auto* z = static_cast<FileItem*>(paneFindChild("zeta.txt", p));
+  EXPECT_EQ(z->size, 5u);
+  EXPECT_NE(z->date, 0);
+  EXPECT_EQ(z->macId, 0u);
+  // A file called RESOURCE.FRK is an ordinary file.
+  std::filesystem::remove_all(pc("RESOURCE.FRK"));
+  writeHostFile(pc("RESOURCE.FRK"), "plain");
+  paneScan(p);
+  EXPECT_EQ(names(p, ITEM_FILE), (std::vector<std::string>{"alpha.doc", "RESOURCE.FRK", "Zeta.txt"}));
+  paneLocationDestroy(p);
+}
+
+TEST_F(DirListTest, EmptyMacFolderGivesNoChildren) {
+  macImage("a.img");
+  PaneLocation* p = paneLocationInit("Right Files", ITEM_HD_DRIVE);
+  paneEnterDrive(p, static_cast<DriveItem*>(paneFindChild("A:", p)));
+  EXPECT_TRUE(p->onMac());
+  EXPECT_EQ(p->children.count(), 0u);
+  paneLocationDestroy(p);
+}
+
+struct DetailCase {
+  uint32_t size, time;
+  uint16_t date;
+  const char* text;
+};
+
+uint16_t dosDate(int year, int month, int day) { return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day); }
+uint16_t dosTime(int h, int m, int s) { return static_cast<uint16_t>((h << 11) | (m << 5) | (s / 2)); }
+// Seconds since 1904 of a moment (the 1980 epoch and whole days from it).
+uint32_t macTime(int daysFrom1980, int h, int m, int s) {
+  return 2398377600u + static_cast<uint32_t>(daysFrom1980) * 86400u + static_cast<uint32_t>(h * 3600 + m * 60 + s);
+}
+
+TEST_F(DirListTest, DetailTextsOfPcAndMacintoshFiles) {
+  // 1994-03-07 is 5179 days after 1980-01-01; 2005-01-01 is 9132.
+  const DetailCase cases[] = {
+      {1234, dosTime(21, 5, 2), dosDate(1994, 3, 7), "1234 bytes 3/7/94 9:05:02 PM"},
+      {0, dosTime(12, 0, 0), dosDate(2005, 1, 1), "0 bytes 1/1/105 12:00:00 AM"},
+      {7, dosTime(0, 0, 0), dosDate(2005, 12, 31), "7 bytes 12/31/105 0:00:00 AM"},
+      {7, dosTime(13, 5, 0), dosDate(1980, 1, 1), "7 bytes 1/1/80 1:05:00 PM"},
+      {99, macTime(5179, 21, 5, 2), 0, "99 bytes 3/7/94 9:05:02 PM"},
+      {99, macTime(9132, 12, 0, 0), 0, "99 bytes 1/1/105 12:00:00 AM"},
+      {99, macTime(59, 8, 0, 9), 0, "99 bytes 2/29/80 8:00:09 AM"},  // a leap day
+  };
+  for (const DetailCase& c : cases) {
+    FileItem* f = fileItemInit("x", 0, c.size, c.time, c.date, 0, 0);
+    EXPECT_EQ(itemDetailText(f), c.text);
+    delete f;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// Every road of the engine, end to end through kvconvert and a program
+// directory of real modules; hfsutils judges what reaches a Macintosh disk.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "kvconvert_fixture.h"
+#include "macbinary.h"
+
+namespace {
+
+#define NEED_PEER() \
+  if (!peer()) GTEST_SKIP() << "hfsutils is not installed"; \
+  static_assert(true)
+
+std::string tempDirOf(const std::string& root) { return root + "/temp/kvw" + std::to_string(geteuid()); }
+
+class Roads : public KvconvertTest {
+ protected:
+  void SetUp() override {
+    KvconvertTest::SetUp();
+    install("plainr.so", "plainr.so");
+    installWriter("richw.so");  // the RTF writer's name
+    install("dlmss.so", "dlmss.so");
+  }
+  // No working file stays in TEMP after a run.
+  void expectNoTemporaries() {
+    std::string dir = tempDirOf(root_);
+    for (const char* t : {"$$qx1", "$$qx2", "$$qx3", "$$qx4"}) {
+      EXPECT_FALSE(exists(dir + "/" + t)) << t;
+      EXPECT_FALSE(exists(dir + "/RESOURCE.FRK/" + t)) << t;
+    }
+  }
+};
+
+TEST_F(Roads, WordProcessingThroughThePlainReaderAndAWriter) {
+  putFile(path("pc/letter.txt"), "Caf\x82 au lait\r\nSecond line\r\n");
+  std::string out;
+  ASSERT_EQ(run({"--to", "207", path("pc/letter.txt"), path("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("source:  letter.txt (4 Text (IBM PC))"), std::string::npos) << out;
+  EXPECT_NE(out.find("road:    word processing"), std::string::npos);
+  // The reader turned the IBM PC text into ANSI; the writer wrote its lines.
+  EXPECT_EQ(fileText(path("pc/letter.RTF")), "Caf\xE9 au lait\r\nSecond line\r\n");
+  std::string l = log();
+  EXPECT_NE(l.find("\tConverting letter.txt - Text (IBM PC)\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("\tConversion Complete\r\n"), std::string::npos);
+  expectNoTemporaries();
+}
+
+TEST_F(Roads, MissingAndBrokenLibrariesEndTheFileWithTheirCodes) {
+  putFile(path("pc/a.txt"), "text\r\n");
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"writer missing", [&] { std::filesystem::remove(prog("richw.so")); }, "-1002",
+       "The Writer for RTF is missing or damaged"},
+      {"writer not a library",
+       [&] {
+         std::filesystem::remove(prog("richw.so"));  // a link to the built writer
+         putFile(prog("richw.so"), "\x7F" "ELF but not really");
+       },
+       "-1003",
+       "The Writer for RTF is missing or damaged"},
+      {"writer without its entry", [&] { install("plainr.so", "richw.so"); }, "-1003",
+       "The Writer for RTF is missing or damaged"},
+      {"reader missing", [&] { installWriter("richw.so"); std::filesystem::remove(prog("plainr.so")); }, "-1002",
+       "The Reader for Text (IBM PC) is missing or damaged"},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    std::string out;
+    // The format table hides what is missing; the road is asked for by name.
+    EXPECT_EQ(run({"--to", "207", "--from", "4", "--kind", "wp", "-o", path("pc/a.txt"), path("pc")}, &out), 1)
+        << c.what;
+    EXPECT_NE(out.find(std::string(c.code) + " An internal error"), std::string::npos) << c.what << out;
+    std::string l = log();
+    EXPECT_NE(l.find(c.line), std::string::npos) << c.what << l;
+    EXPECT_NE(l.find(std::string("Conversion Failed (Error Code = ") + c.code + ")"), std::string::npos) << c.what;
+    EXPECT_FALSE(exists(path("pc/a.RTF"))) << c.what;
+    expectNoTemporaries();
+  }
+}
+
+TEST_F(Roads, AFailingWriterLeavesNoOutput) {
+  putFile(path("pc/bad.txt"), "first paragraph\r\nthen #fail# here\r\n");
+  std::string out;
+  EXPECT_EQ(run({"--to", "207", path("pc/bad.txt"), path("pc")}, &out), 1);
+  EXPECT_NE(out.find("-208 Sorry, the file may be damaged or incomplete."), std::string::npos) << out;
+  EXPECT_FALSE(exists(path("pc/bad.RTF")));
+  EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos);
+  expectNoTemporaries();
+}
+
+TEST_F(Roads, StopEndsTheConversionAsCancelled) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+  putFile(path("pc/long.txt"), text);
+  std::string out;
+  EXPECT_EQ(run({"--to", "207", "--stop-at", "60", path("pc/long.txt"), path("pc")}, &out), 1);
+  EXPECT_NE(out.find("-128 Cancelled by User"), std::string::npos) << out;
+  EXPECT_NE(log().find("\tCancelled by User\r\n"), std::string::npos);
+  EXPECT_FALSE(exists(path("pc/long.RTF")));
+  expectNoTemporaries();
+}
+
+TEST_F(Roads, SpreadsheetsThroughTheDelimitedConverterBothSides) {
+  putFile(path("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
+  std::string out;
+  ASSERT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", path("pc/sheet.csv"), path("pc")}, &out), 0) << out;
+  std::string pcTab = fileText(path("pc/sheet.TAB"));
+  EXPECT_NE(pcTab.find("name\tqty"), std::string::npos) << pcTab;
+  EXPECT_NE(pcTab.find("\r\n"), std::string::npos);  // the IBM PC family's line ends
+  EXPECT_NE(log().find("\tConverting sheet.csv - Comma Values (CSV)\r\n\t\tTo sheet.TAB - Tab Text\r\n"),
+            std::string::npos);
+  // For the Macintosh Files family the same converter ends lines with CR alone.
+  ASSERT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", "-F", "mac", "-n", "mac.tab",
+                 path("pc/sheet.csv"), path("pc")}, &out), 0) << out;
+  std::string macTab = fileText(path("pc/mac.tab"));
+  EXPECT_NE(macTab.find("name\tqty"), std::string::npos);
+  EXPECT_EQ(macTab.find('\n'), std::string::npos) << macTab;
+  // Without the library: -1002, and no result.
+  std::filesystem::remove(prog("dlmss.so"));
+  EXPECT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", "-n", "none.tab", path("pc/sheet.csv"),
+                 path("pc")}, &out), 1);
+  EXPECT_NE(out.find("-1002"), std::string::npos);
+  EXPECT_FALSE(exists(path("pc/none.tab")));
+}
+
+TEST_F(Roads, DatabasesThroughTheirConverters) {
+  if (!exists(std::string(KV_BIN_DIR) + "/xdbf.so") || !exists(std::string(KV_BIN_DIR) + "/dlmdb.so"))
+    GTEST_SKIP() << "the dBase and delimited database converters are not built yet";
+  install("xdbf.so", "xdbf.so");
+  install("dlmdb.so", "dlmdb.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/dbf/dbase_03.dbf", path("pc/people.dbf"));
+  std::string out;
+  ASSERT_EQ(run({"--to", "277", path("pc/people.dbf"), path("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("road:    database"), std::string::npos);
+  EXPECT_EQ(fileText(path("pc/people.CSV")).rfind("\"Point_ID\",\"Type\",", 0), 0u);
+  EXPECT_NE(log().find("\tConverting people.dbf - DBase III\r\n\t\tTo people.CSV - Comma Values (CSV)\r\n"),
+            std::string::npos) << log();
+  // And back: the comma values as a dBase IV file.
+  ASSERT_EQ(run({"--from", "277", "--to", "253", "--kind", "db", "-n", "back.dbf", path("pc/people.CSV"),
+                 path("pc")}, &out), 0) << out;
+  EXPECT_FALSE(fileText(path("pc/back.dbf")).empty());
+}
+
+TEST_F(Roads, PcToPcCopiesAsIsAndAsText) {
+  Bytes data = someBytes(3000, 1);
+  putFile(path("pc/blob.bin"), data);
+  std::filesystem::create_directories(path("pc/RESOURCE.FRK"));
+  putFile(path("pc/RESOURCE.FRK/blob.bin"), someBytes(500, 2));
+  std::filesystem::create_directories(path("pc/out"));
+  std::string out;
+  ASSERT_EQ(run({"--copy", "binary", path("pc/blob.bin"), path("pc/out")}, &out), 0) << out;
+  EXPECT_EQ(fileBytes(path("pc/out/blob.bin")), data);
+  EXPECT_EQ(fileBytes(path("pc/out/RESOURCE.FRK/blob.bin")), someBytes(500, 2));
+  EXPECT_NE(log().find("\tCopying blob.bin - As Is (Binary)\r\n"), std::string::npos) << log();
+
+  putFile(path("pc/notes.txt"), "one\r\ntwo\nthree\r\n\x82");
+  ASSERT_EQ(run({"--copy", "text", "-F", "mac", path("pc/notes.txt"), path("pc/out")}, &out), 0) << out;
+  EXPECT_EQ(fileText(path("pc/out/notes.txt")), "one\rtwo\rthree\r\x82");  // no table on the as-is road
+}
+
+TEST_F(Roads, TextConversionsEachDirection) {
+  std::filesystem::create_directories(path("pc/out"));
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* family;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"4", "5", "pc", "caf\x82\r\n", "caf\xE9\r\n"},
+      {"5", "4", "pc", "caf\xE9\n", "caf\x82\r\n"},
+      {"3", "4", "pc", "caf\x8E\r", "caf\x82\r\n"},
+      {"3", "5", "pc", "caf\x8E\r", "caf\xE9\r\n"},
+      {"4", "3", "mac", "caf\x82\r\n", "caf\x8E\r"},
+      {"5", "3", "mac", "caf\xE9\x80\r\n", "caf\x8E_\r"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = "t" + std::to_string(n++) + ".txt";
+    putFile(path("pc/" + name), c.in);
+    std::string out;
+    ASSERT_EQ(run({"--from", c.from, "--to", c.to, "-F", c.family, path("pc/" + name), path("pc/out")}, &out), 0)
+        << out;
+    name = name.substr(0, name.size() - 3) + "TXT";  // the result format's extension
+    EXPECT_NE(out.find("road:    text copy"), std::string::npos) << out;
+    EXPECT_EQ(fileText(path("pc/out/" + name)), c.out) << c.from << " to " << c.to;
+  }
+}
+
+TEST_F(Roads, ToAMacintoshDiskAndBackWithBothForksTypeAndCreator) {
+  NEED_PEER();
+  std::string disk = image("disk.img");
+  Bytes data = someBytes(7000, 3), rsrc = someBytes(1200, 4);
+  putFile(path("pc/report.doc"), data);
+  std::filesystem::create_directories(path("pc/RESOURCE.FRK"));
+  putFile(path("pc/RESOURCE.FRK/report.doc"), rsrc);
+  std::string out;
+  // Word for DOS 5.5 is WDBN and MSWD on a Macintosh disk.
+  ASSERT_EQ(run({"--copy", "binary", "--from", "208", path("pc/report.doc"), disk + "::"}, &out), 0) << out;
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  std::string listing;
+  ASSERT_EQ(hfs({"hls", "-l", ":"}, &listing), 0);
+  EXPECT_NE(listing.find("WDBN/MSWD"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("report.doc"), std::string::npos) << listing;
+  ASSERT_EQ(hfs({"hcopy", "-m", ":report.doc", path("copy.bin")}), 0);
+  MacBinaryFile f;
+  ASSERT_TRUE(macBinaryParse(fileBytes(path("copy.bin")), &f));
+  EXPECT_EQ(f.data, data);
+  EXPECT_EQ(f.rsrc, rsrc);
+  ASSERT_EQ(hfs({"humount"}), 0);
+
+  std::filesystem::create_directories(path("pc/back"));
+  ASSERT_EQ(run({"--copy", "binary", disk + "::report.doc", path("pc/back")}, &out), 0) << out;
+  EXPECT_EQ(fileBytes(path("pc/back/report.doc")), data);
+  EXPECT_EQ(fileBytes(path("pc/back/RESOURCE.FRK/report.doc")), rsrc);
+}
+
+TEST_F(Roads, TextToAMacintoshDiskAndBackIsTranslatedTwice) {
+  NEED_PEER();
+  std::string disk = image("disk.img");
+  std::string pcText = "first line\r\nsecond line\r\n";
+  putFile(path("pc/plain.txt"), pcText);
+  std::string out;
+  ASSERT_EQ(run({"--copy", "text", path("pc/plain.txt"), disk + "::"}, &out), 0) << out;
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  ASSERT_EQ(hfs({"hcopy", "-r", ":plain.txt", path("raw.txt")}), 0);
+  EXPECT_EQ(fileText(path("raw.txt")), "first line\rsecond line\r");
+  std::string attrs;
+  ASSERT_EQ(hfs({"hls", "-l", ":"}, &attrs), 0);
+  EXPECT_NE(attrs.find("TEXT/mdos"), std::string::npos) << attrs;
+  ASSERT_EQ(hfs({"humount"}), 0);
+  std::filesystem::create_directories(path("pc/back"));
+  ASSERT_EQ(run({"--copy", "text", disk + "::plain.txt", path("pc/back")}, &out), 0) << out;
+  EXPECT_EQ(fileText(path("pc/back/plain.txt")), pcText);
+}
+
+TEST_F(Roads, AMacintoshSourceIsStagedForConversion) {
+  NEED_PEER();
+  std::string disk = image("disk.img");
+  putFile(path("mac.txt"), "Macintosh caf\x8E\rnext\r");
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  ASSERT_EQ(hfs({"hmkdir", ":Letters"}), 0);
+  ASSERT_EQ(hfs({"hcopy", "-r", path("mac.txt"), ":Letters:Mac Note"}), 0);
+  ASSERT_EQ(hfs({"hattrib", "-t", "TEXT", "-c", "ttxt", ":Letters:Mac Note"}), 0);
+  ASSERT_EQ(hfs({"humount"}), 0);
+  std::string out;
+  // To the PC: the Macintosh name becomes an 8.3 name with the RTF extension.
+  ASSERT_EQ(run({"--to", "207", "--from", "3", disk + "::Letters:Mac Note", path("pc")}, &out), 0) << out;
+  EXPECT_EQ(fileText(path("pc/MacNote.RTF")), "Macintosh caf\xE9\r\nnext\r\n");
+  expectNoTemporaries();
+  // To the same disk: staged, converted, written back beside it.
+  ASSERT_EQ(run({"--to", "207", "--from", "3", disk + "::Letters:Mac Note", disk + "::Letters"}, &out), 0) << out;
+  EXPECT_NE(out.find("result:  Mac Note1 (207 RTF)"), std::string::npos) << out;  // the name is taken: counter 1
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  std::string listing;
+  ASSERT_EQ(hfs({"hls", "-l", ":Letters"}, &listing), 0);
+  EXPECT_NE(listing.find("TEXT/MSWD"), std::string::npos) << listing;
+  ASSERT_EQ(hfs({"hcopy", "-r", ":Letters:Mac Note1", path("rtf.raw")}), 0);
+  EXPECT_EQ(fileText(path("rtf.raw")), "Macintosh caf\xE9\r\nnext\r\n");
+  ASSERT_EQ(hfs({"humount"}), 0);
+  expectNoTemporaries();
+}
+
+TEST_F(Roads, AResultThatIsItsOwnSourceIsRefused) {
+  putFile(path("pc/keep.bin"), "precious");
+  std::string out;
+  EXPECT_EQ(run({"--copy", "binary", "-n", "KEEP.BIN", "-o", path("pc/keep.bin"), path("pc")}, &out), 1);
+  EXPECT_NE(out.find("-1010 The result would be written over its own source."), std::string::npos) << out;
+  EXPECT_EQ(fileText(path("pc/keep.bin")), "precious");
+  EXPECT_NE(log().find("Conversion Failed (Error Code = -1010)"), std::string::npos);
+  // The same on a Macintosh disk.
+  std::string disk = image("disk.img");
+  ASSERT_EQ(run({"--copy", "binary", path("pc/keep.bin"), disk + "::"}, &out), 0) << out;
+  EXPECT_EQ(run({"--copy", "binary", "-n", "keep.bin", "-o", disk + "::keep.bin", disk + "::"}, &out), 1);
+  EXPECT_NE(out.find("-1010"), std::string::npos) << out;
+  std::filesystem::create_directories(path("pc/back"));
+  ASSERT_EQ(run({"--copy", "binary", disk + "::keep.bin", path("pc/back")}, &out), 0);
+  EXPECT_EQ(fileText(path("pc/back/keep.bin")), "precious");
+}
+
+TEST_F(Roads, AStoppedReplacementOnTheDiskLeavesTheOriginal) {
+  NEED_PEER();
+  std::string disk = image("disk.img");
+  putFile(path("pc/doc.txt"), "the original");
+  std::string out;
+  ASSERT_EQ(run({"--copy", "binary", path("pc/doc.txt"), disk + "::"}, &out), 0);
+  std::filesystem::create_directories(path("pc/new"));
+  putFile(path("pc/new/doc.txt"), std::string(20000, 'n'));
+  EXPECT_EQ(run({"--copy", "binary", "-o", "--stop-at", "40", path("pc/new/doc.txt"), disk + "::"}, &out), 1) << out;
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  std::string listing;
+  ASSERT_EQ(hfs({"hls", "-1", ":"}, &listing), 0);
+  EXPECT_EQ(listing, "doc.txt\n");
+  ASSERT_EQ(hfs({"hcopy", "-r", ":doc.txt", path("orig.raw")}), 0);
+  EXPECT_EQ(fileText(path("orig.raw")), "the original");
+  ASSERT_EQ(hfs({"humount"}), 0);
+  // Not stopped, it replaces the original.
+  ASSERT_EQ(run({"--copy", "binary", "-o", path("pc/new/doc.txt"), disk + "::"}, &out), 0) << out;
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  ASSERT_EQ(hfs({"hls", "-1", ":"}, &listing), 0);
+  EXPECT_EQ(listing, "doc.txt\n");
+  ASSERT_EQ(hfs({"hcopy", "-r", ":doc.txt", path("new.raw")}), 0);
+  EXPECT_EQ(fileText(path("new.raw")), std::string(20000, 'n'));
+}
+
+TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {
+  NEED_PEER();
+  std::string disk = image("disk.img");
+  putFile(path("x.bin"), "x");
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  for (const char* name : {":../../escape", ":..", ":a\\b c"}) ASSERT_EQ(hfs({"hcopy", "-r", path("x.bin"), name}), 0) << name;
+  ASSERT_EQ(hfs({"humount"}), 0);
+  std::filesystem::create_directories(path("pc/in"));
+  std::string out;
+  for (const char* name : {"../../escape", "a\\b c"})
+    ASSERT_EQ(run({"--copy", "binary", disk + "::" + name, path("pc/in")}, &out), 0) << name << out;
+  // Only dots: no name is left to give the result, and nothing is written.
+  EXPECT_EQ(run({"--copy", "binary", disk + "::..", path("pc/in")}, &out), 1);
+  EXPECT_NE(out.find("-1012 The result name is not a file name."), std::string::npos) << out;
+  std::vector<std::string> made;
+  for (auto& e : std::filesystem::directory_iterator(path("pc/in"))) made.push_back(e.path().filename());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"#.#es", "a#bc"}));
+  EXPECT_FALSE(exists(path("escape")));
+  EXPECT_FALSE(exists(path("pc/escape")));
+}
+
+TEST_F(KvconvertTest, HelpAndBadArguments) {
+  std::string out;
+  EXPECT_EQ(run({"--help"}, &out), 0);
+  EXPECT_EQ(out.rfind("usage: kvconvert [OPTIONS] SOURCE DEST", 0), 0u) << out;
+  EXPECT_NE(out.find("IMAGE::MACPATH"), std::string::npos);
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(run({"--copy", "sideways", "a", "b"}), 2);
+  EXPECT_EQ(run({"--to", "many", "a", "b"}), 2);
+  putFile(path("pc/a.txt"), "x");
+  // A conversion needs its result format; a missing source is a failure.
+  EXPECT_EQ(run({path("pc/a.txt"), path("pc")}), 2);
+  EXPECT_EQ(run({"--copy", "binary", path("pc/none.txt"), path("pc")}), 1);
+  EXPECT_EQ(run({"--list"}, &out), 0);
+  EXPECT_NE(out.find("IBM PC Files:"), std::string::npos);
+  EXPECT_NE(out.find(" 207  RTF"), std::string::npos) << out;
+}
+
+}  // namespace
