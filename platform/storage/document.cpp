@@ -150,7 +150,21 @@ Status Document::contentOf(Node* stream, std::vector<uint8_t>* out) {
   return read(stream, 0, out->data(), out->size());
 }
 
+// Checks the chain of every stream still held in the source file.
+Status Document::resolveAll(Node* node) {
+  if (!node->isStorage()) return image_.resolve(node);
+  for (auto& child : node->children) {
+    Status s = resolveAll(child.get());
+    if (failed(s)) return s;
+  }
+  return STATUS_OK;
+}
+
 Status Document::commit() {
+  // The layout trusts every stream's size: a damaged one is found here,
+  // before tables are laid out for a size its chain does not hold.
+  Status s = resolveAll(root_.get());
+  if (failed(s)) return s;
   root_->modified = currentFileTime();
   FetchBytes fetch = [this](const Node& n, uint64_t offset, uint8_t* buf, size_t count) {
     return read(const_cast<Node*>(&n), offset, buf, count);
