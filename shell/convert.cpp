@@ -12,6 +12,7 @@
 #include "shell/format_entry.h"
 #include "shell/log.h"
 #include "shell/panes.h"
+#include "shell/replace_result.h"
 #include "shell/shell_state.h"
 #include "shell/state_bits.h"
 #include "shell/status.h"
@@ -89,16 +90,14 @@ ResultCode copyRoad(ProgressWindow* window) {
     xferSetTable(nullptr);
     return xferToMac(window, tempPath(TEMP_QX2), block);
   }
-  if (macSource) {
-    if (staged) return cnvCopyStagedToPc(block);
-    std::string result = cnvResultPath();
-    return xferFromMac(window, result.c_str(), block);
-  }
   if (macResult) {
     std::string source = cnvSourcePath();
     return xferToMac(window, source.c_str(), block);
   }
-  return cnvCopyPcToPc(block);
+  return cnvWriteReplacing(cnvResultPath(), [&](const char* result) {
+    if (!macSource) return cnvCopyPcToPc(block, result);
+    return staged ? cnvCopyStagedToPc(block, result) : xferFromMac(window, result, block);
+  });
 }
 
 ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
@@ -123,7 +122,7 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
       if (r == 0) r = xferToMac(window, tempPath(TEMP_QX3), block);
       tempRemove(TEMP_QX3);
     } else {
-      r = conv(window, tempPath(TEMP_QX2), result.c_str());
+      r = cnvWriteReplacing(result, [&](const char* out) { return conv(window, tempPath(TEMP_QX2), out); });
     }
     forgetStaged();
     return r;
@@ -135,7 +134,7 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
     tempRemove(TEMP_QX2);
     return r;
   }
-  return conv(window, source.c_str(), result.c_str());
+  return cnvWriteReplacing(result, [&](const char* out) { return conv(window, source.c_str(), out); });
 }
 
 ResultCode runRoad(ProgressWindow* window) {

@@ -79,13 +79,12 @@ ResultCode xferToMac(ProgressWindow* window, const char* pcPath, ConversionBlock
   return xferCopyToMac(window, pcPath, job);
 }
 
-ResultCode cnvCopyPcToPc(ConversionBlock* block) {
+ResultCode cnvCopyPcToPc(ConversionBlock* block, const char* resultPath) {
   const ShellState& s = shellState();
-  std::string source = cnvSourcePath(), result = cnvResultPath();
-  return cnvCopyPcFile(source.c_str(), result.c_str(), textFor(s.destEntry), reportTo(block));
+  std::string source = cnvSourcePath();
+  return cnvCopyPcFile(source.c_str(), resultPath, textFor(s.destEntry), reportTo(block));
 }
 
-ResultCode cnvCopyStagedToPc(ConversionBlock* block) {
-  std::string result = cnvResultPath();
-  return cnvCopyPcFile(tempPath(TEMP_QX2), result.c_str(), XferText{}, reportTo(block));
+ResultCode cnvCopyStagedToPc(ConversionBlock* block, const char* resultPath) {
+  return cnvCopyPcFile(tempPath(TEMP_QX2), resultPath, XferText{}, reportTo(block));
 }

@@ -22,10 +22,11 @@ ResultCode xferFromMac(ProgressWindow* window, const char* pcPath, ConversionBlo
 // folder, with destEntry's type and creator (sourceEntry's when destEntry is
 // As Is; 'TEXT' and 'mdos' where they are 0); text when destEntry is.
 ResultCode xferToMac(ProgressWindow* window, const char* pcPath, ConversionBlock* block);
-// The current file to the result path, both on PC disks; text when destEntry is.
-ResultCode cnvCopyPcToPc(ConversionBlock* block);
-// The staged copy $$qx2 of the current file to the result path, byte for byte.
-ResultCode cnvCopyStagedToPc(ConversionBlock* block);
+// The current file to a PC result path, both on PC disks; text when
+// destEntry is.
+ResultCode cnvCopyPcToPc(ConversionBlock* block, const char* resultPath);
+// The staged copy $$qx2 of the current file to a PC result path, byte for byte.
+ResultCode cnvCopyStagedToPc(ConversionBlock* block, const char* resultPath);
 
 // The PC paths of the current file and of its result: the pane's directory,
 // a backslash, the name.

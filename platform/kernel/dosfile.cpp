@@ -285,6 +285,14 @@ int dosRename(const char* from, const char* to) {
   return rename(a.c_str(), b.c_str()) == 0 ? 0 : failErrno();
 }
 
+int dosReplace(const char* from, const char* to) {
+  std::string a, b;
+  if (!hostPathOf(from, &a) || !hostPathOf(to, &b)) return -1;
+  struct stat st;
+  if (lstat(b.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failWith(DOSERR_ACCESS_DENIED);
+  return rename(a.c_str(), b.c_str()) == 0 ? 0 : failErrno();
+}
+
 int dosMakeDir(const char* path) {
   std::string host;
   if (!hostPathOf(path, &host)) return -1;

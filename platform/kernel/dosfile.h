@@ -52,6 +52,9 @@ int dosSetFileTime(DosHandle h, uint16_t date, uint16_t time);
 
 int dosDelete(const char* path);  // 0 or -1: 2 not found, 5 denied, 3 no path
 int dosRename(const char* from, const char* to);
+// Moves a file over another in one step (the old one, when there is one, is
+// gone only once the new one has its name); never over a directory.
+int dosReplace(const char* from, const char* to);
 int dosMakeDir(const char* path);
 // A directory only this user may enter (mode 0700): made when missing; an
 // existing one is taken only when it is a real directory (not a link) that

@@ -120,6 +120,19 @@ TEST_F(DosFileTest, DirectoriesRenameAndAttributes) {
   EXPECT_EQ(dosGetAttributes("D:\\NEWDIR\\A") & DOS_ATTR_READONLY, DOS_ATTR_READONLY);
 }
 
+TEST_F(DosFileTest, ReplaceMovesOverAFileButNeverADirectory) {
+  writeHost("new", "fresh");
+  writeHost("old", "stale");
+  std::filesystem::create_directory(host("dir"));
+  EXPECT_EQ(dosReplace("D:\\NEW", "D:\\DIR"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+  ASSERT_EQ(dosReplace("D:\\NEW", "D:\\OLD"), 0);
+  EXPECT_EQ(readHost("old"), "fresh");
+  EXPECT_FALSE(std::filesystem::exists(host("new")));
+  EXPECT_EQ(dosReplace("D:\\NEW", "D:\\OTHER"), -1);  // nothing to move
+  EXPECT_EQ(lastDosError(), DOSERR_FILE_NOT_FOUND);
+}
+
 TEST_F(DosFileTest, FileTimesRoundTripInTwoSecondSteps) {
   DosHandle h = dosCreate("D:\\T.TXT");
   uint16_t date = (14 << 9) | (3 << 5) | 7;        // 7 March 1994

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kvconvert_fixture.h"
 #include "macbinary.h"
@@ -311,6 +312,45 @@ TEST_F(Roads, AStoppedReplacementOnTheDiskLeavesTheOriginal) {
   EXPECT_EQ(listing, "doc.txt\n");
   ASSERT_EQ(hfs({"hcopy", "-r", ":doc.txt", path("new.raw")}), 0);
   EXPECT_EQ(fileText(path("new.raw")), std::string(20000, 'n'));
+}
+
+// Overwriting a PC file: the old one goes only when its replacement is whole.
+TEST_F(Roads, AFailedOrStoppedReplacementOnThePcLeavesTheOriginal) {
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\r\n";
+  std::filesystem::create_directories(path("src"));
+  std::filesystem::create_directories(path("pc/RESOURCE.FRK"));
+  putFile(path("src/bad.txt"), "then #fail# here\r\n");
+  putFile(path("src/long.txt"), many);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"failing writer", {"--to", "207", "-o", path("src/bad.txt"), path("pc")}, "bad.RTF"},
+      {"stopped conversion", {"--to", "207", "-o", "--stop-at", "60", path("src/long.txt"), path("pc")}, "long.RTF"},
+      {"stopped copy", {"--copy", "binary", "-o", "--stop-at", "40", path("src/long.txt"), path("pc")}, "long.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string result = path("pc/") + c.result;
+    putFile(result, "the original");
+    putFile(path("pc/RESOURCE.FRK/") + c.result, "its fork");
+    std::string out;
+    EXPECT_EQ(run(c.args, &out), 1) << c.what << out;
+    EXPECT_EQ(fileText(result), "the original") << c.what;
+    EXPECT_EQ(fileText(path("pc/RESOURCE.FRK/") + c.result), "its fork") << c.what;
+    for (auto& e : std::filesystem::directory_iterator(path("pc")))
+      EXPECT_EQ(e.path().filename().string().rfind("~KV", 0), std::string::npos) << c.what << e.path();
+  }
+  // Done in full, the copy replaces the file, and the old fork goes with it.
+  std::string out;
+  ASSERT_EQ(run({"--copy", "binary", "-o", path("src/long.txt"), path("pc")}, &out), 0) << out;
+  EXPECT_EQ(fileText(path("pc/long.txt")), many);
+  EXPECT_FALSE(exists(path("pc/RESOURCE.FRK/long.txt")));
+  ASSERT_EQ(run({"--to", "207", "-o", path("src/long.txt"), path("pc")}, &out), 0) << out;
+  EXPECT_EQ(fileText(path("pc/long.RTF")), many);
+  expectNoTemporaries();
 }
 
 TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {

@@ -1,0 +1,13 @@
+// Writing a PC result that replaces a file already there. The new result
+// (with any companion files its writer makes, and its resource fork) is
+// written into a fresh directory beside the old one and moved over it only
+// once complete, so a failure or a Stop leaves the old file as it was.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "framework/common/result.h"
+
+// write(path) makes the result at path and answers 0 or a failure. When
+// nothing stands at resultPath it is called with resultPath itself.
+ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<ResultCode(const char*)>& write);
