@@ -54,12 +54,13 @@ endfunction()
 
 # kv_test(name SOURCES ... [LIBS ...] [DEPENDS ...]): a GoogleTest program run by
 # CTest. KV_BIN_DIR tells a test where the program and the modules lie.
+# Every test program links the shared test support (tests/support).
 function(kv_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} kvtestsupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KV_BIN_DIR="${KV_BIN_DIR}" KV_CORPUS_DIR="${KV_CORPUS_DIR}"
     KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
@@ -70,4 +71,21 @@ function(kv_test name)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()
+
+# The Python that runs the peer scripts: the system's, where the peers'
+# Debian packages (dbfread, olefile ...) are installed.
+find_program(KV_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT KV_SYSTEM_PYTHON)
+  set(KV_SYSTEM_PYTHON python3)
+endif()
+
+# kv_peer_test(name COMMAND ...): a test that runs an independent program
+# against ours; it exits 77 (skipped) when the peer is not installed. The
+# Python peer scripts find tests/support/peers.py on PYTHONPATH.
+function(kv_peer_test name)
+  cmake_parse_arguments(A "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${A_COMMAND})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support")
 endfunction()

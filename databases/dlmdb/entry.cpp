@@ -66,13 +66,6 @@ int16_t dldbDispatch(int16_t command, void* contextArg, intptr_t argument, void*
   }
 }
 
-void releaseLocked(SizedHandle* h) {
-  if (!*h) return;
-  memUnlock(*h);
-  memFree(*h);
-  *h = 0;
-}
-
 }  // namespace
 
 const DldbVariant& dldbVariant(int32_t option) {
@@ -104,26 +97,17 @@ const SheetHooks DLDB_HOOKS = {
 };
 
 void* dldbNewContext() {
-  SizedHandle h = memAlloc(sizeof(DldbContext));
-  if (!h) return nullptr;
-  auto* context = static_cast<DldbContext*>(memLock(h));
-  if (!context) {
-    memFree(h);
-    return nullptr;
-  }
-  std::memset(context, 0, sizeof *context);
-  context->ownHandle = h;
+  DldbContext* context = memNewRecord<DldbContext>();
+  if (!context) return nullptr;
   context->separator = DLDB_COMMA;
   context->quote = DLDB_QUOTE;
   return context;
 }
 
 void dldbFreeContext(DldbContext* context) {
-  releaseLocked(&context->textHandle);
-  releaseLocked(&context->widthHandle);
-  SizedHandle own = context->ownHandle;
-  memUnlock(own);
-  memFree(own);
+  memFreeLocked(&context->textHandle);
+  memFreeLocked(&context->widthHandle);
+  memFreeRecord(context);
 }
 
 int16_t dldbSetOption(DldbContext* context, const int32_t* option) {

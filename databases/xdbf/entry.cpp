@@ -86,37 +86,16 @@ const SheetHooks DBF_HOOKS = {
 };
 
 void* dbfNewContext() {
-  SizedHandle h = memAlloc(sizeof(DbfContext));
-  if (!h) return nullptr;
-  auto* context = static_cast<DbfContext*>(memLock(h));
-  if (!context) {
-    memFree(h);
-    return nullptr;
-  }
-  std::memset(context, 0, sizeof *context);
-  context->ownHandle = h;
-  context->writeVersion = DBF_WRITE_DBASE3;
+  DbfContext* context = memNewRecord<DbfContext>();
+  if (context) context->writeVersion = DBF_WRITE_DBASE3;
   return context;
 }
 
-namespace {
-
-void releaseLocked(SizedHandle* h) {
-  if (!*h) return;
-  memUnlock(*h);
-  memFree(*h);
-  *h = 0;
-}
-
-}  // namespace
-
 void dbfFreeContext(DbfContext* context) {
-  releaseLocked(&context->recordHandle);
-  releaseLocked(&context->slotHandle);
-  releaseLocked(&context->imageHandle);
-  SizedHandle own = context->ownHandle;
-  memUnlock(own);
-  memFree(own);
+  memFreeLocked(&context->recordHandle);
+  memFreeLocked(&context->slotHandle);
+  memFreeLocked(&context->imageHandle);
+  memFreeRecord(context);
 }
 
 SS_EXPORT int16_t RDRMAIN(int16_t command, void* context, intptr_t argument, void* extra) {

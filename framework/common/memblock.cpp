@@ -40,6 +40,13 @@ void memFree(SizedHandle h) {
   if (h != 0) kern::globalFree(h);
 }
 
+void memFreeLocked(SizedHandle* h) {
+  if (!*h) return;
+  memUnlock(*h);
+  memFree(*h);
+  *h = 0;
+}
+
 uint16_t memSize(SizedHandle h) {
   if (h == 0) return 0;
   void* block = kern::globalLock(h);

@@ -4,6 +4,7 @@
 // payload size, and the payload follows it.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "platform/kernel/memory.h"
 
@@ -23,6 +24,9 @@ void* memLock(SizedHandle h);
 void memUnlock(SizedHandle h);
 // Releases the block; 0 is ignored. The caller has unlocked it.
 void memFree(SizedHandle h);
+// Unlocks and frees a block held locked, and clears the handle; 0 is
+// left alone.
+void memFreeLocked(SizedHandle* h);
 // The payload size word; 0 for no block.
 uint16_t memSize(SizedHandle h);
 // Grows the block by count bytes copied from src to the end of its payload.
@@ -32,6 +36,31 @@ uint16_t memSize(SizedHandle h);
 // nonzero count, the block is locked, or memory is short. src must not point
 // into the block itself.
 SizedHandle memAppend(const void* src, SizedHandle h, int32_t count);
+
+// A record in a block of its own, as a converter keeps its context: zeroed,
+// locked while it lives, its ownHandle naming the block; null when memory
+// is short. memFreeRecord unlocks and frees it.
+template <typename Record>
+Record* memNewRecord() {
+  static_assert(sizeof(Record) <= MEM_MAX_ALLOC);
+  static_assert(alignof(Record) <= 2, "a block's payload is only 2-byte aligned: pack the record");
+  SizedHandle h = memAlloc(static_cast<int32_t>(sizeof(Record)));
+  if (!h) return nullptr;
+  auto* r = static_cast<Record*>(memLock(h));
+  if (!r) {
+    memFree(h);
+    return nullptr;
+  }
+  std::memset(r, 0, sizeof *r);
+  r->ownHandle = h;
+  return r;
+}
+
+template <typename Record>
+void memFreeRecord(Record* r) {
+  SizedHandle h = r->ownHandle;
+  memFreeLocked(&h);
+}
 
 // Locks a block for one scope.
 class MemLock {

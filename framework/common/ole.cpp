@@ -127,6 +127,21 @@ int16_t stream(SizedHandle block, const char* name, int16_t* slot, uint32_t mode
   return b.record(st);
 }
 
+// A read or write on a slot's stream: the bytes moved, or the failure's
+// code; the status is kept as the block's last.
+template <typename Move>
+int32_t transfer(SizedHandle block, int16_t slot, int32_t count, Move move) {
+  Block b(block);
+  if (!b) return ERR_IO;
+  kvstg::Stream* s = b.stream(slot);
+  if (!s) return ERR_BAD_SLOT;
+  if (count < 0) return b.record(kvstg::STATUS_INVALID_PARAMETER);
+  uint32_t done = 0;
+  Status st = move(s, static_cast<uint32_t>(count), &done);
+  b.record(st);
+  return kvstg::failed(st) ? codeOf(st) : static_cast<int32_t>(done);
+}
+
 }  // namespace
 
 int16_t oleIsCompoundFile(SizedHandle f) {
@@ -271,27 +286,13 @@ int16_t oleSeekStream(SizedHandle block, int16_t slot, int32_t offset) {
 }
 
 int32_t oleReadStream(SizedHandle block, int16_t slot, void* buf, int32_t count) {
-  Block b(block);
-  if (!b) return ERR_IO;
-  kvstg::Stream* s = b.stream(slot);
-  if (!s) return ERR_BAD_SLOT;
-  if (count < 0) return b.record(kvstg::STATUS_INVALID_PARAMETER);
-  uint32_t done = 0;
-  Status st = s->read(buf, static_cast<uint32_t>(count), &done);
-  b.record(st);
-  return kvstg::failed(st) ? codeOf(st) : static_cast<int32_t>(done);
+  return transfer(block, slot, count,
+                  [buf](kvstg::Stream* s, uint32_t n, uint32_t* done) { return s->read(buf, n, done); });
 }
 
 int32_t oleWriteStream(SizedHandle block, int16_t slot, const void* buf, int32_t count) {
-  Block b(block);
-  if (!b) return ERR_IO;
-  kvstg::Stream* s = b.stream(slot);
-  if (!s) return ERR_BAD_SLOT;
-  if (count < 0) return b.record(kvstg::STATUS_INVALID_PARAMETER);
-  uint32_t done = 0;
-  Status st = s->write(buf, static_cast<uint32_t>(count), &done);
-  b.record(st);
-  return kvstg::failed(st) ? codeOf(st) : static_cast<int32_t>(done);
+  return transfer(block, slot, count,
+                  [buf](kvstg::Stream* s, uint32_t n, uint32_t* done) { return s->write(buf, n, done); });
 }
 
 ResultCode oleLastError(SizedHandle block) {

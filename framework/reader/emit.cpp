@@ -3,6 +3,7 @@
 #include "framework/reader/emit.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "framework/common/fileobj.h"
 #include "framework/common/result.h"
@@ -37,6 +38,19 @@ void nameField(char (&field)[OBJECT_NAME_SIZE], const char* name) {
   std::memset(field, 0, sizeof field);
   size_t length = boundedLength(name, OBJECT_NAME_SIZE - 1);
   if (length > 0) std::memcpy(field, name, length);
+}
+
+// One code and the value it carries.
+struct CodeValue {
+  int16_t code;
+  int32_t value;
+};
+
+// Each code with its value, in order; the last result.
+int16_t emitValues(std::initializer_list<CodeValue> values) {
+  int16_t r = 0;
+  for (const CodeValue& v : values) r = recEmit(v.code, v.value);
+  return r;
 }
 
 }  // namespace
@@ -152,36 +166,42 @@ int16_t recEmitObjectName(int16_t objectId, const char* name) {
 }
 
 int16_t recEmitPageSetup(const PageSetup* page) {
-  recEmit(EMIT_PAGE_HEIGHT, page->height);
-  recEmit(EMIT_PAGE_WIDTH, page->width);
-  recEmit(EMIT_MARGIN_TOP, page->marginTop);
-  recEmit(EMIT_MARGIN_LEFT, page->marginLeft);
-  recEmit(EMIT_MARGIN_BOTTOM, page->marginBottom);
-  recEmit(EMIT_MARGIN_RIGHT, page->marginRight);
-  return recEmit(EMIT_PAGE_WORD7, page->gutter);
+  return emitValues({
+      {EMIT_PAGE_HEIGHT, page->height},
+      {EMIT_PAGE_WIDTH, page->width},
+      {EMIT_MARGIN_TOP, page->marginTop},
+      {EMIT_MARGIN_LEFT, page->marginLeft},
+      {EMIT_MARGIN_BOTTOM, page->marginBottom},
+      {EMIT_MARGIN_RIGHT, page->marginRight},
+      {EMIT_PAGE_WORD7, page->gutter},
+  });
 }
 
 int16_t recEmitCharProps(const CharProps* chars) {
-  recEmit(EMIT_ATTR_OFF, -1);
-  recEmit(EMIT_ATTR_ON, static_cast<int32_t>(chars->attributes));
-  recEmit(EMIT_FONT, chars->font);
-  recEmit(EMIT_SIZE, chars->size);
-  recEmit(EMIT_COLOR, chars->color);
-  recEmit(EMIT_BACK_COLOR, chars->backColor);
-  recEmit(EMIT_CHAR_BYTE_A, chars->byteA);
-  return recEmit(EMIT_CHAR_BYTE_B, chars->byteB);
+  return emitValues({
+      {EMIT_ATTR_OFF, -1},
+      {EMIT_ATTR_ON, static_cast<int32_t>(chars->attributes)},
+      {EMIT_FONT, chars->font},
+      {EMIT_SIZE, chars->size},
+      {EMIT_COLOR, chars->color},
+      {EMIT_BACK_COLOR, chars->backColor},
+      {EMIT_CHAR_BYTE_A, chars->byteA},
+      {EMIT_CHAR_BYTE_B, chars->byteB},
+  });
 }
 
 int16_t recEmitParaProps(const ParaProps* para) {
   if (para->stylePresent) recEmit(EMIT_PARA_STYLE, para->styleId);
-  recEmit(EMIT_ALIGN, para->alignment);
-  recEmit(EMIT_FIRST_INDENT, para->firstIndent);
-  recEmit(EMIT_LEFT_INDENT, para->leftIndent);
-  recEmit(EMIT_RIGHT_INDENT, para->rightIndent);
-  recEmit(EMIT_LINE_HEIGHT, para->lineHeight);
-  recEmit(EMIT_SPACE_BEFORE, para->spaceBefore);
-  recEmit(EMIT_SPACE_AFTER, para->spaceAfter);
-  recEmit(EMIT_LINE_SPACING, para->lineSpacing);
+  emitValues({
+      {EMIT_ALIGN, para->alignment},
+      {EMIT_FIRST_INDENT, para->firstIndent},
+      {EMIT_LEFT_INDENT, para->leftIndent},
+      {EMIT_RIGHT_INDENT, para->rightIndent},
+      {EMIT_LINE_HEIGHT, para->lineHeight},
+      {EMIT_SPACE_BEFORE, para->spaceBefore},
+      {EMIT_SPACE_AFTER, para->spaceAfter},
+      {EMIT_LINE_SPACING, para->lineSpacing},
+  });
   recEmitStruct(EMIT_BORDERS, &para->borders);
   int16_t r = recEmit(EMIT_TABS_CLEAR);
   // The count is the record's own; it is bounded by the list it counts.

@@ -27,15 +27,8 @@ void freeOwned(uint16_t* field) {
 }  // namespace
 
 CellBlock* ssNewCellBlock() {
-  SizedHandle h = memAlloc(sizeof(CellBlock));
-  if (!h) return nullptr;
-  auto* block = static_cast<CellBlock*>(memLock(h));
-  if (!block) {
-    memFree(h);
-    return nullptr;
-  }
-  std::memset(block, 0, sizeof *block);
-  block->ownHandle = h;
+  CellBlock* block = memNewRecord<CellBlock>();
+  if (!block) return nullptr;
   block->pageWidth = 12240;
   block->pageHeight = 15840;
   block->leftMargin = block->rightMargin = block->topMargin = block->bottomMargin = 1440;
@@ -72,9 +65,7 @@ void ssFreeCellBlock(CellBlock* block) {
   freeOwned(&block->spareHandle1);
   freeOwned(&block->spareHandle2);
   block->objectFile = 0;
-  SizedHandle own = block->ownHandle;
-  memUnlock(own);
-  memFree(own);
+  memFreeRecord(block);
 }
 
 void ssSetCellText(CellBlock* block, const char* text, size_t length) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "framework/sheet/values.h"
+
 namespace {
 
 constexpr int EXT_BIAS = 16383;
@@ -32,18 +34,6 @@ Extended80 join(bool negative, int exponent, uint64_t significand) {
   v.le[8] = static_cast<uint8_t>(top);
   v.le[9] = static_cast<uint8_t>(top >> 8);
   return v;
-}
-
-uint64_t doubleBits(double d) {
-  uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
-
-double bitsDouble(uint64_t b) {
-  double d;
-  std::memcpy(&d, &b, sizeof d);
-  return d;
 }
 
 // m shifted right by s bits, rounded to nearest with ties to even.
@@ -130,7 +120,7 @@ FixedDigits fixedDigits(double value, int d) {
 }  // namespace
 
 Extended80 macDoubleToExtended(double value) {
-  uint64_t b = doubleBits(value);
+  uint64_t b = ssBitsOfDouble(value);
   bool negative = (b >> 63) != 0;
   int e = static_cast<int>((b >> 52) & 0x7FF);
   uint64_t frac = b & ((1ull << 52) - 1);
@@ -153,34 +143,34 @@ double macExtendedNarrow(const Extended80& value) {
   uint64_t sign = p.negative ? (1ull << 63) : 0;
   if (p.exponent == 0x7FFF) {
     uint64_t fraction = p.significand & ~(1ull << 63);
-    if (fraction == 0) return bitsDouble(sign | (0x7FFull << 52));
+    if (fraction == 0) return ssDoubleFromBits(sign | (0x7FFull << 52));
     uint64_t payload = (fraction >> 11) & ((1ull << 52) - 1);
     if (payload == 0) payload = 1ull << 51;  // a NaN stays a NaN
-    return bitsDouble(sign | (0x7FFull << 52) | payload);
+    return ssDoubleFromBits(sign | (0x7FFull << 52) | payload);
   }
-  if (p.significand == 0) return bitsDouble(sign);
+  if (p.significand == 0) return ssDoubleFromBits(sign);
   // Normalise: the value is significand x 2^(unbiased - 63).
   int unbiased = (p.exponent == 0 ? 1 : p.exponent) - EXT_BIAS;
   uint64_t m = p.significand;
   int lead = __builtin_clzll(m);
   m <<= lead;
   unbiased -= lead;
-  if (unbiased > DBL_BIAS) return bitsDouble(sign | (0x7FFull << 52));
+  if (unbiased > DBL_BIAS) return ssDoubleFromBits(sign | (0x7FFull << 52));
   if (unbiased >= -1022) {
     uint64_t kept = shiftRound(m, 11);  // 53 bits, or 2^53 after rounding up
     if (kept >> 53) {
       kept >>= 1;
       ++unbiased;
-      if (unbiased > DBL_BIAS) return bitsDouble(sign | (0x7FFull << 52));
+      if (unbiased > DBL_BIAS) return ssDoubleFromBits(sign | (0x7FFull << 52));
     }
     uint64_t e = static_cast<uint64_t>(unbiased + DBL_BIAS);
-    return bitsDouble(sign | (e << 52) | (kept & ((1ull << 52) - 1)));
+    return ssDoubleFromBits(sign | (e << 52) | (kept & ((1ull << 52) - 1)));
   }
   // Below the normal range: a denormal double, fraction x 2^-1074.
   int s = -1011 - unbiased;
   uint64_t fraction = shiftRound(m, s);
   // Rounding up may reach the smallest normal, whose bits follow on.
-  return bitsDouble(sign | fraction);
+  return ssDoubleFromBits(sign | fraction);
 }
 
 Extended80 macExtendedFromBE(const uint8_t* be10) {

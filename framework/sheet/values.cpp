@@ -1,5 +1,6 @@
 #include "framework/sheet/values.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -26,14 +27,6 @@ double ssGetDouble(const void* bytes) {
   return *ssSharedDouble();
 }
 
-double ssDoubleFromBits(uint64_t bits) {
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
+double ssDoubleFromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
 
-uint64_t ssBitsOfDouble(double value) {
-  uint64_t b;
-  std::memcpy(&b, &value, sizeof b);
-  return b;
-}
+uint64_t ssBitsOfDouble(double value) { return std::bit_cast<uint64_t>(value); }

@@ -215,9 +215,21 @@ TreeResult BTree::find(const Bytes& key, Bytes* record) {
   if (!seek(key, &leaf, &i)) return TreeResult::DAMAGED;
   if (i >= static_cast<int>(leaf.recs.size())) return TreeResult::NOT_FOUND;
   const Bytes& rec = leaf.recs[i];
-  if (compare(rec.data(), recordKeySize(rec), key.data(), key.size()) != 0)
-    return TreeResult::NOT_FOUND;
+  if (!hasKey(rec, key)) return TreeResult::NOT_FOUND;
   if (record) *record = rec;
+  return TreeResult::OK;
+}
+
+bool BTree::hasKey(const Bytes& record, const Bytes& key) const {
+  return compare(record.data(), recordKeySize(record), key.data(), key.size()) == 0;
+}
+
+TreeResult BTree::descendTo(const Bytes& key, std::vector<Step>* path) {
+  if (!descend(key, path)) return TreeResult::DAMAGED;
+  if (path->empty()) return TreeResult::NOT_FOUND;
+  const Step& leaf = path->back();
+  if (leaf.index >= static_cast<int>(leaf.node.recs.size()) || !hasKey(leaf.node.recs[leaf.index], key))
+    return TreeResult::NOT_FOUND;
   return TreeResult::OK;
 }
 
@@ -506,14 +518,9 @@ TreeResult BTree::insert(const Bytes& record) {
 
 TreeResult BTree::remove(const Bytes& key) {
   std::vector<Step> path;
-  if (!descend(key, &path)) return TreeResult::DAMAGED;
-  if (path.empty()) return TreeResult::NOT_FOUND;
+  if (TreeResult r = descendTo(key, &path); r != TreeResult::OK) return r;
   Step& leafStep = path.back();
   std::vector<Bytes>& recs = leafStep.node.recs;
-  if (leafStep.index >= static_cast<int>(recs.size()) ||
-      compare(recs[leafStep.index].data(), recordKeySize(recs[leafStep.index]), key.data(),
-              key.size()) != 0)
-    return TreeResult::NOT_FOUND;
   recs.erase(recs.begin() + leafStep.index);
   if (nrecs_ > 0) --nrecs_;
 
@@ -566,15 +573,9 @@ TreeResult BTree::remove(const Bytes& key) {
 TreeResult BTree::update(const Bytes& record) {
   Bytes key(record.begin(), record.begin() + static_cast<long>(recordKeySize(record)));
   std::vector<Step> path;
-  if (!descend(key, &path)) return TreeResult::DAMAGED;
-  if (path.empty()) return TreeResult::NOT_FOUND;
+  if (TreeResult r = descendTo(key, &path); r != TreeResult::OK) return r;
   Step& leafStep = path.back();
-  std::vector<Bytes>& recs = leafStep.node.recs;
-  if (leafStep.index >= static_cast<int>(recs.size()) ||
-      compare(recs[leafStep.index].data(), recordKeySize(recs[leafStep.index]), key.data(),
-              key.size()) != 0)
-    return TreeResult::NOT_FOUND;
-  recs[leafStep.index] = record;
+  leafStep.node.recs[leafStep.index] = record;
   if (fits(leafStep.node)) return writeNode(leafStep.node) ? TreeResult::OK : TreeResult::DAMAGED;
   TreeResult r = remove(key);
   return r == TreeResult::OK ? insert(record) : r;

@@ -64,6 +64,9 @@ class BTree {
     int index;
   };
   bool descend(const Bytes& key, std::vector<Step>* path);
+  // The path down to the leaf record of exactly this key.
+  TreeResult descendTo(const Bytes& key, std::vector<Step>* path);
+  bool hasKey(const Bytes& record, const Bytes& key) const;
   bool keyValid(const uint8_t* key, size_t len) const;
   bool nodeOffset(uint32_t n, uint64_t* offset) const;
   bool writeNode(const Node& node);

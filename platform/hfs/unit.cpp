@@ -61,11 +61,14 @@ void UnitDevice::close() {
   size_ = 0;
 }
 
-bool UnitDevice::read(uint64_t offset, void* buf, size_t count) const {
-  if (fd_ < 0 || offset > size_ || count > size_ - offset) return false;
-  auto* p = static_cast<uint8_t*>(buf);
+namespace {
+
+// Moves all count bytes at offset through io (pread or pwrite), again
+// after an interruption or a short transfer; false when one moves nothing.
+template <typename Byte, typename Io>
+bool transferAll(int fd, uint64_t offset, Byte* p, size_t count, Io io) {
   while (count > 0) {
-    ssize_t n = pread(fd_, p, count, static_cast<off_t>(offset));
+    ssize_t n = io(fd, p, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -75,18 +78,16 @@ bool UnitDevice::read(uint64_t offset, void* buf, size_t count) const {
   return true;
 }
 
+}  // namespace
+
+bool UnitDevice::read(uint64_t offset, void* buf, size_t count) const {
+  if (fd_ < 0 || offset > size_ || count > size_ - offset) return false;
+  return transferAll(fd_, offset, static_cast<uint8_t*>(buf), count, ::pread);
+}
+
 bool UnitDevice::write(uint64_t offset, const void* buf, size_t count) {
   if (fd_ < 0 || readOnly_ || offset > size_ || count > size_ - offset) return false;
-  const auto* p = static_cast<const uint8_t*>(buf);
-  while (count > 0) {
-    ssize_t n = pwrite(fd_, p, count, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    count -= static_cast<size_t>(n);
-  }
-  return true;
+  return transferAll(fd_, offset, static_cast<const uint8_t*>(buf), count, ::pwrite);
 }
 
 bool UnitDevice::sync() { return fd_ >= 0 && fdatasync(fd_) == 0; }

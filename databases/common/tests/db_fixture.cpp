@@ -97,7 +97,7 @@ int16_t dbCollectMessage(const uint8_t* message) {
 }
 
 void DbLibraries::SetUp() {
-  KernelTest::SetUp();
+  ScratchDriveWithWindir::SetUp();
   ASSERT_TRUE(kern::dosPathOf(KV_BIN_DIR, &modules_));
   dbMessages().clear();
   blocks_ = kern::globalBlockCount();
@@ -109,7 +109,7 @@ void DbLibraries::TearDown() {
   EXPECT_EQ(kern::dosOpenHandleCount(), handles_) << "files left open";
   for (kern::ModuleHandle m : loaded_) kern::freeModule(m);
   loaded_.clear();
-  KernelTest::TearDown();
+  ScratchDriveWithWindir::TearDown();
 }
 
 SheetEntry DbLibraries::entry(const std::string& dll, const char* name) {

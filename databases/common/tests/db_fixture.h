@@ -11,8 +11,8 @@
 
 #include "databases/common/interchange.h"
 #include "framework/sheet/protocol.h"
-#include "kernel_fixture.h"
 #include "platform/kernel/module.h"
+#include "tests/support/scratch_drive.h"
 
 // One value of a record, as the interchange record carries it.
 struct DbValue {
@@ -49,7 +49,7 @@ struct DbTable {
 // The values of the record now held, without moving its read position.
 DbRow dbRowOf(InterchangeRecord* record);
 
-class DbLibraries : public KernelTest {
+class DbLibraries : public ScratchDriveWithWindir {
  protected:
   void SetUp() override;
   void TearDown() override;

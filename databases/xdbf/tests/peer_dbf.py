@@ -12,42 +12,16 @@ carry their block number as text (the memo file is not read); names are
 written in capitals, at most 10 characters, a repeated one as _FIELDn."""
 import csv
 import datetime
-import io
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-SKIP = 77
+from peers import kvcells as run_kvcells, run_check, sheetjs, skip, unquote
+
 PC = "0x4D530001"  # comma values with CR LF lines, Windows characters
-
-
-def skip(why):
-    print("skipped: " + why)
-    sys.exit(SKIP)
-
-
-def unquote(text):
-    """The bytes of a text kvcells printed with its escapes."""
-    body = text[1:-1]
-    out, i = bytearray(), 0
-    while i < len(body):
-        ch = body[i]
-        if ch == "\\":
-            nxt = body[i + 1]
-            if nxt == "x":
-                out.append(int(body[i + 2:i + 4], 16))
-                i += 4
-                continue
-            out += {"n": b"\n", "r": b"\r", "t": b"\t"}.get(nxt, nxt.encode())
-            i += 2
-            continue
-        out += ch.encode()
-        i += 1
-    return bytes(out)
 
 
 class Table:
@@ -58,14 +32,11 @@ class Table:
 
 def ours(kvcells, module, path, option=None):
     """What our reader hands over, through kvcells."""
-    cmd = [kvcells, module, path, "--database"]
+    args = [module, path, "--database"]
     if option:
-        cmd += ["--option", option]
-    run = subprocess.run(cmd, capture_output=True)
-    if run.returncode != 0:
-        sys.exit("kvcells failed on %s: %s" % (path, run.stderr.decode("latin-1")))
+        args += ["--option", option]
     t = Table()
-    for line in run.stdout.decode("latin-1").splitlines():
+    for line in run_kvcells(kvcells, args, path).splitlines():
         m = re.match(r'field (\d+) (".*") (\w+) length (\d+) decimals (\d+) format (\d+)$', line)
         if m:
             t.fields.append((unquote(m.group(2)).decode("latin-1"), m.group(3), int(m.group(4)), int(m.group(5))))
@@ -89,15 +60,13 @@ def ours(kvcells, module, path, option=None):
 
 
 def kvcells_convert(kvcells, src_module, src, dst_module, dst, option=None, dst_option=None):
-    cmd = [kvcells, src_module, src, "--database"]
+    args = [src_module, src, "--database"]
     if option:
-        cmd += ["--option", option]
-    cmd += ["--to", dst_module, dst]
+        args += ["--option", option]
+    args += ["--to", dst_module, dst]
     if dst_option:
-        cmd += ["--option", dst_option]
-    run = subprocess.run(cmd, capture_output=True)
-    if run.returncode != 0:
-        sys.exit("kvcells --to failed on %s: %s" % (src, run.stderr.decode("latin-1")))
+        args += ["--option", dst_option]
+    run_kvcells(kvcells, args, src + " --to " + dst)
 
 
 def ansi_equal(ours_bytes, peer_text):
@@ -371,14 +340,7 @@ process.stdout.write(JSON.stringify(rows));
 
 
 def check_sheetjs(kvcells, corpus, work):
-    node, npm = shutil.which("node"), shutil.which("npm")
-    if not node or not npm:
-        skip("node is not installed")
-    root = subprocess.run([npm, "root", "-g"], capture_output=True, text=True).stdout.strip()
-    given = os.environ.get("NODE_PATH")
-    env = dict(os.environ, NODE_PATH=(given + ":" + root) if given else root)
-    if subprocess.run([node, "-e", "require('xlsx')"], env=env, capture_output=True).returncode != 0:
-        skip("npm's xlsx (SheetJS) is not installed")
+    node, env = sheetjs()
     problems = []
     src = os.path.join(corpus, "dbf", "dbase_02.dbf")
     mine = ours(kvcells, "xdbf", src)
@@ -443,21 +405,16 @@ def check_shapelib(kvcells, corpus, work):
 
 def main():
     peer, kvcells, corpus = sys.argv[1], sys.argv[2], sys.argv[3]
-    work = tempfile.mkdtemp(prefix="kvdbf-")
-    try:
+    check = {"dbfread": check_dbfread, "dbfdump": check_dbfdump, "gnumeric": check_gnumeric,
+             "sheetjs": check_sheetjs, "shapelib": check_shapelib}[peer]
+
+    def run(work):
         # Our own copies: the converters open a file denying others, and the
         # peer tests run side by side.
         shutil.copytree(os.path.join(corpus, "dbf"), os.path.join(work, "corpus", "dbf"))
-        corpus = os.path.join(work, "corpus")
-        check = {"dbfread": check_dbfread, "dbfdump": check_dbfdump, "gnumeric": check_gnumeric,
-                 "sheetjs": check_sheetjs, "shapelib": check_shapelib}[peer]
-        problems = check(kvcells, corpus, work)
-        for p in problems[:30]:
-            print(p)
-        print("%s: %d differences" % (peer, len(problems)))
-        return 1 if problems else 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+        return check(kvcells, os.path.join(work, "corpus"), work), None
+
+    return run_check("kvdbf-", run, lambda problems, _: "%s: %d differences" % (peer, len(problems)), shown=30)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,4 @@
 // The command frame: opens, closes, small commands, output names.
-#include <filesystem>
 
 #include "db_fixture.h"
 #include "dbf_builder.h"
@@ -37,10 +36,10 @@ TEST_F(XdbfCommands, AWriterKeepsItsFileOnSuccessAndDeletesItOnFailure) {
     void* record = nullptr;
     ASSERT_EQ(wtr_(SS_CMD_OPEN_WRITER, &context, reinterpret_cast<intptr_t>(&record), ssFileArg(out.get())), 0);
     ASSERT_NE(record, nullptr);
-    EXPECT_TRUE(std::filesystem::exists(host("w.dbf")));
+    EXPECT_TRUE(existsHost("w.dbf"));
     int32_t status = result;
     EXPECT_EQ(wtr_(SS_CMD_CLOSE, context, reinterpret_cast<intptr_t>(record), &status), 0);
-    EXPECT_EQ(std::filesystem::exists(host("w.dbf")), result == 0) << result;
+    EXPECT_EQ(existsHost("w.dbf"), result == 0) << result;
   }
 }
 
@@ -50,7 +49,7 @@ TEST_F(XdbfCommands, AReaderClosedRightAfterItsOpenLeavesTheSource) {
   ASSERT_EQ(rdr_(SS_CMD_OPEN_READER, &context, 0, ssFileArg(in.get())), 0);
   int32_t zero = 0;
   EXPECT_EQ(rdr_(SS_CMD_CLOSE, context, 0, &zero), 0);
-  EXPECT_TRUE(std::filesystem::exists(host("r.dbf")));
+  EXPECT_TRUE(existsHost("r.dbf"));
 }
 
 TEST_F(XdbfCommands, OpeningAMissingSourceIsAnError) {

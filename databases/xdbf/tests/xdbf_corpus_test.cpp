@@ -2,19 +2,13 @@
 // files themselves hold them; the values against the peers are in
 // peer_dbf.py.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "db_fixture.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
-std::string corpus(const std::string& name) {
-  std::ifstream in(std::string(KV_CORPUS_DIR) + "/dbf/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string corpus(const std::string& name) { return readCorpusFile("dbf/" + name); }
 
 class XdbfCorpus : public DbLibraries {};
 

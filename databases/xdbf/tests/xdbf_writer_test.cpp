@@ -3,8 +3,6 @@
 #include "db_fixture.h"
 #include "dbf_builder.h"
 
-#include <filesystem>
-
 #include "platform/kernel/faults.h"
 
 namespace {
@@ -254,7 +252,7 @@ TEST_F(XdbfWriter, AFailedConversionLeavesNoFile) {
   std::string f = write("XDBF.DLL", {text("A", 200)}, std::vector<DbRow>(20, DbRow{V::str(0, "x")}), 0, &result);
   kern::clearFaults();
   EXPECT_EQ(result, ERR_DISK_FULL);
-  EXPECT_FALSE(std::filesystem::exists(host("written.out")));
+  EXPECT_FALSE(existsHost("written.out"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
-#include "scratch_drive.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 

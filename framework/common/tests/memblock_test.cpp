@@ -183,3 +183,47 @@ TEST_F(MemBlock, ScopedHelpersReleaseWhatTheyHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Packed as a converter's context is: a block's payload is 2-byte aligned.
+#pragma pack(push, 2)
+struct OwnRecord {
+  uint32_t before;
+  SizedHandle ownHandle;
+  uint8_t rest[40];
+};
+#pragma pack(pop)
+
+}  // namespace
+
+TEST_F(MemBlock, ARecordOfItsOwnIsZeroedLockedAndNamesItsBlock) {
+  // What the block held before does not show through.
+  SizedHandle used = patterned(sizeof(OwnRecord) + 2);
+  memFree(used);
+  OwnRecord* r = memNewRecord<OwnRecord>();
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(r->ownHandle, 0);
+  EXPECT_EQ(memSize(r->ownHandle), sizeof(OwnRecord));
+  EXPECT_EQ(kern::globalLockCount(r->ownHandle), 1u);
+  EXPECT_EQ(memLock(r->ownHandle), r);
+  memUnlock(r->ownHandle);
+  uint32_t before = r->before;  // a packed field: read by value
+  EXPECT_EQ(before, 0u);
+  for (uint8_t b : r->rest) EXPECT_EQ(b, 0);
+  memFreeRecord(r);  // TearDown counts the blocks
+}
+
+TEST_F(MemBlock, NoRecordWhenMemoryIsShort) {
+  kern::faults().allocsLeft = 0;
+  EXPECT_EQ(memNewRecord<OwnRecord>(), nullptr);
+}
+
+TEST_F(MemBlock, FreeingALockedBlockClearsItsHandle) {
+  SizedHandle h = memAlloc(16);
+  ASSERT_NE(memLock(h), nullptr);
+  memFreeLocked(&h);
+  EXPECT_EQ(h, 0);
+  memFreeLocked(&h);  // no block: nothing to do
+  EXPECT_EQ(h, 0);
+}

@@ -12,7 +12,7 @@
 #include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
 #include "platform/storage/storage.h"
-#include "scratch_drive.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 

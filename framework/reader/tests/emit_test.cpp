@@ -8,16 +8,9 @@
 #include "framework/reader/emit.h"
 #include "framework/reader/queries.h"
 #include "reader_fixture.h"
+#include "tests/support/records.h"
 
 namespace {
-
-template <typename T>
-T payloadAs(const RecFileRecord& r) {
-  T v{};
-  EXPECT_EQ(r.payload.size(), sizeof v);
-  std::memcpy(&v, r.payload.data(), std::min(sizeof v, r.payload.size()));
-  return v;
-}
 
 template <typename T>
 bool sameBytes(const T& a, const T& b) {

@@ -3,8 +3,6 @@
 // step, and the format test.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "fake_format.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/result.h"
@@ -26,14 +24,14 @@ int16_t status(ConversionBlock* block, int16_t percent) {
   return gStopAt >= 0 && int16_t(gPercents.size()) > gStopAt ? ERR_CANCELLED : 0;
 }
 
-class EntryTest : public ScratchDrive {
+class EntryTest : public ReaderDrive {
  protected:
   void SetUp() override {
-    ScratchDrive::SetUp();
+    ReaderDrive::SetUp();
     fakeReset();
     gPercents.clear();
     gStopAt = -1;
-    writeHost("in.doc", {'x'});
+    writeHost("in.doc", "x");
     block_.inputPath = input_.c_str();
     block_.outputPath = output_.c_str();
     block_.statusProc = status;
@@ -44,7 +42,7 @@ class EntryTest : public ScratchDrive {
     // Whatever happened, the conversion freed what it made.
     EXPECT_EQ(kern::globalBlockCount(), blocks_);
     fakeReset();
-    ScratchDrive::TearDown();
+    ReaderDrive::TearDown();
   }
   RecFile output() const {
     RecFile file;
@@ -150,7 +148,7 @@ TEST_F(EntryTest, AnOutputThatCannotBeCreatedSendsNoFormatCommand) {
   block_.outputPath = output_.c_str();
   EXPECT_EQ(QX2RDR(&block_), ERR_NOT_FOUND);
   EXPECT_TRUE(fakeLog().empty());
-  EXPECT_FALSE(std::filesystem::exists(host("no-such-dir")));
+  EXPECT_FALSE(existsHost("no-such-dir"));
 }
 
 TEST_F(EntryTest, TheFirstFailureDecidesAndTheLaterStepsStillRun) {

@@ -1,54 +1,17 @@
 #include "reader_fixture.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "framework/common/fileobj.h"
 #include "framework/reader/recfile_print.h"
 #include "framework/reader/stream.h"
 #include "framework/reader/writer.h"
-#include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
-#include "platform/kernel/settings.h"
 
-void ScratchDrive::SetUp() {
-  char tmpl[] = "/tmp/kvreader-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
-  setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
-  setenv("TEMP", "D:\\", 1);
-  kern::settingsReload();
-  kern::clearFaults();
-}
-
-void ScratchDrive::TearDown() {
-  kern::clearFaults();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
-  unsetenv("KALVEX_DRIVES");
-  unsetenv("TEMP");
-  kern::settingsReload();
-}
-
-std::vector<std::string> ScratchDrive::files() const {
-  std::vector<std::string> names;
-  for (auto& e : std::filesystem::directory_iterator(root_)) names.push_back(e.path().filename());
-  return names;
-}
-
-void ScratchDrive::writeHost(const std::string& rel, const std::vector<uint8_t>& bytes) const {
-  std::ofstream(host(rel), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-SizedHandle ScratchDrive::openFile(const std::string& rel) const {
-  SizedHandle f = fileFromPath(("D:\\" + rel).c_str());
+SizedHandle ReaderDrive::openFile(const std::string& rel) const {
+  SizedHandle f = fileFromPath(dos(rel).c_str());
   if (f == 0) return 0;
-  if (!std::filesystem::exists(host(rel))) fileCreate(f, FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR);
+  if (!existsHost(rel)) fileCreate(f, FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR);
   if (fileOpen(f, FILE_OPEN_READWRITE) != 0) {
     memFree(f);
     return 0;
@@ -88,7 +51,7 @@ std::string summarize(const RecFile& file) {
 }
 
 void RecordTest::SetUp() {
-  ScratchDrive::SetUp();
+  ReaderDrive::SetUp();
   blocksBefore_ = kern::globalBlockCount();
   recStreamSetDispatcher(nullptr);
   spool_ = openFile("spool.rec");
@@ -103,7 +66,7 @@ void RecordTest::TearDown() {
   memFree(spool_);
   // Every block the stream made is gone again.
   EXPECT_EQ(kern::globalBlockCount(), blocksBefore_);
-  ScratchDrive::TearDown();
+  ReaderDrive::TearDown();
 }
 
 void RecordTest::restart() {

@@ -1,6 +1,5 @@
-// A record stream on a spool file of the test's own, in a scratch directory
-// mapped as drive D: (also TEMP), with helpers to emit codes and to read the
-// spool back as records.
+// A record stream on a spool file of the test's own, on the scratch drive,
+// with helpers to emit codes and to read the spool back as records.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,21 +9,16 @@
 #include "framework/common/memblock.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
+#include "tests/support/scratch_drive.h"
 
-class ScratchDrive : public ::testing::Test {
+class ReaderDrive : public ScratchDrive {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  std::string host(const std::string& rel) const { return root_ + "/" + rel; }
-  // Names of the files in the scratch directory.
-  std::vector<std::string> files() const;
-  void writeHost(const std::string& rel, const std::vector<uint8_t>& bytes) const;
-  // A file object open for reading and writing on a new scratch file.
+  // A file object open for reading and writing on a scratch file, made
+  // when it is not there.
   SizedHandle openFile(const std::string& rel) const;
-  std::string root_;
 };
 
-class RecordTest : public ScratchDrive {
+class RecordTest : public ReaderDrive {
  protected:
   void SetUp() override;
   void TearDown() override;

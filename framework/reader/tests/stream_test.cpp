@@ -74,10 +74,10 @@ struct Fetched {
 
 }  // namespace
 
-class StreamTest : public ScratchDrive {
+class StreamTest : public ReaderDrive {
  protected:
   void SetUp() override {
-    ScratchDrive::SetUp();
+    ReaderDrive::SetUp();
     blocks_ = kern::globalBlockCount();
     gConvert = nullptr;
     gConverts = 0;
@@ -92,7 +92,7 @@ class StreamTest : public ScratchDrive {
       memFree(f);
     }
     EXPECT_EQ(kern::globalBlockCount(), blocks_);
-    ScratchDrive::TearDown();
+    ReaderDrive::TearDown();
   }
   SizedHandle open(const std::string& name) {
     SizedHandle f = openFile(name);

@@ -9,6 +9,7 @@
 #include "framework/reader/writer.h"
 #include "platform/kernel/faults.h"
 #include "reader_fixture.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ std::vector<uint8_t> rec(int16_t code, const std::vector<uint8_t>& payload) {
 }
 
 std::vector<uint8_t> word(int16_t w) { return bytesOf(w); }
-
-template <typename T>
-T payloadAs(const RecFileRecord& r) {
-  T v{};
-  EXPECT_EQ(r.payload.size(), sizeof v);
-  std::memcpy(&v, r.payload.data(), std::min(sizeof v, r.payload.size()));
-  return v;
-}
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 #include "framework/sheet/handlers.h"
 #include "framework/sheet/protocol.h"
 #include "framework/sheet/wordio.h"
-#include "kernel_fixture.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -28,22 +28,6 @@ struct TestContext {
 };
 #pragma pack(pop)
 
-void* newTestContext() {
-  SizedHandle h = memAlloc(sizeof(TestContext));
-  if (!h) return nullptr;
-  auto* c = static_cast<TestContext*>(memLock(h));
-  std::memset(c, 0, sizeof *c);
-  c->ownHandle = h;
-  return c;
-}
-
-void freeTestContext(void* p) {
-  auto* c = static_cast<TestContext*>(p);
-  SizedHandle h = c->ownHandle;
-  memUnlock(h);
-  memFree(h);
-}
-
 int16_t acceptsHello(SizedHandle file) {
   char head[5] = {};
   fileRead(file, head, 5);
@@ -59,6 +43,9 @@ int readTestByte(void* p) {
 
 void writeTestByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->push_back(b); }
 
+void* newTestContext() { return memNewRecord<TestContext>(); }
+void freeTestContext(void* p) { memFreeRecord(static_cast<TestContext*>(p)); }
+
 const SheetHooks TEST_HOOKS = {
     .catchPoint = &testPoint,
     .newContext = newTestContext,
@@ -71,7 +58,7 @@ const SheetHooks TEST_HOOKS = {
     .writeByte = writeTestByte,
 };
 
-class Handlers : public KernelTest {};
+class Handlers : public ScratchDriveWithWindir {};
 
 }  // namespace
 

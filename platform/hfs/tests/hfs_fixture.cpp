@@ -1,37 +1,24 @@
 #include "hfs_fixture.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/hfs/format.h"
 #include "platform/kernel/settings.h"
-
-extern char** environ;
+#include "tests/support/processes.h"
 
 namespace {
 char g_entryBuffer[HFS_ENTRY_BUFFER_SIZE];
 }
 
 void HfsTest::SetUp() {
-  char tmpl[] = "/tmp/kvhfs-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
+  ScratchDrive::SetUp();
   hfsSetEntryBuffer(g_entryBuffer, sizeof g_entryBuffer);
 }
 
 void HfsTest::TearDown() {
   hfsUnmountVolume();
   for (int unit = 0; unit < kern::FLOPPY_UNITS; ++unit) kern::settingSetFloppyDevice(unit, "");
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
+  ScratchDrive::TearDown();
 }
 
 void HfsTest::mapUnit(const std::string& image, int unit) {
@@ -46,8 +33,8 @@ void HfsTest::mount(int unit) {
 std::string HfsTest::formatted(const std::string& name, const char* label) {
   Bytes image;
   EXPECT_TRUE(hfs::buildEmptyVolume(label, 0xB0000000u, &image));
-  std::string p = path(name);
-  writeFile(p, image);
+  std::string p = host(name);
+  writeWholeFile(p, image);
   mapUnit(p);
   mount();
   return p;
@@ -114,16 +101,6 @@ Bytes HfsTest::readFork(uint32_t fileId, bool rsrc) {
   return out;
 }
 
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 Bytes pattern(size_t size, uint32_t seed) {
   Bytes b(size);
   uint32_t x = seed * 2654435761u + 1;
@@ -137,41 +114,10 @@ Bytes pattern(size_t size, uint32_t seed) {
 }
 
 bool peerAvailable() {
-  for (const char* tool : {"hformat", "hmount", "hcopy", "hls", "hattrib", "hmkdir", "humount"}) {
-    bool found = false;
-    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    std::string dir;
-    while (!found && std::getline(dirs, dir, ':'))
-      found = access((dir + "/" + tool).c_str(), X_OK) == 0;
-    if (!found) return false;
-  }
-  return true;
+  return programsOnPath({"hformat", "hmount", "hcopy", "hls", "hattrib", "hmkdir", "humount"});
 }
 
 int runPeer(const std::string& home, const std::vector<std::string>& argv, std::string* out) {
-  std::string outFile = home + "/.peer-out";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<std::string> env = {"HOME=" + home, "TZ=UTC", "PATH=/usr/bin:/bin:/usr/local/bin"};
-  std::vector<char*> envp, args;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> copy = argv;
-  for (std::string& a : copy) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  if (out) {
-    std::ifstream in(outFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    *out = ss.str();
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ProgramOptions options{{"HOME=" + home, "TZ=UTC", "PATH=/usr/bin:/bin:/usr/local/bin"}};
+  return runProgram(argv, options, out);
 }

@@ -1,5 +1,5 @@
-// A scratch directory with floppy images mapped as unit 0, and the
-// hfsutils peer run as a separate program.
+// Floppy images on the scratch drive, mapped as unit 0, and kit round
+// trips over the mounted volume.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "platform/hfs/hfs.h"
+#include "tests/support/host_files.h"
+#include "tests/support/scratch_drive.h"
 
 using Bytes = std::vector<uint8_t>;
 
-class HfsTest : public ::testing::Test {
+class HfsTest : public ScratchDrive {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
   // A new volume from our formatter, mapped as unit 0 and mounted.
   std::string formatted(const std::string& name, const char* label = "Test Disk");
   void mapUnit(const std::string& image, int unit = 0);
@@ -32,16 +33,12 @@ class HfsTest : public ::testing::Test {
   std::optional<MacDirEntry> find(const std::vector<MacDirEntry>& entries, const std::string& name);
   // Reads a fork of a file of the folder last listed.
   Bytes readFork(uint32_t fileId, bool rsrc);
-
-  std::string root_;
 };
 
-Bytes readFile(const std::string& path);
-void writeFile(const std::string& path, const Bytes& bytes);
 Bytes pattern(size_t size, uint32_t seed);
 
-// hfsutils, when installed.
+// hfsutils, the peer: whether all its programs are installed, and one of
+// them run with HOME set to the test's directory (hmount keeps its state
+// there) and TZ=UTC; its standard output goes to *out. Returns its exit status.
 bool peerAvailable();
-// Runs a program with HOME set to the test's directory (hmount keeps its
-// state there); its standard output goes to *out. Returns the exit status.
 int runPeer(const std::string& home, const std::vector<std::string>& argv, std::string* out = nullptr);

@@ -62,8 +62,8 @@ class HostileTest : public HfsTest {
 
   // Mounts the image and uses every call on it.
   Outcome exercise(const Bytes& image) {
-    std::string p = path("hostile.img");
-    writeFile(p, image);
+    std::string p = host("hostile.img");
+    writeWholeFile(p, image);
     mapUnit(p);
     Outcome o;
     int probe = hfsProbeDrive(0);
@@ -118,7 +118,7 @@ class HostileTest : public HfsTest {
       if (root[i].kind == MAC_ENTRY_FILE && hfsDeleteFile(root[i].id) != 0) o.failed = true;
     hfsUnmountVolume();
     // Nothing was written outside the image.
-    EXPECT_EQ(readFile(p).size(), hfs::FLOPPY_BYTES);
+    EXPECT_EQ(readWholeFileBytes(p).size(), hfs::FLOPPY_BYTES);
     return o;
   }
 
@@ -139,8 +139,8 @@ TEST_F(HostileTest, TheUndamagedVolumeIsUsable) {
 TEST_F(HostileTest, TruncatedImagesAreRefused) {
   for (size_t size : {size_t{0}, size_t{511}, size_t{1024}, size_t{1536}, size_t{4096}, size_t{40000},
                       size_t{hfs::FLOPPY_BYTES - 512}}) {
-    std::string p = path("short.img");
-    writeFile(p, Bytes(base_.begin(), base_.begin() + static_cast<long>(size)));
+    std::string p = host("short.img");
+    writeWholeFile(p, Bytes(base_.begin(), base_.begin() + static_cast<long>(size)));
     mapUnit(p);
     EXPECT_EQ(hfsProbeDrive(0), HFS_PROBE_UNREADABLE) << size;
     char name[32];

@@ -129,12 +129,12 @@ TEST_F(HfsTest, LargestFreeIsInWholeUnitsAndBoundsNewFiles) {
   uint32_t largest = hfsLargestFree();
   EXPECT_GT(largest, 1'000'000u);
   EXPECT_EQ(largest % 4096, 0u);
-  Bytes before = readFile(image);
+  Bytes before = readWholeFileBytes(image);
   uint32_t id;
   EXPECT_EQ(hfsCreateFile("Too Big", "TEXTttxt", HFS_ROOT_FOLDER, largest, 0, &id), HFS_ERR_NO_ROOM);
   EXPECT_EQ(hfsCreateFile("Too Big", "TEXTttxt", HFS_ROOT_FOLDER, largest / 2, largest / 2, &id),
             HFS_ERR_NO_ROOM);
-  EXPECT_EQ(readFile(image), before);
+  EXPECT_EQ(readWholeFileBytes(image), before);
   EXPECT_EQ(hfsCreateFile("Fits", "TEXTttxt", HFS_ROOT_FOLDER, largest - 4096, 0, &id), 0);
   EXPECT_LT(hfsLargestFree(), 4096u * 2);
 }
@@ -145,7 +145,7 @@ TEST_F(HfsTest, FailedChangesLeaveTheDiskAlone) {
   createFile(HFS_ROOT_FOLDER, "Memo", pattern(10, 1));
   mount();
   list(HFS_ROOT_FOLDER);
-  Bytes before = readFile(image);
+  Bytes before = readWholeFileBytes(image);
   uint32_t id;
   struct Case {
     const char* what;
@@ -165,7 +165,7 @@ TEST_F(HfsTest, FailedChangesLeaveTheDiskAlone) {
   };
   for (const Case& c : cases) {
     EXPECT_NE(c.result, 0) << c.what;
-    EXPECT_EQ(readFile(image), before) << c.what;
+    EXPECT_EQ(readWholeFileBytes(image), before) << c.what;
   }
   mount();
   EXPECT_EQ(list(HFS_ROOT_FOLDER).size(), 2u);
@@ -177,7 +177,7 @@ TEST_F(HfsTest, AWriteProtectedDiskIsRefused) {
   hfsUnmountVolume();
   ASSERT_EQ(chmod(image.c_str(), 0444), 0);
   EXPECT_EQ(hfsProbeDrive(0), HFS_PROBE_MAC + HFS_PROBE_WRITE_PROTECTED);
-  Bytes before = readFile(image);
+  Bytes before = readWholeFileBytes(image);
   mount();
   std::vector<MacDirEntry> entries = list(HFS_ROOT_FOLDER);
   ASSERT_EQ(entries.size(), 1u);
@@ -186,15 +186,15 @@ TEST_F(HfsTest, AWriteProtectedDiskIsRefused) {
   EXPECT_EQ(hfsCreateFolder(HFS_ROOT_FOLDER, &id, "New"), HFS_ERR_PROTECTED);
   EXPECT_EQ(hfsDeleteFile(entries[0].id), HFS_ERR_PROTECTED);
   EXPECT_EQ(readFork(entries[0].id, false), pattern(10, 1));
-  EXPECT_EQ(readFile(image), before);
+  EXPECT_EQ(readWholeFileBytes(image), before);
 }
 
 TEST_F(HfsTest, ProbeTellsTheKindOfDisk) {
-  writeFile(path("fat.img"), fatBootSector());
-  writeFile(path("zero.img"), Bytes(hfs::FLOPPY_BYTES, 0));
-  writeFile(path("short.img"), Bytes(819200, 0));
-  writeFile(path("rofat.img"), fatBootSector());
-  chmod(path("rofat.img").c_str(), 0444);
+  writeWholeFile(host("fat.img"), fatBootSector());
+  writeWholeFile(host("zero.img"), Bytes(hfs::FLOPPY_BYTES, 0));
+  writeWholeFile(host("short.img"), Bytes(819200, 0));
+  writeWholeFile(host("rofat.img"), fatBootSector());
+  chmod(host("rofat.img").c_str(), 0444);
   formatted("mac.img");
   hfsUnmountVolume();
   struct Case {
@@ -209,11 +209,11 @@ TEST_F(HfsTest, ProbeTellsTheKindOfDisk) {
       {"mac.img", HFS_PROBE_MAC},
   };
   for (const Case& c : cases) {
-    mapUnit(path(c.image), 1);
+    mapUnit(host(c.image), 1);
     EXPECT_EQ(hfsProbeDrive(1), c.probe) << c.image;
   }
   char name[32];
-  mapUnit(path("fat.img"), 1);
+  mapUnit(host("fat.img"), 1);
   EXPECT_NE(hfsMountVolume(1, name), 0);
   EXPECT_EQ(hfsProbeDrive(3), HFS_PROBE_NOT_HD);  // no drive there
 }
@@ -221,10 +221,10 @@ TEST_F(HfsTest, ProbeTellsTheKindOfDisk) {
 TEST_F(HfsTest, DriveTypesFollowTheFloppySettings) {
   EXPECT_EQ(hfsBiosDriveType(0), HFS_DRIVE_NONE);
   EXPECT_EQ(hfsFirstHdFloppy(), -1);
-  mapUnit(path("b.img"), 2);
+  mapUnit(host("b.img"), 2);
   EXPECT_EQ(hfsBiosDriveType(2), HFS_DRIVE_144);
   EXPECT_EQ(hfsFirstHdFloppy(), 2);
-  mapUnit(path("a.img"), 0);
+  mapUnit(host("a.img"), 0);
   EXPECT_EQ(hfsFirstHdFloppy(), 0);
   // Host drives have far more than 3,071 clusters, or clusters of more
   // than one sector: none is taken for a 1.44 MB disk.
@@ -271,7 +271,7 @@ TEST_F(HfsTest, RenamingAndReplacingInOneChange) {
   uint32_t rootFile = createFile(HFS_ROOT_FOLDER, "Report", pattern(9, 5));
   mount();
   list(folder);
-  Bytes before = readFile(image);
+  Bytes before = readWholeFileBytes(image);
   // Refusals change nothing: a taken name, a replaced file that does not
   // hold the name or lies elsewhere, a file replacing itself, a bad name.
   EXPECT_EQ(hfsRenameFile(fresh, "other", 0), HFS_ERR_EXISTS);
@@ -280,7 +280,7 @@ TEST_F(HfsTest, RenamingAndReplacingInOneChange) {
   EXPECT_NE(hfsRenameFile(fresh, "kvw new 1", fresh), 0);
   EXPECT_NE(hfsRenameFile(fresh, "a:b", 0), 0);
   EXPECT_NE(hfsRenameFile(fresh, "Report", 0), 0);  // taken, and not replaced
-  EXPECT_EQ(readFile(image), before);
+  EXPECT_EQ(readWholeFileBytes(image), before);
 
   uint32_t freeBefore = hfs::kit().vol.freeBlockCount();
   ASSERT_EQ(hfsRenameFile(fresh, "Report", old), 0) << hfsLastError();

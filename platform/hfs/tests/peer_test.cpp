@@ -2,7 +2,6 @@
 // through the kit; volumes our formatter builds and the kit fills read
 // through hfsutils.
 #include <map>
-#include <sstream>
 
 #include "hfs_fixture.h"
 #include "macbinary.h"
@@ -46,8 +45,8 @@ struct Peer {
 TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   NEED_PEER();
   Peer peer{root_};
-  std::string image = path("peer.img");
-  writeFile(image, Bytes(hfs::FLOPPY_BYTES, 0));
+  std::string image = host("peer.img");
+  writeWholeFile(image, Bytes(hfs::FLOPPY_BYTES, 0));
   ASSERT_EQ(peer.run({"hformat", "-l", "Peer Disk", image}), 0);
   ASSERT_EQ(peer.run({"hmount", image}), 0);
   for (const char* folder : {":Alpha", ":Alpha:Beta", ":Alpha:Beta:Gamma"})
@@ -57,8 +56,8 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   const char* folders[] = {":", ":Alpha:", ":Alpha:Beta:Gamma:"};
   for (int i = 0; i < 240; ++i) {
     MacBinaryFile f = sample(i);
-    std::string bin = path("in.bin");
-    writeFile(bin, macBinaryBuild(f));
+    std::string bin = host("in.bin");
+    writeWholeFile(bin, macBinaryBuild(f));
     std::string dest = folders[i % 3];
     ASSERT_EQ(peer.run({"hcopy", "-m", bin, dest}), 0) << f.name;
     expected[dest].push_back(f);
@@ -66,8 +65,8 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   // A fragmented file: free every other small file, then copy one large
   // file into the holes, so its extents continue in the extents tree.
   ASSERT_EQ(peer.run({"hmkdir", ":Frag"}), 0);
-  std::string small = path("small.bin");
-  writeFile(small, pattern(1536, 7));
+  std::string small = host("small.bin");
+  writeWholeFile(small, pattern(1536, 7));
   for (int i = 0; i < 120; ++i) ASSERT_EQ(peer.run({"hcopy", "-r", small, ":Frag:s" + std::to_string(i)}), 0);
   for (int i = 0; i < 120; i += 2) ASSERT_EQ(peer.run({"hdel", ":Frag:s" + std::to_string(i)}), 0);
   // Nearly all the free space, so the file must take the holes too.
@@ -78,8 +77,8 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   size_t freeBytes = std::stoul(out.substr(at + 11));
   ASSERT_GT(freeBytes, 200'000u);
   Bytes large = pattern(freeBytes - 16384, 99);
-  writeFile(path("large.bin"), large);
-  ASSERT_EQ(peer.run({"hcopy", "-r", path("large.bin"), ":Frag:Large"}), 0);
+  writeWholeFile(host("large.bin"), large);
+  ASSERT_EQ(peer.run({"hcopy", "-r", host("large.bin"), ":Frag:Large"}), 0);
   ASSERT_EQ(peer.run({"humount"}), 0);
 
   mapUnit(image);
@@ -144,10 +143,10 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   EXPECT_EQ(hfsDeleteFile(victim->id), 0) << hfsLastError();
   hfsUnmountVolume();
   ASSERT_EQ(peer.run({"hmount", image}), 0);
-  std::string mb = path("out.bin");
+  std::string mb = host("out.bin");
   ASSERT_EQ(peer.run({"hcopy", "-m", ":From Kit", mb}), 0);
   MacBinaryFile back;
-  ASSERT_TRUE(macBinaryParse(readFile(mb), &back));
+  ASSERT_TRUE(macBinaryParse(readWholeFileBytes(mb), &back));
   EXPECT_EQ(back.data, pattern(3000, 5));
   EXPECT_EQ(back.rsrc, pattern(900, 6));
   EXPECT_NE(peer.run({"hcopy", "-m", ":Sample 0", mb}), 0);
@@ -157,8 +156,8 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
 TEST_F(HfsTest, VolumesTheKitFillsReadThroughHfsutils) {
   NEED_PEER();
   Peer peer{root_};
-  std::string image = path("kit.img");
-  writeFile(image, Bytes(hfs::FLOPPY_BYTES, 0xE5));
+  std::string image = host("kit.img");
+  writeWholeFile(image, Bytes(hfs::FLOPPY_BYTES, 0xE5));
   mapUnit(image);
   EXPECT_EQ(hfsProbeDrive(0), HFS_PROBE_UNREADABLE);
 
@@ -198,11 +197,11 @@ TEST_F(HfsTest, VolumesTheKitFillsReadThroughHfsutils) {
   std::string out;
   ASSERT_EQ(peer.run({"hls", "-1a", ":Documents:Old:Older"}, &out), 0);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 60);
-  std::string mb = path("out.bin");
+  std::string mb = host("out.bin");
   for (const auto& [macPath, f] : written) {
     ASSERT_EQ(peer.run({"hcopy", "-m", macPath, mb}), 0) << macPath;
     MacBinaryFile back;
-    ASSERT_TRUE(macBinaryParse(readFile(mb), &back)) << macPath;
+    ASSERT_TRUE(macBinaryParse(readWholeFileBytes(mb), &back)) << macPath;
     EXPECT_EQ(back.name, f.name);
     EXPECT_EQ(back.type, f.type) << macPath;
     EXPECT_EQ(back.creator, f.creator) << macPath;
@@ -227,8 +226,8 @@ TEST_F(HfsTest, VolumesTheKitFillsReadThroughHfsutils) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 60 + 1 - 40 + 1);  // files, Old, Fresh
   EXPECT_NE(out.find("Fresh"), std::string::npos);
   ASSERT_EQ(peer.run({"hls", "-lR", ":"}, &out), 0);
-  std::string extra = path("extra.bin");
-  writeFile(extra, pattern(7777, 42));
+  std::string extra = host("extra.bin");
+  writeWholeFile(extra, pattern(7777, 42));
   ASSERT_EQ(peer.run({"hcopy", "-r", extra, ":Documents:Fresh:By Hfsutils"}), 0);
   ASSERT_EQ(peer.run({"humount"}), 0);
   mount();
@@ -257,10 +256,10 @@ TEST_F(HfsTest, RenamedAndReplacedFilesReadThroughHfsutils) {
   std::string out;
   ASSERT_EQ(peer.run({"hls", "-1a", ":"}, &out), 0);
   EXPECT_EQ(out, "Letter\nMemo 2\n");
-  std::string mb = path("out.bin");
+  std::string mb = host("out.bin");
   ASSERT_EQ(peer.run({"hcopy", "-m", ":Letter", mb}), 0);
   MacBinaryFile back;
-  ASSERT_TRUE(macBinaryParse(readFile(mb), &back));
+  ASSERT_TRUE(macBinaryParse(readWholeFileBytes(mb), &back));
   EXPECT_EQ(back.type, "WDBN");
   EXPECT_EQ(back.data, pattern(1500, 3));
   EXPECT_EQ(back.rsrc, pattern(77, 4));

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "kernel_fixture.h"
 #include "platform/kernel/doserror.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
+#include "tests/support/processes.h"
+#include "tests/support/scratch_drive.h"
 
 using namespace kern;
 
-using DosFileTest = KernelTest;
+using DosFileTest = ScratchDriveWithWindir;
 
 TEST_F(DosFileTest, ReadWriteSeekRoundTrip) {
   DosHandle h = dosCreate("D:\\DATA.BIN");

@@ -3,15 +3,16 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel_fixture.h"
 #include "platform/kernel/directories.h"
 #include "platform/kernel/doserror.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/settings.h"
+#include "tests/support/processes.h"
+#include "tests/support/scratch_drive.h"
 
 using namespace kern;
 
-using DosPathTest = KernelTest;
+using DosPathTest = ScratchDriveWithWindir;
 
 TEST_F(DosPathTest, MapsDrivesAndFallsBackToAnyCase) {
   std::filesystem::create_directories(host("Old Files/Letters"));

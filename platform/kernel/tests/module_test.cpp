@@ -1,16 +1,16 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel_fixture.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/module.h"
+#include "tests/support/scratch_drive.h"
 
 using namespace kern;
 
-class ModuleTest : public KernelTest {
+class ModuleTest : public ScratchDriveWithWindir {
  protected:
   void SetUp() override {
-    KernelTest::SetUp();
+    ScratchDriveWithWindir::SetUp();
     std::filesystem::copy_file(KV_TESTMOD_DIR "/kvtestmod.so", host("kvtestmod.so"));
     writeHost("broken.so", "this is not a shared object");
   }

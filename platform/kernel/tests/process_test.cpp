@@ -5,12 +5,12 @@
 #include <thread>
 #include <vector>
 
-#include "kernel_fixture.h"
 #include "platform/kernel/process.h"
+#include "tests/support/scratch_drive.h"
 
 using namespace kern;
 
-using ProcessTest = KernelTest;
+using ProcessTest = ScratchDriveWithWindir;
 
 namespace {
 std::vector<std::string> waitForArgs(const std::string& file) {

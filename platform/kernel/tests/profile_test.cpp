@@ -2,13 +2,13 @@
 #include <fstream>
 #include <string>
 
-#include "kernel_fixture.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/profile.h"
+#include "tests/support/scratch_drive.h"
 
 using namespace kern;
 
-using ProfileTest = KernelTest;
+using ProfileTest = ScratchDriveWithWindir;
 
 namespace {
 const char* const INI = "D:\\KV.INI";

@@ -4,14 +4,14 @@
 #include <set>
 #include <string>
 
-#include "kernel_fixture.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/settings.h"
 #include "platform/kernel/tempname.h"
+#include "tests/support/scratch_drive.h"
 
 using namespace kern;
 
-using TempNameTest = KernelTest;
+using TempNameTest = ScratchDriveWithWindir;
 
 TEST_F(TempNameTest, NamesAreNewEmptyFilesInTemp) {
   std::set<std::string> names;

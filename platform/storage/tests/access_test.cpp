@@ -1,7 +1,6 @@
 // Modes, sharing, names, missing elements and files, and what a failed
 // write leaves behind.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/kernel/dosfile.h"
@@ -110,7 +109,7 @@ TEST_F(AccessTest, CreateWithoutReplaceKeepsWhatIsThere) {
   Storage* r = nullptr;
   EXPECT_EQ(createFile(dos("f2.cfb").c_str(), RW_ALONE, &r), STATUS_OK);  // new name: fine
   r->abandon();
-  EXPECT_FALSE(hostExists("f2.cfb"));
+  EXPECT_FALSE(existsHost("f2.cfb"));
   root.reset();
   EXPECT_EQ(createFile(dos("f.cfb").c_str(), RW_ALONE, &r), STATUS_FILE_EXISTS);
 }
@@ -210,7 +209,7 @@ TEST_F(AccessTest, AFullDiskLeavesNoFileAndNoTemporary) {
   kern::faults().writeBytesLeft = 50000;
   EXPECT_EQ(writeTree(host("new.cfb"), t), STATUS_MEDIUM_FULL);
   kern::clearFaults();
-  EXPECT_FALSE(hostExists("new.cfb"));
+  EXPECT_FALSE(existsHost("new.cfb"));
 
   // An existing file being changed stays as it was.
   const std::string before = readHost("f.cfb");
@@ -225,7 +224,7 @@ TEST_F(AccessTest, AFullDiskLeavesNoFileAndNoTemporary) {
   EXPECT_EQ(r->release(), STATUS_ACCESS_DENIED);
   kern::clearFaults();
   EXPECT_EQ(readHost("f.cfb"), before);
-  EXPECT_EQ(scratchNames(), std::set<std::string>{"f.cfb"});
+  EXPECT_EQ(files(), std::vector<std::string>{"f.cfb"});
 }
 
 TEST_F(AccessTest, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
@@ -233,18 +232,13 @@ TEST_F(AccessTest, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
   chmod(root_.c_str(), 0777);
   chmod(host("f.cfb").c_str(), 0444);
   mkdir(host("locked").c_str(), 0555);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    Storage* r = nullptr;
-    bool ok = openFile(dos("f.cfb").c_str(), RW_ALONE, &r) == STATUS_ACCESS_DENIED;
-    ok = ok && openFile(dos("f.cfb").c_str(), READ_SHARED, &r) == STATUS_OK;
-    if (r) r->release();
-    ok = ok && createFile(dos("locked/n.cfb").c_str(), CREATE, &r) == STATUS_ACCESS_DENIED;
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(runUnprivileged([&] {
+              Storage* r = nullptr;
+              bool ok = openFile(dos("f.cfb").c_str(), RW_ALONE, &r) == STATUS_ACCESS_DENIED;
+              ok = ok && openFile(dos("f.cfb").c_str(), READ_SHARED, &r) == STATUS_OK;
+              if (r) r->release();
+              return ok && createFile(dos("locked/n.cfb").c_str(), CREATE, &r) == STATUS_ACCESS_DENIED;
+            }),
+            0);
   chmod(host("locked").c_str(), 0755);
 }

@@ -311,7 +311,7 @@ TEST_F(HostileTest, DamageIsReportedPerStream) {
   s->release();
   EXPECT_EQ(r->release(), STATUS_FILE_CORRUPT);
   EXPECT_EQ(readHost("part.cfb"), raw.bytes());
-  EXPECT_EQ(scratchNames(), (std::set<std::string>{"good.cfb", "part.cfb"}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"good.cfb", "part.cfb"}));
 }
 
 // A stream that claims 2 GB, opened for writing and written back: the

@@ -1,20 +1,9 @@
 #include "storage_fixture.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "platform/kernel/faults.h"
-#include "platform/kernel/settings.h"
+#include "tests/support/host_files.h"
 #include "tools/kvcfb/paths.h"
-
-extern char** environ;
 
 using namespace kvstg;
 namespace fs = std::filesystem;
@@ -35,50 +24,6 @@ std::string pattern(size_t size, uint32_t seed) {
 }
 
 std::u16string u16(const std::string& ascii) { return unescapeName(ascii); }
-
-void StorageTest::SetUp() {
-  char tmpl[] = "/tmp/kvstorage-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
-  setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
-  kern::settingsReload();
-  kern::clearFaults();
-}
-
-void StorageTest::TearDown() {
-  kern::clearFaults();
-  std::error_code ec;
-  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(root_, ec);
-  unsetenv("KALVEX_DRIVES");
-  kern::settingsReload();
-}
-
-std::string StorageTest::dos(const std::string& rel) const {
-  std::string p = "D:\\" + rel;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-void StorageTest::writeHost(const std::string& rel, const std::string& bytes) const {
-  std::ofstream(host(rel), std::ios::binary) << bytes;
-}
-
-std::string StorageTest::readHost(const std::string& rel) const {
-  std::ifstream in(host(rel), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool StorageTest::hostExists(const std::string& rel) const { return fs::exists(host(rel)); }
-
-std::set<std::string> StorageTest::scratchNames() const {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(root_)) names.insert(e.path().filename().string());
-  return names;
-}
 
 namespace {
 
@@ -186,7 +131,7 @@ void writeTreeDir(const std::string& dir, const Tree& tree) {
   for (const auto& [path, bytes] : tree.streams) {
     std::string target = dir + hostNames(path);
     fs::create_directories(fs::path(target).parent_path());
-    std::ofstream(target, std::ios::binary) << bytes;
+    writeWholeFile(target, bytes);
   }
 }
 
@@ -203,56 +148,8 @@ Tree readTreeDir(const std::string& dir) {
     if (e.is_directory()) {
       t.storages.insert(path);
     } else {
-      std::ifstream in(e.path(), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      t.streams[path] = ss.str();
+      t.streams[path] = readWholeFile(e.path().string());
     }
   }
   return t;
-}
-
-int runProgram(const std::vector<std::string>& argv, std::string* out, std::string* err) {
-  // Standard error goes to a file so that neither pipe can fill and stall.
-  char errName[] = "/tmp/kvstorage-err-XXXXXX";
-  int errFd = mkstemp(errName);
-  if (errFd < 0) return -1;
-  unlink(errName);
-  int pipefd[2];
-  if (pipe(pipefd) != 0) {
-    close(errFd);
-    return -1;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  if (rc != 0) {
-    close(pipefd[0]);
-    close(errFd);
-    return -1;
-  }
-  std::string collected;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) collected.append(buf, static_cast<size_t>(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (out) *out = collected;
-  if (err) {
-    err->clear();
-    lseek(errFd, 0, SEEK_SET);
-    while ((n = read(errFd, buf, sizeof buf)) > 0) err->append(buf, static_cast<size_t>(n));
-  }
-  close(errFd);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

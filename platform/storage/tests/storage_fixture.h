@@ -1,5 +1,5 @@
-// A scratch directory mapped as drive D:, element trees written and read
-// through the engine, through host folders, and through outside programs.
+// Compound files on the scratch drive: element trees written and read
+// through the engine and through host folders.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/storage/storage.h"
+#include "tests/support/processes.h"
+#include "tests/support/scratch_drive.h"
 
 // A compound file's contents: streams by path ("/a/b", names escaped as
 // kvcfb shows them) and the paths of its storages.
@@ -34,21 +36,7 @@ using StreamPtr = std::unique_ptr<kvstg::Stream, Releaser>;
 std::string pattern(size_t size, uint32_t seed);
 std::u16string u16(const std::string& ascii);
 
-class StorageTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::string host(const std::string& rel) const { return root_ + "/" + rel; }
-  std::string dos(const std::string& rel) const;
-  void writeHost(const std::string& rel, const std::string& bytes) const;
-  std::string readHost(const std::string& rel) const;
-  bool hostExists(const std::string& rel) const;
-  // Names in the scratch directory (to find leftover temporaries).
-  std::set<std::string> scratchNames() const;
-
-  std::string root_;
-};
+using StorageTest = ScratchDrive;
 
 // The engine's side.
 kvstg::Status writeTree(const std::string& hostPath, const Tree& tree);
@@ -57,7 +45,3 @@ kvstg::Status readTree(const std::string& hostPath, Tree* tree);
 // with their real characters and read in either spelling.
 void writeTreeDir(const std::string& dir, const Tree& tree);
 Tree readTreeDir(const std::string& dir);
-
-// Runs a program (no shell) and collects its standard output and error;
-// returns its exit status, or -1 when it could not run.
-int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr, std::string* err = nullptr);

@@ -102,6 +102,6 @@ TEST_F(ToolTest, AFailedMakeLeavesNoFile) {
   std::string out, err;
   EXPECT_EQ(runProgram({KVCFB, host("t.cfb"), "make", host("src")}, &out, &err), 1);
   EXPECT_NE(err.find("invalid element name"), std::string::npos) << err;
-  EXPECT_FALSE(hostExists("t.cfb"));
-  EXPECT_EQ(scratchNames(), std::set<std::string>{"src"});
+  EXPECT_FALSE(existsHost("t.cfb"));
+  EXPECT_EQ(files(), std::vector<std::string>{"src"});
 }

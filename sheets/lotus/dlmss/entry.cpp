@@ -153,29 +153,12 @@ const SheetHooks DLSS_HOOKS = {
     .formatTest = dlssTest,
 };
 
-void* dlssNewContext() {
-  SizedHandle h = memAlloc(sizeof(DlssContext));
-  if (!h) return nullptr;
-  auto* context = static_cast<DlssContext*>(memLock(h));
-  if (!context) {
-    memFree(h);
-    return nullptr;
-  }
-  std::memset(context, 0, sizeof *context);
-  context->ownHandle = h;
-  return context;
-}
+void* dlssNewContext() { return memNewRecord<DlssContext>(); }
 
 void dlssFreeContext(DlssContext* context) {
-  if (context->fieldHandle) {
-    memUnlock(context->fieldHandle);
-    memFree(context->fieldHandle);
-    context->fieldHandle = 0;
-    context->field = nullptr;
-  }
-  SizedHandle own = context->ownHandle;
-  memUnlock(own);
-  memFree(own);
+  memFreeLocked(&context->fieldHandle);
+  context->field = nullptr;
+  memFreeRecord(context);
 }
 
 int16_t dlssTest(SizedHandle file) {

@@ -1,19 +1,14 @@
 #include "plain_fixture.h"
 
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "framework/common/fileobj.h"
 #include "framework/reader/records.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
-#include "platform/kernel/settings.h"
 
 namespace {
 
@@ -28,12 +23,7 @@ int16_t status(ConversionBlock*, int16_t percent) {
 }  // namespace
 
 void PlainTest::SetUp() {
-  char tmpl[] = "/tmp/kvplainr-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
-  setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
-  setenv("TEMP", "D:\\", 1);
-  kern::settingsReload();
+  ScratchDrive::SetUp();
   std::string binDir;
   ASSERT_TRUE(kern::dosPathOf(KV_BIN_DIR, &binDir));
   module_ = kern::loadModule(binDir.c_str(), "PLAINR.DLL");
@@ -49,22 +39,7 @@ void PlainTest::TearDown() {
   // Every block a conversion made is freed before its entry returns.
   EXPECT_EQ(kern::globalBlockCount(), blocksBefore_);
   if (module_ >= kern::MODULE_MIN_VALID) kern::freeModule(module_);
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
-  unsetenv("KALVEX_DRIVES");
-  unsetenv("TEMP");
-  kern::settingsReload();
-}
-
-void PlainTest::writeHost(const std::string& rel, const std::string& bytes) const {
-  std::ofstream(host(rel), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string PlainTest::readHost(const std::string& rel) const {
-  std::ifstream in(host(rel), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  ScratchDrive::TearDown();
 }
 
 bool PlainTest::closed(const std::string& rel) const {
@@ -89,7 +64,7 @@ Conversion PlainTest::convertFile(const std::string& inRel, int32_t variant, int
   Conversion c;
   c.result = qx2rdr_(&block);
   c.percents = gPercents;
-  if (std::filesystem::exists(host("out.rec"))) {
+  if (existsHost("out.rec")) {
     EXPECT_TRUE(closed("out.rec"));
     EXPECT_EQ(recFileRead(output.c_str(), &c.records), 0);
     EXPECT_EQ(c.records.result, 0) << c.records.error;

@@ -1,6 +1,6 @@
 // PLAINR loaded as the shell loads it (the kernel's module loader, entries
-// bound by name), a scratch directory mapped as drive D: (also TEMP), and
-// helpers that convert bytes and read the result back.
+// bound by name) over the scratch drive, and helpers that convert bytes and
+// read the result back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/recfile_parse.h"
 #include "platform/kernel/module.h"
+#include "tests/support/scratch_drive.h"
 
 struct Conversion {
   int16_t result = 0;
@@ -17,15 +18,11 @@ struct Conversion {
   std::vector<int16_t> percents;  // what the status callback was given
 };
 
-class PlainTest : public ::testing::Test {
+class PlainTest : public ScratchDrive {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  std::string host(const std::string& rel) const { return root_ + "/" + rel; }
-  static std::string dos(const std::string& rel) { return "D:\\" + rel; }
-  void writeHost(const std::string& rel, const std::string& bytes) const;
-  std::string readHost(const std::string& rel) const;
   // True when nobody holds the file open (a share-exclusive open succeeds).
   bool closed(const std::string& rel) const;
 
@@ -36,7 +33,6 @@ class PlainTest : public ::testing::Test {
   // The same on a file that is there already (or not).
   Conversion convertFile(const std::string& inRel, int32_t variant, int stopAt = -1, bool noStatus = false);
 
-  std::string root_;
   kern::ModuleHandle module_ = 0;
   ConverterEntryProc qx2rdr_ = nullptr;
   ReaderValidProc qx2valid_ = nullptr;

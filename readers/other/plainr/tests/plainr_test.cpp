@@ -2,26 +2,18 @@
 // long lines, form feeds, the variants' character tables, the fixed format,
 // progress, cancelling and failures.
 #include <cstring>
-#include <filesystem>
 
 #include "framework/common/result.h"
 #include "framework/reader/recfile_print.h"
 #include "framework/reader/records.h"
 #include "plain_fixture.h"
+#include "tests/support/records.h"
 
 namespace {
 
 using Paragraphs = std::vector<std::string>;
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
-
-template <typename T>
-T payloadAs(const RecFileRecord& r) {
-  T v{};
-  EXPECT_EQ(r.payload.size(), sizeof v);
-  std::memcpy(&v, r.payload.data(), std::min(sizeof v, r.payload.size()));
-  return v;
-}
 
 }  // namespace
 

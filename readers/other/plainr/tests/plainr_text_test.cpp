@@ -1,10 +1,9 @@
 // The text PLAINR gets out of real text files in each character set,
 // against the same files decoded independently by iconv.
-#include <fstream>
-#include <sstream>
 
 #include "framework/reader/recfile_print.h"
 #include "plain_fixture.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -113,11 +112,8 @@ TEST_F(PlainTest, CodePage850TextReadsThroughTheIbmPcTable) {
 }
 
 TEST_F(PlainTest, ARealFileFromTheCorpus) {
-  std::ifstream in(std::string(KV_CORPUS_DIR) + "/rtf/crlf.rtf", std::ios::binary);
-  ASSERT_TRUE(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string bytes = s.str();
+  std::string bytes = readCorpusFile("rtf/crlf.rtf");
+  ASSERT_FALSE(bytes.empty());
   ASSERT_FALSE(bytes.empty());
   Conversion r = convert(bytes, 3);
   ASSERT_EQ(r.result, 0);

@@ -2,22 +2,18 @@
 // other readers compile in.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "framework/common/fileobj.h"
 #include "framework/reader/emit.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/stream.h"
-#include "platform/kernel/settings.h"
 #include "readers/wordperfect/common/wp6_shared.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 #include "readers/wordperfect/common/wp_progress.h"
 #include "readers/wordperfect/common/wp_units.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -97,29 +93,7 @@ TEST(WpPrefix, FieldsInEitherByteOrder) {
   EXPECT_FALSE(wpPrefixMatches(WpPrefix{0, 1, 10, 2, 2, 0, 0}, WpIdentity{1, 10, 2, 0, 1}));
 }
 
-class WpCommonFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/wpcommon-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
-    setenv("TEMP", "D:\\", 1);
-    kern::settingsReload();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-    unsetenv("KALVEX_DRIVES");
-    unsetenv("TEMP");
-    kern::settingsReload();
-  }
-  void write(const std::string& rel, const std::vector<uint8_t>& bytes) {
-    std::ofstream(root_ + "/" + rel, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string root_;
-};
+using WpCommonFiles = ScratchDrive;
 
 bool isOpen(SizedHandle f) {
   MemLock lock(f);
@@ -128,7 +102,7 @@ bool isOpen(SizedHandle f) {
 
 TEST_F(WpCommonFiles, IdentifyLeavesTheFileAsItFoundIt) {
   std::vector<uint8_t> doc = {0xFF, 'W', 'P', 'C', 16, 0, 0, 0, 1, 10, 2, 0, 0, 0, 0, 0, 'x'};
-  write("a.wpd", doc);
+  writeHost("a.wpd", doc);
   const WpIdentity wp6 = {1, 10, 2, 0, 1};
   OwnedFile f(fileFromPath("D:\\a.wpd"));
   ASSERT_TRUE(f);
@@ -141,7 +115,7 @@ TEST_F(WpCommonFiles, IdentifyLeavesTheFileAsItFoundIt) {
   EXPECT_TRUE(isOpen(f.get()));
   EXPECT_EQ(wpIdentify(f.get(), WpIdentity{1, 10, 0, 0, 1}, false), 0);
 
-  write("short.wpd", std::vector<uint8_t>(doc.begin(), doc.begin() + 15));
+  writeHost("short.wpd", std::vector<uint8_t>(doc.begin(), doc.begin() + 15));
   OwnedFile s(fileFromPath("D:\\short.wpd"));
   EXPECT_EQ(wpIdentify(s.get(), wp6, false), 0);
   OwnedFile missing(fileFromPath("D:\\missing.wpd"));

@@ -22,7 +22,7 @@ Picture picture(const RecFile& f) {
   Picture p;
   auto frames = recordsOf(f, REC_PICTURE_FRAME);
   EXPECT_EQ(frames.size(), 1u);
-  if (!frames.empty()) p.frame = payloadAs<PictureFrame>(*frames[0]);
+  if (!frames.empty()) p.frame = payloadHeadAs<PictureFrame>(*frames[0]);
   for (const RecFileRecord* r : recordsOf(f, REC_PICTURE_DATA)) {
     p.pieces.push_back(r->payload.size());
     p.bytes.insert(p.bytes.end(), r->payload.begin(), r->payload.end());

@@ -9,7 +9,7 @@ class GroupsTest : public Wp6Test {};
 PageSetup lastPageSetup(const RecFile& f) {
   auto pages = recordsOf(f, REC_PAGE_SETUP);
   EXPECT_FALSE(pages.empty());
-  return pages.empty() ? PageSetup{} : payloadAs<PageSetup>(*pages.back());
+  return pages.empty() ? PageSetup{} : payloadHeadAs<PageSetup>(*pages.back());
 }
 
 TEST_F(GroupsTest, TopMarginChangesOnlyTheTopMargin) {
@@ -170,7 +170,7 @@ Bytes dateFormat(std::initializer_list<uint8_t> codes) {
 
 std::vector<FieldHeader> fields(const RecFile& f) {
   std::vector<FieldHeader> out;
-  for (const RecFileRecord* r : recordsOf(f, REC_FIELD)) out.push_back(payloadAs<FieldHeader>(*r));
+  for (const RecFileRecord* r : recordsOf(f, REC_FIELD)) out.push_back(payloadHeadAs<FieldHeader>(*r));
   return out;
 }
 
@@ -427,7 +427,7 @@ TEST_F(GroupsTest, MarginsInsideAParagraphStyleLeaveThePageAlone) {
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   for (const RecFileRecord* r : recordsOf(c.records, REC_PAGE_SETUP))
-    EXPECT_EQ(payloadAs<PageSetup>(*r).marginTop, 1440);
+    EXPECT_EQ(payloadHeadAs<PageSetup>(*r).marginTop, 1440);
 }
 
 TEST_F(GroupsTest, CharacterStyleOnAndOff) {
@@ -441,7 +441,7 @@ TEST_F(GroupsTest, CharacterStyleOnAndOff) {
   ASSERT_EQ(c.result, 0);
   ASSERT_EQ(recordsOf(c.records, REC_CHAR_STYLE_ON).size(), 1u);
   ASSERT_EQ(recordsOf(c.records, REC_CHAR_STYLE_OFF).size(), 1u);
-  EXPECT_EQ(payloadAs<int16_t>(*recordsOf(c.records, REC_CHAR_STYLE_ON)[0]), strong);
+  EXPECT_EQ(payloadHeadAs<int16_t>(*recordsOf(c.records, REC_CHAR_STYLE_ON)[0]), strong);
   EXPECT_EQ(charPropsAt(c.records, "b").attributes, ATTR_BOLD);
   EXPECT_EQ(charPropsAt(c.records, " c").attributes, 0u);
   EXPECT_EQ(c.text, "a b c\n");

@@ -3,10 +3,9 @@
 // fixtures, end in a result code with well-formed records, never a crash
 // or a hang.
 #include "wp6_harness.h"
+#include "tests/support/host_files.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace {
 
@@ -35,11 +34,6 @@ class HostileTest : public Wp6Test {
     EXPECT_EQ(c.records.records.back().code, REC_GROUP_END) << what;
   }
 };
-
-Bytes corpusFile(const std::string& rel) {
-  std::ifstream in(std::string(KV_CORPUS_DIR) + "/" + rel, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One fixture per feature, so that every prefix cuts through each kind of
 // packet and code.
@@ -99,7 +93,7 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
 }
 
 TEST_F(HostileTest, EveryPrefixOfTheRealFile) {
-  Bytes file = corpusFile("wp6/testWordPerfect_6_61.wpd");
+  Bytes file = readCorpusBytes("wp6/testWordPerfect_6_61.wpd");
   ASSERT_GT(file.size(), 1000u);
   for (size_t n = 0; n <= file.size(); ++n) {
     Conversion c = convert(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
@@ -122,7 +116,7 @@ TEST_F(HostileTest, EveryPrefixOfEachFixture) {
 
 TEST_F(HostileTest, EveryPrefixOfTheWordPerfect5Files) {
   for (const char* name : {"wp5/testWordPerfect_50.doc", "wp5/testWordPerfect_5_1.wp"}) {
-    Bytes file = corpusFile(name);
+    Bytes file = readCorpusBytes(name);
     for (size_t n = 0; n <= file.size(); n += 7) {
       Bytes cut(file.begin(), file.begin() + static_cast<long>(n));
       EXPECT_EQ(identify(cut), 0) << name << " " << n;
@@ -134,7 +128,7 @@ TEST_F(HostileTest, EveryPrefixOfTheWordPerfect5Files) {
 }
 
 TEST_F(HostileTest, ChangedBytesOfTheRealFile) {
-  Bytes file = corpusFile("wp6/testWordPerfect_6_61.wpd");
+  Bytes file = readCorpusBytes("wp6/testWordPerfect_6_61.wpd");
   uint32_t seed = 12345;
   auto next = [&] {
     seed = seed * 1103515245u + 12345u;

@@ -8,7 +8,7 @@ class NotesTest : public Wp6Test {};
 
 std::vector<HfPages> pages(const RecFile& f) {
   std::vector<HfPages> out;
-  for (const RecFileRecord* r : recordsOf(f, REC_HF_PAGES)) out.push_back(payloadAs<HfPages>(*r));
+  for (const RecFileRecord* r : recordsOf(f, REC_HF_PAGES)) out.push_back(payloadHeadAs<HfPages>(*r));
   return out;
 }
 
@@ -164,7 +164,7 @@ TEST_F(NotesTest, AHeaderNamingItsOwnPacketStopsNesting) {
   ASSERT_EQ(c.result, 0);
   size_t headers = 0;
   for (const RecFileRecord* r : recordsOf(c.records, REC_GROUP_BEGIN))
-    if (payloadAs<int16_t>(*r) == GROUP_HEADER) ++headers;
+    if (payloadHeadAs<int16_t>(*r) == GROUP_HEADER) ++headers;
   EXPECT_EQ(headers, 4u);  // the depth limit
   EXPECT_EQ(recordsOf(c.records, REC_GROUP_BEGIN).size(), recordsOf(c.records, REC_GROUP_END).size());
 }

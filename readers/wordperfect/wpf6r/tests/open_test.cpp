@@ -2,15 +2,13 @@
 // styles, and what the document starts with.
 #include "wp6_harness.h"
 
-#include <fstream>
-
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/entry.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
-#include <iterator>
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -48,14 +46,9 @@ TEST_F(OpenTest, IdentificationByTheHeader) {
   for (const auto& k : cases) EXPECT_EQ(identify(k.file), k.expected) << k.name;
 }
 
-Bytes corpusFile(const std::string& rel) {
-  std::ifstream in(std::string(KV_CORPUS_DIR) + "/" + rel, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(OpenTest, WordPerfect5FilesAreNotClaimedNorRead) {
   for (const char* name : {"wp5/testWordPerfect_50.doc", "wp5/testWordPerfect_5_1.wp"}) {
-    Bytes file = corpusFile(name);
+    Bytes file = readCorpusBytes(name);
     ASSERT_GT(file.size(), 16u) << name;
     EXPECT_EQ(identify(file), 0) << name;
     Conversion c = convert(file);
@@ -86,7 +79,7 @@ TEST_F(OpenTest, TheDocumentGroupComesFirstThenFontsAndPage) {
   auto fonts = recordsOf(c.records, REC_FONT_DEF);
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(std::string(fonts[0]->payload.begin() + 2, fonts[0]->payload.end()), std::string("Courier\0", 8));
-  PageSetup p = payloadAs<PageSetup>(*recordsOf(c.records, REC_PAGE_SETUP).at(0));
+  PageSetup p = payloadHeadAs<PageSetup>(*recordsOf(c.records, REC_PAGE_SETUP).at(0));
   EXPECT_EQ(p.width, 12240);
   EXPECT_EQ(p.height, 15840);
   EXPECT_EQ(p.marginTop, 1440);
@@ -116,7 +109,7 @@ TEST_F(OpenTest, AnIndexWordOfZeroReadsTheIndexAt16) {
 std::vector<std::string> fontNames(const RecFile& f) {
   std::vector<std::string> names;
   for (const RecFileRecord* r : recordsOf(f, REC_FONT_DEF)) {
-    int16_t id = payloadAs<int16_t>(*r);
+    int16_t id = payloadHeadAs<int16_t>(*r);
     names.push_back(std::to_string(id) + "=" + std::string(reinterpret_cast<const char*>(r->payload.data() + 2)));
   }
   return names;
@@ -152,7 +145,7 @@ TEST_F(OpenTest, AFontNameEndsAtTwoZeros) {
 
 std::vector<StyleDef> styleDefs(const RecFile& f) {
   std::vector<StyleDef> out;
-  for (const RecFileRecord* r : recordsOf(f, REC_STYLE_DEF)) out.push_back(payloadAs<StyleDef>(*r));
+  for (const RecFileRecord* r : recordsOf(f, REC_STYLE_DEF)) out.push_back(payloadHeadAs<StyleDef>(*r));
   return out;
 }
 
@@ -201,7 +194,7 @@ TEST_F(OpenTest, StyleKindsAndTheDefaultsStyleFirst) {
   // The style's codes go out inside its group as changes.
   bool centred = false;
   for (const RecFileRecord* r : recordsOf(c.records, REC_STYLE_CHANGE)) {
-    int16_t code = payloadAs<int16_t>(*r);
+    int16_t code = payloadHeadAs<int16_t>(*r);
     int32_t value = 0;
     std::memcpy(&value, r->payload.data() + 2, std::min<size_t>(4, r->payload.size() - 2));
     if (code == EMIT_ALIGN && value == 2) centred = true;

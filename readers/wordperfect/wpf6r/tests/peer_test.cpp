@@ -3,57 +3,16 @@
 // loads it; fixtures of the kinds libwpd reads go through both as well.
 #include "wp6_harness.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/recfile_print.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/module.h"
-
-extern char** environ;
+#include "tests/support/host_files.h"
+#include "tests/support/processes.h"
 
 namespace {
-
-// Runs a peer with an argument vector (no shell); false when it cannot be
-// started or fails, else its standard output in *out.
-bool runPeer(const std::vector<std::string>& argv, const std::string& outFile, std::string* out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<std::string> copy = argv;
-  std::vector<char*> args;
-  for (std::string& a : copy) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  std::ifstream in(outFile, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
-}
-
-bool peerInstalled() {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-    if (access((std::string(dir) + "wpd2raw").c_str(), X_OK) == 0 &&
-        access((std::string(dir) + "wpd2text").c_str(), X_OK) == 0 &&
-        access((std::string(dir) + "wpd2html").c_str(), X_OK) == 0)
-      return true;
-  return false;
-}
 
 std::vector<std::string> wordsOf(const std::string& text) {
   std::vector<std::string> words;
@@ -114,7 +73,7 @@ Reading fromRaw(const std::string& raw) {
   return r;
 }
 
-int16_t word(const RecFileRecord& rec) { return payloadAs<int16_t>(rec); }
+int16_t word(const RecFileRecord& rec) { return payloadHeadAs<int16_t>(rec); }
 
 // Ours, from the records.
 Reading fromRecords(const RecFile& file) {
@@ -157,7 +116,7 @@ Reading fromRecords(const RecFile& file) {
           groups.pop_back();
         }
         break;
-      case REC_CHAR_PROPS: chars = payloadAs<CharProps>(rec); break;
+      case REC_CHAR_PROPS: chars = payloadHeadAs<CharProps>(rec); break;
       case REC_TEXT: {
         std::string t;
         for (uint8_t c : rec.payload) t += c == '\r' ? ' ' : static_cast<char>(c);
@@ -179,18 +138,18 @@ class PeerTest : public Wp6Test {
  protected:
   void SetUp() override {
     Wp6Test::SetUp();
-    if (!peerInstalled()) GTEST_SKIP() << "libwpd-tools (wpd2text, wpd2html, wpd2raw) is not installed: no peer to compare with";
+    if (!programsOnPath({"wpd2text", "wpd2html", "wpd2raw"})) GTEST_SKIP() << "libwpd-tools (wpd2text, wpd2html, wpd2raw) is not installed: no peer to compare with";
   }
 
   void compare(const std::string& hostFile, const RecFile& ours, const std::string& what) {
     std::string text, raw;
-    ASSERT_TRUE(runPeer({"wpd2text", hostFile}, host("peer.txt"), &text)) << what;
-    ASSERT_TRUE(runPeer({"wpd2raw", hostFile}, host("peer.raw"), &raw)) << what;
+    ASSERT_EQ(runProgram({"wpd2text", hostFile}, &text), 0) << what;
+    ASSERT_EQ(runProgram({"wpd2raw", hostFile}, &raw), 0) << what;
     Reading peer = fromRaw(raw);
     Reading mine = fromRecords(ours);
     // wpd2html writes one <p> per paragraph of the main text.
     std::string html;
-    ASSERT_TRUE(runPeer({"wpd2html", hostFile}, host("peer.html"), &html)) << what;
+    ASSERT_EQ(runProgram({"wpd2html", hostFile}, &html), 0) << what;
     int htmlParagraphs = 0;
     for (size_t at = html.find("<p"); at != std::string::npos; at = html.find("<p", at + 2))
       if (at + 2 < html.size() && (html[at + 2] == ' ' || html[at + 2] == '>')) ++htmlParagraphs;
@@ -239,8 +198,7 @@ TEST_F(PeerTest, RealFilesThroughTheModuleReadAsLibwpdReadsThem) {
   Module module;
   ASSERT_TRUE(module.loaded()) << kern::moduleLastError();
   for (const char* name : REAL_FILES) {
-    std::ifstream in(std::string(KV_CORPUS_DIR) + "/" + name, std::ios::binary);
-    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes file = readCorpusBytes(name);
     ASSERT_FALSE(file.empty()) << name;
     writeHost("real.wpd", file);
     EXPECT_EQ(module.valid_("D:\\real.wpd"), 2) << name;
@@ -255,8 +213,7 @@ TEST_F(PeerTest, RealFilesThroughTheModuleReadAsLibwpdReadsThem) {
 }
 
 TEST_F(PeerTest, TheRealFileKeepsItsTitleAndItsParagraphs) {
-  std::ifstream in(std::string(KV_CORPUS_DIR) + "/wp6/testWordPerfect_6_61.wpd", std::ios::binary);
-  Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Bytes file = readCorpusBytes("wp6/testWordPerfect_6_61.wpd");
   Conversion c = convert(file);
   ASSERT_EQ(c.result, 0);
   // libwpd reads the title as 18 point bold, centred; the body as 12 point.
@@ -270,7 +227,7 @@ TEST_F(PeerTest, TheRealFileKeepsItsTitleAndItsParagraphs) {
   // Its page is A4, as libwpd gives it (8.2675 by 11.6925 inches).
   auto pages = recordsOf(c.records, REC_PAGE_SETUP);
   ASSERT_FALSE(pages.empty());
-  PageSetup p = payloadAs<PageSetup>(*pages.back());
+  PageSetup p = payloadHeadAs<PageSetup>(*pages.back());
   EXPECT_NEAR(p.width, 8.2675 * 1440, 2);
   EXPECT_NEAR(p.height, 11.6925 * 1440, 2);
 }

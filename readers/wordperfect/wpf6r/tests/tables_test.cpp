@@ -23,7 +23,7 @@ void defineTable(Wp6Codes& doc, int columns, const std::vector<int16_t>& ids = {
 
 std::vector<CellDef> cellDefs(const RecFile& f) {
   std::vector<CellDef> out;
-  for (const RecFileRecord* r : recordsOf(f, REC_CELL_DEF)) out.push_back(payloadAs<CellDef>(*r));
+  for (const RecFileRecord* r : recordsOf(f, REC_CELL_DEF)) out.push_back(payloadHeadAs<CellDef>(*r));
   return out;
 }
 
@@ -50,7 +50,7 @@ TEST_F(TablesTest, TwoRowsOfThreeCells) {
   auto rows = recordsOf(c.records, REC_ROW_DEF);
   ASSERT_EQ(rows.size(), 2u);
   ASSERT_EQ(rows[0]->payload.size(), 16u + 2 * 3);
-  RowDefHeader head = payloadAs<RowDefHeader>(*rows[0]);
+  RowDefHeader head = payloadHeadAs<RowDefHeader>(*rows[0]);
   EXPECT_EQ(head.cells, 3);
   EXPECT_EQ(head.alignment, 1);
   EXPECT_EQ(head.halfGap, 72);
@@ -76,7 +76,7 @@ TEST_F(TablesTest, TableAlignmentAndRowHeight) {
     ASSERT_EQ(c.result, 0);
     auto rows = recordsOf(c.records, REC_ROW_DEF);
     ASSERT_EQ(rows.size(), 1u);
-    RowDefHeader head = payloadAs<RowDefHeader>(*rows[0]);
+    RowDefHeader head = payloadHeadAs<RowDefHeader>(*rows[0]);
     EXPECT_EQ(head.alignment, k.align) << int(k.mode);
     EXPECT_EQ(head.zero1, 720) << "row height";
   }
@@ -192,7 +192,7 @@ TEST_F(TablesTest, RowAndCellCodesWithoutATable) {
   // The document still closes every group it opened.
   EXPECT_EQ(recordsOf(c.records, REC_GROUP_BEGIN).size(), recordsOf(c.records, REC_GROUP_END).size());
   EXPECT_EQ(c.records.records.back().code, REC_GROUP_END);
-  EXPECT_EQ(payloadAs<int16_t>(c.records.records.back()), GROUP_DOCUMENT);
+  EXPECT_EQ(payloadHeadAs<int16_t>(c.records.records.back()), GROUP_DOCUMENT);
 }
 
 TEST_F(TablesTest, AnUnendedTableClosesWithTheDocument) {
@@ -213,7 +213,7 @@ TEST_F(TablesTest, TwoColumnsWithRelativeWidthsAndGap) {
   ASSERT_EQ(c.result, 0);
   auto rows = recordsOf(c.records, REC_TABLE_ROW);
   ASSERT_EQ(rows.size(), 1u);
-  TableRowDef t = payloadAs<TableRowDef>(*rows[0]);
+  TableRowDef t = payloadHeadAs<TableRowDef>(*rows[0]);
   EXPECT_EQ(t.flags, 1);
   ASSERT_EQ(t.columnCount, 2);
   EXPECT_EQ(t.columns[0].width, 4180);
@@ -230,7 +230,7 @@ TEST_F(TablesTest, FixedColumnWidthsAndTheColumnBorder) {
       .text("x").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
-  TableRowDef t = payloadAs<TableRowDef>(*recordsOf(c.records, REC_TABLE_ROW).at(0));
+  TableRowDef t = payloadHeadAs<TableRowDef>(*recordsOf(c.records, REC_TABLE_ROW).at(0));
   EXPECT_EQ(t.flags, 2);
   EXPECT_EQ(t.columns[0].width, 3600);
   EXPECT_EQ(t.columns[1].width, 5760);

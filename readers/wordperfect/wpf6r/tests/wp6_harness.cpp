@@ -1,19 +1,13 @@
 #include "wp6_harness.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "framework/common/fileobj.h"
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/entry.h"
 #include "framework/reader/recfile_print.h"
-#include "platform/kernel/faults.h"
-#include "platform/kernel/settings.h"
 
 namespace {
 
@@ -25,32 +19,6 @@ int16_t countingDispatch(int16_t command, void* first, void* second) {
 }
 
 }  // namespace
-
-void Wp6Test::SetUp() {
-  char tmpl[] = "/tmp/wpf6r-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
-  setenv("KALVEX_DRIVES", ("C=/;D=" + root_).c_str(), 1);
-  setenv("KALVEX_WINDIR", root_.c_str(), 1);
-  setenv("TEMP", "D:\\", 1);
-  kern::settingsReload();
-  kern::clearFaults();
-}
-
-void Wp6Test::TearDown() {
-  kern::clearFaults();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
-  unsetenv("KALVEX_DRIVES");
-  unsetenv("KALVEX_WINDIR");
-  unsetenv("TEMP");
-  kern::settingsReload();
-}
-
-void Wp6Test::writeHost(const std::string& rel, const Bytes& bytes) const {
-  std::ofstream out(host(rel), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 Conversion Wp6Test::convert(const Bytes& file) const {
   writeHost("in.wpd", file);
@@ -134,8 +102,8 @@ void walkProps(const RecFile& file, F&& atText) {
       case REC_GROUP_END:
         if (word(r) != GROUP_PARAGRAPH && stack.size() > 1) stack.pop_back();
         break;
-      case REC_CHAR_PROPS: stack.back().chars = payloadAs<CharProps>(r); break;
-      case REC_PARA_PROPS: stack.back().para = payloadAs<ParaProps>(r); break;
+      case REC_CHAR_PROPS: stack.back().chars = payloadHeadAs<CharProps>(r); break;
+      case REC_PARA_PROPS: stack.back().para = payloadHeadAs<ParaProps>(r); break;
       case REC_TEXT:
         if (atText(std::string(r.payload.begin(), r.payload.end()), stack.back().chars, stack.back().para))
           return;

@@ -1,6 +1,5 @@
 // Runs the WordPerfect 6 format code on a file, as the reader library's
-// entry does, in a scratch directory mapped as drive D: (also TEMP), and
-// reads the intermediate records back.
+// entry does, on the scratch drive, and reads the intermediate records back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 #include "framework/common/result.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
+#include "tests/support/records.h"
+#include "tests/support/scratch_drive.h"
 #include "wp6_fixture.h"
 
 struct Conversion {
@@ -21,19 +22,12 @@ struct Conversion {
   std::string text;  // as kvdump --text shows it
 };
 
-class Wp6Test : public ::testing::Test {
+class Wp6Test : public ScratchDrive {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::string host(const std::string& rel) const { return root_ + "/" + rel; }
-  void writeHost(const std::string& rel, const Bytes& bytes) const;
   Conversion convert(const Bytes& file) const;
   Conversion convert(const Wp6File& file) const { return convert(file.build()); }
   // RDR_CMD_IDENTIFY on a file.
   int16_t identify(const Bytes& file) const;
-
-  std::string root_;
 };
 
 // Records in short: "{k" and "}k" for group begin and end of kind k, "(" and
@@ -43,13 +37,6 @@ class Wp6Test : public ::testing::Test {
 std::string shape(const RecFile& file);
 // The records with a code, in order.
 std::vector<const RecFileRecord*> recordsOf(const RecFile& file, int16_t code);
-// The payload of a record as a record type.
-template <class T>
-T payloadAs(const RecFileRecord& r) {
-  T value{};
-  std::memcpy(&value, r.payload.data(), std::min(sizeof value, r.payload.size()));
-  return value;
-}
 // The REC_CHAR_PROPS in force for the first text that holds `needle`.
 CharProps charPropsAt(const RecFile& file, const std::string& needle);
 // The REC_PARA_PROPS of the paragraph that holds `needle`.

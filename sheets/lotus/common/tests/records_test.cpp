@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "framework/common/fileobj.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/handlers.h"
-#include "kernel_fixture.h"
 #include "platform/kernel/memory.h"
 #include "sheets/lotus/common/records.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -31,21 +30,6 @@ struct TestContext {
 };
 #pragma pack(pop)
 
-void* newContext() {
-  SizedHandle h = memAlloc(sizeof(TestContext));
-  if (!h) return nullptr;
-  auto* c = static_cast<TestContext*>(memLock(h));
-  std::memset(c, 0, sizeof *c);
-  c->ownHandle = h;
-  return c;
-}
-
-void freeContext(void* p) {
-  SizedHandle h = static_cast<TestContext*>(p)->ownHandle;
-  memUnlock(h);
-  memFree(h);
-}
-
 int readByte(void* p) {
   auto* c = static_cast<TestContext*>(p);
   if (c->at >= c->input->size()) errThrow(&point, ERR_EOF);
@@ -54,10 +38,13 @@ int readByte(void* p) {
 
 void writeByte(void* p, uint8_t b) { static_cast<TestContext*>(p)->output->push_back(b); }
 
+void* newTestContext() { return memNewRecord<TestContext>(); }
+void freeTestContext(void* p) { memFreeRecord(static_cast<TestContext*>(p)); }
+
 const SheetHooks HOOKS = {
     .catchPoint = &point,
-    .newContext = newContext,
-    .freeContext = freeContext,
+    .newContext = newTestContext,
+    .freeContext = freeTestContext,
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .readByte = readByte,
@@ -66,7 +53,7 @@ const SheetHooks HOOKS = {
 
 LotusRecord recordOf(TestContext& c) { return {&c.opcode, &c.length, c.body, sizeof c.body}; }
 
-class LotusRecords : public KernelTest {};
+class LotusRecords : public ScratchDriveWithWindir {};
 
 }  // namespace
 
@@ -165,7 +152,7 @@ TEST_F(LotusRecords, OpenAndCloseHandlers) {
   EXPECT_EQ(static_cast<TestContext*>(context)->file, out.get());
   int32_t failed = ERR_CANCELLED;
   EXPECT_EQ(ssClose(HOOKS, context, block, &failed), 0);
-  EXPECT_FALSE(std::filesystem::exists(host("old.wk1")));
+  EXPECT_FALSE(existsHost("old.wk1"));
 
   writeHost("in.wk1", "data");
   OwnedFile in(fileFromPath("D:\\in.wk1"));
@@ -176,7 +163,7 @@ TEST_F(LotusRecords, OpenAndCloseHandlers) {
   }
   int32_t zero = 0;
   EXPECT_EQ(ssClose(HOOKS, context, nullptr, &zero), 0);
-  EXPECT_TRUE(std::filesystem::exists(host("in.wk1")));
+  EXPECT_TRUE(existsHost("in.wk1"));
 
   OwnedFile nowhere(fileFromPath("D:\\no\\dir\\x.wk1"));
   EXPECT_EQ(ssOpenWriter(HOOKS, &context, &block, nowhere.get()), ERR_NOT_FOUND);

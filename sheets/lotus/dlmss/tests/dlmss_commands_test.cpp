@@ -1,5 +1,3 @@
-#include <filesystem>
-
 #include "dlmss_fixture.h"
 #include "framework/common/fileobj.h"
 #include "platform/kernel/memory.h"
@@ -76,7 +74,7 @@ TEST_F(Dlmss, Progress) {
   EXPECT_EQ(rdr()(SS_CMD_PROGRESS, context, 0, nullptr), 25);  // 300 of 1,200 bytes
   int32_t failed = -128;
   EXPECT_EQ(rdr()(SS_CMD_CLOSE, context, 0, &failed), 0);
-  EXPECT_TRUE(std::filesystem::exists(host("p.csv")));  // a reader's source stays
+  EXPECT_TRUE(existsHost("p.csv"));  // a reader's source stays
   int32_t zero = 0;
   EXPECT_EQ(rdr()(SS_CMD_CLOSE, spare, reinterpret_cast<intptr_t>(block), &zero), 0);
 
@@ -93,7 +91,7 @@ TEST_F(Dlmss, Progress) {
   ASSERT_EQ(wtr()(SS_CMD_OPEN_WRITER, &context, reinterpret_cast<intptr_t>(&block), ssFileArg(out.get())), 0);
   EXPECT_EQ(wtr()(SS_CMD_PROGRESS, context, 0, nullptr), 100);
   wtr()(SS_CMD_CLOSE, context, reinterpret_cast<intptr_t>(block), &zero);
-  EXPECT_TRUE(std::filesystem::exists(host("w.csv")));  // result 0 keeps the output
+  EXPECT_TRUE(existsHost("w.csv"));  // result 0 keeps the output
 }
 
 TEST_F(Dlmss, WriterOpenAndClose) {
@@ -111,7 +109,7 @@ TEST_F(Dlmss, WriterOpenAndClose) {
   EXPECT_EQ(creator, makeOSType("Anon"));
   int32_t cancelled = ERR_CANCELLED;
   EXPECT_EQ(wtr()(SS_CMD_CLOSE, context, reinterpret_cast<intptr_t>(block), &cancelled), 0);
-  EXPECT_FALSE(std::filesystem::exists(host("old.csv")));
+  EXPECT_FALSE(existsHost("old.csv"));
 
   OwnedFile nowhere(fileFromPath("D:\\no\\such\\dir\\out.csv"));
   EXPECT_EQ(wtr()(SS_CMD_OPEN_WRITER, &context, reinterpret_cast<intptr_t>(&block), ssFileArg(nowhere.get())),

@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& os, const Cell& c) {
 }
 
 void Dlmss::SetUp() {
-  KernelTest::SetUp();
+  ScratchDriveWithWindir::SetUp();
   ASSERT_TRUE(kern::dosPathOf(KV_BIN_DIR, &modules_));
   module_ = kern::loadModule(modules_.c_str(), "DLMSS.DLL");
   ASSERT_GE(module_, kern::MODULE_MIN_VALID) << kern::moduleLastError();
@@ -65,7 +65,7 @@ void Dlmss::TearDown() {
   EXPECT_EQ(kern::globalBlockCount(), blocks_) << "memory left behind";
   EXPECT_EQ(kern::dosOpenHandleCount(), handles_) << "files left open";
   if (module_ >= kern::MODULE_MIN_VALID) kern::freeModule(module_);
-  KernelTest::TearDown();
+  ScratchDriveWithWindir::TearDown();
 }
 
 SizedHandle Dlmss::newFile(const std::string& name, const std::string& bytes) {

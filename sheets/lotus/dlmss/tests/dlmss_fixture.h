@@ -9,8 +9,8 @@
 
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/protocol.h"
-#include "kernel_fixture.h"
 #include "platform/kernel/module.h"
+#include "tests/support/scratch_drive.h"
 
 struct Cell {
   int row = 0;
@@ -37,7 +37,7 @@ inline constexpr int32_t DLSS_TAB_MAC = 3;
 inline constexpr int32_t DLSS_COMMA_PC = 0x4D530001;
 inline constexpr int32_t DLSS_TAB_PC = 0x4D530003;
 
-class Dlmss : public KernelTest {
+class Dlmss : public ScratchDriveWithWindir {
  protected:
   void SetUp() override;
   void TearDown() override;

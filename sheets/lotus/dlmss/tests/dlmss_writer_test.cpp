@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "dlmss_fixture.h"
@@ -111,5 +110,5 @@ TEST_F(Dlmss, AFullDiskFailsTheConversionInsteadOfReportingSuccess) {
   write(many, DLSS_COMMA_MAC, &result);
   kern::clearFaults();
   EXPECT_EQ(result, ERR_DISK_FULL);
-  EXPECT_FALSE(std::filesystem::exists(host("written.csv")));  // the close removed it
+  EXPECT_FALSE(existsHost("written.csv"));  // the close removed it
 }

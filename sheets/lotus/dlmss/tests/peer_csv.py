@@ -5,17 +5,18 @@ cells as that program reads back from it.
 usage: peer_csv.py gnumeric|sheetjs KVCELLS
 Exit 77 (skipped) when the peer is not installed."""
 import gzip
+import json
 import os
 import random
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
-SKIP = 77
+from peers import kvcells as run_kvcells, run_check, sheetjs as find_sheetjs, skip, unquote
+
 GNM = "{http://www.gnumeric.org/v10.dtd}"
 
 
@@ -53,26 +54,6 @@ def cells_of(rows):
     return out
 
 
-def unquote(text):
-    """Undo kvcells' escapes of a quoted text."""
-    body = text[1:-1]
-    out, i = bytearray(), 0
-    while i < len(body):
-        ch = body[i]
-        if ch == "\\":
-            nxt = body[i + 1]
-            if nxt == "x":
-                out.append(int(body[i + 2:i + 4], 16))
-                i += 4
-                continue
-            out += {"n": b"\n", "r": b"\r", "t": b"\t"}.get(nxt, nxt.encode())
-            i += 2
-            continue
-        out += ch.encode()
-        i += 1
-    return out.decode("latin-1")
-
-
 def column_index(letters):
     n = 0
     for ch in letters:
@@ -81,12 +62,8 @@ def column_index(letters):
 
 
 def our_cells(kvcells, csv_path, option):
-    run = subprocess.run([kvcells, "dlmss", csv_path, "--option", option], capture_output=True, text=True,
-                         encoding="latin-1")
-    if run.returncode != 0:
-        sys.exit("kvcells failed: " + run.stderr)
     cells = {}
-    for line in run.stdout.splitlines():
+    for line in run_kvcells(kvcells, ["dlmss", csv_path, "--option", option], csv_path).splitlines():
         m = re.match(r'([A-Z]+)(\d+) (\S+) ?(.*) format \S+$', line)
         if not m:
             continue
@@ -95,7 +72,7 @@ def our_cells(kvcells, csv_path, option):
         if kind in ("number", "integer"):
             cells[key] = float(rest)
         elif kind == "label":
-            cells[key] = unquote(rest)
+            cells[key] = unquote(rest).decode("latin-1")
     return cells
 
 
@@ -114,8 +91,7 @@ def same(ours, theirs):
 
 def gnumeric(work, kvcells):
     if not shutil.which("ssconvert"):
-        print("skipped: gnumeric's ssconvert is not installed")
-        sys.exit(SKIP)
+        skip("gnumeric's ssconvert is not installed")
     env = dict(os.environ, HOME=work)
     # Gnumeric 1.12's CSV import takes '-' for a separator in a file with
     # negative numbers, so its own CSV would not read back: no negatives.
@@ -163,18 +139,7 @@ if (mode === 'write') {
 
 
 def sheetjs(work, kvcells):
-    import json
-    node = shutil.which("node")
-    npm = shutil.which("npm")
-    if not node or not npm:
-        print("skipped: node is not installed")
-        sys.exit(SKIP)
-    root = subprocess.run([npm, "root", "-g"], capture_output=True, text=True).stdout.strip()
-    given = os.environ.get("NODE_PATH")  # ./test installs the npm peers there
-    env = dict(os.environ, NODE_PATH=(given + ":" + root) if given else root)
-    if subprocess.run([node, "-e", "require('xlsx')"], env=env, capture_output=True).returncode != 0:
-        print("skipped: npm's xlsx (SheetJS) is not installed (npm install -g xlsx)")
-        sys.exit(SKIP)
+    node, env = find_sheetjs()
     rows = sample(negatives=True)
     csv_path = os.path.join(work, "peer.csv")
     subprocess.run([node, "-e", NODE_SCRIPT, "write", csv_path], input=json.dumps(rows), text=True, env=env,
@@ -187,20 +152,17 @@ def sheetjs(work, kvcells):
 
 def main():
     peer, kvcells = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="kvpeer-")
-    try:
+
+    def check(work):
         csv_path, theirs = {"gnumeric": gnumeric, "sheetjs": sheetjs}[peer](work, kvcells)
         # The peers write LF or CR LF lines in Windows ANSI (here: ASCII).
-        ours = our_cells(kvcells, csv_path, "0x4D530001")
-        problems = same(ours, theirs)
+        problems = same(our_cells(kvcells, csv_path, "0x4D530001"), theirs)
         if not theirs:
             problems.append("the peer read no cells")
-        for p in problems[:20]:
-            print(p)
-        print(f"{peer}: {len(theirs)} cells compared, {len(problems)} differ")
-        return 1 if problems else 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+        return problems, theirs
+
+    return run_check("kvpeer-", check,
+                     lambda problems, theirs: f"{peer}: {len(theirs)} cells compared, {len(problems)} differ")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,106 @@
+#include "tests/support/processes.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+// An unnamed temporary file: the child writes into it, the test reads it
+// back. A file rather than a pipe, so that neither output can fill and
+// stall the child while the test waits.
+class Capture {
+ public:
+  Capture() {
+    char name[] = "/tmp/kvtest-out-XXXXXX";
+    fd_ = mkstemp(name);
+    if (fd_ >= 0) unlink(name);
+  }
+  ~Capture() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  int fd() const { return fd_; }
+  std::string text() const {
+    std::string s;
+    if (fd_ < 0 || lseek(fd_, 0, SEEK_SET) != 0) return s;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd_, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    return s;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (std::string& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& argv, std::string* out, std::string* err) {
+  return runProgram(argv, ProgramOptions{}, out, err);
+}
+
+int runProgram(const std::vector<std::string>& argv, const ProgramOptions& options, std::string* out,
+               std::string* err) {
+  if (argv.empty()) return -1;
+  Capture output, errors;
+  if (output.fd() < 0 || errors.fd() < 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, output.fd(), 1);
+  posix_spawn_file_actions_adddup2(&actions, errors.fd(), 2);
+  std::vector<std::string> args = argv, env = options.environment;
+  std::vector<char*> argp = pointers(args), envp = pointers(env);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(),
+                        options.environment.empty() ? environ : envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  if (out) *out = output.text();
+  if (err) *err = errors.text();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool programsOnPath(const std::vector<std::string>& names) {
+  const char* path = std::getenv("PATH");
+  for (const std::string& name : names) {
+    bool found = false;
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (!found && std::getline(dirs, dir, ':'))
+      found = !dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0;
+    if (!found) return false;
+  }
+  return true;
+}
+
+int runUnprivileged(const std::function<bool()>& f) {
+  pid_t pid = fork();
+  if (pid < 0) return 4;
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(f() ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return 4;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
+}
