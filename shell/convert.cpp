@@ -18,6 +18,7 @@
 #include "shell/status.h"
 #include "shell/strings.h"
 #include "shell/temp_files.h"
+#include "shell/xfer_mac.h"
 #include "shell/xfer_shell.h"
 
 namespace {
@@ -100,6 +101,17 @@ ResultCode copyRoad(ProgressWindow* window) {
   });
 }
 
+// A converter that fails or is stopped may leave what it wrote so far:
+// a PC result is whole or not there at all.
+ResultCode convertInto(const Road& conv, ProgressWindow* window, const char* input, const char* output) {
+  ResultCode r = conv(window, input, output);
+  if (r != 0) {
+    kern::dosDelete(output);
+    xferRemoveTemp(output);
+  }
+  return r;
+}
+
 ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
   const ShellState& s = shellState();
   bool macSource = onMac(s.sourceLocation), macResult = onMac(s.destLocation);
@@ -122,7 +134,7 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
       if (r == 0) r = xferToMac(window, tempPath(TEMP_QX3), block);
       tempRemove(TEMP_QX3);
     } else {
-      r = cnvWriteReplacing(result, [&](const char* out) { return conv(window, tempPath(TEMP_QX2), out); });
+      r = cnvWriteReplacing(result, [&](const char* out) { return convertInto(conv, window, tempPath(TEMP_QX2), out); });
     }
     forgetStaged();
     return r;
@@ -134,7 +146,7 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
     tempRemove(TEMP_QX2);
     return r;
   }
-  return cnvWriteReplacing(result, [&](const char* out) { return conv(window, source.c_str(), out); });
+  return cnvWriteReplacing(result, [&](const char* out) { return convertInto(conv, window, source.c_str(), out); });
 }
 
 ResultCode runRoad(ProgressWindow* window) {

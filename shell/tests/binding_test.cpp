@@ -150,6 +150,12 @@ TEST_F(BindingTest, ResultTextsKeepTheShellsCodesApart) {
   EXPECT_EQ(cnvResultText(-1002), "An internal error (code = -1002) has occurred, Please contact Tessvan.");
   EXPECT_EQ(cnvResultStringId(-1010), 13010u);
   EXPECT_EQ(cnvResultStringId(-6), 12006u);
+  // Positive results count down from 12000: only the OLE writer's has a text.
+  EXPECT_EQ(cnvResultText(33),
+            "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a "
+            "different destination drive.");
+  EXPECT_EQ(cnvResultStringId(1), 12000u);
+  EXPECT_EQ(cnvResultStringId(1102), 12000u);
 }
 
 TEST_F(BindingTest, StatusCallbackPutsTwoGraphicsStepsOnOneBar) {

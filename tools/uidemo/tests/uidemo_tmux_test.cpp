@@ -1,116 +1,44 @@
 // The demo in a real terminal: tmux runs it, sends it keys and shows what
 // the terminal holds.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/tmux_session.h"
 
 namespace {
-
-struct Ran {
-  int status = -1;
-  std::string out;
-};
-
-// Runs a program with its arguments (no shell) and collects its output.
-// A command that leaves a server behind (which would hold the pipe open)
-// runs without its output collected.
-Ran run(const std::vector<std::string>& args, bool collect = true) {
-  Ran r;
-  int fds[2];
-  if (pipe(fds) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (collect) {
-    posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], STDERR_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  posix_spawn_file_actions_addclose(&fa, fds[1]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return r;
-  }
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 class TmuxTest : public ::testing::Test {
  protected:
   // The environment the demo starts in (tmux passes it to the pane).
   virtual std::vector<std::string> demoEnvironment() { return {}; }
   void SetUp() override {
-    if (run({"tmux", "-V"}).status != 0) GTEST_SKIP() << "tmux is not installed";
-    unsetenv("TMUX");
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     setenv("LANG", "C.UTF-8", 1);
-    socket_ = "kvuidemo" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::vector<std::string> args = {"-f",   "/dev/null", "new-session", "-d", "-s",
-                                     "demo", "-x",        "100",         "-y", "30"};
-    for (const std::string& e : demoEnvironment()) {
-      args.push_back("-e");
-      args.push_back(e);
-    }
-    args.push_back(std::string(KV_BIN_DIR) + "/uidemo");
-    ASSERT_EQ(tmux(args, false).status, 0);
-    tmux({"set-option", "-t", "demo", "remain-on-exit", "on"});
+    ASSERT_TRUE(term_.start({std::string(KV_BIN_DIR) + "/uidemo"}, demoEnvironment(), 100, 30));
     ASSERT_TRUE(waitFor("Kalvex Windowing Demo")) << screen();
   }
-  void TearDown() override { tmux({"kill-server"}, false); }
+  void TearDown() override { term_.stop(); }
 
-  Ran tmux(std::vector<std::string> args, bool collect = true) {
-    args.insert(args.begin(), {"tmux", "-u", "-L", socket_});
-    return run(args, collect);
+  std::string screen() { return term_.screen(); }
+  std::string colourScreen() {
+    std::string s;
+    term_.command({"capture-pane", "-p", "-e", "-t", term_.session()}, &s);
+    return s;
   }
-  std::string screen() { return tmux({"capture-pane", "-p", "-t", "demo"}).out; }
-  std::string paneValue(const std::string& format) {
-    std::string v = tmux({"display-message", "-p", "-t", "demo", format}).out;
-    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
-    return v;
-  }
-  void keys(const std::string& k) { tmux({"send-keys", "-t", "demo", k}); }
-  // Polls the terminal; the limit only keeps a broken run from hanging.
+  std::string paneValue(const std::string& format) { return term_.paneValue(format); }
+  void keys(const std::string& k) { term_.keys(k); }
   template <typename Pred>
   bool waitUntil(Pred pred) {
-    for (int i = 0; i < 200; ++i) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return term_.waitUntil(pred);
   }
-  bool waitFor(const std::string& text) {
-    return waitUntil([&] { return screen().find(text) != std::string::npos; });
-  }
+  bool waitFor(const std::string& text) { return term_.waitFor(text); }
 
-  std::string socket_;
+  TmuxSession term_;
 };
 
 TEST_F(TmuxTest, KeysReachTheDialogAndTheMenu) {
@@ -173,7 +101,7 @@ bool hasColourSequence(const std::string& s) {
 }
 
 TEST_F(TmuxTest, ShowsColours) {
-  std::string s = tmux({"capture-pane", "-p", "-e", "-t", "demo"}).out;
+  std::string s = colourScreen();
   EXPECT_TRUE(hasColourSequence(s)) << s.substr(0, 400);
 }
 
@@ -183,7 +111,7 @@ class TmuxMonochromeTest : public TmuxTest {
 };
 
 TEST_F(TmuxMonochromeTest, WithoutColoursTheHighlightIsReversed) {
-  std::string s = tmux({"capture-pane", "-p", "-e", "-t", "demo"}).out;
+  std::string s = colourScreen();
   EXPECT_FALSE(hasColourSequence(s)) << s.substr(0, 400);
   // The active caption is dark: it shows reversed.
   EXPECT_EQ(sgrParameters(s).count("7"), 1u) << s.substr(0, 400);
@@ -192,7 +120,7 @@ TEST_F(TmuxMonochromeTest, WithoutColoursTheHighlightIsReversed) {
 }
 
 TEST_F(TmuxTest, FollowsTheTerminalsSize) {
-  tmux({"resize-window", "-t", "demo", "-x", "120", "-y", "40"});
+  term_.command({"resize-window", "-t", term_.session(), "-x", "120", "-y", "40"});
   EXPECT_TRUE(waitUntil([&] {
     std::string s = screen();
     size_t nl = s.find('\n');

@@ -1,0 +1,46 @@
+#include "shell/ui/msgbox.h"
+
+#include <string>
+
+#include "platform/user/user.h"
+#include "shell/cnv_codes.h"
+#include "shell/shell_state.h"
+#include "shell/strings.h"
+#include "shell/ui/app.h"
+#include "shell/xfer_mac.h"
+
+using namespace usr;
+
+std::string msgConversionCaption(int code) {
+  int shown = code == XFER_ERR_MAC_READ ? -1 : code == XFER_ERR_MAC_WRITE ? -2 : code;
+  return strFormat(STR_ERROR_CAPTION, {shown});
+}
+
+void msgConversionError(Wnd owner, int code) {
+  std::string caption = msgConversionCaption(code);
+  std::string text = cnvResultText(static_cast<ResultCode>(code));
+  messageBeep(0);
+  messageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void msgError(Wnd owner, int n) {
+  if (shellState().startingUp) return;
+  messageBox(owner, strText(STR_PANE_ERROR_BASE + n), strText(STR_PANE_CAPTION_BASE + n),
+             MB_OK | MB_ICONEXCLAMATION);
+}
+
+void msgShowPaneBox(PaneErrorBox box, int n) {
+  if (shellState().startingUp) return;
+  Wnd main = shellUi().main;
+  switch (box) {
+    case PANE_BOX_ERROR:
+      msgError(main, n);
+      break;
+    case PANE_BOX_MAC_DISK:
+    case PANE_BOX_DISK:
+      messageBox(main, strText(STR_PANE_ERROR_BASE + n),
+                 strText(box == PANE_BOX_MAC_DISK ? STR_MAC_DISK_ERROR : STR_DISK_ERROR),
+                 MB_OK | MB_ICONEXCLAMATION);
+      break;
+  }
+}

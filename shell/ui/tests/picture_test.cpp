@@ -1,0 +1,87 @@
+// The main window as it shows on a terminal of 100 x 32 cells, against the
+// picture kept in data/kvw_main.txt. The free space of a PC drive is the
+// host's and changes from run to run: its label is blanked on both sides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kvw_fixture.h"
+#include "platform/user/user.h"
+#include "shell/ui/ids.h"
+
+using namespace usr;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The screen's lines, as code points, so cells can be blanked by column.
+std::vector<std::u32string> lines(const std::string& utf8) {
+  std::vector<std::u32string> out(1);
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+    i += n;
+    if (cp == U'\n') out.emplace_back();
+    else out.back() += cp;
+  }
+  return out;
+}
+
+std::string utf8(const std::vector<std::u32string>& ls) {
+  std::string out;
+  for (size_t l = 0; l < ls.size(); ++l) {
+    if (l) out += '\n';
+    for (char32_t cp : ls[l]) {
+      if (cp < 0x80) {
+        out += static_cast<char>(cp);
+      } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      }
+    }
+  }
+  return out;
+}
+
+using PictureTest = KvwTest;
+
+TEST_F(PictureTest, TheMainWindowLooksAsItShould) {
+  for (const char* f : {"alpha.txt", "beta.doc", "gamma.wk1", "setup.exe"}) writeHost(c(std::string("DOCS/") + f), "x");
+  fs::create_directories(c("DOCS/SUB"));
+  std::string image = macImage("a.img", "Letters");
+  macCreate(image, HFS_ROOT_FOLDER, "Dear Ann", Bytes(700, 'x'));
+  macFolder(image, HFS_ROOT_FOLDER, "Old Mail");
+  writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=2\r\nlevel2=A:\r\n");
+  start(100, 32);
+  selectOnly(IDC_LEFT_FILES, "beta.doc");
+  setFocus(item(IDC_LEFT_DIRS));
+  settle();
+  std::vector<std::u32string> shown = lines(headless::screenText());
+  Rect blank = headless::windowCells(item(IDC_LEFT_STATUS));
+  for (int row = blank.top; row < blank.bottom && row < static_cast<int>(shown.size()); ++row)
+    for (int col = blank.left; col < blank.right && col < static_cast<int>(shown[row].size()); ++col)
+      shown[static_cast<size_t>(row)][static_cast<size_t>(col)] = U'#';
+  std::string actual = utf8(shown);
+  std::string expected = readText(std::string(KV_SOURCE_DIR) + "/data/kvw_main.txt");
+  if (!expected.empty() && expected.back() == '\n') expected.pop_back();
+  if (const char* out = std::getenv("KVW_PICTURE_OUT")) std::ofstream(out, std::ios::binary) << actual << '\n';
+  EXPECT_EQ(actual, expected) << actual;
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "queue_fixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/kernel/directories.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/settings.h"
+#include "shell/format_table.h"
+#include "shell/panes.h"
+#include "shell/settings_ini.h"
+#include "shell/shell_state.h"
+#include "shell/ui/app.h"
+#include "shell/ui/ids.h"
+#include "shell/ui/panes_view.h"
+
+namespace fs = std::filesystem;
+using namespace usr;
+
+namespace {
+
+void collectFiles(const fs::path& dir, std::vector<std::pair<std::string, uint64_t>>* out) {
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file()) out->emplace_back(e.path().string(), hashBytes(readHostFile(e.path().string())));
+  std::sort(out->begin(), out->end());
+}
+
+// A pane's path in KV.INI: the drives level, drive D: and one directory.
+IniPanePath iniPathOf(const std::string& dir) {
+  IniPanePath p;
+  std::snprintf(p.level[0], INI_LEVEL_NAME_SIZE, "Drives");
+  if (dir.empty()) {
+    p.depth = p.count = 1;
+    return p;
+  }
+  std::snprintf(p.level[1], INI_LEVEL_NAME_SIZE, "D:");
+  std::snprintf(p.level[2], INI_LEVEL_NAME_SIZE, "%s", dir.c_str());
+  p.depth = p.count = 3;
+  return p;
+}
+
+const PaneItem* listItem(Wnd list, int i) {
+  return reinterpret_cast<const PaneItem*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
+}
+
+}  // namespace
+
+std::vector<std::string> logFile(const std::string& file, const std::string& format, const std::string& result,
+                                 const std::string& resultFormat, const std::string& outcome, const char* verb) {
+  std::vector<std::string> lines{std::string(verb) + " " + file + " - " + format, "  To " + result + " - " + resultFormat};
+  if (!outcome.empty()) lines.push_back(outcome);
+  return lines;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void copyCorpus(const std::string& corpusPath, const std::string& hostPath) {
+  Bytes b = readHostFile(std::string(KV_CORPUS_DIR) + "/" + corpusPath);
+  ASSERT_FALSE(b.empty()) << corpusPath;
+  writeHostFile(hostPath, b);
+}
+
+uint64_t hashBytes(const Bytes& b) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t c : b) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h ^ b.size();
+}
+
+std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+std::string wmfScript(const std::string& words) { return std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0", 10) + words; }
+
+std::string bmpScript(const std::string& words) { return std::string("BM\x10\0\0\0\0\0\0\0", 10) + words; }
+
+void QueueTest::SetUp() {
+  EngineTest::SetUp();
+  // Drive C: is the scratch root: the Windows and program directories lie
+  // on it, and the programs of the formats' command lines (C:\WINWORD\...)
+  // can be put there.
+  setenv("KALVEX_DRIVES", ("C=" + root_ + ";D=" + root_ + "/pc").c_str(), 1);
+  kern::settingsReload();
+  for (const char* d : {"src", "dst"}) fs::create_directories(pc(d));
+  for (const char* m : {"plainr.so", "wpf6r.so", "xdbf.so", "dlmdb.so", "dlmss.so"})
+    install(std::string(KV_BIN_DIR) + "/" + m, m);
+  install(KV_TXTW_MODULE, "richw.so");  // RTF
+  install(KV_TXTW_MODULE, "wfw2w.so");  // Word for Windows 2.0
+  install(KV_SCRIPTSS_MODULE, "lotwk.so");  // Lotus 1-2-3 WKS and WK1
+  for (const char* m : {"wmf2wpg.so", "wmf2wpg2.so", "wmf2pict.so", "bmp2wmf.so"}) install(KV_SCRIPTGR_MODULE, m);
+  headless::start(100, 34);
+}
+
+void QueueTest::TearDown() {
+  program_.reset();
+  usr::shutdown();
+  // Every file that was there at the start is there, unchanged.
+  for (const auto& [path, hash] : sourceHashes_) {
+    EXPECT_TRUE(hostExists(path)) << path << " is gone";
+    EXPECT_EQ(hashBytes(readHostFile(path)), hash) << path << " changed";
+  }
+  EngineTest::TearDown();
+}
+
+void QueueTest::install(const std::string& built, const std::string& as) {
+  std::error_code ec;
+  fs::remove(progDir() + "/" + as, ec);
+  fs::create_symlink(built, progDir() + "/" + as);
+}
+
+void QueueTest::settings(const std::string& src, const std::string& dst, uint16_t fileControl, bool autoLaunch) {
+  sourceDir_ = src;
+  IniSettings st;
+  st.prefs.prefsSaved = true;
+  st.prefs.fileControl = fileControl;
+  st.prefs.leftIsSource = true;
+  st.prefs.autoLaunchOn = autoLaunch;
+  st.left = iniPathOf(src);
+  st.right = iniPathOf(dst);
+  std::string ini = kern::windowsDirectory() + "\\KV.INI";
+  iniWritePreferences(ini.c_str(), st, nullptr, nullptr);
+}
+
+void QueueTest::start() {
+  sourceHashes_.clear();
+  collectFiles(pc(sourceDir_), &sourceHashes_);
+  program_ = std::make_unique<headless::Program>([] { return appWinMain(1, 0, "", SW_SHOWNORMAL); });
+  ASSERT_TRUE(isWindow(main()));
+}
+
+Wnd QueueTest::main() const { return shellUi().main; }
+
+void QueueTest::press(unsigned vk, unsigned mods) {
+  headless::key(vk, mods);
+  settle();
+}
+
+void QueueTest::type(const char* t) {
+  headless::typeText(t);
+  settle();
+}
+
+void QueueTest::openDestDrive(const char* drive) {
+  Wnd list = getDlgItem(main(), paneDestSide().dirList);
+  int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
+  for (int i = 0; i < n; ++i) {
+    const PaneItem* item = listItem(list, i);
+    if (item && item->kind == ITEM_DRIVE && std::strcmp(item->name, drive) == 0) {
+      sendMessage(list, LB_SETCURSEL, static_cast<WParam>(i));
+      setFocus(list);
+      press(VK_RETURN);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no drive " << drive;
+}
+
+void QueueTest::select(const std::vector<std::string>& names) {
+  Wnd list = getDlgItem(main(), paneSourceSide().fileList);
+  int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
+  for (const std::string& name : names) {
+    int found = -1;
+    for (int i = 0; i < n && found < 0; ++i)
+      if (const PaneItem* item = listItem(list, i); item && name == item->name) found = i;
+    ASSERT_GE(found, 0) << name;
+    sendMessage(list, LB_SETTOPINDEX, static_cast<WParam>(found));
+    int top = static_cast<int>(sendMessage(list, LB_GETTOPINDEX));
+    headless::clickWindow(list, 2, found - top, MOD_CONTROL);
+    settle();
+  }
+}
+
+void QueueTest::prefer(int kind, int id, bool mac) {
+  FormatGroup* g = mac ? fmtMacGroup() : fmtPcGroup();
+  ASSERT_NE(g, nullptr);
+  g->preferred[fmtKindSlot(kind)] = fmtFindById(g, static_cast<FormatId>(id));
+  ASSERT_NE(g->preferred[fmtKindSlot(kind)], nullptr) << id;
+}
+
+std::string QueueTest::text(Wnd w) const {
+  char buf[512] = {};
+  getWindowText(w, buf, sizeof buf);
+  return buf;
+}
+
+std::vector<std::string> QueueTest::formatList(Wnd list) const {
+  std::vector<std::string> out;
+  int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
+  for (int i = 0; i < n; ++i) {
+    auto* e = reinterpret_cast<const FormatEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
+    out.emplace_back(e ? e->name : "");
+  }
+  return out;
+}
+
+std::string QueueTest::selectedFormat(Wnd list) const {
+  LResult i = sendMessage(list, LB_GETCURSEL);
+  if (i < 0) return "";
+  auto* e = reinterpret_cast<const FormatEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
+  return e ? e->name : "";
+}
+
+void QueueTest::clickFormat(Wnd list, const std::string& name) {
+  std::vector<std::string> names = formatList(list);
+  auto it = std::find(names.begin(), names.end(), name);
+  ASSERT_NE(it, names.end()) << name;
+  int index = static_cast<int>(it - names.begin());
+  sendMessage(list, LB_SETTOPINDEX, static_cast<WParam>(index));
+  int top = static_cast<int>(sendMessage(list, LB_GETTOPINDEX));
+  headless::clickWindow(list, 1, index - top);
+  settle();
+}
+
+std::vector<std::string> QueueTest::sourceSelection() const {
+  Wnd list = getDlgItem(main(), paneSourceSide().fileList);
+  std::vector<std::string> out;
+  int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
+  for (int i = 0; i < n; ++i)
+    if (sendMessage(list, LB_GETSEL, static_cast<WParam>(i)) > 0)
+      if (const PaneItem* item = listItem(list, i)) out.emplace_back(item->name);
+  return out;
+}
+
+std::vector<std::string> QueueTest::logEvents() const {
+  std::ifstream in(progDir() + "/KV.LOG", std::ios::binary);
+  std::vector<std::string> out;
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (n++ < 2) continue;
+    if (line.rfind("\t\t", 0) == 0) out.push_back("  " + line.substr(2));
+    else if (size_t tab = line.find('\t'); tab != std::string::npos) out.push_back(line.substr(tab + 1));
+    else out.push_back(line);
+  }
+  // Start-up's lines about libraries that are not installed come first.
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [](const std::string& l) { return l.find("is not installed") != std::string::npos; }),
+            out.end());
+  return out;
+}
+
+std::vector<std::string> QueueTest::dirNames(const std::string& rel) const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(pc(rel), ec)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string QueueTest::kvIni(const char* section, const char* key) const {
+  char buf[256] = {};
+  std::string ini = kern::windowsDirectory() + "\\KV.INI";
+  kern::getPrivateProfileString(section, key, "", buf, sizeof buf, ini.c_str());
+  return buf;
+}

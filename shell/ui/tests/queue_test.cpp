@@ -1,0 +1,403 @@
+// Whole runs of the queue: Copy pressed in the main window, the steps, the
+// naming dialogs and the conflicts the File Control choices resolve, the
+// errors, Copy As Is, and results on a Macintosh disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/kernel/dosfile.h"
+#include "queue_fixture.h"
+#include "shell/format_entry.h"
+#include "shell/format_table.h"
+#include "shell/panes.h"
+#include "shell/shell_state.h"
+#include "shell/state_bits.h"
+#include "shell/ui/app.h"
+#include "shell/ui/name_dlgs.h"
+#include "shell/ui/set_formats_dlg.h"
+
+using namespace usr;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string WP6 = "wp6/testWordPerfect_6_61.wpd";
+
+TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
+  writeHostFile(pc("src/letter.txt"), "Dear Ann,\r\nThanks.\r\n");
+  settings("src", "dst");
+  start();
+  select({"letter.txt"});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  Wnd sources = getDlgItem(dlg, IDC_SX_LEFT_LIST), dests = getDlgItem(dlg, IDC_SX_RIGHT_LIST);
+  EXPECT_EQ(formatList(sources), (std::vector<std::string>{"As Is (Binary)", "Text (IBM PC)", "Text (Windows ANSI)"}));
+  clickFormat(sources, "Text (IBM PC)");
+  clickFormat(dests, "RTF");
+  press(VK_RETURN);
+  EXPECT_FALSE(isWindow(dlg));
+  EXPECT_EQ(textOf(readHostFile(pc("dst/letter.RTF"))), "Dear Ann,\r\nThanks.\r\n");
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting letter.txt - Text (IBM PC)", "  To letter.RTF - RTF",
+                                                   "Conversion Complete"}));
+  EXPECT_TRUE(isWindowEnabled(main()));
+  EXPECT_EQ(shellState().selectedCount, 0);
+  EXPECT_TRUE(sourceSelection().empty());
+  // The destination's list shows the result.
+  EXPECT_TRUE(screenHas("letter.rtf"));
+}
+
+class NamingTest : public QueueTest {
+ protected:
+  // A WordPerfect file to convert to Word for Windows 2.0 without asking.
+  void startWith(uint16_t fileControl) {
+    copyCorpus(WP6, pc("src/report.wpd"));
+    settings("src", "dst", fileControl);
+    start();
+    prefer(FMT_KIND_WP, 201);
+    select({"report.wpd"});
+  }
+  std::string result(const std::string& name) const { return textOf(readHostFile(pc("dst/" + name))); }
+  static bool converted(const std::string& text) {
+    return text.find("Sluwe Sjaantje sloeg de slome slager") != std::string::npos;
+  }
+};
+
+TEST_F(NamingTest, PromptAsksForEveryNameAndRefusesWhatNoDosNameHolds) {
+  startWith(FILECTL_PROMPT_NAME);
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  EXPECT_EQ(itemText(dlg, IDC_NN_OLD_NAME), "report.wpd");
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "report.doc");
+  EXPECT_EQ(itemText(dlg, IDC_NN_DIRECTORY), "d:\\dst");
+  // The whole name is selected: typing replaces it.
+  type("memo.d");
+  int beeps = headless::beepCount();
+  type("*");  // no DOS name character: refused, the name stays
+  EXPECT_GT(headless::beepCount(), beeps);
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "MEMO.D");
+  type("oc");
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"MEMO.DOC"});
+  EXPECT_TRUE(converted(result("MEMO.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "MEMO.DOC", "Word for Windows 2.0"));
+}
+
+TEST_F(NamingTest, CancelInNewFileNameEndsTheRun) {
+  startWith(FILECTL_PROMPT_NAME);
+  copy();
+  ASSERT_EQ(text(front()), "New File Name");
+  press(VK_ESCAPE);
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_TRUE(logEvents().empty());
+  EXPECT_TRUE(sourceSelection().empty());
+}
+
+TEST_F(NamingTest, NotifyAsksBeforeReplacing) {
+  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  startWith(FILECTL_NOTIFY_CONFLICT);
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "File Already Exists");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "D:\\DST\\REPORT.DOC");
+  EXPECT_NE(itemText(dlg, IDC_OW_REPLACE_DETAIL).find("12 bytes"), std::string::npos)
+      << itemText(dlg, IDC_OW_REPLACE_DETAIL);
+  // A conversion does not show the source beside the file it replaces.
+  EXPECT_FALSE(isWindowVisible(getDlgItem(dlg, IDC_OW_WITH_PATH)));
+  EXPECT_EQ(getFocus(), getDlgItem(dlg, IDNO));
+  press('Y', MOD_ALT);
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(converted(result("report.DOC")));
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+}
+
+TEST_F(NamingTest, NoInFileAlreadyExistsAsksForAnotherName) {
+  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  startWith(FILECTL_NOTIFY_CONFLICT);
+  copy();
+  ASSERT_EQ(text(front()), "File Already Exists");
+  press(VK_RETURN);  // No is the default
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  type("second.doc");
+  press(VK_RETURN);
+  EXPECT_EQ(result("report.DOC"), "old report\r\n");
+  EXPECT_TRUE(converted(result("SECOND.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "SECOND.DOC", "Word for Windows 2.0"));
+}
+
+TEST_F(NamingTest, CancelInFileAlreadyExistsEndsTheRun) {
+  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  startWith(FILECTL_NOTIFY_CONFLICT);
+  copy();
+  ASSERT_EQ(text(front()), "File Already Exists");
+  press(VK_ESCAPE);
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(result("report.DOC"), "old report\r\n");
+  EXPECT_TRUE(logEvents().empty());
+  EXPECT_TRUE(sourceSelection().empty());
+}
+
+TEST_F(NamingTest, OkToOverwriteReplacesWithoutAsking) {
+  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  startWith(FILECTL_OK_OVERWRITE);
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(converted(result("report.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+}
+
+TEST_F(NamingTest, WithoutAChoiceTheCounterFindsAFreeName) {
+  writeHostFile(pc("dst/report.DOC"), "old report\r\n");
+  writeHostFile(pc("dst/report1.DOC"), "older report\r\n");
+  startWith(0);
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(result("report.DOC"), "old report\r\n");
+  EXPECT_EQ(result("report1.DOC"), "older report\r\n");
+  EXPECT_TRUE(converted(result("report2.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report2.DOC", "Word for Windows 2.0"));
+}
+
+TEST_F(NamingTest, PastTheCounterLimitFileAlreadyExistsAsks) {
+  // report.DOC, report1.DOC ... repor999.DOC, rep1000.DOC: every name the
+  // counter makes up to 1000 is taken.
+  writeHostFile(pc("dst/report.DOC"), "0");
+  for (int n = 1; n <= 1000; ++n) {
+    std::string digits = std::to_string(n);
+    writeHostFile(pc("dst/" + std::string("report").substr(0, 8 - digits.size()) + digits + ".DOC"), digits);
+  }
+  startWith(0);
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "File Already Exists");
+  EXPECT_EQ(shellState().nameCounter, 1000);
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "D:\\DST\\REPO1000.DOC");
+  press('Y', MOD_ALT);
+  EXPECT_TRUE(converted(result("repo1000.DOC")));
+  EXPECT_EQ(result("repor999.DOC"), "999");
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "repo1000.DOC", "Word for Windows 2.0"));
+}
+
+TEST_F(NamingTest, AReadOnlyResultIsNotReplacedTheUserNamesAnother) {
+  writeHostFile(pc("dst/report.DOC"), "keep me\r\n");
+  fs::permissions(pc("dst/report.DOC"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  startWith(FILECTL_OK_OVERWRITE);
+  copy();
+  Wnd box = front();
+  EXPECT_EQ(text(box), "Cannot Overwrite File");
+  EXPECT_TRUE(screenHas("The destination file is currently in use or marked as"));
+  press(VK_RETURN);
+  ASSERT_EQ(text(front()), "New File Name");
+  type("fresh.doc");
+  press(VK_RETURN);
+  EXPECT_EQ(result("report.DOC"), "keep me\r\n");
+  EXPECT_TRUE(converted(result("FRESH.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "FRESH.DOC", "Word for Windows 2.0"));
+  fs::permissions(pc("dst/report.DOC"), fs::perms::owner_all);
+}
+
+TEST_F(NamingTest, AResultOpenElsewhereIsNotReplaced) {
+  writeHostFile(pc("dst/report.DOC"), "in use\r\n");
+  kern::DosHandle held = kern::dosOpen("D:\\dst\\report.DOC", kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE);
+  ASSERT_NE(held, kern::DOS_INVALID_HANDLE);
+  startWith(FILECTL_OK_OVERWRITE);
+  copy();
+  EXPECT_EQ(text(front()), "Cannot Overwrite File");
+  press(VK_RETURN);
+  ASSERT_EQ(text(front()), "New File Name");
+  press(VK_ESCAPE);
+  kern::dosClose(held);
+  EXPECT_EQ(result("report.DOC"), "in use\r\n");
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
+  EXPECT_TRUE(logEvents().empty());
+}
+
+TEST_F(NamingTest, ADirectoryOfTheResultsNameFailsTheOpenTest) {
+  fs::create_directories(pc("dst/report.DOC"));
+  startWith(FILECTL_NOTIFY_CONFLICT);
+  copy();
+  EXPECT_EQ(text(front()), "Cannot Overwrite File");
+  press(VK_RETURN);
+  ASSERT_EQ(text(front()), "New File Name");
+  type("other.doc");
+  press(VK_RETURN);
+  EXPECT_TRUE(converted(result("OTHER.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "OTHER.DOC", "Word for Windows 2.0"));
+}
+
+class ErrorsTest : public QueueTest {
+ protected:
+  void startWith(uint16_t fileControl) {
+    writeHostFile(pc("src/a.wmf"), wmfScript("p50"));
+    writeHostFile(pc("src/b.wmf"), wmfScript("p20 x-34"));
+    writeHostFile(pc("src/c.wmf"), wmfScript("p50"));
+    settings("src", "dst", fileControl);
+    start();
+    prefer(FMT_KIND_GR, 238);  // WordPerfect Graphics
+    press('S', MOD_ALT);
+    copy();
+  }
+};
+
+TEST_F(ErrorsTest, StopOnErrorsShowsTheErrorAndEndsTheRunAfterTheFile) {
+  startWith(FILECTL_STOP_ON_ERRORS);
+  Wnd box = front();
+  EXPECT_EQ(text(box), "Error (-34)");
+  EXPECT_TRUE(screenHas("Sorry, the disk is full."));
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  // The failed file left nothing, half-written or whole.
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.WPG"});
+  EXPECT_EQ(sourceSelection(), std::vector<std::string>{"c.wmf"});
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wmf - Windows Metafile",
+                                                   "  To a.WPG - WordPerfect Graphics", "Conversion Complete",
+                                                   "Converting b.wmf - Windows Metafile",
+                                                   "  To b.WPG - WordPerfect Graphics",
+                                                   "Conversion Failed (Error Code = -34)"}));
+  // The run is over: a next run starts afresh.
+  EXPECT_FALSE(shellState().multiFileRun);
+  EXPECT_EQ(shellState().settledKinds, 0);
+}
+
+TEST_F(ErrorsTest, WithoutStopOnErrorsTheRunGoesOn) {
+  startWith(0);
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.WPG", "c.WPG"}));
+  std::vector<std::string> log = logEvents();
+  ASSERT_EQ(log.size(), 9u);
+  EXPECT_EQ(log[5], "Conversion Failed (Error Code = -34)");
+  EXPECT_EQ(log[8], "Conversion Complete");
+  EXPECT_TRUE(sourceSelection().empty());
+}
+
+TEST_F(QueueTest, CopyAsIsIdentifiesWithoutAsking) {
+  writeHostFile(pc("src/a.txt"), "line one\r\nline two\r\n");
+  writeHostFile(pc("src/b.wmf"), wmfScript("never run"));
+  settings("src", "dst");
+  start();
+  press('A', MOD_ALT);  // Copy As Is
+  press('S', MOD_ALT);
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(readHostFile(pc("dst/a.txt")), readHostFile(pc("src/a.txt")));
+  EXPECT_EQ(readHostFile(pc("dst/b.WMF")), readHostFile(pc("src/b.wmf")));
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Copying a.txt - Text", "  To a.txt - As Is (Binary)",
+                                                   "Conversion Complete", "Copying b.wmf - Windows Metafile",
+                                                   "  To b.WMF - Windows Metafile", "Conversion Complete"}));
+}
+
+TEST_F(QueueTest, AnEmptyFileCannotBeCopiedAsIs) {
+  writeHostFile(pc("src/empty.bin"), "");
+  writeHostFile(pc("src/full.bin"), "x");
+  settings("src", "dst");
+  start();
+  press('A', MOD_ALT);
+  press('S', MOD_ALT);
+  copy();
+  EXPECT_EQ(text(front()), "File Sharing Violation");
+  press(VK_RETURN);
+  EXPECT_EQ(sourceSelection(), std::vector<std::string>{"full.bin"});
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_TRUE(logEvents().empty());
+}
+
+TEST_F(QueueTest, AResultInTheSourceDirectoryShowsAndTheRunGoesOn) {
+  writeHostFile(pc("src/a.wmf"), wmfScript("p50"));
+  writeHostFile(pc("src/b.wmf"), wmfScript("p50"));
+  // Both panes on src: the results land beside the sources.
+  settings("src", "src");
+  start();
+  prefer(FMT_KIND_GR, 238);
+  press('S', MOD_ALT);
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("src"), (std::vector<std::string>{"a.WPG", "a.wmf", "b.WPG", "b.wmf"}));
+  EXPECT_TRUE(sourceSelection().empty());
+  EXPECT_TRUE(screenHas("b.wpg"));
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics") +
+                             logFile("b.wmf", "Windows Metafile", "b.WPG", "WordPerfect Graphics"));
+}
+
+TEST_F(QueueTest, AResultOnAMacintoshDisk) {
+  macImage("a.img", "Results");
+  copyCorpus(WP6, pc("src/report.wpd"));
+  settings("src", "");
+  start();
+  openDestDrive("A:");
+  ASSERT_TRUE(shellState().destLocation->onMac());
+  EXPECT_EQ(shellState().destGroup, fmtMacGroup());
+  prefer(FMT_KIND_WP, 207, true);  // RTF
+  select({"report.wpd"});
+  copy();
+  EXPECT_EQ(front(), main());
+  MacDirEntry e;
+  ASSERT_TRUE(macFind(2, "report.wpd", &e));
+  EXPECT_EQ(std::string(e.type, 4), "TEXT");
+  EXPECT_EQ(std::string(e.creator, 4), "MSWD");
+  EXPECT_NE(textOf(macFork(2, "report.wpd", false)).find("Sluwe Sjaantje"), std::string::npos);
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.wpd", "RTF"));
+}
+
+TEST_F(QueueTest, AFolderOfTheResultsNameOnAMacintoshDiskAsksForAnotherName) {
+  macImage("a.img", "Results");
+  mountUnit(0);
+  macFolder(2, "report.wpd");
+  copyCorpus(WP6, pc("src/report.wpd"));
+  settings("src", "", FILECTL_NOTIFY_CONFLICT);
+  start();
+  openDestDrive("A:");
+  prefer(FMT_KIND_WP, 207, true);
+  select({"report.wpd"});
+  copy();
+  EXPECT_EQ(text(front()), "File Creation Error");
+  EXPECT_TRUE(screenHas("The file name chosen conflicts with another"));
+  press(VK_RETURN);
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  // A Macintosh name keeps its case, its blanks and its length.
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "report.wpd");
+  type("Report: May");  // a colon is no Macintosh name character
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "Report May");
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  MacDirEntry e;
+  ASSERT_TRUE(macFind(2, "Report May", &e));
+  EXPECT_EQ(e.kind, MAC_ENTRY_FILE);
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "Report May", "RTF"));
+}
+
+TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
+  // A sheet of four numbers into comma values through the real sheet
+  // writer, and a dBase III file into dBase IV through the dBase library.
+  std::string sheet("\x00\x00\x02\x00\x06\x04\x06\x00\x08", 9);
+  sheet.resize(19, '\0');
+  sheet += '\x04';
+  writeHostFile(pc("src/sheet.wk1"), sheet);
+  copyCorpus("dbf/dbase_03.dbf", pc("src/table.dbf"));
+  settings("src", "dst");
+  start();
+  prefer(FMT_KIND_SS, 259);  // Comma Values (CSV)
+  prefer(FMT_KIND_DB, 253);  // DBase IV
+  press('S', MOD_ALT);
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"sheet.CSV", "table.DBF"}));
+  std::string csv = textOf(readHostFile(pc("dst/sheet.CSV")));
+  for (const char* v : {"1.5", "3", "4.5"}) EXPECT_NE(csv.find(v), std::string::npos) << v << "\n" << csv;
+  Bytes dbf = readHostFile(pc("dst/table.DBF"));
+  Bytes original = readHostFile(pc("src/table.dbf"));
+  ASSERT_GT(dbf.size(), 32u);
+  EXPECT_EQ(dbf[0] & 0x07, 0x03);  // a dBase file with its records
+  EXPECT_EQ(dbf[4], original[4]);  // the same number of records
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting sheet.wk1 - Lotus 1-2-3 (WK1)",
+                                                   "  To sheet.CSV - Comma Values (CSV)", "Conversion Complete",
+                                                   "Converting table.dbf - DBase III", "  To table.DBF - DBase IV",
+                                                   "Conversion Complete"}));
+}
+
+}  // namespace

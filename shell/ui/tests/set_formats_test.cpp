@@ -1,0 +1,220 @@
+// The Set Formats dialog in whole runs: what it offers, when it decides
+// without showing, what OK accepts, and what a run over several files
+// settles.
+#include <gtest/gtest.h>
+
+#include "queue_fixture.h"
+#include "shell/format_groups.h"
+#include "shell/format_table.h"
+#include "shell/shell_state.h"
+#include "shell/ui/app.h"
+#include "shell/ui/ids.h"
+#include "shell/ui/set_formats_dlg.h"
+
+using namespace usr;
+
+namespace {
+
+const std::string WP6 = "wp6/testWordPerfect_6_61.wpd";
+const std::string DBF = "dbf/dbase_03.dbf";
+
+class SetFormatsTest : public QueueTest {
+ protected:
+  Wnd sources(Wnd dlg) const { return getDlgItem(dlg, IDC_SX_LEFT_LIST); }
+  Wnd dests(Wnd dlg) const { return getDlgItem(dlg, IDC_SX_RIGHT_LIST); }
+  bool okEnabled(Wnd dlg) const { return isWindowEnabled(getDlgItem(dlg, IDOK)); }
+};
+
+TEST_F(SetFormatsTest, ShownOnceForAKindInARunOverSeveralFiles) {
+  for (const char* name : {"a.wpd", "b.wpd", "c.wpd"}) copyCorpus(WP6, pc(std::string("src/") + name));
+  copyCorpus(DBF, pc("src/d.dbf"));
+  settings("src", "dst");
+  start();
+  press('S', MOD_ALT);  // Select All Files
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  EXPECT_EQ(itemText(dlg, IDC_SX_COUNT), "Conversion 1 of 4");
+  EXPECT_EQ(itemText(dlg, IDC_SX_TITLE), "Select a Destination Format for the conversion of the file a.wpd");
+  // Identification was certain: one source, chosen; no destination yet.
+  EXPECT_EQ(formatList(sources(dlg)), std::vector<std::string>{"WordPerfect 6.0, 6.1"});
+  EXPECT_EQ(selectedFormat(sources(dlg)), "WordPerfect 6.0, 6.1");
+  EXPECT_EQ(selectedFormat(dests(dlg)), "");
+  EXPECT_FALSE(okEnabled(dlg));
+  clickFormat(dests(dlg), "RTF");
+  ASSERT_TRUE(okEnabled(dlg));
+  press(VK_RETURN);
+
+  // b and c took RTF without asking; the database asks once.
+  dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  EXPECT_EQ(itemText(dlg, IDC_SX_COUNT), "Conversion 4 of 4");
+  EXPECT_EQ(selectedFormat(sources(dlg)), "DBase III");
+  clickFormat(dests(dlg), "Comma Values (CSV)");
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.RTF", "b.RTF", "c.RTF", "d.CSV"}));
+  for (const char* name : {"a.RTF", "b.RTF", "c.RTF"})
+    EXPECT_NE(textOf(readHostFile(pc(std::string("dst/") + name))).find("Sluwe Sjaantje sloeg de slome slager"),
+              std::string::npos)
+        << name;
+  std::string csv = textOf(readHostFile(pc("dst/d.CSV")));
+  EXPECT_EQ(csv.rfind("\"Point_ID\",\"Type\"", 0), 0u) << csv.substr(0, 80);
+  std::vector<std::string> expected;
+  for (const char* f : {"a", "b", "c"})
+    for (const std::string& line : {std::string("Converting ") + f + ".wpd - WordPerfect 6.0, 6.1",
+                                    std::string("  To ") + f + ".RTF - RTF", std::string("Conversion Complete")})
+      expected.push_back(line);
+  for (const char* line : {"Converting d.dbf - DBase III", "  To d.CSV - Comma Values (CSV)", "Conversion Complete"})
+    expected.emplace_back(line);
+  EXPECT_EQ(logEvents(), expected);
+
+  // The run is over: its settled kinds are gone, the last choice stays.
+  const ShellState& s = shellState();
+  EXPECT_FALSE(s.multiFileRun);
+  EXPECT_EQ(s.settledKinds, 0);
+  EXPECT_STREQ(fmtPcGroup()->lastChosen[fmtKindSlot(FMT_KIND_WP)]->name, "RTF");
+  EXPECT_TRUE(sourceSelection().empty());
+}
+
+TEST_F(SetFormatsTest, AReachablePreferredDestinationDecidesWithoutShowing) {
+  copyCorpus(WP6, pc("src/a.wpd"));
+  settings("src", "dst");
+  start();
+  prefer(FMT_KIND_WP, 201);  // Word for Windows 2.0
+  select({"a.wpd"});
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.DOC"});
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wpd - WordPerfect 6.0, 6.1",
+                                                   "  To a.DOC - Word for Windows 2.0", "Conversion Complete"}));
+}
+
+TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
+  copyCorpus(WP6, pc("src/a.wpd"));
+  copyCorpus(WP6, pc("src/b.wpd"));
+  settings("src", "dst");
+  start();
+  select({"a.wpd"});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  clickFormat(dests(dlg), "Word for Windows 2.0");
+  press('U', MOD_ALT);
+  EXPECT_EQ(isDlgButtonChecked(dlg, IDC_SX_UPDATE_PREFERRED), BST_CHECKED);
+  press(VK_RETURN);
+  EXPECT_STREQ(fmtPcGroup()->preferred[fmtKindSlot(FMT_KIND_WP)]->name, "Word for Windows 2.0");
+  // A single file is no run over several: its kind is not settled.
+  EXPECT_EQ(shellState().settledKinds, 0);
+  select({"b.wpd"});
+  copy();
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.DOC", "b.DOC"}));
+  EXPECT_EQ(logEvents(), logFile("a.wpd", "WordPerfect 6.0, 6.1", "a.DOC", "Word for Windows 2.0") +
+                             logFile("b.wpd", "WordPerfect 6.0, 6.1", "b.DOC", "Word for Windows 2.0"));
+}
+
+TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
+  writeHostFile(pc("src/notes.txt"), "plain words\r\n");
+  settings("src", "dst");
+  start();
+  select({"notes.txt"});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  clickFormat(sources(dlg), "Text (IBM PC)");
+  clickFormat(dests(dlg), "Text (IBM PC)");
+  EXPECT_FALSE(okEnabled(dlg));
+  press(VK_RETURN);  // the default button is disabled: nothing happens
+  EXPECT_EQ(front(), dlg);
+
+  // A pair that no path joins (as a stale choice could leave it) is refused too.
+  ShellState& s = shellState();
+  s.sourceEntry = fmtFindById(fmtSourceGroup(), 239);  // WordPerfect 6
+  s.destEntry = fmtFindById(fmtPcGroup(), 277);        // Comma Values (CSV), a database
+  xlateCheckPair(dlg);
+  EXPECT_FALSE(okEnabled(dlg));
+  press('O', MOD_ALT);
+  EXPECT_EQ(front(), dlg);
+
+  // Choosing the destination kept only the sources that reach it; Clear
+  // Selection offers them all again.
+  EXPECT_EQ(formatList(sources(dlg)), (std::vector<std::string>{"Text (IBM PC)", "Text (Windows ANSI)"}));
+  press('S', MOD_ALT);
+  EXPECT_EQ(formatList(sources(dlg)), (std::vector<std::string>{"As Is (Binary)", "Text (IBM PC)", "Text (Windows ANSI)"}));
+  EXPECT_EQ(selectedFormat(dests(dlg)), "");
+  // As Is (Binary) on both sides is the one pair of equal formats allowed.
+  clickFormat(sources(dlg), "As Is (Binary)");
+  EXPECT_EQ(formatList(dests(dlg)), std::vector<std::string>{"As Is (Binary)"});
+  EXPECT_EQ(selectedFormat(dests(dlg)), "As Is (Binary)");
+  EXPECT_TRUE(okEnabled(dlg));
+  press(VK_RETURN);
+  EXPECT_EQ(textOf(readHostFile(pc("dst/notes.txt"))), "plain words\r\n");
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting notes.txt - As Is (Binary)",
+                                                   "  To notes.txt - As Is (Binary)", "Conversion Complete"}));
+}
+
+TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
+  writeHostFile(pc("src/notes.txt"), "plain words\r\n");
+  settings("src", "dst");
+  start();
+  select({"notes.txt"});
+  copy();
+  Wnd dlg = front();
+  clickFormat(sources(dlg), "Text (IBM PC)");
+  clickFormat(dests(dlg), "Word for Windows 2.0");
+  ASSERT_TRUE(okEnabled(dlg));
+  Wnd family = getDlgItem(dlg, IDC_SX_RIGHT_FAMILY);
+  EXPECT_FALSE(isWindowVisible(getDlgItem(dlg, IDC_SX_LEFT_FAMILY)));
+  setFocus(family);
+  press(VK_DOWN);  // Macintosh Files
+  EXPECT_EQ(shellState().destGroup, fmtMacGroup());
+  EXPECT_EQ(sendDlgItemMessage(main(), IDC_RIGHT_FAMILY, CB_GETCURSEL), 1);
+  // The Macintosh group has no Word for Windows 2.0: nothing stays chosen.
+  EXPECT_EQ(selectedFormat(dests(dlg)), "");
+  EXPECT_FALSE(okEnabled(dlg));
+  // Typing a letter moves to the first entry from it on, and chooses it.
+  setFocus(dests(dlg));
+  type("r");
+  EXPECT_EQ(selectedFormat(dests(dlg)), "RTF");
+  ASSERT_TRUE(okEnabled(dlg));
+  press(VK_RETURN);
+  EXPECT_EQ(textOf(readHostFile(pc("dst/notes.RTF"))), "plain words\r\n");
+  EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), 207));
+  EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "notes.RTF", "RTF"));
+}
+
+TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
+  writeHostFile(pc("src/a.txt"), "one\r\n");
+  writeHostFile(pc("src/b.txt"), "two\r\n");
+  settings("src", "dst");
+  start();
+  select({"a.txt", "b.txt"});
+  copy();
+  ASSERT_EQ(text(front()), "Set Formats");
+  press(VK_ESCAPE);
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(sourceSelection(), std::vector<std::string>{"b.txt"});
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_TRUE(logEvents().empty());
+  EXPECT_FALSE(shellState().multiFileRun);
+}
+
+TEST_F(SetFormatsTest, AFileThatCannotBeReadIsReportedAndEndsTheRun) {
+  writeHostFile(pc("src/empty.txt"), "");
+  settings("src", "dst");
+  start();
+  select({"empty.txt"});
+  copy();
+  Wnd box = front();
+  EXPECT_EQ(text(box), "File Sharing Violation");
+  EXPECT_TRUE(screenHas("Source file cannot be opened."));
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(sourceSelection().empty());
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_TRUE(logEvents().empty());
+}
+
+}  // namespace
