@@ -6,6 +6,8 @@
 
 #include "engine_fixture.h"
 #include "platform/kernel/directories.h"
+#include "platform/kernel/dosfile.h"
+#include "platform/kernel/dospath.h"
 #include "platform/kernel/settings.h"
 #include "shell/shell_state.h"
 #include "shell/temp_files.h"
@@ -100,7 +102,15 @@ TEST_F(TempFilesTest, CleanUpRemovesOnlyThisUsersLeftovers) {
     writeHostFile(tempDir() + "/~$QX9999.TMP", "another user's");
     ASSERT_EQ(chown((tempDir() + "/~$QX9999.TMP").c_str(), 65534, 65534), 0);
   }
+  // A spool another converter has open is in use, not left over.
+  writeHostFile(tempDir() + "/~$QX5555.TMP", "live spool");
+  std::string liveDos;
+  ASSERT_TRUE(kern::dosPathOf(tempDir() + "/~$QX5555.TMP", &liveDos));
+  kern::DosHandle live = kern::dosOpen(liveDos.c_str(), kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE);
+  ASSERT_NE(live, kern::DOS_INVALID_HANDLE);
   appCleanTemp();
+  EXPECT_TRUE(hostExists(tempDir() + "/~$QX5555.TMP"));
+  kern::dosClose(live);
   EXPECT_FALSE(hostExists(tempDir() + "/~$QX1234.TMP"));
   EXPECT_FALSE(hostExists(tempDir() + "/~$qx0042.tmp"));
   EXPECT_TRUE(hostExists(tempDir() + "/~$QY1234.TMP"));
