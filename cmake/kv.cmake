@@ -8,6 +8,18 @@ if(KV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build (clang): everything carries libFuzzer's coverage counters and
+# the sanitizers; the fuzz targets link the fuzzer itself (fuzz/).
+option(KV_FUZZ "Build the libFuzzer targets (clang, ASan, UBSan)" OFF)
+if(KV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KV_FUZZ needs clang (cmake --preset fuzz)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Test fixtures shared by several components (real files from other programs).
 set(KV_CORPUS_DIR ${PROJECT_SOURCE_DIR}/corpus)
 
@@ -33,7 +45,10 @@ function(kv_module name)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Under clang's sanitizers the runtime comes with the program, not the module.
+  if(NOT KV_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   kv_warnings(${name})
 endfunction()
 

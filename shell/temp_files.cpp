@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/kernel/directories.h"
+#include "platform/kernel/doserror.h"
 #include "platform/kernel/dosfile.h"
 #include "shell/xfer_mac.h"
 
@@ -25,14 +26,24 @@ std::string tempPrefix() {
   return temp;
 }
 
-// Deletes this user's files matching the pattern in the prefix's directory.
+// A file another program of ours holds open (a converter's spool, say) is
+// in use, not left over: every open takes a sharing lock.
+bool inUse(const std::string& path) {
+  kern::DosHandle h = kern::dosOpen(path.c_str(), kern::DOS_OPEN_READ | kern::DOS_SHARE_EXCLUSIVE);
+  if (h == kern::DOS_INVALID_HANDLE) return kern::lastDosError() == kern::DOSERR_SHARING_VIOLATION;
+  kern::dosClose(h);
+  return false;
+}
+
+// Deletes this user's files matching the pattern in the prefix's directory,
+// but none that is in use.
 void deleteOwn(const std::string& prefix, const char* pattern) {
   kern::DosFindData found;
   if (kern::dosFindFirst((prefix + pattern).c_str(), 0, &found) == 0) {
     do {
       std::string path = prefix + found.name;
       if (!(found.attrib & (kern::DOS_ATTR_DIRECTORY | kern::DOS_ATTR_VOLUME)) &&
-          kern::dosOwnedByUser(path.c_str()))
+          kern::dosOwnedByUser(path.c_str()) && !inUse(path))
         kern::dosDelete(path.c_str());
     } while (kern::dosFindNext(&found) == 0);
   }

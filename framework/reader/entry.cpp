@@ -56,6 +56,8 @@ int16_t pump(RdrDispatchProc dispatch, ConversionBlock* block, SizedHandle sourc
     memUnlock(buffer);
     if (end) break;
   }
+  // The last records may still be in memory: a full disk now is a failure.
+  if (r == 0) r = recStreamFlush();
   return r;
 }
 

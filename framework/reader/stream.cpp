@@ -2,6 +2,7 @@
 // writes the record writer makes.
 #include "framework/reader/stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/common/fileobj.h"
@@ -28,29 +29,70 @@ bool fileIsOpen(SizedHandle file) {
   return open;
 }
 
-// Positions the spool for the next access unless it is there already.
-int16_t seekTo(SizedHandle spool, int32_t position) {
-  if (fileTell(spool) == position) return 0;
-  return fileSeek(spool, position, FILE_SEEK_START);
+// Bytes held in memory before they go to the file.
+constexpr size_t SPOOL_TAIL_LIMIT = 32768;
+
+int16_t seekFile(StreamState& s, int32_t position) {
+  if (s.tail.filePos == position) return 0;
+  s.tail.filePos = -1;
+  if (int16_t r = fileSeek(s.spool, position, FILE_SEEK_START)) return r;
+  s.tail.filePos = position;
+  return 0;
 }
 
-int16_t writeAll(SizedHandle spool, const void* bytes, int32_t length) {
+int16_t writeFile(StreamState& s, int32_t position, const uint8_t* bytes, int32_t length) {
   if (length == 0) return 0;
-  int16_t r = fileWrite(spool, bytes, static_cast<int16_t>(length));
-  if (r < 0) return r;
-  return r == length ? 0 : ERR_DISK_FULL;
+  if (int16_t r = seekFile(s, position)) return r;
+  int32_t n = fileWriteLong(s.spool, bytes, length);
+  s.tail.filePos = n > 0 ? position + n : -1;
+  if (n < 0) return static_cast<int16_t>(n);
+  return n == length ? 0 : ERR_DISK_FULL;
 }
 
 // Reads exactly length bytes; a short read means the spool ends inside a
 // record.
-int16_t readAll(SizedHandle spool, void* bytes, int32_t length) {
+int16_t readFile(StreamState& s, int32_t position, uint8_t* bytes, int32_t length) {
   if (length == 0) return 0;
-  int16_t r = fileRead(spool, bytes, static_cast<int16_t>(length));
-  if (r < 0) return r;
-  return r == length ? 0 : ERR_DAMAGED;
+  if (int16_t r = seekFile(s, position)) return r;
+  int32_t n = fileReadLong(s.spool, bytes, length);
+  s.tail.filePos = n > 0 ? position + n : -1;
+  if (n == ERR_EOF) return ERR_DAMAGED;
+  if (n < 0) return static_cast<int16_t>(n);
+  return n == length ? 0 : ERR_DAMAGED;
 }
 
-void releaseSpool(StreamState& s) {
+int16_t flushTail(StreamState& s) {
+  SpoolTail& t = s.tail;
+  if (t.bytes.empty()) return 0;
+  if (int16_t r = writeFile(s, t.start, t.bytes.data(), static_cast<int32_t>(t.bytes.size()))) return r;
+  t.start += static_cast<int32_t>(t.bytes.size());
+  t.bytes.clear();
+  return 0;
+}
+
+// The bytes at [position, position + length) of the spool, from the file
+// for the part before the tail and from memory for the rest.
+int16_t readSpool(StreamState& s, int32_t position, void* out, int32_t length) {
+  if (position < 0 || length < 0 || position + length > s.writePos) return ERR_DAMAGED;
+  auto* bytes = static_cast<uint8_t*>(out);
+  int32_t fromFile = position < s.tail.start ? std::min(length, s.tail.start - position) : 0;
+  if (int16_t r = readFile(s, position, bytes, fromFile)) return r;
+  if (fromFile < length)
+    std::memcpy(bytes + fromFile, s.tail.bytes.data() + (position + fromFile - s.tail.start),
+                static_cast<size_t>(length - fromFile));
+  return 0;
+}
+
+int16_t appendSpool(StreamState& s, const void* bytes, int32_t length) {
+  if (length <= 0) return 0;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  s.tail.bytes.insert(s.tail.bytes.end(), p, p + length);
+  return 0;
+}
+
+int16_t releaseSpool(StreamState& s) {
+  int16_t r = 0;
+  if (!s.ownSpool && s.spool != 0) r = flushTail(s);
   if (s.ownSpool && s.spool != 0) {
     fileClose(s.spool);
     fileDelete(s.spool);
@@ -58,6 +100,8 @@ void releaseSpool(StreamState& s) {
   }
   s.spool = 0;
   s.ownSpool = false;
+  s.tail = SpoolTail{};
+  return r;
 }
 
 void releaseTables(StreamState& s) {
@@ -84,7 +128,9 @@ int16_t openSpool(StreamState& s, SizedHandle given) {
     if (int16_t r = fileSeek(given, 0, FILE_SEEK_END)) return r;
     s.writePos = fileTell(given);
     if (s.writePos < 0) return ERR_IO;
-    return fileSeek(given, 0, FILE_SEEK_START);
+    s.tail.start = s.writePos;
+    s.tail.filePos = s.writePos;
+    return 0;
   }
   // A temporary file of its own, already created and open: its name is
   // never given up between making it and using it.
@@ -98,6 +144,7 @@ int16_t openSpool(StreamState& s, SizedHandle given) {
   s.spool = temp;
   s.ownSpool = true;
   s.writePos = 0;
+  s.tail.filePos = 0;
   return 0;
 }
 
@@ -162,11 +209,17 @@ int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record)
 
 int16_t recStreamEnd() {
   StreamState& s = gStream;
-  releaseSpool(s);
+  int16_t r = releaseSpool(s);
   releaseTables(s);
   s.stickyError = 0;
   s.started = false;
-  return 0;
+  return r;
+}
+
+int16_t recStreamFlush() {
+  StreamState& s = gStream;
+  if (!s.started || s.spool == 0) return ERR_IO;
+  return flushTail(s);
 }
 
 int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code) {
@@ -174,9 +227,8 @@ int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code) {
   if (!s.started) return ERR_IO;
   if (s.stickyError != 0) return s.stickyError;
   if (int16_t r = fillSpool(s)) return r;
-  if (int16_t r = seekTo(s.spool, s.readPos)) return r;
   uint8_t header[REC_HEADER_SIZE];
-  if (int16_t r = readAll(s.spool, header, REC_HEADER_SIZE)) return r;
+  if (int16_t r = readSpool(s, s.readPos, header, REC_HEADER_SIZE)) return r;
   int16_t recCode;
   int16_t recLength;
   std::memcpy(&recCode, header, 2);
@@ -186,7 +238,7 @@ int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code) {
   if (recLength < 0) return ERR_DAMAGED;
   if (recLength > 0) {
     if (recLength > *length) return ERR_RECORD_TOO_BIG;
-    if (int16_t r = readAll(s.spool, buffer, recLength)) return r;
+    if (int16_t r = readSpool(s, s.readPos + REC_HEADER_SIZE, buffer, recLength)) return r;
   }
   *length = recLength;
   *code = recCode;
@@ -227,14 +279,17 @@ int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1, const vo
   if (!s.started || s.spool == 0) return ERR_IO;
   int32_t total = length1 + length2;
   if (length1 < 0 || length2 < 0 || total > REC_MAX_PAYLOAD) return ERR_IO;
-  if (int16_t r = seekTo(s.spool, s.writePos)) return r;
+  // Room first, so the record goes whole into memory or not at all.
+  if (s.tail.bytes.size() + REC_HEADER_SIZE + static_cast<size_t>(total) > SPOOL_TAIL_LIMIT) {
+    if (int16_t r = flushTail(s)) return r;
+  }
   uint8_t header[REC_HEADER_SIZE];
   int16_t length = static_cast<int16_t>(total);
   std::memcpy(header, &code, 2);
   std::memcpy(header + 2, &length, 2);
-  if (int16_t r = writeAll(s.spool, header, REC_HEADER_SIZE)) return r;
-  if (int16_t r = writeAll(s.spool, part1, length1)) return r;
-  if (int16_t r = writeAll(s.spool, part2, length2)) return r;
+  appendSpool(s, header, REC_HEADER_SIZE);
+  appendSpool(s, part1, length1);
+  appendSpool(s, part2, length2);
   s.writePos += REC_HEADER_SIZE + total;
   return 0;
 }
@@ -243,10 +298,13 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length) {
   StreamState& s = gStream;
   if (!s.started || s.spool == 0) return ERR_IO;
   if (position < 0 || length < 0 || position + length > s.writePos) return ERR_IO;
-  int16_t r = fileSeek(s.spool, position, FILE_SEEK_START);
-  if (r == 0) r = writeAll(s.spool, bytes, length);
-  int16_t back = fileSeek(s.spool, s.writePos, FILE_SEEK_START);
-  return r != 0 ? r : back;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  int32_t inFile = position < s.tail.start ? std::min(length, s.tail.start - position) : 0;
+  if (int16_t r = writeFile(s, position, p, inFile)) return r;
+  if (inFile < length)
+    std::memcpy(s.tail.bytes.data() + (position + inFile - s.tail.start), p + inFile,
+                static_cast<size_t>(length - inFile));
+  return 0;
 }
 
 void recDropChanges(LevelState* level) {

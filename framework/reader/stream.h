@@ -39,8 +39,13 @@ int16_t recStreamCommand(int16_t command, void* a, void* b, void* c, void* d);
 // An open file object is the spool itself (records already in it are handed
 // out first); a closed one or none makes the stream use a temporary file.
 int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record);
+// END writes what the spool still holds in memory to a spool file the
+// caller gave, and answers the failure when that write fails.
 int16_t recStreamEnd();
 int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code);
+// Writes the records still held in memory to the spool file: 0 or the
+// file's error. A caller that keeps the spool file calls it before END.
+int16_t recStreamFlush();
 
 // The dispatcher the stream asks for more output. It is kept across INIT and
 // END; with none, a drained stream answers ERR_EOF.

@@ -2,6 +2,7 @@
 // style table and the font tables of one library. Not for format code.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/common/memblock.h"
 #include "framework/reader/fonttable.h"
@@ -34,12 +35,22 @@ struct LevelState {
   SizedHandle changes;  // changes since the paragraph began; 0 when none
 };
 
+// The spool's newest bytes, kept in memory: records are appended, a recent
+// paragraph is rewritten in place and every record is read back soon after
+// it is written, so most of that never needs the file.
+struct SpoolTail {
+  std::vector<uint8_t> bytes;  // the spool from start to the write position
+  int32_t start = 0;
+  int32_t filePos = -1;  // where the file stands; -1 when not known
+};
+
 struct StreamState {
   bool started;
   SizedHandle spool;
   bool ownSpool;  // a temporary file of the stream's own
   int32_t readPos;
   int32_t writePos;
+  SpoolTail tail;
   int16_t stickyError;
   bool collect;
   RecProgressProc progress;
@@ -63,8 +74,7 @@ StreamState& recState();
 // when the whole record was written.
 int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1,
                       const void* part2 = nullptr, int32_t length2 = 0);
-// Writes bytes at an earlier position of the spool, then returns the file
-// position to the write position.
+// Writes bytes over an earlier part of the spool.
 int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length);
 
 // Takes a record handed out in collect mode into the style and font tables.

@@ -103,8 +103,12 @@ Status Document::read(Node* stream, uint64_t offset, void* buf, size_t count) {
 
 Status Document::inMemory(Node* stream) {
   if (stream->inMemory) return STATUS_OK;
+  // The chain is checked against the size first: a size read from the file
+  // is not trusted with an allocation before its sectors are found.
+  Status s = image_.resolve(stream);
+  if (failed(s)) return s;
   std::vector<uint8_t> bytes(static_cast<size_t>(stream->size));
-  Status s = read(stream, 0, bytes.data(), bytes.size());
+  s = read(stream, 0, bytes.data(), bytes.size());
   if (failed(s)) return s;
   stream->bytes = std::move(bytes);
   stream->inMemory = true;
@@ -140,11 +144,27 @@ Status Document::contentOf(Node* stream, std::vector<uint8_t>* out) {
     *out = stream->bytes;
     return STATUS_OK;
   }
+  Status s = image_.resolve(stream);
+  if (failed(s)) return s;
   out->assign(static_cast<size_t>(stream->size), 0);
   return read(stream, 0, out->data(), out->size());
 }
 
+// Checks the chain of every stream still held in the source file.
+Status Document::resolveAll(Node* node) {
+  if (!node->isStorage()) return image_.resolve(node);
+  for (auto& child : node->children) {
+    Status s = resolveAll(child.get());
+    if (failed(s)) return s;
+  }
+  return STATUS_OK;
+}
+
 Status Document::commit() {
+  // The layout trusts every stream's size: a damaged one is found here,
+  // before tables are laid out for a size its chain does not hold.
+  Status s = resolveAll(root_.get());
+  if (failed(s)) return s;
   root_->modified = currentFileTime();
   FetchBytes fetch = [this](const Node& n, uint64_t offset, uint8_t* buf, size_t count) {
     return read(const_cast<Node*>(&n), offset, buf, count);

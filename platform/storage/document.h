@@ -42,6 +42,7 @@ class Document {
 
  private:
   Status inMemory(Node* stream);
+  Status resolveAll(Node* node);
   Status commit();
 
   std::string path_;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/kernel/directories.h"
+#include "platform/kernel/dosfile.h"
+#include "platform/kernel/dospath.h"
 #include "shell/shell_state.h"
 #include "shell/temp_files.h"
 #include "shell/tests/engine_fixture.h"
@@ -97,7 +99,15 @@ TEST_F(TempFilesTest, CleanUpRemovesOnlyThisUsersLeftovers) {
     writeWholeFile(tempDir() + "/~$QX9999.TMP", "another user's");
     ASSERT_EQ(chown((tempDir() + "/~$QX9999.TMP").c_str(), 65534, 65534), 0);
   }
+  // A spool another converter has open is in use, not left over.
+  writeWholeFile(tempDir() + "/~$QX5555.TMP", "live spool");
+  std::string liveDos;
+  ASSERT_TRUE(kern::dosPathOf(tempDir() + "/~$QX5555.TMP", &liveDos));
+  kern::DosHandle live = kern::dosOpen(liveDos.c_str(), kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE);
+  ASSERT_NE(live, kern::DOS_INVALID_HANDLE);
   appCleanTemp();
+  EXPECT_TRUE(entryExists(tempDir() + "/~$QX5555.TMP"));
+  kern::dosClose(live);
   EXPECT_FALSE(entryExists(tempDir() + "/~$QX1234.TMP"));
   EXPECT_FALSE(entryExists(tempDir() + "/~$qx0042.tmp"));
   EXPECT_TRUE(entryExists(tempDir() + "/~$QY1234.TMP"));

@@ -90,7 +90,10 @@ int16_t RecordTest::chars(const std::string& text) {
   return 0;
 }
 
-std::vector<uint8_t> RecordTest::spoolBytes() const { return readAllOf(spool_); }
+std::vector<uint8_t> RecordTest::spoolBytes() const {
+  recStreamFlush();  // the newest records may still be in memory
+  return readAllOf(spool_);
+}
 
 RecFile RecordTest::parsed() const {
   std::vector<uint8_t> bytes = spoolBytes();

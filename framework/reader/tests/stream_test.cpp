@@ -189,13 +189,30 @@ TEST_F(StreamTest, AWriterFailureEndsTheStreamBeforeUnreadRecords) {
 
 TEST_F(StreamTest, AWriteFailureDuringAConversionStepEndsTheNextFetch) {
   ASSERT_EQ(recStreamInit(open("out.rec"), nullptr, nullptr), 0);
+  // A step that writes more than the stream keeps in memory meets the full
+  // disk while it runs.
   gConvert = [&]() -> int16_t {
     kern::faults().writeBytesLeft = 0;
-    paragraph("lost");
+    for (int i = 0; i < 400; ++i) paragraph("lost lost lost lost lost lost lost lost lost lost");
     return 0;
   };
   EXPECT_EQ(next().result, ERR_DISK_FULL);
   EXPECT_EQ(gConverts, 1);
+}
+
+TEST_F(StreamTest, RecordsStillInMemoryMeetTheFullDiskWhenWrittenOut) {
+  SizedHandle out = open("out.rec");
+  ASSERT_EQ(recStreamInit(out, nullptr, nullptr), 0);
+  gConvert = [&]() -> int16_t {
+    paragraph("kept");
+    return 0;
+  };
+  EXPECT_EQ(next().result, 0);
+  kern::faults().writeBytesLeft = 10;
+  EXPECT_EQ(recStreamFlush(), ERR_DISK_FULL);
+  kern::clearFaults();
+  EXPECT_EQ(recStreamEnd(), 0);  // what was left went out at the retry
+  EXPECT_GT(fileSize(out), 10);
 }
 
 TEST_F(StreamTest, RecordsAlreadyInTheSpoolComeFirst) {

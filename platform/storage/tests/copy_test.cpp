@@ -1,5 +1,11 @@
 // Copying a whole storage: between files, within one, merging into what the
 // destination holds.
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/storage/cfbformat.h"
 #include "raw_cfb.h"
 #include "storage_fixture.h"
 
@@ -158,4 +164,41 @@ TEST_F(CopyTest, ADamagedSourceCopiesNothing) {
   std::vector<ElementInfo> items;
   ASSERT_EQ(dst->elements(&items), STATUS_OK);
   EXPECT_TRUE(items.empty());
+}
+
+// A stream that claims 4 GB in a small file: the copy finds its short chain
+// before it sets room aside for the claim. In a child whose address space is
+// too small for 4 GB, an allocation made first would show as out of memory.
+TEST_F(CopyTest, AnInflatedSizeIsCheckedBeforeTheCopyAllocates) {
+  RawCfb raw(readHost("src.cfb"));
+  int id = raw.find(u"CONTENTS");
+  ASSERT_GE(id, 0);
+  raw.set32(raw.entryOffset(static_cast<uint32_t>(id)) + cfb::DIR_STREAM_SIZE, 0xFFFFFFF0u);
+  writeHost("inflated.cfb", raw.bytes());
+  auto copy = [&]() -> Status {
+    Storage* src = nullptr;
+    Status s = openHostFile(host("inflated.cfb"), READ_ALONE, &src);
+    if (failed(s)) return s;
+    StoragePtr srcRoot(src);
+    Storage* dst = nullptr;
+    s = createHostFile(host("dst.cfb"), CREATE, &dst);
+    if (failed(s)) return s;
+    s = src->copyTo(dst);
+    dst->abandon();
+    return s;
+  };
+#if !defined(__SANITIZE_ADDRESS__)
+  auto inSmallAddressSpace = [&] {
+    // Pages of address space in use now, and one more gigabyte.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    rlimit r;
+    r.rlim_cur = r.rlim_max = static_cast<rlim_t>(pages) * 4096 + (rlim_t{1} << 30);
+    setrlimit(RLIMIT_AS, &r);
+    std::exit(copy() == STATUS_FILE_CORRUPT ? 0 : 1);
+  };
+  EXPECT_EXIT(inSmallAddressSpace(), ::testing::ExitedWithCode(0), "");
+#endif
+  EXPECT_EQ(copy(), STATUS_FILE_CORRUPT);
 }

@@ -1,5 +1,10 @@
 // Damaged and hostile files: every one ends with a status, never a crash, a
 // hang or a read outside the file.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "platform/storage/cfbformat.h"
@@ -307,4 +312,39 @@ TEST_F(HostileTest, DamageIsReportedPerStream) {
   EXPECT_EQ(r->release(), STATUS_FILE_CORRUPT);
   EXPECT_EQ(readHost("part.cfb"), raw.bytes());
   EXPECT_EQ(files(), (std::vector<std::string>{"good.cfb", "part.cfb"}));
+}
+
+// A stream that claims 2 GB, opened for writing and written back: the
+// damage shows before anything is laid out, so no table sized for the claim
+// is written. In a child that may write files of 1 MB at most, a table
+// written first would fail as a write fault instead.
+TEST_F(HostileTest, WritingBackAnInflatedStreamWritesNothing) {
+  RawCfb raw(good_);
+  raw.set64(raw.entryOffset(idOf(raw, "large")) + cfb::DIR_STREAM_SIZE, 0x7FFFFFFF);
+  writeHost("inflated.cfb", raw.bytes());
+  auto addAndRelease = [&]() -> Status {
+    Storage* root = nullptr;
+    Status s = openHostFile(host("inflated.cfb"), MODE_READWRITE | MODE_SHARE_EXCLUSIVE, &root);
+    if (failed(s)) return s;
+    Stream* added = nullptr;
+    s = root->createStream(u"added", MODE_READWRITE | MODE_SHARE_EXCLUSIVE | MODE_CREATE, &added);
+    if (failed(s)) {
+      root->abandon();
+      return s;
+    }
+    added->release();
+    return root->release();
+  };
+  auto withSmallFiles = [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    r.rlim_cur = r.rlim_max = 1 << 20;
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::exit(addAndRelease() == STATUS_FILE_CORRUPT ? 0 : 1);
+  };
+  EXPECT_EXIT(withSmallFiles(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(addAndRelease(), STATUS_FILE_CORRUPT);
+  EXPECT_EQ(readHost("inflated.cfb"), raw.bytes());
+  for (const auto& e : std::filesystem::directory_iterator(host("")))
+    EXPECT_EQ(e.path().filename().string().find(".inflated.cfb"), std::string::npos) << e.path();
 }

@@ -1,0 +1,168 @@
+"""The benchmark table: each workload converts a generated input through a
+developer tool (what users run) and, where one exists, the same work through
+an independent peer. A workload joins with one entry in WORKLOADS."""
+import glob
+import os
+import shutil
+from dataclasses import dataclass
+
+import generate
+from timing import Command
+
+
+@dataclass
+class Context:
+    bin: str      # the default build's bin directory
+    cache: str    # generated inputs, kept between runs
+    work: str     # outputs of the runs
+    scale: float  # 1 for the full sizes, less for a quick try
+    repo: str
+
+    def env(self):
+        """Our tools' environment: a TEMP of their own, which no other
+        program's clean-up of leftover temporaries reaches."""
+        temp = os.path.join(self.work, "temp")
+        os.makedirs(temp, exist_ok=True)
+        env = dict(os.environ)
+        env["TEMP"] = temp
+        return env
+
+
+@dataclass
+class Setup:
+    amount: float    # of the unit, per run
+    size: str        # the input, for the table
+    ours: Command
+    peer: Command = None
+    peer_name: str = ""
+    # Files our run must leave, with their least size: a run that did no
+    # work is not a fast run.
+    outputs: list = None
+
+
+@dataclass
+class Workload:
+    name: str
+    unit: str        # "MB" (10^6 bytes), "cells", "records", "files", "starts"
+    tools: list      # our programs and modules in the bin directory
+    peers: list      # peer programs on PATH
+    setup: object    # Context -> Setup, or None while the workload has no command yet
+    max_runs: int = 0  # a cap on the counted runs of a slow workload (0: none)
+
+
+def _out(ctx, name):
+    return os.path.join(ctx.work, name)
+
+
+def _remover(*paths):
+    def prepare():
+        for p in paths:
+            if os.path.exists(p):
+                os.remove(p)
+    return prepare
+
+
+def plain_text(ctx):
+    size = int(100 * generate.MB * ctx.scale)
+    src = generate.plain_text(ctx.cache, size)
+    out, peer_out = _out(ctx, "text.txt"), _out(ctx, "text.iconv")
+    # kvread converts into a temporary record file, reads it back and, with
+    # --text, prints the document's text: the IBM PC variant translates the
+    # upper characters as iconv does.
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of PC text",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "PLAINR.DLL", src, "--variant", "2", "--text"],
+                     env=ctx.env(), stdout=out),
+        peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=peer_out),
+        peer_name="iconv", outputs=[(out, size // 2)])
+
+
+def csv_cells(ctx):
+    # 8,000 rows of 125 columns: a delimited sheet holds 8,192 rows.
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.csv(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "cells.csv"), _out(ctx, "cells.ssconvert.csv")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of CSV",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "DLMSS", src, "--to", "DLMSS", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["ssconvert", "-T", "Gnumeric_stf:stf_csv", src, peer_out],
+                     prepare=_remover(peer_out)),
+        peer_name="ssconvert", outputs=[(out, os.path.getsize(src) // 2)])
+
+
+def dbase_records(ctx):
+    records = int(1_000_000 * ctx.scale) or 1
+    src = generate.dbase(ctx.cache, records)
+    out = _out(ctx, "records.txt")
+    return Setup(
+        amount=records, size=f"{records:,} dBase III records",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--to", "DLMDB", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["dbfdump", src], stdout=_out(ctx, "records.dbfdump")),
+        peer_name="dbfdump", outputs=[(out, records * 20)])
+
+
+HFS_FILE = 1_000_000
+
+
+def _hcopy(env, image, *steps):
+    """hmount, the hcopy steps, humount, as one command."""
+    script = 'hmount "$0" >/dev/null || exit 1; ' + "; ".join(steps) + "; s=$?; humount; exit $s"
+    return ["sh", "-c", script, image]
+
+
+def hfs_get(ctx):
+    image, names = generate.full_floppy(ctx.cache, HFS_FILE)
+    out = _out(ctx, "hfs-get.bin")
+    env = generate.hfs_env(ctx.cache)
+    steps = [f'hcopy -r ":{n}" "{out}.peer{i}"' for i, n in enumerate(names)]
+    ours = [os.path.join(ctx.bin, "kvhfs"), image, "get", ":" + names[0], out]
+    return Setup(
+        amount=len(names) * HFS_FILE / generate.MB, size=f"{len(names)} x 1 MB off a floppy",
+        ours=Command(ours, env=ctx.env(), prepare=_remover(out)),
+        peer=Command(_hcopy(env, image, *steps), env=env),
+        peer_name="hcopy", outputs=[(out, HFS_FILE)])
+
+
+def hfs_put(ctx):
+    data = generate.data_file(ctx.cache, HFS_FILE)
+    blank = generate.blank_floppy(ctx.cache)
+    ours_img, peer_img = _out(ctx, "put-ours.img"), _out(ctx, "put-peer.img")
+    env = generate.hfs_env(ctx.cache)
+    return Setup(
+        amount=HFS_FILE / generate.MB, size="1 MB onto a floppy",
+        ours=Command([os.path.join(ctx.bin, "kvhfs"), ours_img, "put", data, ":New"],
+                     env=ctx.env(), prepare=lambda: shutil.copyfile(blank, ours_img)),
+        peer=Command(_hcopy(env, peer_img, f'hcopy -r "{data}" ":New"'), env=env,
+                     prepare=lambda: shutil.copyfile(blank, peer_img)),
+        peer_name="hcopy", outputs=[])
+
+
+def identification(ctx):
+    files = sorted(p for p in glob.glob(os.path.join(ctx.repo, "corpus", "**", "*"), recursive=True)
+                   if os.path.isfile(p) and not p.endswith((".md", ".tsv")))
+    # Each file many times over, so the per-file cost outweighs the start.
+    files = files * 25
+    return Setup(
+        amount=len(files), size=f"{len(files) // 25} corpus files x 25",
+        ours=Command([os.path.join(ctx.bin, "kvident")] + files, env=ctx.env()),
+        peer=Command(["file", "-b"] + files),
+        peer_name="file")
+
+
+# The shell's start-up, once the program can start and stop without a
+# terminal: return its Setup here (the hook).
+shell_startup = None
+
+
+WORKLOADS = [
+    Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text,
+             max_runs=3),
+    Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
+    Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
+    Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
+    Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),
+    Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),
+    Workload("shell start-up (kvw)", "starts", ["kvw"], [], shell_startup),
+]

@@ -1,0 +1,44 @@
+// What every fuzz target shares: a private scratch directory that the kernel
+// sees as TEMP and the Windows directory, the input written to a file there,
+// and the check that an input left nothing behind (a global block, a DOS
+// handle, a temporary file) once its run is over.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvfuzz {
+
+// Sets the kernel's environment up; call once, from LLVMFuzzerInitialize,
+// before any kernel call.
+void init();
+
+// Takes the counts of live global blocks and DOS handles that every input
+// must leave as it found them; init takes them too, a target whose first
+// use of a module sets up lasting state takes them again after a warm-up.
+void rebaseline();
+
+// The scratch directory (host path) and its DOS form.
+const std::string& scratchHost();
+
+struct InputFile {
+  std::string host;  // host path
+  std::string dos;   // DOS path, for the file layer and the converters
+};
+
+// Writes the input to a file of the scratch directory, padded with zeros to
+// padTo bytes when it is shorter.
+InputFile writeInput(const char* name, const uint8_t* data, size_t size, size_t padTo = 0);
+std::vector<uint8_t> readHostFile(const std::string& host);
+void removeHostFile(const std::string& host);
+
+// Aborts (a finding) when the run of one input left a global block or a DOS
+// handle open, or a file in TEMP; what leaked is printed first.
+void checkClean(const char* target);
+
+// Aborts with a message: the harness's own way of reporting a fault that no
+// sanitizer sees (a leak of the system's handles, a changed source file).
+[[noreturn]] void finding(const char* target, const std::string& what);
+
+}  // namespace kvfuzz

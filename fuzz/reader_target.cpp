@@ -1,0 +1,98 @@
+// A word-processing reader library on a hostile file, as the shell runs it:
+// QX2VALID on the input, then QX2RDR into a record file for each reader
+// variant the target names, which the record parser then reads; and once
+// more with a status callback that stops the conversion at once. A
+// conversion that succeeds writes a whole record file; progress stays
+// within 0 to 50 and never goes back; the source stays as it was.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/common/result.h"
+#include "framework/reader/conversion_block.h"
+#include "framework/reader/recfile_parse.h"
+#include "fuzz/harness.h"
+#include "platform/kernel/directories.h"
+#include "platform/kernel/module.h"
+
+#ifndef KV_FUZZ_MODULE
+#error "KV_FUZZ_MODULE names the library, e.g. PLAINR.DLL"
+#endif
+#ifndef KV_FUZZ_OPTIONS
+#define KV_FUZZ_OPTIONS 0
+#endif
+
+namespace {
+
+const char TARGET[] = KV_FUZZ_MODULE;
+const int32_t VARIANTS[] = {KV_FUZZ_OPTIONS};
+
+ReaderValidProc g_valid = nullptr;
+ConverterEntryProc g_convert = nullptr;
+int16_t g_lastPercent = 0;
+
+int16_t watchProgress(ConversionBlock*, int16_t percent) {
+  if (percent < 0 || percent > 50) kvfuzz::finding(TARGET, "progress outside 0 to 50: " + std::to_string(percent));
+  if (percent < g_lastPercent) kvfuzz::finding(TARGET, "progress went back");
+  g_lastPercent = percent;
+  return 0;
+}
+
+int16_t stopAtOnce(ConversionBlock*, int16_t) { return ERR_CANCELLED; }
+
+int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output, int32_t variant,
+                ConversionStatusProc status) {
+  ConversionBlock block{};
+  block.statusProc = status;
+  block.inputPath = input.dos.c_str();
+  block.outputPath = output.dos.c_str();
+  block.sourceVariant = variant;
+  g_lastPercent = 0;
+  int16_t result = g_convert(&block);
+  if (result > 0) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
+  return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kvfuzz::init();
+  // Held for the process's life, so the library and its coverage counters
+  // stay where libFuzzer found them.
+  kern::ModuleHandle held = kern::loadModule(kern::programDirectory().c_str(), KV_FUZZ_MODULE);
+  if (held < kern::MODULE_MIN_VALID)
+    kvfuzz::finding(TARGET, std::string("cannot load the library: ") + kern::moduleLastError());
+  g_valid = reinterpret_cast<ReaderValidProc>(kern::getProcAddress(held, "QX2VALID"));
+  g_convert = reinterpret_cast<ConverterEntryProc>(kern::getProcAddress(held, "QX2RDR"));
+  if (!g_valid || !g_convert) kvfuzz::finding(TARGET, "no QX2VALID or QX2RDR entry");
+  kvfuzz::rebaseline();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kvfuzz::InputFile input = kvfuzz::writeInput("INPUT.DAT", data, size);
+  kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.REC", nullptr, 0);
+  int16_t valid = g_valid(input.dos.c_str());
+  if (valid < 0 || valid > 2) kvfuzz::finding(TARGET, "QX2VALID answered " + std::to_string(valid));
+
+  for (int32_t variant : VARIANTS) {
+    kvfuzz::removeHostFile(output.host);
+    int16_t result = convert(input, output, variant, watchProgress);
+    std::vector<uint8_t> records = kvfuzz::readHostFile(output.host);
+    RecFile parsed;
+    recFileParse(records.data(), records.size(), &parsed);
+    if (result == 0 && parsed.result != 0)
+      kvfuzz::finding(TARGET, "a successful conversion wrote a damaged record file: " + parsed.error);
+  }
+  kvfuzz::removeHostFile(output.host);
+  // A small file may end before the first progress call: no result is due.
+  convert(input, output, VARIANTS[0], stopAtOnce);
+  kvfuzz::removeHostFile(output.host);
+
+  std::vector<uint8_t> after = kvfuzz::readHostFile(input.host);
+  if (after.size() != size || (size && !std::equal(after.begin(), after.end(), data)))
+    kvfuzz::finding(TARGET, "the conversion changed its source file");
+  kvfuzz::checkClean(TARGET);
+  return 0;
+}

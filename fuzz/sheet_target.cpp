@@ -1,0 +1,66 @@
+// A spreadsheet or database library on a hostile file: the shell's driver
+// runs the library's reader over the input and hands every item to the same
+// library's writer, once for each option word the target names. A failed
+// conversion leaves no output; the source file stays as it was.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/harness.h"
+#include "platform/kernel/directories.h"
+#include "platform/kernel/module.h"
+#include "shell/sheet_driver.h"
+
+#ifndef KV_FUZZ_MODULE
+#error "KV_FUZZ_MODULE names the library, e.g. DLMSS.DLL"
+#endif
+#ifndef KV_FUZZ_OPTIONS
+#define KV_FUZZ_OPTIONS 0
+#endif
+
+namespace {
+
+const char TARGET[] = KV_FUZZ_MODULE;
+const int32_t OPTIONS[] = {KV_FUZZ_OPTIONS};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kvfuzz::init();
+  // Held for the process's life: the driver's own load and free then never
+  // unload the library, whose coverage counters libFuzzer keeps.
+  kern::ModuleHandle held = kern::loadModule(kern::programDirectory().c_str(), KV_FUZZ_MODULE);
+  if (held < kern::MODULE_MIN_VALID)
+    kvfuzz::finding(TARGET, std::string("cannot load the library: ") + kern::moduleLastError());
+  kvfuzz::rebaseline();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kvfuzz::InputFile input = kvfuzz::writeInput("INPUT.DAT", data, size);
+  kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.DAT", nullptr, 0);
+  for (int32_t option : OPTIONS) {
+    kvfuzz::removeHostFile(output.host);
+    SheetConversion job;
+    job.readerModule = job.writerModule = KV_FUZZ_MODULE;
+    job.inputPath = input.dos;
+    job.outputPath = output.dos;
+    job.readerOption = job.writerOption = option;
+    job.status = [](int16_t percent) -> int16_t {
+      if (percent < 0 || percent > 100) kvfuzz::finding(TARGET, "progress outside 0 to 100");
+      return 0;
+    };
+    int16_t result = cnvRunSheets(job);
+    if (result > 0) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
+    std::error_code ec;
+    if (result != 0 && std::filesystem::exists(output.host, ec))
+      kvfuzz::finding(TARGET, "a failed conversion (" + std::to_string(result) + ") left its output");
+  }
+  kvfuzz::removeHostFile(output.host);
+  std::vector<uint8_t> after = kvfuzz::readHostFile(input.host);
+  if (after.size() != size || (size && !std::equal(after.begin(), after.end(), data)))
+    kvfuzz::finding(TARGET, "the conversion changed its source file");
+  kvfuzz::checkClean(TARGET);
+  return 0;
+}
