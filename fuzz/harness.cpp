@@ -6,9 +6,11 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/kernel/directories.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/settings.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +58,13 @@ void init() {
   unsetenv("KALVEX_PROGDIR");
   kern::settingsReload();
   rebaseline();
+}
+
+uint16_t holdModule(const char* target, const char* moduleName) {
+  kern::ModuleHandle held = kern::loadModule(kern::programDirectory().c_str(), moduleName);
+  if (held < kern::MODULE_MIN_VALID)
+    finding(target, std::string("cannot load the library: ") + kern::moduleLastError());
+  return held;
 }
 
 void rebaseline() {

@@ -19,6 +19,11 @@ void init();
 // use of a module sets up lasting state takes them again after a warm-up.
 void rebaseline();
 
+// Loads the target's converter library from the program directory and keeps
+// it for the process's life, so its coverage counters stay where libFuzzer
+// found them; a library that will not load is a finding.
+uint16_t holdModule(const char* target, const char* moduleName);
+
 // The scratch directory (host path) and its DOS form.
 const std::string& scratchHost();
 

@@ -13,7 +13,6 @@
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/recfile_parse.h"
 #include "fuzz/harness.h"
-#include "platform/kernel/directories.h"
 #include "platform/kernel/module.h"
 
 #ifndef KV_FUZZ_MODULE
@@ -58,11 +57,7 @@ int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output,
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kvfuzz::init();
-  // Held for the process's life, so the library and its coverage counters
-  // stay where libFuzzer found them.
-  kern::ModuleHandle held = kern::loadModule(kern::programDirectory().c_str(), KV_FUZZ_MODULE);
-  if (held < kern::MODULE_MIN_VALID)
-    kvfuzz::finding(TARGET, std::string("cannot load the library: ") + kern::moduleLastError());
+  kern::ModuleHandle held = kvfuzz::holdModule(TARGET, KV_FUZZ_MODULE);
   g_valid = reinterpret_cast<ReaderValidProc>(kern::getProcAddress(held, "QX2VALID"));
   g_convert = reinterpret_cast<ConverterEntryProc>(kern::getProcAddress(held, "QX2RDR"));
   if (!g_valid || !g_convert) kvfuzz::finding(TARGET, "no QX2VALID or QX2RDR entry");

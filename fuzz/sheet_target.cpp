@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "fuzz/harness.h"
-#include "platform/kernel/directories.h"
-#include "platform/kernel/module.h"
 #include "shell/sheet_driver.h"
 
 #ifndef KV_FUZZ_MODULE
@@ -28,11 +26,8 @@ const int32_t OPTIONS[] = {KV_FUZZ_OPTIONS};
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kvfuzz::init();
-  // Held for the process's life: the driver's own load and free then never
-  // unload the library, whose coverage counters libFuzzer keeps.
-  kern::ModuleHandle held = kern::loadModule(kern::programDirectory().c_str(), KV_FUZZ_MODULE);
-  if (held < kern::MODULE_MIN_VALID)
-    kvfuzz::finding(TARGET, std::string("cannot load the library: ") + kern::moduleLastError());
+  // The driver's own load and free then never unload the library.
+  kvfuzz::holdModule(TARGET, KV_FUZZ_MODULE);
   kvfuzz::rebaseline();
   return 0;
 }
