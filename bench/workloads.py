@@ -151,9 +151,18 @@ def identification(ctx):
         peer_name="file")
 
 
-# The shell's start-up, once the program can start and stop without a
-# terminal: return its Setup here (the hook).
-shell_startup = None
+def shell_startup(ctx):
+    """The program up to its waiting main window, on the headless screen,
+    over a small world of its own: a drive, the Windows directory, TEMP."""
+    world = _out(ctx, "startup")
+    for d in ("c/WINDOWS", "c/TEMP", "c/DOCS"):
+        os.makedirs(os.path.join(world, d), exist_ok=True)
+    env = ctx.env()
+    env.update({"KALVEX_DRIVES": "C=" + os.path.join(world, "c"),
+                "KALVEX_WINDIR": os.path.join(world, "c", "WINDOWS"),
+                "TEMP": "C:\\TEMP", "KALVEX_FLOPPY": ""})
+    return Setup(amount=1, size="one start-up to a waiting main window",
+                 ours=Command([os.path.join(ctx.bin, "kvw_startup")], env=env))
 
 
 WORKLOADS = [
@@ -164,5 +173,5 @@ WORKLOADS = [
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
     Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),
-    Workload("shell start-up (kvw)", "starts", ["kvw"], [], shell_startup),
+    Workload("shell start-up (kvw)", "starts", ["kvw_startup"], [], shell_startup),
 ]
