@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "platform/bytes/bytes.h"
 #include "shell/state_bits.h"
 
 namespace {
@@ -275,7 +276,7 @@ int wordDocument(IdStreamSource& s, uint8_t byte18) {
 int worksDatabase(IdStreamSource& s) {
   uint8_t mm[14];
   if (!streamHead(s, "MM", mm, sizeof mm)) return ID_NO;
-  const char* records = (mm[2] | mm[3] << 8) != 0 ? "MP" : "MN0";
+  const char* records = le16(mm + 2) != 0 ? "MP" : "MN0";
   uint8_t b[16];
   return certainIf(streamHead(s, records, b, sizeof b) && b[0] == 0xFF && b[1] == 0x54 &&
                    b[6] == 0x05 && b[7] == 0x54);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/bytes/bytes.h"
+
 namespace {
 
 // Every byte of an entry goes through here: past the capacity it is dropped,
@@ -14,8 +16,6 @@ void appendWord(InterchangeRecord* record, int16_t value) {
   appendByte(record, static_cast<uint8_t>(value & 0xFF));
   appendByte(record, static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
 }
-
-int16_t wordAt(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 void release(SizedHandle h) {
   if (!h) return;
@@ -121,8 +121,8 @@ void dbRecPutField(InterchangeRecord* record, int16_t index, void* value) {
 int16_t dbRecGetField(InterchangeRecord* record, int16_t* index, void* value) {
   if (record->position >= record->recordLength || record->recordLength - record->position < 4) return 1;
   const uint8_t* p = record->buffer + record->position;
-  int16_t key = wordAt(p);
-  int16_t n = wordAt(p + 2);
+  int16_t key = static_cast<int16_t>(le16(p));
+  int16_t n = static_cast<int16_t>(le16(p + 2));
   record->position = static_cast<int16_t>(record->position + 4);
   // A value that would not fit the caller's value area, or a negative
   // length, can only come from a damaged buffer: the record ends there.

@@ -3,39 +3,13 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+#include "platform/bytes/bytes.h"
 
-const uint8_t* bytes(const void* p) { return static_cast<const uint8_t*>(p); }
-
-}  // namespace
-
-uint16_t utilGetWord(const void* p) {
-  const uint8_t* b = bytes(p);
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-void utilPutWord(uint16_t value, void* p) {
-  auto* b = static_cast<uint8_t*>(p);
-  b[0] = static_cast<uint8_t>(value);
-  b[1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint32_t utilGetLong(const void* p) {
-  const uint8_t* b = bytes(p);
-  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
-uint16_t utilGetWordBE(const void* p) {
-  const uint8_t* b = bytes(p);
-  return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
-
-uint32_t utilGetLongBE(const void* p) {
-  const uint8_t* b = bytes(p);
-  return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-         (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
-}
+uint16_t utilGetWord(const void* p) { return le16(static_cast<const uint8_t*>(p)); }
+void utilPutWord(uint16_t value, void* p) { putLe16(static_cast<uint8_t*>(p), value); }
+uint32_t utilGetLong(const void* p) { return le32(static_cast<const uint8_t*>(p)); }
+uint16_t utilGetWordBE(const void* p) { return be16(static_cast<const uint8_t*>(p)); }
+uint32_t utilGetLongBE(const void* p) { return be32(static_cast<const uint8_t*>(p)); }
 
 int16_t utilFixRound(Fixed value) {
   // In 64 bits, so values near the top of the range do not wrap.
@@ -76,13 +50,13 @@ char* utilCToPascal(char* s) {
 }
 
 int16_t utilCopyPascal(void* dest, const void* src) {
-  size_t len = bytes(src)[0];
+  size_t len = *static_cast<const uint8_t*>(src);
   std::memmove(dest, src, len + 1);
   return static_cast<int16_t>(len + 1);
 }
 
 void utilCopyBytes(const void* src, void* dest, int32_t count) {
-  const uint8_t* from = bytes(src);
+  const auto* from = static_cast<const uint8_t*>(src);
   auto* to = static_cast<uint8_t*>(dest);
   for (int32_t i = 0; i < count; ++i) to[i] = from[i];
 }

@@ -1,6 +1,6 @@
 #include "framework/reader/recfile_parse.h"
 
-#include "framework/common/cursor.h"
+#include "platform/bytes/cursor.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/common/cursor.h"
+#include "platform/bytes/cursor.h"
 #include "framework/reader/ansi_text.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/records.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/sheet/values.h"
+#include "platform/bytes/bytes.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ struct Parts {
 };
 
 Parts split(const Extended80& v) {
-  uint64_t m = 0;
-  for (int i = 7; i >= 0; --i) m = (m << 8) | v.le[i];
-  unsigned top = v.le[8] | (v.le[9] << 8);
+  uint64_t m = le64(v.le);
+  unsigned top = le16(v.le + 8);
   return {(top & 0x8000u) != 0, static_cast<int>(top & 0x7FFFu), m};
 }
 

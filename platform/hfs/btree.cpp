@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/common/cursor.h"
-#include "platform/hfs/bigendian.h"
+#include "platform/bytes/cursor.h"
+#include "platform/bytes/bytes.h"
 #include "platform/hfs/fork.h"
 #include "platform/hfs/layout.h"
 #include "platform/hfs/macname.h"
@@ -72,13 +72,13 @@ int BTree::compare(const uint8_t* a, size_t aLen, const uint8_t* b, size_t bLen)
   (void)aLen;
   (void)bLen;
   if (kind_ == TreeKind::EXTENTS) {
-    uint32_t fa = get32(a + 2), fb = get32(b + 2);
+    uint32_t fa = be32(a + 2), fb = be32(b + 2);
     if (fa != fb) return fa < fb ? -1 : 1;
     if (a[1] != b[1]) return a[1] < b[1] ? -1 : 1;
-    uint16_t sa = get16(a + 6), sb = get16(b + 6);
+    uint16_t sa = be16(a + 6), sb = be16(b + 6);
     return (sa > sb) - (sa < sb);
   }
-  uint32_t pa = get32(a + 2), pb = get32(b + 2);
+  uint32_t pa = be32(a + 2), pb = be32(b + 2);
   if (pa != pb) return pa < pb ? -1 : 1;
   return macNameCompare(a + 7, a[6], b + 7, b[6]);
 }
@@ -103,8 +103,8 @@ bool BTree::readNode(uint32_t n, Node* out) {
   uint32_t tableStart = NODE_SIZE - 2u * (count + 1u);
   uint16_t prev = NODE_DESCRIPTOR;
   for (uint32_t i = 0; i < count; ++i) {
-    uint16_t start = get16(p + NODE_SIZE - 2 * (i + 1));
-    uint16_t end = get16(p + NODE_SIZE - 2 * (i + 2));
+    uint16_t start = be16(p + NODE_SIZE - 2 * (i + 1));
+    uint16_t end = be16(p + NODE_SIZE - 2 * (i + 2));
     if (start < prev || end < start || end > tableStart)
       return v_.fail("a B-tree record offset is out of range");
     prev = end;
@@ -135,18 +135,18 @@ bool BTree::writeNode(const Node& node) {
   uint64_t off;
   if (!fits(node) || !nodeOffset(node.num, &off)) return v_.fail("a B-tree node overflows");
   uint8_t buf[NODE_SIZE] = {};
-  put32(buf, node.fLink);
-  put32(buf + 4, node.bLink);
+  putBe32(buf, node.fLink);
+  putBe32(buf + 4, node.bLink);
   buf[8] = static_cast<uint8_t>(node.type);
   buf[9] = node.height;
-  put16(buf + 10, static_cast<uint16_t>(node.recs.size()));
+  putBe16(buf + 10, static_cast<uint16_t>(node.recs.size()));
   size_t pos = NODE_DESCRIPTOR;
   for (size_t i = 0; i < node.recs.size(); ++i) {
-    put16(buf + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));
+    putBe16(buf + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));
     std::memcpy(buf + pos, node.recs[i].data(), node.recs[i].size());
     pos += node.recs[i].size();
   }
-  put16(buf + NODE_SIZE - 2 * (node.recs.size() + 1), static_cast<uint16_t>(pos));
+  putBe16(buf + NODE_SIZE - 2 * (node.recs.size() + 1), static_cast<uint16_t>(pos));
   std::memcpy(v_.image().data() + off, buf, NODE_SIZE);
   return true;
 }
@@ -187,7 +187,7 @@ bool BTree::descend(const Bytes& key, std::vector<Step>* path) {
         if (compare(node.recs[j].data(), recordKeySize(node.recs[j]), key.data(), key.size()) <= 0)
           i = j;
       const Bytes& rec = node.recs[i];
-      n = get32(rec.data() + recordDataOffset(rec));
+      n = be32(rec.data() + recordDataOffset(rec));
       if (n == 0 || n >= nnodes_) return v_.fail("a B-tree index points outside its tree");
     }
     step.index = i;
@@ -241,20 +241,20 @@ Bytes BTree::indexRecord(const Bytes& childFirst, uint32_t child) const {
   std::memcpy(rec.data() + 1, childFirst.data() + 1, std::min<size_t>(keySize - 1, keyLen_));
   if (rec.size() % 2) rec.push_back(0);
   uint8_t ptr[4];
-  put32(ptr, child);
+  putBe32(ptr, child);
   rec.insert(rec.end(), ptr, ptr + 4);
   return rec;
 }
 
 void BTree::writeHeader() {
   uint8_t* p = v_.image().data() + headerOffset_ + NODE_DESCRIPTOR;
-  put16(p + bth::DEPTH, depth_);
-  put32(p + bth::ROOT, root_);
-  put32(p + bth::NRECS, nrecs_);
-  put32(p + bth::FNODE, first_);
-  put32(p + bth::LNODE, last_);
-  put32(p + bth::NNODES, nnodes_);
-  put32(p + bth::FREE, free_);
+  putBe16(p + bth::DEPTH, depth_);
+  putBe32(p + bth::ROOT, root_);
+  putBe32(p + bth::NRECS, nrecs_);
+  putBe32(p + bth::FNODE, first_);
+  putBe32(p + bth::LNODE, last_);
+  putBe32(p + bth::NNODES, nnodes_);
+  putBe32(p + bth::FREE, free_);
 }
 
 bool BTree::relink(uint32_t n, bool setForward, uint32_t value) {
@@ -279,7 +279,7 @@ int BTree::mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t* capacity)
   for (;;) {
     // Record offsets of a node just read are known good: find this one's.
     const uint8_t* p = v_.image().data() + node.offset;
-    uint16_t start = get16(p + NODE_SIZE - 2 * (rec + 1));
+    uint16_t start = be16(p + NODE_SIZE - 2 * (rec + 1));
     uint32_t bits = static_cast<uint32_t>(node.recs[rec].size()) * 8;
     if (n < base + bits) {
       uint32_t bit = n - base;
@@ -560,7 +560,7 @@ TreeResult BTree::remove(const Bytes& key) {
     Node top;
     if (!readNode(root_, &top) || top.type != NODE_INDEX) return TreeResult::DAMAGED;
     if (top.recs.size() != 1) break;
-    uint32_t child = get32(top.recs[0].data() + recordDataOffset(top.recs[0]));
+    uint32_t child = be32(top.recs[0].data() + recordDataOffset(top.recs[0]));
     if (child == 0 || child >= nnodes_) return TreeResult::DAMAGED;
     freeNode(root_);
     root_ = child;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/hfs/bigendian.h"
+#include "platform/bytes/bytes.h"
 #include "platform/hfs/fork.h"
 #include "platform/hfs/hfs.h"
 #include "platform/hfs/layout.h"
@@ -16,7 +16,7 @@ Bytes catalogKey(uint32_t parent, const uint8_t* name, int nameLen) {
   if ((1 + keyLen) % 2) ++keyLen;
   Bytes key(static_cast<size_t>(1 + keyLen), 0);
   key[0] = static_cast<uint8_t>(keyLen);
-  put32(key.data() + 2, parent);
+  putBe32(key.data() + 2, parent);
   key[6] = static_cast<uint8_t>(nameLen);
   if (nameLen > 0) std::memcpy(key.data() + 7, name, static_cast<size_t>(nameLen));
   return key;
@@ -32,28 +32,28 @@ bool parseCatalogEntry(Volume& v, const Bytes& rec, CatEntry* out, bool* isEntry
   uint8_t type = p[0];
   if (type == CAT_FOLDER_THREAD || type == CAT_FILE_THREAD) return true;
   CatEntry e;
-  e.parent = get32(rec.data() + 2);
+  e.parent = be32(rec.data() + 2);
   e.nameLen = rec[6];
   std::memcpy(e.name, rec.data() + 7, e.nameLen);
   e.kind = type;
   if (type == CAT_FOLDER) {
     if (len < FOLDER_RECORD_SIZE) return v.fail("a folder record is cut short");
-    e.valence = get16(p + dir::VALENCE);
-    e.id = get32(p + dir::DIR_ID);
-    e.crDate = get32(p + dir::CR_DAT);
-    e.mdDate = get32(p + dir::MD_DAT);
+    e.valence = be16(p + dir::VALENCE);
+    e.id = be32(p + dir::DIR_ID);
+    e.crDate = be32(p + dir::CR_DAT);
+    e.mdDate = be32(p + dir::MD_DAT);
   } else if (type == CAT_FILE) {
     if (len < FILE_RECORD_SIZE) return v.fail("a file record is cut short");
     e.fileFlags = p[fil::FLAGS];
     std::memcpy(e.type, p + fil::USR_WDS, 4);
     std::memcpy(e.creator, p + fil::USR_WDS + 4, 4);
-    e.id = get32(p + fil::FL_NUM);
-    e.dataLen = get32(p + fil::LG_LEN);
-    e.dataPhys = get32(p + fil::PY_LEN);
-    e.rsrcLen = get32(p + fil::R_LG_LEN);
-    e.rsrcPhys = get32(p + fil::R_PY_LEN);
-    e.crDate = get32(p + fil::CR_DAT);
-    e.mdDate = get32(p + fil::MD_DAT);
+    e.id = be32(p + fil::FL_NUM);
+    e.dataLen = be32(p + fil::LG_LEN);
+    e.dataPhys = be32(p + fil::PY_LEN);
+    e.rsrcLen = be32(p + fil::R_LG_LEN);
+    e.rsrcPhys = be32(p + fil::R_PY_LEN);
+    e.crDate = be32(p + fil::CR_DAT);
+    e.mdDate = be32(p + fil::MD_DAT);
     readExtentRecord(p + fil::EXT_REC, &e.dataExt);
     readExtentRecord(p + fil::R_EXT_REC, &e.rsrcExt);
   } else {
@@ -75,7 +75,7 @@ bool catalogListFolder(BTree& cat, uint32_t folder,
   for (;;) {
     for (; i < static_cast<int>(leaf.recs.size()); ++i) {
       const Bytes& rec = leaf.recs[i];
-      uint32_t parent = get32(rec.data() + 2);
+      uint32_t parent = be32(rec.data() + 2);
       if (parent < folder) continue;
       if (parent > folder) return true;
       CatEntry e;
@@ -112,7 +112,7 @@ bool catalogFolderThread(BTree& cat, uint32_t folder, uint32_t* parent, uint8_t*
   if (p[0] != CAT_FOLDER_THREAD) return true;
   int len = p[thd::NAME];
   if (len > MAC_NAME_MAX) return cat.volume().fail("a thread record's name is too long");
-  *parent = get32(p + thd::PAR_ID);
+  *parent = be32(p + thd::PAR_ID);
   std::memcpy(name, p + thd::NAME + 1, static_cast<size_t>(len));
   *nameLen = len;
   *found = true;
@@ -150,8 +150,8 @@ int touchFolder(BTree& cat, uint32_t folder, int delta, uint32_t now) {
   Bytes rec = e.record;
   uint8_t* p = rec.data() + recordDataOffset(rec);
   int valence = e.valence + delta;
-  put16(p + dir::VALENCE, static_cast<uint16_t>(valence < 0 ? 0 : valence));
-  put32(p + dir::MD_DAT, now);
+  putBe16(p + dir::VALENCE, static_cast<uint16_t>(valence < 0 ? 0 : valence));
+  putBe32(p + dir::MD_DAT, now);
   return treeError(cat.update(rec));
 }
 
@@ -190,13 +190,13 @@ int catalogCreateFolder(BTree& cat, uint32_t parent, const uint8_t* name, int na
   Bytes folder = withData(catalogKey(parent, name, nameLen), FOLDER_RECORD_SIZE);
   uint8_t* p = folder.data() + recordDataOffset(folder);
   p[0] = CAT_FOLDER;
-  put32(p + dir::DIR_ID, id);
-  put32(p + dir::CR_DAT, now);
-  put32(p + dir::MD_DAT, now);
+  putBe32(p + dir::DIR_ID, id);
+  putBe32(p + dir::CR_DAT, now);
+  putBe32(p + dir::MD_DAT, now);
   Bytes thread = withData(catalogKey(id, nullptr, 0), THREAD_RECORD_SIZE);
   p = thread.data() + recordDataOffset(thread);
   p[0] = CAT_FOLDER_THREAD;
-  put32(p + thd::PAR_ID, parent);
+  putBe32(p + thd::PAR_ID, parent);
   p[thd::NAME] = static_cast<uint8_t>(nameLen);
   std::memcpy(p + thd::NAME + 1, name, static_cast<size_t>(nameLen));
 
@@ -231,15 +231,15 @@ int catalogCreateFile(BTree& cat, const NewFile& f, uint32_t now, uint32_t* newI
   p[0] = CAT_FILE;
   std::memcpy(p + fil::USR_WDS, f.type, 4);
   std::memcpy(p + fil::USR_WDS + 4, f.creator, 4);
-  put32(p + fil::FL_NUM, id);
-  put16(p + fil::ST_BLK, f.data.start);
-  put32(p + fil::LG_LEN, f.dataLen);
-  put32(p + fil::PY_LEN, uint32_t{f.data.count} * f.blockSize);
-  put16(p + fil::R_ST_BLK, f.rsrc.start);
-  put32(p + fil::R_LG_LEN, f.rsrcLen);
-  put32(p + fil::R_PY_LEN, uint32_t{f.rsrc.count} * f.blockSize);
-  put32(p + fil::CR_DAT, now);
-  put32(p + fil::MD_DAT, now);
+  putBe32(p + fil::FL_NUM, id);
+  putBe16(p + fil::ST_BLK, f.data.start);
+  putBe32(p + fil::LG_LEN, f.dataLen);
+  putBe32(p + fil::PY_LEN, uint32_t{f.data.count} * f.blockSize);
+  putBe16(p + fil::R_ST_BLK, f.rsrc.start);
+  putBe32(p + fil::R_LG_LEN, f.rsrcLen);
+  putBe32(p + fil::R_PY_LEN, uint32_t{f.rsrc.count} * f.blockSize);
+  putBe32(p + fil::CR_DAT, now);
+  putBe32(p + fil::MD_DAT, now);
   writeExtentRecord(p + fil::EXT_REC, ExtentRecord{f.data, Extent{}, Extent{}});
   writeExtentRecord(p + fil::R_EXT_REC, ExtentRecord{f.rsrc, Extent{}, Extent{}});
 
@@ -263,7 +263,7 @@ int catalogRenameFile(BTree& cat, const CatEntry& file, const uint8_t* name, int
   size_t data = recordDataOffset(file.record);
   Bytes renamed = catalogKey(file.parent, name, nameLen);
   renamed.insert(renamed.end(), file.record.begin() + static_cast<long>(data), file.record.end());
-  put32(renamed.data() + recordDataOffset(renamed) + fil::MD_DAT, now);
+  putBe32(renamed.data() + recordDataOffset(renamed) + fil::MD_DAT, now);
   Bytes oldKey(file.record.begin(), file.record.begin() + static_cast<long>(keySize));
   int r = treeError(cat.remove(oldKey));
   if (r == 0) r = treeError(cat.insert(renamed));
@@ -276,7 +276,7 @@ int catalogRenameFile(BTree& cat, const CatEntry& file, const uint8_t* name, int
       updated.resize(updated.size() + THREAD_RECORD_SIZE, 0);
       uint8_t* p = updated.data() + recordDataOffset(updated);
       p[0] = CAT_FILE_THREAD;
-      put32(p + thd::PAR_ID, file.parent);
+      putBe32(p + thd::PAR_ID, file.parent);
       p[thd::NAME] = static_cast<uint8_t>(nameLen);
       std::memcpy(p + thd::NAME + 1, name, static_cast<size_t>(nameLen));
       r = treeError(cat.update(updated));
@@ -307,7 +307,7 @@ int catalogDeleteFile(BTree& cat, const CatEntry& file, uint32_t now) {
   if (!ext) return HFS_ERR_FAILED;
   std::vector<Bytes> extKeys;
   if (!ext->walkLeaves([&](const Bytes& rec) {
-        if (get32(rec.data() + 2) == file.id)
+        if (be32(rec.data() + 2) == file.id)
           extKeys.emplace_back(rec.begin(), rec.begin() + static_cast<long>(recordKeySize(rec)));
         return true;
       }))

@@ -2,7 +2,7 @@
 // 1.44 MB disk.
 #include <vector>
 
-#include "framework/common/cursor.h"
+#include "platform/bytes/cursor.h"
 #include "platform/hfs/fork.h"
 #include "platform/hfs/hfs.h"
 #include "platform/hfs/layout.h"

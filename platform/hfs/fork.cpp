@@ -1,6 +1,6 @@
 #include "platform/hfs/fork.h"
 
-#include "platform/hfs/bigendian.h"
+#include "platform/bytes/bytes.h"
 #include "platform/hfs/layout.h"
 
 namespace hfs {
@@ -9,8 +9,8 @@ Bytes extentsKey(uint8_t forkType, uint32_t fileId, uint16_t startBlock) {
   Bytes key(8, 0);
   key[0] = EXTENTS_KEY_MAX;
   key[1] = forkType;
-  put32(key.data() + 2, fileId);
-  put16(key.data() + 6, startBlock);
+  putBe32(key.data() + 2, fileId);
+  putBe16(key.data() + 6, startBlock);
   return key;
 }
 

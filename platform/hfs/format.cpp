@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/hfs/bigendian.h"
+#include "platform/bytes/bytes.h"
 #include "platform/hfs/btree.h"
 #include "platform/hfs/catalog.h"
 #include "platform/hfs/layout.h"
@@ -28,14 +28,14 @@ void putNode(uint8_t* node, int8_t type, uint8_t height, const std::vector<Bytes
   std::memset(node, 0, NODE_SIZE);
   node[8] = static_cast<uint8_t>(type);
   node[9] = height;
-  put16(node + 10, static_cast<uint16_t>(recs.size()));
+  putBe16(node + 10, static_cast<uint16_t>(recs.size()));
   size_t pos = NODE_DESCRIPTOR;
   for (size_t i = 0; i < recs.size(); ++i) {
-    put16(node + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));
+    putBe16(node + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));
     std::memcpy(node + pos, recs[i].data(), recs[i].size());
     pos += recs[i].size();
   }
-  put16(node + NODE_SIZE - 2 * (recs.size() + 1), static_cast<uint16_t>(pos));
+  putBe16(node + NODE_SIZE - 2 * (recs.size() + 1), static_cast<uint16_t>(pos));
 }
 
 // A header node: the header record, the empty user record, the node map.
@@ -43,15 +43,15 @@ void putHeaderNode(uint8_t* node, uint16_t keyLen, uint32_t nodes, uint32_t used
                    uint32_t rootLeaf, uint32_t leafRecords) {
   Bytes header(bth::SIZE, 0), user(HEADER_USER_RECORD, 0), map(HEADER_MAP_RECORD, 0);
   uint8_t* h = header.data();
-  put16(h + bth::DEPTH, rootLeaf ? 1 : 0);
-  put32(h + bth::ROOT, rootLeaf);
-  put32(h + bth::NRECS, leafRecords);
-  put32(h + bth::FNODE, rootLeaf);
-  put32(h + bth::LNODE, rootLeaf);
-  put16(h + bth::NODE_SIZE, NODE_SIZE);
-  put16(h + bth::KEY_LEN, keyLen);
-  put32(h + bth::NNODES, nodes);
-  put32(h + bth::FREE, nodes - usedNodes);
+  putBe16(h + bth::DEPTH, rootLeaf ? 1 : 0);
+  putBe32(h + bth::ROOT, rootLeaf);
+  putBe32(h + bth::NRECS, leafRecords);
+  putBe32(h + bth::FNODE, rootLeaf);
+  putBe32(h + bth::LNODE, rootLeaf);
+  putBe16(h + bth::NODE_SIZE, NODE_SIZE);
+  putBe16(h + bth::KEY_LEN, keyLen);
+  putBe32(h + bth::NNODES, nodes);
+  putBe32(h + bth::FREE, nodes - usedNodes);
   for (uint32_t n = 0; n < usedNodes; ++n) map[n / 8] |= static_cast<uint8_t>(0x80 >> (n % 8));
   putNode(node, NODE_HEADER, 0, {header, user, map});
 }
@@ -76,14 +76,14 @@ bool buildEmptyVolume(const char* label, uint32_t now, std::vector<uint8_t>* ima
   size_t at = root.size();
   root.resize(at + FOLDER_RECORD_SIZE, 0);
   root[at] = CAT_FOLDER;
-  put32(&root[at + dir::DIR_ID], CNID_ROOT);
-  put32(&root[at + dir::CR_DAT], now);
-  put32(&root[at + dir::MD_DAT], now);
+  putBe32(&root[at + dir::DIR_ID], CNID_ROOT);
+  putBe32(&root[at + dir::CR_DAT], now);
+  putBe32(&root[at + dir::MD_DAT], now);
   Bytes thread = catalogKey(CNID_ROOT, nullptr, 0);
   at = thread.size();
   thread.resize(at + THREAD_RECORD_SIZE, 0);
   thread[at] = CAT_FOLDER_THREAD;
-  put32(&thread[at + thd::PAR_ID], CNID_ROOT_PARENT);
+  putBe32(&thread[at + thd::PAR_ID], CNID_ROOT_PARENT);
   thread[at + thd::NAME] = static_cast<uint8_t>(nameLen);
   std::memcpy(&thread[at + thd::NAME + 1], name, nameLen);
   putHeaderNode(blockAt(EXTENTS_BLOCKS), CATALOG_KEY_MAX, CATALOG_BLOCKS, 2, 1, 2);
@@ -95,24 +95,24 @@ bool buildEmptyVolume(const char* label, uint32_t now, std::vector<uint8_t>* ima
     map[b / 8] |= static_cast<uint8_t>(0x80 >> (b % 8));
 
   uint8_t* m = img + MDB_SECTOR * SECTOR;
-  put16(m + mdb::SIG, MDB_SIGNATURE);
-  put32(m + mdb::CR_DATE, now);
-  put32(m + mdb::LS_MOD, now);
-  put16(m + mdb::ATRB, mdb::ATTR_UNMOUNTED);
-  put16(m + mdb::VBM_ST, BITMAP_SECTOR);
-  put16(m + mdb::NM_AL_BLKS, BLOCKS);
-  put32(m + mdb::AL_BLK_SIZ, BLOCK_SIZE);
-  put32(m + mdb::CLP_SIZ, FILE_CLUMP);
-  put16(m + mdb::AL_BL_ST, FIRST_BLOCK_SECTOR);
-  put32(m + mdb::NXT_CNID, CNID_FIRST_USER);
-  put16(m + mdb::FREE_BKS, static_cast<uint16_t>(BLOCKS - EXTENTS_BLOCKS - CATALOG_BLOCKS));
+  putBe16(m + mdb::SIG, MDB_SIGNATURE);
+  putBe32(m + mdb::CR_DATE, now);
+  putBe32(m + mdb::LS_MOD, now);
+  putBe16(m + mdb::ATRB, mdb::ATTR_UNMOUNTED);
+  putBe16(m + mdb::VBM_ST, BITMAP_SECTOR);
+  putBe16(m + mdb::NM_AL_BLKS, BLOCKS);
+  putBe32(m + mdb::AL_BLK_SIZ, BLOCK_SIZE);
+  putBe32(m + mdb::CLP_SIZ, FILE_CLUMP);
+  putBe16(m + mdb::AL_BL_ST, FIRST_BLOCK_SECTOR);
+  putBe32(m + mdb::NXT_CNID, CNID_FIRST_USER);
+  putBe16(m + mdb::FREE_BKS, static_cast<uint16_t>(BLOCKS - EXTENTS_BLOCKS - CATALOG_BLOCKS));
   m[mdb::VN] = static_cast<uint8_t>(nameLen);
   std::memcpy(m + mdb::VN + 1, name, nameLen);
-  put32(m + mdb::XT_CLP_SIZ, EXTENTS_CLUMP);
-  put32(m + mdb::CT_CLP_SIZ, CATALOG_CLUMP);
-  put32(m + mdb::XT_FL_SIZE, EXTENTS_BLOCKS * BLOCK_SIZE);
+  putBe32(m + mdb::XT_CLP_SIZ, EXTENTS_CLUMP);
+  putBe32(m + mdb::CT_CLP_SIZ, CATALOG_CLUMP);
+  putBe32(m + mdb::XT_FL_SIZE, EXTENTS_BLOCKS * BLOCK_SIZE);
   writeExtentRecord(m + mdb::XT_EXT_REC, ExtentRecord{Extent{0, EXTENTS_BLOCKS}, Extent{}, Extent{}});
-  put32(m + mdb::CT_FL_SIZE, CATALOG_BLOCKS * BLOCK_SIZE);
+  putBe32(m + mdb::CT_FL_SIZE, CATALOG_BLOCKS * BLOCK_SIZE);
   writeExtentRecord(m + mdb::CT_EXT_REC,
                     ExtentRecord{Extent{EXTENTS_BLOCKS, CATALOG_BLOCKS}, Extent{}, Extent{}});
   std::memcpy(img + (FLOPPY_SECTORS - 2) * SECTOR, m, SECTOR);

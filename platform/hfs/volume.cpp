@@ -2,23 +2,23 @@
 
 #include <cstring>
 
-#include "framework/common/cursor.h"
-#include "platform/hfs/bigendian.h"
+#include "platform/bytes/cursor.h"
+#include "platform/bytes/bytes.h"
 #include "platform/hfs/layout.h"
 
 namespace hfs {
 
 void readExtentRecord(const uint8_t* p, ExtentRecord* rec) {
   for (int i = 0; i < 3; ++i) {
-    (*rec)[i].start = get16(p + 4 * i);
-    (*rec)[i].count = get16(p + 4 * i + 2);
+    (*rec)[i].start = be16(p + 4 * i);
+    (*rec)[i].count = be16(p + 4 * i + 2);
   }
 }
 
 void writeExtentRecord(uint8_t* p, const ExtentRecord& rec) {
   for (int i = 0; i < 3; ++i) {
-    put16(p + 4 * i, rec[i].start);
-    put16(p + 4 * i + 2, rec[i].count);
+    putBe16(p + 4 * i, rec[i].start);
+    putBe16(p + 4 * i + 2, rec[i].count);
   }
 }
 
@@ -92,30 +92,30 @@ void Volume::storeMdb() {
   for (uint32_t sector : {MDB_SECTOR, altMdbSector()}) {
     uint8_t* p = img_.data() + uint64_t{sector} * SECTOR;
     if (sector != MDB_SECTOR) std::memcpy(p, img_.data() + MDB_SECTOR * SECTOR, SECTOR);
-    put16(p + mdb::SIG, MDB_SIGNATURE);
-    put32(p + mdb::CR_DATE, mdb_.crDate);
-    put32(p + mdb::LS_MOD, mdb_.lsMod);
-    put16(p + mdb::ATRB, mdb_.atrb);
-    put16(p + mdb::NM_FLS, mdb_.nmFls);
-    put16(p + mdb::VBM_ST, mdb_.vbmSt);
-    put16(p + mdb::ALLOC_PTR, mdb_.allocPtr);
-    put16(p + mdb::NM_AL_BLKS, mdb_.nmAlBlks);
-    put32(p + mdb::AL_BLK_SIZ, mdb_.alBlkSiz);
-    put32(p + mdb::CLP_SIZ, mdb_.clpSiz);
-    put16(p + mdb::AL_BL_ST, mdb_.alBlSt);
-    put32(p + mdb::NXT_CNID, mdb_.nxtCNID);
-    put16(p + mdb::FREE_BKS, mdb_.freeBks);
+    putBe16(p + mdb::SIG, MDB_SIGNATURE);
+    putBe32(p + mdb::CR_DATE, mdb_.crDate);
+    putBe32(p + mdb::LS_MOD, mdb_.lsMod);
+    putBe16(p + mdb::ATRB, mdb_.atrb);
+    putBe16(p + mdb::NM_FLS, mdb_.nmFls);
+    putBe16(p + mdb::VBM_ST, mdb_.vbmSt);
+    putBe16(p + mdb::ALLOC_PTR, mdb_.allocPtr);
+    putBe16(p + mdb::NM_AL_BLKS, mdb_.nmAlBlks);
+    putBe32(p + mdb::AL_BLK_SIZ, mdb_.alBlkSiz);
+    putBe32(p + mdb::CLP_SIZ, mdb_.clpSiz);
+    putBe16(p + mdb::AL_BL_ST, mdb_.alBlSt);
+    putBe32(p + mdb::NXT_CNID, mdb_.nxtCNID);
+    putBe16(p + mdb::FREE_BKS, mdb_.freeBks);
     p[mdb::VN] = mdb_.vnLen;
     std::memcpy(p + mdb::VN + 1, mdb_.vn, sizeof mdb_.vn);
-    put32(p + mdb::WR_CNT, mdb_.wrCnt);
-    put32(p + mdb::XT_CLP_SIZ, mdb_.xtClpSiz);
-    put32(p + mdb::CT_CLP_SIZ, mdb_.ctClpSiz);
-    put16(p + mdb::NM_RT_DIRS, mdb_.nmRtDirs);
-    put32(p + mdb::FIL_CNT, mdb_.filCnt);
-    put32(p + mdb::DIR_CNT, mdb_.dirCnt);
-    put32(p + mdb::XT_FL_SIZE, mdb_.xtFlSize);
+    putBe32(p + mdb::WR_CNT, mdb_.wrCnt);
+    putBe32(p + mdb::XT_CLP_SIZ, mdb_.xtClpSiz);
+    putBe32(p + mdb::CT_CLP_SIZ, mdb_.ctClpSiz);
+    putBe16(p + mdb::NM_RT_DIRS, mdb_.nmRtDirs);
+    putBe32(p + mdb::FIL_CNT, mdb_.filCnt);
+    putBe32(p + mdb::DIR_CNT, mdb_.dirCnt);
+    putBe32(p + mdb::XT_FL_SIZE, mdb_.xtFlSize);
     writeExtentRecord(p + mdb::XT_EXT_REC, mdb_.xtExtRec);
-    put32(p + mdb::CT_FL_SIZE, mdb_.ctFlSize);
+    putBe32(p + mdb::CT_FL_SIZE, mdb_.ctFlSize);
     writeExtentRecord(p + mdb::CT_EXT_REC, mdb_.ctExtRec);
   }
 }

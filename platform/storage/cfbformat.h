@@ -1,9 +1,11 @@
 // The compound file binary format: header and directory entry layout,
-// special sector numbers, little-endian field access. Engine-internal.
+// special sector numbers. Fields are little-endian (platform/bytes). Engine-internal.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/bytes/bytes.h"
 
 namespace kvstg::cfb {
 
@@ -78,25 +80,5 @@ enum EntryType : uint8_t { TYPE_UNUSED = 0, TYPE_STORAGE = 1, TYPE_STREAM = 2, T
 enum EntryColor : uint8_t { COLOR_RED = 0, COLOR_BLACK = 1 };
 
 inline constexpr char16_t ROOT_NAME[] = u"Root Entry";
-
-inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline uint64_t get64(const uint8_t* p) {
-  return static_cast<uint64_t>(get32(p)) | static_cast<uint64_t>(get32(p + 4)) << 32;
-}
-inline void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-inline void put64(uint8_t* p, uint64_t v) {
-  put32(p, static_cast<uint32_t>(v));
-  put32(p + 4, static_cast<uint32_t>(v >> 32));
-}
 
 }  // namespace kvstg::cfb

@@ -49,21 +49,21 @@ Status SourceImage::loadFat(const uint8_t* header, uint32_t fatSectors) {
   std::vector<uint32_t> where;
   where.reserve(fatSectors);
   for (uint32_t i = 0; i < HEADER_DIFAT_ENTRIES && where.size() < fatSectors; ++i)
-    where.push_back(get32(header + HDR_DIFAT + 4 * i));
+    where.push_back(le32(header + HDR_DIFAT + 4 * i));
 
   // The table's further sectors are listed in a chain of extension sectors,
   // each ending with the number of the next.
   const uint32_t perSector = sectorSize_ / 4 - 1;
   std::vector<uint8_t> sector(sectorSize_);
-  uint32_t next = get32(header + HDR_FIRST_DIFAT_SECTOR);
+  uint32_t next = le32(header + HDR_FIRST_DIFAT_SECTOR);
   uint64_t extensions = 0;
   while (where.size() < fatSectors) {
     if (next >= fileSectors_ || ++extensions > fileSectors_) return STATUS_FILE_CORRUPT;
     Status s = readSector(next, sector.data());
     if (failed(s)) return s;
     for (uint32_t i = 0; i < perSector && where.size() < fatSectors; ++i)
-      where.push_back(get32(sector.data() + 4 * i));
-    next = get32(sector.data() + 4 * perSector);
+      where.push_back(le32(sector.data() + 4 * i));
+    next = le32(sector.data() + 4 * perSector);
   }
 
   fat_.assign(static_cast<size_t>(fatSectors) * (sectorSize_ / 4), FREE_SECTOR);
@@ -72,7 +72,7 @@ Status SourceImage::loadFat(const uint8_t* header, uint32_t fatSectors) {
     Status s = readSector(where[i], sector.data());
     if (failed(s)) return s;
     for (uint32_t k = 0; k < sectorSize_ / 4; ++k)
-      fat_[i * (sectorSize_ / 4) + k] = get32(sector.data() + 4 * k);
+      fat_[i * (sectorSize_ / 4) + k] = le32(sector.data() + 4 * k);
   }
   return STATUS_OK;
 }
@@ -82,28 +82,28 @@ namespace {
 struct RawEntry {
   const uint8_t* p;
   uint8_t type() const { return p[DIR_TYPE]; }
-  uint32_t left() const { return get32(p + DIR_LEFT); }
-  uint32_t right() const { return get32(p + DIR_RIGHT); }
-  uint32_t child() const { return get32(p + DIR_CHILD); }
+  uint32_t left() const { return le32(p + DIR_LEFT); }
+  uint32_t right() const { return le32(p + DIR_RIGHT); }
+  uint32_t child() const { return le32(p + DIR_CHILD); }
 };
 
 void fillNode(const uint8_t* p, bool version3, Node* n) {
-  uint16_t lengthBytes = get16(p + DIR_NAME_LENGTH);
+  uint16_t lengthBytes = le16(p + DIR_NAME_LENGTH);
   size_t units = lengthBytes >= 2 ? lengthBytes / 2 - 1 : 0;
   units = std::min(units, MAX_NAME_UNITS);
   n->name.clear();
   for (size_t i = 0; i < units; ++i) {
-    char16_t c = static_cast<char16_t>(get16(p + DIR_NAME + 2 * i));
+    char16_t c = static_cast<char16_t>(le16(p + DIR_NAME + 2 * i));
     if (c == 0) break;
     n->name.push_back(c);
   }
   std::memcpy(n->classId.bytes, p + DIR_CLSID, 16);
-  n->stateBits = get32(p + DIR_STATE_BITS);
-  n->created = get64(p + DIR_CREATED);
-  n->modified = get64(p + DIR_MODIFIED);
-  n->start = get32(p + DIR_START_SECTOR);
+  n->stateBits = le32(p + DIR_STATE_BITS);
+  n->created = le64(p + DIR_CREATED);
+  n->modified = le64(p + DIR_MODIFIED);
+  n->start = le32(p + DIR_START_SECTOR);
   // The upper half of the size is not kept by the 512-byte-sector format.
-  n->size = version3 ? get32(p + DIR_STREAM_SIZE) : get64(p + DIR_STREAM_SIZE);
+  n->size = version3 ? le32(p + DIR_STREAM_SIZE) : le64(p + DIR_STREAM_SIZE);
 }
 
 }  // namespace
@@ -188,13 +188,13 @@ Status SourceImage::load(const HostFile* file, std::unique_ptr<Node>* root) {
     return STATUS_NOT_COMPOUND_FILE;
   if (got < HEADER_SIZE) return STATUS_FILE_CORRUPT;
 
-  uint16_t major = get16(header + HDR_MAJOR_VERSION);
-  uint16_t shift = get16(header + HDR_SECTOR_SHIFT);
+  uint16_t major = le16(header + HDR_MAJOR_VERSION);
+  uint16_t shift = le16(header + HDR_SECTOR_SHIFT);
   bool shapeOk = (major == MAJOR_VERSION_3 && shift == SECTOR_SHIFT_3) ||
                  (major == MAJOR_VERSION_4 && shift == SECTOR_SHIFT_4);
-  if (!shapeOk || get16(header + HDR_BYTE_ORDER) != BYTE_ORDER_MARK ||
-      get16(header + HDR_MINI_SECTOR_SHIFT) != MINI_SECTOR_SHIFT ||
-      get32(header + HDR_MINI_CUTOFF) != MINI_STREAM_CUTOFF)
+  if (!shapeOk || le16(header + HDR_BYTE_ORDER) != BYTE_ORDER_MARK ||
+      le16(header + HDR_MINI_SECTOR_SHIFT) != MINI_SECTOR_SHIFT ||
+      le32(header + HDR_MINI_CUTOFF) != MINI_STREAM_CUTOFF)
     return STATUS_FILE_CORRUPT;
   shift_ = shift;
   sectorSize_ = 1u << shift;
@@ -203,12 +203,12 @@ Status SourceImage::load(const HostFile* file, std::unique_ptr<Node>* root) {
   fileSectors_ = static_cast<uint32_t>(
       std::min<uint64_t>(ceilDiv(size - sectorSize_, sectorSize_), MAX_REGULAR_SECTOR + 1ull));
 
-  uint32_t fatSectors = get32(header + HDR_FAT_SECTOR_COUNT);
+  uint32_t fatSectors = le32(header + HDR_FAT_SECTOR_COUNT);
   if (fatSectors == 0 || fatSectors > fileSectors_) return STATUS_FILE_CORRUPT;
   s = loadFat(header, fatSectors);
   if (failed(s)) return s;
-  miniFirstFatSector_ = get32(header + HDR_FIRST_MINIFAT_SECTOR);
-  return loadDirectory(get32(header + HDR_FIRST_DIR_SECTOR), root);
+  miniFirstFatSector_ = le32(header + HDR_FIRST_MINIFAT_SECTOR);
+  return loadDirectory(le32(header + HDR_FIRST_DIR_SECTOR), root);
 }
 
 Status SourceImage::loadMini() {
@@ -226,7 +226,7 @@ Status SourceImage::loadMini() {
     for (size_t i = 0; i < tableChain.size() && !failed(s); ++i) {
       s = readSector(tableChain[i], sector.data());
       for (uint32_t k = 0; k < perSector && !failed(s); ++k)
-        miniFat_[i * perSector + k] = get32(sector.data() + 4 * k);
+        miniFat_[i * perSector + k] = le32(sector.data() + 4 * k);
     }
   }
   if (failed(s)) {

@@ -44,7 +44,7 @@ class Output {
   }
   void put32(uint32_t v) {
     uint8_t b[4];
-    cfb::put32(b, v);
+    putLe32(b, v);
     put(b, 4);
   }
   void fail(Status s) {
@@ -90,28 +90,28 @@ void directoryEntry(Output& out, const DirRecord& r, uint32_t start, uint64_t si
   uint8_t e[DIR_ENTRY_SIZE] = {};
   const Node& n = *r.node;
   size_t units = std::min(n.name.size(), MAX_NAME_UNITS);
-  for (size_t i = 0; i < units; ++i) put16(e + DIR_NAME + 2 * i, n.name[i]);
-  put16(e + DIR_NAME_LENGTH, static_cast<uint16_t>((units + 1) * 2));
+  for (size_t i = 0; i < units; ++i) putLe16(e + DIR_NAME + 2 * i, n.name[i]);
+  putLe16(e + DIR_NAME_LENGTH, static_cast<uint16_t>((units + 1) * 2));
   e[DIR_TYPE] = n.type == ELEMENT_ROOT ? TYPE_ROOT : n.isStorage() ? TYPE_STORAGE : TYPE_STREAM;
   e[DIR_COLOR] = r.color;
-  put32(e + DIR_LEFT, r.left);
-  put32(e + DIR_RIGHT, r.right);
-  put32(e + DIR_CHILD, r.child);
+  putLe32(e + DIR_LEFT, r.left);
+  putLe32(e + DIR_RIGHT, r.right);
+  putLe32(e + DIR_CHILD, r.child);
   std::memcpy(e + DIR_CLSID, n.classId.bytes, 16);
-  put32(e + DIR_STATE_BITS, n.stateBits);
+  putLe32(e + DIR_STATE_BITS, n.stateBits);
   // Streams carry no times, and the root no creation time.
-  if (n.type == ELEMENT_STORAGE) put64(e + DIR_CREATED, n.created);
-  if (n.isStorage()) put64(e + DIR_MODIFIED, n.modified);
-  put32(e + DIR_START_SECTOR, start);
-  put64(e + DIR_STREAM_SIZE, size);
+  if (n.type == ELEMENT_STORAGE) putLe64(e + DIR_CREATED, n.created);
+  if (n.isStorage()) putLe64(e + DIR_MODIFIED, n.modified);
+  putLe32(e + DIR_START_SECTOR, start);
+  putLe64(e + DIR_STREAM_SIZE, size);
   out.put(e, sizeof e);
 }
 
 void unusedEntry(Output& out) {
   uint8_t e[DIR_ENTRY_SIZE] = {};
-  put32(e + DIR_LEFT, NO_STREAM);
-  put32(e + DIR_RIGHT, NO_STREAM);
-  put32(e + DIR_CHILD, NO_STREAM);
+  putLe32(e + DIR_LEFT, NO_STREAM);
+  putLe32(e + DIR_RIGHT, NO_STREAM);
+  putLe32(e + DIR_CHILD, NO_STREAM);
   out.put(e, sizeof e);
 }
 
@@ -188,21 +188,21 @@ Status writeImage(int fd, const Node& root, const FetchBytes& fetch) {
   Output out(fd);
   uint8_t header[HEADER_SIZE] = {};
   std::memcpy(header + HDR_SIGNATURE, SIGNATURE, sizeof SIGNATURE);
-  put16(header + HDR_MINOR_VERSION, MINOR_VERSION);
-  put16(header + HDR_MAJOR_VERSION, MAJOR_VERSION_3);
-  put16(header + HDR_BYTE_ORDER, BYTE_ORDER_MARK);
-  put16(header + HDR_SECTOR_SHIFT, SECTOR_SHIFT_3);
-  put16(header + HDR_MINI_SECTOR_SHIFT, MINI_SECTOR_SHIFT);
-  put32(header + HDR_FAT_SECTOR_COUNT, static_cast<uint32_t>(fatSectors));
-  put32(header + HDR_FIRST_DIR_SECTOR, static_cast<uint32_t>(dirFirst));
-  put32(header + HDR_MINI_CUTOFF, MINI_STREAM_CUTOFF);
-  put32(header + HDR_FIRST_MINIFAT_SECTOR,
+  putLe16(header + HDR_MINOR_VERSION, MINOR_VERSION);
+  putLe16(header + HDR_MAJOR_VERSION, MAJOR_VERSION_3);
+  putLe16(header + HDR_BYTE_ORDER, BYTE_ORDER_MARK);
+  putLe16(header + HDR_SECTOR_SHIFT, SECTOR_SHIFT_3);
+  putLe16(header + HDR_MINI_SECTOR_SHIFT, MINI_SECTOR_SHIFT);
+  putLe32(header + HDR_FAT_SECTOR_COUNT, static_cast<uint32_t>(fatSectors));
+  putLe32(header + HDR_FIRST_DIR_SECTOR, static_cast<uint32_t>(dirFirst));
+  putLe32(header + HDR_MINI_CUTOFF, MINI_STREAM_CUTOFF);
+  putLe32(header + HDR_FIRST_MINIFAT_SECTOR,
         miniFatSectors ? static_cast<uint32_t>(miniFatFirst) : END_OF_CHAIN);
-  put32(header + HDR_MINIFAT_SECTOR_COUNT, static_cast<uint32_t>(miniFatSectors));
-  put32(header + HDR_FIRST_DIFAT_SECTOR, difatSectors ? static_cast<uint32_t>(difatFirst) : END_OF_CHAIN);
-  put32(header + HDR_DIFAT_SECTOR_COUNT, static_cast<uint32_t>(difatSectors));
+  putLe32(header + HDR_MINIFAT_SECTOR_COUNT, static_cast<uint32_t>(miniFatSectors));
+  putLe32(header + HDR_FIRST_DIFAT_SECTOR, difatSectors ? static_cast<uint32_t>(difatFirst) : END_OF_CHAIN);
+  putLe32(header + HDR_DIFAT_SECTOR_COUNT, static_cast<uint32_t>(difatSectors));
   for (uint32_t i = 0; i < HEADER_DIFAT_ENTRIES; ++i)
-    put32(header + HDR_DIFAT + 4 * i, i < fatSectors ? i : FREE_SECTOR);
+    putLe32(header + HDR_DIFAT + 4 * i, i < fatSectors ? i : FREE_SECTOR);
   out.put(header, sizeof header);
 
   for (uint32_t v : fat) out.put32(v);

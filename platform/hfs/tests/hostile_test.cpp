@@ -3,7 +3,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/hfs/bigendian.h"
+#include "platform/bytes/bytes.h"
 #include "platform/hfs/btree.h"
 #include "platform/hfs/fork.h"
 #include "platform/hfs/kit.h"
@@ -37,7 +37,7 @@ class HostileTest : public HfsTest {
     hfs::Node node;
     ASSERT_TRUE(cat->readNode(0, &node));
     header_ = node.offset;
-    root_node_ = hfs::get32(base_.data() + header_ + 14 + hfs::bth::ROOT);
+    root_node_ = be32(base_.data() + header_ + 14 + hfs::bth::ROOT);
     ASSERT_TRUE(cat->readNode(root_node_, &node));
     ASSERT_EQ(node.type, hfs::NODE_INDEX);
     rootOffset_ = node.offset;
@@ -50,7 +50,7 @@ class HostileTest : public HfsTest {
         const hfs::Bytes& r = node.recs[i];
         size_t d = hfs::recordDataOffset(r);
         if (r[d] == hfs::CAT_FILE) {
-          uint16_t start = hfs::get16(base_.data() + node.offset + 512 - 2 * (i + 1));
+          uint16_t start = be16(base_.data() + node.offset + 512 - 2 * (i + 1));
           fileRecord_ = node.offset + start + d;
           break;
         }
@@ -169,59 +169,59 @@ TEST_F(HostileTest, TargetedDamageIsNoticed) {
   const uint64_t mdbAt = hfs::MDB_SECTOR * hfs::SECTOR;
   const uint64_t h = header_ + hfs::NODE_DESCRIPTOR;
   const Case cases[] = {
-      {"root node past the tree", [&](Bytes& b) { hfs::put32(at(b, h + hfs::bth::ROOT), 0xFFFFFF00u); }},
-      {"depth beyond any tree", [&](Bytes& b) { hfs::put16(at(b, h + hfs::bth::DEPTH), 200); }},
-      {"more nodes than the file", [&](Bytes& b) { hfs::put32(at(b, h + hfs::bth::NNODES), 100000); }},
-      {"node size not 512", [&](Bytes& b) { hfs::put16(at(b, h + hfs::bth::NODE_SIZE), 1024); }},
+      {"root node past the tree", [&](Bytes& b) { putBe32(at(b, h + hfs::bth::ROOT), 0xFFFFFF00u); }},
+      {"depth beyond any tree", [&](Bytes& b) { putBe16(at(b, h + hfs::bth::DEPTH), 200); }},
+      {"more nodes than the file", [&](Bytes& b) { putBe32(at(b, h + hfs::bth::NNODES), 100000); }},
+      {"node size not 512", [&](Bytes& b) { putBe16(at(b, h + hfs::bth::NODE_SIZE), 1024); }},
       {"leaf linked to itself",
        [&](Bytes& b) {
-         uint32_t first = hfs::get32(at(b, h + hfs::bth::FNODE));
-         hfs::put32(at(b, firstLeaf_), first);
+         uint32_t first = be32(at(b, h + hfs::bth::FNODE));
+         putBe32(at(b, firstLeaf_), first);
        }},
       {"index pointing at itself",
        [&](Bytes& b) {
-         uint16_t n = hfs::get16(at(b, rootOffset_ + 10));
+         uint16_t n = be16(at(b, rootOffset_ + 10));
          for (uint16_t i = 0; i < n; ++i) {
-           uint16_t rec = hfs::get16(at(b, rootOffset_ + 512 - 2 * (i + 1)));
-           hfs::put32(at(b, rootOffset_ + rec + 38), root_node_);
+           uint16_t rec = be16(at(b, rootOffset_ + 512 - 2 * (i + 1)));
+           putBe32(at(b, rootOffset_ + rec + 38), root_node_);
          }
        }},
       {"record offsets out of order",
        [&](Bytes& b) {
-         hfs::put16(at(b, firstLeaf_ + 510), 400);
-         hfs::put16(at(b, firstLeaf_ + 508), 20);
+         putBe16(at(b, firstLeaf_ + 510), 400);
+         putBe16(at(b, firstLeaf_ + 508), 20);
        }},
-      {"record offset past the node", [&](Bytes& b) { hfs::put16(at(b, firstLeaf_ + 508), 0xFFFF); }},
-      {"record count past the node", [&](Bytes& b) { hfs::put16(at(b, firstLeaf_ + 10), 0xFFFF); }},
+      {"record offset past the node", [&](Bytes& b) { putBe16(at(b, firstLeaf_ + 508), 0xFFFF); }},
+      {"record count past the node", [&](Bytes& b) { putBe16(at(b, firstLeaf_ + 10), 0xFFFF); }},
       {"key name longer than a name",
        [&](Bytes& b) {
-         uint16_t rec = hfs::get16(at(b, firstLeaf_ + 510));
+         uint16_t rec = be16(at(b, firstLeaf_ + 510));
          b[firstLeaf_ + rec + 6] = 200;
        }},
       {"leaf at the root's place", [&](Bytes& b) { b[rootOffset_ + 8] = 0xFF; }},
       {"extent past the volume",
        [&](Bytes& b) {
-         hfs::put16(at(b, fileRecord_ + hfs::fil::EXT_REC), 0xFFF0);
-         hfs::put16(at(b, fileRecord_ + hfs::fil::EXT_REC + 2), 0x100);
+         putBe16(at(b, fileRecord_ + hfs::fil::EXT_REC), 0xFFF0);
+         putBe16(at(b, fileRecord_ + hfs::fil::EXT_REC + 2), 0x100);
        }},
       {"fork longer than its extents",
-       [&](Bytes& b) { hfs::put32(at(b, fileRecord_ + hfs::fil::LG_LEN), 0x7FFFFFFF); }},
+       [&](Bytes& b) { putBe32(at(b, fileRecord_ + hfs::fil::LG_LEN), 0x7FFFFFFF); }},
       {"file record cut short",
        [&](Bytes& b) { b[fileRecord_] = 9; }},  // an unknown record type
       {"a full node map continued in a node that is no map",
        [&](Bytes& b) {
          std::fill(at(b, header_ + 248), at(b, header_ + 248 + 256), 0xFF);
-         hfs::put32(at(b, header_), root_node_);
+         putBe32(at(b, header_), root_node_);
        }},
-      {"no allocation blocks", [&](Bytes& b) { hfs::put16(at(b, mdbAt + hfs::mdb::NM_AL_BLKS), 0); }},
-      {"blocks past the disk", [&](Bytes& b) { hfs::put16(at(b, mdbAt + hfs::mdb::NM_AL_BLKS), 0xFFFF); }},
-      {"block size 0", [&](Bytes& b) { hfs::put32(at(b, mdbAt + hfs::mdb::AL_BLK_SIZ), 0); }},
-      {"block size odd", [&](Bytes& b) { hfs::put32(at(b, mdbAt + hfs::mdb::AL_BLK_SIZ), 513); }},
-      {"bitmap past the disk", [&](Bytes& b) { hfs::put16(at(b, mdbAt + hfs::mdb::VBM_ST), 0xFFFF); }},
+      {"no allocation blocks", [&](Bytes& b) { putBe16(at(b, mdbAt + hfs::mdb::NM_AL_BLKS), 0); }},
+      {"blocks past the disk", [&](Bytes& b) { putBe16(at(b, mdbAt + hfs::mdb::NM_AL_BLKS), 0xFFFF); }},
+      {"block size 0", [&](Bytes& b) { putBe32(at(b, mdbAt + hfs::mdb::AL_BLK_SIZ), 0); }},
+      {"block size odd", [&](Bytes& b) { putBe32(at(b, mdbAt + hfs::mdb::AL_BLK_SIZ), 513); }},
+      {"bitmap past the disk", [&](Bytes& b) { putBe16(at(b, mdbAt + hfs::mdb::VBM_ST), 0xFFFF); }},
       {"catalog extent past the volume",
-       [&](Bytes& b) { hfs::put16(at(b, mdbAt + hfs::mdb::CT_EXT_REC), 0xFFFE); }},
+       [&](Bytes& b) { putBe16(at(b, mdbAt + hfs::mdb::CT_EXT_REC), 0xFFFE); }},
       {"catalog larger than its extents",
-       [&](Bytes& b) { hfs::put32(at(b, mdbAt + hfs::mdb::CT_FL_SIZE), 0x00F00000); }},
+       [&](Bytes& b) { putBe32(at(b, mdbAt + hfs::mdb::CT_FL_SIZE), 0x00F00000); }},
       {"volume name too long", [&](Bytes& b) { b[mdbAt + hfs::mdb::VN] = 200; }},
   };
   for (const Case& c : cases) {

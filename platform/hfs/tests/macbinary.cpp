@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/bytes/bytes.h"
+
 namespace {
 
 uint16_t crcCcitt(const uint8_t* p, size_t n) {
@@ -11,17 +13,6 @@ uint16_t crcCcitt(const uint8_t* p, size_t n) {
     for (int b = 0; b < 8; ++b) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
   }
   return crc;
-}
-
-void put32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
-
-uint32_t get32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
 void appendPadded(std::vector<uint8_t>* out, const std::vector<uint8_t>& fork) {
@@ -38,10 +29,10 @@ std::vector<uint8_t> macBinaryBuild(const MacBinaryFile& f) {
   std::memcpy(h + 2, f.name.data(), f.name.size());
   std::memcpy(h + 65, f.type.data(), 4);
   std::memcpy(h + 69, f.creator.data(), 4);
-  put32(h + 83, static_cast<uint32_t>(f.data.size()));
-  put32(h + 87, static_cast<uint32_t>(f.rsrc.size()));
-  put32(h + 91, f.created);
-  put32(h + 95, f.modified);
+  putBe32(h + 83, static_cast<uint32_t>(f.data.size()));
+  putBe32(h + 87, static_cast<uint32_t>(f.rsrc.size()));
+  putBe32(h + 91, f.created);
+  putBe32(h + 95, f.modified);
   h[122] = 129;
   h[123] = 129;
   uint16_t crc = crcCcitt(h, 124);
@@ -59,9 +50,9 @@ bool macBinaryParse(const std::vector<uint8_t>& bytes, MacBinaryFile* out) {
   f.name.assign(reinterpret_cast<const char*>(h + 2), h[1]);
   f.type.assign(reinterpret_cast<const char*>(h + 65), 4);
   f.creator.assign(reinterpret_cast<const char*>(h + 69), 4);
-  uint32_t dataLen = get32(h + 83), rsrcLen = get32(h + 87);
-  f.created = get32(h + 91);
-  f.modified = get32(h + 95);
+  uint32_t dataLen = be32(h + 83), rsrcLen = be32(h + 87);
+  f.created = be32(h + 91);
+  f.modified = be32(h + 95);
   size_t dataAt = 128, rsrcAt = dataAt + (uint64_t{dataLen} + 127) / 128 * 128;
   if (rsrcAt > bytes.size() || rsrcLen > bytes.size() - rsrcAt || dataLen > bytes.size() - dataAt)
     return false;

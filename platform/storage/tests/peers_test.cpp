@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/bytes/bytes.h"
 #include "storage_fixture.h"
 #include "tools/kvcfb/paths.h"
 
@@ -196,13 +197,8 @@ TEST_F(PeersTest, CorpusFilesReadAsOlefileAndGsfReadThem) {
 
 namespace {
 
-void put16(std::string& b, size_t at, uint16_t v) {
-  b[at] = static_cast<char>(v);
-  b[at + 1] = static_cast<char>(v >> 8);
-}
-void put32(std::string& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-}
+void put16(std::string& b, size_t at, uint16_t v) { putLe16(reinterpret_cast<uint8_t*>(&b[at]), v); }
+void put32(std::string& b, size_t at, uint32_t v) { putLe32(reinterpret_cast<uint8_t*>(&b[at]), v); }
 
 // A small file with 4,096-byte sectors, laid out by hand: sector 0 the
 // table, 1 the directory, 2 the mini table, 3 the mini stream, 4 and 5 a

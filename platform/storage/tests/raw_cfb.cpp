@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/bytes/bytes.h"
+
 RawCfb::RawCfb(std::string bytes) : bytes_(std::move(bytes)) {
   for (uint32_t s : chain(header32(48)))
     for (size_t k = 0; k < 4; ++k) dirOffsets_.push_back(sectorOffset(s) + k * 128);
@@ -9,13 +11,12 @@ RawCfb::RawCfb(std::string bytes) : bytes_(std::move(bytes)) {
 
 uint32_t RawCfb::get32(size_t o) const {
   if (o + 4 > bytes_.size()) throw std::out_of_range("raw read past the end");
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes_.data() + o);
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return le32(reinterpret_cast<const uint8_t*>(bytes_.data() + o));
 }
 
 void RawCfb::set32(size_t o, uint32_t v) {
   if (o + 4 > bytes_.size()) throw std::out_of_range("raw write past the end");
-  for (int i = 0; i < 4; ++i) bytes_[o + i] = static_cast<char>(v >> (8 * i));
+  putLe32(reinterpret_cast<uint8_t*>(bytes_.data() + o), v);
 }
 
 uint32_t RawCfb::sectorCount() const { return static_cast<uint32_t>((bytes_.size() - 512 + 511) / 512); }

@@ -4,6 +4,7 @@
 // out text. A reduced loop reads the codes of the prefix's styles.
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
+#include "platform/bytes/bytes.h"
 #include "readers/wordperfect/common/wp_progress.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf6r/wpf6r.h"
@@ -286,7 +287,7 @@ bool wpf6CodesHaveParaGroup(const uint8_t* buffer, int32_t length) {
       ++i;
     } else if (lead <= WP6_GROUP_LAST) {
       if (lead == 0xD2 || lead == 0xD3 || lead == 0xE0) found = true;
-      int32_t size = i + 3 < length ? (buffer[i + 2] | (buffer[i + 3] << 8)) : 0;
+      int32_t size = i + 3 < length ? le16(buffer + i + 2) : 0;
       i += size > 0 ? size : 1;  // a size of 0 still moves on
     } else {
       i += 1 + wpf6CodeLength(lead);

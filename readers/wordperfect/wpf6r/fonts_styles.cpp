@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "framework/common/chrset.h"
-#include "framework/common/cursor.h"
 #include "framework/reader/emit.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/wpf6r/wpf6r.h"
 
 namespace {
@@ -19,10 +19,7 @@ constexpr int STYLE_KIND = 26;         // 1, 2 or 3
 constexpr int STYLE_FLAGS = 27;        // value 2: the style is not used
 constexpr int STYLE_NAME_END = 30;     // word: offset just past the name
 
-int32_t headLong(const uint8_t* head, int offset) {
-  return static_cast<int32_t>(head[offset] | (head[offset + 1] << 8) | (head[offset + 2] << 16) |
-                              (static_cast<uint32_t>(head[offset + 3]) << 24));
-}
+int32_t headLong(const uint8_t* head, int offset) { return static_cast<int32_t>(le32(head + offset)); }
 
 }  // namespace
 
@@ -127,7 +124,7 @@ void wpf6StylePacket(const uint8_t* data, int32_t size, int16_t id) {
   entry.id = id;
 
   // The name: words of (character, set), kept to 25 characters.
-  int32_t nameEnd = std::clamp<int32_t>(entry.head[STYLE_NAME_END] | (entry.head[STYLE_NAME_END + 1] << 8),
+  int32_t nameEnd = std::clamp<int32_t>(le16(entry.head + STYLE_NAME_END),
                                         STYLE_HEAD_SIZE, size);
   int length = 0;
   for (int32_t at = STYLE_HEAD_SIZE; at + 1 < nameEnd && length < WPF6_STYLE_NAME_SIZE - 1; at += 2) {

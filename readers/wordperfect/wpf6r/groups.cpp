@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/reader/emit.h"
+#include "platform/bytes/bytes.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf6r/wpf6r.h"
 
@@ -16,8 +17,7 @@ uint8_t Wpf6Group::byteAt(int32_t offset) const {
 
 uint16_t Wpf6Group::wordAt(int32_t offset) const {
   if (offset < 0 || offset + 2 > length()) return 0;
-  return static_cast<uint16_t>(data[static_cast<size_t>(offset)] |
-                               (data[static_cast<size_t>(offset) + 1] << 8));
+  return le16(data.data() + offset);
 }
 
 int16_t Wpf6Group::twipsAt(int32_t offset) const {

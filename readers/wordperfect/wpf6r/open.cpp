@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/common/cursor.h"
 #include "framework/common/fileobj.h"
 #include "framework/reader/emit.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf6r/wpf6r.h"
@@ -184,7 +184,7 @@ void readIndex(uint32_t indexPos) {
   uint8_t head[WPF6_INDEX_ENTRY_SIZE];
   wpf6Seek(wpf6.in.file, indexPos);
   wpf6ReadBytes(head, sizeof head);
-  uint16_t count = static_cast<uint16_t>(head[2] | (head[3] << 8));
+  uint16_t count = le16(head + 2);
   for (uint32_t i = 1; i < count; ++i) {
     uint32_t at = indexPos + WPF6_INDEX_ENTRY_SIZE * i;
     if (at + WPF6_INDEX_ENTRY_SIZE > wpf6.in.fileSize) break;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/bytes/bytes.h"
+
 class ByteCursor {
  public:
   ByteCursor() = default;
@@ -70,15 +72,15 @@ class ByteCursor {
     return true;
   }
 
-  uint8_t u8() { return static_cast<uint8_t>(le(1)); }
+  uint8_t u8() { return take(1) ? base_[pos_ - 1] : 0; }
   int8_t s8() { return static_cast<int8_t>(u8()); }
-  uint16_t u16le() { return static_cast<uint16_t>(le(2)); }
-  uint32_t u32le() { return static_cast<uint32_t>(le(4)); }
-  uint64_t u64le() { return le(8); }
+  uint16_t u16le() { return take(2) ? le16(base_ + pos_ - 2) : 0; }
+  uint32_t u32le() { return take(4) ? le32(base_ + pos_ - 4) : 0; }
+  uint64_t u64le() { return take(8) ? le64(base_ + pos_ - 8) : 0; }
   int16_t s16le() { return static_cast<int16_t>(u16le()); }
   int32_t s32le() { return static_cast<int32_t>(u32le()); }
-  uint16_t u16be() { return static_cast<uint16_t>(be(2)); }
-  uint32_t u32be() { return static_cast<uint32_t>(be(4)); }
+  uint16_t u16be() { return take(2) ? be16(base_ + pos_ - 2) : 0; }
+  uint32_t u32be() { return take(4) ? be32(base_ + pos_ - 4) : 0; }
   int16_t s16be() { return static_cast<int16_t>(u16be()); }
   int32_t s32be() { return static_cast<int32_t>(u32be()); }
 
@@ -90,27 +92,14 @@ class ByteCursor {
     ok_ = false;
     return false;
   }
-  uint64_t le(size_t n) {
+  // Steps past n bytes when there is room; otherwise moves to the end and fails.
+  bool take(size_t n) {
     if (!has(n)) {
       pos_ = size_;
-      fail();
-      return 0;
+      return fail();
     }
-    uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(base_[pos_ + i]) << (8 * i);
     pos_ += n;
-    return v;
-  }
-  uint64_t be(size_t n) {
-    if (!has(n)) {
-      pos_ = size_;
-      fail();
-      return 0;
-    }
-    uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v = (v << 8) | base_[pos_ + i];
-    pos_ += n;
-    return v;
+    return true;
   }
 
   const uint8_t* base_ = nullptr;

@@ -1,4 +1,4 @@
-#include "framework/common/cursor.h"
+#include "platform/bytes/cursor.h"
 
 #include <gtest/gtest.h>
 
