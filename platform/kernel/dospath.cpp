@@ -6,7 +6,9 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/kernel/doserror.h"
@@ -140,6 +142,17 @@ bool dosPathOf(const std::string& hostPath, std::string* dosPath) {
   for (char c : rest) dos += c == '/' ? '\\' : c;
   *dosPath = dos;
   return true;
+}
+
+bool dosPathOfArgument(const std::string& arg, std::string* dosPath) {
+  if (arg.size() >= 2 && arg[1] == ':' && std::isalpha(static_cast<unsigned char>(arg[0]))) {
+    *dosPath = arg;
+    return true;
+  }
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(arg, ec);
+  if (ec) return false;
+  return dosPathOf(absolute.lexically_normal().string(), dosPath);
 }
 
 bool copyPath(char* out, size_t outSize, const std::string& path) {

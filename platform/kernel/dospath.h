@@ -18,6 +18,11 @@ enum DriveType : int { DRIVE_NONE = 0, DRIVE_REMOVABLE = 2, DRIVE_FIXED = 3, DRI
 bool hostPathOf(const char* dosPath, std::string* hostPath);
 // The DOS path of a host path, when a mapped drive holds it.
 bool dosPathOf(const std::string& hostPath, std::string* dosPath);
+// A path given on a command line as the DOS path the file layer takes: a DOS
+// path (C:\...) as it is; a host path, relative ones from the process's
+// working directory, through the drive that holds it. False when no drive
+// holds it.
+bool dosPathOfArgument(const std::string& arg, std::string* dosPath);
 // Writes a DOS path into a caller's buffer; false (and nothing written)
 // when it does not fit.
 bool copyPath(char* out, size_t outSize, const std::string& path);

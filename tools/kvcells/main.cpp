@@ -24,20 +24,6 @@ std::string moduleName(const std::string& name) {
   return name.find('.') == std::string::npos ? name + ".DLL" : name;
 }
 
-// A host path as the DOS path the converters see; a DOS path as it is.
-bool dosPath(const std::string& path, std::string* out) {
-  if (path.size() >= 2 && path[1] == ':') {
-    *out = path;
-    return true;
-  }
-  std::string host = path;
-  if (host.empty() || host[0] != '/') {
-    const char* pwd = std::getenv("PWD");
-    host = std::string(pwd ? pwd : ".") + "/" + host;
-  }
-  return kern::dosPathOf(host, out);
-}
-
 bool parseOption(const char* text, int32_t* out) {
   char* end = nullptr;
   long long v = std::strtoll(text, &end, 0);
@@ -52,7 +38,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return usage();
   SheetConversion job;
   job.readerModule = moduleName(argv[1]);
-  if (!dosPath(argv[2], &job.inputPath)) {
+  if (!kern::dosPathOfArgument(argv[2], &job.inputPath)) {
     std::fprintf(stderr, "kvcells: %s lies on no mapped drive\n", argv[2]);
     return 2;
   }
@@ -67,7 +53,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--to" && i + 2 < argc && !writer) {
       writer = true;
       job.writerModule = moduleName(argv[++i]);
-      if (!dosPath(argv[++i], &job.outputPath)) {
+      if (!kern::dosPathOfArgument(argv[++i], &job.outputPath)) {
         std::fprintf(stderr, "kvcells: %s lies on no mapped drive\n", argv[i]);
         return 2;
       }

@@ -116,15 +116,8 @@ struct Location {
 // A DOS path of an argument: a DOS path as it is, an absolute host path
 // through the drive map, a relative one from the current directory.
 std::string dosPathOf(const std::string& arg) {
-  if (arg.size() >= 2 && arg[1] == ':' && std::isalpha(static_cast<unsigned char>(arg[0]))) return arg;
   std::string dos;
-  if (!arg.empty() && arg[0] == '/') {
-    if (!kern::dosPathOf(arg, &dos)) fail("no drive holds " + arg + " (see KALVEX_DRIVES)");
-    return dos;
-  }
-  dos = kern::currentDirectory() + arg;
-  for (char& c : dos)
-    if (c == '/') c = '\\';
+  if (!kern::dosPathOfArgument(arg, &dos)) fail("no drive holds " + arg + " (see KALVEX_DRIVES)");
   return dos;
 }
 

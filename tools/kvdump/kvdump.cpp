@@ -16,17 +16,6 @@ int usage() {
   return 2;
 }
 
-// The file layer takes DOS paths: an absolute host path through the drive
-// that holds it, a relative one as a relative DOS path.
-bool dosPathFor(const char* arg, std::string* dos) {
-  std::string path = arg;
-  if (!path.empty() && path[0] == '/') return kern::dosPathOf(path, dos);
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  *dos = path;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +31,7 @@ int main(int argc, char** argv) {
   }
   if (name == nullptr) return usage();
   std::string dos;
-  if (!dosPathFor(name, &dos)) {
+  if (!kern::dosPathOfArgument(name, &dos)) {
     std::fprintf(stderr, "kvdump: %s: no drive holds this path\n", name);
     return 2;
   }

@@ -18,7 +18,7 @@ namespace {
 
 std::string dosPath(const std::string& hostPath) {
   std::string dos;
-  if (!kern::dosPathOf(std::filesystem::absolute(hostPath).lexically_normal().string(), &dos))
+  if (!kern::dosPathOfArgument(hostPath, &dos))
     fail("no drive holds " + hostPath);
   return dos;
 }

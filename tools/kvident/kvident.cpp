@@ -19,20 +19,6 @@
 
 namespace {
 
-// A host path as the kernel names it: absolute paths through the drive map,
-// relative ones relative to the current directory.
-std::string dosPathOfArgument(const std::string& host) {
-  std::string dos;
-  if (!host.empty() && host[0] == '/') {
-    if (!kern::dosPathOf(host, &dos)) return {};
-    return dos;
-  }
-  dos = host;
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  return dos;
-}
-
 // What the marks say: the certain entry, else the first possible one other
 // than As Is, else none.
 const FormatEntry* identified(const FormatGroup* group, bool* certain) {
@@ -67,8 +53,8 @@ int main(int argc, char** argv) {
   FormatGroup* group = fmtSourceGroup();
   int status = 0;
   for (int i = first; i < argc; ++i) {
-    std::string path = dosPathOfArgument(argv[i]);
-    if (path.empty() || fmtIdentifyFile(group, path.c_str(), copyMode) < 0) {
+    std::string path;
+    if (!kern::dosPathOfArgument(argv[i], &path) || fmtIdentifyFile(group, path.c_str(), copyMode) < 0) {
       std::printf("%s\t-\tcannot be opened or is empty\n", argv[i]);
       status = 1;
       continue;

@@ -52,19 +52,11 @@ int usage() {
   return 2;
 }
 
-// A host path as the DOS path of the drive that holds it.
-bool dosPathFor(const std::string& hostPath, std::string* dos) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
-  if (ec) return false;
-  return kern::dosPathOf(absolute.lexically_normal().string(), dos);
-}
-
 kern::ModuleHandle loadReader(const std::string& module) {
   size_t slash = module.rfind('/');
   if (slash == std::string::npos) return kern::loadModule(kern::programDirectory().c_str(), module.c_str());
   std::string dir;
-  if (!dosPathFor(slash == 0 ? "/" : module.substr(0, slash), &dir)) return kern::MODULE_PATH_NOT_FOUND;
+  if (!kern::dosPathOfArgument(slash == 0 ? "/" : module.substr(0, slash), &dir)) return kern::MODULE_PATH_NOT_FOUND;
   return kern::loadModule(dir.c_str(), module.substr(slash + 1).c_str());
 }
 
@@ -115,7 +107,7 @@ int main(int argc, char** argv) {
   if (module == nullptr || input == nullptr) return usage();
 
   std::string dosInput;
-  if (!dosPathFor(input, &dosInput)) {
+  if (!kern::dosPathOfArgument(input, &dosInput)) {
     std::fprintf(stderr, "kvread: %s: no drive holds this path\n", input);
     return 2;
   }
