@@ -2,8 +2,10 @@
 // directory records. A fast-saved word-processor document records a mini
 // stream shorter than the root's chain and keeps small streams in the part
 // past that size; streams keep chains longer than their sizes. kvcfb reads
-// them to their sizes, as olefile and gsf do, and what the engine writes
-// back records true sizes.
+// them to their sizes, as the peers do (olefile and gsf only up to the
+// mini stream's recorded size), and what the engine writes back records
+// true sizes.
+#include <map>
 #include <set>
 
 #include "peer_readers.h"
@@ -52,30 +54,26 @@ class LongChainTest : public StorageTest {
     full_ = readHost("full.cfb");
   }
 
-  // Peers that read the file agree with t on the streams named (all when
-  // only is empty).
-  void expectPeersRead(const std::string& file, const Tree& t, const std::set<std::string>& only = {}) {
-    auto agree = [&](const Tree& seen, const char* peer) {
-      if (only.empty()) {
-        EXPECT_EQ(seen, peer == std::string("gsf") ? asGsfListsIt(t) : t) << peer;
-        return;
-      }
-      for (const std::string& path : only) {
-        auto it = seen.streams.find(path);
-        ASSERT_NE(it, seen.streams.end()) << peer << " " << path;
-        EXPECT_EQ(it->second, t.streams.at(path)) << peer << " " << path;
-      }
-    };
+  // What each peer found here reads of file.
+  std::map<std::string, Tree> peersRead(const std::string& file) {
+    std::map<std::string, Tree> seen;
+    Tree t;
     if (havePython()) {
-      Tree seen;
-      ASSERT_TRUE(olefileTree(file, file + ".olefile", &seen)) << file;
-      agree(seen, "olefile");
+      EXPECT_TRUE(olefileTree(file, file + ".olefile", &t)) << file;
+      seen["olefile"] = t;
     }
     if (haveGsf()) {
-      Tree seen;
-      ASSERT_TRUE(gsfTree(file, &seen)) << file;
-      agree(seen, "gsf");
+      EXPECT_TRUE(gsfTree(file, &t)) << file;
+      seen["gsf"] = t;
     }
+    if (haveCfb()) {
+      EXPECT_TRUE(cfbTree(file, file + ".cfb", &t)) << file;
+      seen["cfb"] = t;
+    }
+    return seen;
+  }
+  void expectPeersRead(const std::string& file, const Tree& t) {
+    for (const auto& [peer, seen] : peersRead(file)) EXPECT_EQ(seen, peer == "gsf" ? asGsfListsIt(t) : t) << peer;
   }
 
   std::string full_;
@@ -105,11 +103,22 @@ TEST_F(LongChainTest, SmallStreamsPastTheRecordedMiniStreamSize) {
   EXPECT_EQ(listed, t);
   ASSERT_EQ(readTree(host("short.cfb"), &read), STATUS_OK);
   EXPECT_EQ(read, t);
-  // olefile and gsf read the streams within the recorded size alike; the
-  // others they read from the file whose root records its whole chain (on
-  // this one gsf refuses them and olefile cuts them short).
-  expectPeersRead(host("short.cfb"), listed, within);
-  expectPeersRead(host("full.cfb"), listed);
+  // The npm cfb package reads the root's whole chain as well. olefile and
+  // gsf read the streams within the recorded size alike, and the others
+  // from the file whose root records its whole chain: on this one gsf
+  // refuses them and olefile cuts them short.
+  for (const auto& [peer, seen] : peersRead(host("short.cfb"))) {
+    if (peer == "cfb") {
+      EXPECT_EQ(seen, t);
+      continue;
+    }
+    for (const std::string& path : within) {
+      auto it = seen.streams.find(path);
+      ASSERT_NE(it, seen.streams.end()) << peer << " " << path;
+      EXPECT_EQ(it->second, t.streams.at(path)) << peer << " " << path;
+    }
+  }
+  expectPeersRead(host("full.cfb"), t);
 }
 
 TEST_F(LongChainTest, ChainsLongerThanTheirSizesReadToTheSize) {

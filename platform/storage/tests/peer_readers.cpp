@@ -1,10 +1,17 @@
 #include "peer_readers.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 
 #include "tools/kvcfb/paths.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -15,9 +22,42 @@ const std::string PEERS = std::string(KV_SOURCE_DIR) + "/peers";
 bool havePython() { return runProgram({"/usr/bin/python3", "-c", "import olefile"}) == 0; }
 bool haveGsf() { return runProgram({"gsf", "help"}) == 0; }
 
+// The npm cfb package: where Debian's node modules keep it, or installed
+// into the build tree (offline first).
+bool haveCfb() {
+  static int found = -1;
+  if (found >= 0) return found == 1;
+  const std::string local = std::string(KV_TEST_BINARY_DIR) + "/npm-cfb";
+  const char* given = std::getenv("NODE_PATH");  // ./test installs the npm peers there
+  const std::string paths = (given ? std::string(given) + ":" : std::string()) +
+                            "/usr/lib/node_modules:/usr/lib/node_modules/xlsx/node_modules:" + local + "/node_modules";
+  setenv("NODE_PATH", paths.c_str(), 1);
+  auto resolves = [] { return runProgram({"node", "-e", "require.resolve('cfb')"}) == 0; };
+  if (!resolves()) {
+    // Test programs run side by side: one installs, the others wait.
+    fs::create_directories(local);
+    int lock = open((local + "/.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    for (const char* how : {"--offline", "--prefer-offline"}) {
+      if (resolves()) break;
+      runProgram({"npm", "install", "--no-audit", "--no-fund", "--silent", how, "--prefix", local, "cfb"});
+    }
+    if (lock >= 0) close(lock);
+  }
+  found = resolves() ? 1 : 0;
+  return found == 1;
+}
+
 bool olefileTree(const std::string& file, const std::string& scratch, Tree* tree) {
-  std::filesystem::remove_all(scratch);
+  fs::remove_all(scratch);
   if (runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", file, scratch}) != 0) return false;
+  *tree = readTreeDir(scratch);
+  return true;
+}
+
+bool cfbTree(const std::string& file, const std::string& scratch, Tree* tree) {
+  fs::remove_all(scratch);
+  if (runProgram({"node", PEERS + "/cfb_peer.js", "read", file, scratch}) != 0) return false;
   *tree = readTreeDir(scratch);
   return true;
 }

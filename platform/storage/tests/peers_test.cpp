@@ -1,10 +1,6 @@
 // Independent readers and writers of compound files agree with the engine:
 // olefile (Python), gsf (libgsf) and the npm cfb package read what we write,
 // and we read what gsf and cfb write and the real files of the corpus.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -20,32 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string PEERS = std::string(KV_SOURCE_DIR) + "/peers";
-
-// The npm cfb package: where Debian's node modules keep it, or installed
-// into the build tree (offline first).
-bool haveCfb() {
-  static int found = -1;
-  if (found >= 0) return found == 1;
-  const std::string local = std::string(KV_TEST_BINARY_DIR) + "/npm-cfb";
-  const char* given = std::getenv("NODE_PATH");  // ./test installs the npm peers there
-  const std::string paths = (given ? std::string(given) + ":" : std::string()) +
-                            "/usr/lib/node_modules:/usr/lib/node_modules/xlsx/node_modules:" + local + "/node_modules";
-  setenv("NODE_PATH", paths.c_str(), 1);
-  auto resolves = [] { return runProgram({"node", "-e", "require.resolve('cfb')"}) == 0; };
-  if (!resolves()) {
-    // Test programs run side by side: one installs, the others wait.
-    fs::create_directories(local);
-    int lock = open((local + "/.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-    if (lock >= 0) flock(lock, LOCK_EX);
-    for (const char* how : {"--offline", "--prefer-offline"}) {
-      if (resolves()) break;
-      runProgram({"npm", "install", "--no-audit", "--no-fund", "--silent", how, "--prefix", local, "cfb"});
-    }
-    if (lock >= 0) close(lock);
-  }
-  found = resolves() ? 1 : 0;
-  return found == 1;
-}
 
 Tree peerTree() {
   Tree t;
@@ -96,8 +66,9 @@ TEST_F(PeersTest, CfbReadsOurFiles) {
   if (!haveCfb()) GTEST_SKIP() << "the npm cfb package is not available";
   Tree t = peerTree();
   ASSERT_EQ(writeTree(host("ours.cfb"), t), STATUS_OK);
-  ASSERT_EQ(runProgram({"node", PEERS + "/cfb_peer.js", "read", host("ours.cfb"), host("x")}), 0);
-  EXPECT_EQ(readTreeDir(host("x")), t);
+  Tree seen;
+  ASSERT_TRUE(cfbTree(host("ours.cfb"), host("x"), &seen));
+  EXPECT_EQ(seen, t);
 }
 
 TEST_F(PeersTest, WeReadWhatGsfWrites) {
