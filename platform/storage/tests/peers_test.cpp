@@ -111,7 +111,7 @@ std::vector<std::string> corpusCompoundFiles() {
 
 }  // namespace
 
-TEST_F(PeersTest, CorpusFilesReadThroughKvcfbAsOlefileAndGsfReadThem) {
+TEST_F(PeersTest, CorpusFilesReadThroughKvcfbAsThePeersReadThem) {
   const std::vector<std::string> files = corpusCompoundFiles();
   EXPECT_GE(files.size(), 7u);
   for (const std::string& path : files) {
@@ -131,6 +131,11 @@ TEST_F(PeersTest, CorpusFilesReadThroughKvcfbAsOlefileAndGsfReadThem) {
       Tree seen;
       ASSERT_TRUE(gsfTree(path, &seen));
       EXPECT_EQ(seen, asGsfListsIt(ours));
+    }
+    if (haveCfb()) {
+      Tree seen;
+      ASSERT_TRUE(cfbTree(path, host("cfb"), &seen));
+      EXPECT_EQ(seen, ours);
     }
   }
 }
