@@ -24,27 +24,6 @@ Status SourceImage::readSector(uint32_t sector, uint8_t* out) const {
   return STATUS_OK;
 }
 
-Status SourceImage::follow(const std::vector<uint32_t>& table, uint32_t start, uint64_t length,
-                           uint64_t limit, std::vector<uint32_t>* out) {
-  out->clear();
-  uint64_t valid = std::min<uint64_t>(table.size(), limit);
-  bool known = length != UNKNOWN_LENGTH;
-  if (known) {
-    if (length > valid) return STATUS_FILE_CORRUPT;
-    out->reserve(length);
-  }
-  uint32_t s = start;
-  for (;;) {
-    if (known && out->size() == length) return s == END_OF_CHAIN ? STATUS_OK : STATUS_FILE_CORRUPT;
-    if (s == END_OF_CHAIN) return known ? STATUS_FILE_CORRUPT : STATUS_OK;
-    // Outside the table or the file, a free or table sector, or (a chain of
-    // unknown length longer than there are sectors) a loop.
-    if (s >= valid || out->size() >= valid) return STATUS_FILE_CORRUPT;
-    out->push_back(s);
-    s = table[s];
-  }
-}
-
 Status SourceImage::loadFat(const uint8_t* header, uint32_t fatSectors) {
   std::vector<uint32_t> where;
   where.reserve(fatSectors);
@@ -66,14 +45,15 @@ Status SourceImage::loadFat(const uint8_t* header, uint32_t fatSectors) {
     next = le32(sector.data() + 4 * perSector);
   }
 
-  fat_.assign(static_cast<size_t>(fatSectors) * (sectorSize_ / 4), FREE_SECTOR);
+  std::vector<uint32_t> table(static_cast<size_t>(fatSectors) * (sectorSize_ / 4), FREE_SECTOR);
   for (size_t i = 0; i < where.size(); ++i) {
     if (where[i] >= fileSectors_) return STATUS_FILE_CORRUPT;
     Status s = readSector(where[i], sector.data());
     if (failed(s)) return s;
     for (uint32_t k = 0; k < sectorSize_ / 4; ++k)
-      fat_[i * (sectorSize_ / 4) + k] = le32(sector.data() + 4 * k);
+      table[i * (sectorSize_ / 4) + k] = le32(sector.data() + 4 * k);
   }
+  fat_.assign(std::move(table), fileSectors_);
   return STATUS_OK;
 }
 
@@ -110,7 +90,7 @@ void fillNode(const uint8_t* p, bool version3, Node* n) {
 
 Status SourceImage::loadDirectory(uint32_t first, std::unique_ptr<Node>* rootOut) {
   std::vector<uint32_t> chain;
-  Status s = follow(fat_, first, UNKNOWN_LENGTH, fileSectors_, &chain);
+  Status s = fat_.follow(first, ChainTable::WHOLE, &chain);
   if (failed(s)) return s;
   if (chain.empty()) return STATUS_FILE_CORRUPT;
   std::vector<uint8_t> dir(chain.size() * sectorSize_);
@@ -214,24 +194,27 @@ Status SourceImage::load(const HostFile* file, std::unique_ptr<Node>* root) {
 Status SourceImage::loadMini() {
   if (miniLoaded_) return miniStatus_;
   miniLoaded_ = true;
-  Status s = STATUS_OK;
-  if (miniSize_ != 0)
-    s = follow(fat_, miniStart_, ceilDiv(miniSize_, sectorSize_), fileSectors_, &miniChain_);
+  // Writers have recorded a mini stream shorter than the root's chain and
+  // put small streams in the part past that size: the whole chain is the
+  // mini stream. A size the chain does not hold is damage.
+  Status s = fat_.follow(miniStart_, ChainTable::WHOLE, &miniChain_);
+  if (!failed(s) && ceilDiv(miniSize_, sectorSize_) > miniChain_.size()) s = STATUS_FILE_CORRUPT;
   std::vector<uint32_t> tableChain;
-  if (!failed(s)) s = follow(fat_, miniFirstFatSector_, UNKNOWN_LENGTH, fileSectors_, &tableChain);
+  if (!failed(s)) s = fat_.follow(miniFirstFatSector_, ChainTable::WHOLE, &tableChain);
   if (!failed(s)) {
     const uint32_t perSector = sectorSize_ / 4;
     std::vector<uint8_t> sector(sectorSize_);
-    miniFat_.assign(tableChain.size() * perSector, FREE_SECTOR);
+    std::vector<uint32_t> table(tableChain.size() * perSector, FREE_SECTOR);
     for (size_t i = 0; i < tableChain.size() && !failed(s); ++i) {
       s = readSector(tableChain[i], sector.data());
       for (uint32_t k = 0; k < perSector && !failed(s); ++k)
-        miniFat_[i * perSector + k] = le32(sector.data() + 4 * k);
+        table[i * perSector + k] = le32(sector.data() + 4 * k);
     }
+    miniFat_.assign(std::move(table), miniChain_.size() * (sectorSize_ / MINI_SECTOR_SIZE));
   }
   if (failed(s)) {
     miniChain_.clear();
-    miniFat_.clear();
+    miniFat_.assign({}, 0);
   }
   miniStatus_ = s;
   return s;
@@ -245,11 +228,9 @@ Status SourceImage::resolve(Node* node) {
     if (node->inMini()) {
       s = loadMini();
       if (failed(s)) return s;
-      uint64_t miniSectors = ceilDiv(miniSize_, MINI_SECTOR_SIZE);
-      s = follow(miniFat_, node->start, ceilDiv(node->size, MINI_SECTOR_SIZE), miniSectors,
-                 &node->chain);
+      s = miniFat_.follow(node->start, ceilDiv(node->size, MINI_SECTOR_SIZE), &node->chain);
     } else {
-      s = follow(fat_, node->start, ceilDiv(node->size, sectorSize_), fileSectors_, &node->chain);
+      s = fat_.follow(node->start, ceilDiv(node->size, sectorSize_), &node->chain);
     }
     if (failed(s)) {
       node->chain.clear();

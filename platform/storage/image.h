@@ -1,13 +1,15 @@
 // Reading an existing compound file: the header, the sector allocation table
 // and its extension, the directory, and the sector chains of streams. Every
 // number taken from the file is checked against the file before use; a
-// chain that loops, leaves the file, or is shorter or longer than its stream
-// says gives STATUS_FILE_CORRUPT. Engine-internal.
+// chain that loops, leaves the file, or is shorter than its stream says
+// gives STATUS_FILE_CORRUPT. A sound chain longer than its stream is read to
+// the stream's size: real writers leave such chains. Engine-internal.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/storage/chains.h"
 #include "platform/storage/hostfile.h"
 #include "platform/storage/node.h"
 
@@ -28,12 +30,6 @@ class SourceImage {
 
  private:
   Status readSector(uint32_t sector, uint8_t* out) const;
-  // Follows a chain through table. With a known length, exactly that many
-  // sectors must be linked and the last must end the chain; with length
-  // unknown (UNKNOWN_LENGTH) the chain runs to its end, at most limit long.
-  static constexpr uint64_t UNKNOWN_LENGTH = ~uint64_t{0};
-  static Status follow(const std::vector<uint32_t>& table, uint32_t start, uint64_t length,
-                       uint64_t limit, std::vector<uint32_t>* out);
   Status loadFat(const uint8_t* header, uint32_t fatSectors);
   Status loadDirectory(uint32_t first, std::unique_ptr<Node>* root);
   Status loadMini();
@@ -42,15 +38,16 @@ class SourceImage {
   unsigned shift_ = 9;
   uint32_t sectorSize_ = 512;
   uint32_t fileSectors_ = 0;  // sectors of the file after the header, a partial last one included
-  std::vector<uint32_t> fat_;
+  ChainTable fat_;
 
-  // The mini stream and its table, read the first time a small stream is.
+  // The mini stream (the root's chain, the whole of it) and its table, read
+  // the first time a small stream is.
   bool miniLoaded_ = false;
   Status miniStatus_ = STATUS_OK;
   uint32_t miniFirstFatSector_ = cfb::END_OF_CHAIN;
   uint32_t miniStart_ = cfb::END_OF_CHAIN;
-  uint64_t miniSize_ = 0;
-  std::vector<uint32_t> miniFat_;
+  uint64_t miniSize_ = 0;  // as the root records it
+  ChainTable miniFat_;
   std::vector<uint32_t> miniChain_;
 };
 

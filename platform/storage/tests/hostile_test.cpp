@@ -132,6 +132,10 @@ TEST_F(HostileTest, ChainsThatLoopLeaveTheFileOrEndEarly) {
        [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s, const std::vector<uint32_t>&) { r.setMiniFat(s + 1, s); }},
       {"mini chain points past the mini stream",
        [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s, const std::vector<uint32_t>&) { r.setMiniFat(s + 1, 60000); }},
+      {"mini chain points just past the root's chain",
+       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s, const std::vector<uint32_t>&) {
+         r.setMiniFat(s + 1, static_cast<uint32_t>(r.chain(r.entry(0).start).size() * 512 / cfb::MINI_SECTOR_SIZE));
+       }},
   };
   for (const Case& c : cases) {
     RawCfb raw(good_);
@@ -140,16 +144,47 @@ TEST_F(HostileTest, ChainsThatLoopLeaveTheFileOrEndEarly) {
   }
 }
 
-TEST_F(HostileTest, ChainLongerThanItsStream) {
-  RawCfb raw(good_);
-  uint32_t id = idOf(raw, "large");
-  RawCfb::Entry e = raw.entry(id);
-  // Claim one sector fewer than the chain holds.
-  raw.set64(raw.entryOffset(id) + cfb::DIR_STREAM_SIZE, e.size - 1024);
-  EXPECT_EQ(readVariant(raw.bytes()), STATUS_FILE_CORRUPT);
+// A chain may run on past its stream's size (see long_chain_test.cpp), but
+// what runs on must still be a chain: sound to its end.
+TEST_F(HostileTest, ChainsLongerThanTheirStreamsThatDoNotEnd) {
+  RawCfb base(good_);
+  const uint32_t large = idOf(base, "large"), mini = idOf(base, "mini");
+  const std::vector<uint32_t> largeChain = base.chain(base.entry(large).start);  // 40 sectors
+  const uint32_t miniStart = base.entry(mini).start;                            // 5 mini sectors
+  const std::vector<uint32_t> rootChain = base.chain(base.entry(0).start);
+  ASSERT_EQ(largeChain.size(), 40u);
+  struct Case {
+    const char* what;
+    uint32_t id;
+    uint64_t size;  // recorded, shorter than the chain
+    void (*damage)(RawCfb&, const std::vector<uint32_t>& large, uint32_t miniStart,
+                   const std::vector<uint32_t>& root);
+  } cases[] = {
+      {"a stream's chain loops past its size", large, 20000 - 1024,
+       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) { r.setFat(c[39], c[38]); }},
+      {"a stream's chain leaves the file past its size", large, 20000 - 1024,
+       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) { r.setFat(c[39], 5000000); }},
+      {"a stream's chain runs into a free sector past its size", large, 20000 - 1024,
+       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) { r.setFat(c[38], cfb::FREE_SECTOR); }},
+      {"a small stream's chain loops past its size", mini, 200,
+       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t m, const std::vector<uint32_t>&) { r.setMiniFat(m + 4, m + 4); }},
+      {"the root's chain loops past its size", 0, 64,
+       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c.back(), c.back()); }},
+      {"the root's chain leaves the file past its size", 0, 64,
+       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c.back(), 5000000); }},
+  };
+  for (const Case& c : cases) {
+    RawCfb raw(good_);
+    raw.set64(raw.entryOffset(c.id) + cfb::DIR_STREAM_SIZE, c.size);
+    EXPECT_EQ(readVariant(raw.bytes()), STATUS_OK) << c.what << ", before the damage";
+    c.damage(raw, largeChain, miniStart, rootChain);
+    EXPECT_EQ(readVariant(raw.bytes()), STATUS_FILE_CORRUPT) << c.what;
+  }
 }
 
 TEST_F(HostileTest, InflatedSizes) {
+  RawCfb base(good_);
+  const uint64_t rootChainBytes = base.chain(base.entry(0).start).size() * 512;
   struct Case {
     const char* name;  // entry whose size is set
     uint64_t size;
@@ -159,7 +194,7 @@ TEST_F(HostileTest, InflatedSizes) {
       {"mini", 3000},                 // more mini sectors than linked
       {"mini", 4096},                 // moves it out of the mini stream
       {"Root Entry", 0x7FFFFFFF},     // the mini stream itself
-      {"Root Entry", 64},             // a mini stream shorter than its chain
+      {"Root Entry", rootChainBytes + 1},  // one byte more than its chain holds
   };
   for (const Case& c : cases) {
     RawCfb raw(good_);

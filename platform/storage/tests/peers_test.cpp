@@ -1,18 +1,14 @@
 // Independent readers and writers of compound files agree with the engine:
 // olefile (Python), gsf (libgsf) and the npm cfb package read what we write,
 // and we read what gsf and cfb write and the real files of the corpus.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
-#include <sstream>
 
 #include "platform/bytes/bytes.h"
+#include "peer_readers.h"
 #include "storage_fixture.h"
-#include "tools/kvcfb/paths.h"
+#include "tests/support/host_files.h"
 
 using namespace kvstg;
 namespace fs = std::filesystem;
@@ -20,35 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string PEERS = std::string(KV_SOURCE_DIR) + "/peers";
-
-bool havePython() { return runProgram({"/usr/bin/python3", "-c", "import olefile"}) == 0; }
-bool haveGsf() { return runProgram({"gsf", "help"}) == 0; }
-
-// The npm cfb package: where Debian's node modules keep it, or installed
-// into the build tree (offline first).
-bool haveCfb() {
-  static int found = -1;
-  if (found >= 0) return found == 1;
-  const std::string local = std::string(KV_TEST_BINARY_DIR) + "/npm-cfb";
-  const char* given = std::getenv("NODE_PATH");  // ./test installs the npm peers there
-  const std::string paths = (given ? std::string(given) + ":" : std::string()) +
-                            "/usr/lib/node_modules:/usr/lib/node_modules/xlsx/node_modules:" + local + "/node_modules";
-  setenv("NODE_PATH", paths.c_str(), 1);
-  auto resolves = [] { return runProgram({"node", "-e", "require.resolve('cfb')"}) == 0; };
-  if (!resolves()) {
-    // Test programs run side by side: one installs, the others wait.
-    fs::create_directories(local);
-    int lock = open((local + "/.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-    if (lock >= 0) flock(lock, LOCK_EX);
-    for (const char* how : {"--offline", "--prefer-offline"}) {
-      if (resolves()) break;
-      runProgram({"npm", "install", "--no-audit", "--no-fund", "--silent", how, "--prefix", local, "cfb"});
-    }
-    if (lock >= 0) close(lock);
-  }
-  found = resolves() ? 1 : 0;
-  return found == 1;
-}
 
 Tree peerTree() {
   Tree t;
@@ -65,58 +32,12 @@ Tree peerTree() {
   return t;
 }
 
-bool isEmptyStorage(const Tree& t, const std::string& storage) {
-  for (const auto& [p, _] : t.streams)
-    if (p.rfind(storage + "/", 0) == 0) return false;
-  for (const auto& s : t.storages)
-    if (s.rfind(storage + "/", 0) == 0) return false;
-  return true;
-}
-
 // The npm cfb writer makes storages only above streams.
 Tree withoutEmptyStorages(Tree t) {
   Tree all = t;
   for (auto it = t.storages.begin(); it != t.storages.end();)
     it = isEmptyStorage(all, *it) ? t.storages.erase(it) : std::next(it);
   return t;
-}
-
-// gsf lists an empty storage as an empty stream.
-Tree asGsfListsIt(Tree t) {
-  Tree all = t;
-  for (auto it = t.storages.begin(); it != t.storages.end();) {
-    if (!isEmptyStorage(all, *it)) {
-      ++it;
-      continue;
-    }
-    t.streams[*it] = "";
-    it = t.storages.erase(it);
-  }
-  return t;
-}
-
-// gsf list output: "d|f [date] size path" per element, names raw.
-bool gsfTree(const std::string& file, Tree* tree) {
-  std::string out;
-  if (runProgram({"gsf", "list", file}, &out) != 0) return false;
-  static const std::regex line(R"(^([df])\s+(?:\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\s+)?(\d+) (.*)$)");
-  std::istringstream in(out);
-  std::string text;
-  while (std::getline(in, text)) {
-    std::smatch m;
-    if (!std::regex_match(text, m, line) || m[3] == "*root*") continue;
-    std::string path;
-    for (const std::u16string& part : splitPath(m[3].str())) path += "/" + escapeName(part);
-    if (m[1] == "d") {
-      tree->storages.insert(path);
-    } else {
-      std::string bytes;
-      if (m[2] != "0" && runProgram({"gsf", "cat", file, m[3].str()}, &bytes) != 0) return false;
-      if (bytes.size() != std::stoull(m[2].str())) return false;
-      tree->streams[path] = bytes;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -127,8 +48,9 @@ TEST_F(PeersTest, OlefileReadsOurFiles) {
   if (!havePython()) GTEST_SKIP() << "python3-olefile is not installed";
   Tree t = peerTree();
   ASSERT_EQ(writeTree(host("ours.cfb"), t), STATUS_OK);
-  ASSERT_EQ(runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", host("ours.cfb"), host("x")}), 0);
-  EXPECT_EQ(readTreeDir(host("x")), t);
+  Tree seen;
+  ASSERT_TRUE(olefileTree(host("ours.cfb"), host("x"), &seen));
+  EXPECT_EQ(seen, t);
 }
 
 TEST_F(PeersTest, GsfReadsOurFiles) {
@@ -144,8 +66,9 @@ TEST_F(PeersTest, CfbReadsOurFiles) {
   if (!haveCfb()) GTEST_SKIP() << "the npm cfb package is not available";
   Tree t = peerTree();
   ASSERT_EQ(writeTree(host("ours.cfb"), t), STATUS_OK);
-  ASSERT_EQ(runProgram({"node", PEERS + "/cfb_peer.js", "read", host("ours.cfb"), host("x")}), 0);
-  EXPECT_EQ(readTreeDir(host("x")), t);
+  Tree seen;
+  ASSERT_TRUE(cfbTree(host("ours.cfb"), host("x"), &seen));
+  EXPECT_EQ(seen, t);
 }
 
 TEST_F(PeersTest, WeReadWhatGsfWrites) {
@@ -172,25 +95,47 @@ TEST_F(PeersTest, WeReadWhatCfbWrites) {
   EXPECT_EQ(back, t);
 }
 
-TEST_F(PeersTest, CorpusFilesReadAsOlefileAndGsfReadThem) {
-  const char* files[] = {"word6/Word6.doc", "word6/Word6_sections.doc", "word6/Word95.doc",
-                         "xls-biff5/CRLFX5_5.XLS", "xls-biff5/sushi.xls", "xls-biff5/testEXCEL_5.xls",
-                         "works-wps/testWORKSWordProcessor3.0.wps"};
-  for (const char* name : files) {
-    SCOPED_TRACE(name);
-    std::string path = std::string(KV_CORPUS_DIR) + "/" + name;
-    Tree ours;
+namespace {
+
+// Every compound file of the corpus, found by its signature.
+std::vector<std::string> corpusCompoundFiles() {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(KV_CORPUS_DIR)) {
+    if (!e.is_regular_file()) continue;
+    std::string head = readWholeFile(e.path().string()).substr(0, 8);
+    if (head == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") found.push_back(e.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+TEST_F(PeersTest, CorpusFilesReadThroughKvcfbAsThePeersReadThem) {
+  const std::vector<std::string> files = corpusCompoundFiles();
+  EXPECT_GE(files.size(), 7u);
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    Tree ours, listed;
     ASSERT_EQ(readTree(path, &ours), STATUS_OK);
     EXPECT_FALSE(ours.streams.empty());
+    std::string why;
+    ASSERT_TRUE(kvcfbTree(path, &listed, &why)) << why;
+    EXPECT_EQ(listed, ours);
     if (havePython()) {
-      std::string out = host(std::string("ole-") + fs::path(name).filename().string());
-      ASSERT_EQ(runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", path, out}), 0);
-      EXPECT_EQ(readTreeDir(out), ours);
+      Tree seen;
+      ASSERT_TRUE(olefileTree(path, host("olefile"), &seen));
+      EXPECT_EQ(seen, ours);
     }
     if (haveGsf()) {
       Tree seen;
       ASSERT_TRUE(gsfTree(path, &seen));
       EXPECT_EQ(seen, asGsfListsIt(ours));
+    }
+    if (haveCfb()) {
+      Tree seen;
+      ASSERT_TRUE(cfbTree(path, host("cfb"), &seen));
+      EXPECT_EQ(seen, ours);
     }
   }
 }
@@ -267,7 +212,8 @@ TEST_F(PeersTest, FilesWithLargeSectorsReadAsOlefileReadsThem) {
   expected.streams = {{"/big", big}, {"/small", small}};
   EXPECT_EQ(ours, expected);
   if (havePython()) {
-    ASSERT_EQ(runProgram({"/usr/bin/python3", PEERS + "/olefile_extract.py", host("v4.cfb"), host("x")}), 0);
-    EXPECT_EQ(readTreeDir(host("x")), expected);
+    Tree seen;
+    ASSERT_TRUE(olefileTree(host("v4.cfb"), host("x"), &seen));
+    EXPECT_EQ(seen, expected);
   }
 }

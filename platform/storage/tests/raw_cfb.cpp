@@ -54,6 +54,18 @@ std::vector<uint32_t> RawCfb::chain(uint32_t start) const {
   return out;
 }
 
+std::vector<uint32_t> RawCfb::miniChain(uint32_t start) const {
+  std::vector<uint32_t> out;
+  for (uint32_t s = start; s < 0xFFFFFFFA && out.size() < 1000000; s = miniFat(s)) out.push_back(s);
+  return out;
+}
+
+uint32_t RawCfb::appendSector() {
+  uint32_t n = sectorCount();
+  bytes_.resize(sectorOffset(n) + 512, '\0');
+  return n;
+}
+
 RawCfb::Entry RawCfb::entry(uint32_t id) const {
   size_t o = entryOffset(id);
   Entry e;

@@ -21,6 +21,10 @@ class RawCfb {
   void setMiniFat(uint32_t sector, uint32_t next);
   // Sectors of a chain from start, following the table (stops at 1,000,000).
   std::vector<uint32_t> chain(uint32_t start) const;
+  // Mini sectors of a chain from start, following the mini table.
+  std::vector<uint32_t> miniChain(uint32_t start) const;
+  // A sector of zeros added at the end of the file; its number.
+  uint32_t appendSector();
 
   struct Entry {
     std::u16string name;

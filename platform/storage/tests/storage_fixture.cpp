@@ -1,6 +1,7 @@
 #include "storage_fixture.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/host_files.h"
 #include "tools/kvcfb/paths.h"
@@ -112,6 +113,45 @@ Status readTree(const std::string& hostPath, Tree* tree) {
   s = readLevel(root, tree, "");
   Status r = root->release();
   return failed(s) ? s : r;
+}
+
+bool kvcfbTree(const std::string& hostPath, Tree* tree, std::string* why) {
+  const std::string kvcfb = std::string(KV_BIN_DIR) + "/kvcfb";
+  *tree = Tree{};
+  std::string out, err;
+  if (runProgram({kvcfb, hostPath, "ls"}, &out, &err) != 0) {
+    *why = "ls: " + err;
+    return false;
+  }
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0) {
+      *why = "ls printed " + line;
+      return false;
+    }
+    std::string path = line.substr(0, tab), size = line.substr(tab + 1);
+    if (path.back() == '/') {
+      if (size != "-") {
+        *why = "a storage with a size: " + line;
+        return false;
+      }
+      tree->storages.insert(path.substr(0, path.size() - 1));
+      continue;
+    }
+    std::string bytes;
+    if (runProgram({kvcfb, hostPath, "cat", path}, &bytes, &err) != 0) {
+      *why = "cat " + path + ": " + err;
+      return false;
+    }
+    if (std::to_string(bytes.size()) != size) {
+      *why = "cat " + path + " gave " + std::to_string(bytes.size()) + " bytes, ls said " + size;
+      return false;
+    }
+    tree->streams[path] = bytes;
+  }
+  return true;
 }
 
 namespace {

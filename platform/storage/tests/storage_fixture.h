@@ -41,6 +41,10 @@ using StorageTest = ScratchDrive;
 // The engine's side.
 kvstg::Status writeTree(const std::string& hostPath, const Tree& tree);
 kvstg::Status readTree(const std::string& hostPath, Tree* tree);
+// What kvcfb shows of a file: its listing, and each stream's bytes by cat.
+// False, with what went wrong in *why, when a run fails or a stream's bytes
+// differ from its listed size.
+bool kvcfbTree(const std::string& hostPath, Tree* tree, std::string* why);
 // Host folders: storages as folders, streams as files. Names are written
 // with their real characters and read in either spelling.
 void writeTreeDir(const std::string& dir, const Tree& tree);

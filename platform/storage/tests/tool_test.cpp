@@ -1,7 +1,5 @@
 // kvcfb: make, ls and cat agree with each other and with the tree they came
 // from; a damaged file gives one line and a failing exit.
-#include <sstream>
-
 #include "raw_cfb.h"
 #include "storage_fixture.h"
 
@@ -30,25 +28,9 @@ TEST_F(ToolTest, MakeListAndCatRoundTrip) {
   writeTreeDir(host("src"), t);
   std::string out, err;
   ASSERT_EQ(runProgram({KVCFB, host("t.cfb"), "make", host("src")}, &out, &err), 0) << err;
-  ASSERT_EQ(runProgram({KVCFB, host("t.cfb"), "ls"}, &out, &err), 0) << err;
-
   Tree listed;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    std::string path = line.substr(0, tab), size = line.substr(tab + 1);
-    if (path.back() == '/') {
-      EXPECT_EQ(size, "-");
-      listed.storages.insert(path.substr(0, path.size() - 1));
-      continue;
-    }
-    std::string bytes;
-    ASSERT_EQ(runProgram({KVCFB, host("t.cfb"), "cat", path}, &bytes, &err), 0) << path << err;
-    EXPECT_EQ(std::to_string(bytes.size()), size) << path;
-    listed.streams[path] = bytes;
-  }
+  std::string why;
+  ASSERT_TRUE(kvcfbTree(host("t.cfb"), &listed, &why)) << why;
   EXPECT_EQ(listed, t);
   Tree read;
   ASSERT_EQ(readTree(host("t.cfb"), &read), STATUS_OK);
