@@ -5,16 +5,16 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/settings.h"
-#include "shell/binding.h"
-#include "shell/cnv_codes.h"
-#include "shell/cnv_roads.h"
-#include "shell/format_table.h"
-#include "shell/formatter.h"
-#include "shell/shell_state.h"
-#include "shell/status.h"
-#include "shell/temp_files.h"
+#include "shell/convert/binding.h"
+#include "shell/convert/cnv_codes.h"
+#include "shell/convert/cnv_roads.h"
+#include "shell/convert/formatter.h"
+#include "shell/convert/status.h"
+#include "shell/convert/temp_files.h"
+#include "shell/convert/variants.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_table.h"
 #include "shell/tests/engine_fixture.h"
-#include "shell/variants.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/conversion_paths.h"
-#include "shell/format_entry.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_entry.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "platform/kernel/directories.h"
-#include "shell/binding.h"
-#include "shell/conversion_paths.h"
-#include "shell/convert.h"
-#include "shell/dirlist.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
-#include "shell/status.h"
-#include "shell/temp_files.h"
+#include "shell/convert/binding.h"
+#include "shell/convert/convert.h"
+#include "shell/convert/status.h"
+#include "shell/convert/temp_files.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/panes.h"
 #include "shell/tests/engine_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/format_groups.h"
+#include "shell/formats/format_groups.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/conversion_paths.h"
-#include "shell/format_table.h"
-#include "shell/log.h"
-#include "shell/strings.h"
+#include "shell/core/log.h"
+#include "shell/core/strings.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_table.h"
 #include "shell/tests/scratch_dir.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
-#include "shell/format_table.h"
-#include "shell/identify.h"
-#include "shell/state_bits.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/identify.h"
 #include "shell/tests/id_fixture.h"
 #include "shell/tests/scratch_dir.h"
 

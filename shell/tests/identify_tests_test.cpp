@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "shell/identify_tests.h"
-#include "shell/state_bits.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/identify_tests.h"
 #include "shell/tests/id_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
-#include "shell/format_table.h"
-#include "shell/settings_ini.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/settings_ini.h"
 #include "shell/tests/scratch_dir.h"
 
 namespace {

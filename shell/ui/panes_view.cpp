@@ -4,15 +4,15 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/kernel/dospath.h"
 #include "platform/kernel/directories.h"
+#include "platform/kernel/dospath.h"
 #include "platform/user/user.h"
-#include "shell/format_table.h"
-#include "shell/names.h"
-#include "shell/pane_items.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/strings.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/pane_items.h"
+#include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
 #include "shell/ui/app.h"
 #include "shell/ui/hourglass.h"
 #include "shell/ui/main_paint.h"

@@ -7,14 +7,15 @@
 
 #include "platform/kernel/dosfile.h"
 #include "platform/user/user.h"
-#include "shell/convert.h"
-#include "shell/dirlist.h"
-#include "shell/format_table.h"
-#include "shell/names.h"
-#include "shell/panes.h"
-#include "shell/queue_pick.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/convert/convert.h"
+#include "shell/convert/xfer_shell.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/queue_pick.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
 #include "shell/ui/app.h"
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/disk_dlgs.h"
@@ -25,7 +26,6 @@
 #include "shell/ui/panes_view.h"
 #include "shell/ui/progress_dlg.h"
 #include "shell/ui/set_formats_dlg.h"
-#include "shell/xfer_shell.h"
 
 using namespace usr;
 

@@ -12,9 +12,9 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/profile.h"
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
 #include "shell/ui/app.h"
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/ids.h"

@@ -6,11 +6,11 @@
 // test looks at the dialog.
 #include <gtest/gtest.h>
 
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/progress_dlg.h"

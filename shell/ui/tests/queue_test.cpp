@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "platform/kernel/dosfile.h"
-#include "shell/format_entry.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_entry.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/name_dlgs.h"
 #include "shell/ui/set_formats_dlg.h"

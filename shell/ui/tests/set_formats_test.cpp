@@ -3,9 +3,9 @@
 // settles.
 #include <gtest/gtest.h>
 
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/set_formats_dlg.h"

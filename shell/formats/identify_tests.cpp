@@ -1,0 +1,308 @@
+#include "shell/formats/identify_tests.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "platform/bytes/bytes.h"
+#include "shell/core/state_bits.h"
+
+namespace {
+
+using Bytes = std::initializer_list<uint8_t>;
+
+// The bytes at offset are these; every offset the tests name lies inside
+// the 1,024-byte head.
+bool at(const IdHead& h, size_t offset, Bytes expected) {
+  if (offset + expected.size() > ID_HEAD_SIZE) return false;
+  size_t i = offset;
+  for (uint8_t b : expected)
+    if (h.bytes[i++] != b) return false;
+  return true;
+}
+
+bool oneOf(uint8_t b, Bytes values) {
+  for (uint8_t v : values)
+    if (b == v) return true;
+  return false;
+}
+
+int certainIf(bool c) { return c ? ID_CERTAIN : ID_NO; }
+
+// The count of bytes the head holds, as the text tests walk them.
+int headLength(const IdHead& h) {
+  if (h.count <= 0) return 0;
+  return h.count > ID_HEAD_SIZE ? ID_HEAD_SIZE : h.count;
+}
+
+struct TextCounts {
+  int length = 0, plain = 0, lineFeeds = 0, returns = 0;
+};
+
+TextCounts countText(const IdHead& h) {
+  TextCounts t;
+  t.length = headLength(h);
+  for (int i = 0; i < t.length; ++i) {
+    uint8_t b = h.bytes[i];
+    if (b == 0x09 || b == 0x0A || b == 0x0D || (b >= 0x20 && b <= 0x7E)) ++t.plain;
+    if (b == 0x0A) ++t.lineFeeds;
+    if (b == 0x0D) ++t.returns;
+  }
+  return t;
+}
+
+bool mostlyPlain(const TextCounts& t) { return t.length - t.plain <= t.length / 8; }
+
+// A passing text test is certain in a copy as is, so the text format is
+// taken at once; in a conversion a real format found later still wins.
+int textAnswer(bool passed, uint16_t copyMode) {
+  if (!passed) return ID_NO;
+  return copyMode & COPY_MODE_AS_IS ? ID_CERTAIN : ID_POSSIBLE;
+}
+
+constexpr Bytes WPC = {0xFF, 'W', 'P', 'C'};
+
+// The WordPerfect family: FF "WPC", then the product bytes 8 to 10.
+bool wordPerfect(const IdHead& h, int b8, int b9, int b10) {
+  if (!at(h, 0, WPC)) return false;
+  if (b8 >= 0 && h.bytes[8] != b8) return false;
+  if (b9 >= 0 && h.bytes[9] != b9) return false;
+  return h.bytes[10] == b10;
+}
+
+bool clarisWorks(const IdHead& h, uint8_t b0, uint8_t b1, size_t kindByte) {
+  return h.count > 256 && h.bytes[0] == b0 && h.bytes[1] == b1 &&
+         at(h, 4, {'B', 'O', 'B', 'O'}) && h.bytes[kindByte] == 0x01;
+}
+
+bool multiMate(const IdHead& h, uint8_t b511) {
+  return h.count == ID_HEAD_SIZE && h.bytes[510] == 0x01 && h.bytes[511] == b511 &&
+         h.bytes[406] == '/' && h.bytes[409] == '/' && h.bytes[414] == '/' &&
+         h.bytes[417] == '/' && oneOf(h.bytes[492], {0x00, 'D', 'E', 'J', 'U'}) &&
+         oneOf(h.bytes[480], {'.', ',', 0x00});
+}
+
+// The Works for Macintosh family: 00 00 00 08 (2.0) or 09 (3.0), byte 17 the
+// document kind.
+bool worksMac(const IdHead& h, uint8_t version) { return at(h, 0, {0x00, 0x00, 0x00, version}); }
+
+// dBase III, dBase IV and FoxBase share the date of the last update in
+// bytes 1 to 3. The year byte counts from 1900, so every value is a year
+// (a file written in 2003 holds 103): only month and day are tested.
+bool dbaseDate(const IdHead& h) { return h.bytes[2] <= 0x0C && h.bytes[3] <= 0x1F; }
+
+bool pageMaker(const IdHead& h, uint8_t version) {
+  if (h.count < 128 || !at(h, 0, {0, 0, 0, 0, 0, 0})) return false;
+  return (at(h, 6, {0x99, 0xFF}) && h.bytes[110] == version) ||
+         (at(h, 6, {0xFF, 0x99}) && h.bytes[111] == version);
+}
+
+// PICT: the 512-byte file header, then the picture's size and frame; the
+// first byte after the zeros is the version opcode 11.
+int pict(const IdHead& h) {
+  for (size_t i = 522; i <= 1020; ++i) {
+    if (h.bytes[i] == 0x00) continue;
+    if (h.bytes[i] != 0x11) return ID_NO;
+    if (h.bytes[i + 1] == 0x01) return ID_POSSIBLE;
+    return certainIf(at(h, i + 1, {0x02, 0xFF, 0x0C}));
+  }
+  return ID_NO;
+}
+
+}  // namespace
+
+int idTestPcText(const IdHead& head, uint16_t copyMode) {
+  TextCounts t = countText(head);
+  return textAnswer(mostlyPlain(t) && t.returns == t.lineFeeds, copyMode);
+}
+
+int idTestMacText(const IdHead& head, uint16_t copyMode) {
+  TextCounts t = countText(head);
+  return textAnswer(mostlyPlain(t) && t.lineFeeds == 0, copyMode);
+}
+
+int idTestBiff(const IdHead& h, uint16_t docType) {
+  return certainIf(h.count > 16 && at(h, 0, {0x09, 0x04, 0x06, 0x00, 0x00, 0x00}) &&
+                   at(h, 6, {static_cast<uint8_t>(docType), static_cast<uint8_t>(docType >> 8)}));
+}
+
+int idTestBiff3(const IdHead& h, uint16_t docType) {
+  return certainIf(h.count > 16 && at(h, 0, {0x09, 0x02, 0x06, 0x00, 0x00, 0x00}) &&
+                   at(h, 6, {static_cast<uint8_t>(docType), static_cast<uint8_t>(docType >> 8)}));
+}
+
+int idTestLotus(const IdHead& h, uint16_t version) {
+  return certainIf(h.count > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00}) &&
+                   at(h, 4, {static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8)}) &&
+                   at(h, 6, {0x06, 0x00, 0x08}));
+}
+
+int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
+  const int16_t n = h.count;
+  const uint8_t* b = h.bytes;
+  switch (id) {
+    // Word processing.
+    case 208: return certainIf(n > 128 && at(h, 0, {0x31, 0xBE, 0x00, 0x00, 0x00, 0xAB}));
+    case 201: return certainIf(n > 128 && at(h, 0, {0xDB, 0xA5}));
+    case 102: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00}) && b[3] < 0x23);
+    case 108: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00, 0x23}));
+    case 114: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00}) && b[3] > 0x23);
+    case 207: return certainIf(n > 6 && at(h, 0, {'{', '\\', 'r', 't', 'f'}) && oneOf(b[5], {'1', '0'}));
+    case 206: return certainIf(n > 4 && b[2] == 0xE1 && b[3] == 0x03);
+    case 205:
+      return certainIf(n > 128 && at(h, 0, {0x1D, 0x7D, 0x00, 0x00}) &&
+                       oneOf(b[4], {0x60, 0x70, 0x55}));
+    case 209:
+      if (!(n > 128 && at(h, 0, {0x01, 0xFE}))) return ID_NO;
+      return b[3] == 0x00 && oneOf(b[2], {0x00, 0x01}) ? ID_CERTAIN : ID_POSSIBLE;
+    case 210:
+      if (!(n > 128 && at(h, 0, {0x01, 0xFE}))) return ID_NO;
+      return (b[3] & 0x1C) == 0x04 && oneOf(b[3] & 0xE0, {0x20, 0x40}) ? ID_CERTAIN : ID_POSSIBLE;
+    case 103: return certainIf(n > 256 && at(h, 0, {0x00, 0x2E, 0x00, 0x2E}));
+    case 115: return certainIf(n > 256 && at(h, 0, {0x00, 0x04, 0x00, 0x04}));
+    case 105:
+      return certainIf(n > 32 && worksMac(h, 0x09) && at(h, 12, {0, 0, 0, 0, 0}) && b[17] == 0x01);
+    case 112:
+      return certainIf(n > 32 && worksMac(h, 0x08) && at(h, 12, {0, 0, 0, 0, 0}) && b[17] == 0x01);
+    case 215:
+      return certainIf(n > 18 &&
+                       (at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x0A, 0x09, '4', 0x0D, 0x0A,
+                                  '[', 's', 't', 'y', ']'}) ||
+                        at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x09, '4', 0x0D,
+                                  '[', 's', 't', 'y', ']'})));
+    case 214: return ID_NO;
+    case 211: return certainIf(multiMate(h, 0x00));
+    case 212: return certainIf(multiMate(h, 0x04));
+
+    // The WordPerfect family.
+    case 202:
+      return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x00 &&
+                       at(h, 12, {0x00, 0x00}));
+    case 203:
+      return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x01 &&
+                       at(h, 12, {0x00, 0x00}));
+    case 239:
+      return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x02) && oneOf(b[11], {0x00, 0x01}));
+    case 106: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] == 0x00);
+    case 107: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] != 0x00);
+    case 116: return certainIf(n > 16 && wordPerfect(h, -1, -1, 0x03) && oneOf(b[11], {0x00, 0x01}));
+    case 238: return certainIf(wordPerfect(h, 0x01, 0x16, 0x01));
+    case 240: return certainIf(wordPerfect(h, 0x01, 0x16, 0x02));
+
+    // The ClarisWorks family.
+    case 111: return certainIf(clarisWorks(h, 0x01, 0x00, 242));
+    case 307: return certainIf(clarisWorks(h, 0x01, 0x02, 242));
+    case 257: return certainIf(clarisWorks(h, 0x02, 0x00, 248));
+
+    // Text.
+    case FMT_ID_TEXT: {
+      int r = idTestPcText(h, copyMode);
+      return r != ID_NO ? r : idTestMacText(h, copyMode);
+    }
+    case FMT_ID_TEXT_MAC: return idTestMacText(h, copyMode);
+    case FMT_ID_TEXT_PC:
+    case FMT_ID_TEXT_ANSI: return idTestPcText(h, copyMode);
+
+    // Graphics.
+    case 113: return pict(h);
+    case 217: return certainIf(at(h, 0, {0xD7, 0xCD, 0xC6, 0x9A}) || at(h, 0, {0x01, 0x00, 0x09, 0x00}));
+    case 264: return certainIf(at(h, 0, {'B', 'M'}) && at(h, 6, {0, 0, 0, 0}));
+    case 299: return certainIf(n > 16 && b[0] == 0x0A && b[1] <= 0x05 && b[2] == 0x01);
+
+    // Spreadsheets.
+    case 226: return idTestBiff(h, 0x0010);
+    case 227: return idTestBiff(h, 0x0020);
+    case 228: return idTestBiff(h, 0x0040);
+    case 229: return idTestBiff(h, 0x0100);
+    case 222: return idTestBiff3(h, 0x0010);
+    case 223: return idTestBiff3(h, 0x0020);
+    case 224: return idTestBiff3(h, 0x0040);
+    case 225: return idTestBiff3(h, 0x0100);
+    case 230: return idTestLotus(h, 0x0404);
+    case 231: return idTestLotus(h, 0x0406);
+    case 247: return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x1A, 0x00, 0x00, 0x10, 0x04}));
+    case 248: return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00, 0x20, 0x51}));
+    case 250:
+      return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00, 0x04, 0x04, 0x05, 0x54, 0x02}));
+    case 243:
+      return certainIf(n > 18 && at(h, 0, {0xFF, 0x00, 0x02, 0x00}) && at(h, 6, {0x05, 0x54}) &&
+                       (b[10] & 0x01) && (b[11] & 0x4C) != 0);
+    case 262: return certainIf(n > 18 && worksMac(h, 0x08) && b[16] == 0x00 && b[17] == 0x03);
+    case 242: return certainIf(n > 18 && worksMac(h, 0x09) && b[16] == 0x00 && b[17] == 0x03);
+    case 272: return ID_NO;
+
+    // Databases.
+    case 251:
+      return certainIf(n > 32 && b[0] == 0x02 && b[3] <= 0x63 && b[4] <= 0x0C && b[5] <= 0x1F);
+    case 252: return certainIf(n > 32 && oneOf(b[0], {0x03, 0x83}) && dbaseDate(h));
+    case 253: return certainIf(n > 32 && oneOf(b[0], {0x0B, 0x8B}) && dbaseDate(h));
+    case 254: return certainIf(n > 32 && b[0] == 0xF5 && dbaseDate(h));
+    case 263:
+      return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x00, 0x08, 0x00, 0x3A}) && b[17] == 0x02);
+    case 244: return certainIf(n > 18 && worksMac(h, 0x09) && b[17] == 0x02);
+    case 245:
+      return certainIf(n > 18 && at(h, 0, {0x20, 0x54, 0x02, 0x00, 0x00, 0x00, 0x05, 0x54}));
+
+    // Formats copied as is only.
+    case 99: return certainIf(n >= 8 && at(h, 0, {'K', 'V', 'W', 0xFF, 'k', 'v', 'w', 0xFF}));
+    case 233: return certainIf(pageMaker(h, 0x04));
+    case 269: return certainIf(pageMaker(h, 0x05));
+    case 236: return certainIf(n >= 128 && at(h, 0, {'<', 'M', 'a', 'k', 'e', 'r', 'F', 'i', 'l', 'e'}));
+    case 237:
+      return certainIf(n >= 128 && ((at(h, 0, {0x0B, 0xAD, 0xDE, 0xED}) && b[6] == 0x00 && b[7] == 0x03) ||
+                                    (at(h, 0, {0xED, 0xDE, 0xAD, 0x0B}) && b[4] == 0x03 && b[5] == 0x00)));
+    case 256: return certainIf(n >= 128 && at(h, 4, {'X', 'P', 'R', '3'}));
+    case 234: return certainIf(at(h, 0, {'I', 'I', 0x2A, 0x00}) || at(h, 0, {'M', 'M', 0x00, 0x2A}));
+    case 235: return ID_NO;
+    case FMT_ID_AS_IS: return ID_POSSIBLE;
+    default: return ID_NO;
+  }
+}
+
+namespace {
+
+// Reads the start of a stream; false unless every byte the test looks at
+// is there (a short stream is not the format).
+bool streamHead(IdStreamSource& s, const char* name, uint8_t* buf, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) buf[i] = 0;
+  return s.readStreamHead(name, buf, n) == static_cast<int32_t>(n);
+}
+
+int wordDocument(IdStreamSource& s, uint8_t byte18) {
+  uint8_t b[20];
+  return certainIf(streamHead(s, "WordDocument", b, sizeof b) && b[0] == 0xDC && b[1] == 0xA5 &&
+                   b[18] == byte18);
+}
+
+int worksDatabase(IdStreamSource& s) {
+  uint8_t mm[14];
+  if (!streamHead(s, "MM", mm, sizeof mm)) return ID_NO;
+  const char* records = le16(mm + 2) != 0 ? "MP" : "MN0";
+  uint8_t b[16];
+  return certainIf(streamHead(s, records, b, sizeof b) && b[0] == 0xFF && b[1] == 0x54 &&
+                   b[6] == 0x05 && b[7] == 0x54);
+}
+
+int excelBook(IdStreamSource& s) {
+  uint8_t b[14];
+  // A workbook whose next record is the password record is not taken.
+  return certainIf(streamHead(s, "Book", b, sizeof b) && b[0] == 0x09 && b[1] == 0x08 &&
+                   b[2] == 0x08 && b[3] == 0x00 && b[6] == 0x05 && b[7] == 0x00 &&
+                   !(b[12] == 0x2F && b[13] == 0x00));
+}
+
+}  // namespace
+
+int idTestStreams(FormatId id, IdStreamSource& s) {
+  switch (id) {
+    case 266: return wordDocument(s, 0x00);
+    case 118: return wordDocument(s, 0x01);
+    case 258: {
+      uint8_t b[16];
+      return certainIf(streamHead(s, "MN0", b, sizeof b) && b[0] == 0x04 && b[1] == 0xFE);
+    }
+    case 246: return worksDatabase(s);
+    case 272: return excelBook(s);
+    case FMT_ID_AS_IS: return ID_POSSIBLE;
+    default: return ID_NO;
+  }
+}
