@@ -2,8 +2,9 @@
 
 #include "framework/common/fileobj.h"
 #include "framework/common/ole.h"
-#include "platform/kernel/directories.h"
+#include "platform/storage/storage.h"
 #include "shell/core/state_bits.h"
+#include "shell/core/windows_version.h"
 
 namespace {
 
@@ -65,11 +66,9 @@ int16_t dosHandleOf(SizedHandle fileObject) {
 }  // namespace
 
 int idIsCompoundFile(const IdHead& h) {
-  static constexpr uint8_t SIGNATURE[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  if (h.count <= 8) return 0;
-  for (int i = 0; i < 8; ++i)
-    if (h.bytes[i] != SIGNATURE[i]) return 0;
-  return 2;
+  constexpr int SIGNATURE_SIZE = 8;  // more than the signature must have been read
+  if (h.count <= SIGNATURE_SIZE) return ID_NO;
+  return kvstg::isCompoundSignature({h.bytes, static_cast<size_t>(h.count)}) ? ID_CERTAIN : ID_NO;
 }
 
 void idMarkByBytes(FormatGroup* group, const IdHead& head, uint16_t copyMode) {
@@ -88,8 +87,7 @@ FormatEntry* idCertainEntry(const FormatGroup* group) {
 }
 
 int idOleUsable() {
-  unsigned minor = (kern::windowsVersion() >> 8) & 0xFF;
-  if (minor != 10) return 0;
+  if (!winIs310()) return 0;
   return oleStartup() == 0 ? 1 : 0;
 }
 

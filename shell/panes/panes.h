@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/list/list.h"
+#include "shell/panes/pane_errors.h"
 #include "shell/panes/pane_items.h"
 
 class PaneLocation : public kvlist::Element {
@@ -28,24 +29,9 @@ class PaneLocation : public kvlist::Element {
 };
 
 // Results of paneDeleteItem and paneCreateDirectory: 1 done, otherwise a
-// pane error number.
-enum : int {
-  PANE_DONE = 1,
-  PANE_ERR_PATH_TOO_LONG = 26,
-  PANE_ERR_PC_CREATE = 28,
-  PANE_ERR_MAC_CREATE = 29,
-  PANE_ERR_PC_DELETE = 30,
-  PANE_ERR_MAC_DELETE = 31,
-};
-
-// Pane and disk error numbers the drive opening reports.
-enum : int {
-  PANE_ERR_ONE_MAC_DISK = 1,
-  PANE_ERR_MAC_IN_BOTH = 2,
-  PANE_ERR_NO_DISK = 4,
-  PANE_ERR_UNREADABLE_MAC = 5,
-  PANE_ERR_UNREADABLE = 6,
-};
+// pane error number (PANE_ERR_PATH_TOO_LONG, _PC_CREATE, _MAC_CREATE,
+// _PC_DELETE, _MAC_DELETE).
+inline constexpr int PANE_DONE = 1;
 
 inline constexpr int PANE_DIR_PATH_MAX = 64;  // longest PC directory path made
 

@@ -13,6 +13,7 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
 #include "shell/core/strings.h"
+#include "shell/core/windows_version.h"
 #include "shell/formats/format_table.h"
 #include "shell/panes/floppy_use.h"
 #include "shell/panes/pane_errors.h"
@@ -71,8 +72,6 @@ void releaseInstanceLock() {
   if (ui.instanceLock != kern::DOS_INVALID_HANDLE) kern::dosClose(ui.instanceLock);
   ui.instanceLock = kern::DOS_INVALID_HANDLE;
 }
-
-bool isWindows30() { return ((kern::windowsVersion() >> 8) & 0xFF) == 0; }
 
 void setFonts(Wnd main) {
   ShellUi& ui = shellUi();
@@ -340,7 +339,7 @@ bool appInit(int, int show) {
   updateWindow(ui.main);
   Cursor before = setCursor(loadCursor(IDC_WAIT));
 
-  if (isWindows30()) enableMenuItem(ui.menu, CMD_AUTO_LAUNCH, MF_BYCOMMAND | MF_GRAYED);
+  if (winIs30()) enableMenuItem(ui.menu, CMD_AUTO_LAUNCH, MF_BYCOMMAND | MF_GRAYED);
 
   uint8_t* buffer = kitEntryBuffer();
   if (buffer) {

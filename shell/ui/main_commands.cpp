@@ -74,11 +74,11 @@ void deleteFiles(Wnd wnd) {
   ShellState& s = shellState();
   PaneLocation* src = s.sourceLocation;
   if (selectedCount(sourceFiles()) == 0) {
-    msgError(wnd, 10);
+    msgError(wnd, PANE_ERR_NOTHING_TO_DELETE);
     return;
   }
   if (src->flags & ITEM_WRITE_PROTECTED) {
-    msgError(wnd, 22);
+    msgError(wnd, PANE_ERR_DELETE_PROTECTED);
     return;
   }
   intptr_t r = dialogBox(DLG_DELETE, wnd, DELETEDLG);
@@ -95,11 +95,11 @@ void deleteFiles(Wnd wnd) {
 void createDirectory(Wnd wnd) {
   PaneLocation* dest = shellState().destLocation;
   if (dest->flags & ITEM_WRITE_PROTECTED) {
-    msgError(wnd, 20);
+    msgError(wnd, PANE_ERR_CREATE_PROTECTED);
     return;
   }
   if (panePathDepth(dest) <= 1) {
-    msgError(wnd, 21);
+    msgError(wnd, PANE_ERR_CREATE_AT_DRIVES);
     return;
   }
   intptr_t r = dialogBox(DLG_CREATESUB, wnd, CREATESUBDLG);
@@ -116,12 +116,12 @@ void createDirectory(Wnd wnd) {
 void formatMacDisk(Wnd wnd) {
   PaneLocation* dest = shellState().destLocation;
   if (panePathDepth(dest) != 1) {
-    msgMacDiskError(7);
+    msgMacDiskError(PANE_ERR_FORMAT_NOT_AT_DRIVES);
     return;
   }
   DriveItem* item = fmtFindFormatItem();
   if (!item) {
-    msgMacDiskError(3);
+    msgMacDiskError(PANE_ERR_NO_FORMAT_DRIVE);
     return;
   }
   intptr_t r = dialogBox(DLG_FORMATMAC, wnd, FORMATMACDLG);

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/kernel/directories.h"
 #include "platform/kernel/dospath.h"
 #include "platform/user/user.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/strings.h"
+#include "shell/core/windows_version.h"
 #include "shell/formats/format_table.h"
 #include "shell/panes/pane_items.h"
 #include "shell/panes/panes.h"
@@ -62,10 +62,8 @@ bool showsInFileList(const PaneItem* item, const PaneLocation* pane) {
 bool showsInDirList(const PaneItem* item) { return item->kind != ITEM_FILE && !sameNoCase(item->name, "trash"); }
 
 // With redrawing off while a list is filled, when the system can do that.
-bool redrawSwitching() { return ((kern::windowsVersion() >> 8) & 0xFF) == 10; }
-
 void setRedraw(Wnd list, bool on) {
-  if (!redrawSwitching()) return;
+  if (!winIs310()) return;
   sendMessage(list, WM_SETREDRAW, on ? 1 : 0);
   if (on) invalidateRect(list, nullptr, true);
 }

@@ -10,6 +10,7 @@
 #include "shell/core/strings.h"
 #include "shell/formats/conversion_paths.h"
 #include "shell/formats/format_table.h"
+#include "shell/panes/pane_errors.h"
 #include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/disk_dlgs.h"
@@ -24,7 +25,6 @@ using namespace usr;
 
 namespace {
 
-constexpr int PANE_ERR_SOURCE_UNOPENED = 24;
 constexpr FormatId FMT_ID_LOTUS_WK3 = 247;  // no Macintosh program reads it
 
 // settledKinds: one bit per kind.
