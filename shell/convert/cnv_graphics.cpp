@@ -4,6 +4,7 @@
 #include "shell/convert/cnv_roads.h"
 #include "shell/convert/temp_files.h"
 #include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
 #include "shell/core/strings.h"
 
 namespace {
@@ -13,13 +14,13 @@ struct GraphicsRoute {
   FormatId results[3];
 };
 
-// PICT 113, WordPerfect Graphics 238 and 2.0 240, Windows Bitmap 264, PCX 299.
+// The two-step routes through the metafile; 0 ends a shorter list.
 constexpr GraphicsRoute GRAPHICS_ROUTES[] = {
-    {113, {238, 240, 0}},
-    {238, {113, 240, 0}},
-    {240, {113, 238, 0}},
-    {264, {113, 238, 240}},
-    {299, {113, 238, 240}},
+    {FMT_ID_PICT, {FMT_ID_WPG, FMT_ID_WPG_2, 0}},
+    {FMT_ID_WPG, {FMT_ID_PICT, FMT_ID_WPG_2, 0}},
+    {FMT_ID_WPG_2, {FMT_ID_PICT, FMT_ID_WPG, 0}},
+    {FMT_ID_BMP, {FMT_ID_PICT, FMT_ID_WPG, FMT_ID_WPG_2}},
+    {FMT_ID_PCX, {FMT_ID_PICT, FMT_ID_WPG, FMT_ID_WPG_2}},
 };
 
 }  // namespace
@@ -46,12 +47,12 @@ ResultCode cnvGraphics(ProgressWindow* window, const char* input, const char* ou
   } else if (cnvGraphicsRouteAllowed(s.sourceEntry->id, s.destEntry->id)) {
     if (tempCreate(TEMP_QX4) != 0) return CNV_ERR_NO_TEMP;
     const char* qx4 = tempPath(TEMP_QX4);
-    s.graphicsStep = 1;
+    s.graphicsStep = GRAPHICS_TO_METAFILE;
     r = cnvCallEntry((src + "2WMF.DLL").c_str(), "QXVG", input, qx4);
     if (r != 0) {
       cnvReportError(r, input, qx4, "QXVG");
     } else {
-      s.graphicsStep = 2;
+      s.graphicsStep = GRAPHICS_FROM_METAFILE;
       r = cnvCallEntry(("WMF2" + dst + ".DLL").c_str(), "QXVG", qx4, output);
       if (r != 0) cnvReportError(r, qx4, output, "QXVG");
     }
@@ -59,6 +60,6 @@ ResultCode cnvGraphics(ProgressWindow* window, const char* input, const char* ou
   } else {
     r = CNV_ERR_NO_PATH;
   }
-  s.graphicsStep = 0;
+  s.graphicsStep = GRAPHICS_ONE_STEP;
   return r;
 }

@@ -189,7 +189,7 @@ const XferTable* cnvTextTable(int sourceId, int resultId, XferTable* built) {
 ResultCode cnvConvertFile(ProgressWindow* window) {
   ShellState& s = shellState();
   const char* log = s.logPath.c_str();
-  s.graphicsStep = 0;
+  s.graphicsStep = GRAPHICS_ONE_STEP;
   ConversionBlock* block = cnvBlock();
   block->statusProc = XLSTATUS;
   const char* fileName = s.currentFile ? s.currentFile->name : "";

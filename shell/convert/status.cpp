@@ -1,6 +1,7 @@
 #include "shell/convert/status.h"
 
 #include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ void cnvSetStatusHook(StatusHook h) { hook() = std::move(h); }
 extern "C" int16_t XLSTATUS(ConversionBlock*, int16_t percent) {
   ShellState& s = shellState();
   s.paused = false;
-  if (s.graphicsStep == 1 || s.graphicsStep == 2) {
+  if (s.graphicsStep != GRAPHICS_ONE_STEP) {
     percent = static_cast<int16_t>(percent / 2);
-    if (s.graphicsStep == 2) percent = static_cast<int16_t>(percent + 50);
+    if (s.graphicsStep == GRAPHICS_FROM_METAFILE) percent = static_cast<int16_t>(percent + 50);
   }
   if (hook()) hook()(percent);
   return s.abortCode;

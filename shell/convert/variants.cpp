@@ -12,25 +12,38 @@ struct VariantRow {
 
 // Word processing, by id.
 constexpr VariantRow WP_VARIANTS[] = {
-    {SOURCE, 3, 1},   {SOURCE, 4, 2},   {SOURCE, 5, 3},
-    {RESULT, 3, 1},   {RESULT, 118, 1}, {RESULT, 4, 2},   {RESULT, 5, 3},
-    {RESULT, 266, 3}, {RESULT, 111, 256}, {RESULT, 257, 512}, {RESULT, 307, 258},
+    {SOURCE, FMT_ID_TEXT_MAC, 1},
+    {SOURCE, FMT_ID_TEXT_PC, 2},
+    {SOURCE, FMT_ID_TEXT_ANSI, 3},
+    {RESULT, FMT_ID_TEXT_MAC, 1},
+    {RESULT, FMT_ID_WORD_MAC_6, 1},
+    {RESULT, FMT_ID_TEXT_PC, 2},
+    {RESULT, FMT_ID_TEXT_ANSI, 3},
+    {RESULT, FMT_ID_WORD_WIN_6, 3},
+    {RESULT, FMT_ID_CLARIS_MAC_1, 256},
+    {RESULT, FMT_ID_CLARIS_MAC_2, 512},
+    {RESULT, FMT_ID_CLARIS_WIN_1, 258},
 };
 
 // Spreadsheets and databases, in the order they are applied.
 constexpr VariantRow SHEET_VARIANTS[] = {
-    {RESULT, 253, 1024}, {SOURCE, 253, 1024},
-    {RESULT, 246, 9},    {SOURCE, 246, 9},
-    {RESULT, 242, 9},
-    {RESULT, 262, 8},
-    {RESULT, 230, 2},    {RESULT, 231, 2},
-    {RESULT, 250, 3},
-    {RESULT, 280, 4},
-    {RESULT, 259, 1},    {RESULT, 277, 1},
-    {RESULT, 260, 3},    {RESULT, 278, 3},
+    {RESULT, FMT_ID_DBASE_4, 1024},
+    {SOURCE, FMT_ID_DBASE_4, 1024},
+    {RESULT, FMT_ID_WORKS_WIN_3_DB, 9},
+    {SOURCE, FMT_ID_WORKS_WIN_3_DB, 9},
+    {RESULT, FMT_ID_WORKS_MAC_3_SS, 9},
+    {RESULT, FMT_ID_WORKS_MAC_2_SS, 8},
+    {RESULT, FMT_ID_LOTUS_WKS, 2},
+    {RESULT, FMT_ID_LOTUS_WK1, 2},
+    {RESULT, FMT_ID_WORKS_WIN_2_SS, 3},
+    {RESULT, FMT_ID_WORKS_DOS_SS, 4},
+    {RESULT, FMT_ID_CSV_SS, 1},
+    {RESULT, FMT_ID_CSV_DB, 1},
+    {RESULT, FMT_ID_TAB_SS, 3},
+    {RESULT, FMT_ID_TAB_DB, 3},
 };
 
-constexpr FormatId DELIMITED_RESULTS[] = {259, 260, 277, 278};
+constexpr FormatId DELIMITED_RESULTS[] = {FMT_ID_CSV_SS, FMT_ID_TAB_SS, FMT_ID_CSV_DB, FMT_ID_TAB_DB};
 
 template <size_t N>
 void apply(const VariantRow (&rows)[N], ConversionBlock* block, FormatId source, FormatId result) {

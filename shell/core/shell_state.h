@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/core/state_bits.h"
+
 class FormatEntry;
 class FormatGroup;
 class FileItem;
@@ -16,7 +18,7 @@ inline constexpr int TEMP_PATH_SIZE = 128;
 inline constexpr int RESULT_NAME_SIZE = 32;  // 31 characters and the NUL
 
 struct ShellState {
-  uint16_t copyMode = 2;      // COPY_MODE_ bits; Copy As Is (Binary) at start-up
+  uint16_t copyMode = COPY_AS_IS_BINARY;  // COPY_MODE_ bits; Copy As Is (Binary) at start-up
   uint16_t fileControl = 0;   // FILECTL_ bits
   bool leftIsSource = true;
   bool autoLaunchOn = false;
@@ -26,7 +28,7 @@ struct ShellState {
   int16_t abortCode = 0;      // what the status callback answers: 0 or -128
   bool paused = false;
   uint16_t progressPercent = 0;
-  uint16_t graphicsStep = 0;  // 0, or 1 and 2 in a two-step graphics conversion
+  uint16_t graphicsStep = GRAPHICS_ONE_STEP;
   uint16_t nameCounter = 0;
   uint16_t selectedCount = 0;
   uint16_t conversionKind = 0;

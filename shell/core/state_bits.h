@@ -19,6 +19,14 @@ enum : uint16_t {
   FILECTL_DEFAULT = 0x1B,  // prompt, notify, stop on errors, embedded graphics
 };
 
+// graphicsStep: which half of a graphics conversion through the metafile
+// runs, so progress fills one bar.
+enum : uint16_t {
+  GRAPHICS_ONE_STEP = 0,
+  GRAPHICS_TO_METAFILE = 1,
+  GRAPHICS_FROM_METAFILE = 2,
+};
+
 // queueChoice: what the progress dialog asked for.
 enum : uint16_t {
   QCHOICE_CHANGE_FORMAT = 1,

@@ -1,70 +1,143 @@
 #include "shell/formats/conversion_paths.h"
 
+#include <span>
+
 namespace {
 
-constexpr uint16_t CONV_PATH_INITIAL[] = {
-    // 1. Text: 4 sources, 4 destinations.
-    4, 2, 3, 4, 5,
-    4, 2, 3, 4, 5,
-    CONV_TEXT,
-    // 2. As is: 99 sources, 1 destination.
-    99, 103, 115, 102, 108, 114, 118, 106, 107, 116, 105, 112, 117, 111, 257, 307, 201, 266,
-        202, 203, 239, 205, 206, 207, 208, 209, 210, 258, 211, 212, 214, 215, 273, 2, 4, 3, 5,
-        299, 113, 217, 238, 281, 264, 240, 222, 223, 224, 225, 226, 227, 228, 229, 272, 230,
-        231, 247, 312, 248, 249, 250, 243, 262, 270, 274, 263, 246, 242, 244, 271, 245, 251,
-        252, 253, 254, 275, 233, 269, 236, 237, 99, 256, 234, 235, 259, 260, 261, 277, 278, 279,
-        276, 265, 300, 303, 305, 301, 304, 306, 309, 310, 311,
-    1, 1,
-    CONV_AS_IS,
-    // 3. Word processing: 38 sources, 34 destinations.
-    38, 103, 115, 102, 108, 114, 118, 106, 107, 116, 112, 105, 117, 111, 307, 257, 201, 266,
-        202, 203, 239, 205, 206, 207, 208, 209, 210, 258, 211, 212, 214, 215, 273, 2, 4, 3, 5,
-        311, 265,
-    34, 103, 115, 102, 108, 118, 106, 107, 116, 105, 117, 111, 307, 257, 201, 266, 203, 239,
-        205, 206, 207, 208, 209, 210, 258, 212, 214, 215, 273, 2, 3, 4, 5, 311, 265,
-    CONV_WP,
-    // 4. Spreadsheet: 18 sources, 22 destinations.
-    18, 226, 272, 230, 231, 247, 248, 249, 242, 262, 270, 250, 243, 274, 276, 300, 303, 305,
-        309,
-    22, 226, 272, 230, 231, 247, 248, 249, 242, 262, 270, 280, 250, 243, 274, 259, 260, 276,
-        300, 303, 305, 309, 302,
-    CONV_SS,
-    // 5. Database: 14 sources, 16 destinations.
-    14, 244, 271, 245, 246, 255, 251, 252, 253, 254, 275, 301, 304, 306, 310,
-    16, 244, 271, 245, 246, 255, 252, 253, 254, 275, 277, 278, 301, 304, 306, 310, 308,
-    CONV_DB,
-    // 6. Graphics: 7 sources, 6 destinations.
-    7, 299, 217, 113, 238, 281, 240, 264,
-    6, 217, 113, 238, 281, 240, 281,
-    CONV_GRAPHICS,
-    // 7. As is: 1 source, 1 destination.
-    1, 1,
-    1, 1,
-    CONV_AS_IS,
-    0,  // end of the table
+// The path groups in stored order. A bare number is an id the paths hold
+// for a format the table does not list: it never matches an entry.
+constexpr uint16_t TEXT_SOURCES[] = {
+    FMT_ID_TEXT, FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI,
 };
-static_assert(std::size(CONV_PATH_INITIAL) == CONV_PATH_WORDS);
 
-// The groups must tile the table exactly and end in the closing 0.
-constexpr bool wellFormed() {
-  size_t at = 0, groups = 0;
-  while (at < CONV_PATH_WORDS && CONV_PATH_INITIAL[at] != 0) {
-    size_t n = CONV_PATH_INITIAL[at];
-    if (at + 1 + n >= CONV_PATH_WORDS) return false;
-    size_t m = CONV_PATH_INITIAL[at + 1 + n];
-    if (m == 0 || at + 1 + n + 1 + m >= CONV_PATH_WORDS) return false;
-    uint16_t kind = CONV_PATH_INITIAL[at + 1 + n + 1 + m];
-    if (kind < CONV_AS_IS || kind > CONV_DB) return false;
-    at += n + m + 3;
-    ++groups;
-  }
-  return groups == 7 && at == CONV_PATH_WORDS - 1;
+constexpr uint16_t TEXT_DESTS[] = {
+    FMT_ID_TEXT, FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI,
+};
+
+constexpr uint16_t AS_IS_SOURCES[] = {
+    FMT_ID_MACWRITE_2, FMT_ID_MACWRITE_PRO, FMT_ID_WORD_MAC_4, FMT_ID_WORD_MAC_5,
+    FMT_ID_WORD_MAC_51, FMT_ID_WORD_MAC_6, FMT_ID_WORDPERFECT_MAC_2, FMT_ID_WORDPERFECT_MAC_21,
+    FMT_ID_WORDPERFECT_MAC_3, FMT_ID_WORKS_MAC_3, FMT_ID_WORKS_MAC_2, 117, FMT_ID_CLARIS_MAC_1,
+    FMT_ID_CLARIS_MAC_2, FMT_ID_CLARIS_WIN_1, FMT_ID_WORD_WIN_2, FMT_ID_WORD_WIN_6,
+    FMT_ID_WORDPERFECT_5, FMT_ID_WORDPERFECT_51, FMT_ID_WORDPERFECT_6, FMT_ID_WORDSTAR_6,
+    FMT_ID_DCA_RFT, FMT_ID_RTF, FMT_ID_WORD_DOS_55, FMT_ID_WORKS_DOS, FMT_ID_WORKS_WIN_2,
+    FMT_ID_WORKS_WIN_3, FMT_ID_MULTIMATE_32, FMT_ID_MULTIMATE_4, FMT_ID_AMI_PRO_2, FMT_ID_AMI_PRO_3,
+    273, FMT_ID_TEXT, FMT_ID_TEXT_PC, FMT_ID_TEXT_MAC, FMT_ID_TEXT_ANSI, FMT_ID_PCX, FMT_ID_PICT,
+    FMT_ID_WMF, FMT_ID_WPG, 281, FMT_ID_BMP, FMT_ID_WPG_2, FMT_ID_EXCEL_3, FMT_ID_EXCEL_3_CHART,
+    FMT_ID_EXCEL_3_MACRO, FMT_ID_EXCEL_3_WORKSPACE, FMT_ID_EXCEL_4, FMT_ID_EXCEL_4_CHART,
+    FMT_ID_EXCEL_4_MACRO, FMT_ID_EXCEL_4_WORKSPACE, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WKS,
+    FMT_ID_LOTUS_WK1, FMT_ID_LOTUS_WK3, 312, FMT_ID_QUATTRO_PRO_4, 249, FMT_ID_WORKS_WIN_2_SS,
+    FMT_ID_WORKS_WIN_3_SS, FMT_ID_WORKS_MAC_2_SS, 270, 274, FMT_ID_WORKS_MAC_2_DB,
+    FMT_ID_WORKS_WIN_3_DB, FMT_ID_WORKS_MAC_3_SS, FMT_ID_WORKS_MAC_3_DB, 271, FMT_ID_WORKS_WIN_2_DB,
+    FMT_ID_DBASE_2, FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE, 275, FMT_ID_PAGEMAKER_4,
+    FMT_ID_PAGEMAKER_5, FMT_ID_FRAMEMAKER, FMT_ID_POWERPOINT, FMT_ID_QUORBEL_APP,
+    FMT_ID_QUARK_XPRESS, FMT_ID_TIFF, FMT_ID_EPS, FMT_ID_CSV_SS, FMT_ID_TAB_SS, 261, FMT_ID_CSV_DB,
+    FMT_ID_TAB_DB, 279, 276, 265, 300, 303, 305, 301, 304, 306, 309, 310, 311,
+};
+
+constexpr uint16_t AS_IS_DESTS[] = {
+    FMT_ID_AS_IS,
+};
+
+constexpr uint16_t WP_SOURCES[] = {
+    FMT_ID_MACWRITE_2, FMT_ID_MACWRITE_PRO, FMT_ID_WORD_MAC_4, FMT_ID_WORD_MAC_5,
+    FMT_ID_WORD_MAC_51, FMT_ID_WORD_MAC_6, FMT_ID_WORDPERFECT_MAC_2, FMT_ID_WORDPERFECT_MAC_21,
+    FMT_ID_WORDPERFECT_MAC_3, FMT_ID_WORKS_MAC_2, FMT_ID_WORKS_MAC_3, 117, FMT_ID_CLARIS_MAC_1,
+    FMT_ID_CLARIS_WIN_1, FMT_ID_CLARIS_MAC_2, FMT_ID_WORD_WIN_2, FMT_ID_WORD_WIN_6,
+    FMT_ID_WORDPERFECT_5, FMT_ID_WORDPERFECT_51, FMT_ID_WORDPERFECT_6, FMT_ID_WORDSTAR_6,
+    FMT_ID_DCA_RFT, FMT_ID_RTF, FMT_ID_WORD_DOS_55, FMT_ID_WORKS_DOS, FMT_ID_WORKS_WIN_2,
+    FMT_ID_WORKS_WIN_3, FMT_ID_MULTIMATE_32, FMT_ID_MULTIMATE_4, FMT_ID_AMI_PRO_2, FMT_ID_AMI_PRO_3,
+    273, FMT_ID_TEXT, FMT_ID_TEXT_PC, FMT_ID_TEXT_MAC, FMT_ID_TEXT_ANSI, 311, 265,
+};
+
+constexpr uint16_t WP_DESTS[] = {
+    FMT_ID_MACWRITE_2, FMT_ID_MACWRITE_PRO, FMT_ID_WORD_MAC_4, FMT_ID_WORD_MAC_5, FMT_ID_WORD_MAC_6,
+    FMT_ID_WORDPERFECT_MAC_2, FMT_ID_WORDPERFECT_MAC_21, FMT_ID_WORDPERFECT_MAC_3,
+    FMT_ID_WORKS_MAC_3, 117, FMT_ID_CLARIS_MAC_1, FMT_ID_CLARIS_WIN_1, FMT_ID_CLARIS_MAC_2,
+    FMT_ID_WORD_WIN_2, FMT_ID_WORD_WIN_6, FMT_ID_WORDPERFECT_51, FMT_ID_WORDPERFECT_6,
+    FMT_ID_WORDSTAR_6, FMT_ID_DCA_RFT, FMT_ID_RTF, FMT_ID_WORD_DOS_55, FMT_ID_WORKS_DOS,
+    FMT_ID_WORKS_WIN_2, FMT_ID_WORKS_WIN_3, FMT_ID_MULTIMATE_4, FMT_ID_AMI_PRO_2, FMT_ID_AMI_PRO_3,
+    273, FMT_ID_TEXT, FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI, 311, 265,
+};
+
+constexpr uint16_t SS_SOURCES[] = {
+    FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WKS, FMT_ID_LOTUS_WK1, FMT_ID_LOTUS_WK3,
+    FMT_ID_QUATTRO_PRO_4, 249, FMT_ID_WORKS_MAC_3_SS, FMT_ID_WORKS_MAC_2_SS, 270,
+    FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS, 274, 276, 300, 303, 305, 309,
+};
+
+constexpr uint16_t SS_DESTS[] = {
+    FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WKS, FMT_ID_LOTUS_WK1, FMT_ID_LOTUS_WK3,
+    FMT_ID_QUATTRO_PRO_4, 249, FMT_ID_WORKS_MAC_3_SS, FMT_ID_WORKS_MAC_2_SS, 270,
+    FMT_ID_WORKS_DOS_SS, FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS, 274, FMT_ID_CSV_SS,
+    FMT_ID_TAB_SS, 276, 300, 303, 305, 309, 302,
+};
+
+constexpr uint16_t DB_SOURCES[] = {
+    FMT_ID_WORKS_MAC_3_DB, 271, FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_DBASE_MAC,
+    FMT_ID_DBASE_2, FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE, 275, 301, 304, 306, 310,
+};
+
+constexpr uint16_t DB_DESTS[] = {
+    FMT_ID_WORKS_MAC_3_DB, 271, FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_DBASE_MAC,
+    FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE, 275, FMT_ID_CSV_DB, FMT_ID_TAB_DB, 301, 304,
+    306, 310, 308,
+};
+
+constexpr uint16_t GRAPHICS_SOURCES[] = {
+    FMT_ID_PCX, FMT_ID_WMF, FMT_ID_PICT, FMT_ID_WPG, 281, FMT_ID_WPG_2, FMT_ID_BMP,
+};
+
+constexpr uint16_t GRAPHICS_DESTS[] = {
+    FMT_ID_WMF, FMT_ID_PICT, FMT_ID_WPG, 281, FMT_ID_WPG_2, 281,
+};
+
+constexpr uint16_t AS_IS_ONLY_SOURCES[] = {
+    FMT_ID_AS_IS,
+};
+
+constexpr uint16_t AS_IS_ONLY_DESTS[] = {
+    FMT_ID_AS_IS,
+};
+
+struct PathGroupIds {
+  std::span<const uint16_t> sources, dests;
+  ConversionKind kind;
+};
+
+// A text pair is found in the text group first, so it is a text copy, never
+// a conversion; every format reaches As Is through the second group, and As
+// Is itself reaches only As Is, through the last.
+constexpr PathGroupIds PATH_GROUPS[] = {
+    {TEXT_SOURCES, TEXT_DESTS, CONV_TEXT},
+    {AS_IS_SOURCES, AS_IS_DESTS, CONV_AS_IS},
+    {WP_SOURCES, WP_DESTS, CONV_WP},
+    {SS_SOURCES, SS_DESTS, CONV_SS},
+    {DB_SOURCES, DB_DESTS, CONV_DB},
+    {GRAPHICS_SOURCES, GRAPHICS_DESTS, CONV_GRAPHICS},
+    {AS_IS_ONLY_SOURCES, AS_IS_ONLY_DESTS, CONV_AS_IS},
+};
+
+// Each group is its source count, the sources, its destination count, the
+// destinations and its kind; a 0 closes the table.
+constexpr size_t wordsOfGroups() {
+  size_t words = 1;
+  for (const PathGroupIds& g : PATH_GROUPS) words += 3 + g.sources.size() + g.dests.size();
+  return words;
 }
-static_assert(wellFormed(), "the path table's groups must tile it");
+static_assert(wordsOfGroups() == CONV_PATH_WORDS, "the path groups fill the table exactly");
 
 constexpr ConversionPathTable makeInitial() {
   ConversionPathTable t{};
-  for (size_t i = 0; i < CONV_PATH_WORDS; ++i) t.words[i] = CONV_PATH_INITIAL[i];
+  size_t at = 0;
+  for (const PathGroupIds& g : PATH_GROUPS) {
+    t.words[at++] = static_cast<uint16_t>(g.sources.size());
+    for (uint16_t id : g.sources) t.words[at++] = id;
+    t.words[at++] = static_cast<uint16_t>(g.dests.size());
+    for (uint16_t id : g.dests) t.words[at++] = id;
+    t.words[at++] = g.kind;
+  }
+  t.words[at] = 0;
   return t;
 }
 constexpr ConversionPathTable INITIAL = makeInitial();

@@ -5,17 +5,7 @@
 
 #include "framework/common/ostype.h"
 #include "platform/list/list.h"
-
-// The shell's number for a format.
-using FormatId = int16_t;
-enum : FormatId {
-  FMT_ID_AS_IS = 1,
-  FMT_ID_TEXT = 2,
-  FMT_ID_TEXT_MAC = 3,
-  FMT_ID_TEXT_PC = 4,
-  FMT_ID_TEXT_ANSI = 5,
-  FMT_ID_WMF = 217,
-};
+#include "shell/formats/format_ids.h"
 
 enum FormatKind : int16_t {
   FMT_KIND_OTHER = 0,  // copied as is only

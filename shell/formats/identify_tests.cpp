@@ -141,57 +141,57 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
   const uint8_t* b = h.bytes;
   switch (id) {
     // Word processing.
-    case 208: return certainIf(n > 128 && at(h, 0, {0x31, 0xBE, 0x00, 0x00, 0x00, 0xAB}));
-    case 201: return certainIf(n > 128 && at(h, 0, {0xDB, 0xA5}));
-    case 102: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00}) && b[3] < 0x23);
-    case 108: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00, 0x23}));
-    case 114: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00}) && b[3] > 0x23);
-    case 207: return certainIf(n > 6 && at(h, 0, {'{', '\\', 'r', 't', 'f'}) && oneOf(b[5], {'1', '0'}));
-    case 206: return certainIf(n > 4 && b[2] == 0xE1 && b[3] == 0x03);
-    case 205:
+    case FMT_ID_WORD_DOS_55: return certainIf(n > 128 && at(h, 0, {0x31, 0xBE, 0x00, 0x00, 0x00, 0xAB}));
+    case FMT_ID_WORD_WIN_2: return certainIf(n > 128 && at(h, 0, {0xDB, 0xA5}));
+    case FMT_ID_WORD_MAC_4: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00}) && b[3] < 0x23);
+    case FMT_ID_WORD_MAC_5: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00, 0x23}));
+    case FMT_ID_WORD_MAC_51: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00}) && b[3] > 0x23);
+    case FMT_ID_RTF: return certainIf(n > 6 && at(h, 0, {'{', '\\', 'r', 't', 'f'}) && oneOf(b[5], {'1', '0'}));
+    case FMT_ID_DCA_RFT: return certainIf(n > 4 && b[2] == 0xE1 && b[3] == 0x03);
+    case FMT_ID_WORDSTAR_6:
       return certainIf(n > 128 && at(h, 0, {0x1D, 0x7D, 0x00, 0x00}) &&
                        oneOf(b[4], {0x60, 0x70, 0x55}));
-    case 209:
+    case FMT_ID_WORKS_DOS:
       if (!(n > 128 && at(h, 0, {0x01, 0xFE}))) return ID_NO;
       return b[3] == 0x00 && oneOf(b[2], {0x00, 0x01}) ? ID_CERTAIN : ID_POSSIBLE;
-    case 210:
+    case FMT_ID_WORKS_WIN_2:
       if (!(n > 128 && at(h, 0, {0x01, 0xFE}))) return ID_NO;
       return (b[3] & 0x1C) == 0x04 && oneOf(b[3] & 0xE0, {0x20, 0x40}) ? ID_CERTAIN : ID_POSSIBLE;
-    case 103: return certainIf(n > 256 && at(h, 0, {0x00, 0x2E, 0x00, 0x2E}));
-    case 115: return certainIf(n > 256 && at(h, 0, {0x00, 0x04, 0x00, 0x04}));
-    case 105:
+    case FMT_ID_MACWRITE_2: return certainIf(n > 256 && at(h, 0, {0x00, 0x2E, 0x00, 0x2E}));
+    case FMT_ID_MACWRITE_PRO: return certainIf(n > 256 && at(h, 0, {0x00, 0x04, 0x00, 0x04}));
+    case FMT_ID_WORKS_MAC_3:
       return certainIf(n > 32 && worksMac(h, 0x09) && at(h, 12, {0, 0, 0, 0, 0}) && b[17] == 0x01);
-    case 112:
+    case FMT_ID_WORKS_MAC_2:
       return certainIf(n > 32 && worksMac(h, 0x08) && at(h, 12, {0, 0, 0, 0, 0}) && b[17] == 0x01);
-    case 215:
+    case FMT_ID_AMI_PRO_3:
       return certainIf(n > 18 &&
                        (at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x0A, 0x09, '4', 0x0D, 0x0A,
                                   '[', 's', 't', 'y', ']'}) ||
                         at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x09, '4', 0x0D,
                                   '[', 's', 't', 'y', ']'})));
-    case 214: return ID_NO;
-    case 211: return certainIf(multiMate(h, 0x00));
-    case 212: return certainIf(multiMate(h, 0x04));
+    case FMT_ID_AMI_PRO_2: return ID_NO;
+    case FMT_ID_MULTIMATE_32: return certainIf(multiMate(h, 0x00));
+    case FMT_ID_MULTIMATE_4: return certainIf(multiMate(h, 0x04));
 
     // The WordPerfect family.
-    case 202:
+    case FMT_ID_WORDPERFECT_5:
       return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x00 &&
                        at(h, 12, {0x00, 0x00}));
-    case 203:
+    case FMT_ID_WORDPERFECT_51:
       return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x01 &&
                        at(h, 12, {0x00, 0x00}));
-    case 239:
+    case FMT_ID_WORDPERFECT_6:
       return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x02) && oneOf(b[11], {0x00, 0x01}));
-    case 106: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] == 0x00);
-    case 107: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] != 0x00);
-    case 116: return certainIf(n > 16 && wordPerfect(h, -1, -1, 0x03) && oneOf(b[11], {0x00, 0x01}));
-    case 238: return certainIf(wordPerfect(h, 0x01, 0x16, 0x01));
-    case 240: return certainIf(wordPerfect(h, 0x01, 0x16, 0x02));
+    case FMT_ID_WORDPERFECT_MAC_2: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] == 0x00);
+    case FMT_ID_WORDPERFECT_MAC_21: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] != 0x00);
+    case FMT_ID_WORDPERFECT_MAC_3: return certainIf(n > 16 && wordPerfect(h, -1, -1, 0x03) && oneOf(b[11], {0x00, 0x01}));
+    case FMT_ID_WPG: return certainIf(wordPerfect(h, 0x01, 0x16, 0x01));
+    case FMT_ID_WPG_2: return certainIf(wordPerfect(h, 0x01, 0x16, 0x02));
 
     // The ClarisWorks family.
-    case 111: return certainIf(clarisWorks(h, 0x01, 0x00, 242));
-    case 307: return certainIf(clarisWorks(h, 0x01, 0x02, 242));
-    case 257: return certainIf(clarisWorks(h, 0x02, 0x00, 248));
+    case FMT_ID_CLARIS_MAC_1: return certainIf(clarisWorks(h, 0x01, 0x00, 242));
+    case FMT_ID_CLARIS_WIN_1: return certainIf(clarisWorks(h, 0x01, 0x02, 242));
+    case FMT_ID_CLARIS_MAC_2: return certainIf(clarisWorks(h, 0x02, 0x00, 248));
 
     // Text.
     case FMT_ID_TEXT: {
@@ -203,56 +203,56 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
     case FMT_ID_TEXT_ANSI: return idTestPcText(h, copyMode);
 
     // Graphics.
-    case 113: return pict(h);
-    case 217: return certainIf(at(h, 0, {0xD7, 0xCD, 0xC6, 0x9A}) || at(h, 0, {0x01, 0x00, 0x09, 0x00}));
-    case 264: return certainIf(at(h, 0, {'B', 'M'}) && at(h, 6, {0, 0, 0, 0}));
-    case 299: return certainIf(n > 16 && b[0] == 0x0A && b[1] <= 0x05 && b[2] == 0x01);
+    case FMT_ID_PICT: return pict(h);
+    case FMT_ID_WMF: return certainIf(at(h, 0, {0xD7, 0xCD, 0xC6, 0x9A}) || at(h, 0, {0x01, 0x00, 0x09, 0x00}));
+    case FMT_ID_BMP: return certainIf(at(h, 0, {'B', 'M'}) && at(h, 6, {0, 0, 0, 0}));
+    case FMT_ID_PCX: return certainIf(n > 16 && b[0] == 0x0A && b[1] <= 0x05 && b[2] == 0x01);
 
     // Spreadsheets.
-    case 226: return idTestBiff(h, 0x0010);
-    case 227: return idTestBiff(h, 0x0020);
-    case 228: return idTestBiff(h, 0x0040);
-    case 229: return idTestBiff(h, 0x0100);
-    case 222: return idTestBiff3(h, 0x0010);
-    case 223: return idTestBiff3(h, 0x0020);
-    case 224: return idTestBiff3(h, 0x0040);
-    case 225: return idTestBiff3(h, 0x0100);
-    case 230: return idTestLotus(h, 0x0404);
-    case 231: return idTestLotus(h, 0x0406);
-    case 247: return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x1A, 0x00, 0x00, 0x10, 0x04}));
-    case 248: return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00, 0x20, 0x51}));
-    case 250:
+    case FMT_ID_EXCEL_4: return idTestBiff(h, 0x0010);
+    case FMT_ID_EXCEL_4_CHART: return idTestBiff(h, 0x0020);
+    case FMT_ID_EXCEL_4_MACRO: return idTestBiff(h, 0x0040);
+    case FMT_ID_EXCEL_4_WORKSPACE: return idTestBiff(h, 0x0100);
+    case FMT_ID_EXCEL_3: return idTestBiff3(h, 0x0010);
+    case FMT_ID_EXCEL_3_CHART: return idTestBiff3(h, 0x0020);
+    case FMT_ID_EXCEL_3_MACRO: return idTestBiff3(h, 0x0040);
+    case FMT_ID_EXCEL_3_WORKSPACE: return idTestBiff3(h, 0x0100);
+    case FMT_ID_LOTUS_WKS: return idTestLotus(h, 0x0404);
+    case FMT_ID_LOTUS_WK1: return idTestLotus(h, 0x0406);
+    case FMT_ID_LOTUS_WK3: return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x1A, 0x00, 0x00, 0x10, 0x04}));
+    case FMT_ID_QUATTRO_PRO_4: return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00, 0x20, 0x51}));
+    case FMT_ID_WORKS_WIN_2_SS:
       return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00, 0x04, 0x04, 0x05, 0x54, 0x02}));
-    case 243:
+    case FMT_ID_WORKS_WIN_3_SS:
       return certainIf(n > 18 && at(h, 0, {0xFF, 0x00, 0x02, 0x00}) && at(h, 6, {0x05, 0x54}) &&
                        (b[10] & 0x01) && (b[11] & 0x4C) != 0);
-    case 262: return certainIf(n > 18 && worksMac(h, 0x08) && b[16] == 0x00 && b[17] == 0x03);
-    case 242: return certainIf(n > 18 && worksMac(h, 0x09) && b[16] == 0x00 && b[17] == 0x03);
-    case 272: return ID_NO;
+    case FMT_ID_WORKS_MAC_2_SS: return certainIf(n > 18 && worksMac(h, 0x08) && b[16] == 0x00 && b[17] == 0x03);
+    case FMT_ID_WORKS_MAC_3_SS: return certainIf(n > 18 && worksMac(h, 0x09) && b[16] == 0x00 && b[17] == 0x03);
+    case FMT_ID_EXCEL_5: return ID_NO;
 
     // Databases.
-    case 251:
+    case FMT_ID_DBASE_2:
       return certainIf(n > 32 && b[0] == 0x02 && b[3] <= 0x63 && b[4] <= 0x0C && b[5] <= 0x1F);
-    case 252: return certainIf(n > 32 && oneOf(b[0], {0x03, 0x83}) && dbaseDate(h));
-    case 253: return certainIf(n > 32 && oneOf(b[0], {0x0B, 0x8B}) && dbaseDate(h));
-    case 254: return certainIf(n > 32 && b[0] == 0xF5 && dbaseDate(h));
-    case 263:
+    case FMT_ID_DBASE_3: return certainIf(n > 32 && oneOf(b[0], {0x03, 0x83}) && dbaseDate(h));
+    case FMT_ID_DBASE_4: return certainIf(n > 32 && oneOf(b[0], {0x0B, 0x8B}) && dbaseDate(h));
+    case FMT_ID_FOXBASE: return certainIf(n > 32 && b[0] == 0xF5 && dbaseDate(h));
+    case FMT_ID_WORKS_MAC_2_DB:
       return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x00, 0x08, 0x00, 0x3A}) && b[17] == 0x02);
-    case 244: return certainIf(n > 18 && worksMac(h, 0x09) && b[17] == 0x02);
-    case 245:
+    case FMT_ID_WORKS_MAC_3_DB: return certainIf(n > 18 && worksMac(h, 0x09) && b[17] == 0x02);
+    case FMT_ID_WORKS_WIN_2_DB:
       return certainIf(n > 18 && at(h, 0, {0x20, 0x54, 0x02, 0x00, 0x00, 0x00, 0x05, 0x54}));
 
     // Formats copied as is only.
-    case 99: return certainIf(n >= 8 && at(h, 0, {'K', 'V', 'W', 0xFF, 'k', 'v', 'w', 0xFF}));
-    case 233: return certainIf(pageMaker(h, 0x04));
-    case 269: return certainIf(pageMaker(h, 0x05));
-    case 236: return certainIf(n >= 128 && at(h, 0, {'<', 'M', 'a', 'k', 'e', 'r', 'F', 'i', 'l', 'e'}));
-    case 237:
+    case FMT_ID_QUORBEL_APP: return certainIf(n >= 8 && at(h, 0, {'K', 'V', 'W', 0xFF, 'k', 'v', 'w', 0xFF}));
+    case FMT_ID_PAGEMAKER_4: return certainIf(pageMaker(h, 0x04));
+    case FMT_ID_PAGEMAKER_5: return certainIf(pageMaker(h, 0x05));
+    case FMT_ID_FRAMEMAKER: return certainIf(n >= 128 && at(h, 0, {'<', 'M', 'a', 'k', 'e', 'r', 'F', 'i', 'l', 'e'}));
+    case FMT_ID_POWERPOINT:
       return certainIf(n >= 128 && ((at(h, 0, {0x0B, 0xAD, 0xDE, 0xED}) && b[6] == 0x00 && b[7] == 0x03) ||
                                     (at(h, 0, {0xED, 0xDE, 0xAD, 0x0B}) && b[4] == 0x03 && b[5] == 0x00)));
-    case 256: return certainIf(n >= 128 && at(h, 4, {'X', 'P', 'R', '3'}));
-    case 234: return certainIf(at(h, 0, {'I', 'I', 0x2A, 0x00}) || at(h, 0, {'M', 'M', 0x00, 0x2A}));
-    case 235: return ID_NO;
+    case FMT_ID_QUARK_XPRESS: return certainIf(n >= 128 && at(h, 4, {'X', 'P', 'R', '3'}));
+    case FMT_ID_TIFF: return certainIf(at(h, 0, {'I', 'I', 0x2A, 0x00}) || at(h, 0, {'M', 'M', 0x00, 0x2A}));
+    case FMT_ID_EPS: return ID_NO;
     case FMT_ID_AS_IS: return ID_POSSIBLE;
     default: return ID_NO;
   }
@@ -294,14 +294,14 @@ int excelBook(IdStreamSource& s) {
 
 int idTestStreams(FormatId id, IdStreamSource& s) {
   switch (id) {
-    case 266: return wordDocument(s, 0x00);
-    case 118: return wordDocument(s, 0x01);
-    case 258: {
+    case FMT_ID_WORD_WIN_6: return wordDocument(s, 0x00);
+    case FMT_ID_WORD_MAC_6: return wordDocument(s, 0x01);
+    case FMT_ID_WORKS_WIN_3: {
       uint8_t b[16];
       return certainIf(streamHead(s, "MN0", b, sizeof b) && b[0] == 0x04 && b[1] == 0xFE);
     }
-    case 246: return worksDatabase(s);
-    case 272: return excelBook(s);
+    case FMT_ID_WORKS_WIN_3_DB: return worksDatabase(s);
+    case FMT_ID_EXCEL_5: return excelBook(s);
     case FMT_ID_AS_IS: return ID_POSSIBLE;
     default: return ID_NO;
   }

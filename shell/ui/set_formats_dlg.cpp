@@ -25,7 +25,6 @@ using namespace usr;
 
 namespace {
 
-constexpr FormatId FMT_ID_LOTUS_WK3 = 247;  // no Macintosh program reads it
 
 // settledKinds: one bit per kind.
 constexpr uint16_t settledBit(int kind) {
@@ -388,7 +387,7 @@ void xlateFillDestList(Wnd dlg, int listId, const FormatEntry* source) {
   int added = 0;
   if (s.destGroup) {
     for (FormatEntry* e : *s.destGroup) {
-      if (e->id == FMT_ID_LOTUS_WK3 && destOnMac()) continue;
+      if (e->id == FMT_ID_LOTUS_WK3 && destOnMac()) continue;  // no Macintosh program reads it
       if (!xlatePairHasPath(source, e)) continue;
       sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(e));
       only = e;

@@ -55,8 +55,8 @@ class LoopTest : public KvwTest {
     ShellState& s = shellState();
     ASSERT_NE(mainFindSelectedFile(), nullptr);
     s.fileControl = fileControl;
-    s.sourceEntry = fmtFindById(fmtSourceGroup(), 266);
-    s.destEntry = fmtFindById(fmtPcGroup(), 203);
+    s.sourceEntry = fmtFindById(fmtSourceGroup(), FMT_ID_WORD_WIN_6);
+    s.destEntry = fmtFindById(fmtPcGroup(), FMT_ID_WORDPERFECT_51);
     ASSERT_NE(s.sourceEntry, nullptr);
     ASSERT_NE(s.destEntry, nullptr);
     s.conversionKind = CONV_WP;
