@@ -57,7 +57,7 @@ int16_t cnvCallEntry(const char* library, const char* entry, const char* input, 
   return result;
 }
 
-void cnvReportError(int16_t code, const char* input, const char* output, const char* entry) {
+void cnvReportError(int16_t code, [[maybe_unused]] const char* input, const char* output, const char* entry) {
   const ShellState& s = shellState();
   const char* log = s.logPath.c_str();
   std::string drive = cnvDriveOf(output);

@@ -108,39 +108,15 @@ int pict(const IdHead& h) {
   return ID_NO;
 }
 
-}  // namespace
+// The byte tests by family: each answers NOT_THIS_FAMILY for the ids of
+// the others.
+constexpr int NOT_THIS_FAMILY = -1;
 
-int idTestPcText(const IdHead& head, uint16_t copyMode) {
-  TextCounts t = countText(head);
-  return textAnswer(mostlyPlain(t) && t.returns == t.lineFeeds, copyMode);
-}
-
-int idTestMacText(const IdHead& head, uint16_t copyMode) {
-  TextCounts t = countText(head);
-  return textAnswer(mostlyPlain(t) && t.lineFeeds == 0, copyMode);
-}
-
-int idTestBiff(const IdHead& h, uint16_t docType) {
-  return certainIf(h.count > 16 && at(h, 0, {0x09, 0x04, 0x06, 0x00, 0x00, 0x00}) &&
-                   at(h, 6, {static_cast<uint8_t>(docType), static_cast<uint8_t>(docType >> 8)}));
-}
-
-int idTestBiff3(const IdHead& h, uint16_t docType) {
-  return certainIf(h.count > 16 && at(h, 0, {0x09, 0x02, 0x06, 0x00, 0x00, 0x00}) &&
-                   at(h, 6, {static_cast<uint8_t>(docType), static_cast<uint8_t>(docType >> 8)}));
-}
-
-int idTestLotus(const IdHead& h, uint16_t version) {
-  return certainIf(h.count > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00}) &&
-                   at(h, 4, {static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8)}) &&
-                   at(h, 6, {0x06, 0x00, 0x08}));
-}
-
-int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
+// Word processing.
+int wordProcessingBytes(FormatId id, const IdHead& h) {
   const int16_t n = h.count;
   const uint8_t* b = h.bytes;
   switch (id) {
-    // Word processing.
     case FMT_ID_WORD_DOS_55: return certainIf(n > 128 && at(h, 0, {0x31, 0xBE, 0x00, 0x00, 0x00, 0xAB}));
     case FMT_ID_WORD_WIN_2: return certainIf(n > 128 && at(h, 0, {0xDB, 0xA5}));
     case FMT_ID_WORD_MAC_4: return certainIf(n > 256 && at(h, 0, {0xFE, 0x37, 0x00}) && b[3] < 0x23);
@@ -172,8 +148,15 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
     case FMT_ID_AMI_PRO_2: return ID_NO;
     case FMT_ID_MULTIMATE_32: return certainIf(multiMate(h, 0x00));
     case FMT_ID_MULTIMATE_4: return certainIf(multiMate(h, 0x04));
+    default: return NOT_THIS_FAMILY;
+  }
+}
 
-    // The WordPerfect family.
+// The WordPerfect family.
+int wordPerfectBytes(FormatId id, const IdHead& h) {
+  const int16_t n = h.count;
+  const uint8_t* b = h.bytes;
+  switch (id) {
     case FMT_ID_WORDPERFECT_5:
       return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x00 &&
                        at(h, 12, {0x00, 0x00}));
@@ -187,28 +170,38 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
     case FMT_ID_WORDPERFECT_MAC_3: return certainIf(n > 16 && wordPerfect(h, -1, -1, 0x03) && oneOf(b[11], {0x00, 0x01}));
     case FMT_ID_WPG: return certainIf(wordPerfect(h, 0x01, 0x16, 0x01));
     case FMT_ID_WPG_2: return certainIf(wordPerfect(h, 0x01, 0x16, 0x02));
+    default: return NOT_THIS_FAMILY;
+  }
+}
 
-    // The ClarisWorks family.
+// The ClarisWorks family.
+int clarisWorksBytes(FormatId id, const IdHead& h) {
+  switch (id) {
     case FMT_ID_CLARIS_MAC_1: return certainIf(clarisWorks(h, 0x01, 0x00, 242));
     case FMT_ID_CLARIS_WIN_1: return certainIf(clarisWorks(h, 0x01, 0x02, 242));
     case FMT_ID_CLARIS_MAC_2: return certainIf(clarisWorks(h, 0x02, 0x00, 248));
+    default: return NOT_THIS_FAMILY;
+  }
+}
 
-    // Text.
-    case FMT_ID_TEXT: {
-      int r = idTestPcText(h, copyMode);
-      return r != ID_NO ? r : idTestMacText(h, copyMode);
-    }
-    case FMT_ID_TEXT_MAC: return idTestMacText(h, copyMode);
-    case FMT_ID_TEXT_PC:
-    case FMT_ID_TEXT_ANSI: return idTestPcText(h, copyMode);
-
-    // Graphics.
+// Graphics.
+int graphicsBytes(FormatId id, const IdHead& h) {
+  const int16_t n = h.count;
+  const uint8_t* b = h.bytes;
+  switch (id) {
     case FMT_ID_PICT: return pict(h);
     case FMT_ID_WMF: return certainIf(at(h, 0, {0xD7, 0xCD, 0xC6, 0x9A}) || at(h, 0, {0x01, 0x00, 0x09, 0x00}));
     case FMT_ID_BMP: return certainIf(at(h, 0, {'B', 'M'}) && at(h, 6, {0, 0, 0, 0}));
     case FMT_ID_PCX: return certainIf(n > 16 && b[0] == 0x0A && b[1] <= 0x05 && b[2] == 0x01);
+    default: return NOT_THIS_FAMILY;
+  }
+}
 
-    // Spreadsheets.
+// Spreadsheets.
+int spreadsheetBytes(FormatId id, const IdHead& h) {
+  const int16_t n = h.count;
+  const uint8_t* b = h.bytes;
+  switch (id) {
     case FMT_ID_EXCEL_4: return idTestBiff(h, 0x0010);
     case FMT_ID_EXCEL_4_CHART: return idTestBiff(h, 0x0020);
     case FMT_ID_EXCEL_4_MACRO: return idTestBiff(h, 0x0040);
@@ -229,8 +222,15 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
     case FMT_ID_WORKS_MAC_2_SS: return certainIf(n > 18 && worksMac(h, 0x08) && b[16] == 0x00 && b[17] == 0x03);
     case FMT_ID_WORKS_MAC_3_SS: return certainIf(n > 18 && worksMac(h, 0x09) && b[16] == 0x00 && b[17] == 0x03);
     case FMT_ID_EXCEL_5: return ID_NO;
+    default: return NOT_THIS_FAMILY;
+  }
+}
 
-    // Databases.
+// Databases.
+int databaseBytes(FormatId id, const IdHead& h) {
+  const int16_t n = h.count;
+  const uint8_t* b = h.bytes;
+  switch (id) {
     case FMT_ID_DBASE_2:
       return certainIf(n > 32 && b[0] == 0x02 && b[3] <= 0x63 && b[4] <= 0x0C && b[5] <= 0x1F);
     case FMT_ID_DBASE_3: return certainIf(n > 32 && oneOf(b[0], {0x03, 0x83}) && dbaseDate(h));
@@ -241,8 +241,15 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
     case FMT_ID_WORKS_MAC_3_DB: return certainIf(n > 18 && worksMac(h, 0x09) && b[17] == 0x02);
     case FMT_ID_WORKS_WIN_2_DB:
       return certainIf(n > 18 && at(h, 0, {0x20, 0x54, 0x02, 0x00, 0x00, 0x00, 0x05, 0x54}));
+    default: return NOT_THIS_FAMILY;
+  }
+}
 
-    // Formats copied as is only.
+// Formats copied as they are only, and As Is itself.
+int asIsOnlyBytes(FormatId id, const IdHead& h) {
+  const int16_t n = h.count;
+  const uint8_t* b = h.bytes;
+  switch (id) {
     case FMT_ID_QUORBEL_APP: return certainIf(n >= 8 && at(h, 0, {'K', 'V', 'W', 0xFF, 'k', 'v', 'w', 0xFF}));
     case FMT_ID_PAGEMAKER_4: return certainIf(pageMaker(h, 0x04));
     case FMT_ID_PAGEMAKER_5: return certainIf(pageMaker(h, 0x05));
@@ -254,8 +261,57 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
     case FMT_ID_TIFF: return certainIf(at(h, 0, {'I', 'I', 0x2A, 0x00}) || at(h, 0, {'M', 'M', 0x00, 0x2A}));
     case FMT_ID_EPS: return ID_NO;
     case FMT_ID_AS_IS: return ID_POSSIBLE;
-    default: return ID_NO;
+    default: return NOT_THIS_FAMILY;
   }
+}
+
+}  // namespace
+
+int idTestPcText(const IdHead& head, uint16_t copyMode) {
+  TextCounts t = countText(head);
+  return textAnswer(mostlyPlain(t) && t.returns == t.lineFeeds, copyMode);
+}
+
+int idTestMacText(const IdHead& head, uint16_t copyMode) {
+  TextCounts t = countText(head);
+  return textAnswer(mostlyPlain(t) && t.lineFeeds == 0, copyMode);
+}
+
+int idTestBiff(const IdHead& h, uint16_t docType) {
+  return certainIf(h.count > 16 && at(h, 0, {0x09, 0x04, 0x06, 0x00, 0x00, 0x00}) &&
+                   at(h, 6, {static_cast<uint8_t>(docType), static_cast<uint8_t>(docType >> 8)}));
+}
+
+int idTestBiff3(const IdHead& h, uint16_t docType) {
+  return certainIf(h.count > 16 && at(h, 0, {0x09, 0x02, 0x06, 0x00, 0x00, 0x00}) &&
+                   at(h, 6, {static_cast<uint8_t>(docType), static_cast<uint8_t>(docType >> 8)}));
+}
+
+int idTestLotus(const IdHead& h, uint16_t version) {
+  return certainIf(h.count > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00}) &&
+                   at(h, 4, {static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8)}) &&
+                   at(h, 6, {0x06, 0x00, 0x08}));
+}
+
+int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
+  // The text tests are the ones the copy mode changes.
+  switch (id) {
+    case FMT_ID_TEXT: {
+      int r = idTestPcText(h, copyMode);
+      return r != ID_NO ? r : idTestMacText(h, copyMode);
+    }
+    case FMT_ID_TEXT_MAC: return idTestMacText(h, copyMode);
+    case FMT_ID_TEXT_PC:
+    case FMT_ID_TEXT_ANSI: return idTestPcText(h, copyMode);
+    default: break;
+  }
+  using FamilyTest = int (*)(FormatId, const IdHead&);
+  for (FamilyTest test : {wordProcessingBytes, wordPerfectBytes, clarisWorksBytes, graphicsBytes,
+                          spreadsheetBytes, databaseBytes, asIsOnlyBytes}) {
+    int answer = test(id, h);
+    if (answer != NOT_THIS_FAMILY) return answer;
+  }
+  return ID_NO;
 }
 
 namespace {

@@ -149,17 +149,8 @@ void showHelp(Wnd wnd) {
   winHelp(wnd, path.c_str(), HELP_INDEX, 0);
 }
 
-}  // namespace
-
-void mainStartQueue(Wnd wnd) {
-  if (!copyEnabled(wnd)) return;
-  ShellState& s = shellState();
-  s.selectedCount = static_cast<uint16_t>(selectedCount(sourceFiles()));
-  postMessage(wnd, WM_QUEUE_STEP, (s.copyMode & COPY_MODE_AS_IS) ? QSTEP_IDENTIFY : QSTEP_SET_FORMATS);
-}
-
-void mainCommand(Wnd wnd, unsigned id, unsigned code) {
-  const bool leftSource = shellState().leftIsSource;
+// The menu's commands (their accelerators too); false for any other id.
+bool menuCommand(Wnd wnd, unsigned id) {
   switch (id) {
     case CMD_ABOUT:
       dialogBox(DLG_ABOUT, wnd, ABOUT);
@@ -211,6 +202,17 @@ void mainCommand(Wnd wnd, unsigned id, unsigned code) {
     case CMD_CREATE_DIR:
       createDirectory(wnd);
       break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The main window's controls: the direction button, the panes' lists and
+// buttons, the copy button and the copy mode.
+void controlCommand(Wnd wnd, unsigned id, unsigned code) {
+  const bool leftSource = shellState().leftIsSource;
+  switch (id) {
     case IDC_DIRECTION:
       mainChangeDirection(wnd, IDC_COPY);
       mainUpdateButtons(wnd);
@@ -251,6 +253,19 @@ void mainCommand(Wnd wnd, unsigned id, unsigned code) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+void mainStartQueue(Wnd wnd) {
+  if (!copyEnabled(wnd)) return;
+  ShellState& s = shellState();
+  s.selectedCount = static_cast<uint16_t>(selectedCount(sourceFiles()));
+  postMessage(wnd, WM_QUEUE_STEP, (s.copyMode & COPY_MODE_AS_IS) ? QSTEP_IDENTIFY : QSTEP_SET_FORMATS);
+}
+
+void mainCommand(Wnd wnd, unsigned id, unsigned code) {
+  if (!menuCommand(wnd, id)) controlCommand(wnd, id, code);
 }
 
 FileItem* mainFindSelectedFile() {

@@ -172,7 +172,7 @@ void showFileLines(Wnd dlg) {
 
 // The preferred destination of the source's kind, or the one chosen last
 // in this run: true when that settles the pair without showing the dialog.
-bool settleFromSlots(Wnd dlg) {
+bool settleFromSlots() {
   ShellState& s = shellState();
   const FormatEntry* source = s.sourceEntry;
   int slot = source ? fmtKindSlot(source->kind) : -1;
@@ -216,7 +216,7 @@ void initDialog(Wnd dlg) {
     return;
   }
   xlateFillSourceList(dlg, sourceListId(), nullptr);
-  if (settleFromSlots(dlg)) {
+  if (settleFromSlots()) {
     endDialog(dlg, 0);
     return;
   }
