@@ -11,9 +11,9 @@
 
 #include "fuzz/harness.h"
 #include "platform/kernel/directories.h"
-#include "shell/format_table.h"
-#include "shell/identify.h"
-#include "shell/state_bits.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/identify.h"
 
 namespace {
 

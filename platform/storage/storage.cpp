@@ -1,8 +1,10 @@
 #include "platform/storage/storage.h"
 
 #include <time.h>
+#include <cstring>
 
 #include "platform/kernel/dospath.h"
+#include "platform/storage/cfbformat.h"
 #include "platform/storage/document.h"
 
 namespace kvstg {
@@ -271,6 +273,11 @@ uint64_t currentFileTime() {
   constexpr uint64_t EPOCH_1601_TO_1970 = 11644473600ull;
   return (static_cast<uint64_t>(ts.tv_sec) + EPOCH_1601_TO_1970) * 10000000ull +
          static_cast<uint64_t>(ts.tv_nsec) / 100;
+}
+
+bool isCompoundSignature(std::span<const uint8_t> bytes) {
+  return bytes.size() >= sizeof cfb::SIGNATURE &&
+         std::memcmp(bytes.data(), cfb::SIGNATURE, sizeof cfb::SIGNATURE) == 0;
 }
 
 }  // namespace kvstg

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,5 +136,8 @@ Status openHostFile(const std::string& hostPath, uint32_t mode, Storage** root);
 
 // The time now, as element times count it.
 uint64_t currentFileTime();
+
+// Whether bytes begin with the compound-file signature D0 CF 11 E0 A1 B1 1A E1.
+bool isCompoundSignature(std::span<const uint8_t> bytes);
 
 }  // namespace kvstg

@@ -5,16 +5,17 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/settings.h"
-#include "shell/binding.h"
-#include "shell/cnv_codes.h"
-#include "shell/cnv_roads.h"
-#include "shell/format_table.h"
-#include "shell/formatter.h"
-#include "shell/shell_state.h"
-#include "shell/status.h"
-#include "shell/temp_files.h"
+#include "shell/convert/binding.h"
+#include "shell/convert/cnv_codes.h"
+#include "shell/convert/cnv_roads.h"
+#include "shell/convert/formatter.h"
+#include "shell/convert/status.h"
+#include "shell/convert/temp_files.h"
+#include "shell/convert/variants.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_table.h"
 #include "shell/tests/engine_fixture.h"
-#include "shell/variants.h"
 
 namespace {
 
@@ -47,9 +48,18 @@ struct WpCase {
 
 TEST_F(BindingTest, WordProcessingVariantsByTheTableAndNothingLeftOver) {
   const WpCase cases[] = {
-      {3, 207, 1, 0}, {4, 207, 2, 0}, {5, 207, 3, 0}, {207, 3, 0, 1},   {207, 118, 0, 1},
-      {207, 4, 0, 2}, {207, 5, 0, 3}, {207, 266, 0, 3}, {207, 111, 0, 256}, {207, 257, 0, 512},
-      {207, 307, 0, 258}, {207, 208, 0, 0},
+      {FMT_ID_TEXT_MAC, FMT_ID_RTF, 1, 0},
+      {FMT_ID_TEXT_PC, FMT_ID_RTF, 2, 0},
+      {FMT_ID_TEXT_ANSI, FMT_ID_RTF, 3, 0},
+      {FMT_ID_RTF, FMT_ID_TEXT_MAC, 0, 1},
+      {FMT_ID_RTF, FMT_ID_WORD_MAC_6, 0, 1},
+      {FMT_ID_RTF, FMT_ID_TEXT_PC, 0, 2},
+      {FMT_ID_RTF, FMT_ID_TEXT_ANSI, 0, 3},
+      {FMT_ID_RTF, FMT_ID_WORD_WIN_6, 0, 3},
+      {FMT_ID_RTF, FMT_ID_CLARIS_MAC_1, 0, 256},
+      {FMT_ID_RTF, FMT_ID_CLARIS_MAC_2, 0, 512},
+      {FMT_ID_RTF, FMT_ID_CLARIS_WIN_1, 0, 258},
+      {FMT_ID_RTF, FMT_ID_WORD_DOS_55, 0, 0},
   };
   ConversionBlock block{};
   for (const WpCase& c : cases) {
@@ -69,11 +79,20 @@ struct SheetCase {
 
 TEST_F(BindingTest, SpreadsheetAndDatabaseVariants) {
   const SheetCase cases[] = {
-      {226, 259, true, 0, 0x4D530001u},  {226, 259, false, 0, 1},         {253, 277, true, 1024, 0x4D530001u},
-      {252, 253, true, 0, 1024},         {246, 246, false, 9, 9},         {226, 242, false, 0, 9},
-      {226, 262, false, 0, 8},           {226, 230, true, 0, 2},          {226, 231, true, 0, 2},
-      {226, 250, true, 0, 3},            {226, 280, true, 0, 4},          {226, 260, true, 0, 0x4D530003u},
-      {252, 278, false, 0, 3},           {231, 226, true, 0, 0},
+      {FMT_ID_EXCEL_4, FMT_ID_CSV_SS, true, 0, 0x4D530001u},
+      {FMT_ID_EXCEL_4, FMT_ID_CSV_SS, false, 0, 1},
+      {FMT_ID_DBASE_4, FMT_ID_CSV_DB, true, 1024, 0x4D530001u},
+      {FMT_ID_DBASE_3, FMT_ID_DBASE_4, true, 0, 1024},
+      {FMT_ID_WORKS_WIN_3_DB, FMT_ID_WORKS_WIN_3_DB, false, 9, 9},
+      {FMT_ID_EXCEL_4, FMT_ID_WORKS_MAC_3_SS, false, 0, 9},
+      {FMT_ID_EXCEL_4, FMT_ID_WORKS_MAC_2_SS, false, 0, 8},
+      {FMT_ID_EXCEL_4, FMT_ID_LOTUS_WKS, true, 0, 2},
+      {FMT_ID_EXCEL_4, FMT_ID_LOTUS_WK1, true, 0, 2},
+      {FMT_ID_EXCEL_4, FMT_ID_WORKS_WIN_2_SS, true, 0, 3},
+      {FMT_ID_EXCEL_4, FMT_ID_WORKS_DOS_SS, true, 0, 4},
+      {FMT_ID_EXCEL_4, FMT_ID_TAB_SS, true, 0, 0x4D530003u},
+      {FMT_ID_DBASE_3, FMT_ID_TAB_DB, false, 0, 3},
+      {FMT_ID_LOTUS_WK1, FMT_ID_EXCEL_4, true, 0, 0},
   };
   ConversionBlock block{};
   for (const SheetCase& c : cases) {
@@ -115,8 +134,8 @@ TEST_F(BindingTest, EntriesAreCalledFromTheProgramDirectoryOnly) {
 TEST_F(BindingTest, ReportLinesForMissingLibrariesAndFullDisks) {
   fmtBuildTable(shellState().programDir, "");
   ShellState& s = shellState();
-  s.sourceEntry = fmtFindById(fmtSourceGroup(), 113);
-  s.destEntry = fmtFindById(fmtPcGroup(), 238);
+  s.sourceEntry = fmtFindById(fmtSourceGroup(), FMT_ID_PICT);
+  s.destEntry = fmtFindById(fmtPcGroup(), FMT_ID_WPG);
   struct Case {
     int16_t code;
     const char* entry;
@@ -164,9 +183,9 @@ TEST_F(BindingTest, StatusCallbackPutsTwoGraphicsStepsOnOneBar) {
   s.paused = true;
   EXPECT_EQ(XLSTATUS(nullptr, 40), 0);
   EXPECT_FALSE(s.paused);
-  s.graphicsStep = 1;
+  s.graphicsStep = GRAPHICS_TO_METAFILE;
   XLSTATUS(nullptr, 100);
-  s.graphicsStep = 2;
+  s.graphicsStep = GRAPHICS_FROM_METAFILE;
   XLSTATUS(nullptr, 0);
   XLSTATUS(nullptr, 100);
   EXPECT_EQ(shown, (std::vector<int16_t>{40, 50, 50, 100}));
@@ -176,28 +195,28 @@ TEST_F(BindingTest, StatusCallbackPutsTwoGraphicsStepsOnOneBar) {
 }
 
 TEST_F(BindingTest, GraphicsRoutesAndTheirLibraries) {
-  EXPECT_EQ(cnvGraphicsRouteAllowed(113, 238), 1);
-  EXPECT_EQ(cnvGraphicsRouteAllowed(264, 240), 1);
-  EXPECT_EQ(cnvGraphicsRouteAllowed(299, 264), 0);
-  EXPECT_EQ(cnvGraphicsRouteAllowed(238, 299), 0);
+  EXPECT_EQ(cnvGraphicsRouteAllowed(FMT_ID_PICT, FMT_ID_WPG), 1);
+  EXPECT_EQ(cnvGraphicsRouteAllowed(FMT_ID_BMP, FMT_ID_WPG_2), 1);
+  EXPECT_EQ(cnvGraphicsRouteAllowed(FMT_ID_PCX, FMT_ID_BMP), 0);
+  EXPECT_EQ(cnvGraphicsRouteAllowed(FMT_ID_WPG, FMT_ID_PCX), 0);
   fmtBuildTable(shellState().programDir, "");
   ShellState& s = shellState();
   writeWholeFile(pc("pic.pct"), "PICTURE BYTES");
   // PCX to Windows Bitmap: no route, nothing loaded.
-  s.sourceEntry = fmtFindById(fmtSourceGroup(), 299);
-  s.destEntry = fmtFindById(fmtSourceGroup(), 264);
+  s.sourceEntry = fmtFindById(fmtSourceGroup(), FMT_ID_PCX);
+  s.destEntry = fmtFindById(fmtSourceGroup(), FMT_ID_BMP);
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.PCT", "D:\\PIC.BMP"), CNV_ERR_NO_PATH);
   // A side that is the metafile: the one library named from both base codes.
-  s.sourceEntry = fmtFindById(fmtSourceGroup(), 217);
-  s.destEntry = fmtFindById(fmtMacGroup(), 113);
+  s.sourceEntry = fmtFindById(fmtSourceGroup(), FMT_ID_WMF);
+  s.destEntry = fmtFindById(fmtMacGroup(), FMT_ID_PICT);
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.WMF", "D:\\PIC.PCT"), CNV_ERR_DLL_MISSING);
   install(KV_SHELL_TEST_MODULES "/gfxtest.so", "wmf2pict.so");
   writeWholeFile(pc("pic.wmf"), "METAFILE");
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.WMF", "D:\\OUT.PCT"), 0);
   EXPECT_EQ(readWholeFileBytes(pc("OUT.PCT")), textBytes("METAFILE"));
   // Two steps: PICT to the metafile, the metafile to WordPerfect Graphics.
-  s.sourceEntry = fmtFindById(fmtSourceGroup(), 113);
-  s.destEntry = fmtFindById(fmtPcGroup(), 238);
+  s.sourceEntry = fmtFindById(fmtSourceGroup(), FMT_ID_PICT);
+  s.destEntry = fmtFindById(fmtPcGroup(), FMT_ID_WPG);
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.PCT", "D:\\PIC.WPG"), CNV_ERR_DLL_MISSING);
   EXPECT_NE(log().find("The PICT to WordPerfect Graphics translator is missing or damaged"), std::string::npos);
   install(KV_SHELL_TEST_MODULES "/gfxtest.so", "pict2wmf.so");
@@ -209,7 +228,7 @@ TEST_F(BindingTest, GraphicsRoutesAndTheirLibraries) {
   EXPECT_EQ(readWholeFileBytes(pc("PIC.WPG")), textBytes("PICTURE BYTES"));
   EXPECT_EQ(shown, (std::vector<int16_t>{0, 25, 50, 50, 75, 100}));
   EXPECT_FALSE(entryExists(std::string(tempPath(TEMP_QX4))));
-  EXPECT_EQ(s.graphicsStep, 0);
+  EXPECT_EQ(s.graphicsStep, GRAPHICS_ONE_STEP);
   // Stopped in the first step: the metafile goes, the result is -128.
   cnvSetStatusHook([&](int16_t p) { s.abortCode = p >= 25 ? -128 : 0; });
   EXPECT_EQ(cnvGraphics(nullptr, "D:\\PIC.PCT", "D:\\STOP.WPG"), -128);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/conversion_paths.h"
-#include "shell/format_entry.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_entry.h"
 
 namespace {
 
@@ -20,80 +20,85 @@ TEST_F(ConversionPathTest, PairsFindTheKindOfTheFirstGroupThatHoldsThem) {
     uint16_t kind;
   };
   const Case cases[] = {
-      {207, 4, CONV_WP},        // RTF to Text (IBM PC)
-      {3, 4, CONV_TEXT},        // a text pair is a text copy, never a conversion
-      {3, 3, CONV_TEXT},
-      {2, 5, CONV_TEXT},
-      {226, 259, CONV_SS},      // Excel 4.0 to comma values as a spreadsheet
-      {252, 277, CONV_DB},      // dBase III to comma values as a database
-      {226, 277, 0},
-      {251, 252, CONV_DB},
-      {263, 1, CONV_AS_IS},     // Works Mac 2.0 DB: copied as is only
-      {263, 244, 0},
-      {222, 1, CONV_AS_IS},
-      {1, 1, CONV_AS_IS},       // As Is reaches only itself
-      {1, 207, 0},
-      {299, 281, CONV_GRAPHICS},
-      {217, 217, CONV_GRAPHICS},
-      {264, 264, 0},            // Windows Bitmap is a graphics source only
+      {FMT_ID_RTF, FMT_ID_TEXT_PC, CONV_WP},
+      {FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC, CONV_TEXT},  // a text pair is a text copy, never a conversion
+      {FMT_ID_TEXT_MAC, FMT_ID_TEXT_MAC, CONV_TEXT},
+      {FMT_ID_TEXT, FMT_ID_TEXT_ANSI, CONV_TEXT},
+      {FMT_ID_EXCEL_4, FMT_ID_CSV_SS, CONV_SS},
+      {FMT_ID_DBASE_3, FMT_ID_CSV_DB, CONV_DB},
+      {FMT_ID_EXCEL_4, FMT_ID_CSV_DB, 0},
+      {FMT_ID_DBASE_2, FMT_ID_DBASE_3, CONV_DB},
+      {FMT_ID_WORKS_MAC_2_DB, FMT_ID_AS_IS, CONV_AS_IS},  // copied as is only
+      {FMT_ID_WORKS_MAC_2_DB, FMT_ID_WORKS_MAC_3_DB, 0},
+      {FMT_ID_EXCEL_3, FMT_ID_AS_IS, CONV_AS_IS},
+      {FMT_ID_AS_IS, FMT_ID_AS_IS, CONV_AS_IS},  // As Is reaches only itself
+      {FMT_ID_AS_IS, FMT_ID_RTF, 0},
+      {FMT_ID_PCX, 281, CONV_GRAPHICS},
+      {FMT_ID_WMF, FMT_ID_WMF, CONV_GRAPHICS},
+      {FMT_ID_BMP, FMT_ID_BMP, 0},  // Windows Bitmap is a graphics source only
       {311, 265, CONV_WP},      // ids without entries still stand in the table
       {309, 302, CONV_SS},
       {310, 308, CONV_DB},
-      {0, 1, 0},
+      {0, FMT_ID_AS_IS, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(kind(c.source, c.dest), c.kind) << c.source << " -> " << c.dest;
-  for (int id = 2; id <= 5; ++id) EXPECT_EQ(kind(id, 1), CONV_AS_IS);
+  for (int id = FMT_ID_TEXT; id <= FMT_ID_TEXT_ANSI; ++id)
+    EXPECT_EQ(kind(id, FMT_ID_AS_IS), CONV_AS_IS);
 }
 
 TEST_F(ConversionPathTest, DBaseIIIsNeverADestination) {
-  for (int s : {244, 245, 246, 251, 252, 253, 254, 255}) EXPECT_EQ(kind(s, 251), 0) << s;
+  for (int s : {FMT_ID_WORKS_MAC_3_DB, FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_DBASE_2,
+                FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE, FMT_ID_DBASE_MAC})
+    EXPECT_EQ(kind(s, FMT_ID_DBASE_2), 0) << s;
 }
 
 TEST_F(ConversionPathTest, AbsentEntriesFindNoPath) {
   FormatEntry a, b;
-  a.id = 207;
-  b.id = 4;
+  a.id = FMT_ID_RTF;
+  b.id = FMT_ID_TEXT_PC;
   EXPECT_EQ(convPathFindKind(t, &a, &b), CONV_WP);
   EXPECT_EQ(convPathFindKind(t, nullptr, &b), 0);
   EXPECT_EQ(convPathFindKind(t, &a, nullptr), 0);
 }
 
 TEST_F(ConversionPathTest, BlankingOneSideKeepsTheOtherAndTheCopyRoads) {
-  EXPECT_EQ(convPathDropWpDest(t, 207), 1);
-  EXPECT_EQ(convPathDropWpDest(t, 207), 0);  // already gone
-  EXPECT_EQ(kind(201, 207), 0);
-  EXPECT_EQ(kind(207, 201), CONV_WP);
-  EXPECT_EQ(kind(207, 1), CONV_AS_IS);
+  EXPECT_EQ(convPathDropWpDest(t, FMT_ID_RTF), 1);
+  EXPECT_EQ(convPathDropWpDest(t, FMT_ID_RTF), 0);  // already gone
+  EXPECT_EQ(kind(FMT_ID_WORD_WIN_2, FMT_ID_RTF), 0);
+  EXPECT_EQ(kind(FMT_ID_RTF, FMT_ID_WORD_WIN_2), CONV_WP);
+  EXPECT_EQ(kind(FMT_ID_RTF, FMT_ID_AS_IS), CONV_AS_IS);
 
-  convPathDropWpSource(t, 4);
-  EXPECT_EQ(kind(4, 207), 0);
-  EXPECT_EQ(kind(4, 3), CONV_TEXT);  // the text group is never blanked
-  EXPECT_EQ(kind(4, 1), CONV_AS_IS);
-  EXPECT_EQ(kind(207, 4), CONV_WP);
+  convPathDropWpSource(t, FMT_ID_TEXT_PC);
+  EXPECT_EQ(kind(FMT_ID_TEXT_PC, FMT_ID_RTF), 0);
+  EXPECT_EQ(kind(FMT_ID_TEXT_PC, FMT_ID_TEXT_MAC), CONV_TEXT);  // the text group is never blanked
+  EXPECT_EQ(kind(FMT_ID_TEXT_PC, FMT_ID_AS_IS), CONV_AS_IS);
+  EXPECT_EQ(kind(FMT_ID_RTF, FMT_ID_TEXT_PC), CONV_WP);
 }
 
 TEST_F(ConversionPathTest, EachDropTouchesOnlyItsRoads) {
-  // 254 stands in the database group on both sides; dropping it as a
+  // FoxBase stands in the database group on both sides; dropping it as a
   // spreadsheet/database source leaves it a destination.
-  convPathDropSsdbSource(t, 254);
-  EXPECT_EQ(kind(254, 252), 0);
-  EXPECT_EQ(kind(252, 254), CONV_DB);
-  EXPECT_EQ(convPathDropSsdbDest(t, 259), 1);
-  EXPECT_EQ(kind(226, 259), 0);
-  EXPECT_EQ(convPathDropSsdbDest(t, 259), 0);
+  convPathDropSsdbSource(t, FMT_ID_FOXBASE);
+  EXPECT_EQ(kind(FMT_ID_FOXBASE, FMT_ID_DBASE_3), 0);
+  EXPECT_EQ(kind(FMT_ID_DBASE_3, FMT_ID_FOXBASE), CONV_DB);
+  EXPECT_EQ(convPathDropSsdbDest(t, FMT_ID_CSV_SS), 1);
+  EXPECT_EQ(kind(FMT_ID_EXCEL_4, FMT_ID_CSV_SS), 0);
+  EXPECT_EQ(convPathDropSsdbDest(t, FMT_ID_CSV_SS), 0);
 
   // 281 stands twice among the graphics destinations: both go.
   EXPECT_EQ(convPathDropGrDest(t, 281), 1);
-  EXPECT_EQ(kind(299, 281), 0);
-  convPathDropGrSource(t, 299);
-  EXPECT_EQ(kind(299, 217), 0);
-  EXPECT_EQ(kind(299, 1), CONV_AS_IS);
-  EXPECT_EQ(convPathDropWpDest(t, 226), 0);  // not a word-processing id
-  EXPECT_EQ(kind(230, 226), CONV_SS);
+  EXPECT_EQ(kind(FMT_ID_PCX, 281), 0);
+  convPathDropGrSource(t, FMT_ID_PCX);
+  EXPECT_EQ(kind(FMT_ID_PCX, FMT_ID_WMF), 0);
+  EXPECT_EQ(kind(FMT_ID_PCX, FMT_ID_AS_IS), CONV_AS_IS);
+  EXPECT_EQ(convPathDropWpDest(t, FMT_ID_EXCEL_4), 0);  // not a word-processing id
+  EXPECT_EQ(kind(FMT_ID_LOTUS_WKS, FMT_ID_EXCEL_4), CONV_SS);
 }
 
 TEST_F(ConversionPathTest, BlankingKeepsTheTableShape) {
-  for (int id : {2, 3, 4, 5, 103, 207, 226, 281, 1}) {
+  const int dropped[] = {FMT_ID_TEXT, FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI, FMT_ID_MACWRITE_2,
+                         FMT_ID_RTF, FMT_ID_EXCEL_4, 281, FMT_ID_AS_IS};
+  for (int id : dropped) {
     convPathDropWpSource(t, static_cast<FormatId>(id));
     convPathDropWpDest(t, static_cast<FormatId>(id));
     convPathDropGrSource(t, static_cast<FormatId>(id));
@@ -115,8 +120,8 @@ TEST_F(ConversionPathTest, BlankingKeepsTheTableShape) {
   }
   EXPECT_EQ(groups, 7);
   EXPECT_EQ(at, CONV_PATH_WORDS - 1);
-  EXPECT_EQ(kind(1, 1), CONV_AS_IS);
-  EXPECT_EQ(kind(3, 4), CONV_TEXT);
+  EXPECT_EQ(kind(FMT_ID_AS_IS, FMT_ID_AS_IS), CONV_AS_IS);
+  EXPECT_EQ(kind(FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC), CONV_TEXT);
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "platform/kernel/directories.h"
-#include "shell/binding.h"
-#include "shell/conversion_paths.h"
-#include "shell/convert.h"
-#include "shell/dirlist.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
-#include "shell/status.h"
-#include "shell/temp_files.h"
+#include "shell/convert/binding.h"
+#include "shell/convert/convert.h"
+#include "shell/convert/status.h"
+#include "shell/convert/temp_files.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/panes.h"
 #include "shell/tests/engine_fixture.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST_F(ConvertTest, AResultThatIsItsSourceIsRefusedHoweverItIsSpelt) {
   // The same directory reached through a second drive letter.
   setEnv("KALVEX_DRIVES", "C=/;D=" + root_ + "/pc;E=" + root_ + "/pc");
   start();
-  pcPanes("src", "", "keep.txt", 4, FMT_ID_AS_IS);
+  pcPanes("src", "", "keep.txt", FMT_ID_TEXT_PC, FMT_ID_AS_IS);
   ShellState& s = shellState();
   paneLocationDestroy(s.destLocation);
   s.destLocation = open("Right Files", "E:", "SRC");
@@ -85,7 +85,7 @@ TEST_F(ConvertTest, AResultThatIsItsSourceIsRefusedHoweverItIsSpelt) {
   EXPECT_NE(log().find("The result would be written over its own source."), std::string::npos) << log();
   // A conversion, too.
   s.copyMode = COPY_AS_IS_BINARY;
-  s.destEntry = fmtFindById(fmtPcGroup(), 207);
+  s.destEntry = fmtFindById(fmtPcGroup(), FMT_ID_RTF);
   s.conversionKind = CONV_WP;
   EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_SAME_FILE);
   EXPECT_EQ(readWholeFileBytes(pc("src/keep.txt")), textBytes("precious\r\n"));
@@ -93,7 +93,7 @@ TEST_F(ConvertTest, AResultThatIsItsSourceIsRefusedHoweverItIsSpelt) {
 
 TEST_F(ConvertTest, AResultNameThatNamesNoFileIsRefused) {
   writeWholeFile(pc("src/a.txt"), "x");
-  pcPanes("src", "dst", "a.txt", 4, FMT_ID_AS_IS);
+  pcPanes("src", "dst", "a.txt", FMT_ID_TEXT_PC, FMT_ID_AS_IS);
   ShellState& s = shellState();
   s.conversionKind = CONV_AS_IS;
   for (const char* bad : {"", "..", "..\\a.txt", "sub/x"}) {
@@ -108,7 +108,7 @@ TEST_F(ConvertTest, OutcomeLinesAndAStopThatIsAboutToBeRedone) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "line\r\n";
   writeWholeFile(pc("src/a.txt"), text);
-  pcPanes("src", "dst", "a.txt", 4, 207);
+  pcPanes("src", "dst", "a.txt", FMT_ID_TEXT_PC, FMT_ID_RTF);
   ShellState& s = shellState();
   ASSERT_EQ(s.conversionKind, CONV_WP);
   std::snprintf(s.resultName, sizeof s.resultName, "A.RTF");
@@ -129,7 +129,7 @@ TEST_F(ConvertTest, OutcomeLinesAndAStopThatIsAboutToBeRedone) {
 
 TEST_F(ConvertTest, SameFormatOnBothSidesIsAPlainCopyStillLoggedAsConverting) {
   writeWholeFile(pc("src/doc.rtf"), "{\\rtf1 not converted}");
-  pcPanes("src", "dst", "doc.rtf", 207, 207);
+  pcPanes("src", "dst", "doc.rtf", FMT_ID_RTF, FMT_ID_RTF);
   ShellState& s = shellState();
   s.conversionKind = CONV_WP;
   std::snprintf(s.resultName, sizeof s.resultName, "DOC.RTF");
@@ -140,7 +140,7 @@ TEST_F(ConvertTest, SameFormatOnBothSidesIsAPlainCopyStillLoggedAsConverting) {
 
 TEST_F(ConvertTest, WithoutTemporariesTheWordProcessingRoadFailsCleanly) {
   writeWholeFile(pc("src/a.txt"), "x\r\n");
-  pcPanes("src", "dst", "a.txt", 4, 207);
+  pcPanes("src", "dst", "a.txt", FMT_ID_TEXT_PC, FMT_ID_RTF);
   ShellState& s = shellState();
   for (char* p : s.tempPath) p[0] = '\0';
   std::snprintf(s.resultName, sizeof s.resultName, "A.RTF");

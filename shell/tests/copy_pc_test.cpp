@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/kernel/faults.h"
-#include "shell/copy_pc.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
 #include "shell/tests/engine_fixture.h"
+#include "shell/transfer/copy_pc.h"
 
 namespace {
 

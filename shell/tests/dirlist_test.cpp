@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/dirlist.h"
-#include "shell/panes.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/panes.h"
 #include "shell/tests/engine_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "shell/floppy_use.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/panes/floppy_use.h"
 
 void EngineTest::SetUp() {
   HfsTest::SetUp();

@@ -12,7 +12,7 @@
 
 #include "platform/hfs/hfs.h"
 #include "platform/hfs/tests/hfs_fixture.h"
-#include "shell/pane_errors.h"
+#include "shell/panes/pane_errors.h"
 #include "tests/support/host_files.h"
 
 class EngineTest : public HfsTest {

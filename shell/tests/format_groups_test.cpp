@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/format_groups.h"
+#include "shell/formats/format_groups.h"
 
 namespace {
 
@@ -43,17 +43,17 @@ TEST(FormatGroup, KeepsInsertionOrderAndEndsWithTheSharedEntry) {
 
 TEST(FormatGroup, PreferredSlotsTakeTheFirstEntryOfTheirKind) {
   FormatGroup g;
-  g.append(entry(203, FMT_KIND_WP, "WordPerfect 5.1"));
-  g.append(entry(203, FMT_KIND_WP, "WordPerfect Windows 5.x"));
-  g.append(entry(226, FMT_KIND_SS, "Excel 4.0"));
-  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_WP, 226));  // not a word-processing format
+  g.append(entry(FMT_ID_WORDPERFECT_51, FMT_KIND_WP, "WordPerfect 5.1"));
+  g.append(entry(FMT_ID_WORDPERFECT_51, FMT_KIND_WP, "WordPerfect Windows 5.x"));
+  g.append(entry(FMT_ID_EXCEL_4, FMT_KIND_SS, "Excel 4.0"));
+  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_WP, FMT_ID_EXCEL_4));  // not a word-processing format
   EXPECT_EQ(g.preferred[0], nullptr);
   EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_DB, 999));
-  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_OTHER, 203));
-  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_WP, 203));
+  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_OTHER, FMT_ID_WORDPERFECT_51));
+  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_WP, FMT_ID_WORDPERFECT_51));
   EXPECT_STREQ(g.preferred[0]->name, "WordPerfect 5.1");
-  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_WP, 203));  // only an empty slot
-  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_SS, 226));
+  EXPECT_FALSE(fmtSetPreferredById(&g, FMT_KIND_WP, FMT_ID_WORDPERFECT_51));  // only an empty slot
+  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_SS, FMT_ID_EXCEL_4));
   EXPECT_EQ(g.preferred[1], g.at(2));
   EXPECT_EQ(fmtKindSlot(FMT_KIND_GR), 3);
   EXPECT_EQ(fmtKindSlot(FMT_KIND_OTHER), -1);

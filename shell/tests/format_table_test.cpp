@@ -1,12 +1,14 @@
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "shell/conversion_paths.h"
-#include "shell/format_table.h"
-#include "shell/log.h"
-#include "shell/strings.h"
+#include "shell/core/log.h"
+#include "shell/core/strings.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_table.h"
 #include "shell/tests/scratch_dir.h"
 
 namespace {
@@ -20,16 +22,40 @@ std::vector<int> ids(const FormatGroup* g, bool visibleOnly = false) {
 
 // The group orders the table is built in.
 const std::vector<int> SOURCE_ORDER = {
-    214, 215, 111, 307, 257, 103, 115, 112, 105, 211, 212, 102, 108, 114, 208, 201, 266, 118, 106,
-    107, 116, 202, 203, 239, 205, 209, 210, 258, 207, 206, 113, 217, 238, 240, 264, 299, 226, 272,
-    231, 247, 230, 262, 242, 250, 243, 248, 251, 252, 253, 254, 263, 244, 245, 246, 99,  233, 269,
-    236, 237, 256, 234, 235, 222, 223, 224, 225, 227, 228, 229, 3,   4,   5,   1};
-const std::vector<int> MAC_ORDER = {111, 103, 115, 105, 102, 108, 118, 106, 107, 116, 207, 113, 226,
-                                    272, 262, 242, 255, 254, 244, 3,   259, 260, 277, 278, 1};
-const std::vector<int> PC_ORDER = {214, 215, 307, 212, 208, 201, 266, 203, 239, 203, 239,
-                                   205, 209, 210, 258, 207, 206, 217, 238, 240, 226, 272,
-                                   231, 247, 230, 280, 250, 243, 248, 252, 253, 254, 245,
-                                   246, 4,   5,   259, 260, 277, 278, 1};
+    FMT_ID_AMI_PRO_2, FMT_ID_AMI_PRO_3, FMT_ID_CLARIS_MAC_1, FMT_ID_CLARIS_WIN_1,
+    FMT_ID_CLARIS_MAC_2, FMT_ID_MACWRITE_2, FMT_ID_MACWRITE_PRO, FMT_ID_WORKS_MAC_2,
+    FMT_ID_WORKS_MAC_3, FMT_ID_MULTIMATE_32, FMT_ID_MULTIMATE_4, FMT_ID_WORD_MAC_4,
+    FMT_ID_WORD_MAC_5, FMT_ID_WORD_MAC_51, FMT_ID_WORD_DOS_55, FMT_ID_WORD_WIN_2,
+    FMT_ID_WORD_WIN_6, FMT_ID_WORD_MAC_6, FMT_ID_WORDPERFECT_MAC_2, FMT_ID_WORDPERFECT_MAC_21,
+    FMT_ID_WORDPERFECT_MAC_3, FMT_ID_WORDPERFECT_5, FMT_ID_WORDPERFECT_51, FMT_ID_WORDPERFECT_6,
+    FMT_ID_WORDSTAR_6, FMT_ID_WORKS_DOS, FMT_ID_WORKS_WIN_2, FMT_ID_WORKS_WIN_3, FMT_ID_RTF,
+    FMT_ID_DCA_RFT, FMT_ID_PICT, FMT_ID_WMF, FMT_ID_WPG, FMT_ID_WPG_2, FMT_ID_BMP, FMT_ID_PCX,
+    FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WK1, FMT_ID_LOTUS_WK3, FMT_ID_LOTUS_WKS,
+    FMT_ID_WORKS_MAC_2_SS, FMT_ID_WORKS_MAC_3_SS, FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS,
+    FMT_ID_QUATTRO_PRO_4, FMT_ID_DBASE_2, FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE,
+    FMT_ID_WORKS_MAC_2_DB, FMT_ID_WORKS_MAC_3_DB, FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB,
+    FMT_ID_QUORBEL_APP, FMT_ID_PAGEMAKER_4, FMT_ID_PAGEMAKER_5, FMT_ID_FRAMEMAKER,
+    FMT_ID_POWERPOINT, FMT_ID_QUARK_XPRESS, FMT_ID_TIFF, FMT_ID_EPS, FMT_ID_EXCEL_3,
+    FMT_ID_EXCEL_3_CHART, FMT_ID_EXCEL_3_MACRO, FMT_ID_EXCEL_3_WORKSPACE, FMT_ID_EXCEL_4_CHART,
+    FMT_ID_EXCEL_4_MACRO, FMT_ID_EXCEL_4_WORKSPACE, FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC,
+    FMT_ID_TEXT_ANSI, FMT_ID_AS_IS};
+const std::vector<int> MAC_ORDER = {
+    FMT_ID_CLARIS_MAC_1, FMT_ID_MACWRITE_2, FMT_ID_MACWRITE_PRO, FMT_ID_WORKS_MAC_3,
+    FMT_ID_WORD_MAC_4, FMT_ID_WORD_MAC_5, FMT_ID_WORD_MAC_6, FMT_ID_WORDPERFECT_MAC_2,
+    FMT_ID_WORDPERFECT_MAC_21, FMT_ID_WORDPERFECT_MAC_3, FMT_ID_RTF, FMT_ID_PICT, FMT_ID_EXCEL_4,
+    FMT_ID_EXCEL_5, FMT_ID_WORKS_MAC_2_SS, FMT_ID_WORKS_MAC_3_SS, FMT_ID_DBASE_MAC, FMT_ID_FOXBASE,
+    FMT_ID_WORKS_MAC_3_DB, FMT_ID_TEXT_MAC, FMT_ID_CSV_SS, FMT_ID_TAB_SS, FMT_ID_CSV_DB,
+    FMT_ID_TAB_DB, FMT_ID_AS_IS};
+const std::vector<int> PC_ORDER = {
+    FMT_ID_AMI_PRO_2, FMT_ID_AMI_PRO_3, FMT_ID_CLARIS_WIN_1, FMT_ID_MULTIMATE_4,
+    FMT_ID_WORD_DOS_55, FMT_ID_WORD_WIN_2, FMT_ID_WORD_WIN_6, FMT_ID_WORDPERFECT_51,
+    FMT_ID_WORDPERFECT_6, FMT_ID_WORDPERFECT_51, FMT_ID_WORDPERFECT_6, FMT_ID_WORDSTAR_6,
+    FMT_ID_WORKS_DOS, FMT_ID_WORKS_WIN_2, FMT_ID_WORKS_WIN_3, FMT_ID_RTF, FMT_ID_DCA_RFT,
+    FMT_ID_WMF, FMT_ID_WPG, FMT_ID_WPG_2, FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WK1,
+    FMT_ID_LOTUS_WK3, FMT_ID_LOTUS_WKS, FMT_ID_WORKS_DOS_SS, FMT_ID_WORKS_WIN_2_SS,
+    FMT_ID_WORKS_WIN_3_SS, FMT_ID_QUATTRO_PRO_4, FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE,
+    FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI, FMT_ID_CSV_SS,
+    FMT_ID_TAB_SS, FMT_ID_CSV_DB, FMT_ID_TAB_DB, FMT_ID_AS_IS};
 
 // The converter libraries of this system (readers, spreadsheet and database
 // converters), as their module files are named.
@@ -127,39 +153,39 @@ TEST_F(FormatTableTest, EntriesCarryTheirRowsFields) {
   const FormatGroup* M = fmtMacGroup();
   const FormatGroup* P = fmtPcGroup();
   const Row rows[] = {
-      {S, 0, 214, "Ami Pro 2.0", FMT_KIND_WP, "AMP3", "SAM", nullptr, nullptr, "C:\\AMIPRO\\AMIPRO.EXE "},
-      {S, 3, 307, "ClarisWorks Windows 1.0", FMT_KIND_WP, "CLW1", "CWK", "CWWP", "BOBO", "C:\\CLWORKS\\CLWORKS.EXE "},
-      {S, 16, 266, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
-      {P, 6, 266, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", "C:\\WINWORD\\WINWORD.EXE"},
-      {M, 6, 118, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", ""},
-      {S, 17, 118, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
-      {P, 7, 203, "WordPerfect 5.1", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", ""},
-      {P, 8, 239, "WordPerfect 6.0", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", ""},
-      {P, 9, 203, "WordPerfect Windows 5.x", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", "C:\\WPWIN\\WPWIN.EXE "},
-      {P, 10, 239, "WordPerfect Windows 6.0, 6.1", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", "C:\\WPWIN60\\WPWIN.EXE"},
-      {S, 21, 202, "WordPerfect 5.0", FMT_KIND_WP, "WPF5", "W50", "TEXT", "WPC2", ""},
-      {S, 28, 207, "RTF", FMT_KIND_WP, "RICH", "RTF", "TEXT", "MSWD", ""},
-      {S, 29, 206, "DCA-RFT", FMT_KIND_WP, "RFTD", "RFT", nullptr, nullptr, ""},
-      {M, 11, 113, "PICT", FMT_KIND_GR, "PICT", "PCT", "PICT", "Anon", ""},
-      {S, 31, 217, "Windows Metafile", FMT_KIND_GR, "WMF", "WMF", "TEXT", "mdos", ""},
-      {M, 7, 106, "WordPerfect 2.0", FMT_KIND_WP, "WPM2", "WP2", "WPD1", "WPC2", ""},
-      {M, 12, 226, "Excel 4.0", FMT_KIND_SS, "EXL4", "XLS", "XLS4", "XCEL", "C:\\EXCEL\\EXCEL.EXE "},
-      {M, 13, 272, "Excel 5.0", FMT_KIND_SS, "EXL5", "XLS", "XLS5", "XCEL", ""},
-      {P, 25, 280, "MS Works DOS 2.0, 3.0 SS", FMT_KIND_SS, "LOTWK", "WKS", nullptr, nullptr, ""},
-      {M, 16, 255, "DBase (DBF)", FMT_KIND_DB, "XDBF", "DBF", "TEXT", "Anon", ""},
-      {M, 17, 254, "FoxBase", FMT_KIND_DB, "XDBF", "DBF", "F+DB", "FOX+", ""},
-      {P, 31, 254, "FoxBase/FoxPro", FMT_KIND_DB, "XDBF", "DBF", nullptr, nullptr, "C:\\FOXPRO\\FOXPRO.EXE "},
-      {S, 50, 263, "MS Works Mac 2.0 DB", FMT_KIND_DB, "", "WDB", "AWDB", "PSI2", ""},
-      {S, 54, 99, "Quorbel Application", FMT_KIND_OTHER, "", "", "APPL", "QXID", ""},
-      {S, 55, 233, "PageMaker ", FMT_KIND_OTHER, "", "PM4", "ALB4", "ALD4", "C:\\PM4\\PM4.EXE "},
-      {S, 58, 237, "Power Point ", FMT_KIND_OTHER, "", "PPT", "SLD3", "PPT3", "C:\\POWERPNT\\POWERPNT.EXE  "},
-      {S, 60, 234, "TIFF", FMT_KIND_OTHER, "", "TIF", "TIFF", "mdos", ""},
-      {S, 69, 3, "Text (Macintosh)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
-      {P, 35, 5, "Text (Windows ANSI)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
-      {P, 36, 259, "Comma Values (CSV)", FMT_KIND_SS, "DLMSS", "CSV", "TEXT", "Anon", ""},
-      {M, 22, 277, "Comma Values (CSV)", FMT_KIND_DB, "DLMDB", "CSV", "TEXT", "Anon", ""},
-      {P, 39, 278, "Tab Text", FMT_KIND_DB, "DLMDB", "TAB", "TEXT", "Anon", ""},
-      {S, 72, 1, "As Is (Binary)", FMT_KIND_OTHER, "", "", nullptr, nullptr, ""},
+      {S, 0, FMT_ID_AMI_PRO_2, "Ami Pro 2.0", FMT_KIND_WP, "AMP3", "SAM", nullptr, nullptr, "C:\\AMIPRO\\AMIPRO.EXE "},
+      {S, 3, FMT_ID_CLARIS_WIN_1, "ClarisWorks Windows 1.0", FMT_KIND_WP, "CLW1", "CWK", "CWWP", "BOBO", "C:\\CLWORKS\\CLWORKS.EXE "},
+      {S, 16, FMT_ID_WORD_WIN_6, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
+      {P, 6, FMT_ID_WORD_WIN_6, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", "C:\\WINWORD\\WINWORD.EXE"},
+      {M, 6, FMT_ID_WORD_MAC_6, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", ""},
+      {S, 17, FMT_ID_WORD_MAC_6, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
+      {P, 7, FMT_ID_WORDPERFECT_51, "WordPerfect 5.1", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", ""},
+      {P, 8, FMT_ID_WORDPERFECT_6, "WordPerfect 6.0", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", ""},
+      {P, 9, FMT_ID_WORDPERFECT_51, "WordPerfect Windows 5.x", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", "C:\\WPWIN\\WPWIN.EXE "},
+      {P, 10, FMT_ID_WORDPERFECT_6, "WordPerfect Windows 6.0, 6.1", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", "C:\\WPWIN60\\WPWIN.EXE"},
+      {S, 21, FMT_ID_WORDPERFECT_5, "WordPerfect 5.0", FMT_KIND_WP, "WPF5", "W50", "TEXT", "WPC2", ""},
+      {S, 28, FMT_ID_RTF, "RTF", FMT_KIND_WP, "RICH", "RTF", "TEXT", "MSWD", ""},
+      {S, 29, FMT_ID_DCA_RFT, "DCA-RFT", FMT_KIND_WP, "RFTD", "RFT", nullptr, nullptr, ""},
+      {M, 11, FMT_ID_PICT, "PICT", FMT_KIND_GR, "PICT", "PCT", "PICT", "Anon", ""},
+      {S, 31, FMT_ID_WMF, "Windows Metafile", FMT_KIND_GR, "WMF", "WMF", "TEXT", "mdos", ""},
+      {M, 7, FMT_ID_WORDPERFECT_MAC_2, "WordPerfect 2.0", FMT_KIND_WP, "WPM2", "WP2", "WPD1", "WPC2", ""},
+      {M, 12, FMT_ID_EXCEL_4, "Excel 4.0", FMT_KIND_SS, "EXL4", "XLS", "XLS4", "XCEL", "C:\\EXCEL\\EXCEL.EXE "},
+      {M, 13, FMT_ID_EXCEL_5, "Excel 5.0", FMT_KIND_SS, "EXL5", "XLS", "XLS5", "XCEL", ""},
+      {P, 25, FMT_ID_WORKS_DOS_SS, "MS Works DOS 2.0, 3.0 SS", FMT_KIND_SS, "LOTWK", "WKS", nullptr, nullptr, ""},
+      {M, 16, FMT_ID_DBASE_MAC, "DBase (DBF)", FMT_KIND_DB, "XDBF", "DBF", "TEXT", "Anon", ""},
+      {M, 17, FMT_ID_FOXBASE, "FoxBase", FMT_KIND_DB, "XDBF", "DBF", "F+DB", "FOX+", ""},
+      {P, 31, FMT_ID_FOXBASE, "FoxBase/FoxPro", FMT_KIND_DB, "XDBF", "DBF", nullptr, nullptr, "C:\\FOXPRO\\FOXPRO.EXE "},
+      {S, 50, FMT_ID_WORKS_MAC_2_DB, "MS Works Mac 2.0 DB", FMT_KIND_DB, "", "WDB", "AWDB", "PSI2", ""},
+      {S, 54, FMT_ID_QUORBEL_APP, "Quorbel Application", FMT_KIND_OTHER, "", "", "APPL", "QXID", ""},
+      {S, 55, FMT_ID_PAGEMAKER_4, "PageMaker ", FMT_KIND_OTHER, "", "PM4", "ALB4", "ALD4", "C:\\PM4\\PM4.EXE "},
+      {S, 58, FMT_ID_POWERPOINT, "Power Point ", FMT_KIND_OTHER, "", "PPT", "SLD3", "PPT3", "C:\\POWERPNT\\POWERPNT.EXE  "},
+      {S, 60, FMT_ID_TIFF, "TIFF", FMT_KIND_OTHER, "", "TIF", "TIFF", "mdos", ""},
+      {S, 69, FMT_ID_TEXT_MAC, "Text (Macintosh)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
+      {P, 35, FMT_ID_TEXT_ANSI, "Text (Windows ANSI)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
+      {P, 36, FMT_ID_CSV_SS, "Comma Values (CSV)", FMT_KIND_SS, "DLMSS", "CSV", "TEXT", "Anon", ""},
+      {M, 22, FMT_ID_CSV_DB, "Comma Values (CSV)", FMT_KIND_DB, "DLMDB", "CSV", "TEXT", "Anon", ""},
+      {P, 39, FMT_ID_TAB_DB, "Tab Text", FMT_KIND_DB, "DLMDB", "TAB", "TEXT", "Anon", ""},
+      {S, 72, FMT_ID_AS_IS, "As Is (Binary)", FMT_KIND_OTHER, "", "", nullptr, nullptr, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -180,17 +206,17 @@ TEST_F(FormatTableTest, EntriesCarryTheirRowsFields) {
     EXPECT_EQ(e->macType, four(r.type));
     EXPECT_EQ(e->macCreator, four(r.creator));
     EXPECT_STREQ(e->program, r.program);
-    uint16_t textFlag = r.id >= 2 && r.id <= 5 ? FMT_FLAG_TEXT : 0;
+    uint16_t textFlag = r.id >= FMT_ID_TEXT && r.id <= FMT_ID_TEXT_ANSI ? FMT_FLAG_TEXT : 0;
     EXPECT_EQ(e->flags, textFlag);
   }
 }
 
 TEST_F(FormatTableTest, LookupByIdFindsTheFirstEntry) {
   build();
-  EXPECT_STREQ(fmtFindById(fmtPcGroup(), 203)->name, "WordPerfect 5.1");
-  EXPECT_STREQ(fmtFindById(fmtPcGroup(), 239)->name, "WordPerfect 6.0");
-  EXPECT_EQ(fmtFindById(fmtPcGroup(), 113), nullptr);
-  EXPECT_EQ(fmtFindById(fmtSourceGroup(), 1), fmtAsIsEntry());
+  EXPECT_STREQ(fmtFindById(fmtPcGroup(), FMT_ID_WORDPERFECT_51)->name, "WordPerfect 5.1");
+  EXPECT_STREQ(fmtFindById(fmtPcGroup(), FMT_ID_WORDPERFECT_6)->name, "WordPerfect 6.0");
+  EXPECT_EQ(fmtFindById(fmtPcGroup(), FMT_ID_PICT), nullptr);
+  EXPECT_EQ(fmtFindById(fmtSourceGroup(), FMT_ID_AS_IS), fmtAsIsEntry());
 }
 
 TEST_F(FormatTableTest, EmptyProgramDirectoryHidesEveryConvertedFormat) {
@@ -198,10 +224,14 @@ TEST_F(FormatTableTest, EmptyProgramDirectoryHidesEveryConvertedFormat) {
   // Only what needs no library stays: Windows Metafile, the formats copied
   // as is, and As Is itself.
   EXPECT_EQ(ids(fmtSourceGroup(), true),
-            (std::vector<int>{217, 263, 99, 233, 269, 236, 237, 256, 234, 235, 222, 223, 224, 225,
-                              227, 228, 229, 1}));
-  EXPECT_EQ(ids(fmtMacGroup(), true), (std::vector<int>{1}));
-  EXPECT_EQ(ids(fmtPcGroup(), true), (std::vector<int>{217, 1}));
+            (std::vector<int>{FMT_ID_WMF, FMT_ID_WORKS_MAC_2_DB, FMT_ID_QUORBEL_APP,
+                              FMT_ID_PAGEMAKER_4, FMT_ID_PAGEMAKER_5, FMT_ID_FRAMEMAKER,
+                              FMT_ID_POWERPOINT, FMT_ID_QUARK_XPRESS, FMT_ID_TIFF, FMT_ID_EPS,
+                              FMT_ID_EXCEL_3, FMT_ID_EXCEL_3_CHART, FMT_ID_EXCEL_3_MACRO,
+                              FMT_ID_EXCEL_3_WORKSPACE, FMT_ID_EXCEL_4_CHART, FMT_ID_EXCEL_4_MACRO,
+                              FMT_ID_EXCEL_4_WORKSPACE, FMT_ID_AS_IS}));
+  EXPECT_EQ(ids(fmtMacGroup(), true), (std::vector<int>{FMT_ID_AS_IS}));
+  EXPECT_EQ(ids(fmtPcGroup(), true), (std::vector<int>{FMT_ID_WMF, FMT_ID_AS_IS}));
   const std::vector<std::string> expected = {
       reader("Ami Pro 2.0"), writer("Ami Pro 2.0"), reader("Ami Pro 3.0, 3.1"),
       writer("Ami Pro 3.0, 3.1"), reader("ClarisWorks Mac 1.0"), writer("ClarisWorks Mac 1.0"),
@@ -251,10 +281,17 @@ TEST_F(FormatTableTest, ShippedLibrariesWithoutOutsideOnesLeaveNoWordProcessingR
   build();
   EXPECT_EQ(ids(fmtSourceGroup(), true).size(), SOURCE_ORDER.size() - 5);  // graphics readers
   EXPECT_EQ(ids(fmtMacGroup(), true),
-            (std::vector<int>{226, 272, 262, 242, 255, 254, 244, 259, 260, 277, 278, 1}));
+            (std::vector<int>{FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_WORKS_MAC_2_SS,
+                              FMT_ID_WORKS_MAC_3_SS, FMT_ID_DBASE_MAC, FMT_ID_FOXBASE,
+                              FMT_ID_WORKS_MAC_3_DB, FMT_ID_CSV_SS, FMT_ID_TAB_SS, FMT_ID_CSV_DB,
+                              FMT_ID_TAB_DB, FMT_ID_AS_IS}));
   EXPECT_EQ(ids(fmtPcGroup(), true),
-            (std::vector<int>{217, 226, 272, 231, 247, 230, 280, 250, 243, 248, 252, 253, 254,
-                              245, 246, 259, 260, 277, 278, 1}));
+            (std::vector<int>{FMT_ID_WMF, FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WK1,
+                              FMT_ID_LOTUS_WK3, FMT_ID_LOTUS_WKS, FMT_ID_WORKS_DOS_SS,
+                              FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS, FMT_ID_QUATTRO_PRO_4,
+                              FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE,
+                              FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_CSV_SS,
+                              FMT_ID_TAB_SS, FMT_ID_CSV_DB, FMT_ID_TAB_DB, FMT_ID_AS_IS}));
   const std::vector<std::string> expected = {
       writer("Ami Pro 2.0"), writer("Ami Pro 3.0, 3.1"), writer("ClarisWorks Mac 1.0"),
       writer("ClarisWorks Windows 1.0"), writer("MacWrite II"), writer("MacWrite Pro 1.0, 1.5"),
@@ -271,14 +308,16 @@ TEST_F(FormatTableTest, ShippedLibrariesWithoutOutsideOnesLeaveNoWordProcessingR
   EXPECT_EQ(logEvents(), expected);
 
   // What stays reachable: text copies, spreadsheets, databases, As Is.
-  FormatEntry* rtf = fmtFindById(fmtSourceGroup(), 207);
-  EXPECT_EQ(convPathFindKind(rtf, fmtFindById(fmtPcGroup(), 201)), 0);
+  FormatEntry* rtf = fmtFindById(fmtSourceGroup(), FMT_ID_RTF);
+  EXPECT_EQ(convPathFindKind(rtf, fmtFindById(fmtPcGroup(), FMT_ID_WORD_WIN_2)), 0);
   EXPECT_EQ(convPathFindKind(rtf, fmtAsIsEntry()), CONV_AS_IS);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 3), fmtFindById(fmtPcGroup(), 4)),
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_TEXT_MAC),
+                             fmtFindById(fmtPcGroup(), FMT_ID_TEXT_PC)),
             CONV_TEXT);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 226), fmtFindById(fmtPcGroup(), 259)),
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_EXCEL_4),
+                             fmtFindById(fmtPcGroup(), FMT_ID_CSV_SS)),
             CONV_SS);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 264), fmtFindById(fmtPcGroup(), 217)),
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_BMP), fmtFindById(fmtPcGroup(), FMT_ID_WMF)),
             0);
 }
 
@@ -300,9 +339,9 @@ TEST_F(FormatTableTest, DelimitedTextLibrariesAreToldApart) {
   build();
   EXPECT_EQ(logEvents(), (std::vector<std::string>{writer("Comma Values (CSV) database"),
                                                    writer("Tab Text database")}));
-  EXPECT_FALSE(fmtFindById(fmtPcGroup(), 259)->flags & FMT_FLAG_MISSING);
-  EXPECT_TRUE(fmtFindById(fmtPcGroup(), 277)->flags & FMT_FLAG_MISSING);
-  EXPECT_TRUE(fmtFindById(fmtMacGroup(), 278)->flags & FMT_FLAG_MISSING);
+  EXPECT_FALSE(fmtFindById(fmtPcGroup(), FMT_ID_CSV_SS)->flags & FMT_FLAG_MISSING);
+  EXPECT_TRUE(fmtFindById(fmtPcGroup(), FMT_ID_CSV_DB)->flags & FMT_FLAG_MISSING);
+  EXPECT_TRUE(fmtFindById(fmtMacGroup(), FMT_ID_TAB_DB)->flags & FMT_FLAG_MISSING);
 }
 
 TEST_F(FormatTableTest, OneMissingWriterBlanksOnlyItsDestinations) {
@@ -312,13 +351,15 @@ TEST_F(FormatTableTest, OneMissingWriterBlanksOnlyItsDestinations) {
   install(modules);
   build();
   EXPECT_EQ(logEvents(), (std::vector<std::string>{writer("RTF")}));
-  FormatEntry* rtfSource = fmtFindById(fmtSourceGroup(), 207);
+  FormatEntry* rtfSource = fmtFindById(fmtSourceGroup(), FMT_ID_RTF);
   EXPECT_FALSE(rtfSource->flags & FMT_FLAG_MISSING);
-  EXPECT_TRUE(fmtFindById(fmtMacGroup(), 207)->flags & FMT_FLAG_MISSING);
-  EXPECT_TRUE(fmtFindById(fmtPcGroup(), 207)->flags & FMT_FLAG_MISSING);
-  EXPECT_EQ(convPathFindKind(rtfSource, fmtFindById(fmtPcGroup(), 201)), CONV_WP);
+  EXPECT_TRUE(fmtFindById(fmtMacGroup(), FMT_ID_RTF)->flags & FMT_FLAG_MISSING);
+  EXPECT_TRUE(fmtFindById(fmtPcGroup(), FMT_ID_RTF)->flags & FMT_FLAG_MISSING);
+  EXPECT_EQ(convPathFindKind(rtfSource, fmtFindById(fmtPcGroup(), FMT_ID_WORD_WIN_2)), CONV_WP);
   EXPECT_EQ(convPathFindKind(rtfSource, fmtAsIsEntry()), CONV_AS_IS);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), 201), fmtFindById(fmtPcGroup(), 207)), 0);
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_WORD_WIN_2),
+                             fmtFindById(fmtPcGroup(), FMT_ID_RTF)),
+            0);
 }
 
 TEST_F(FormatTableTest, LibraryNamesFollowTheRoadAndSide) {
@@ -328,13 +369,94 @@ TEST_F(FormatTableTest, LibraryNamesFollowTheRoadAndSide) {
     const char* reader;
     const char* writer;
   };
-  for (Case c : {Case{214, "AMP3R.DLL", "AMP3W.DLL"}, Case{113, "PICT2WMF.DLL", "WMF2PICT.DLL"},
-                 Case{217, "", ""}, Case{226, "EXL4.DLL", "EXL4.DLL"}, Case{263, "", ""},
-                 Case{99, "", ""}, Case{3, "PLAINR.DLL", "PLAINW.DLL"}}) {
+  for (Case c : {Case{FMT_ID_AMI_PRO_2, "AMP3R.DLL", "AMP3W.DLL"},
+                 Case{FMT_ID_PICT, "PICT2WMF.DLL", "WMF2PICT.DLL"}, Case{FMT_ID_WMF, "", ""},
+                 Case{FMT_ID_EXCEL_4, "EXL4.DLL", "EXL4.DLL"}, Case{FMT_ID_WORKS_MAC_2_DB, "", ""},
+                 Case{FMT_ID_QUORBEL_APP, "", ""}, Case{FMT_ID_TEXT_MAC, "PLAINR.DLL", "PLAINW.DLL"}}) {
     FormatEntry* e = fmtFindById(fmtSourceGroup(), static_cast<FormatId>(c.id));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(fmtReaderLibrary(e), c.reader) << c.id;
     EXPECT_EQ(fmtWriterLibrary(e), c.writer) << c.id;
+  }
+}
+
+// The path groups of a table, as (sources, destinations, kind).
+struct PathGroup {
+  std::vector<int> sources, dests;
+  uint16_t kind;
+};
+std::vector<PathGroup> pathGroups(const ConversionPathTable& t) {
+  std::vector<PathGroup> groups;
+  size_t at = 0;
+  while (at < CONV_PATH_WORDS && t.words[at] != 0) {
+    PathGroup g;
+    size_t n = t.words[at++];
+    for (size_t i = 0; i < n; ++i) g.sources.push_back(t.words[at++]);
+    size_t m = t.words[at++];
+    for (size_t i = 0; i < m; ++i) g.dests.push_back(t.words[at++]);
+    g.kind = t.words[at++];
+    groups.push_back(g);
+  }
+  return groups;
+}
+
+// The entry of an id in any group of the table, or the text entry; null for
+// an id no format has.
+const FormatEntry* entryOf(int id) {
+  if (id == FMT_ID_TEXT) return fmtTextEntry();
+  for (const FormatGroup* g : {fmtSourceGroup(), fmtMacGroup(), fmtPcGroup()})
+    if (const FormatEntry* e = fmtFindById(g, static_cast<FormatId>(id))) return e;
+  return nullptr;
+}
+
+TEST_F(FormatTableTest, ThePathTableAgreesWithTheFormatTable) {
+  build();
+  // The ids the paths hold for formats the table does not list.
+  const std::set<int> unlisted = {117, 249, 261, 265, 270, 271, 273, 274, 275, 276, 279, 281,
+                                  300, 301, 302, 303, 304, 305, 306, 308, 309, 310, 311, 312};
+  std::set<int> seen, withoutEntry;
+  for (const PathGroup& g : pathGroups(convPathInitial())) {
+    for (const std::vector<int>* side : {&g.sources, &g.dests}) {
+      for (int id : *side) {
+        seen.insert(id);
+        const FormatEntry* e = entryOf(id);
+        if (!e) {
+          withoutEntry.insert(id);
+          continue;
+        }
+        // Every listed format stands only in groups of its own road.
+        switch (g.kind) {
+          case CONV_TEXT: EXPECT_TRUE(e->flags & FMT_FLAG_TEXT) << id; break;
+          case CONV_WP: EXPECT_EQ(e->kind, FMT_KIND_WP) << id; break;
+          case CONV_SS: EXPECT_EQ(e->kind, FMT_KIND_SS) << id; break;
+          case CONV_DB: EXPECT_EQ(e->kind, FMT_KIND_DB) << id; break;
+          case CONV_GRAPHICS: EXPECT_EQ(e->kind, FMT_KIND_GR) << id; break;
+          case CONV_AS_IS:
+            if (side == &g.dests) {
+              EXPECT_EQ(id, FMT_ID_AS_IS);
+            }
+            break;
+          default: ADD_FAILURE() << "kind " << g.kind;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(withoutEntry, unlisted);
+  // Every source format reaches As Is; every result format of a road is
+  // reached by its road or, for text, by the text copy.
+  for (const FormatEntry* e : *fmtSourceGroup()) {
+    EXPECT_TRUE(seen.count(e->id)) << e->id;
+    if (e->id == FMT_ID_AS_IS) continue;
+    EXPECT_EQ(convPathFindKindById(convPathInitial(), e->id, FMT_ID_AS_IS), CONV_AS_IS) << e->id;
+  }
+  for (const FormatGroup* g : {fmtMacGroup(), fmtPcGroup()}) {
+    for (const FormatEntry* e : *g) {
+      if (e->id == FMT_ID_AS_IS) continue;
+      bool reached = false;
+      for (const PathGroup& p : pathGroups(convPathInitial()))
+        if (p.kind != CONV_AS_IS && std::count(p.dests.begin(), p.dests.end(), e->id) > 0) reached = true;
+      EXPECT_TRUE(reached) << g->name << " " << e->id;
+    }
   }
 }
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "shell/identify_tests.h"
+#include "shell/formats/identify_tests.h"
 
 struct Patch {
   int offset;

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "platform/kernel/faults.h"
-#include "shell/log.h"
-#include "shell/strings.h"
+#include "shell/core/log.h"
+#include "shell/core/strings.h"
 #include "shell/tests/scratch_dir.h"
 
 namespace {

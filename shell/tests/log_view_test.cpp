@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/log_view.h"
+#include "shell/core/log_view.h"
 #include "shell/tests/scratch_dir.h"
 
 namespace {

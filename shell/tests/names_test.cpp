@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/names.h"
+#include "shell/transfer/names.h"
 
 namespace {
 

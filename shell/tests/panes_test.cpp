@@ -2,10 +2,10 @@
 #include <string>
 
 #include "platform/kernel/settings.h"
-#include "shell/dirlist.h"
-#include "shell/floppy_use.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/floppy_use.h"
+#include "shell/panes/panes.h"
 #include "shell/tests/engine_fixture.h"
 
 namespace {

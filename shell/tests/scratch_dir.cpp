@@ -1,6 +1,6 @@
 #include "shell/tests/scratch_dir.h"
 
-#include "shell/format_table.h"
+#include "shell/formats/format_table.h"
 #include "shell/tests/log_events.h"
 
 void ScratchDirTest::SetUp() {

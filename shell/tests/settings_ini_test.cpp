@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
-#include "shell/format_table.h"
-#include "shell/settings_ini.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/settings_ini.h"
 #include "shell/tests/scratch_dir.h"
 
 namespace {
@@ -80,11 +80,11 @@ TEST_F(SettingsIniTest, EveryPreferenceSurvivesExitAndStart) {
     clearSlots();
     IniSettings out;
     out.prefs = {c.saved, c.fileControl, c.leftIsSource, c.autoLaunch};
-    fmtMacGroup()->preferred[0] = fmtFindById(fmtMacGroup(), 207);
-    fmtMacGroup()->preferred[2] = fmtFindById(fmtMacGroup(), 254);
-    fmtPcGroup()->preferred[0] = fmtFindById(fmtPcGroup(), 239);
-    fmtPcGroup()->preferred[1] = fmtFindById(fmtPcGroup(), 259);
-    fmtPcGroup()->preferred[3] = fmtFindById(fmtPcGroup(), 217);
+    fmtMacGroup()->preferred[0] = fmtFindById(fmtMacGroup(), FMT_ID_RTF);
+    fmtMacGroup()->preferred[2] = fmtFindById(fmtMacGroup(), FMT_ID_FOXBASE);
+    fmtPcGroup()->preferred[0] = fmtFindById(fmtPcGroup(), FMT_ID_WORDPERFECT_6);
+    fmtPcGroup()->preferred[1] = fmtFindById(fmtPcGroup(), FMT_ID_CSV_SS);
+    fmtPcGroup()->preferred[3] = fmtFindById(fmtPcGroup(), FMT_ID_WMF);
     setPath(&out.left, {"Drives", "C: SYSTEM", "WORK", "LETTERS"});
     setPath(&out.right, {"Drives", "A:"});
     write(out);
@@ -95,13 +95,13 @@ TEST_F(SettingsIniTest, EveryPreferenceSurvivesExitAndStart) {
     EXPECT_EQ(in.prefs.fileControl, c.fileControl);
     EXPECT_EQ(in.prefs.leftIsSource, c.leftIsSource);
     EXPECT_EQ(in.prefs.autoLaunchOn, c.autoLaunch);
-    EXPECT_EQ(fmtMacGroup()->preferred[0], fmtFindById(fmtMacGroup(), 207));
+    EXPECT_EQ(fmtMacGroup()->preferred[0], fmtFindById(fmtMacGroup(), FMT_ID_RTF));
     EXPECT_EQ(fmtMacGroup()->preferred[1], nullptr);
-    EXPECT_EQ(fmtMacGroup()->preferred[2], fmtFindById(fmtMacGroup(), 254));
+    EXPECT_EQ(fmtMacGroup()->preferred[2], fmtFindById(fmtMacGroup(), FMT_ID_FOXBASE));
     EXPECT_STREQ(fmtPcGroup()->preferred[0]->name, "WordPerfect 6.0");
-    EXPECT_EQ(fmtPcGroup()->preferred[1]->id, 259);
+    EXPECT_EQ(fmtPcGroup()->preferred[1]->id, FMT_ID_CSV_SS);
     EXPECT_EQ(fmtPcGroup()->preferred[1]->kind, FMT_KIND_SS);
-    EXPECT_EQ(fmtPcGroup()->preferred[3]->id, 217);
+    EXPECT_EQ(fmtPcGroup()->preferred[3]->id, FMT_ID_WMF);
     EXPECT_EQ(in.left.depth, 4);
     EXPECT_EQ(savedNames(in.left), (std::vector<std::string>{"C:", "WORK", "LETTERS"}));
     EXPECT_EQ(in.right.depth, 2);
@@ -115,7 +115,7 @@ TEST_F(SettingsIniTest, EveryPreferenceSurvivesExitAndStart) {
 TEST_F(SettingsIniTest, KeysAreWrittenAsTheShellNamesThem) {
   IniSettings s;
   s.prefs.fileControl = FILECTL_PROMPT_NAME | FILECTL_STOP_ON_ERRORS;
-  fmtPcGroup()->preferred[0] = fmtFindById(fmtPcGroup(), 203);
+  fmtPcGroup()->preferred[0] = fmtFindById(fmtPcGroup(), FMT_ID_WORDPERFECT_51);
   setPath(&s.left, {"Drives", "D: DATA", "OLD"});
   write(s);
   EXPECT_EQ(value("Preferences", "Status"), "Last");
@@ -233,12 +233,12 @@ TEST_F(SettingsIniTest, ABadValueIsItsDefaultAndTheRestIsKept) {
   EXPECT_TRUE(s.prefs.fileControl & FILECTL_STOP_ON_ERRORS);        // default
   EXPECT_TRUE(s.prefs.leftIsSource);                                // default
   EXPECT_EQ(fmtMacGroup()->preferred[0], nullptr);
-  EXPECT_EQ(fmtMacGroup()->preferred[1], fmtFindById(fmtMacGroup(), 226));  // kept
+  EXPECT_EQ(fmtMacGroup()->preferred[1], fmtFindById(fmtMacGroup(), FMT_ID_EXCEL_4));  // kept
   EXPECT_EQ(fmtMacGroup()->preferred[2], nullptr);
   EXPECT_EQ(fmtMacGroup()->preferred[3], nullptr);
   EXPECT_EQ(fmtPcGroup()->preferred[0], nullptr);  // a spreadsheet is no WP choice
   EXPECT_EQ(fmtPcGroup()->preferred[1], nullptr);
-  EXPECT_EQ(fmtPcGroup()->preferred[2], fmtFindById(fmtPcGroup(), 252));
+  EXPECT_EQ(fmtPcGroup()->preferred[2], fmtFindById(fmtPcGroup(), FMT_ID_DBASE_3));
   EXPECT_EQ(s.left.depth, 0);
   EXPECT_TRUE(savedNames(s.left).empty());
   EXPECT_EQ(s.right.depth, 0);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/strings.h"
+#include "shell/core/strings.h"
 
 namespace {
 

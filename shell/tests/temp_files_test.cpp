@@ -7,8 +7,8 @@
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
-#include "shell/shell_state.h"
-#include "shell/temp_files.h"
+#include "shell/convert/temp_files.h"
+#include "shell/core/shell_state.h"
 #include "shell/tests/engine_fixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "platform/hfs/tests/hfs_fixture.h"
 #include "platform/hfs/tests/macbinary.h"
 #include "platform/kernel/faults.h"
-#include "shell/dirlist.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/panes.h"
 #include "shell/tests/engine_fixture.h"
-#include "shell/xfer_mac.h"
+#include "shell/transfer/xfer_mac.h"
 
 namespace {
 

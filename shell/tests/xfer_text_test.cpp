@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/kernel/oemansi.h"
-#include "shell/xfer_tables.h"
-#include "shell/xfer_text.h"
+#include "shell/transfer/xfer_tables.h"
+#include "shell/transfer/xfer_text.h"
 
 namespace {
 

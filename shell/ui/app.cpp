@@ -7,16 +7,17 @@
 #include "platform/hfs/hfs.h"
 #include "platform/kernel/directories.h"
 #include "platform/user/user.h"
-#include "shell/convert.h"
-#include "shell/floppy_use.h"
-#include "shell/format_table.h"
-#include "shell/log.h"
-#include "shell/pane_errors.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
-#include "shell/strings.h"
-#include "shell/temp_files.h"
+#include "shell/convert/convert.h"
+#include "shell/convert/temp_files.h"
+#include "shell/core/log.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/core/strings.h"
+#include "shell/core/windows_version.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/floppy_use.h"
+#include "shell/panes/pane_errors.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_paint.h"
@@ -71,8 +72,6 @@ void releaseInstanceLock() {
   if (ui.instanceLock != kern::DOS_INVALID_HANDLE) kern::dosClose(ui.instanceLock);
   ui.instanceLock = kern::DOS_INVALID_HANDLE;
 }
-
-bool isWindows30() { return ((kern::windowsVersion() >> 8) & 0xFF) == 0; }
 
 void setFonts(Wnd main) {
   ShellUi& ui = shellUi();
@@ -340,7 +339,7 @@ bool appInit(int, int show) {
   updateWindow(ui.main);
   Cursor before = setCursor(loadCursor(IDC_WAIT));
 
-  if (isWindows30()) enableMenuItem(ui.menu, CMD_AUTO_LAUNCH, MF_BYCOMMAND | MF_GRAYED);
+  if (winIs30()) enableMenuItem(ui.menu, CMD_AUTO_LAUNCH, MF_BYCOMMAND | MF_GRAYED);
 
   uint8_t* buffer = kitEntryBuffer();
   if (buffer) {

@@ -8,7 +8,7 @@
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/types.h"
-#include "shell/progress.h"
+#include "shell/core/progress.h"
 
 class PaneLocation;
 

@@ -6,15 +6,15 @@
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/process.h"
-#include "shell/conversion_paths.h"
-#include "shell/format_entry.h"
-#include "shell/panes.h"
-#include "shell/settings_ini.h"
-#include "shell/shell_state.h"
-#include "shell/strings.h"
-#include "shell/ui/queue.h"
+#include "shell/convert/xfer_shell.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_entry.h"
+#include "shell/formats/settings_ini.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/panes_view.h"
-#include "shell/xfer_shell.h"
+#include "shell/ui/queue.h"
 
 using namespace usr;
 

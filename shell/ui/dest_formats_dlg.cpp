@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "platform/user/user.h"
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
-#include "shell/strings.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/core/strings.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"

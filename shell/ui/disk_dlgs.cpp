@@ -8,16 +8,18 @@
 #include "platform/hfs/hfs.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
-#include "shell/binding.h"
-#include "shell/floppy_use.h"
-#include "shell/format_table.h"
-#include "shell/identify.h"
-#include "shell/names.h"
-#include "shell/pane_items.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/strings.h"
-#include "shell/temp_files.h"
+#include "shell/convert/binding.h"
+#include "shell/convert/temp_files.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/identify.h"
+#include "shell/panes/floppy_use.h"
+#include "shell/panes/pane_errors.h"
+#include "shell/panes/pane_items.h"
+#include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
+#include "shell/transfer/xfer_mac.h"
 #include "shell/ui/app.h"
 #include "shell/ui/hourglass.h"
 #include "shell/ui/ids.h"
@@ -26,7 +28,6 @@
 #include "shell/ui/panes_view.h"
 #include "shell/ui/resources.h"
 #include "shell/ui/templates.h"
-#include "shell/xfer_mac.h"
 
 using namespace usr;
 
@@ -98,7 +99,7 @@ intptr_t formatDisk(Wnd dlg) {
   int d = drive.size() > 6 ? std::toupper(static_cast<unsigned char>(drive[6])) - 64 : 0;
   std::string label = itemText(dlg, IDC_FMT_LABEL, LABEL_MAX);
   if (!label.empty() && !nameIsValidMac(label.c_str())) {
-    msgError(dlg, 14);
+    msgError(dlg, PANE_ERR_BAD_MAC_LABEL);
     return 0;
   }
   if (messageBox(dlg, strText(STR_CONFIRM_MAC_FORMAT), "Confirm Mac Disk Format", MB_YESNO | MB_ICONEXCLAMATION) !=
@@ -113,16 +114,16 @@ intptr_t formatDisk(Wnd dlg) {
   if (p == HFS_PROBE_DOS || p == HFS_PROBE_MAC || p == HFS_PROBE_NOT_HD) {
     int r = xferFormatMacDisk(d, label.c_str(), dlg);
     setCursor(before);
-    if (r == -1) msgError(dlg, 16);
-    else if (r == 0) msgError(dlg, 17);
+    if (r == -1) msgError(dlg, PANE_ERR_NO_FORMATTER);
+    else if (r == 0) msgError(dlg, PANE_ERR_FORMAT_FAILED);
     return r;
   }
   setCursor(before);
   if (p & HFS_PROBE_WRITE_PROTECTED) {
-    msgError(dlg, 33);
+    msgError(dlg, PANE_ERR_FORMAT_PROTECTED);
     return -3;
   }
-  msgError(dlg, 25);
+  msgError(dlg, PANE_ERR_NOT_HD_PC_DISK);
   return -2;
 }
 
@@ -191,11 +192,11 @@ LResult CREATESUBDLG(Wnd dlg, unsigned msg, WParam wParam, LParam) {
         char name[NAME_MAC_MAX + 1] = {};
         getDlgItemText(dlg, IDC_SUB_NAME, name, sizeof name);
         if (!name[0]) {
-          msgError(dlg, 23);
+          msgError(dlg, PANE_ERR_NO_DIR_NAME);
         } else if (dest->onMac() ? !nameIsValidMac(name) : !nameIsValidDos(name)) {
-          msgError(dlg, 11);
+          msgError(dlg, PANE_ERR_BAD_DIR_NAME);
         } else if (paneFindChild(name, dest)) {
-          msgError(dlg, 12);
+          msgError(dlg, PANE_ERR_NAME_EXISTS);
         } else {
           int r;
           {

@@ -1,9 +1,9 @@
 #include "shell/ui/graphics_dlg.h"
 
 #include "platform/user/user.h"
-#include "shell/settings_ini.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/settings_ini.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
 

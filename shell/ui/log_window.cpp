@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/user/user.h"
-#include "shell/log_view.h"
-#include "shell/shell_state.h"
+#include "shell/core/log_view.h"
+#include "shell/core/shell_state.h"
 #include "shell/ui/dlg_items.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"

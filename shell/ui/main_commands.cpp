@@ -3,13 +3,13 @@
 #include <string>
 
 #include "platform/user/user.h"
-#include "shell/log.h"
-#include "shell/pane_errors.h"
-#include "shell/pane_items.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
-#include "shell/strings.h"
+#include "shell/core/log.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/core/strings.h"
+#include "shell/panes/pane_errors.h"
+#include "shell/panes/pane_items.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/dest_formats_dlg.h"
 #include "shell/ui/disk_dlgs.h"
@@ -74,11 +74,11 @@ void deleteFiles(Wnd wnd) {
   ShellState& s = shellState();
   PaneLocation* src = s.sourceLocation;
   if (selectedCount(sourceFiles()) == 0) {
-    msgError(wnd, 10);
+    msgError(wnd, PANE_ERR_NOTHING_TO_DELETE);
     return;
   }
   if (src->flags & ITEM_WRITE_PROTECTED) {
-    msgError(wnd, 22);
+    msgError(wnd, PANE_ERR_DELETE_PROTECTED);
     return;
   }
   intptr_t r = dialogBox(DLG_DELETE, wnd, DELETEDLG);
@@ -95,11 +95,11 @@ void deleteFiles(Wnd wnd) {
 void createDirectory(Wnd wnd) {
   PaneLocation* dest = shellState().destLocation;
   if (dest->flags & ITEM_WRITE_PROTECTED) {
-    msgError(wnd, 20);
+    msgError(wnd, PANE_ERR_CREATE_PROTECTED);
     return;
   }
   if (panePathDepth(dest) <= 1) {
-    msgError(wnd, 21);
+    msgError(wnd, PANE_ERR_CREATE_AT_DRIVES);
     return;
   }
   intptr_t r = dialogBox(DLG_CREATESUB, wnd, CREATESUBDLG);
@@ -116,12 +116,12 @@ void createDirectory(Wnd wnd) {
 void formatMacDisk(Wnd wnd) {
   PaneLocation* dest = shellState().destLocation;
   if (panePathDepth(dest) != 1) {
-    msgMacDiskError(7);
+    msgMacDiskError(PANE_ERR_FORMAT_NOT_AT_DRIVES);
     return;
   }
   DriveItem* item = fmtFindFormatItem();
   if (!item) {
-    msgMacDiskError(3);
+    msgMacDiskError(PANE_ERR_NO_FORMAT_DRIVE);
     return;
   }
   intptr_t r = dialogBox(DLG_FORMATMAC, wnd, FORMATMACDLG);
@@ -149,17 +149,8 @@ void showHelp(Wnd wnd) {
   winHelp(wnd, path.c_str(), HELP_INDEX, 0);
 }
 
-}  // namespace
-
-void mainStartQueue(Wnd wnd) {
-  if (!copyEnabled(wnd)) return;
-  ShellState& s = shellState();
-  s.selectedCount = static_cast<uint16_t>(selectedCount(sourceFiles()));
-  postMessage(wnd, WM_QUEUE_STEP, (s.copyMode & COPY_MODE_AS_IS) ? QSTEP_IDENTIFY : QSTEP_SET_FORMATS);
-}
-
-void mainCommand(Wnd wnd, unsigned id, unsigned code) {
-  const bool leftSource = shellState().leftIsSource;
+// The menu's commands (their accelerators too); false for any other id.
+bool menuCommand(Wnd wnd, unsigned id) {
   switch (id) {
     case CMD_ABOUT:
       dialogBox(DLG_ABOUT, wnd, ABOUT);
@@ -211,6 +202,17 @@ void mainCommand(Wnd wnd, unsigned id, unsigned code) {
     case CMD_CREATE_DIR:
       createDirectory(wnd);
       break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The main window's controls: the direction button, the panes' lists and
+// buttons, the copy button and the copy mode.
+void controlCommand(Wnd wnd, unsigned id, unsigned code) {
+  const bool leftSource = shellState().leftIsSource;
+  switch (id) {
     case IDC_DIRECTION:
       mainChangeDirection(wnd, IDC_COPY);
       mainUpdateButtons(wnd);
@@ -251,6 +253,19 @@ void mainCommand(Wnd wnd, unsigned id, unsigned code) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+void mainStartQueue(Wnd wnd) {
+  if (!copyEnabled(wnd)) return;
+  ShellState& s = shellState();
+  s.selectedCount = static_cast<uint16_t>(selectedCount(sourceFiles()));
+  postMessage(wnd, WM_QUEUE_STEP, (s.copyMode & COPY_MODE_AS_IS) ? QSTEP_IDENTIFY : QSTEP_SET_FORMATS);
+}
+
+void mainCommand(Wnd wnd, unsigned id, unsigned code) {
+  if (!menuCommand(wnd, id)) controlCommand(wnd, id, code);
 }
 
 FileItem* mainFindSelectedFile() {

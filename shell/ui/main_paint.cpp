@@ -1,8 +1,8 @@
 #include "shell/ui/main_paint.h"
 
 #include "platform/user/user.h"
-#include "shell/shell_state.h"
-#include "shell/strings.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
 #include "shell/ui/resources.h"
 
 using namespace usr;

@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "platform/user/user.h"
-#include "shell/pane_items.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/panes/pane_items.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_commands.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/user/user.h"
-#include "shell/cnv_codes.h"
-#include "shell/shell_state.h"
-#include "shell/strings.h"
+#include "shell/convert/cnv_codes.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
+#include "shell/transfer/xfer_mac.h"
 #include "shell/ui/app.h"
-#include "shell/xfer_mac.h"
 
 using namespace usr;
 

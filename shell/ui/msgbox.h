@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/user/types.h"
-#include "shell/pane_errors.h"
+#include "shell/panes/pane_errors.h"
 
 // "Error (%d)" over the result's text (-9001 and -9002 read as -1 and -2),
 // stop icon, after a beep.

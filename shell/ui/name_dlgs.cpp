@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/kernel/oemansi.h"
-#include "shell/dirlist.h"
-#include "shell/format_entry.h"
-#include "shell/names.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_entry.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
 #include "shell/ui/main_paint.h"
 #include "shell/ui/panes_view.h"
 #include "shell/ui/resources.h"

@@ -1,8 +1,8 @@
 #include "shell/ui/naming_dlg.h"
 
 #include "platform/user/user.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
 

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "platform/kernel/dospath.h"
-#include "platform/kernel/directories.h"
 #include "platform/user/user.h"
-#include "shell/format_table.h"
-#include "shell/names.h"
-#include "shell/pane_items.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/strings.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
+#include "shell/core/windows_version.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/pane_items.h"
+#include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
 #include "shell/ui/app.h"
 #include "shell/ui/hourglass.h"
 #include "shell/ui/main_paint.h"
@@ -62,10 +62,8 @@ bool showsInFileList(const PaneItem* item, const PaneLocation* pane) {
 bool showsInDirList(const PaneItem* item) { return item->kind != ITEM_FILE && !sameNoCase(item->name, "trash"); }
 
 // With redrawing off while a list is filled, when the system can do that.
-bool redrawSwitching() { return ((kern::windowsVersion() >> 8) & 0xFF) == 10; }
-
 void setRedraw(Wnd list, bool on) {
-  if (!redrawSwitching()) return;
+  if (!winIs310()) return;
   sendMessage(list, WM_SETREDRAW, on ? 1 : 0);
   if (on) invalidateRect(list, nullptr, true);
 }

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/settings_ini.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/settings_ini.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "framework/common/result.h"
-#include "shell/format_entry.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
-#include "shell/status.h"
-#include "shell/strings.h"
+#include "shell/convert/status.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/core/strings.h"
+#include "shell/formats/format_entry.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/dlg_items.h"
 #include "shell/ui/panes_view.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/user/user.h"
-#include "shell/progress.h"
+#include "shell/core/progress.h"
 
 enum : int {
   IDC_XL_INTERRUPT = 2,  // Interrupt / Continue / Change

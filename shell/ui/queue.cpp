@@ -7,14 +7,17 @@
 
 #include "platform/kernel/dosfile.h"
 #include "platform/user/user.h"
-#include "shell/convert.h"
-#include "shell/dirlist.h"
-#include "shell/format_table.h"
-#include "shell/names.h"
-#include "shell/panes.h"
-#include "shell/queue_pick.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/convert/convert.h"
+#include "shell/convert/xfer_shell.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/core/windows_version.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/queue_pick.h"
+#include "shell/panes/dirlist.h"
+#include "shell/panes/pane_errors.h"
+#include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
 #include "shell/ui/app.h"
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/disk_dlgs.h"
@@ -25,17 +28,10 @@
 #include "shell/ui/panes_view.h"
 #include "shell/ui/progress_dlg.h"
 #include "shell/ui/set_formats_dlg.h"
-#include "shell/xfer_shell.h"
 
 using namespace usr;
 
 namespace {
-
-enum : int {
-  PANE_ERR_NAME_IS_FOLDER = 15,
-  PANE_ERR_SOURCE_UNOPENED = 24,
-  PANE_ERR_CANNOT_OVERWRITE = 32,
-};
 
 Wnd mainWindow() { return shellUi().main; }
 
@@ -303,8 +299,7 @@ void queueStep(Wnd, unsigned step) {
 
 int autoLaunchApplicable() {
   const ShellState& s = shellState();
-  unsigned version = usr::getVersion();
-  if (((version >> 8) & 0xFF) == 0) return 0;
+  if (winIs30()) return 0;
   if (s.multiFileRun) return 0;
   if (s.conversionKind == CONV_GRAPHICS || s.conversionKind == CONV_TEXT) return 0;
   if (s.copyMode & COPY_MODE_AS_IS) return 0;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/user/user.h"
-#include "shell/strings.h"
+#include "shell/core/strings.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/templates.h"
 

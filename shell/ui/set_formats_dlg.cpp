@@ -4,16 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "shell/conversion_paths.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
-#include "shell/strings.h"
-#include "shell/temp_files.h"
-#include "shell/ui/dlg_items.h"
+#include "shell/convert/temp_files.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/core/strings.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/pane_errors.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/disk_dlgs.h"
+#include "shell/ui/dlg_items.h"
 #include "shell/ui/main_paint.h"
 #include "shell/ui/msgbox.h"
 #include "shell/ui/panes_view.h"
@@ -24,8 +25,6 @@ using namespace usr;
 
 namespace {
 
-constexpr int PANE_ERR_SOURCE_UNOPENED = 24;
-constexpr FormatId FMT_ID_LOTUS_WK3 = 247;  // no Macintosh program reads it
 
 // settledKinds: one bit per kind.
 constexpr uint16_t settledBit(int kind) {
@@ -173,7 +172,7 @@ void showFileLines(Wnd dlg) {
 
 // The preferred destination of the source's kind, or the one chosen last
 // in this run: true when that settles the pair without showing the dialog.
-bool settleFromSlots(Wnd dlg) {
+bool settleFromSlots() {
   ShellState& s = shellState();
   const FormatEntry* source = s.sourceEntry;
   int slot = source ? fmtKindSlot(source->kind) : -1;
@@ -217,7 +216,7 @@ void initDialog(Wnd dlg) {
     return;
   }
   xlateFillSourceList(dlg, sourceListId(), nullptr);
-  if (settleFromSlots(dlg)) {
+  if (settleFromSlots()) {
     endDialog(dlg, 0);
     return;
   }
@@ -388,7 +387,7 @@ void xlateFillDestList(Wnd dlg, int listId, const FormatEntry* source) {
   int added = 0;
   if (s.destGroup) {
     for (FormatEntry* e : *s.destGroup) {
-      if (e->id == FMT_ID_LOTUS_WK3 && destOnMac()) continue;
+      if (e->id == FMT_ID_LOTUS_WK3 && destOnMac()) continue;  // no Macintosh program reads it
       if (!xlatePairHasPath(source, e)) continue;
       sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(e));
       only = e;

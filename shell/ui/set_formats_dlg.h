@@ -6,7 +6,7 @@
 // a run over several files).
 #pragma once
 #include "platform/user/user.h"
-#include "shell/format_entry.h"
+#include "shell/formats/format_entry.h"
 
 enum : int {
   IDC_SX_UPDATE_PREFERRED = 1300,

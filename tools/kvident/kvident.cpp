@@ -13,9 +13,9 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dospath.h"
-#include "shell/format_table.h"
-#include "shell/identify.h"
-#include "shell/state_bits.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/identify.h"
 
 namespace {
 

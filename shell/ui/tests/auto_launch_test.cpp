@@ -12,9 +12,9 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/profile.h"
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
 #include "shell/ui/app.h"
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/ids.h"
@@ -49,7 +49,7 @@ class AutoLaunchTest : public QueueTest {
   void run(const std::string& dest = DEST) {
     settings("src", dest, 0, true);
     start();
-    prefer(FMT_KIND_WP, 201);
+    prefer(FMT_KIND_WP, FMT_ID_WORD_WIN_2);
     select({"report.wpd"});
     copy();
   }
@@ -175,7 +175,7 @@ TEST_F(AutoLaunchTest, NotAfterARunOverSeveralFiles) {
   copyCorpus(WP6, pc("src/second.wpd"));
   settings("src", DEST, 0, true);
   start();
-  prefer(FMT_KIND_WP, 201);
+  prefer(FMT_KIND_WP, FMT_ID_WORD_WIN_2);
   press('S', MOD_ALT);
   copy();
   EXPECT_FALSE(ended());
@@ -196,7 +196,7 @@ TEST_F(AutoLaunchTest, NotForAResultOnAMacintoshDisk) {
   sendMessage(family, CB_SETCURSEL, 0);
   sendMessage(main(), WM_COMMAND, paneDestSide().family, makeLParam(family, CBN_SELCHANGE));
   ASSERT_EQ(shellState().destGroup, fmtPcGroup());
-  prefer(FMT_KIND_WP, 201);
+  prefer(FMT_KIND_WP, FMT_ID_WORD_WIN_2);
   select({"report.wpd"});
   copy();
   EXPECT_FALSE(ended());

@@ -7,13 +7,13 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/user/user.h"
-#include "shell/floppy_use.h"
-#include "shell/format_table.h"
-#include "shell/identify.h"
-#include "shell/pane_items.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/identify.h"
+#include "shell/panes/floppy_use.h"
+#include "shell/panes/pane_items.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/disk_dlgs.h"
 #include "shell/ui/ids.h"
@@ -163,7 +163,7 @@ TEST_F(DiskTest, AMacintoshCompoundFileIsStagedForIdentification) {
   EXPECT_EQ(readWholeFileBytes(staged), doc);
   FormatEntry* certain = idCertainEntry(fmtSourceGroup());
   ASSERT_NE(certain, nullptr);
-  EXPECT_EQ(certain->id, 266);
+  EXPECT_EQ(certain->id, FMT_ID_WORD_WIN_6);
   EXPECT_TRUE(isWindowEnabled(main()));
   EXPECT_EQ(active(), main());
   EXPECT_FALSE(screenHas("Reading Macintosh Disk"));
@@ -188,7 +188,7 @@ TEST_F(DiskTest, APcFileIsIdentifiedWhereItLies) {
   ASSERT_NE(mainFindSelectedFile(), nullptr);
   EXPECT_EQ(uiIdentifyCurrentFile(), 1);
   ASSERT_NE(idCertainEntry(fmtSourceGroup()), nullptr);
-  EXPECT_EQ(idCertainEntry(fmtSourceGroup())->id, 266);
+  EXPECT_EQ(idCertainEntry(fmtSourceGroup())->id, FMT_ID_WORD_WIN_6);
   // An empty file cannot be identified.
   selectOnly(IDC_LEFT_FILES, "empty.txt");
   ASSERT_NE(mainFindSelectedFile(), nullptr);

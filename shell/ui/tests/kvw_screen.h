@@ -12,7 +12,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
-#include "shell/pane_items.h"
+#include "shell/panes/pane_items.h"
 #include "shell/ui/app.h"
 
 // The pane item behind an entry of a pane's list box (null: none).

@@ -7,16 +7,16 @@
 
 #include "framework/common/result.h"
 #include "platform/user/user.h"
-#include "shell/conversion_paths.h"
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/conversion_paths.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
+#include "shell/transfer/xfer_mac.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_commands.h"
 #include "shell/ui/tests/kvw_fixture.h"
-#include "shell/xfer_mac.h"
 
 using namespace usr;
 
@@ -55,8 +55,8 @@ class LoopTest : public KvwTest {
     ShellState& s = shellState();
     ASSERT_NE(mainFindSelectedFile(), nullptr);
     s.fileControl = fileControl;
-    s.sourceEntry = fmtFindById(fmtSourceGroup(), 266);
-    s.destEntry = fmtFindById(fmtPcGroup(), 203);
+    s.sourceEntry = fmtFindById(fmtSourceGroup(), FMT_ID_WORD_WIN_6);
+    s.destEntry = fmtFindById(fmtPcGroup(), FMT_ID_WORDPERFECT_51);
     ASSERT_NE(s.sourceEntry, nullptr);
     ASSERT_NE(s.destEntry, nullptr);
     s.conversionKind = CONV_WP;

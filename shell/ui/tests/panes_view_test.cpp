@@ -6,7 +6,7 @@
 
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
-#include "shell/cnv_codes.h"
+#include "shell/convert/cnv_codes.h"
 #include "shell/ui/msgbox.h"
 #include "shell/ui/panes_view.h"
 

@@ -6,11 +6,11 @@
 // test looks at the dialog.
 #include <gtest/gtest.h>
 
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/progress_dlg.h"
@@ -28,7 +28,7 @@ class ProgressTest : public QueueTest {
     for (const auto& [name, script] : files) writeWholeFile(pc("src/" + name), script);
     settings("src", "dst", fileControl);
     start();
-    prefer(FMT_KIND_GR, 238);
+    prefer(FMT_KIND_GR, FMT_ID_WPG);
     press('S', MOD_ALT);
   }
   Wnd progress() const { return shellUi().progressDialog; }
@@ -212,7 +212,7 @@ TEST_F(ProgressTest, TheBarKeepsItsPercentageFromZeroToAHundred) {
   }
   settings("src", "dst");
   start();
-  prefer(FMT_KIND_GR, 238);
+  prefer(FMT_KIND_GR, FMT_ID_WPG);
   press('S', MOD_ALT);
   copy();
   for (const Case& c : cases) {
@@ -234,7 +234,7 @@ TEST_F(ProgressTest, StopDuringACopyToAMacintoshDiskLeavesTheFileThatWasThere) {
   settings("src", "", FILECTL_OK_OVERWRITE);
   start();
   openDestDrive("A:");
-  prefer(FMT_KIND_GR, 113, true);  // PICT
+  prefer(FMT_KIND_GR, FMT_ID_PICT, true);
   select({"pic.wmf"});
   copy();
   EXPECT_EQ(front(), main());
@@ -253,7 +253,7 @@ TEST_F(ProgressTest, StopDuringAConversionToAMacintoshDiskLeavesNothing) {
   settings("src", "");
   start();
   openDestDrive("A:");
-  prefer(FMT_KIND_GR, 113, true);
+  prefer(FMT_KIND_GR, FMT_ID_PICT, true);
   select({"pic.wmf"});
   copy();
   EXPECT_EQ(front(), main());
@@ -265,7 +265,7 @@ TEST_F(ProgressTest, TheLaunchBoxFollowsAutoLaunchAndTheMenu) {
   copyCorpus("wp6/testWordPerfect_6_61.wpd", pc("src/report.wpd"));
   settings("src", "dst", 0, true);
   start();
-  prefer(FMT_KIND_WP, 201);  // Word for Windows 2.0, which has a program
+  prefer(FMT_KIND_WP, FMT_ID_WORD_WIN_2);  // a format with a program
   select({"report.wpd"});
   headless::key('C', MOD_ALT);
   headless::key('I', MOD_ALT);

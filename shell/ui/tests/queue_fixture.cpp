@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "platform/kernel/directories.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/settings_ini.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_table.h"
+#include "shell/formats/settings_ini.h"
+#include "shell/panes/panes.h"
 #include "shell/tests/log_events.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"

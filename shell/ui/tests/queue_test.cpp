@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "platform/kernel/dosfile.h"
-#include "shell/format_entry.h"
-#include "shell/format_table.h"
-#include "shell/panes.h"
-#include "shell/shell_state.h"
-#include "shell/state_bits.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_entry.h"
+#include "shell/formats/format_table.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/name_dlgs.h"
 #include "shell/ui/set_formats_dlg.h"
@@ -51,7 +51,7 @@ class NamingTest : public QueueTest {
     copyCorpus(WP6, pc("src/report.wpd"));
     settings("src", "dst", fileControl);
     start();
-    prefer(FMT_KIND_WP, 201);
+    prefer(FMT_KIND_WP, FMT_ID_WORD_WIN_2);
     select({"report.wpd"});
   }
   std::string result(const std::string& name) const { return readWholeFile(pc("dst/" + name)); }
@@ -235,7 +235,7 @@ class ErrorsTest : public QueueTest {
     writeWholeFile(pc("src/c.wmf"), wmfScript("p50"));
     settings("src", "dst", fileControl);
     start();
-    prefer(FMT_KIND_GR, 238);  // WordPerfect Graphics
+    prefer(FMT_KIND_GR, FMT_ID_WPG);
     press('S', MOD_ALT);
     copy();
   }
@@ -309,7 +309,7 @@ TEST_F(QueueTest, AResultInTheSourceDirectoryShowsAndTheRunGoesOn) {
   // Both panes on src: the results land beside the sources.
   settings("src", "src");
   start();
-  prefer(FMT_KIND_GR, 238);
+  prefer(FMT_KIND_GR, FMT_ID_WPG);
   press('S', MOD_ALT);
   copy();
   EXPECT_EQ(front(), main());
@@ -328,7 +328,7 @@ TEST_F(QueueTest, AResultOnAMacintoshDisk) {
   openDestDrive("A:");
   ASSERT_TRUE(shellState().destLocation->onMac());
   EXPECT_EQ(shellState().destGroup, fmtMacGroup());
-  prefer(FMT_KIND_WP, 207, true);  // RTF
+  prefer(FMT_KIND_WP, FMT_ID_RTF, true);
   select({"report.wpd"});
   copy();
   EXPECT_EQ(front(), main());
@@ -348,7 +348,7 @@ TEST_F(QueueTest, AFolderOfTheResultsNameOnAMacintoshDiskAsksForAnotherName) {
   settings("src", "", FILECTL_NOTIFY_CONFLICT);
   start();
   openDestDrive("A:");
-  prefer(FMT_KIND_WP, 207, true);
+  prefer(FMT_KIND_WP, FMT_ID_RTF, true);
   select({"report.wpd"});
   copy();
   EXPECT_EQ(text(front()), "File Creation Error");
@@ -378,8 +378,8 @@ TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
   copyCorpus("dbf/dbase_03.dbf", pc("src/table.dbf"));
   settings("src", "dst");
   start();
-  prefer(FMT_KIND_SS, 259);  // Comma Values (CSV)
-  prefer(FMT_KIND_DB, 253);  // DBase IV
+  prefer(FMT_KIND_SS, FMT_ID_CSV_SS);
+  prefer(FMT_KIND_DB, FMT_ID_DBASE_4);
   press('S', MOD_ALT);
   copy();
   EXPECT_EQ(front(), main());

@@ -3,9 +3,9 @@
 // settles.
 #include <gtest/gtest.h>
 
-#include "shell/format_groups.h"
-#include "shell/format_table.h"
-#include "shell/shell_state.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_groups.h"
+#include "shell/formats/format_table.h"
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/set_formats_dlg.h"
@@ -82,7 +82,7 @@ TEST_F(SetFormatsTest, AReachablePreferredDestinationDecidesWithoutShowing) {
   copyCorpus(WP6, pc("src/a.wpd"));
   settings("src", "dst");
   start();
-  prefer(FMT_KIND_WP, 201);  // Word for Windows 2.0
+  prefer(FMT_KIND_WP, FMT_ID_WORD_WIN_2);
   select({"a.wpd"});
   copy();
   EXPECT_EQ(front(), main());
@@ -125,8 +125,8 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
 
   // A pair that no path joins (as a stale choice could leave it) is refused too.
   ShellState& s = shellState();
-  s.sourceEntry = fmtFindById(fmtSourceGroup(), 239);  // WordPerfect 6
-  s.destEntry = fmtFindById(fmtPcGroup(), 277);        // Comma Values (CSV), a database
+  s.sourceEntry = fmtFindById(fmtSourceGroup(), FMT_ID_WORDPERFECT_6);
+  s.destEntry = fmtFindById(fmtPcGroup(), FMT_ID_CSV_DB);
   xlateCheckPair(dlg);
   EXPECT_FALSE(okEnabled(dlg));
   press('O', MOD_ALT);
@@ -172,7 +172,7 @@ TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
   ASSERT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
   EXPECT_EQ(readWholeFile(pc("dst/notes.RTF")), "plain words\r\n");
-  EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), 207));
+  EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), FMT_ID_RTF));
   EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "notes.RTF", "RTF"));
 }
 

@@ -1,0 +1,76 @@
+#include "shell/convert/binding.h"
+
+#include <cstring>
+
+#include "platform/kernel/directories.h"
+#include "platform/kernel/dosfile.h"
+#include "shell/core/cnv_log.h"
+#include "shell/core/log.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
+#include "shell/formats/format_entry.h"
+
+ConversionBlock* cnvBlock() {
+  static ConversionBlock block{};
+  return &block;
+}
+
+std::string cnvProgramDirectory() {
+  std::string dir = shellState().programDir.empty() ? kern::programDirectory() : shellState().programDir;
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
+bool cnvLibraryPresent(const char* library) {
+  char file[64];
+  if (!kern::moduleFileName(library, file, sizeof file)) return false;
+  std::string path = cnvProgramDirectory() + file;
+  kern::DosHandle h = kern::dosOpen(path.c_str(), kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
+  if (h == kern::DOS_INVALID_HANDLE) return false;
+  kern::dosClose(h);
+  return true;
+}
+
+int cnvLoadDll(const char* library) {
+  if (!cnvLibraryPresent(library)) return CNV_ERR_DLL_MISSING;
+  kern::ModuleHandle h = kern::loadModule(cnvProgramDirectory().c_str(), library);
+  return h < kern::MODULE_MIN_VALID ? int{CNV_ERR_ENTRY_MISSING} : int{h};
+}
+
+int16_t cnvCallEntry(const char* library, const char* entry, const char* input, const char* output) {
+  if (!cnvLibraryPresent(library)) return CNV_ERR_DLL_MISSING;
+  ConversionBlock* block = cnvBlock();
+  block->reserved0 = 0;
+  block->reserved8 = 0;
+  block->inputPath = input;
+  block->outputPath = output;
+  int loaded = cnvLoadDll(library);
+  if (loaded < 0) return static_cast<int16_t>(loaded);
+  auto h = static_cast<kern::ModuleHandle>(loaded);
+  auto proc = reinterpret_cast<ConverterEntryProc>(kern::getProcAddress(h, entry));
+  if (!proc) {
+    kern::freeModule(h);
+    return CNV_ERR_ENTRY_MISSING;
+  }
+  int16_t result = proc(block);
+  kern::freeModule(h);
+  return result;
+}
+
+void cnvReportError(int16_t code, [[maybe_unused]] const char* input, const char* output, const char* entry) {
+  const ShellState& s = shellState();
+  const char* log = s.logPath.c_str();
+  std::string drive = cnvDriveOf(output);
+  if (code == ERR_DISK_FULL) {
+    cnvLogDiskFull(output);
+  } else if (code == ERR_WRITE_PROTECTED || code == ERR_PERMISSION) {
+    cnvLogWriteProtected(drive);
+  } else if (code == CNV_ERR_DLL_MISSING || code == CNV_ERR_ENTRY_MISSING) {
+    const char* source = s.sourceEntry ? s.sourceEntry->name : "";
+    const char* result = s.destEntry ? s.destEntry->name : "";
+    if (std::strcmp(entry, "QX2RDR") == 0) logLine(log, strFormat(STR_LOG_READER_DAMAGED, {source}).c_str());
+    else if (std::strcmp(entry, "QX2WTR") == 0) logLine(log, strFormat(STR_LOG_WRITER_DAMAGED, {result}).c_str());
+    else if (std::strcmp(entry, "QXVG") == 0)
+      logLine(log, strFormat(STR_LOG_TRANSLATOR_DAMAGED, {source, result}).c_str());
+  }
+}

@@ -1,0 +1,15 @@
+// The conversion roads of one file, each from an input path to an output
+// path: word processing through the intermediate record file $$qx1,
+// graphics through a Windows Metafile ($$qx4), spreadsheets and databases
+// through two libraries at once. They take the formats from the shell's
+// state (sourceEntry, destEntry, destGroup).
+#pragma once
+#include "framework/common/result.h"
+#include "shell/core/progress.h"
+#include "shell/formats/format_entry.h"
+
+ResultCode cnvWordProcessing(ProgressWindow* window, const char* input, const char* output);
+ResultCode cnvGraphics(ProgressWindow* window, const char* input, const char* output);
+ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char* output);
+// 1 when the two-step route through a Windows Metafile joins the two ids.
+int cnvGraphicsRouteAllowed(FormatId source, FormatId result);

@@ -1,0 +1,33 @@
+// The spreadsheet and database road: the two libraries through the sheet
+// driver, with the shell's variants and status callback.
+#include "shell/convert/binding.h"
+#include "shell/convert/cnv_roads.h"
+#include "shell/convert/variants.h"
+#include "shell/core/shell_state.h"
+#include "shell/formats/format_table.h"
+#include "shell/sheet_driver.h"
+
+ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char* output) {
+  const ShellState& s = shellState();
+  ConversionBlock* block = cnvBlock();
+  block->sourceVariant = 0;
+  block->destVariant = 0;
+  block->inputPath = input;
+  block->outputPath = output;
+  progressCaption(window, "Converting ...");
+  std::string reader = fmtReaderLibrary(s.sourceEntry);
+  std::string writer = fmtWriterLibrary(s.destEntry);
+  if (reader.empty() || writer.empty()) return CNV_ERR_NO_PATH;
+  cnvSetSheetVariants(block, s.sourceEntry->id, s.destEntry->id, s.destGroup && s.destGroup == fmtPcGroup());
+
+  SheetConversion job;
+  job.moduleDirectory = cnvProgramDirectory();
+  job.readerModule = reader;
+  job.writerModule = writer;
+  job.inputPath = input;
+  job.outputPath = output;
+  job.readerOption = block->sourceVariant;
+  job.writerOption = block->destVariant;
+  if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
+  return cnvRunSheets(job);
+}

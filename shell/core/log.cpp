@@ -1,0 +1,104 @@
+#include "shell/core/log.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+#include "platform/kernel/directories.h"
+
+namespace {
+
+std::string twoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v < 0 ? 0 : v % 100);
+  return buf;
+}
+
+std::string clockText(const LogTime& t) {
+  return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+}
+
+// A text is one line: a line end inside it (a host file name may carry
+// one) would split it and make up lines of its own.
+std::string oneLine(const char* text) {
+  std::string s = text ? text : "";
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = '?';
+  return s;
+}
+
+void writeAll(kern::DosHandle h, const std::string& bytes) {
+  kern::dosWrite(h, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  kern::dosClose(h);
+}
+
+void appendText(const char* path, const std::string& line) {
+  kern::DosHandle h = logOpen(path);
+  if (h != kern::DOS_INVALID_HANDLE) writeAll(h, line);
+}
+
+}  // namespace
+
+LogTime logNow() {
+  time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  LogTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec;
+  return t;
+}
+
+std::string logTitleText(const char* title, const LogTime& t) {
+  return oneLine(title) + "  " + twoDigits(t.month) + "/" + twoDigits(t.day) +
+         "/" + twoDigits(t.year) + "  " + clockText(t) + "\r\n";
+}
+
+std::string logVersionText(const char* version) {
+  return "\t" + oneLine(version) + "\r\n";
+}
+
+std::string logStampedText(const char* text, const LogTime& t) {
+  return clockText(t) + "\t" + oneLine(text) + "\r\n";
+}
+
+std::string logContinuedText(const char* text) {
+  return "\t\t" + oneLine(text) + "\r\n";
+}
+
+std::string logDefaultPath() { return kern::programDirectory() + "KV.LOG"; }
+
+kern::DosHandle logOpen(const char* path) {
+  if (!path || !*path) return kern::DOS_INVALID_HANDLE;
+  kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READWRITE);
+  if (h != kern::DOS_INVALID_HANDLE) {
+    if (kern::dosSeek(h, 0, kern::DOS_SEEK_END) >= 0) return h;
+    kern::dosClose(h);
+    return kern::DOS_INVALID_HANDLE;
+  }
+  return kern::dosCreate(path);
+}
+
+void logStartAt(const char* path, const char* title, const char* version, const LogTime& t) {
+  if (!path || !*path) return;
+  // Anew even when the old file would not go away.
+  kern::dosDelete(path);
+  kern::DosHandle h = kern::dosCreate(path);
+  if (h != kern::DOS_INVALID_HANDLE) writeAll(h, logTitleText(title, t) + logVersionText(version));
+}
+
+void logStart(const char* path, const char* title, const char* version) {
+  logStartAt(path, title, version, logNow());
+}
+
+void logLineAt(const char* path, const char* text, const LogTime& t) {
+  appendText(path, logStampedText(text, t));
+}
+
+void logLine(const char* path, const char* text) { logLineAt(path, text, logNow()); }
+
+void logContinue(const char* path, const char* text) { appendText(path, logContinuedText(text)); }

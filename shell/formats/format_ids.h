@@ -1,0 +1,99 @@
+// The shell's number for each format of the format table. Every part of the
+// shell names formats by these: the format table, identification, the
+// conversion paths, the variants of the conversion driver, KV.INI.
+#pragma once
+#include <cstdint>
+
+using FormatId = int16_t;
+enum : FormatId {
+  FMT_ID_AS_IS = 1,
+  FMT_ID_TEXT = 2,
+  FMT_ID_TEXT_MAC = 3,
+  FMT_ID_TEXT_PC = 4,
+  FMT_ID_TEXT_ANSI = 5,
+
+  // Word processing.
+  FMT_ID_WORD_MAC_4 = 102,
+  FMT_ID_MACWRITE_2 = 103,
+  FMT_ID_WORKS_MAC_3 = 105,
+  FMT_ID_WORDPERFECT_MAC_2 = 106,
+  FMT_ID_WORDPERFECT_MAC_21 = 107,
+  FMT_ID_WORD_MAC_5 = 108,
+  FMT_ID_CLARIS_MAC_1 = 111,
+  FMT_ID_WORKS_MAC_2 = 112,
+  FMT_ID_WORD_MAC_51 = 114,
+  FMT_ID_MACWRITE_PRO = 115,
+  FMT_ID_WORDPERFECT_MAC_3 = 116,
+  FMT_ID_WORD_MAC_6 = 118,
+  FMT_ID_WORD_WIN_2 = 201,
+  FMT_ID_WORDPERFECT_5 = 202,
+  FMT_ID_WORDPERFECT_51 = 203,
+  FMT_ID_WORDSTAR_6 = 205,
+  FMT_ID_DCA_RFT = 206,
+  FMT_ID_RTF = 207,
+  FMT_ID_WORD_DOS_55 = 208,
+  FMT_ID_WORKS_DOS = 209,
+  FMT_ID_WORKS_WIN_2 = 210,
+  FMT_ID_MULTIMATE_32 = 211,
+  FMT_ID_MULTIMATE_4 = 212,
+  FMT_ID_AMI_PRO_2 = 214,
+  FMT_ID_AMI_PRO_3 = 215,
+  FMT_ID_WORDPERFECT_6 = 239,
+  FMT_ID_CLARIS_MAC_2 = 257,
+  FMT_ID_WORKS_WIN_3 = 258,
+  FMT_ID_WORD_WIN_6 = 266,
+  FMT_ID_CLARIS_WIN_1 = 307,
+
+  // Graphics.
+  FMT_ID_PICT = 113,
+  FMT_ID_WMF = 217,
+  FMT_ID_WPG = 238,
+  FMT_ID_WPG_2 = 240,
+  FMT_ID_BMP = 264,
+  FMT_ID_PCX = 299,
+
+  // Spreadsheets.
+  FMT_ID_EXCEL_4 = 226,
+  FMT_ID_LOTUS_WKS = 230,
+  FMT_ID_LOTUS_WK1 = 231,
+  FMT_ID_WORKS_MAC_3_SS = 242,
+  FMT_ID_WORKS_WIN_3_SS = 243,
+  FMT_ID_LOTUS_WK3 = 247,
+  FMT_ID_QUATTRO_PRO_4 = 248,
+  FMT_ID_WORKS_WIN_2_SS = 250,
+  FMT_ID_CSV_SS = 259,
+  FMT_ID_TAB_SS = 260,
+  FMT_ID_WORKS_MAC_2_SS = 262,
+  FMT_ID_EXCEL_5 = 272,
+  FMT_ID_WORKS_DOS_SS = 280,
+
+  // Databases.
+  FMT_ID_WORKS_MAC_3_DB = 244,
+  FMT_ID_WORKS_WIN_2_DB = 245,
+  FMT_ID_WORKS_WIN_3_DB = 246,
+  FMT_ID_DBASE_2 = 251,
+  FMT_ID_DBASE_3 = 252,
+  FMT_ID_DBASE_4 = 253,
+  FMT_ID_FOXBASE = 254,
+  FMT_ID_DBASE_MAC = 255,
+  FMT_ID_WORKS_MAC_2_DB = 263,
+  FMT_ID_CSV_DB = 277,
+  FMT_ID_TAB_DB = 278,
+
+  // Formats copied as they are only.
+  FMT_ID_QUORBEL_APP = 99,
+  FMT_ID_EXCEL_3 = 222,
+  FMT_ID_EXCEL_3_CHART = 223,
+  FMT_ID_EXCEL_3_MACRO = 224,
+  FMT_ID_EXCEL_3_WORKSPACE = 225,
+  FMT_ID_EXCEL_4_CHART = 227,
+  FMT_ID_EXCEL_4_MACRO = 228,
+  FMT_ID_EXCEL_4_WORKSPACE = 229,
+  FMT_ID_PAGEMAKER_4 = 233,
+  FMT_ID_TIFF = 234,
+  FMT_ID_EPS = 235,
+  FMT_ID_FRAMEMAKER = 236,
+  FMT_ID_POWERPOINT = 237,
+  FMT_ID_QUARK_XPRESS = 256,
+  FMT_ID_PAGEMAKER_5 = 269,
+};

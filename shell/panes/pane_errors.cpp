@@ -1,0 +1,22 @@
+#include "shell/panes/pane_errors.h"
+
+#include "shell/core/shell_state.h"
+
+namespace {
+
+PaneErrorSink& sink() {
+  static PaneErrorSink s;
+  return s;
+}
+
+void report(PaneErrorBox box, int n) {
+  if (shellState().startingUp || !sink()) return;
+  sink()(box, n);
+}
+
+}  // namespace
+
+void paneSetErrorSink(PaneErrorSink s) { sink() = std::move(s); }
+void msgMacDiskError(int n) { report(PANE_BOX_MAC_DISK, n); }
+void msgDiskError(int n) { report(PANE_BOX_DISK, n); }
+void msgPaneError(int n) { report(PANE_BOX_ERROR, n); }

@@ -1,8 +1,0 @@
-#include "shell/shell_state.h"
-
-ShellState& shellState() {
-  static ShellState state;
-  return state;
-}
-
-void shellStateReset() { shellState() = ShellState{}; }
