@@ -1,5 +1,6 @@
 #include "ws_harness.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/reader/conversion_block.h"
@@ -139,6 +140,13 @@ WsRun wsRunWith(const RecFile& file, const std::string& needle) {
   return {"", CHAR_PROPS_DEFAULT, PARA_PROPS_DEFAULT, -1};
 }
 
+std::optional<int32_t> WsStyle::change(int16_t code) const {
+  std::optional<int32_t> found;
+  for (const auto& [c, v] : changes)
+    if (c == code) found = v;
+  return found;
+}
+
 std::vector<WsStyle> wsStyles(const RecFile& file) {
   std::vector<WsStyle> styles;
   bool inStyle = false;
@@ -154,6 +162,10 @@ std::vector<WsStyle> wsStyles(const RecFile& file) {
       styles.back().para = payloadHeadAs<ParaProps>(r);
     } else if (inStyle && r.code == REC_CHAR_PROPS) {
       styles.back().chars = payloadHeadAs<CharProps>(r);
+    } else if (inStyle && r.code == REC_STYLE_CHANGE && r.payload.size() >= 2) {
+      int32_t value = 0;
+      std::memcpy(&value, r.payload.data() + 2, std::min<size_t>(4, r.payload.size() - 2));
+      styles.back().changes.emplace_back(firstWord(r), value);
     }
   }
   return styles;

@@ -50,10 +50,14 @@ std::vector<WsRun> wsRuns(const RecFile& file);
 // The first run holding the needle; the test fails when there is none.
 WsRun wsRunWith(const RecFile& file, const std::string& needle);
 
-// A style group as the stream wrote it.
+// A style group as the stream wrote it: whole properties for a complete
+// style, the changes in order for one that only adds to what is there.
 struct WsStyle {
   StyleDef def = {};
   std::optional<ParaProps> para;
   std::optional<CharProps> chars;
+  std::vector<std::pair<int16_t, int32_t>> changes;  // code, 32-bit value
+  // The last change of the code; none when it is not among the changes.
+  std::optional<int32_t> change(int16_t code) const;
 };
 std::vector<WsStyle> wsStyles(const RecFile& file);
