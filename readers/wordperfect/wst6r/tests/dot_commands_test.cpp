@@ -5,9 +5,9 @@
 
 namespace {
 
-using DotTest = WsTest;
+using Wst6DotTest = WsTest;
 
-TEST_F(DotTest, MeasurementsBecomeTwips) {
+TEST_F(Wst6DotTest, MeasurementsBecomeTwips) {
   struct Case {
     const char* argument;
     int16_t twips;
@@ -29,7 +29,7 @@ TEST_F(DotTest, MeasurementsBecomeTwips) {
   }
 }
 
-TEST_F(DotTest, MarginsAndParagraphMargin) {
+TEST_F(Wst6DotTest, MarginsAndParagraphMargin) {
   WsText t;
   t.dot("LM 10").line("both").dot("PM 5").line("first").dot("LM 20").line("left only").dot("PM +5").line("plus");
   WsConversion c = convertText(t);
@@ -47,7 +47,7 @@ TEST_F(DotTest, MarginsAndParagraphMargin) {
   EXPECT_EQ(wsRunWith(convertText(p).records, "x").para.firstIndent, 2160);
 }
 
-TEST_F(DotTest, RightMarginAgainstThePageWidth) {
+TEST_F(Wst6DotTest, RightMarginAgainstThePageWidth) {
   WsText t;
   t.dot("RM 65").line("narrow").dot("RM 99").line("wide");
   WsConversion c = convertText(t);
@@ -60,7 +60,7 @@ TEST_F(DotTest, RightMarginAgainstThePageWidth) {
   EXPECT_EQ(widths.back(), 99 * 144);
 }
 
-TEST_F(DotTest, AlignmentCommands) {
+TEST_F(Wst6DotTest, AlignmentCommands) {
   struct Case {
     const char* line;
     int16_t alignment;  // after .OJ OFF, which gives 1
@@ -76,7 +76,7 @@ TEST_F(DotTest, AlignmentCommands) {
   }
 }
 
-TEST_F(DotTest, LineHeightSpacingAndPage) {
+TEST_F(Wst6DotTest, LineHeightSpacingAndPage) {
   WsText t;
   t.dot("LH 8").dot("LS 2").dot("PL 10").dot("MT 0.5").dot("MB 10").line("x").dot("LH 12").line("y").dot("LH x")
       .line("z");
@@ -94,7 +94,7 @@ TEST_F(DotTest, LineHeightSpacingAndPage) {
   EXPECT_EQ(page.marginBottom, 1440);
 }
 
-TEST_F(DotTest, TabLists) {
+TEST_F(Wst6DotTest, TabLists) {
   WsText t;
   t.dot("TB 0.50,1.00,#1.50").line("x").dot("TB 1\",2\"").line("y").dot("TB 0.50,zz,1.00").line("z");
   WsConversion c = convertText(t);
@@ -118,7 +118,7 @@ TEST_F(DotTest, TabLists) {
   EXPECT_EQ(wsRunWith(convertText(m).records, "m").para.tabCount, 24);
 }
 
-TEST_F(DotTest, BreaksAndTheRestOfTheLine) {
+TEST_F(Wst6DotTest, BreaksAndTheRestOfTheLine) {
   WsText t;
   t.line("one").dot("PA").line("two").dot("CPtext").dot("CC").dot("XY anything at all").line("three");
   WsConversion c = convertText(t);
@@ -126,13 +126,13 @@ TEST_F(DotTest, BreaksAndTheRestOfTheLine) {
             "D{ ( 'one|' ) ( PB ) ( '|' ) ( 'two|' ) ( PB ) ( 'text|' ) ( CB ) ( '|' ) ( 'three|' ) }");
 }
 
-TEST_F(DotTest, UnknownAndContinuationLinesAreSkipped) {
+TEST_F(Wst6DotTest, UnknownAndContinuationLinesAreSkipped) {
   WsText t;
   t.dot("H2 not a header").dot("F3 nor a footer").dot("OX what").dot("XY").line("text");
   EXPECT_EQ(convertText(t).outline, "D{ ( 'text|' ) }");
 }
 
-TEST_F(DotTest, NewspaperColumns) {
+TEST_F(Wst6DotTest, NewspaperColumns) {
   WsText t;
   t.dot("CO 3").line("in columns").dot("CB").dot("CO 1").line("after").dot("CO 1").line("same");
   WsConversion c = convertText(t);
@@ -157,7 +157,7 @@ TEST_F(DotTest, NewspaperColumns) {
   }
 }
 
-TEST_F(DotTest, WidthsOfNothingLeaveTheAlternateSize) {
+TEST_F(Wst6DotTest, WidthsOfNothingLeaveTheAlternateSize) {
   // A width of 0 has no size; the alternate size stays what it was.
   for (const char* line : {"CW 0", "CW", "CW 00"}) {
     WsText t;

@@ -10,7 +10,7 @@
 
 namespace {
 
-class HostileTest : public WsTest {
+class Wst6HostileTest : public WsTest {
  protected:
   // Whole records that nest, opened and closed by the document group.
   static void expectSound(const WsConversion& c, const std::string& what) {
@@ -59,7 +59,7 @@ Bytes everything() {
   return f.build();
 }
 
-TEST_F(HostileTest, EveryPrefixOfEveryStructure) {
+TEST_F(Wst6HostileTest, EveryPrefixOfEveryStructure) {
   Bytes full = everything();
   ASSERT_EQ(convert(full).result, 0);
   for (size_t n = 0; n <= full.size(); ++n) {
@@ -68,7 +68,7 @@ TEST_F(HostileTest, EveryPrefixOfEveryStructure) {
   }
 }
 
-TEST_F(HostileTest, DamagedCopiesEndSoundly) {
+TEST_F(Wst6HostileTest, DamagedCopiesEndSoundly) {
   Bytes full = everything();
   std::mt19937 rng(6120);
   for (int round = 0; round < 400; ++round) {
@@ -81,12 +81,12 @@ TEST_F(HostileTest, DamagedCopiesEndSoundly) {
   }
 }
 
-TEST_F(HostileTest, AnEmptyFileIsAnEndOfFile) {
+TEST_F(Wst6HostileTest, AnEmptyFileIsAnEndOfFile) {
   WsConversion c = convert(Bytes{});
   EXPECT_EQ(c.result, ERR_EOF);
 }
 
-TEST_F(HostileTest, NoteOffsetsOutsideTheirData) {
+TEST_F(Wst6HostileTest, NoteOffsetsOutsideTheirData) {
   struct Case {
     const char* what;
     Bytes data;  // after the type byte
@@ -111,7 +111,7 @@ TEST_F(HostileTest, NoteOffsetsOutsideTheirData) {
   }
 }
 
-TEST_F(HostileTest, StyleLibraryClaimsBeyondTheFile) {
+TEST_F(Wst6HostileTest, StyleLibraryClaimsBeyondTheFile) {
   WsStyleDef d;
   d.font = 3;
   WsFile f;
@@ -144,7 +144,7 @@ TEST_F(HostileTest, StyleLibraryClaimsBeyondTheFile) {
   }
 }
 
-TEST_F(HostileTest, ChangesUnderAStyleStayBoundedOverManyParagraphs) {
+TEST_F(Wst6HostileTest, ChangesUnderAStyleStayBoundedOverManyParagraphs) {
   WsStyleDef d;
   d.font = 3;
   WsFile f;
@@ -163,7 +163,7 @@ TEST_F(HostileTest, ChangesUnderAStyleStayBoundedOverManyParagraphs) {
   EXPECT_GT(changes, 3000u);
 }
 
-TEST_F(HostileTest, EndsInsideHeadersAndLinesStopReading) {
+TEST_F(Wst6HostileTest, EndsInsideHeadersAndLinesStopReading) {
   const char* tails[] = {".HE head", ".HE head\r\n.H2", ".FO #", ".CV", ".TB 0.5", ".LM", ".CW 1", ".PM +",
                          ".RM 9", ".OJ O", ".CO 3,", ".UL O", ".LH 9", ".PA"};
   for (const char* tail : tails) {

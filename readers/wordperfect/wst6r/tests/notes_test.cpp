@@ -5,9 +5,9 @@
 
 namespace {
 
-using NotesTest = WsTest;
+using Wst6NotesTest = WsTest;
 
-TEST_F(NotesTest, HeaderAndFooterLines) {
+TEST_F(Wst6NotesTest, HeaderAndFooterLines) {
   struct Case {
     const char* what;
     WsText text;
@@ -31,7 +31,7 @@ TEST_F(NotesTest, HeaderAndFooterLines) {
   for (const Case& c : cases) EXPECT_EQ(convertText(c.text).outline, c.outline) << c.what;
 }
 
-TEST_F(NotesTest, PageNumbersInFooters) {
+TEST_F(Wst6NotesTest, PageNumbersInFooters) {
   WsText t;
   t.dot("FO Page # of ## here").line("body");
   WsConversion c = convertText(t);
@@ -41,7 +41,7 @@ TEST_F(NotesTest, PageNumbersInFooters) {
   EXPECT_EQ(convertText(h).outline, "D{ H{ pages:1/1 ( ' #1|' ) } ( 'x|' ) }");
 }
 
-TEST_F(NotesTest, AHeaderLeavesTheCharacterStateAsItWas) {
+TEST_F(Wst6NotesTest, AHeaderLeavesTheCharacterStateAsItWas) {
   WsText t;
   t.toggle(0x02).font(31, 480).dot("HE head").line("body");
   WsConversion c = convertText(t);
@@ -58,7 +58,7 @@ TEST_F(NotesTest, AHeaderLeavesTheCharacterStateAsItWas) {
   EXPECT_EQ(body.para.alignment, 1);
 }
 
-TEST_F(NotesTest, PageNumberFooterAndOmittedNumbers) {
+TEST_F(Wst6NotesTest, PageNumberFooterAndOmittedNumbers) {
   WsText t;
   t.toggle(0x19).dot("PG").dot("OP").line("body");
   WsConversion c = convertText(t);
@@ -77,7 +77,7 @@ TEST_F(NotesTest, PageNumberFooterAndOmittedNumbers) {
   EXPECT_EQ(wsRunWith(c.records, "body").para.alignment, 1);
 }
 
-TEST_F(NotesTest, FootnotesAndEndnotesWithTheSwapSetting) {
+TEST_F(Wst6NotesTest, FootnotesAndEndnotesWithTheSwapSetting) {
   struct Case {
     const char* swap;
     const char* outline;
@@ -97,7 +97,7 @@ TEST_F(NotesTest, FootnotesAndEndnotesWithTheSwapSetting) {
   }
 }
 
-TEST_F(NotesTest, NoteText) {
+TEST_F(Wst6NotesTest, NoteText) {
   struct Case {
     const char* what;
     Bytes text;
@@ -120,7 +120,7 @@ TEST_F(NotesTest, NoteText) {
   }
 }
 
-TEST_F(NotesTest, ANoteLeavesTheCharacterStateAsItWas) {
+TEST_F(Wst6NotesTest, ANoteLeavesTheCharacterStateAsItWas) {
   WsText t;
   t.toggle(0x02).font(31, 480).text("before").note(3, bytesOf("in note\r\n")).text("after").hardReturn();
   WsConversion c = convertText(t);

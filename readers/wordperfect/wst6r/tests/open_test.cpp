@@ -10,7 +10,7 @@
 
 namespace {
 
-using OpenTest = WsTest;
+using Wst6OpenTest = WsTest;
 
 Bytes header(std::initializer_list<uint8_t> first, size_t size = 128) {
   Bytes b(size, 0);
@@ -18,7 +18,7 @@ Bytes header(std::initializer_list<uint8_t> first, size_t size = 128) {
   return b;
 }
 
-TEST_F(OpenTest, IdentificationTakesTheThreeVersionsOnly) {
+TEST_F(Wst6OpenTest, IdentificationTakesTheThreeVersionsOnly) {
   struct Case {
     const char* what;
     Bytes file;
@@ -37,7 +37,7 @@ TEST_F(OpenTest, IdentificationTakesTheThreeVersionsOnly) {
   for (const Case& c : cases) EXPECT_EQ(identify(c.file), c.verdict) << c.what;
 }
 
-TEST_F(OpenTest, WordStar4FilesAreNotClaimedAndStillReadWithoutHarm) {
+TEST_F(Wst6OpenTest, WordStar4FilesAreNotClaimedAndStillReadWithoutHarm) {
   // WordStar 4 has no header: identification refuses it, as the program's
   // own does; read anyway, its text comes out with the high bits dropped.
   for (const char* name : {"ws4_BOLD.WS", "ws4_SAMPLE.WS"}) {
@@ -52,7 +52,7 @@ TEST_F(OpenTest, WordStar4FilesAreNotClaimedAndStillReadWithoutHarm) {
   EXPECT_EQ(wsRunWith(bold.records, "bold").chars.attributes, ATTR_BOLD);
 }
 
-TEST_F(OpenTest, IdentificationClosesWhatItOpenedAndRewindsWhatWasOpen) {
+TEST_F(Wst6OpenTest, IdentificationClosesWhatItOpenedAndRewindsWhatWasOpen) {
   WsFile f;
   f.text.line("x");
   writeHost("open.ws", f.build());
@@ -69,7 +69,7 @@ TEST_F(OpenTest, IdentificationClosesWhatItOpenedAndRewindsWhatWasOpen) {
   EXPECT_EQ(fileTell(h), 0);
 }
 
-TEST_F(OpenTest, DefaultsDependOnTheVersion) {
+TEST_F(Wst6OpenTest, DefaultsDependOnTheVersion) {
   for (uint8_t version : {0x55, 0x60, 0x70}) {
     WsFile f;
     f.version = version;
@@ -89,7 +89,7 @@ TEST_F(OpenTest, DefaultsDependOnTheVersion) {
   }
 }
 
-TEST_F(OpenTest, TheDocumentGroupComesFirstThenTheTypefacesAndThePageSetup) {
+TEST_F(Wst6OpenTest, TheDocumentGroupComesFirstThenTheTypefacesAndThePageSetup) {
   WsFile f;
   f.text.line("a");
   WsConversion c = convert(f);
@@ -120,7 +120,7 @@ TEST_F(OpenTest, TheDocumentGroupComesFirstThenTheTypefacesAndThePageSetup) {
   EXPECT_EQ(recs.back().code, REC_GROUP_END);
 }
 
-TEST_F(OpenTest, TheEndMarkOrTheEndOfTheFileEndsTheDocument) {
+TEST_F(Wst6OpenTest, TheEndMarkOrTheEndOfTheFileEndsTheDocument) {
   WsFile marked;
   marked.text.line("one").text("two").end().text("after the mark\r\n");
   EXPECT_EQ(convert(marked).outline, "D{ ( 'one|' ) ( 'two' ) }");
@@ -142,7 +142,7 @@ int16_t record(ConversionBlock*, int16_t percent) {
 }
 int16_t cancel(ConversionBlock*, int16_t) { return 1; }
 
-TEST_F(OpenTest, ProgressCountsTextAgainstTheStyleLibraryWhenThereIsOne) {
+TEST_F(Wst6OpenTest, ProgressCountsTextAgainstTheStyleLibraryWhenThereIsOne) {
   WsFile f;
   for (int i = 0; i < 40; ++i) f.text.line("paragraph " + std::to_string(i));
   f.withLibrary = true;
@@ -165,7 +165,7 @@ TEST_F(OpenTest, ProgressCountsTextAgainstTheStyleLibraryWhenThereIsOne) {
   EXPECT_EQ(rdrConvert(fmtDispatchB, &block), ERR_CANCELLED);
 }
 
-TEST_F(OpenTest, ALibraryOffsetOutsideTheFileMeansNoLibrary) {
+TEST_F(Wst6OpenTest, ALibraryOffsetOutsideTheFileMeansNoLibrary) {
   for (uint32_t stated : {0u, 100000u}) {
     WsFile f;
     f.statedLibrary = stated;

@@ -5,7 +5,7 @@
 
 namespace {
 
-using StyleTest = WsTest;
+using Wst6StyleTest = WsTest;
 
 WsFile withStyles(std::vector<WsStyleRecord> records) {
   WsFile f;
@@ -14,7 +14,7 @@ WsFile withStyles(std::vector<WsStyleRecord> records) {
   return f;
 }
 
-TEST_F(StyleTest, RecordsWithoutAStyleStillCountInTheIds) {
+TEST_F(Wst6StyleTest, RecordsWithoutAStyleStillCountInTheIds) {
   WsStyleDef bold;
   bold.font = 3;
   bold.on = 0x40;
@@ -29,7 +29,7 @@ TEST_F(StyleTest, RecordsWithoutAStyleStillCountInTheIds) {
   EXPECT_EQ(styles[1].def.id, 514);
 }
 
-TEST_F(StyleTest, TheSecondRunFollowsTheFirstOrAGapFurtherOn) {
+TEST_F(Wst6StyleTest, TheSecondRunFollowsTheFirstOrAGapFurtherOn) {
   for (bool gap : {false, true}) {
     WsStyleDef d;
     d.font = 5;
@@ -44,7 +44,7 @@ TEST_F(StyleTest, TheSecondRunFollowsTheFirstOrAGapFurtherOn) {
   }
 }
 
-TEST_F(StyleTest, ACharacterStyleWithFontAndBold) {
+TEST_F(Wst6StyleTest, ACharacterStyleWithFontAndBold) {
   WsStyleDef d;
   d.font = 31;
   d.size = 300;
@@ -70,7 +70,7 @@ TEST_F(StyleTest, ACharacterStyleWithFontAndBold) {
   EXPECT_TRUE(run.chars.attributes & ATTR_BOLD);
 }
 
-TEST_F(StyleTest, AParagraphStyleWithEveryValueIsComplete) {
+TEST_F(Wst6StyleTest, AParagraphStyleWithEveryValueIsComplete) {
   WsStyleDef d;
   d.font = 5;
   d.size = 280;
@@ -118,7 +118,7 @@ TEST_F(StyleTest, AParagraphStyleWithEveryValueIsComplete) {
   EXPECT_EQ(run.para.alignment, 2);
 }
 
-TEST_F(StyleTest, BuiltInNames) {
+TEST_F(Wst6StyleTest, BuiltInNames) {
   WsStyleDef ignored;
   ignored.font = 9;
   ignored.left = 9000;
@@ -151,7 +151,7 @@ TEST_F(StyleTest, BuiltInNames) {
   EXPECT_STREQ(styles[4].def.name, "Heading");
 }
 
-TEST_F(StyleTest, TogglingInABoldStyleSwitchesBoldOff) {
+TEST_F(Wst6StyleTest, TogglingInABoldStyleSwitchesBoldOff) {
   WsStyleDef d;
   d.font = 3;
   d.on = 0x40;
@@ -162,7 +162,7 @@ TEST_F(StyleTest, TogglingInABoldStyleSwitchesBoldOff) {
   EXPECT_FALSE(wsRunWith(c.records, "plain").chars.attributes & ATTR_BOLD);
 }
 
-TEST_F(StyleTest, ChangesUnderAStyleAreRepeatedEachParagraph) {
+TEST_F(Wst6StyleTest, ChangesUnderAStyleAreRepeatedEachParagraph) {
   WsStyleDef d;
   d.font = 3;
   d.left = 1800;
@@ -184,7 +184,7 @@ TEST_F(StyleTest, ChangesUnderAStyleAreRepeatedEachParagraph) {
   EXPECT_EQ(fresh.para.leftIndent, 1440);
 }
 
-TEST_F(StyleTest, AStyleIdNotInTheTableChangesNothing) {
+TEST_F(Wst6StyleTest, AStyleIdNotInTheTableChangesNothing) {
   WsStyleDef d;
   d.font = 3;
   d.on = 0x40;
@@ -196,7 +196,7 @@ TEST_F(StyleTest, AStyleIdNotInTheTableChangesNothing) {
   EXPECT_EQ(wsRunWith(c.records, "y").chars.attributes, ATTR_BOLD);
 }
 
-TEST_F(StyleTest, ALibraryWithoutItsMarkIsIgnored) {
+TEST_F(Wst6StyleTest, ALibraryWithoutItsMarkIsIgnored) {
   WsFile f = withStyles({{"Mine", true, {}}});
   Bytes file = f.build();
   uint32_t at = file[16] | file[17] << 8 | file[18] << 16 | uint32_t(file[19]) << 24;

@@ -4,9 +4,9 @@
 
 namespace {
 
-using TextTest = WsTest;
+using Wst6TextTest = WsTest;
 
-TEST_F(TextTest, BytesOfTheTextByClass) {
+TEST_F(Wst6TextTest, BytesOfTheTextByClass) {
   struct Case {
     const char* what;
     Bytes text;
@@ -30,7 +30,7 @@ TEST_F(TextTest, BytesOfTheTextByClass) {
   }
 }
 
-TEST_F(TextTest, TogglesSwitchAttributesAtOnce) {
+TEST_F(Wst6TextTest, TogglesSwitchAttributesAtOnce) {
   WsText t;
   t.text("p").toggle(0x02).text("b").toggle(0x19).text("bi").toggle(0x02).text("i").toggle(0x19)
       .toggle(0x13).text("u").toggle(0x13).toggle(0x14).text("sup").toggle(0x14).toggle(0x16).text("sub")
@@ -52,7 +52,7 @@ TEST_F(TextTest, TogglesSwitchAttributesAtOnce) {
   }
 }
 
-TEST_F(TextTest, UnderlineKindFollowsDotUl) {
+TEST_F(Wst6TextTest, UnderlineKindFollowsDotUl) {
   WsText t;
   t.dot("UL ON").toggle(0x13).text("cont").toggle(0x13).hardReturn().dot("UL OFF").toggle(0x13).text("word")
       .hardReturn();
@@ -61,7 +61,7 @@ TEST_F(TextTest, UnderlineKindFollowsDotUl) {
   EXPECT_EQ(wsRunWith(c.records, "word").chars.attributes, ATTR_WORD_UNDERLINE);
 }
 
-TEST_F(TextTest, FontSequencesShowAtOnceColourAndSizeFromTheNextParagraph) {
+TEST_F(Wst6TextTest, FontSequencesShowAtOnceColourAndSizeFromTheNextParagraph) {
   WsText t;
   t.toggle(0x02).text("plain ").colour(4).text("still ").font(31, 480).text("times").colour(2).toggle(0x01)
       .text(" same").hardReturn().text("green").hardReturn();
@@ -81,7 +81,7 @@ TEST_F(TextTest, FontSequencesShowAtOnceColourAndSizeFromTheNextParagraph) {
   EXPECT_EQ(next.chars.size, 240);  // the alternate size is the default size
 }
 
-TEST_F(TextTest, ColourTable) {
+TEST_F(Wst6TextTest, ColourTable) {
   struct Case {
     uint8_t index;
     int32_t color, back;
@@ -98,7 +98,7 @@ TEST_F(TextTest, ColourTable) {
   }
 }
 
-TEST_F(TextTest, SizeSelectionAndDotCw) {
+TEST_F(Wst6TextTest, SizeSelectionAndDotCw) {
   WsText w;
   w.dot("CW 10").text("now").toggle(0x01).text(" later").hardReturn().text("wide").hardReturn();
   WsConversion d = convertText(w);
@@ -111,7 +111,7 @@ TEST_F(TextTest, SizeSelectionAndDotCw) {
   EXPECT_EQ(wsRunWith(e.records, "normal").chars.size, 240);
 }
 
-TEST_F(TextTest, TabSequences) {
+TEST_F(Wst6TextTest, TabSequences) {
   WsText t;
   t.text("a").tab(' ').text("b").tab('#').text("c").tab('.').text("d").tab('x').hardReturn();
   EXPECT_EQ(convertText(t).outline, "D{ ( 'a\tb\tc\td|' ) }");
@@ -121,7 +121,7 @@ TEST_F(TextTest, TabSequences) {
   EXPECT_EQ(convertText(lead).outline, "D{ ( '\tx|' ) }");
 }
 
-TEST_F(TextTest, CentringSequenceSplitsTheLineAndEndsJustified) {
+TEST_F(Wst6TextTest, CentringSequenceSplitsTheLineAndEndsJustified) {
   WsText t;
   t.text("before").tab('!').text("centred").hardReturn().text("next").hardReturn().text("left ").tab(']')
       .text("right").hardReturn();
@@ -133,7 +133,7 @@ TEST_F(TextTest, CentringSequenceSplitsTheLineAndEndsJustified) {
   EXPECT_EQ(wsRunWith(c.records, "right").para.alignment, 3);
 }
 
-TEST_F(TextTest, SequencesTooLongOrTooShortHaveNoEffect) {
+TEST_F(Wst6TextTest, SequencesTooLongOrTooShortHaveNoEffect) {
   WsText t;
   t.text("a").sequence(2, Bytes(1999, 7)).text("b").sequence(2, {0, 0}).text("c").sequence(1, {})
       .text("d").sequence(99, {1, 2, 3}).text("e").hardReturn();
@@ -142,7 +142,7 @@ TEST_F(TextTest, SequencesTooLongOrTooShortHaveNoEffect) {
   EXPECT_EQ(wsRunWith(c.records, "abcde").chars.font, 3);
 }
 
-TEST_F(TextTest, AFontNumberPastTheTableKeepsTheFont) {
+TEST_F(Wst6TextTest, AFontNumberPastTheTableKeepsTheFont) {
   WsText t;
   t.font(244, 200).text("greek").font(250, 300).text("kept").hardReturn();
   WsConversion c = convertText(t);
