@@ -48,6 +48,49 @@ def plain_text(cache, size):
     return _cached(os.path.join(cache, f"text-{size}.txt"), make)
 
 
+def wordstar(cache, size):
+    """A WordStar 6.0 document of about size bytes: the 128-byte header, then
+    paragraphs of words with bold and italic toggles, extended characters,
+    font sequences and dot-command lines, and the end mark."""
+    def make(path):
+        rng = random.Random(60)
+        words = [w.encode() for w in (
+            "the quick brown fox jumps over a lazy dog while old disks spin and "
+            "letters of nineteen ninety two wait for their new home").split()]
+        font = bytes([0x1D, 6, 0, 2, 0, 0, 0xF0, 0, 31])  # Times, 12 points
+        block = bytearray()
+        while len(block) < 1 << 20:
+            for _ in range(rng.randint(3, 8)):
+                line = []
+                while sum(len(w) + 1 for w in line) < 70:
+                    w = rng.choice(words)
+                    r = rng.random()
+                    if r < 0.03:
+                        w = b"\x02" + w + b"\x02"
+                    elif r < 0.05:
+                        w = b"\x19" + w + b"\x19"
+                    elif r < 0.06:
+                        w = w + b"\x1b\x82\x1c"
+                    line.append(w)
+                block += b" ".join(line) + (b" \x8d\n" if rng.random() < 0.8 else b"\r\n")
+            block += b"\r\n"
+            if rng.random() < 0.1:
+                block += b".LM 0.5\r\n" if rng.random() < 0.5 else b".OJ ON\r\n"
+            if rng.random() < 0.1:
+                block += font
+        header = bytearray(128)
+        header[0:5] = b"\x1d\x7d\x00\x00\x60"
+        with open(path, "wb") as f:
+            f.write(header)
+            written = len(header)
+            while written < size:
+                part = block[: size - written]
+                f.write(part)
+                written += len(part)
+            f.write(b"\r\n\x1a")
+    return _cached(os.path.join(cache, f"wordstar-{size}.ws"), make)
+
+
 def csv(cache, rows, columns):
     """Comma-separated cells: integers, decimals, words, quoted texts holding
     commas and quotes."""
