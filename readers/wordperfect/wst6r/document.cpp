@@ -59,6 +59,13 @@ bool wst6IsToggle(int byte) {
   return false;
 }
 
+bool wst6CharacterControl(int byte) {
+  if (byte == WS_ALTERNATE_SIZE) wst6CharCommand(WST6_CHAR_ALTERNATE, 0);
+  else if (wst6IsToggle(byte)) wst6Toggle(byte);
+  else return false;
+  return true;
+}
+
 void wst6SetColor(int index) {
   wst6.chars.backColor = WST6_WHITE;
   if (index < 0 || index >= WST6_COLOURS) return;
@@ -217,10 +224,7 @@ int16_t wst6ReadParagraph() {
       } else {
         wst6PutChar(c);
       }
-    } else if (c == WS_ALTERNATE_SIZE) {
-      wst6CharCommand(WST6_CHAR_ALTERNATE, 0);
-    } else if (wst6IsToggle(c)) {
-      wst6Toggle(c);
+    } else if (wst6CharacterControl(c)) {
     } else if (c == WS_CR) {
       if (wst6NextByte() == WS_LF) {
         if (wst6.centrePending || wst6.rightPending) {
@@ -257,10 +261,7 @@ int16_t wst6ReadNext([[maybe_unused]] void* pointer) {
       return 0;
     }
     int b = wst6NextByte();
-    if (b == WS_ALTERNATE_SIZE) {
-      wst6CharCommand(WST6_CHAR_ALTERNATE, 0);
-    } else if (wst6IsToggle(b)) {
-      wst6Toggle(b);
+    if (wst6CharacterControl(b)) {
     } else if (b == WS_END || b < 0) {
       endDocument();
       return 0;

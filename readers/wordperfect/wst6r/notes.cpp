@@ -55,38 +55,29 @@ void plainChars() {
 
 bool isLetter(int c, char letter) { return c == letter || c == letter + ('a' - 'A'); }
 
-// A CR and its LF, after which the line gave no text.
-bool endsLine(int c) {
-  if (c != WS_CR) return false;
-  wst6NextByte();
-  return true;
-}
-
-// "E" or "O" after the command letters, with the text of the line or none.
-int16_t evenOdd(int16_t withText, int16_t empty) {
-  int n = wst6NextByte();
-  if (endsLine(n)) return empty;
-  if (n == ' ') {
-    int m = wst6NextByte();
-    if (endsLine(m)) return empty;
-    wst6UnreadByte(m);
+// The rest of the line is empty: CR LF, or a space and CR LF, which are
+// consumed; otherwise nothing is.
+bool lineEnds() {
+  int c = wst6NextByte();
+  bool space = c == ' ';
+  int n = space ? wst6NextByte() : c;
+  if (n == WS_CR) {
+    wst6NextByte();  // the LF
+    return true;
   }
-  wst6UnreadByte(n);
-  return withText;
+  if (space) wst6UnreadByte(n);
+  wst6UnreadByte(c);
+  return false;
 }
 
+// The pages from what follows the command letters: "E" or "O", and whether
+// the line holds text.
 int16_t pageKind() {
   int c = wst6NextByte();
-  if (isLetter(c, 'E')) return evenOdd(HF_KIND_EVEN, HF_KIND_EVEN_EMPTY);
-  if (isLetter(c, 'O')) return evenOdd(HF_KIND_ODD, HF_KIND_ODD_EMPTY);
-  if (endsLine(c)) return HF_KIND_NONE;
-  if (c == ' ') {
-    int n = wst6NextByte();
-    if (endsLine(n)) return HF_KIND_NONE;
-    wst6UnreadByte(n);
-  }
+  if (isLetter(c, 'E')) return lineEnds() ? HF_KIND_EVEN_EMPTY : HF_KIND_EVEN;
+  if (isLetter(c, 'O')) return lineEnds() ? HF_KIND_ODD_EMPTY : HF_KIND_ODD;
   wst6UnreadByte(c);
-  return HF_KIND_ALL;
+  return lineEnds() ? HF_KIND_NONE : HF_KIND_ALL;
 }
 
 // The group's lines: the rest of the command line, then each continuation
@@ -117,9 +108,7 @@ void hfText(Wst6HfKind kind) {
       wst6UnreadByte(x);
       return;
     }
-    if (c == WS_ALTERNATE_SIZE) wst6CharCommand(WST6_CHAR_ALTERNATE, 0);
-    else if (wst6IsToggle(c)) wst6Toggle(c);
-    else if (c == WS_SEQUENCE) wst6Sequence(false);
+    if (!wst6CharacterControl(c) && c == WS_SEQUENCE) wst6Sequence(false);
   }
 }
 
@@ -180,10 +169,7 @@ int32_t noteParagraph(int32_t t, int32_t end, const uint8_t* data) {
     uint8_t c = data[t++];
     if (c >= 0x20 && c <= 0x7E) {
       wst6PutChar(c);
-    } else if (c == WS_ALTERNATE_SIZE) {
-      wst6CharCommand(WST6_CHAR_ALTERNATE, 0);
-    } else if (wst6IsToggle(c)) {
-      wst6Toggle(c);
+    } else if (wst6CharacterControl(c)) {
     } else if (c == WS_CR) {
       bool lf = t < end && data[t] == WS_LF;
       ++t;

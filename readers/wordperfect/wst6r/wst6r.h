@@ -180,6 +180,9 @@ void wst6CharCommand(int16_t type, int value);
 CharProps wst6FontProps(const uint8_t* block, int32_t offset);
 void wst6SetColor(int index);
 bool wst6IsToggle(int byte);
+// 0x01 (alternate size) and the toggles, the same wherever they stand:
+// true when the byte was one of them.
+bool wst6CharacterControl(int byte);
 // 0x1B x 0x1C, the 0x1B read: the translated character, or -1 when x is
 // not followed by 0x1C (x is then put back).
 int wst6ExtendedChar();

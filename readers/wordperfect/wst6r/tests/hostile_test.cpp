@@ -12,22 +12,29 @@ namespace {
 
 class Wst6HostileTest : public WsTest {
  protected:
-  // Whole records that nest, opened and closed by the document group.
+  // Whole records, every group closed by an end of its own kind, the
+  // document group around them all.
   static void expectSound(const WsConversion& c, const std::string& what) {
     EXPECT_TRUE(c.result == 0 || c.result == ERR_EOF) << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     if (c.result != 0) return;
-    int depth = 0;
-    bool negative = false;
+    std::vector<int16_t> open;
     for (const RecFileRecord& r : c.records.records) {
-      if (r.code == REC_GROUP_BEGIN) ++depth;
-      if (r.code == REC_GROUP_END && --depth < 0) negative = true;
+      if (r.code == REC_GROUP_BEGIN) {
+        if (open.empty()) {
+          EXPECT_EQ(payloadHeadAs<int16_t>(r), GROUP_DOCUMENT) << what;
+        }
+        open.push_back(payloadHeadAs<int16_t>(r));
+      } else if (r.code == REC_GROUP_END) {
+        ASSERT_FALSE(open.empty()) << what << ": an end without a begin";
+        EXPECT_EQ(payloadHeadAs<int16_t>(r), open.back()) << what;
+        open.pop_back();
+      } else {
+        EXPECT_FALSE(open.empty()) << what << ": a record outside the document";
+      }
     }
-    EXPECT_FALSE(negative) << what;
-    EXPECT_EQ(depth, 0) << what;
-    ASSERT_FALSE(c.records.records.empty()) << what;
-    EXPECT_EQ(c.records.records.front().code, REC_GROUP_BEGIN) << what;
-    EXPECT_EQ(c.records.records.back().code, REC_GROUP_END) << what;
+    EXPECT_TRUE(open.empty()) << what;
+    EXPECT_FALSE(c.records.records.empty()) << what;
   }
 };
 

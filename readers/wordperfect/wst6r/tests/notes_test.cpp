@@ -17,6 +17,8 @@ TEST_F(Wst6NotesTest, HeaderAndFooterLines) {
   const Case cases[] = {
       {"header alone", text().dot("HE").line("body"), "D{ H{ pages:0/1 } ( 'body|' ) }"},
       {"header with text", text().dot("HE Title").line("body"), "D{ H{ pages:1/1 ( ' Title|' ) } ( 'body|' ) }"},
+      {"header of spaces", text().dot("HE  ").line("body"), "D{ H{ pages:1/1 ( '  |' ) } ( 'body|' ) }"},
+      {"a space and the end of the line", text().dot("HE ").line("body"), "D{ H{ pages:0/1 } ( 'body|' ) }"},
       {"even footer without text", text().dot("FOE").line("b"), "D{ F{ pages:4/1 } ( 'b|' ) }"},
       {"even footer with text", text().dot("FOE page").line("b"), "D{ F{ pages:2/1 ( ' page|' ) } ( 'b|' ) }"},
       {"odd footer alone", text().dot("FOO").line("b"), "D{ F{ pages:5/1 } ( 'b|' ) }"},

@@ -42,8 +42,8 @@ std::string wsOutline(const RecFile& file);
 // A text record with the properties in force for it.
 struct WsRun {
   std::string text;
-  CharProps chars;
-  ParaProps para;
+  alignas(4) CharProps chars;
+  alignas(4) ParaProps para;
   int16_t group;  // the innermost group that is not a paragraph
 };
 std::vector<WsRun> wsRuns(const RecFile& file);
@@ -53,9 +53,10 @@ WsRun wsRunWith(const RecFile& file, const std::string& needle);
 // A style group as the stream wrote it: whole properties for a complete
 // style, the changes in order for one that only adds to what is there.
 struct WsStyle {
-  StyleDef def = {};
-  std::optional<ParaProps> para;
-  std::optional<CharProps> chars;
+  // The records are packed: each is kept aligned for its widest field.
+  alignas(4) StyleDef def = {};
+  alignas(4) std::optional<ParaProps> para;
+  alignas(4) std::optional<CharProps> chars;
   std::vector<std::pair<int16_t, int32_t>> changes;  // code, 32-bit value
   // The last change of the code; none when it is not among the changes.
   std::optional<int32_t> change(int16_t code) const;
