@@ -5,6 +5,7 @@
 #include <random>
 
 #include "framework/common/result.h"
+#include "framework/reader/emit_codes.h"
 #include "tests/support/records.h"
 #include "ws_harness.h"
 
@@ -147,7 +148,14 @@ TEST_F(Wst6HostileTest, StyleLibraryClaimsBeyondTheFile) {
     WsConversion conv = convert(b);
     expectSound(conv, c.what);
     EXPECT_EQ(conv.text, "text\n") << c.what;
-    for (const WsStyle& s : wsStyles(conv.records)) EXPECT_LE(s.para ? s.para->tabCount : 0, PARA_MAX_TABS);
+    for (const WsStyle& s : wsStyles(conv.records)) {
+      int tabs = 0;
+      for (const auto& change : s.changes) tabs += change.first == EMIT_TAB_SET ? 1 : 0;
+      EXPECT_LE(tabs, PARA_MAX_TABS) << c.what;
+      if (s.para) {
+        EXPECT_LE(s.para->tabCount, PARA_MAX_TABS) << c.what;
+      }
+    }
   }
 }
 
