@@ -18,34 +18,81 @@ def _cached(path, make):
     return path
 
 
+WORDS = [w.encode() for w in (
+    "the quick brown fox jumps over a lazy dog while old disks spin and "
+    "letters of nineteen ninety two wait for their new home").split()]
+
+
+def _line(rng, decorate):
+    """Words up to about 70 characters, each passed through decorate."""
+    line = []
+    while sum(len(w) + 1 for w in line) < 70:
+        line.append(decorate(rng.choice(WORDS)))
+    return b" ".join(line)
+
+
+def _paragraphs(rng, decorate, line_end, between=lambda: b""):
+    """A block of about 1 MB: paragraphs of 3 to 8 lines, an empty line
+    after each, and between() after that. Inputs repeat it: generating
+    100 MB word by word is slow."""
+    block = bytearray()
+    while len(block) < 1 << 20:
+        for _ in range(rng.randint(3, 8)):
+            block += _line(rng, decorate) + line_end()
+        block += b"\r\n" + between()
+    return block
+
+
+def _write_repeated(path, head, block, size, tail=b""):
+    with open(path, "wb") as f:
+        f.write(head)
+        written = len(head)
+        while written < size:
+            part = block[: size - written]
+            f.write(part)
+            written += len(part)
+        f.write(tail)
+
+
 def plain_text(cache, size):
     """PC text (code page 437, CR LF line ends) of about size bytes: words,
     paragraphs of several lines, now and then a character above 127."""
     def make(path):
         rng = random.Random(437)
-        words = [w.encode() for w in (
-            "the quick brown fox jumps over a lazy dog while old disks spin and "
-            "letters of nineteen ninety two wait for their new home").split()]
         accents = [bytes([c]) for c in (0x82, 0x84, 0x8A, 0x94, 0x81, 0xE1, 0x9C)]
-        # A block of paragraphs, repeated: generating 100 MB word by word is slow.
-        block = bytearray()
-        while len(block) < 1 << 20:
-            for _ in range(rng.randint(3, 8)):
-                line = []
-                while sum(len(w) + 1 for w in line) < 70:
-                    w = rng.choice(words)
-                    if rng.random() < 0.02:
-                        w = w + rng.choice(accents)
-                    line.append(w)
-                block += b" ".join(line) + b"\r\n"
-            block += b"\r\n"
-        with open(path, "wb") as f:
-            written = 0
-            while written < size:
-                part = block[: size - written]
-                f.write(part)
-                written += len(part)
+
+        def accent(w):
+            return w + rng.choice(accents) if rng.random() < 0.02 else w
+        _write_repeated(path, b"", _paragraphs(rng, accent, lambda: b"\r\n"), size)
     return _cached(os.path.join(cache, f"text-{size}.txt"), make)
+
+
+def wordstar(cache, size):
+    """A WordStar 6.0 document of about size bytes: the 128-byte header, then
+    paragraphs of words with bold and italic toggles, extended characters,
+    soft returns, font sequences and dot-command lines, and the end mark."""
+    def make(path):
+        rng = random.Random(60)
+        font = bytes([0x1D, 6, 0, 2, 0, 0, 0xF0, 0, 31])  # Times, 12 points
+
+        def mark(w):
+            r = rng.random()
+            if r < 0.03:
+                return b"\x02" + w + b"\x02"
+            if r < 0.05:
+                return b"\x19" + w + b"\x19"
+            return w + b"\x1b\x82\x1c" if r < 0.06 else w
+
+        def between():
+            out = b""
+            if rng.random() < 0.1:
+                out += b".LM 0.5\r\n" if rng.random() < 0.5 else b".OJ ON\r\n"
+            return out + (font if rng.random() < 0.1 else b"")
+        block = _paragraphs(rng, mark, lambda: b" \x8d\n" if rng.random() < 0.8 else b"\r\n", between)
+        header = bytearray(128)
+        header[0:5] = b"\x1d\x7d\x00\x00\x60"
+        _write_repeated(path, bytes(header), block, size, b"\r\n\x1a")
+    return _cached(os.path.join(cache, f"wordstar-{size}.ws"), make)
 
 
 def csv(cache, rows, columns):

@@ -1,0 +1,75 @@
+// The module on the program's road: the format table finds wst6r.so, so
+// WordStar is offered as a source, and kvconvert runs it into a writer;
+// without the module the format is hidden.
+#include <filesystem>
+
+#include "tests/support/host_files.h"
+#include "tests/support/processes.h"
+#include "tests/support/scratch_drive.h"
+#include "ws_fixture.h"
+
+namespace {
+
+class Wst6RoadTest : public ScratchDrive {
+ protected:
+  void SetUp() override {
+    ScratchDrive::SetUp();
+    for (const char* d : {"prog", "temp", "win", "pc", "home"}) makeHostDir(d);
+    linkFile(std::string(KV_BIN_DIR) + "/wst6r.so", host("prog/wst6r.so"));
+    linkFile(KV_TXTW_MODULE, host("prog/richw.so"));  // the RTF writer's name
+  }
+  int kvconvert(const std::vector<std::string>& args, std::string* out) {
+    ProgramOptions options{{"HOME=" + host("home"), "KALVEX_DRIVES=C=/", "TEMP=" + host("temp"),
+                            "KALVEX_PROGDIR=" + host("prog"), "KALVEX_WINDIR=" + host("win"),
+                            "PATH=/usr/bin:/bin"}};
+    std::vector<std::string> argv = {KV_KVCONVERT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, options, out, nullptr);
+  }
+};
+
+std::string letter() {
+  WsFile f;
+  f.text.dot("HE Letters").text("Dear ").toggle(0x02).text("Ann").toggle(0x02).text(",").hardReturn().dot("PA")
+      .text("Caf").extended(0x82).text(" second page.").hardReturn();
+  Bytes b = f.build();
+  return std::string(b.begin(), b.end());
+}
+
+TEST_F(Wst6RoadTest, KvconvertReadsWordStarIntoAWriter) {
+  writeWholeFile(host("pc/letter.ws"), letter());
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.ws"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("source:  letter.ws (205 WordStar 6.0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("road:    word processing"), std::string::npos) << out;
+  // The test writer puts the document's text, header included, a line a
+  // paragraph.
+  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), " Letters\r\nDear Ann,\r\n\r\nCaf\xE9 second page.\r\n");
+  std::string log = readWholeFile(host("prog/KV.LOG"));
+  EXPECT_NE(log.find("\tConverting letter.ws - WordStar 6.0\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\tConversion Complete\r\n"), std::string::npos);
+  EXPECT_EQ(log.find("The Reader for WordStar 6.0 is not installed"), std::string::npos);
+}
+
+TEST_F(Wst6RoadTest, WithoutTheModuleWordStarIsHidden) {
+  std::filesystem::remove(host("prog/wst6r.so"));
+  writeWholeFile(host("pc/letter.ws"), letter());
+  std::string out;
+  EXPECT_NE(kvconvert({"--to", "207", host("pc/letter.ws"), host("pc")}, &out), 0);
+  EXPECT_FALSE(entryExists(host("pc/letter.RTF")));
+  EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("The Reader for WordStar 6.0 is not installed"),
+            std::string::npos);
+}
+
+TEST_F(Wst6RoadTest, ADamagedWordStarFileStillConvertsWhatItHolds) {
+  std::string b = letter();
+  b.resize(b.size() - 10);  // cut inside the last paragraph, no end mark
+  writeWholeFile(host("pc/cut.ws"), b);
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/cut.ws"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/cut.RTF")).rfind(" Letters\r\nDear Ann,", 0), 0u);
+  EXPECT_EQ(readWholeFile(host("pc/cut.ws")), b);
+}
+
+}  // namespace
