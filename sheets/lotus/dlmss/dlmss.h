@@ -72,14 +72,11 @@ static_assert(offsetof(DlssContext, file) == 0);
 static_assert(offsetof(DlssContext, ownHandle) == 2);
 
 extern const SheetHooks DLSS_HOOKS;
-// The library's catch point.
-CatchPoint* dlssCatch();
 
 // entry.cpp
 void* dlssNewContext();
 void dlssFreeContext(DlssContext* context);
 int16_t dlssTest(SizedHandle file);
-MessageSink dlssMessageSink();
 
 // reader.cpp
 int16_t dlssReadBegin(DlssContext* context, CellBlock* block);

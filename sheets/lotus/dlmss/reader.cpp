@@ -4,6 +4,7 @@
 #include "framework/sheet/fonts.h"
 #include "framework/sheet/formula.h"
 #include "framework/sheet/messages.h"
+#include "framework/sheet/module.h"
 #include "sheets/lotus/dlmss/dlmss.h"
 
 namespace {
@@ -84,7 +85,7 @@ int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
   c->separator = (c->variant == 2 || c->variant == 3) ? DLSS_TAB : DLSS_COMMA;
   if (!c->fieldHandle) {
     c->fieldHandle = memAlloc(DLSS_FIELD_BUFFER);
-    errThrowNoMemory(c->fieldHandle, dlssCatch());
+    errThrowNoMemory(c->fieldHandle, ssCatchPoint());
     c->field = static_cast<char*>(memLock(c->fieldHandle));
   }
   ssAddSourceFont(block, 0, "Geneva");
@@ -135,12 +136,12 @@ int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
     }
     if (c->pastLastRow) {
       // A cell past the last row of the sheet: the rest is left out.
-      ssSendText(dlssMessageSink(), "Warning!  Rows beyond 8192 were not converted");
+      ssSendText(ssMessageSink(), "Warning!  Rows beyond 8192 were not converted");
       return 0;
     }
     if (block->column >= DLSS_LAST_COLUMN) {
       if (!c->dropped)
-        ssSendText(dlssMessageSink(), "Warning!  Columns beyond IV were not converted");
+        ssSendText(ssMessageSink(), "Warning!  Columns beyond IV were not converted");
       c->dropped = 1;
       continue;
     }
@@ -202,16 +203,16 @@ int dlssNextField(DlssContext* c, CellBlock* block) {
 void dlssReaderInit(SizedHandle file, int32_t position, DlssByteReader* reader) {
   reader->file = file;
   fileSeek(file, position, 0);
-  errThrowFileError(file, dlssCatch());
+  errThrowFileError(file, ssCatchPoint());
   reader->size = fileSize(file);
-  if (reader->size < 0) errThrow(dlssCatch(), ERR_IO);
+  if (reader->size < 0) errThrow(ssCatchPoint(), ERR_IO);
   reader->position = reader->filePosition = position;
   reader->index = reader->count = 0;
 }
 
 void dlssReaderSeek(DlssByteReader* reader, int32_t position) {
   fileSeek(reader->file, position, 0);
-  errThrowFileError(reader->file, dlssCatch());
+  errThrowFileError(reader->file, ssCatchPoint());
   reader->position = reader->filePosition = position;
   reader->index = reader->count = 0;
 }
@@ -223,7 +224,7 @@ int dlssReadByte(DlssByteReader* reader) {
   }
   if (reader->index >= reader->count) {
     fileSeek(reader->file, reader->filePosition, 0);
-    errThrowFileError(reader->file, dlssCatch());
+    errThrowFileError(reader->file, ssCatchPoint());
     int32_t n = reader->size - reader->filePosition;
     if (n > DLSS_READ_BUFFER) n = DLSS_READ_BUFFER;
     if (n <= 0) {
@@ -231,7 +232,7 @@ int dlssReadByte(DlssByteReader* reader) {
       return -1;
     }
     int16_t got = fileRead(reader->file, reader->buffer, static_cast<int16_t>(n));
-    errThrowFileError(reader->file, dlssCatch());
+    errThrowFileError(reader->file, ssCatchPoint());
     reader->count = got > 0 ? got : 0;
     reader->index = 0;
     reader->position = reader->filePosition;
