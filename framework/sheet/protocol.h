@@ -46,6 +46,11 @@ enum CellKind : int16_t {
   CELL_OBJECT = 8,
 };
 
+// The source is not of the reader's format: the conversion's result when
+// SS_CMD_VALIDATE refuses it, and a reader's answer when its data say so
+// only later.
+inline constexpr ResultCode SS_ERR_WRONG_FORMAT = -209;
+
 // A FileObject handle travels in the low 16 bits of the extra pointer.
 inline void* ssFileArg(SizedHandle file) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(file));
