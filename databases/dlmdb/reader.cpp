@@ -141,6 +141,9 @@ int dldbNextField(DldbContext* context) {
 }
 
 int16_t dldbReadBegin(DldbContext* context, InterchangeRecord* record) {
+  // The open's result was left for the first read: a source that did not
+  // open fails here with the open's code, not as a source without data.
+  errThrowFileError(context->file, ssCatchPoint());
   emptyInput(context);
   context->text = allocLocked<char>(context, &context->textHandle, DLDB_TEXT_BUFFER);
   context->widths = allocLocked<int16_t>(context, &context->widthHandle, DLDB_WIDTH_BUFFER);

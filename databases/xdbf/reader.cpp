@@ -214,7 +214,9 @@ int16_t dbfReadBegin(DbfContext* context, InterchangeRecord* record) {
     case DBF_DBASE3:
     case DBF_DBASE4:
     case DBF_FOXBASE: dbfReadDbase3Header(context, record); break;
-    default: break;
+    // No dBase wrote this: a table without fields would read as an empty
+    // database converted well.
+    default: return SS_ERR_WRONG_FORMAT;
   }
   return 0;
 }

@@ -77,6 +77,9 @@ int32_t countLines(DlssContext* c) {
 
 int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
   if (!block) return ERR_IO;
+  // The open's result was left for the first read: a source that did not
+  // open fails here with the open's code, not with the seek's.
+  errThrowFileError(c->file, ssCatchPoint());
   dlssReaderInit(c->file, 0, &c->reader);
   c->fileSize = c->reader.size;
   // Texts are in the Macintosh character set unless the option marks the
