@@ -24,8 +24,6 @@ int16_t ssBuildDosName(char* out, size_t outSize, const char* path, const char* 
 // empty text when the name has none.
 void ssPathExtension(SizedHandle file, char* out, size_t outSize);
 
-// The most characters a length-prefixed text holds.
-inline constexpr size_t SS_PSTR_MAX = 255;
 // Appends the source's characters to a length-prefixed destination; the
 // total stays within SS_PSTR_MAX (the rest is dropped).
 void ssPstrAppend(uint8_t* destination, const uint8_t* source);

@@ -85,7 +85,7 @@ int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
   // Texts are in the Macintosh character set unless the option marks the
   // source as a PC file, whose texts are Windows ANSI already.
   c->charset = c->crlf ? CHRSET_ANSI : CHRSET_MAC_TO_ANSI;
-  c->separator = (c->variant == 2 || c->variant == 3) ? DLSS_TAB : DLSS_COMMA;
+  c->separator = dlssSeparator(c->variant);
   if (!c->fieldHandle) {
     c->fieldHandle = memAlloc(DLSS_FIELD_BUFFER);
     errThrowNoMemory(c->fieldHandle, ssCatchPoint());
@@ -111,7 +111,7 @@ int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
   block->columns = DLSS_LAST_COLUMN;
   block->rows = c->lineCount;
   block->column = -1;
-  for (int i = 0; i < DLSS_LAST_COLUMN; ++i) block->colWidths[i] = 9;
+  for (int i = 0; i < DLSS_LAST_COLUMN; ++i) block->colWidths[i] = DLSS_COLUMN_WIDTH;
   dlssReaderSeek(&c->reader, 0);
   return 0;
 }
@@ -119,7 +119,7 @@ int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
 int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
   if (!block || !c->field) return ERR_IO;
   block->kind = CELL_NONE;
-  block->alignment = 1;
+  block->alignment = SS_ALIGN_LEFT;
   block->format = SS_FORMAT_GENERAL;
   block->decimals = 0;
   block->formulaLength = 0;
@@ -139,6 +139,7 @@ int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
     }
     if (c->pastLastRow) {
       // A cell past the last row of the sheet: the rest is left out.
+      static_assert(DLSS_ROW_MASK + 1 == 8192, "the warning names the last row");
       ssSendText(ssMessageSink(), "Warning!  Rows beyond 8192 were not converted");
       return 0;
     }
@@ -160,7 +161,7 @@ int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
 
 int dlssNextField(DlssContext* c, CellBlock* block) {
   FieldState f;
-  std::memset(c->field, 0, 255);
+  std::memset(c->field, 0, DLSS_FIELD_MAX + 1);
   DlssByteReader* in = &c->reader;
   if (in->position >= in->size) return DLSS_NO_MORE;
   bool inQuote = false;
@@ -205,7 +206,7 @@ int dlssNextField(DlssContext* c, CellBlock* block) {
 
 void dlssReaderInit(SizedHandle file, int32_t position, DlssByteReader* reader) {
   reader->file = file;
-  fileSeek(file, position, 0);
+  fileSeek(file, position, FILE_SEEK_START);
   errThrowFileError(file, ssCatchPoint());
   reader->size = fileSize(file);
   if (reader->size < 0) errThrow(ssCatchPoint(), ERR_IO);
@@ -214,7 +215,7 @@ void dlssReaderInit(SizedHandle file, int32_t position, DlssByteReader* reader) 
 }
 
 void dlssReaderSeek(DlssByteReader* reader, int32_t position) {
-  fileSeek(reader->file, position, 0);
+  fileSeek(reader->file, position, FILE_SEEK_START);
   errThrowFileError(reader->file, ssCatchPoint());
   reader->position = reader->filePosition = position;
   reader->index = reader->count = 0;
@@ -226,7 +227,7 @@ int dlssReadByte(DlssByteReader* reader) {
     return -1;
   }
   if (reader->index >= reader->count) {
-    fileSeek(reader->file, reader->filePosition, 0);
+    fileSeek(reader->file, reader->filePosition, FILE_SEEK_START);
     errThrowFileError(reader->file, ssCatchPoint());
     int32_t n = reader->size - reader->filePosition;
     if (n > DLSS_READ_BUFFER) n = DLSS_READ_BUFFER;

@@ -96,7 +96,7 @@ int16_t dlssWriteBegin(DlssContext* c) {
     errThrowNoMemory(c->fieldHandle, ssCatchPoint());
     c->field = static_cast<char*>(memLock(c->fieldHandle));
   }
-  c->separator = (c->variant == 2 || c->variant == 3) ? DLSS_TAB : DLSS_COMMA;
+  c->separator = dlssSeparator(c->variant);
   c->lineEnd = DLSS_CR;
   c->lastRow = 0;
   return 0;
