@@ -22,7 +22,7 @@ void rewind(DldbContext* context) {
 }
 
 template <class T>
-T* allocLocked(DldbContext* context, SizedHandle* handle, int32_t size) {
+T* allocLocked(SizedHandle* handle, int32_t size) {
   // Made and locked once; it stays locked for the context's life.
   if (!*handle) {
     *handle = memAlloc(size);
@@ -145,8 +145,8 @@ int16_t dldbReadBegin(DldbContext* context, InterchangeRecord* record) {
   // open fails here with the open's code, not as a source without data.
   errThrowFileError(context->file, ssCatchPoint());
   emptyInput(context);
-  context->text = allocLocked<char>(context, &context->textHandle, DLDB_TEXT_BUFFER);
-  context->widths = allocLocked<int16_t>(context, &context->widthHandle, DLDB_WIDTH_BUFFER);
+  context->text = allocLocked<char>(&context->textHandle, DLDB_TEXT_BUFFER);
+  context->widths = allocLocked<int16_t>(&context->widthHandle, DLDB_WIDTH_BUFFER);
   context->fileSize = fileSize(context->file);
 
   int c;

@@ -19,7 +19,7 @@ void readHeaderBytes(DbfContext* context, uint8_t* buffer, int16_t n) {
 }
 
 template <class T>
-T* allocLocked(DbfContext* context, SizedHandle* handle, int32_t size) {
+T* allocLocked(SizedHandle* handle, int32_t size) {
   *handle = memAlloc(size);
   if (!*handle) ssThrow(ERR_NO_MEMORY);
   void* p = memLock(*handle);
@@ -32,12 +32,12 @@ void allocRecord(DbfContext* context) {
   // The record buffer holds the fields without the flag byte.
   if (context->recordLength - 1 > MEM_MAX_ALLOC) ssThrow(ERR_RECORD_TOO_BIG);
   int32_t size = context->recordLength > 1 ? context->recordLength - 1 : 1;
-  context->record = allocLocked<uint8_t>(context, &context->recordHandle, size);
+  context->record = allocLocked<uint8_t>(&context->recordHandle, size);
 }
 
 void allocSlots(DbfContext* context, int slots) {
   int32_t size = (slots > 0 ? slots : 1) * static_cast<int32_t>(sizeof(DbfSlot));
-  context->slots = allocLocked<DbfSlot>(context, &context->slotHandle, size);
+  context->slots = allocLocked<DbfSlot>(&context->slotHandle, size);
 }
 
 void dbfAddDescriptor(DbfContext* context, InterchangeRecord* record, int i, uint8_t letter, uint8_t width,
