@@ -38,7 +38,7 @@ const SheetModule ssModule = {
 
 const DldbVariant& dldbVariant(int32_t option) {
   for (const DldbVariant& v : DLDB_VARIANTS)
-    if (v.option == (option & 0xFFFF)) return v;
+    if (v.option == ssOptionVariant(option)) return v;
   return DLDB_OTHER_VARIANT;
 }
 
@@ -64,6 +64,6 @@ int16_t dldbSetOption(DldbContext* context, const int32_t* option) {
   context->separator = variant.separator;
   context->quote = variant.quote;
   context->formatted = variant.formatted;
-  context->crlf = (static_cast<uint32_t>(value) >> 16) != 0 ? 1 : 0;
+  context->crlf = ssOptionForPc(value) ? 1 : 0;
   return 0;
 }

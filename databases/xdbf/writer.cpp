@@ -186,7 +186,7 @@ int16_t dbfSetOption(DbfContext* context, const int32_t* option) {
   context->mode = 2;
   context->writeVersion = DBF_WRITE_DBASE3;
   if (!option) return 0;
-  int32_t low = *option & 0x7FFF;
+  int32_t low = *option & DBF_OPTION_MASK;
   if (low == DBF_OPTION_DBASE4) context->writeVersion = DBF_WRITE_DBASE4;
   if (low == DBF_OPTION_FOXBASE) context->writeVersion = DBF_WRITE_FOXBASE;
   return 0;

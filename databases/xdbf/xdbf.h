@@ -20,6 +20,8 @@ inline constexpr uint8_t DBF_WRITE_DBASE4 = 11;
 inline constexpr uint8_t DBF_WRITE_FOXBASE = 245;
 inline constexpr int32_t DBF_OPTION_DBASE4 = 1024;
 inline constexpr int32_t DBF_OPTION_FOXBASE = 3840;
+// The bits of the option that choose the version.
+inline constexpr int32_t DBF_OPTION_MASK = 0x7FFF;
 
 // dBase II: a 8-byte head, up to 32 descriptors of 16 bytes, records at 521.
 inline constexpr int DBF2_HEAD_SIZE = 8;

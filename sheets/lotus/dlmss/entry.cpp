@@ -28,9 +28,8 @@ bool looksLikeText(const uint8_t* bytes, int n) {
 
 int16_t dlssSetOption(DlssContext* context, const int32_t* option) {
   if (!option) return 0;
-  uint32_t value = static_cast<uint32_t>(*option);
-  context->crlf = (value >> 16) != 0 ? 1 : 0;
-  context->variant = static_cast<int16_t>(value & 0xFFFF);
+  context->crlf = ssOptionForPc(*option) ? 1 : 0;
+  context->variant = ssOptionVariant(*option);
   return 0;
 }
 
