@@ -123,7 +123,8 @@ TEST_F(Module, ATableOfHandlersReadsThroughTheSharedOpenAndClose) {
   ASSERT_EQ(rdr(SS_CMD_ALLOCATE, &spare, arg(&block), ssFileArg(0)), 0);
   int32_t option = 7;
   EXPECT_EQ(rdr(SS_CMD_SET_OPTION, context, arg(block), &option), 0);
-  EXPECT_EQ(static_cast<TestContext*>(context)->option, 7);
+  int32_t kept = static_cast<TestContext*>(context)->option;  // a packed field: copied first
+  EXPECT_EQ(kept, 7);
   ASSERT_EQ(rdr(SS_CMD_READ_BEGIN, context, arg(block), nullptr), 0);
   EXPECT_EQ(static_cast<CellBlock*>(block)->rows, 2);
   EXPECT_EQ(rdr(SS_CMD_READ_NEXT, context, arg(block), nullptr), CELL_NUMBER);
