@@ -1,4 +1,4 @@
-// A spreadsheet or database library on a hostile file: the shell's driver
+// A spreadsheet or database library on a hostile file: the conversion driver
 // runs the library's reader over the input and hands every item to the same
 // library's writer, once for each option word the target names. A failed
 // conversion leaves no output; the source file stays as it was.
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/sheet/driver.h"
 #include "fuzz/harness.h"
-#include "shell/sheet_driver.h"
 
 #ifndef KV_FUZZ_MODULE
 #error "KV_FUZZ_MODULE names the library, e.g. DLMSS.DLL"
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (percent < 0 || percent > 100) kvfuzz::finding(TARGET, "progress outside 0 to 100");
       return 0;
     };
-    int16_t result = cnvRunSheets(job);
+    int16_t result = ssRunConversion(job);
     if (result > 0) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
     std::error_code ec;
     if (result != 0 && std::filesystem::exists(output.host, ec))

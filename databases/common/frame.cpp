@@ -10,14 +10,6 @@
 void* dbNewBlock() { return dbRecCreate(); }
 void dbFreeBlock(void* block) { dbRecFree(static_cast<InterchangeRecord*>(block)); }
 
-int16_t dbIdentify(const SheetHooks& hooks, SizedHandle file) {
-  if (!hooks.formatTest) return 0;
-  int32_t at = fileTell(file);
-  int16_t answer = hooks.formatTest(file);
-  if (at >= 0) fileSeek(file, at, FILE_SEEK_START);
-  return answer == 0 ? 2 : 0;
-}
-
 int16_t dbProgress(SizedHandle file, int32_t fileSize) {
   if (fileSize <= 0) return 100;
   int32_t at = fileTell(file);

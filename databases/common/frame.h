@@ -1,6 +1,6 @@
 // What every database converter library answers the same way: the block
-// hooks over the interchange record, identification, progress, and the
-// number texts the readers parse.
+// hooks over the interchange record, progress, and the number texts the
+// readers parse.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,6 @@
 // SheetHooks.newBlock and .freeBlock of a database library.
 void* dbNewBlock();
 void dbFreeBlock(void* block);
-
-// SS_CMD_IDENTIFY: the library's format test on the FileObject as the
-// caller left it (it is not opened here); 2 when the test answers 0, else 0.
-// The file position is kept.
-int16_t dbIdentify(const SheetHooks& hooks, SizedHandle file);
 
 // SS_CMD_PROGRESS of the flat-file formats: the FileObject's position as a
 // percentage of the source size, 0 to 100.

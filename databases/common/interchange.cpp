@@ -158,7 +158,7 @@ int16_t dbRecCommand(InterchangeRecord* record, int16_t command, int16_t* index,
 
 void dbRecPutText(InterchangeRecord* record, int16_t index, const uint8_t* chars, size_t n) {
   uint8_t value[DB_VALUE_SIZE];
-  if (n > 255) n = 255;
+  if (n > DB_VALUE_SIZE - 1) n = DB_VALUE_SIZE - 1;
   value[0] = static_cast<uint8_t>(n);
   if (n) std::memcpy(value + 1, chars, n);
   dbRecCommand(record, DBREC_CMD_PUT, &index, value);

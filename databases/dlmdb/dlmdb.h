@@ -47,6 +47,8 @@ inline constexpr DldbVariant DLDB_VARIANTS[] = {
 };
 inline constexpr DldbVariant DLDB_OTHER_VARIANT = {0, DLDB_COMMA, DLDB_QUOTE, 0, "TAB"};
 const DldbVariant& dldbVariant(int32_t option);
+// The output name's extension for an option word.
+const char* dldbExtension(int32_t option);
 
 inline constexpr OSType DLDB_TYPE = makeOSType("TEXT");
 inline constexpr OSType DLDB_CREATOR = makeOSType("Anon");
@@ -55,7 +57,6 @@ inline constexpr OSType DLDB_CREATOR = makeOSType("Anon");
 struct DldbContext {
   SizedHandle file;        // the source or destination
   SizedHandle ownHandle;
-  CatchPoint* catchPoint;  // of the command under way
   int16_t inputPosition;
   int16_t inputCount;
   int32_t fileSize;
@@ -67,6 +68,7 @@ struct DldbContext {
   int16_t outputCount;
   uint8_t atEnd;           // reader: the last read found no more data
   uint8_t dropped;         // reader: lines held more fields than are kept
+  uint8_t isWriter;        // made by SS_CMD_OPEN_WRITER: close may delete the file
   uint8_t io[DLDB_IO_BUFFER];
   SizedHandle textHandle;
   char* text;              // the current field's text
@@ -80,9 +82,6 @@ static_assert(offsetof(DldbContext, file) == 0);
 static_assert(offsetof(DldbContext, ownHandle) == 2);
 
 extern const SheetHooks DLDB_HOOKS;
-CatchPoint* dldbCatch();
-MessageSink dldbMessageSink();
-[[noreturn]] void dldbThrow(const DldbContext* context, ResultCode code);
 
 // entry.cpp
 void* dldbNewContext();
@@ -90,7 +89,6 @@ void dldbFreeContext(DldbContext* context);
 int16_t dldbSetOption(DldbContext* context, const int32_t* option);
 
 // reader.cpp
-int16_t dldbOpenReader(void** contextOut, SizedHandle file);
 int16_t dldbTest(SizedHandle file);
 int16_t dldbReadBegin(DldbContext* context, InterchangeRecord* record);
 int16_t dldbReadNext(DldbContext* context, InterchangeRecord* record);
@@ -99,7 +97,6 @@ int dldbGetChar(DldbContext* context);
 void dldbUngetChar(DldbContext* context);
 
 // writer.cpp
-int16_t dldbOpenWriter(void** contextOut, void** recordOut, SizedHandle file);
 int16_t dldbWriteBegin(DldbContext* context, InterchangeRecord* record);
 int16_t dldbWriteNext(DldbContext* context, InterchangeRecord* record);
 int16_t dldbWriteEnd(DldbContext* context);

@@ -5,7 +5,8 @@
 #include "databases/dlmdb/dlmdb.h"
 #include "framework/common/fileobj.h"
 #include "framework/sheet/messages.h"
-#include "sheets/lotus/common/paths.h"
+#include "framework/sheet/module.h"
+#include "framework/sheet/names.h"
 
 namespace {
 
@@ -16,20 +17,20 @@ void emptyInput(DldbContext* context) {
 }
 
 void rewind(DldbContext* context) {
-  if (fileSeek(context->file, 0, FILE_SEEK_START) != 0) dldbThrow(context, ERR_IO);
+  if (fileSeek(context->file, 0, FILE_SEEK_START) != 0) ssThrow(ERR_IO);
   emptyInput(context);
 }
 
 template <class T>
-T* allocLocked(DldbContext* context, SizedHandle* handle, int32_t size) {
+T* allocLocked(SizedHandle* handle, int32_t size) {
   // Made and locked once; it stays locked for the context's life.
   if (!*handle) {
     *handle = memAlloc(size);
-    if (!*handle) dldbThrow(context, ERR_NO_MEMORY);
+    if (!*handle) ssThrow(ERR_NO_MEMORY);
     if (!memLock(*handle)) {
       memFree(*handle);
       *handle = 0;
-      dldbThrow(context, ERR_NO_MEMORY);
+      ssThrow(ERR_NO_MEMORY);
     }
   }
   void* p = memLock(*handle);
@@ -45,15 +46,6 @@ void storeChar(DldbContext* context, int c) {
 void endText(DldbContext* context) { context->text[context->textLength] = 0; }
 
 }  // namespace
-
-int16_t dldbOpenReader(void** contextOut, SizedHandle file) {
-  auto* context = static_cast<DldbContext*>(dldbNewContext());
-  *contextOut = context;
-  if (!context) return ERR_NO_MEMORY;
-  fileOpen(file, FILE_OPEN_READ);  // a failed open shows as no data
-  context->file = file;
-  return 0;
-}
 
 int16_t dldbTest(SizedHandle file) {
   int16_t answer = 1;
@@ -149,9 +141,12 @@ int dldbNextField(DldbContext* context) {
 }
 
 int16_t dldbReadBegin(DldbContext* context, InterchangeRecord* record) {
+  // The open's result was left for the first read: a source that did not
+  // open fails here with the open's code, not as a source without data.
+  errThrowFileError(context->file, ssCatchPoint());
   emptyInput(context);
-  context->text = allocLocked<char>(context, &context->textHandle, DLDB_TEXT_BUFFER);
-  context->widths = allocLocked<int16_t>(context, &context->widthHandle, DLDB_WIDTH_BUFFER);
+  context->text = allocLocked<char>(&context->textHandle, DLDB_TEXT_BUFFER);
+  context->widths = allocLocked<int16_t>(&context->widthHandle, DLDB_WIDTH_BUFFER);
   context->fileSize = fileSize(context->file);
 
   int c;
@@ -179,14 +174,14 @@ int16_t dldbReadBegin(DldbContext* context, InterchangeRecord* record) {
     if (column > context->fieldCount) context->fieldCount = static_cast<int16_t>(column);
   }
   if (context->dropped)
-    ssSendText(dldbMessageSink(), "Warning:  Lines hold more than 256 fields; the fields after the 256th are left out.");
+    ssSendText(ssMessageSink(), "Warning:  Lines hold more than 256 fields; the fields after the 256th are left out.");
 
   for (int i = 0; i < context->fieldCount; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Field%d", i);
     int16_t width = context->widths[i] > DLDB_MAX_WIDTH ? DLDB_MAX_WIDTH : context->widths[i];
     ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i), DB_FIELD_TEXT, width, 0, 0, name);
-    if (defined != 0) dldbThrow(context, defined);
+    if (defined != 0) ssThrow(defined);
   }
   rewind(context);
   return 0;

@@ -7,7 +7,6 @@
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
 #include "framework/sheet/messages.h"
-#include "sheets/lotus/common/records.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ void dldbFlush(DldbContext* context) {
   if (context->outputCount == 0) return;
   int16_t written = fileWrite(context->file, context->io, context->outputCount);
   context->outputCount = 0;
-  if (written < 0) dldbThrow(context, written);
+  if (written < 0) ssThrow(written);
 }
 
 void dldbPutByte(DldbContext* context, uint8_t byte) {
@@ -90,10 +89,6 @@ void dldbWriteValue(DldbContext* context, const InterchangeField& field, const u
 }
 
 }  // namespace
-
-int16_t dldbOpenWriter(void** contextOut, void** recordOut, SizedHandle file) {
-  return ssOpenWriter(DLDB_HOOKS, contextOut, recordOut, file);
-}
 
 int16_t dldbWriteBegin(DldbContext* context, InterchangeRecord* record) {
   context->outputCount = 0;

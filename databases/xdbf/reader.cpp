@@ -14,30 +14,30 @@ namespace {
 void readHeaderBytes(DbfContext* context, uint8_t* buffer, int16_t n) {
   std::memset(buffer, 0, static_cast<size_t>(n));
   int16_t got = fileRead(context->file, buffer, n);
-  if (got < 0) dbfThrow(context, got);
-  if (got < n) dbfThrow(context, ERR_DAMAGED);
+  if (got < 0) ssThrow(got);
+  if (got < n) ssThrow(ERR_DAMAGED);
 }
 
 template <class T>
-T* allocLocked(DbfContext* context, SizedHandle* handle, int32_t size) {
+T* allocLocked(SizedHandle* handle, int32_t size) {
   *handle = memAlloc(size);
-  if (!*handle) dbfThrow(context, ERR_NO_MEMORY);
+  if (!*handle) ssThrow(ERR_NO_MEMORY);
   void* p = memLock(*handle);
-  if (!p) dbfThrow(context, ERR_NO_MEMORY);
+  if (!p) ssThrow(ERR_NO_MEMORY);
   std::memset(p, 0, static_cast<size_t>(size));
   return static_cast<T*>(p);
 }
 
 void allocRecord(DbfContext* context) {
   // The record buffer holds the fields without the flag byte.
-  if (context->recordLength - 1 > MEM_MAX_ALLOC) dbfThrow(context, ERR_RECORD_TOO_BIG);
+  if (context->recordLength - 1 > MEM_MAX_ALLOC) ssThrow(ERR_RECORD_TOO_BIG);
   int32_t size = context->recordLength > 1 ? context->recordLength - 1 : 1;
-  context->record = allocLocked<uint8_t>(context, &context->recordHandle, size);
+  context->record = allocLocked<uint8_t>(&context->recordHandle, size);
 }
 
 void allocSlots(DbfContext* context, int slots) {
   int32_t size = (slots > 0 ? slots : 1) * static_cast<int32_t>(sizeof(DbfSlot));
-  context->slots = allocLocked<DbfSlot>(context, &context->slotHandle, size);
+  context->slots = allocLocked<DbfSlot>(&context->slotHandle, size);
 }
 
 void dbfAddDescriptor(DbfContext* context, InterchangeRecord* record, int i, uint8_t letter, uint8_t width,
@@ -49,7 +49,7 @@ void dbfAddDescriptor(DbfContext* context, InterchangeRecord* record, int i, uin
   std::memcpy(name, nameBytes, DBF_NAME_BYTES);  // NUL-ended inside, or all 11
   ++context->fieldCount;
   ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i), type, width, format, decimals, name);
-  if (defined != 0) dbfThrow(context, defined);
+  if (defined != 0) ssThrow(defined);
 }
 
 // Field offsets follow from the widths; every field must lie inside the
@@ -59,7 +59,7 @@ void placeFields(DbfContext* context) {
   for (int i = 0; i < context->fieldCount; ++i) {
     context->slots[i].offset = static_cast<int16_t>(total);
     total += context->slots[i].width;
-    if (total > context->recordLength - 1) dbfThrow(context, ERR_DAMAGED);
+    if (total > context->recordLength - 1) ssThrow(ERR_DAMAGED);
   }
 }
 
@@ -77,7 +77,7 @@ void dbfReadDbase2Header(DbfContext* context, InterchangeRecord* record) {
     dbfAddDescriptor(context, record, i, d[DBF2_LETTER], d[DBF2_WIDTH], d[DBF2_DECIMALS], d + DBF2_NAME);
   }
   placeFields(context);
-  if (fileSeek(context->file, DBF2_FIRST_RECORD, FILE_SEEK_START) != 0) dbfThrow(context, ERR_IO);
+  if (fileSeek(context->file, DBF2_FIRST_RECORD, FILE_SEEK_START) != 0) ssThrow(ERR_IO);
 }
 
 void dbfReadDbase3Header(DbfContext* context, InterchangeRecord* record) {
@@ -103,9 +103,9 @@ void dbfReadDbase3Header(DbfContext* context, InterchangeRecord* record) {
   }
   // A header with room for more descriptors than any dBase holds must end
   // within the ones read.
-  if (!ended && slots > readable) dbfThrow(context, ERR_DAMAGED);
+  if (!ended && slots > readable) ssThrow(ERR_DAMAGED);
   placeFields(context);
-  if (fileSeek(context->file, headerLength, FILE_SEEK_START) != 0) dbfThrow(context, ERR_IO);
+  if (fileSeek(context->file, headerLength, FILE_SEEK_START) != 0) ssThrow(ERR_IO);
 }
 
 // The next live record into the record buffer; false at the end of the data.
@@ -114,12 +114,12 @@ bool dbfNextRecord(DbfContext* context) {
     uint8_t flag = 0;
     int16_t got = fileRead(context->file, &flag, 1);
     if (got == ERR_EOF || got == 0) return false;
-    if (got < 0) dbfThrow(context, got);
+    if (got < 0) ssThrow(got);
     if (flag == DBF_DATA_END || fileTell(context->file) >= context->fileSize) return false;
     int32_t n = context->recordLength - 1;
     if (n > 0) {
       int32_t read = fileReadLong(context->file, context->record, n);
-      if (read < 0) dbfThrow(context, static_cast<ResultCode>(read));
+      if (read < 0) ssThrow(static_cast<ResultCode>(read));
       // A record cut off by the end of the file: what is missing is blank,
       // never what the previous record held there.
       if (read < n) std::memset(context->record + read, ' ', static_cast<size_t>(n - read));
@@ -127,7 +127,7 @@ bool dbfNextRecord(DbfContext* context) {
     ++context->recordsRead;
     if (flag == DBF_DELETED || flag == 0) continue;
     if (flag == DBF_LIVE) return true;
-    dbfThrow(context, ERR_DAMAGED);
+    ssThrow(ERR_DAMAGED);
   }
 }
 
@@ -206,15 +206,17 @@ int16_t dbfReadBegin(DbfContext* context, InterchangeRecord* record) {
   context->mode = 1;
   uint8_t version = 0;
   int16_t got = fileRead(context->file, &version, 1);
-  if (got < 0) dbfThrow(context, got);
-  if (got == 0) dbfThrow(context, ERR_EOF);
+  if (got < 0) ssThrow(got);
+  if (got == 0) ssThrow(ERR_EOF);
   context->version = version & DBF_VERSION_MASK;
   switch (context->version) {
     case DBF_DBASE2: dbfReadDbase2Header(context, record); break;
     case DBF_DBASE3:
     case DBF_DBASE4:
     case DBF_FOXBASE: dbfReadDbase3Header(context, record); break;
-    default: break;
+    // No dBase wrote this: a table without fields would read as an empty
+    // database converted well.
+    default: return SS_ERR_WRONG_FORMAT;
   }
   return 0;
 }

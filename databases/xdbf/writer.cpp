@@ -8,8 +8,9 @@
 #include "databases/xdbf/xdbf.h"
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
+#include "framework/sheet/handlers.h"
 #include "framework/sheet/messages.h"
-#include "sheets/lotus/common/records.h"
+#include "framework/sheet/module.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void dbfFlush(DbfContext* context) {
   if (context->outputFill == 0) return;
   int16_t written = fileWrite(context->file, context->output, context->outputFill);
   context->outputFill = 0;
-  if (written < 0) dbfThrow(context, written);
+  if (written < 0) ssThrow(written);
 }
 
 void dbfPutByte(DbfContext* context, uint8_t byte) {
@@ -38,7 +39,7 @@ void putWord(DbfContext* context, uint16_t value) {
   dbfPutByte(context, static_cast<uint8_t>(value >> 8));
 }
 
-void warn(const std::string& text) { ssSendText(dbfMessageSink(), text.c_str()); }
+void warn(const std::string& text) { ssSendText(ssMessageSink(), text.c_str()); }
 
 uint8_t upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
@@ -177,10 +178,7 @@ bool dbfFitNumber(const char* text, int width, int decimals, char* out) {
 
 int16_t dbfOpenWriter(void** contextOut, void** recordOut, SizedHandle file) {
   int16_t opened = ssOpenWriter(DBF_HOOKS, contextOut, recordOut, file);
-  if (auto* context = static_cast<DbfContext*>(*contextOut)) {
-    context->isWriter = 1;
-    context->writeVersion = DBF_WRITE_DBASE3;
-  }
+  if (auto* context = static_cast<DbfContext*>(*contextOut)) context->writeVersion = DBF_WRITE_DBASE3;
   return opened;
 }
 
@@ -188,7 +186,7 @@ int16_t dbfSetOption(DbfContext* context, const int32_t* option) {
   context->mode = 2;
   context->writeVersion = DBF_WRITE_DBASE3;
   if (!option) return 0;
-  int32_t low = *option & 0x7FFF;
+  int32_t low = *option & DBF_OPTION_MASK;
   if (low == DBF_OPTION_DBASE4) context->writeVersion = DBF_WRITE_DBASE4;
   if (low == DBF_OPTION_FOXBASE) context->writeVersion = DBF_WRITE_FOXBASE;
   return 0;
@@ -219,9 +217,9 @@ int16_t dbfWriteBegin(DbfContext* context, InterchangeRecord* record) {
   }
   context->writeRecordLength = length;
   context->imageHandle = memAlloc(length);
-  if (!context->imageHandle) dbfThrow(context, ERR_NO_MEMORY);
+  if (!context->imageHandle) ssThrow(ERR_NO_MEMORY);
   context->image = static_cast<uint8_t*>(memLock(context->imageHandle));
-  if (!context->image) dbfThrow(context, ERR_NO_MEMORY);
+  if (!context->image) ssThrow(ERR_NO_MEMORY);
 
   dbfPutByte(context, context->writeVersion);
   dbWriteBytes(context, DBF_WRITE_DATE, sizeof DBF_WRITE_DATE);
@@ -283,10 +281,10 @@ int16_t dbfWriteEnd(DbfContext* context) {
   if (!context->isWriter || !context->image) return ERR_IO;  // no header was written
   dbfPutByte(context, DBF_DATA_END);
   dbfFlush(context);
-  if (fileSeek(context->file, DBF3_COUNT, FILE_SEEK_START) != 0) dbfThrow(context, ERR_IO);
+  if (fileSeek(context->file, DBF3_COUNT, FILE_SEEK_START) != 0) ssThrow(ERR_IO);
   uint8_t count[4];
   for (int k = 0; k < 4; ++k) count[k] = static_cast<uint8_t>((static_cast<uint32_t>(context->recordsWritten) >> (8 * k)) & 0xFF);
   int16_t written = fileWrite(context->file, count, sizeof count);
-  if (written < 0) dbfThrow(context, written);
+  if (written < 0) ssThrow(written);
   return 0;
 }

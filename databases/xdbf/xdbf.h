@@ -20,6 +20,8 @@ inline constexpr uint8_t DBF_WRITE_DBASE4 = 11;
 inline constexpr uint8_t DBF_WRITE_FOXBASE = 245;
 inline constexpr int32_t DBF_OPTION_DBASE4 = 1024;
 inline constexpr int32_t DBF_OPTION_FOXBASE = 3840;
+// The bits of the option that choose the version.
+inline constexpr int32_t DBF_OPTION_MASK = 0x7FFF;
 
 // dBase II: a 8-byte head, up to 32 descriptors of 16 bytes, records at 521.
 inline constexpr int DBF2_HEAD_SIZE = 8;
@@ -75,7 +77,6 @@ static_assert(sizeof(DbfSlot) == 6);
 struct DbfContext {
   SizedHandle file;        // the source or destination
   SizedHandle ownHandle;
-  CatchPoint* catchPoint;  // of the command under way
   int16_t mode;            // 1 after READ_BEGIN, 2 after SET_OPTION
   // Reader.
   int16_t fieldCount;
@@ -90,7 +91,7 @@ struct DbfContext {
   DbfSlot* slots;
   // Writer.
   uint8_t writeVersion;
-  uint8_t isWriter;
+  uint8_t isWriter;        // made by SS_CMD_OPEN_WRITER: close may delete the file
   int16_t writeFields;
   int32_t writeRecordLength;
   int32_t recordsWritten;
@@ -108,9 +109,6 @@ static_assert(offsetof(DbfContext, file) == 0);
 static_assert(offsetof(DbfContext, ownHandle) == 2);
 
 extern const SheetHooks DBF_HOOKS;
-CatchPoint* dbfCatch();
-MessageSink dbfMessageSink();
-[[noreturn]] void dbfThrow(const DbfContext* context, ResultCode code);
 
 // entry.cpp
 void* dbfNewContext();

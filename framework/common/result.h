@@ -1,7 +1,10 @@
 // Result codes shared by the framework, every converter library and the
-// shell: 0 for success, a negative code for a failure. Most take the values
-// of the Macintosh file and memory managers; the framework's own start at
-// -1000. The shell's message for a code is string 12000 + |code|.
+// shell: 0 for success, any other code a failure. Nearly all failures are
+// negative: most take the values of the Macintosh file and memory managers,
+// the framework's own start at -1000. The Word readers' structure codes
+// (1102 and up, below) are positive and failures all the same, so a result
+// is tested against 0, never for its sign. The shell's message for a code is
+// string 12000 + |code|.
 #pragma once
 #include <cstdint>
 
@@ -26,7 +29,8 @@ inline constexpr ResultCode ERR_BAD_EMIT_CODE = -1005;   // an emit code the wri
 inline constexpr ResultCode ERR_GROUP_UNDERFLOW = -1006; // a group closed when none was open
 inline constexpr ResultCode ERR_STYLE_NOT_FOUND = -1007; // a style id not in the style table
 
-// Structure codes of the Word readers: positive, and still failures.
+// Structure codes of the Word readers, thrown from their format code:
+// positive, and still failures.
 inline constexpr ResultCode ERR_PIECE_TABLE = 1102;
 inline constexpr ResultCode ERR_TEXT_OFFSET = 1104;
 inline constexpr ResultCode ERR_TABLE_ROW_END = 1202;

@@ -91,7 +91,7 @@ int16_t rdrValidate(RdrDispatchProc dispatch, const char* path) {
   return verdict == 1 || verdict == 2 ? verdict : int16_t(0);
 }
 
-int16_t rdrProgressThunk(int16_t percent, const char* message, void* block) {
+int16_t rdrProgressThunk(int16_t percent, [[maybe_unused]] const char* message, void* block) {
   auto* cb = static_cast<ConversionBlock*>(block);
   if (cb == nullptr || cb->statusProc == nullptr) return 0;
   // The shell's bar takes 0 to 50 from a reader, never more.

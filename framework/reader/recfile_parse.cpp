@@ -42,7 +42,7 @@ int16_t recFileLoad(const char* dosPath, std::vector<uint8_t>* bytes) {
   bytes->clear();
   SizedHandle file = fileFromPath(dosPath);
   if (file == 0) return ERR_NO_MEMORY;
-  int16_t r = fileOpen(file, 1);
+  int16_t r = fileOpen(file, FILE_OPEN_READ);
   if (r == 0) {
     uint8_t chunk[16384];
     for (;;) {

@@ -123,6 +123,9 @@ struct BorderBlock {
 
 inline constexpr int PARA_MAX_TABS = 24;
 
+// ParaProps.alignment and EMIT_ALIGN.
+enum : int16_t { ALIGN_LEFT = 1, ALIGN_CENTER = 2, ALIGN_RIGHT = 3, ALIGN_JUSTIFY = 4 };
+
 struct ParaProps {
   int16_t stylePresent;  // 1 when a paragraph style has been applied
   int16_t styleId;

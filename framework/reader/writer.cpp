@@ -2,6 +2,7 @@
 #include "framework/reader/writer.h"
 
 #include <cstring>
+#include <optional>
 
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
@@ -421,24 +422,9 @@ int16_t styleDef(StreamState& s, const void* data) {
   return 0;
 }
 
-int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra) {
-  LevelState& level = current(s);
+// The character property codes; nothing for any other code.
+std::optional<int16_t> charCode(LevelState& level, int16_t code, const void* data) {
   switch (code) {
-    case EMIT_GROUP_BEGIN: {
-      int16_t kind = low16(data);
-      return kind == GROUP_STYLE ? styleBegin(s) : groupBegin(s, kind);
-    }
-    case EMIT_GROUP_END: {
-      // The open group decides: a style level always ends as a style, so
-      // the table never keeps a half-collected entry.
-      int16_t kind = low16(data);
-      if (inStyleGroup(level)) return styleEnd(s);
-      if (kind == GROUP_STYLE) return ERR_GROUP_UNDERFLOW;
-      return groupEnd(s, kind);
-    }
-    case EMIT_PARA_BEGIN: return paraBegin(s);
-    case EMIT_PARA_END: return paraEnd(s);
-    case EMIT_CHAR: return emitChar(s, data);
     case EMIT_FONT:
       return charChange(level, code, data, [&](CharProps& c) { c.font = low16(data); });
     case EMIT_SIZE:
@@ -457,40 +443,28 @@ int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra
       return charChange(level, code, data, [&](CharProps& c) { c.byteA = int8_t(long32(data)); });
     case EMIT_CHAR_BYTE_B:
       return charChange(level, code, data, [&](CharProps& c) { c.byteB = int8_t(long32(data)); });
-    case EMIT_PAGE_BREAK:
-    case EMIT_LINE_BREAK: {
-      FirstError e;
-      e += flushText(s);
-      e += flushPageSetup(s);
-      e += recSpoolWrite(code == EMIT_PAGE_BREAK ? REC_PAGE_BREAK : REC_LINE_BREAK, nullptr, 0);
-      return e.code;
-    }
-    case EMIT_CHAR_STYLE_ON: return charStyleOn(s, data);
-    case EMIT_CHAR_STYLE_OFF: return charStyleOff(s, data);
-    case EMIT_ALIGN:
-      return paraField(level, [&](ParaProps& p) { p.alignment = low16(data); });
-    case EMIT_FIRST_INDENT:
-      return paraField(level, [&](ParaProps& p) { p.firstIndent = low16(data); });
-    case EMIT_LEFT_INDENT:
-      return paraField(level, [&](ParaProps& p) { p.leftIndent = low16(data); });
-    case EMIT_RIGHT_INDENT:
-      return paraField(level, [&](ParaProps& p) { p.rightIndent = low16(data); });
-    case EMIT_LINE_HEIGHT:
-      return paraField(level, [&](ParaProps& p) { p.lineHeight = low16(data); });
-    case EMIT_LINE_SPACING:
-      return paraField(level, [&](ParaProps& p) { p.lineSpacing = low16(data); });
-    case EMIT_SPACE_BEFORE:
-      return paraField(level, [&](ParaProps& p) { p.spaceBefore = low16(data); });
-    case EMIT_SPACE_AFTER:
-      return paraField(level, [&](ParaProps& p) { p.spaceAfter = low16(data); });
+    default: return std::nullopt;
+  }
+}
+
+// The paragraph property codes; nothing for any other code.
+std::optional<int16_t> paraCode(LevelState& level, int16_t code, const void* data) {
+  switch (code) {
+    case EMIT_ALIGN: return paraField(level, [&](ParaProps& p) { p.alignment = low16(data); });
+    case EMIT_FIRST_INDENT: return paraField(level, [&](ParaProps& p) { p.firstIndent = low16(data); });
+    case EMIT_LEFT_INDENT: return paraField(level, [&](ParaProps& p) { p.leftIndent = low16(data); });
+    case EMIT_RIGHT_INDENT: return paraField(level, [&](ParaProps& p) { p.rightIndent = low16(data); });
+    case EMIT_LINE_HEIGHT: return paraField(level, [&](ParaProps& p) { p.lineHeight = low16(data); });
+    case EMIT_LINE_SPACING: return paraField(level, [&](ParaProps& p) { p.lineSpacing = low16(data); });
+    case EMIT_SPACE_BEFORE: return paraField(level, [&](ParaProps& p) { p.spaceBefore = low16(data); });
+    case EMIT_SPACE_AFTER: return paraField(level, [&](ParaProps& p) { p.spaceAfter = low16(data); });
     case EMIT_LEFT_INDENT_ADD:
       return paraField(level, [&](ParaProps& p) { p.leftIndent = int16_t(p.leftIndent + low16(data)); });
     case EMIT_FIRST_INDENT_ADD:
       return paraField(level, [&](ParaProps& p) { p.firstIndent = int16_t(p.firstIndent + low16(data)); });
     case EMIT_RIGHT_INDENT_ADD:
       return paraField(level, [&](ParaProps& p) { p.rightIndent = int16_t(p.rightIndent + low16(data)); });
-    case EMIT_TABS_CLEAR:
-      return paraField(level, [&](ParaProps& p) { p.tabCount = 0; });
+    case EMIT_TABS_CLEAR: return paraField(level, [&](ParaProps& p) { p.tabCount = 0; });
     case EMIT_TAB_SET: {
       TabStop tab;
       std::memcpy(&tab, data, sizeof tab);
@@ -503,9 +477,15 @@ int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra
       paraChange(level, [&](ParaProps& p) { return recDeleteTab(position, &p); });
       return 0;
     }
-    case EMIT_PARA_STYLE: return paraStyle(s, data);
     case EMIT_BORDERS:
       return paraField(level, [&](ParaProps& p) { std::memcpy(&p.borders, data, sizeof p.borders); });
+    default: return std::nullopt;
+  }
+}
+
+// The page setup codes; nothing for any other code.
+std::optional<int16_t> pageCode(StreamState& s, int16_t code, const void* data) {
+  switch (code) {
     case EMIT_PAGE_HEIGHT: return pageValue(s, &PageSetup::height, data);
     case EMIT_PAGE_WIDTH: return pageValue(s, &PageSetup::width, data);
     case EMIT_MARGIN_TOP: return pageValue(s, &PageSetup::marginTop, data);
@@ -516,6 +496,46 @@ int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra
     case EMIT_PAGE_FLAG_A: return pageFlags(s, PAGE_FLAG_A, 0);
     case EMIT_PAGE_FLAG_B_ON: return pageFlags(s, PAGE_FLAG_LANDSCAPE, 0);
     case EMIT_PAGE_FLAG_B_OFF: return pageFlags(s, 0, PAGE_FLAG_LANDSCAPE);
+    default: return std::nullopt;
+  }
+}
+
+// A record that the text and the page setup before it go out ahead of.
+int16_t recordAfterText(StreamState& s, int16_t recordCode, const void* data, int32_t length) {
+  FirstError e;
+  e += flushText(s);
+  e += flushPageSetup(s);
+  e += recSpoolWrite(recordCode, data, length);
+  return e.code;
+}
+
+int16_t groupEndCode(StreamState& s, const void* data) {
+  // The open group decides: a style level always ends as a style, so the
+  // table never keeps a half-collected entry.
+  int16_t kind = low16(data);
+  if (inStyleGroup(current(s))) return styleEnd(s);
+  if (kind == GROUP_STYLE) return ERR_GROUP_UNDERFLOW;
+  return groupEnd(s, kind);
+}
+
+// Groups, paragraphs, text, breaks, styles, fonts, tables, pictures,
+// objects and fields.
+int16_t structureCode(StreamState& s, int16_t code, const void* data, const void* extra) {
+  switch (code) {
+    case EMIT_GROUP_BEGIN: {
+      int16_t kind = low16(data);
+      return kind == GROUP_STYLE ? styleBegin(s) : groupBegin(s, kind);
+    }
+    case EMIT_GROUP_END: return groupEndCode(s, data);
+    case EMIT_PARA_BEGIN: return paraBegin(s);
+    case EMIT_PARA_END: return paraEnd(s);
+    case EMIT_CHAR: return emitChar(s, data);
+    case EMIT_PAGE_BREAK: return recordAfterText(s, REC_PAGE_BREAK, nullptr, 0);
+    case EMIT_LINE_BREAK: return recordAfterText(s, REC_LINE_BREAK, nullptr, 0);
+    case EMIT_TABLE_ROW: return recordAfterText(s, REC_TABLE_ROW, data, sizeof(TableRowDef));
+    case EMIT_CHAR_STYLE_ON: return charStyleOn(s, data);
+    case EMIT_CHAR_STYLE_OFF: return charStyleOff(s, data);
+    case EMIT_PARA_STYLE: return paraStyle(s, data);
     case EMIT_ROW_DEF: return rowDef(s, data);
     case EMIT_CELL_DEF: return writePayload(s, REC_CELL_DEF, data, sizeof(CellDef));
     case EMIT_HF_PAGES: return writePayload(s, REC_HF_PAGES, data, sizeof(HfPages));
@@ -525,17 +545,10 @@ int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra
     case EMIT_FONT_ALIAS: return fontAddAlias(data);
     case EMIT_FONT_CLASS: {
       int16_t id;
-      std::memcpy(&id, data, 2);
+      std::memcpy(&id, data, sizeof id);
       return fontResolveClass(id);
     }
     case EMIT_STYLE_DEF: return styleDef(s, data);
-    case EMIT_TABLE_ROW: {
-      FirstError e;
-      e += flushText(s);
-      e += flushPageSetup(s);
-      e += recSpoolWrite(REC_TABLE_ROW, data, sizeof(TableRowDef));
-      return e.code;
-    }
     case EMIT_COLUMN_BREAK: return writePayload(s, REC_COLUMN_BREAK, nullptr, 0);
     case EMIT_SECTION_BREAK: return writePayload(s, REC_SECTION_BREAK, nullptr, 0);
     case EMIT_EMBEDDED_FILE: return writePayload(s, REC_EMBEDDED_FILE, data, sizeof(EmbeddedFile));
@@ -544,6 +557,14 @@ int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra
     case EMIT_FIELD: return field(s, data, extra);
     default: return ERR_BAD_EMIT_CODE;
   }
+}
+
+int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra) {
+  LevelState& level = current(s);
+  if (std::optional<int16_t> r = charCode(level, code, data)) return *r;
+  if (std::optional<int16_t> r = paraCode(level, code, data)) return *r;
+  if (std::optional<int16_t> r = pageCode(s, code, data)) return *r;
+  return structureCode(s, code, data, extra);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void ssFreeCellBlock(CellBlock* block) {
 }
 
 void ssSetCellText(CellBlock* block, const char* text, size_t length) {
-  if (length > 255) length = 255;
+  if (length > SS_PSTR_MAX) length = SS_PSTR_MAX;
   block->text[0] = static_cast<uint8_t>(length);
   if (length) std::memcpy(block->text + 1, text, length);
 }

@@ -124,6 +124,15 @@ static_assert(offsetof(CellBlock, colBreakCount) == 6608);
 static_assert(offsetof(CellBlock, rowBreaks) == 6614);
 static_assert(offsetof(CellBlock, spareHandle2) == 6618);
 
+// The alignment field.
+enum : int16_t {
+  SS_ALIGN_DEFAULT = 0,
+  SS_ALIGN_LEFT = 1,
+  SS_ALIGN_RIGHT = 2,
+  SS_ALIGN_CENTER = 3,
+  SS_ALIGN_REPEAT = 4,
+};
+
 // Font style bits of the style field.
 enum : int16_t {
   SS_STYLE_BOLD = 0x01,

@@ -9,3 +9,6 @@
 #include "framework/common/ostype.h"
 #include "framework/common/result.h"
 #include "framework/common/util.h"
+
+// The most characters a length-prefixed text holds (after its length byte).
+inline constexpr size_t SS_PSTR_MAX = 255;

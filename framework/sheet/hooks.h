@@ -5,9 +5,17 @@
 
 #include "framework/sheet/common.h"
 
+// The library's one catch point: every command runs under it, and format
+// code unwinds to it with ssThrow. Each library has its own, as it has its
+// own copy of this framework.
+CatchPoint* ssCatchPoint();
+// errThrow on the library's catch point.
+[[noreturn]] void ssThrow(ResultCode code);
+
 struct SheetHooks {
-  // The library's one catch point, under which every command runs.
-  CatchPoint* catchPoint = nullptr;
+  // The catch point every command runs under and the shared handlers throw
+  // to. Libraries on the frame keep the default.
+  CatchPoint* catchPoint = ssCatchPoint();
   // A zeroed context with its own memory handle inside, or null. A context
   // lives in a SizedHandle, whose payload is only 2-byte aligned: declare
   // it under #pragma pack(2) when it holds longs or pointers.
@@ -33,6 +41,14 @@ struct SheetHooks {
   // The reader answers -1 to SS_CMD_READ_NEXT at the end of its data (the
   // entry turns it into 0, the protocol's end); any other -1 is a failure.
   bool readEndsWithMinusOne = false;
+  // Macintosh type and creator of the file ssOpenWriter makes.
+  OSType fileType = FILE_DEFAULT_TYPE;
+  OSType fileCreator = FILE_DEFAULT_CREATOR;
+  // Byte offset in the context of a flag that ssOpenWriter sets: ssClose
+  // then deletes the file of a failed conversion only when the context was
+  // made by it, so a reader never deletes its source. -1: no such flag, a
+  // failed result deletes the file of any context.
+  int writerFlag = -1;
 };
 
 // The library's command switch behind RDRMAIN and WTRMAIN.

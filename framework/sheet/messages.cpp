@@ -9,8 +9,8 @@ int16_t ssSendMessage(MessageSink sink, const uint8_t* message) {
 
 int16_t ssSendText(MessageSink sink, const char* text) {
   if (!sink || !text) return 0;
-  uint8_t message[256];
-  size_t n = strnlen(text, 255);
+  uint8_t message[1 + SS_PSTR_MAX];
+  size_t n = strnlen(text, SS_PSTR_MAX);
   message[0] = static_cast<uint8_t>(n);
   std::memcpy(message + 1, text, n);
   return sink(message);

@@ -43,3 +43,31 @@ int16_t ssBuildDosName(char* out, size_t outSize, const char* path, const char* 
   std::memcpy(out, result.c_str(), result.size() + 1);
   return 0;
 }
+
+void ssPathExtension(SizedHandle file, char* out, size_t outSize) {
+  if (!out || outSize == 0) return;
+  out[0] = 0;
+  MemLock fo(file);
+  if (!fo) return;
+  const char* path = fo.as<FileObject>()->path;
+  size_t length = strnlen(path, FILE_PATH_SIZE);
+  size_t nameStart = 0;
+  for (size_t i = 0; i < length; ++i)
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') nameStart = i + 1;
+  const char* dot = nullptr;
+  for (size_t i = nameStart; i < length; ++i)
+    if (path[i] == '.') dot = path + i;
+  if (!dot) return;
+  size_t n = static_cast<size_t>(path + length - (dot + 1));
+  if (n > outSize - 1) n = outSize - 1;
+  std::memcpy(out, dot + 1, n);
+  out[n] = 0;
+}
+
+void ssPstrAppend(uint8_t* destination, const uint8_t* source) {
+  size_t have = destination[0];
+  size_t add = source[0];
+  if (have + add > SS_PSTR_MAX) add = SS_PSTR_MAX - have;
+  std::memcpy(destination + 1 + have, source + 1, add);
+  destination[0] = static_cast<uint8_t>(have + add);
+}

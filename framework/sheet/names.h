@@ -1,7 +1,8 @@
-// Texts made from the sheet: the address of the current cell and the 8.3
-// output name of a converted file.
+// Names and texts: the address of the current cell, the 8.3 output name of
+// a converted file, a file's extension, length-prefixed texts.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "framework/sheet/cellblock.h"
 
@@ -17,3 +18,12 @@ void ssCellAddress(const CellBlock* block, char* out);
 // outSize (out is then unchanged).
 inline constexpr const char* SS_EMPTY_BASE_NAME = "UNTITLED";
 int16_t ssBuildDosName(char* out, size_t outSize, const char* path, const char* extension);
+
+// The extension of the FileObject's file name (the characters after the
+// last "." of the name, without it), NUL-ended and cut to outSize - 1; an
+// empty text when the name has none.
+void ssPathExtension(SizedHandle file, char* out, size_t outSize);
+
+// Appends the source's characters to a length-prefixed destination; the
+// total stays within SS_PSTR_MAX (the rest is dropped).
+void ssPstrAppend(uint8_t* destination, const uint8_t* source);

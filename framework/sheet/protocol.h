@@ -46,6 +46,17 @@ enum CellKind : int16_t {
   CELL_OBJECT = 8,
 };
 
+// The source is not of the reader's format: the conversion's result when
+// SS_CMD_VALIDATE refuses it, and a reader's answer when its data say so
+// only later.
+inline constexpr ResultCode SS_ERR_WRONG_FORMAT = -209;
+
+// The SheetOption long of SS_CMD_SET_OPTION: the format's variant in its
+// low word; a nonzero high word marks a file of the PC formats (text with
+// CR LF line ends, in the Windows character set).
+constexpr int16_t ssOptionVariant(int32_t option) { return static_cast<int16_t>(option & 0xFFFF); }
+constexpr bool ssOptionForPc(int32_t option) { return (static_cast<uint32_t>(option) >> 16) != 0; }
+
 // A FileObject handle travels in the low 16 bits of the extra pointer.
 inline void* ssFileArg(SizedHandle file) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(file));

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "framework/common/result.h"
+#include "framework/sheet/driver.h"
 
-inline constexpr ResultCode CNV_ERR_WRONG_FORMAT = -209;   // the sheet reader refused the source
+// The sheet driver's failures are the shell's: one number each.
+inline constexpr ResultCode CNV_ERR_WRONG_FORMAT = SS_ERR_WRONG_FORMAT;  // the sheet reader refused the source
 inline constexpr ResultCode CNV_ERR_NO_PATH = -1001;       // no converter base code, or no graphics route
-inline constexpr ResultCode CNV_ERR_DLL_MISSING = -1002;   // the library is not in the program directory
-inline constexpr ResultCode CNV_ERR_ENTRY_MISSING = -1003; // it does not load, or lacks the entry
+inline constexpr ResultCode CNV_ERR_DLL_MISSING = SS_ERR_LIBRARY_MISSING;   // the library is not in the program directory
+inline constexpr ResultCode CNV_ERR_ENTRY_MISSING = SS_ERR_LIBRARY_BROKEN;  // it does not load, or lacks the entry
 inline constexpr ResultCode CNV_ERR_SAME_FILE = -1010;     // the result would be written over its source
 inline constexpr ResultCode CNV_ERR_NO_TEMP = -1011;       // the working temporaries cannot be made
 inline constexpr ResultCode CNV_ERR_BAD_NAME = -1012;      // the result name names no file of the directory

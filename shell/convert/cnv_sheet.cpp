@@ -1,11 +1,11 @@
 // The spreadsheet and database road: the two libraries through the sheet
 // driver, with the shell's variants and status callback.
+#include "framework/sheet/driver.h"
 #include "shell/convert/binding.h"
 #include "shell/convert/cnv_roads.h"
 #include "shell/convert/variants.h"
 #include "shell/core/shell_state.h"
 #include "shell/formats/format_table.h"
-#include "shell/sheet_driver.h"
 
 ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char* output) {
   const ShellState& s = shellState();
@@ -29,5 +29,5 @@ ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char*
   job.readerOption = block->sourceVariant;
   job.writerOption = block->destVariant;
   if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
-  return cnvRunSheets(job);
+  return ssRunConversion(job);
 }

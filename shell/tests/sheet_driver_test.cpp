@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/driver.h"
 #include "framework/sheet/protocol.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
-#include "shell/sheet_driver.h"
+#include "shell/convert/cnv_codes.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -97,7 +98,7 @@ class SheetDriver : public ScratchDriveWithWindir {
 }  // namespace
 
 TEST_F(SheetDriver, RunsTheShellsCommandSequence) {
-  EXPECT_EQ(cnvRunSheets(job(3, 0)), 0);
+  EXPECT_EQ(ssRunConversion(job(3, 0)), 0);
   EXPECT_EQ(log_, split("R12 R9 W10 R14 W14 R1 W3 "
                         "R5 R8 W6 R5 R8 W6 R5 R8 W6 R5 R8 "
                         "R2 W4 R11 W11"));
@@ -106,7 +107,7 @@ TEST_F(SheetDriver, RunsTheShellsCommandSequence) {
 }
 
 TEST_F(SheetDriver, AFailingWriterStopsTheLoopAndItsOutputIsDeleted) {
-  EXPECT_EQ(cnvRunSheets(job(5, OPT_WRITER_FAILS)), -2);
+  EXPECT_EQ(ssRunConversion(job(5, OPT_WRITER_FAILS)), -2);
   EXPECT_EQ(log_, split("R12 R9 W10 R14 W14 R1 W3 R5 R8 W6 R5 R8 W6 R5 R8 W6 R11 W11"));
   EXPECT_FALSE(outputExists());
   EXPECT_TRUE(existsHost("in.sht"));  // a reader never deletes
@@ -124,7 +125,7 @@ TEST_F(SheetDriver, FailuresOfEveryStepEndWithBothClosesAndNoOutput) {
   };
   for (const Case& c : cases) {
     log_.clear();
-    EXPECT_EQ(cnvRunSheets(job(c.readerOption, c.writerOption)), c.result);
+    EXPECT_EQ(ssRunConversion(job(c.readerOption, c.writerOption)), c.result);
     ASSERT_GE(log_.size(), 2u);
     EXPECT_EQ(log_[log_.size() - 2], "R11");
     EXPECT_EQ(log_.back(), "W11");
@@ -134,7 +135,7 @@ TEST_F(SheetDriver, FailuresOfEveryStepEndWithBothClosesAndNoOutput) {
 
 TEST_F(SheetDriver, StopFromTheStatusCallbackSkipsTheEndCommands) {
   cancelAt_ = 50;
-  EXPECT_EQ(cnvRunSheets(job(4, 0)), ERR_CANCELLED);
+  EXPECT_EQ(ssRunConversion(job(4, 0)), ERR_CANCELLED);
   EXPECT_EQ(log_, split("R12 R9 W10 R14 W14 R1 W3 R5 R8 W6 R5 R8 R11 W11"));
   EXPECT_FALSE(outputExists());
 }
@@ -142,37 +143,37 @@ TEST_F(SheetDriver, StopFromTheStatusCallbackSkipsTheEndCommands) {
 TEST_F(SheetDriver, ARefusedSourceOpensNothing) {
   SheetConversion c = job(3, 0);
   c.inputPath = "D:\\in.txt";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_WRONG_FORMAT);
+  EXPECT_EQ(ssRunConversion(c), CNV_ERR_WRONG_FORMAT);
   EXPECT_EQ(log_, split("R12"));
   EXPECT_FALSE(outputExists());
   c.inputPath = "D:\\missing.sht";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_WRONG_FORMAT);
+  EXPECT_EQ(ssRunConversion(c), CNV_ERR_WRONG_FORMAT);
 }
 
 TEST_F(SheetDriver, AWriterThatCannotOpenIsStillClosed) {
   SheetConversion c = job(3, 0);
   c.outputPath = "D:\\FAILOPEN.TXT";
-  EXPECT_EQ(cnvRunSheets(c), ERR_NOT_FOUND);
+  EXPECT_EQ(ssRunConversion(c), ERR_NOT_FOUND);
   EXPECT_EQ(log_, split("R12 R9 W10 R11 W11"));
 }
 
 TEST_F(SheetDriver, MissingAndBrokenLibraries) {
   SheetConversion c = job(3, 0);
   c.writerModule = "ABSENT.DLL";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_DLL_MISSING);
+  EXPECT_EQ(ssRunConversion(c), CNV_ERR_DLL_MISSING);
   c.writerModule = "BROKEN.DLL";
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_ENTRY_MISSING);
+  EXPECT_EQ(ssRunConversion(c), CNV_ERR_ENTRY_MISSING);
   c.writerModule = "KVTESTMOD.DLL";  // loads, but has no "wtrMain"
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_ENTRY_MISSING);
+  EXPECT_EQ(ssRunConversion(c), CNV_ERR_ENTRY_MISSING);
   c.readerModule = "ABSENT.DLL";  // a missing file is told before a failed load
-  EXPECT_EQ(cnvRunSheets(c), CNV_ERR_DLL_MISSING);
+  EXPECT_EQ(ssRunConversion(c), CNV_ERR_DLL_MISSING);
   EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(SheetDriver, NoMemoryForTheFileObjectsIsMinus108AndCallsNothing) {
   SheetConversion c = job(3, 0);
   kern::faults().allocsLeft = 0;
-  EXPECT_EQ(cnvRunSheets(c), ERR_NO_MEMORY);
+  EXPECT_EQ(ssRunConversion(c), ERR_NO_MEMORY);
   kern::clearFaults();
   EXPECT_TRUE(log_.empty());
   EXPECT_FALSE(existsHost(c.outputPath.substr(3)));
@@ -188,7 +189,7 @@ TEST_F(SheetDriver, TheReaderAloneHandsItsItemsOver) {
     EXPECT_EQ(kind, CELL_NUMBER);
     values.push_back(static_cast<CellBlock*>(block)->value);
   };
-  EXPECT_EQ(cnvRunSheets(c), 0);
+  EXPECT_EQ(ssRunConversion(c), 0);
   EXPECT_EQ(begun, 3);
   EXPECT_EQ(values, (std::vector<double>{0, 1.5, 3}));
   EXPECT_EQ(log_, split("R12 R9 R16 R14 R1 R5 R8 R5 R8 R5 R8 R5 R8 R2 R11 R11"));
@@ -201,14 +202,14 @@ TEST_F(SheetDriver, TwoLibrariesOneReadingOneWriting) {
   c.readerModule = "DLMSS.DLL";
   c.inputPath = "D:\\in.csv";
   c.readerOption = 0x4D530001;
-  EXPECT_EQ(cnvRunSheets(c), 0);
+  EXPECT_EQ(ssRunConversion(c), 0);
   EXPECT_EQ(log_, split("W10 W14 W3 W6 W6 W6 W4 W11"));
   EXPECT_EQ(readHost("out.txt"), "0,0\n0,2.5\n1,2.5\n");  // the integer cell carries no value
 
   log_.clear();
   writeHost("in.csv", "1\n2\n3\n4\n");
   c.writerOption = static_cast<int32_t>(OPT_WRITER_FAILS);
-  EXPECT_EQ(cnvRunSheets(c), -2);
+  EXPECT_EQ(ssRunConversion(c), -2);
   EXPECT_EQ(log_, split("W10 W14 W3 W6 W6 W6 W11"));
   EXPECT_FALSE(outputExists());
 }

@@ -23,14 +23,6 @@ import tempfile
 # included header). An allowance that no longer matches any include fails
 # the check, so the list only shrinks.
 ALLOWANCES = [
-    # The converters' tests drive their modules through the shell's sheet
-    # driver, until it moves to the framework.
-    ('databases/', 'shell/sheet_driver.h'),
-    ('sheets/lotus/dlmss/tests/', 'shell/sheet_driver.h'),
-    # The database modules share the Lotus family's generic helpers, until
-    # those move to framework/sheet.
-    ('databases/', 'sheets/lotus/common/records.h'),
-    ('databases/dlmdb/', 'sheets/lotus/common/paths.h'),
     # The storage engine's tests name paths with the kvcfb tool's helper.
     ('platform/storage/tests/', 'tools/kvcfb/paths.h'),
 ]

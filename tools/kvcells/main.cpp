@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "framework/sheet/driver.h"
 #include "platform/kernel/dospath.h"
-#include "shell/sheet_driver.h"
 #include "tools/kvcells/printers.h"
 
 namespace {
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<ItemPrinter> printer = database ? makeDatabasePrinter(stdout) : makeSheetPrinter(stdout);
   job.onBegin = [&](void* block) { printer->begin(block); };
   job.onItem = [&](int16_t kind, void* block) { printer->item(kind, block); };
-  int16_t result = cnvRunSheets(job);
+  int16_t result = ssRunConversion(job);
   if (result != 0) {
     std::fprintf(stderr, "kvcells: conversion failed (Error Code = %d)\n", result);
     return 1;

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
+#include "framework/sheet/driver.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
-#include "shell/sheet_driver.h"
 
 DbValue DbValue::num(int16_t i, double v) {
   DbValue x;
@@ -139,7 +139,7 @@ DbTable DbLibraries::read(const std::string& dll, const std::string& bytes, int1
     table.fields.assign(r->fieldTable, r->fieldTable + r->fieldCount);
   };
   job.onItem = [&](int16_t, void* block) { table.rows.push_back(dbRowOf(static_cast<InterchangeRecord*>(block))); };
-  int16_t r = cnvRunSheets(job);
+  int16_t r = ssRunConversion(job);
   if (result) *result = r;
   else EXPECT_EQ(r, 0);
   return table;
@@ -202,5 +202,5 @@ int16_t DbLibraries::convert(const std::string& from, const std::string& to, con
   job.outputPath = "D:\\" + outName;
   job.readerOption = readerOption;
   job.writerOption = writerOption;
-  return cnvRunSheets(job);
+  return ssRunConversion(job);
 }

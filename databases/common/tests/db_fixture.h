@@ -59,7 +59,7 @@ class DbLibraries : public ScratchDriveWithWindir {
   // A file on drive D: made from the bytes, as a new FileObject.
   SizedHandle newFile(const std::string& name, const std::string& bytes);
 
-  // The reader of the library over the bytes, through the shell's driver
+  // The reader of the library over the bytes, through the conversion driver
   // (the reader's library makes the block); the driver's result.
   DbTable read(const std::string& dll, const std::string& bytes, int16_t* result = nullptr,
                const std::string& name = "source.dat", int32_t option = 0);
@@ -67,7 +67,7 @@ class DbLibraries : public ScratchDriveWithWindir {
   // reader of another library would hand them over; the bytes written.
   std::string write(const std::string& dll, const std::vector<DbField>& fields, const std::vector<DbRow>& rows,
                     int32_t option = 0, int16_t* result = nullptr, MessageSink sink = nullptr);
-  // One library's file into another's, through the shell's driver.
+  // One library's file into another's, through the conversion driver.
   int16_t convert(const std::string& from, const std::string& to, const std::string& inName,
                   const std::string& outName, int32_t readerOption = 0, int32_t writerOption = 0);
 

@@ -114,4 +114,20 @@ TEST_F(DlmdbReader, BuffersOfEveryBoundary) {
   }
 }
 
+// The open's result is not looked at when the reader opens: a source that
+// did not open fails at the first read, with the open's own code.
+TEST_F(DlmdbReader, ASourceThatDidNotOpenFailsAtTheBeginAsNotFound) {
+  SheetEntry rdr = entry("DLMDB.DLL");
+  OwnedFile missing(fileFromPath("D:\\missing.csv"));
+  void* context = nullptr;
+  void* spare = nullptr;
+  void* record = nullptr;
+  ASSERT_EQ(rdr(SS_CMD_ALLOCATE, &spare, reinterpret_cast<intptr_t>(&record), ssFileArg(0)), 0);
+  ASSERT_EQ(rdr(SS_CMD_OPEN_READER, &context, 0, ssFileArg(missing.get())), 0);
+  EXPECT_EQ(rdr(SS_CMD_READ_BEGIN, context, reinterpret_cast<intptr_t>(record), nullptr), ERR_NOT_FOUND);
+  int32_t zero = 0;
+  rdr(SS_CMD_CLOSE, context, 0, &zero);
+  rdr(SS_CMD_CLOSE, spare, reinterpret_cast<intptr_t>(record), &zero);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "db_fixture.h"
 #include "dbf_builder.h"
+#include "framework/common/fileobj.h"
 
 namespace {
 
@@ -102,6 +103,29 @@ TEST_F(XdbfHostile, HugeLengthsInTheHeader) {
     file += std::string(300, ' ');
     int16_t result = readResult(file);
     EXPECT_TRUE(result == 0 || result < -1) << c.headerLength << " " << c.recordLength;
+  }
+}
+
+// The driver's validation refuses such a file before it is opened; a caller
+// that sends the commands itself gets the refusal from READ_BEGIN, never a
+// table without fields that reads as success.
+TEST_F(XdbfHostile, AnUnknownVersionByteIsRefusedAtTheBegin) {
+  SheetEntry rdr = entry("XDBF.DLL");
+  for (uint8_t version : {0x00, 0x01, 0x04, 0x30, 0x7F}) {
+    std::string file = dbf3(fields_, {});
+    file[0] = static_cast<char>(version);
+    OwnedFile in(newFile("odd.dbf", file));
+    void* context = nullptr;
+    void* spare = nullptr;
+    void* record = nullptr;
+    ASSERT_EQ(rdr(SS_CMD_ALLOCATE, &spare, reinterpret_cast<intptr_t>(&record), ssFileArg(0)), 0);
+    ASSERT_EQ(rdr(SS_CMD_OPEN_READER, &context, 0, ssFileArg(in.get())), 0);
+    EXPECT_EQ(rdr(SS_CMD_READ_BEGIN, context, reinterpret_cast<intptr_t>(record), nullptr), SS_ERR_WRONG_FORMAT)
+        << int{version};
+    EXPECT_EQ(static_cast<InterchangeRecord*>(record)->fieldCount, 0);
+    int32_t zero = 0;
+    rdr(SS_CMD_CLOSE, context, 0, &zero);
+    rdr(SS_CMD_CLOSE, spare, reinterpret_cast<intptr_t>(record), &zero);
   }
 }
 

@@ -1,7 +1,7 @@
 // The reader: field definitions and the values of each live record.
 #include "db_fixture.h"
 #include "dbf_builder.h"
-#include "shell/sheet_driver.h"
+#include "framework/sheet/driver.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST_F(XdbfReader, ProgressFollowsTheFilePosition) {
     seen.push_back(p);
     return int16_t{0};
   };
-  ASSERT_EQ(cnvRunSheets(job), 0);
+  ASSERT_EQ(ssRunConversion(job), 0);
   ASSERT_GE(seen.size(), 5u);
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
   EXPECT_LT(seen.front(), 50);

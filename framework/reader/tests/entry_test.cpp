@@ -19,7 +19,7 @@ namespace {
 std::vector<int16_t> gPercents;
 int16_t gStopAt = -1;  // answer -128 once this many calls were made; -1 never
 
-int16_t status(ConversionBlock* block, int16_t percent) {
+int16_t status(ConversionBlock*, int16_t percent) {
   gPercents.push_back(percent);
   return gStopAt >= 0 && int16_t(gPercents.size()) > gStopAt ? ERR_CANCELLED : 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct TestContext {
   const uint8_t* input;
   size_t inputSize;
   size_t at;
+  uint8_t writer;
 };
 #pragma pack(pop)
 
@@ -57,6 +59,13 @@ const SheetHooks TEST_HOOKS = {
     .readByte = readTestByte,
     .writeByte = writeTestByte,
 };
+
+// The same library with its writers marked: a reader's close never deletes.
+SheetHooks markingWriters() {
+  SheetHooks hooks = TEST_HOOKS;
+  hooks.writerFlag = offsetof(TestContext, writer);
+  return hooks;
+}
 
 class Handlers : public ScratchDriveWithWindir {};
 
@@ -164,4 +173,75 @@ TEST_F(Handlers, WordsGoThroughTheLibrarysBytes) {
   ssWriteBytes(TEST_HOOKS, &c, bytes, 0);
   ssWriteBytes(TEST_HOOKS, &c, bytes, -4);
   EXPECT_EQ(output, (std::vector<uint8_t>{0xCD, 0xAB, 1, 2, 3}));
+}
+
+TEST_F(Handlers, OpenAndCloseHandlers) {
+  unsigned blocks = kern::globalBlockCount();
+  writeHost("old.wk1", "old");
+  OwnedFile out(fileFromPath("D:\\old.wk1"));
+  void* context = nullptr;
+  void* block = nullptr;
+  ASSERT_EQ(ssOpenWriter(TEST_HOOKS, &context, &block, out.get()), 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(readHost("old.wk1"), "");
+  EXPECT_EQ(static_cast<TestContext*>(context)->file, out.get());  // in the second word
+  int32_t failed = ERR_CANCELLED;
+  EXPECT_EQ(ssClose(TEST_HOOKS, context, block, &failed), 0);
+  EXPECT_FALSE(existsHost("old.wk1"));
+
+  writeHost("in.wk1", "data");
+  OwnedFile in(fileFromPath("D:\\in.wk1"));
+  ASSERT_EQ(ssOpenReader(TEST_HOOKS, &context, in.get()), 0);
+  {
+    MemLock fo(in.get());
+    EXPECT_NE(fo.as<FileObject>()->dosHandle, -1);
+  }
+  int32_t zero = 0;
+  EXPECT_EQ(ssClose(TEST_HOOKS, context, nullptr, &zero), 0);
+  EXPECT_TRUE(existsHost("in.wk1"));
+
+  OwnedFile nowhere(fileFromPath("D:\\no\\dir\\x.wk1"));
+  EXPECT_EQ(ssOpenWriter(TEST_HOOKS, &context, &block, nowhere.get()), ERR_NOT_FOUND);
+  EXPECT_EQ(ssClose(TEST_HOOKS, context, block, &failed), 0);
+  EXPECT_EQ(ssClose(TEST_HOOKS, nullptr, nullptr, &failed), 0);
+  EXPECT_EQ(kern::globalBlockCount(), blocks + 3);  // only the three file objects remain
+}
+
+TEST_F(Handlers, WithMarkedWritersOnlyAWritersCloseDeletes) {
+  const SheetHooks hooks = markingWriters();
+  int32_t failed = ERR_CANCELLED;
+  writeHost("in.wk1", "data");
+  OwnedFile in(fileFromPath("D:\\in.wk1"));
+  void* context = nullptr;
+  ASSERT_EQ(ssOpenReader(hooks, &context, in.get()), 0);
+  EXPECT_EQ(ssClose(hooks, context, nullptr, &failed), 0);
+  EXPECT_TRUE(existsHost("in.wk1"));
+  ASSERT_EQ(ssAllocate(hooks, &context, nullptr, in.get()), 0);
+  EXPECT_EQ(ssClose(hooks, context, nullptr, &failed), 0);
+  EXPECT_TRUE(existsHost("in.wk1"));
+
+  OwnedFile out(fileFromPath("D:\\out.wk1"));
+  void* block = nullptr;
+  ASSERT_EQ(ssOpenWriter(hooks, &context, &block, out.get()), 0);
+  EXPECT_EQ(static_cast<TestContext*>(context)->writer, 1);
+  EXPECT_EQ(ssClose(hooks, context, block, &failed), 0);
+  EXPECT_FALSE(existsHost("out.wk1"));
+}
+
+TEST_F(Handlers, IdentifyTestsTheFileAsItIsAndKeepsItsPosition) {
+  writeHost("hello.csv", "HELLO world");
+  writeHost("other.csv", "GOODBYE");
+  OwnedFile hello(fileFromPath("D:\\hello.csv"));
+  OwnedFile other(fileFromPath("D:\\other.csv"));
+  EXPECT_EQ(ssIdentify(TEST_HOOKS, hello.get()), 0);  // closed: the test reads nothing
+  ASSERT_EQ(fileOpen(hello.get(), FILE_OPEN_READ), 0);
+  ASSERT_EQ(fileOpen(other.get(), FILE_OPEN_READ), 0);
+  EXPECT_EQ(ssIdentify(TEST_HOOKS, hello.get()), 2);
+  EXPECT_EQ(fileTell(hello.get()), 0);
+  ASSERT_EQ(fileSeek(other.get(), 2, FILE_SEEK_START), 0);
+  EXPECT_EQ(ssIdentify(TEST_HOOKS, other.get()), 0);
+  EXPECT_EQ(fileTell(other.get()), 2);
+  SheetHooks noTest = TEST_HOOKS;
+  noTest.formatTest = nullptr;
+  EXPECT_EQ(ssIdentify(noTest, hello.get()), 0);
 }

@@ -21,7 +21,7 @@ constexpr int32_t PLAIN_BACK_COLOR = 0x00FFFFFF;
 // Left-aligned single lines of 12 points with a left tab every half inch.
 constexpr ParaProps plainParaTemplate() {
   ParaProps p{};
-  p.alignment = 1;
+  p.alignment = ALIGN_LEFT;
   p.lineHeight = 240;
   p.lineSpacing = 1000;
   p.tabCount = PLAIN_TAB_COUNT;

@@ -3,7 +3,7 @@
 #include "framework/reader/emit.h"
 
 void wpf6EmitNoteDefaults() {
-  recEmit(EMIT_ALIGN, 1);
+  recEmit(EMIT_ALIGN, ALIGN_LEFT);
   recEmit(EMIT_LEFT_INDENT, 0);
   recEmit(EMIT_RIGHT_INDENT, 0);
   recEmit(EMIT_FIRST_INDENT, 0);

@@ -54,8 +54,8 @@ bool singleByteCode(int code) {
     case 0xBF: wpf6TableEnd(); return false;
     case 0xCC:
       if (wpf6.suppressed) return false;
-      wpf6.lastChar = 13;
-      wpf6PutChar(13);
+      wpf6.lastChar = WPF6_CR;
+      wpf6PutChar(WPF6_CR);
       wpf6EndParagraph();
       return true;
     default: return false;
@@ -286,7 +286,7 @@ bool wpf6CodesHaveParaGroup(const uint8_t* buffer, int32_t length) {
     if (lead < WP6_GROUP_FIRST || lead == 0xFF) {
       ++i;
     } else if (lead <= WP6_GROUP_LAST) {
-      if (lead == 0xD2 || lead == 0xD3 || lead == 0xE0) found = true;
+      if (lead == WP6_COLUMN_GROUP || lead == WP6_PARAGRAPH_GROUP || lead == WP6_TAB_GROUP) found = true;
       int32_t size = i + 3 < length ? le16(buffer + i + 2) : 0;
       i += size > 0 ? size : 1;  // a size of 0 still moves on
     } else {

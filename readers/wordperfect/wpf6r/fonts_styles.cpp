@@ -51,31 +51,11 @@ namespace {
 
 // The place of a name in the font name list, or -1.
 int findFontName(const char* name) {
-  int found = -1;
-  if (wpf6.fontNames.count == 0) return -1;
-  const Wpf6FontName* names = wpf6ListLock<Wpf6FontName>(wpf6.fontNames);
-  for (int i = 0; i < wpf6.fontNames.count; ++i)
-    if (std::strcmp(names[i].name, name) == 0) {
-      found = i;
-      break;
-    }
-  wpf6ListUnlock(wpf6.fontNames);
-  return found;
+  return wpf6ListFind<Wpf6FontName>(wpf6.fontNames,
+                                    [name](const Wpf6FontName& f) { return std::strcmp(f.name, name) == 0; });
 }
 
-bool findDescriptor(int16_t id, Wpf6FontDescriptor* out) {
-  bool found = false;
-  if (wpf6.fontDescriptors.count == 0) return false;
-  const Wpf6FontDescriptor* d = wpf6ListLock<Wpf6FontDescriptor>(wpf6.fontDescriptors);
-  for (int i = 0; i < wpf6.fontDescriptors.count; ++i)
-    if (d[i].id == id) {
-      *out = d[i];
-      found = true;
-      break;
-    }
-  wpf6ListUnlock(wpf6.fontDescriptors);
-  return found;
-}
+bool findDescriptor(int16_t id, Wpf6FontDescriptor* out) { return wpf6ListFindId(wpf6.fontDescriptors, id, out); }
 
 }  // namespace
 
@@ -201,7 +181,7 @@ void wpf6EmitStyles() {
   recEmitStyleDef(0, "WP Defaults", 0, STYLE_KIND_PARA, 0);
   recEmit(EMIT_ALIGN, wpf6.defaultAlign);
   recEmit(EMIT_FONT, wpf6.defaultFont);
-  recEmit(EMIT_SIZE, 240);
+  recEmit(EMIT_SIZE, WPF6_DEFAULT_SIZE);
   for (int i = 0; i < wpf6.tabTable.count && i < WPF6_TAB_TABLE_SIZE; ++i)
     recEmitTab(wpf6.tabTable.positions[i], wpf6.tabTable.kinds[i], 0, wpf6.tabTable.leaders[i]);
   recEmit(EMIT_GROUP_END, GROUP_STYLE);

@@ -100,42 +100,53 @@ void followMargins() {
   if (!wpf6.tabBaseFixed) wpf6.tabBase = leftIndentValue();
 }
 
+// Thousandths of a line: whole lines in data 2, 256ths in data 1.
+int32_t lineSpacing(const Wpf6Group& g) { return g.byteAt(2) * 1000 + g.byteAt(1) * 1000 / 256; }
+
+// In lines of the current size, as line spacing counts them; exactly one
+// line is none.
+int16_t spaceAfter(const Wpf6Group& g) {
+  int32_t size = wpf6.curChar.size;
+  int32_t whole = g.byteAt(2);
+  int32_t part = g.byteAt(1);
+  return clamp16((whole == 1 && part == 0) ? 0 : part * size / 256 + whole * size);
+}
+
 }  // namespace
 
 int16_t wpf6EndOfLine() {
   Wpf6Group g;
   wpf6ReadGroup(WP6_EOL_GROUP, 10, &g);
   if (!g.usable) return 0;
-  int sub = g.sub;
-  if ((sub >= 1 && sub <= 3) || (sub >= 20 && sub <= 22)) {
-    wpf6BeginParagraph();
-    wpf6.tracking = false;
-    putSpace();
-  } else if ((sub >= 4 && sub <= 6) || (sub >= 23 && sub <= 25)) {
-    // Hard returns inside text a style has switched off are not the text's.
-    if (wpf6.suppressed) return 0;
-    wpf6BeginParagraph();
-    wpf6.lastChar = 13;
-    wpf6PutChar(13);
-    wpf6EndParagraph();
-    return 1;
-  } else if (sub == 7 || sub == 8 || sub == 26 || sub == 27) {
-    if (wpf6.currentColumn <= wpf6.textColumns) {
+  switch (wp6LineEnd(g.sub)) {
+    case Wp6LineEnd::Soft:
+      wpf6BeginParagraph();
+      wpf6.tracking = false;
+      putSpace();
+      return 0;
+    case Wp6LineEnd::Hard:
+      // Hard returns inside text a style has switched off are not the text's.
+      if (wpf6.suppressed) return 0;
+      wpf6BeginParagraph();
+      wpf6.lastChar = WPF6_CR;
+      wpf6PutChar(WPF6_CR);
+      wpf6EndParagraph();
+      return 1;
+    case Wp6LineEnd::Column:
+      if (wpf6.currentColumn > wpf6.textColumns) return 0;
       wpf6EndParagraph();
       recEmit(EMIT_COLUMN_BREAK);
       ++wpf6.currentColumn;
       if (wpf6.currentColumn > wpf6.textColumns) wpf6.currentColumn = 1;
       return 1;
-    }
-  } else if (sub == 9 || sub == 28) {
-    recEmit(EMIT_PAGE_BREAK);
-    ++wpf6.pageBreaks;
-  } else if (sub == 10) {
-    wpf6TableCell(g);
-  } else if (sub >= 11 && sub <= 16) {
-    wpf6TableRow(g);
-  } else if (sub >= 17 && sub <= 19) {
-    wpf6TableEnd();
+    case Wp6LineEnd::Page:
+      recEmit(EMIT_PAGE_BREAK);
+      ++wpf6.pageBreaks;
+      return 0;
+    case Wp6LineEnd::TableCell: wpf6TableCell(g); return 0;
+    case Wp6LineEnd::TableRow: wpf6TableRow(g); return 0;
+    case Wp6LineEnd::TableEnd: wpf6TableEnd(); return 0;
+    case Wp6LineEnd::None: return 0;
   }
   return 0;
 }
@@ -145,9 +156,9 @@ void wpf6PageGroup() {
   wpf6ReadGroup(WP6_PAGE_GROUP, 1, &g);
   if (!g.usable) return;
   switch (g.sub) {
-    case 0: wpf6SetProperty(EMIT_MARGIN_TOP, g.twipsAt(0)); break;
-    case 1: wpf6SetProperty(EMIT_MARGIN_BOTTOM, g.twipsAt(0)); break;
-    case 17:
+    case WP6_PAGE_TOP_MARGIN: wpf6SetProperty(EMIT_MARGIN_TOP, g.twipsAt(0)); break;
+    case WP6_PAGE_BOTTOM_MARGIN: wpf6SetProperty(EMIT_MARGIN_BOTTOM, g.twipsAt(0)); break;
+    case WP6_PAGE_FORM:
       wpf6.page.height = g.twipsAt(3);
       wpf6.page.width = g.twipsAt(5);
       recEmitPageSetup(&wpf6.page);
@@ -161,20 +172,20 @@ void wpf6MarginGroup() {
   wpf6ReadGroup(WP6_COLUMN_GROUP, 10, &g);
   if (!g.usable) return;
   switch (g.sub) {
-    case 0:
+    case WP6_MARGIN_LEFT:
       wpf6.leftMargin = g.twipsAt(0);
       wpf6SetProperty(EMIT_LEFT_INDENT, leftIndentValue());
       wpf6SetProperty(EMIT_FIRST_INDENT, firstIndentValue());
       followMargins();
       if (wpf6.indentActive) wpf6.savedLeft = wpf6.curPara.leftIndent;
       break;
-    case 1:
+    case WP6_MARGIN_RIGHT:
       wpf6.rightMargin = g.twipsAt(0);
       wpf6SetProperty(EMIT_RIGHT_INDENT, rightIndentValue());
       if (wpf6.indentActive) wpf6.savedRight = wpf6.curPara.rightIndent;
       break;
-    case 2: wpf6Columns(g); break;
-    case 3: wpf6ColumnBorder(g); break;
+    case WP6_MARGIN_COLUMNS: wpf6Columns(g); break;
+    case WP6_MARGIN_COLUMN_BORDER: wpf6ColumnBorder(g); break;
     default: break;
   }
 }
@@ -184,49 +195,36 @@ void wpf6ParagraphGroup() {
   wpf6ReadGroup(WP6_PARAGRAPH_GROUP, 5, &g);
   if (!g.usable) return;
   switch (g.sub) {
-    case 0: wpf6SetProperty(EMIT_LINE_HEIGHT, g.twipsAt(0)); break;
-    case 1: wpf6SetProperty(EMIT_LINE_SPACING, g.byteAt(2) * 1000 + g.byteAt(1) * 1000 / 256); break;
-    case 4: wpf6SetTabs(g); break;
-    case 5: {
-      int16_t align;
-      switch (g.byteAt(0)) {
-        case 1: align = 4; break;
-        case 2: align = 2; break;
-        case 3: align = 3; break;
-        default: align = 1; break;
-      }
+    case WP6_PARA_LINE_HEIGHT: wpf6SetProperty(EMIT_LINE_HEIGHT, g.twipsAt(0)); break;
+    case WP6_PARA_LINE_SPACING: wpf6SetProperty(EMIT_LINE_SPACING, lineSpacing(g)); break;
+    case WP6_PARA_TAB_SET: wpf6SetTabs(g); break;
+    case WP6_PARA_JUSTIFICATION: {
+      int16_t align = wp6Alignment(g.byteAt(0));
       if (wpf6InCell())
         wpf6.table.cellAlign = align;
       else
         wpf6SetProperty(EMIT_ALIGN, align);
       break;
     }
-    case 10: {
-      int32_t size = wpf6.curChar.size;
-      int32_t whole = g.byteAt(2);
-      int32_t part = g.byteAt(1);
-      int32_t after = (whole == 1 && part == 0) ? 0 : part * size / 256 + whole * size;
-      wpf6SetProperty(EMIT_SPACE_AFTER, clamp16(after));
-      break;
-    }
-    case 11:
+    case WP6_PARA_SPACE_AFTER: wpf6SetProperty(EMIT_SPACE_AFTER, spaceAfter(g)); break;
+    case WP6_PARA_FIRST_LINE:
       wpf6.firstLineOffset = g.twipsAt(0);
       wpf6SetProperty(EMIT_FIRST_INDENT, firstIndentValue());
       if (wpf6.indentActive) wpf6.savedFirst = wpf6.curPara.firstIndent;
       break;
-    case 12:
+    case WP6_PARA_LEFT_ADJUST:
       wpf6.leftAdjust = g.twipsAt(0);
       wpf6SetProperty(EMIT_LEFT_INDENT, leftIndentValue());
       wpf6SetProperty(EMIT_FIRST_INDENT, firstIndentValue());
       followMargins();
       if (wpf6.indentActive) wpf6.savedLeft = wpf6.curPara.leftIndent;
       break;
-    case 13:
+    case WP6_PARA_RIGHT_ADJUST:
       wpf6.rightAdjust = g.twipsAt(0);
       wpf6SetProperty(EMIT_RIGHT_INDENT, rightIndentValue());
       if (wpf6.indentActive) wpf6.savedRight = wpf6.curPara.rightIndent;
       break;
-    case 15: wpf6ParagraphBorder(g); break;
+    case WP6_PARA_BORDER: wpf6ParagraphBorder(g); break;
     default: break;
   }
 }
@@ -251,27 +249,21 @@ void wpf6SetTabs(const Wpf6Group& g) {
   int32_t count = std::min<int32_t>(g.byteAt(3), std::max<int32_t>(g.length() - 4, 0) / 3);
   int8_t leader = 0;
   int32_t previous = 0;  // a repeat before any stop starts from 0, left
-  int16_t previousKind = 1;
+  int16_t previousKind = TAB_LEFT;
   int stops = 0;
   for (int32_t i = 0; i < count && stops < WPF6_MAX_TAB_SET_STOPS; ++i) {
     uint8_t type = g.byteAt(4 + 3 * i);
     int32_t position = g.twipsAt(5 + 3 * i);
-    if (type & 0x80) {
-      for (int k = 0; k < (type & 0x7F) && stops < WPF6_MAX_TAB_SET_STOPS; ++k, ++stops) {
+    if (type & WP6_TABSET_REPEAT) {
+      for (int k = 0; k < (type & WP6_TABSET_REPEAT_COUNT) && stops < WPF6_MAX_TAB_SET_STOPS; ++k, ++stops) {
         previous = clamp16(previous + position);
         wpf6AddTab(static_cast<int16_t>(previous), previousKind, leader);
       }
       continue;
     }
     ++stops;
-    int16_t kind;
-    switch (type & 0x0F) {
-      case 1: kind = 2; break;
-      case 2: kind = 3; break;
-      case 3: kind = 4; break;
-      default: kind = 1; break;
-    }
-    if (type & 0x10) leader = '.';
+    int16_t kind = wp6TabKind(type);
+    if (type & WP6_TABSET_DOT_LEADER) leader = '.';
     int32_t base = (wpf6.columnsOn && wpf6.currentColumn > 1) ? columnBase : wpf6.page.marginLeft;
     previous = clamp16(position - base);
     previousKind = kind;
@@ -311,20 +303,20 @@ void wpf6CharacterGroup() {
   wpf6ReadGroup(WP6_CHARACTER_GROUP, 10, &g);
   if (!g.usable) return;
   switch (g.sub) {
-    case 24:
+    case WP6_CHAR_COLOR:
       wpf6SetProperty(EMIT_COLOR, (g.byteAt(0) << 16) | (g.byteAt(1) << 8) | g.byteAt(2));
       break;
-    case 26: wpf6SetProperty(EMIT_FONT, wpf6FontIdForDescriptor(g.id(1))); break;
-    case 27: wpf6SetProperty(EMIT_SIZE, static_cast<int32_t>(g.wordAt(0)) * 2 / 5); break;
-    case 32:
+    case WP6_CHAR_FONT: wpf6SetProperty(EMIT_FONT, wpf6FontIdForDescriptor(g.id(1))); break;
+    case WP6_CHAR_SIZE: wpf6SetProperty(EMIT_SIZE, static_cast<int32_t>(g.wordAt(0)) * 2 / 5); break;
+    case WP6_CHAR_DATE:
       wpf6DateFields();
       if (wpf6.dateSuppress < INT16_MAX) ++wpf6.dateSuppress;
       break;
-    case 33: wpf6.dateSuppress = 0; break;
-    case 34: wpf6DateFormat(g); break;
-    case 42: wpf6TableDefinition(g); break;
-    case 43: wpf6TableDefinitionEnd(); break;
-    case 44: wpf6TableColumn(g); break;
+    case WP6_CHAR_DATE_END: wpf6.dateSuppress = 0; break;
+    case WP6_CHAR_DATE_FORMAT: wpf6DateFormat(g); break;
+    case WP6_CHAR_TABLE_DEFINITION: wpf6TableDefinition(g); break;
+    case WP6_CHAR_TABLE_DEFINITION_END: wpf6TableDefinitionEnd(); break;
+    case WP6_CHAR_TABLE_COLUMN: wpf6TableColumn(g); break;
     default: break;
   }
 }
@@ -395,7 +387,7 @@ void wpf6DateFields() {
 void wpf6FieldGroup() {
   Wpf6Group g;
   wpf6ReadGroup(WP6_FIELD_GROUP, 2, &g);
-  if (!g.usable || g.sub != 4) return;
+  if (!g.usable || g.sub != WP6_FIELD_PAGE_NUMBER) return;
   wpf6BeginParagraph();
   FieldHeader field = {FIELD_PAGE_NUMBER, 1, 0};
   recEmitField(&field, nullptr);
@@ -444,8 +436,8 @@ void wpf6StyleGroup(int16_t count) {
     case 2:
     case 8:
       if (g.sub == 8) {
-        wpf6.lastChar = 13;
-        wpf6PutChar(13);
+        wpf6.lastChar = WPF6_CR;
+        wpf6PutChar(WPF6_CR);
       }
       if (index >= 0 && !wpf6IsCharStyle(wpf6.paraStyle)) {
         if (!isParagraphStyle(index)) {
@@ -485,14 +477,14 @@ void indent(int16_t count) {
   int16_t p = wpf6NextTabStop(wpf6.position);
   wpf6.indentWidth = clamp16(p - wpf6.position);
   if (count == 0) wpf6SetProperty(EMIT_FIRST_INDENT, p);
-  if (wpf6.lastPut != 13 && !wpf6.readingStyleCodes) ++wpf6.pendingTabs;
+  if (wpf6.lastPut != WPF6_CR && !wpf6.readingStyleCodes) ++wpf6.pendingTabs;
   wpf6SetProperty(EMIT_LEFT_INDENT, p);
   wpf6.position = p;
 }
 
 void putTab() {
   wpf6BeginParagraph();
-  wpf6PutChar(9);
+  wpf6PutChar(WPF6_TAB);
   wpf6.position = wpf6NextTabStop(wpf6.position);
 }
 
@@ -502,8 +494,15 @@ void wpf6TabGroup(int16_t count) {
   Wpf6Group g;
   wpf6ReadGroup(WP6_TAB_GROUP, 1, &g);
   if (!g.usable) return;
-  switch (g.sub & 0xF8) {
-    case 0x00: {
+  uint8_t kind = static_cast<uint8_t>(g.sub & WP6_TAB_KIND_MASK);
+  if (wp6PlainTab(kind)) {
+    wpf6BeginParagraph();
+    wpf6.lastChar = WPF6_TAB;
+    wpf6PutChar(WPF6_TAB);
+    return;
+  }
+  switch (kind) {
+    case WP6_TAB_BACK: {
       wpf6BeginParagraph();
       if (!wpf6.indentPending) startIndent();
       int16_t p = wpf6PrevTabStop(wpf6.position);
@@ -512,31 +511,23 @@ void wpf6TabGroup(int16_t count) {
       wpf6.position = p;
       break;
     }
-    case 0x10:
-    case 0x50:
-    case 0x90:
-    case 0xD0:
-      wpf6BeginParagraph();
-      wpf6.lastChar = 9;
-      wpf6PutChar(9);
-      break;
-    case 0x30: indent(count); break;
-    case 0x38:
+    case WP6_TAB_INDENT: indent(count); break;
+    case WP6_TAB_DOUBLE_INDENT:
       indent(count);
       wpf6SetProperty(EMIT_RIGHT_INDENT, clamp16(wpf6.curPara.rightIndent + wpf6.indentWidth));
       break;
-    case 0x40:
+    case WP6_TAB_CENTER_REST:
       wpf6.restoreAlign = wpf6.curPara.alignment;
-      wpf6SetProperty(EMIT_ALIGN, 2);
+      wpf6SetProperty(EMIT_ALIGN, ALIGN_CENTER);
       break;
-    case 0x48:
-      wpf6AddTab(clamp16(wpf6.page.width / 2 - wpf6.page.marginLeft), 2, 0);
+    case WP6_TAB_CENTER:
+      wpf6AddTab(clamp16(wpf6.page.width / 2 - wpf6.page.marginLeft), TAB_CENTER, 0);
       putTab();
       break;
-    case 0x80:
+    case WP6_TAB_FLUSH_RIGHT:
       wpf6AddTab(clamp16(wpf6.page.width - wpf6.page.marginLeft - wpf6.page.marginRight -
                          wpf6.curPara.rightIndent),
-                 3, 0);
+                 TAB_RIGHT, 0);
       putTab();
       break;
     default: break;

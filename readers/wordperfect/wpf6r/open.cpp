@@ -135,47 +135,47 @@ void borderPacket(ByteCursor c, int16_t id) {
 
 void handlePacket(const PacketEntry& e) {
   switch (e.type) {
-    case 0x08: {
+    case WP6_PACKET_SUBDOCUMENT: {
       Wpf6PacketRef ref = packetRef(e);
       wpf6ListAppend(&wpf6.subDocuments, &ref, sizeof ref);
       return;
     }
-    case 0x6F: {
+    case WP6_PACKET_GRAPHIC_DATA: {
       Wpf6PacketRef ref = packetRef(e);
       wpf6ListAppend(&wpf6.graphics, &ref, sizeof ref);
       return;
     }
-    case 0x25:
-    case 0x30:
-    case 0x41:
-    case 0x42:
-    case 0x43:
-    case 0x44:
-    case 0x55: break;
-    case 0x40:
-      if ((e.flags & 1) == 0) return;
+    case WP6_PACKET_INITIAL_FONT:
+    case WP6_PACKET_STYLE:
+    case WP6_PACKET_BOX_STYLE:
+    case WP6_PACKET_LINE:
+    case WP6_PACKET_FILL:
+    case WP6_PACKET_BORDER:
+    case WP6_PACKET_FONT: break;
+    case WP6_PACKET_GRAPHIC_REF:
+      if ((e.flags & WP6_INDEX_IN_USE) == 0) return;
       break;
     default: return;
   }
   std::vector<uint8_t> bytes = readPacket(e);
   ByteCursor c(bytes.data(), bytes.size());
   switch (e.type) {
-    case 0x25:
+    case WP6_PACKET_INITIAL_FONT:
       c.skip(2);
       wpf6.initialFontId = c.s16le();
       break;
-    case 0x30: wpf6StylePacket(bytes.data(), static_cast<int32_t>(bytes.size()), e.id); break;
-    case 0x40: {
+    case WP6_PACKET_STYLE: wpf6StylePacket(bytes.data(), static_cast<int32_t>(bytes.size()), e.id); break;
+    case WP6_PACKET_GRAPHIC_REF: {
       c.skip(2);
       Wpf6GraphicRef ref = {e.id, c.u16le()};
       wpf6ListAppend(&wpf6.graphicRefs, &ref, sizeof ref);
       break;
     }
-    case 0x41: boxStylePacket(c, e.id); break;
-    case 0x42: linePacket(c, e.id); break;
-    case 0x43: fillPacket(c, e.id); break;
-    case 0x44: borderPacket(c, e.id); break;
-    case 0x55: wpf6FontPacket(bytes.data(), static_cast<int32_t>(bytes.size()), e.id); break;
+    case WP6_PACKET_BOX_STYLE: boxStylePacket(c, e.id); break;
+    case WP6_PACKET_LINE: linePacket(c, e.id); break;
+    case WP6_PACKET_FILL: fillPacket(c, e.id); break;
+    case WP6_PACKET_BORDER: borderPacket(c, e.id); break;
+    case WP6_PACKET_FONT: wpf6FontPacket(bytes.data(), static_cast<int32_t>(bytes.size()), e.id); break;
     default: break;
   }
 }
@@ -208,34 +208,24 @@ void readIndex(uint32_t indexPos) {
 void crossReference() {
   if (wpf6.borders.count > 0) {
     Wpf6BorderEntry* b = wpf6ListLock<Wpf6BorderEntry>(wpf6.borders);
-    for (int i = 0; i < wpf6.borders.count; ++i) {
+    for (int i = 0; i < wpf6.borders.count; ++i)
       for (int16_t& slot : b[i].slots) {
         if (slot == 0) continue;
         // A line id the prefix does not define is a single line, as a
         // border id it does not define is.
-        int16_t lineClass = 1;
-        const Wpf6LineEntry* l = wpf6ListLock<Wpf6LineEntry>(wpf6.lines);
-        for (int k = 0; k < wpf6.lines.count; ++k)
-          if (l[k].id == slot) {
-            lineClass = static_cast<int16_t>(l[k].lineClass);
-            break;
-          }
-        wpf6ListUnlock(wpf6.lines);
-        slot = lineClass;
+        Wpf6LineEntry line = {0, 1};
+        wpf6ListFindId(wpf6.lines, slot, &line);
+        slot = static_cast<int16_t>(line.lineClass);
       }
-    }
     wpf6ListUnlock(wpf6.borders);
   }
-  if (wpf6.graphics.count > 0 && wpf6.graphicRefs.count > 0) {
+  if (wpf6.graphics.count > 0) {
     Wpf6PacketRef* g = wpf6ListLock<Wpf6PacketRef>(wpf6.graphics);
-    const Wpf6GraphicRef* r = wpf6ListLock<Wpf6GraphicRef>(wpf6.graphicRefs);
-    for (int i = 0; i < wpf6.graphics.count; ++i)
-      for (int k = 0; k < wpf6.graphicRefs.count; ++k)
-        if (r[k].dataId == g[i].id) {
-          g[i].id = r[k].id;
-          break;
-        }
-    wpf6ListUnlock(wpf6.graphicRefs);
+    for (int i = 0; i < wpf6.graphics.count; ++i) {
+      Wpf6GraphicRef ref;
+      auto refersToIt = [&](const Wpf6GraphicRef& r) { return r.dataId == g[i].id; };
+      if (wpf6ListFind(wpf6.graphicRefs, refersToIt, &ref) >= 0) g[i].id = ref.id;
+    }
     wpf6ListUnlock(wpf6.graphics);
   }
   wpf6ListFree(&wpf6.graphicRefs);
@@ -247,32 +237,12 @@ void crossReference() {
       wpf6ListUnlock(wpf6.boxStyles);
     }
     Wpf6BoxEntry box = {style.id, {0, 0, 0, 0}, style.height, style.width};
-    const Wpf6BorderEntry* b = wpf6ListLock<Wpf6BorderEntry>(wpf6.borders);
-    for (int k = 0; k < wpf6.borders.count; ++k)
-      if (b[k].id == style.borderId) {
-        for (int j = 0; j < 4; ++j) box.classes[j] = static_cast<uint8_t>(b[k].slots[j]);
-        break;
-      }
-    wpf6ListUnlock(wpf6.borders);
+    Wpf6BorderEntry border;
+    if (wpf6ListFindId(wpf6.borders, style.borderId, &border))
+      for (int j = 0; j < 4; ++j) box.classes[j] = static_cast<uint8_t>(border.slots[j]);
     wpf6ListAppend(&wpf6.boxes, &box, sizeof box);
   }
   wpf6ListFree(&wpf6.boxStyles);
-}
-
-void setDefaults() {
-  wpf6.underlineBit = 4;
-  wpf6.defaultAlign = 1;
-  wpf6.defaultFont = 0;
-  wpf6.defaultSize = 240;
-  wpf6.leftMargin = wpf6.rightMargin = 1440;
-  wpf6.leftAdjust = wpf6.rightAdjust = 0;
-  wpf6.page = {12240, 15840, 1440, 1440, 1440, 1440, 0, 0};
-  wpf6.tabTable.count = WPF6_TAB_TABLE_SIZE;
-  for (int i = 0; i < WPF6_TAB_TABLE_SIZE; ++i) {
-    wpf6.tabTable.positions[i] = static_cast<int16_t>(720 * i);
-    wpf6.tabTable.kinds[i] = 1;
-    wpf6.tabTable.leaders[i] = 0;
-  }
 }
 
 Wpf6List* const allLists[] = {
@@ -321,7 +291,6 @@ int16_t wpf6Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
   wpf6.in.documentStart = prefix.documentStart;
   uint32_t indexPos = prefix.indexOffset < 16 ? 16 : prefix.indexOffset;
 
-  setDefaults();
   for (Wpf6List* list : allLists) wpf6ListInit(list);
   wpf6ResetProps();
 
@@ -353,105 +322,42 @@ int16_t wpf6Close(int16_t flag) {
 
 Wpf6PacketRef wpf6FindSubDocument(int16_t id) {
   Wpf6PacketRef found = {0, 0, 0};
-  if (wpf6.subDocuments.count == 0) return found;
-  const Wpf6PacketRef* d = wpf6ListLock<Wpf6PacketRef>(wpf6.subDocuments);
-  for (int i = 0; i < wpf6.subDocuments.count; ++i)
-    if (d[i].id == id) {
-      found = d[i];
-      break;
-    }
-  wpf6ListUnlock(wpf6.subDocuments);
+  wpf6ListFindId(wpf6.subDocuments, id, &found);
   return found;
 }
 
-bool wpf6FindGraphic(int16_t id, Wpf6PacketRef* out) {
-  bool found = false;
-  if (wpf6.graphics.count == 0) return false;
-  const Wpf6PacketRef* d = wpf6ListLock<Wpf6PacketRef>(wpf6.graphics);
-  for (int i = 0; i < wpf6.graphics.count; ++i)
-    if (d[i].id == id) {
-      *out = d[i];
-      found = true;
-      break;
-    }
-  wpf6ListUnlock(wpf6.graphics);
-  return found;
-}
+bool wpf6FindGraphic(int16_t id, Wpf6PacketRef* out) { return wpf6ListFindId(wpf6.graphics, id, out); }
 
 bool wpf6HasFill(int16_t id) {
-  bool found = false;
-  if (wpf6.fills.count == 0) return false;
-  const Wpf6FillEntry* f = wpf6ListLock<Wpf6FillEntry>(wpf6.fills);
-  for (int i = 0; i < wpf6.fills.count && !found; ++i) found = f[i].id == id;
-  wpf6ListUnlock(wpf6.fills);
-  return found;
+  Wpf6FillEntry fill;
+  return wpf6ListFindId(wpf6.fills, id, &fill);
 }
 
 int16_t wpf6FillValue(int16_t id) {
-  int16_t value = 0;
-  if (wpf6.fills.count == 0) return 0;
-  const Wpf6FillEntry* f = wpf6ListLock<Wpf6FillEntry>(wpf6.fills);
-  for (int i = 0; i < wpf6.fills.count; ++i)
-    if (f[i].id == id) {
-      value = f[i].value;
-      break;
-    }
-  wpf6ListUnlock(wpf6.fills);
-  return value;
+  Wpf6FillEntry fill = {0, 0};
+  return wpf6ListFindId(wpf6.fills, id, &fill) ? fill.value : int16_t{0};
 }
 
 int16_t wpf6LineClass(int16_t id) {
-  int16_t value = 0;
-  if (wpf6.lines.count == 0) return 0;
-  const Wpf6LineEntry* l = wpf6ListLock<Wpf6LineEntry>(wpf6.lines);
-  for (int i = 0; i < wpf6.lines.count; ++i)
-    if (l[i].id == id) {
-      value = static_cast<int16_t>(l[i].lineClass);
-      break;
-    }
-  wpf6ListUnlock(wpf6.lines);
-  return value;
+  Wpf6LineEntry line = {0, 0};
+  return wpf6ListFindId(wpf6.lines, id, &line) ? static_cast<int16_t>(line.lineClass) : int16_t{0};
 }
 
 void wpf6BorderClasses(int16_t id, BorderBlock* out) {
   std::memset(out, 0, sizeof *out);
   if (id == 0) return;
+  // A border the prefix does not define is a single line all round.
   std::memset(out->kinds, 1, sizeof out->kinds);
-  if (wpf6.borders.count == 0) return;
-  const Wpf6BorderEntry* b = wpf6ListLock<Wpf6BorderEntry>(wpf6.borders);
-  for (int i = 0; i < wpf6.borders.count; ++i)
-    if (b[i].id == id) {
-      for (int j = 0; j < 4; ++j) out->kinds[j] = static_cast<uint8_t>(b[i].slots[j]);
-      break;
-    }
-  wpf6ListUnlock(wpf6.borders);
+  Wpf6BorderEntry border;
+  if (!wpf6ListFindId(wpf6.borders, id, &border)) return;
+  for (int j = 0; j < 4; ++j) out->kinds[j] = static_cast<uint8_t>(border.slots[j]);
 }
 
-bool wpf6FindBox(int16_t id, Wpf6BoxEntry* out) {
-  bool found = false;
-  if (wpf6.boxes.count == 0) return false;
-  const Wpf6BoxEntry* b = wpf6ListLock<Wpf6BoxEntry>(wpf6.boxes);
-  for (int i = 0; i < wpf6.boxes.count; ++i)
-    if (b[i].id == id) {
-      *out = b[i];
-      found = true;
-      break;
-    }
-  wpf6ListUnlock(wpf6.boxes);
-  return found;
-}
+bool wpf6FindBox(int16_t id, Wpf6BoxEntry* out) { return wpf6ListFindId(wpf6.boxes, id, out); }
 
 int16_t wpf6FindStyle(int16_t id) {
-  int16_t index = -1;
-  if (wpf6.styles.count == 0) return -1;
-  const Wpf6StyleEntry* s = wpf6ListLock<Wpf6StyleEntry>(wpf6.styles);
-  for (int i = 0; i < wpf6.styles.count; ++i)
-    if (s[i].id == id) {
-      index = static_cast<int16_t>(i);
-      break;
-    }
-  wpf6ListUnlock(wpf6.styles);
-  return index;
+  auto matches = [id](const Wpf6StyleEntry& s) { return s.id == id; };
+  return static_cast<int16_t>(wpf6ListFind<Wpf6StyleEntry>(wpf6.styles, matches));
 }
 
 bool wpf6IsCharStyle(int16_t id) {

@@ -35,14 +35,14 @@ void wpf6ResetProps() {
   wpf6DefaultProps(&wpf6.curPara, &wpf6.curChar);
   wpf6.baseSizeBits = 0;
   wpf6.curSizeBits = 0;
-  wpf6.underlineBit = 4;
+  wpf6.underlineBit = ATTR_UNDERLINE;
   wpf6.paraStyle = -1;
   wpf6.paraStyleApplied = false;
   wpf6.pageChanged = false;
   wpf6.paraChanged = false;
   wpf6.charChanged = false;
-  wpf6.leftMargin = 1440;
-  wpf6.rightMargin = 1440;
+  wpf6.leftMargin = WPF6_DEFAULT_MARGIN;
+  wpf6.rightMargin = WPF6_DEFAULT_MARGIN;
   wpf6.leftAdjust = 0;
   wpf6.rightAdjust = 0;
   wpf6.indentActive = false;
@@ -147,12 +147,13 @@ void wpf6EmitCharState() {
 
 namespace {
 
+// A cell without an alignment of its own is left-aligned.
 int16_t cellAlignment(int16_t a) {
   switch (a) {
-    case 2: return 2;
-    case 3: return 3;
-    case 4: return 4;
-    default: return 1;
+    case ALIGN_CENTER:
+    case ALIGN_RIGHT:
+    case ALIGN_JUSTIFY: return a;
+    default: return ALIGN_LEFT;
   }
 }
 
@@ -217,7 +218,7 @@ void wpf6EndParagraph() {
       if (wpf6.table.cellAttributes & (1u << bit)) wpf6AttributeOff(bit);
   }
   if (!wpf6.paraOpen) return;
-  if (wpf6.lastChar != 13 && !wpf6InCell()) wpf6PutChar(13);
+  if (wpf6.lastChar != WPF6_CR && !wpf6InCell()) wpf6PutChar(WPF6_CR);
   recEmit(EMIT_PARA_END);
   wpf6.paraOpen = false;
   if (wpf6.restoreAlign != 0) {
@@ -258,7 +259,7 @@ void wpf6PutChar(int16_t c) {
       if (wpf6.tracking) wpf6.position = static_cast<int16_t>(wpf6.position + wpf6CharWidth(c));
       return;
     }
-    for (int i = 0; i < wpf6.pendingTabs; ++i) recEmitChar(9);
+    for (int i = 0; i < wpf6.pendingTabs; ++i) recEmitChar(WPF6_TAB);
     wpf6.pendingTabs = 0;
     wpf6.indentPending = false;
   }

@@ -22,12 +22,17 @@ int32_t findMarker(const Wpf6Group& g, int32_t from, uint8_t marker) {
   return g.length();
 }
 
-int16_t cellJustification(int bits) {
-  switch (bits & 3) {
-    case 1: return 4;
-    case 2: return 2;
-    case 3: return 3;
-    default: return 1;
+// A cell's justification is in the low two bits of its attribute byte.
+int16_t cellJustification(int bits) { return wp6Alignment(static_cast<uint8_t>(bits & 3)); }
+
+// The rows' alignment by the table's place; flags with other bits set
+// leave it left.
+int16_t tableAlignment(uint8_t flags) {
+  switch (flags) {
+    case WP6_TABLE_RIGHT: return ALIGN_RIGHT;
+    case WP6_TABLE_CENTER: return ALIGN_CENTER;
+    case WP6_TABLE_FULL: return ALIGN_JUSTIFY;
+    default: return ALIGN_LEFT;
   }
 }
 
@@ -95,13 +100,7 @@ void wpf6TableRow(const Wpf6Group& g) {
       ++i;
     }
   }
-  int16_t align;
-  switch (t.flags) {
-    case 1: align = 3; break;
-    case 2: align = 2; break;
-    case 3: align = 4; break;
-    default: align = 1; break;
-  }
+  int16_t align = tableAlignment(t.flags);
   struct {
     RowDefHeader head;
     int16_t widths[WPF6_MAX_COLUMNS];
@@ -135,7 +134,7 @@ void wpf6TableCell(const Wpf6Group& g) {
   Wpf6Table& t = wpf6.table;
   CellDef cell = {};
   cell.span = 1;
-  if (t.defaultLineClass != 0) std::memset(cell.borderKinds, t.defaultLineClass, 4);
+  if (t.defaultLineClass != 0) std::memset(cell.borderKinds, t.defaultLineClass, sizeof cell.borderKinds);
   cell.shading = t.fill;
   wpf6EndParagraph();
   t.cellAlign = 0;

@@ -10,6 +10,7 @@
 #include "framework/common/result.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/records.h"
+#include "readers/wordperfect/common/wp6_codes.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 
 // WordPerfect 6.0 and 6.1 for DOS and Windows: product 1, file type 10,
@@ -29,30 +30,15 @@ inline constexpr int32_t WPF6_MAX_PACKET_READ = 65530;
 // The most stops one tab set puts out: a paragraph holds 24, and repeats of
 // up to 127 from each of 255 entries would otherwise make thousands.
 inline constexpr int WPF6_MAX_TAB_SET_STOPS = 256;
-
-// Lead bytes of the document area.
-enum : uint8_t {
-  WP6_GROUP_FIRST = 0xD0,    // variable-length groups 0xD0 to 0xEF
-  WP6_EOL_GROUP = 0xD0,
-  WP6_PAGE_GROUP = 0xD1,
-  WP6_COLUMN_GROUP = 0xD2,
-  WP6_PARAGRAPH_GROUP = 0xD3,
-  WP6_CHARACTER_GROUP = 0xD4,
-  WP6_HEADER_FOOTER_GROUP = 0xD6,
-  WP6_NOTE_GROUP = 0xD7,
-  WP6_FIELD_GROUP = 0xDA,
-  WP6_STYLE_GROUP = 0xDD,
-  WP6_BOX_GROUP = 0xDF,
-  WP6_TAB_GROUP = 0xE0,
-  WP6_GROUP_LAST = 0xEF,
-  WP6_EXTENDED_CHAR = 0xF0,  // fixed-length codes 0xF0 to 0xFE
-  WP6_IGNORE_TOGGLE = 0xF1,
-  WP6_ATTRIBUTE_ON = 0xF2,
-  WP6_ATTRIBUTE_OFF = 0xF3,
-};
-
-// Group header flags.
-enum : uint8_t { WP6_GROUP_HAS_IDS = 0x80, WP6_GROUP_DELETED = 0x40 };
+// What a document starts with: letter paper with margins of an inch, text
+// of 12 points, tab stops every half inch (all in twips).
+inline constexpr PageSetup WPF6_DEFAULT_PAGE = {12240, 15840, 1440, 1440, 1440, 1440, 0, 0};
+inline constexpr int16_t WPF6_DEFAULT_MARGIN = 1440;
+inline constexpr int16_t WPF6_DEFAULT_SIZE = 240;
+inline constexpr int16_t WPF6_DEFAULT_TAB_STEP = 720;
+// The characters put out for a paragraph's end and for a tab.
+inline constexpr int16_t WPF6_CR = 13;
+inline constexpr int16_t WPF6_TAB = 9;
 
 #pragma pack(push, 1)
 
@@ -138,6 +124,17 @@ struct Wpf6TabTable {
   int8_t leaders[WPF6_TAB_TABLE_SIZE];
 };
 
+// Left tabs every WPF6_DEFAULT_TAB_STEP from 0.
+constexpr Wpf6TabTable wpf6DefaultTabs() {
+  Wpf6TabTable t = {};
+  t.count = WPF6_TAB_TABLE_SIZE;
+  for (int i = 0; i < WPF6_TAB_TABLE_SIZE; ++i) {
+    t.positions[i] = static_cast<int16_t>(WPF6_DEFAULT_TAB_STEP * i);
+    t.kinds[i] = TAB_LEFT;
+  }
+  return t;
+}
+
 // Byte input: style codes held in memory, or the file through a buffer,
 // with a byte limit inside a header, footer or note.
 struct Wpf6Input {
@@ -208,10 +205,10 @@ struct Wpf6State {
   Wpf6List styles;
   int16_t initialFontId = 0;  // prefix id of the initial font's descriptor (0x25)
 
-  int16_t defaultAlign = 1;
+  int16_t defaultAlign = ALIGN_LEFT;
   int16_t defaultFont = 0;
-  int16_t defaultSize = 240;
-  Wpf6TabTable tabTable = {};
+  int16_t defaultSize = WPF6_DEFAULT_SIZE;
+  Wpf6TabTable tabTable = wpf6DefaultTabs();
 
   // Properties: without the paragraph style (base) and as they apply now.
   ParaProps basePara = {};
@@ -221,11 +218,11 @@ struct Wpf6State {
   CharProps curChar = {};
   uint16_t curSizeBits = 0;
 
-  PageSetup page = {};
+  PageSetup page = WPF6_DEFAULT_PAGE;
   bool pageChanged = false;
 
-  int16_t leftMargin = 1440;
-  int16_t rightMargin = 1440;
+  int16_t leftMargin = WPF6_DEFAULT_MARGIN;
+  int16_t rightMargin = WPF6_DEFAULT_MARGIN;
   int16_t leftAdjust = 0;
   int16_t rightAdjust = 0;
   int16_t firstLineOffset = 0;
@@ -237,7 +234,7 @@ struct Wpf6State {
   bool paraOpen = false;
   int16_t lastChar = 0;
   int16_t lastPut = 0;
-  uint32_t underlineBit = 4;
+  uint32_t underlineBit = ATTR_UNDERLINE;
 
   int16_t paraStyle = -1;      // -1: none
   bool paraStyleApplied = false;
@@ -308,6 +305,24 @@ T* wpf6ListLock(const Wpf6List& list) {
   return static_cast<T*>(memLock(list.block));
 }
 inline void wpf6ListUnlock(const Wpf6List& list) { memUnlock(list.block); }
+// The index of the first entry that matches, copied to found when given;
+// -1 when none does. The list is locked only while it is searched.
+template <class Entry, class Match>
+int wpf6ListFind(const Wpf6List& list, Match matches, Entry* found = nullptr) {
+  if (list.count == 0) return -1;
+  const Entry* entries = wpf6ListLock<Entry>(list);
+  int index = -1;
+  for (int i = 0; i < list.count && index < 0; ++i)
+    if (matches(entries[i])) index = i;
+  if (index >= 0 && found) *found = entries[index];
+  wpf6ListUnlock(list);
+  return index;
+}
+// The entry whose prefix id is id, copied to found; false when none.
+template <class Entry>
+bool wpf6ListFindId(const Wpf6List& list, int16_t id, Entry* found) {
+  return wpf6ListFind(list, [id](const Entry& e) { return e.id == id; }, found) >= 0;
+}
 
 // --- open.cpp: open, close, prefix packets and lookups
 int16_t wpf6Open(SizedHandle file, void* pointer, int16_t flag);

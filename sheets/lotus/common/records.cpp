@@ -3,18 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/common/fileobj.h"
-#include "framework/sheet/handlers.h"
 #include "framework/sheet/values.h"
 #include "framework/sheet/wordio.h"
-
-namespace {
-
-void setFileWord(const SheetHooks& hooks, void* context, SizedHandle file) {
-  std::memcpy(static_cast<uint8_t*>(context) + 2 * hooks.fileWord, &file, sizeof file);
-}
-
-}  // namespace
 
 uint16_t lotReadRecord(const SheetHooks& hooks, void* context, const LotusRecord& record) {
   uint16_t opcode = static_cast<uint16_t>(ssReadWord(hooks, context));
@@ -92,38 +82,4 @@ const double* lotReverseDouble(const void* bytes) {
 void lotRotateBytes(uint8_t* bytes, int length, int n) {
   if (length <= 0 || n <= 0) return;
   std::rotate(bytes, bytes + n % length, bytes + length);
-}
-
-int16_t ssOpenReader(const SheetHooks& hooks, void** contextOut, SizedHandle file) {
-  *contextOut = hooks.newContext();
-  if (!*contextOut) return ERR_NO_MEMORY;
-  fileOpen(file, FILE_OPEN_READ);
-  setFileWord(hooks, *contextOut, file);
-  return 0;
-}
-
-int16_t ssOpenWriter(const SheetHooks& hooks, void** contextOut, void** blockOut, SizedHandle file) {
-  if (blockOut) *blockOut = nullptr;
-  *contextOut = hooks.newContext();
-  if (!*contextOut) return ERR_NO_MEMORY;
-  fileDelete(file);
-  if (ResultCode made = fileCreate(file, FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR)) return made;
-  if (ResultCode opened = fileOpen(file, FILE_OPEN_READWRITE)) return opened;
-  setFileWord(hooks, *contextOut, file);
-  void* block = hooks.newBlock();
-  if (blockOut) *blockOut = block;
-  else if (block) hooks.freeBlock(block);
-  return block ? 0 : ERR_NO_MEMORY;
-}
-
-int16_t ssClose(const SheetHooks& hooks, void* context, void* block, const int32_t* result) {
-  if (context) {
-    if (SizedHandle file = ssContextFile(hooks, context)) {
-      fileClose(file);
-      if (result && *result != 0) fileDelete(file);
-    }
-    hooks.freeContext(context);
-  }
-  if (block) hooks.freeBlock(block);
-  return 0;
 }

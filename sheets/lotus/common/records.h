@@ -1,7 +1,8 @@
 // The record layer of the Lotus-family converters: records of a 16-bit
 // opcode, a 16-bit body length and the body, little-endian, through the
 // library's own byte reader and writer; format bytes, packed text lists, the
-// error value; and the open handlers several libraries share.
+// error value. The open and close handlers they share with other families
+// are the framework's (framework/sheet/handlers.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -50,16 +51,3 @@ int lotIsErrorValue(const void* bytes);
 const double* lotReverseDouble(const void* bytes);
 // Rotates the run left by n places (the first n bytes move to its end).
 void lotRotateBytes(uint8_t* bytes, int length, int n);
-
-// SS_CMD_OPEN_READER: a context with the FileObject in its file word, the
-// file opened read-only (a failed open shows at the first read). 0 or
-// ERR_NO_MEMORY.
-int16_t ssOpenReader(const SheetHooks& hooks, void** contextOut, SizedHandle file);
-// SS_CMD_OPEN_WRITER: a context, the old file replaced by a new empty one
-// opened for reading and writing, and a block. 0, ERR_NO_MEMORY, or the
-// error of a file that cannot be made; a context once made stays stored so
-// that SS_CMD_CLOSE frees it.
-int16_t ssOpenWriter(const SheetHooks& hooks, void** contextOut, void** blockOut, SizedHandle file);
-// SS_CMD_CLOSE: closes the context's file (deleted when the result is
-// nonzero), frees the context and the block; null pointers are skipped.
-int16_t ssClose(const SheetHooks& hooks, void* context, void* block, const int32_t* result);

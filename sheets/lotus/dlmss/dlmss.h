@@ -27,6 +27,16 @@ inline constexpr uint8_t DLSS_TAB = 9;
 inline constexpr uint8_t DLSS_COMMA = 44;
 inline constexpr uint8_t DLSS_QUOTE = 34;
 
+// Variants, the option's low word: 1 comma, 2 and 3 tab, any other comma.
+inline constexpr int16_t DLSS_VARIANT_TAB = 2;
+inline constexpr int16_t DLSS_VARIANT_TAB_TEXT = 3;
+inline constexpr uint8_t dlssSeparator(int16_t variant) {
+  return variant == DLSS_VARIANT_TAB || variant == DLSS_VARIANT_TAB_TEXT ? DLSS_TAB : DLSS_COMMA;
+}
+
+// Every column is this many characters wide.
+inline constexpr int16_t DLSS_COLUMN_WIDTH = 9;
+
 // Results of dlssNextField besides the CellKinds 1, 2, 3 and 6.
 inline constexpr int DLSS_NO_MORE = -1;
 inline constexpr int DLSS_LINE_END = 7;
@@ -72,14 +82,11 @@ static_assert(offsetof(DlssContext, file) == 0);
 static_assert(offsetof(DlssContext, ownHandle) == 2);
 
 extern const SheetHooks DLSS_HOOKS;
-// The library's catch point.
-CatchPoint* dlssCatch();
 
 // entry.cpp
 void* dlssNewContext();
 void dlssFreeContext(DlssContext* context);
 int16_t dlssTest(SizedHandle file);
-MessageSink dlssMessageSink();
 
 // reader.cpp
 int16_t dlssReadBegin(DlssContext* context, CellBlock* block);

@@ -4,6 +4,7 @@
 #include "framework/sheet/fonts.h"
 #include "framework/sheet/formula.h"
 #include "framework/sheet/messages.h"
+#include "framework/sheet/module.h"
 #include "sheets/lotus/dlmss/dlmss.h"
 
 namespace {
@@ -76,15 +77,18 @@ int32_t countLines(DlssContext* c) {
 
 int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
   if (!block) return ERR_IO;
+  // The open's result was left for the first read: a source that did not
+  // open fails here with the open's code, not with the seek's.
+  errThrowFileError(c->file, ssCatchPoint());
   dlssReaderInit(c->file, 0, &c->reader);
   c->fileSize = c->reader.size;
   // Texts are in the Macintosh character set unless the option marks the
   // source as a PC file, whose texts are Windows ANSI already.
   c->charset = c->crlf ? CHRSET_ANSI : CHRSET_MAC_TO_ANSI;
-  c->separator = (c->variant == 2 || c->variant == 3) ? DLSS_TAB : DLSS_COMMA;
+  c->separator = dlssSeparator(c->variant);
   if (!c->fieldHandle) {
     c->fieldHandle = memAlloc(DLSS_FIELD_BUFFER);
-    errThrowNoMemory(c->fieldHandle, dlssCatch());
+    errThrowNoMemory(c->fieldHandle, ssCatchPoint());
     c->field = static_cast<char*>(memLock(c->fieldHandle));
   }
   ssAddSourceFont(block, 0, "Geneva");
@@ -107,7 +111,7 @@ int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
   block->columns = DLSS_LAST_COLUMN;
   block->rows = c->lineCount;
   block->column = -1;
-  for (int i = 0; i < DLSS_LAST_COLUMN; ++i) block->colWidths[i] = 9;
+  for (int i = 0; i < DLSS_LAST_COLUMN; ++i) block->colWidths[i] = DLSS_COLUMN_WIDTH;
   dlssReaderSeek(&c->reader, 0);
   return 0;
 }
@@ -115,7 +119,7 @@ int16_t dlssReadBegin(DlssContext* c, CellBlock* block) {
 int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
   if (!block || !c->field) return ERR_IO;
   block->kind = CELL_NONE;
-  block->alignment = 1;
+  block->alignment = SS_ALIGN_LEFT;
   block->format = SS_FORMAT_GENERAL;
   block->decimals = 0;
   block->formulaLength = 0;
@@ -135,12 +139,13 @@ int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
     }
     if (c->pastLastRow) {
       // A cell past the last row of the sheet: the rest is left out.
-      ssSendText(dlssMessageSink(), "Warning!  Rows beyond 8192 were not converted");
+      static_assert(DLSS_ROW_MASK + 1 == 8192, "the warning names the last row");
+      ssSendText(ssMessageSink(), "Warning!  Rows beyond 8192 were not converted");
       return 0;
     }
     if (block->column >= DLSS_LAST_COLUMN) {
       if (!c->dropped)
-        ssSendText(dlssMessageSink(), "Warning!  Columns beyond IV were not converted");
+        ssSendText(ssMessageSink(), "Warning!  Columns beyond IV were not converted");
       c->dropped = 1;
       continue;
     }
@@ -156,7 +161,7 @@ int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
 
 int dlssNextField(DlssContext* c, CellBlock* block) {
   FieldState f;
-  std::memset(c->field, 0, 255);
+  std::memset(c->field, 0, DLSS_FIELD_MAX + 1);
   DlssByteReader* in = &c->reader;
   if (in->position >= in->size) return DLSS_NO_MORE;
   bool inQuote = false;
@@ -201,17 +206,17 @@ int dlssNextField(DlssContext* c, CellBlock* block) {
 
 void dlssReaderInit(SizedHandle file, int32_t position, DlssByteReader* reader) {
   reader->file = file;
-  fileSeek(file, position, 0);
-  errThrowFileError(file, dlssCatch());
+  fileSeek(file, position, FILE_SEEK_START);
+  errThrowFileError(file, ssCatchPoint());
   reader->size = fileSize(file);
-  if (reader->size < 0) errThrow(dlssCatch(), ERR_IO);
+  if (reader->size < 0) errThrow(ssCatchPoint(), ERR_IO);
   reader->position = reader->filePosition = position;
   reader->index = reader->count = 0;
 }
 
 void dlssReaderSeek(DlssByteReader* reader, int32_t position) {
-  fileSeek(reader->file, position, 0);
-  errThrowFileError(reader->file, dlssCatch());
+  fileSeek(reader->file, position, FILE_SEEK_START);
+  errThrowFileError(reader->file, ssCatchPoint());
   reader->position = reader->filePosition = position;
   reader->index = reader->count = 0;
 }
@@ -222,8 +227,8 @@ int dlssReadByte(DlssByteReader* reader) {
     return -1;
   }
   if (reader->index >= reader->count) {
-    fileSeek(reader->file, reader->filePosition, 0);
-    errThrowFileError(reader->file, dlssCatch());
+    fileSeek(reader->file, reader->filePosition, FILE_SEEK_START);
+    errThrowFileError(reader->file, ssCatchPoint());
     int32_t n = reader->size - reader->filePosition;
     if (n > DLSS_READ_BUFFER) n = DLSS_READ_BUFFER;
     if (n <= 0) {
@@ -231,7 +236,7 @@ int dlssReadByte(DlssByteReader* reader) {
       return -1;
     }
     int16_t got = fileRead(reader->file, reader->buffer, static_cast<int16_t>(n));
-    errThrowFileError(reader->file, dlssCatch());
+    errThrowFileError(reader->file, ssCatchPoint());
     reader->count = got > 0 ? got : 0;
     reader->index = 0;
     reader->position = reader->filePosition;

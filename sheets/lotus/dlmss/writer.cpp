@@ -93,10 +93,10 @@ int16_t dlssWriteBegin(DlssContext* c) {
   fileSetMacType(c->file, DLSS_TYPE, DLSS_CREATOR);
   if (!c->fieldHandle) {
     c->fieldHandle = memAlloc(DLSS_FIELD_BUFFER);
-    errThrowNoMemory(c->fieldHandle, dlssCatch());
+    errThrowNoMemory(c->fieldHandle, ssCatchPoint());
     c->field = static_cast<char*>(memLock(c->fieldHandle));
   }
-  c->separator = (c->variant == 2 || c->variant == 3) ? DLSS_TAB : DLSS_COMMA;
+  c->separator = dlssSeparator(c->variant);
   c->lineEnd = DLSS_CR;
   c->lastRow = 0;
   return 0;
@@ -178,5 +178,5 @@ void dlssFlush(DlssContext* c) {
   int16_t n = c->writeFill;
   c->writeFill = 0;
   fileWrite(c->file, c->writeBuffer, n);
-  errThrowFileError(c->file, dlssCatch());  // a full disk ends the command
+  errThrowFileError(c->file, ssCatchPoint());  // a full disk ends the command
 }

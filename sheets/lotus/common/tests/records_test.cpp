@@ -3,10 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/common/fileobj.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/handlers.h"
-#include "platform/kernel/memory.h"
 #include "sheets/lotus/common/records.h"
 #include "tests/support/scratch_drive.h"
 
@@ -138,36 +136,4 @@ TEST_F(LotusRecords, Rotation) {
   EXPECT_EQ(std::memcmp(run, "\3\4\5\1\2", 5), 0);
   lotRotateBytes(run, 5, 7);  // as 7 single rotations
   EXPECT_EQ(std::memcmp(run, "\5\1\2\3\4", 5), 0);
-}
-
-TEST_F(LotusRecords, OpenAndCloseHandlers) {
-  unsigned blocks = kern::globalBlockCount();
-  writeHost("old.wk1", "old");
-  OwnedFile out(fileFromPath("D:\\old.wk1"));
-  void* context = nullptr;
-  void* block = nullptr;
-  ASSERT_EQ(ssOpenWriter(HOOKS, &context, &block, out.get()), 0);
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(readHost("old.wk1"), "");
-  EXPECT_EQ(static_cast<TestContext*>(context)->file, out.get());
-  int32_t failed = ERR_CANCELLED;
-  EXPECT_EQ(ssClose(HOOKS, context, block, &failed), 0);
-  EXPECT_FALSE(existsHost("old.wk1"));
-
-  writeHost("in.wk1", "data");
-  OwnedFile in(fileFromPath("D:\\in.wk1"));
-  ASSERT_EQ(ssOpenReader(HOOKS, &context, in.get()), 0);
-  {
-    MemLock fo(in.get());
-    EXPECT_NE(fo.as<FileObject>()->dosHandle, -1);
-  }
-  int32_t zero = 0;
-  EXPECT_EQ(ssClose(HOOKS, context, nullptr, &zero), 0);
-  EXPECT_TRUE(existsHost("in.wk1"));
-
-  OwnedFile nowhere(fileFromPath("D:\\no\\dir\\x.wk1"));
-  EXPECT_EQ(ssOpenWriter(HOOKS, &context, &block, nowhere.get()), ERR_NOT_FOUND);
-  EXPECT_EQ(ssClose(HOOKS, context, block, &failed), 0);
-  EXPECT_EQ(ssClose(HOOKS, nullptr, nullptr, &failed), 0);
-  EXPECT_EQ(kern::globalBlockCount(), blocks + 3);  // only the three file objects remain
 }

@@ -134,3 +134,18 @@ TEST_F(Dlmss, ACloseOfAnAllocatedContextNeverDeletes) {
   EXPECT_EQ(wtr()(SS_CMD_CLOSE, context, 0, &failed), 0);
   EXPECT_EQ(readHost("keep.csv"), "keep");
 }
+
+// The open's result is not looked at when the reader opens: a source that
+// did not open fails at the first read, with the open's own code.
+TEST_F(Dlmss, ASourceThatDidNotOpenFailsAtTheBeginAsNotFound) {
+  OwnedFile missing(fileFromPath("D:\\missing.csv"));
+  void* context = nullptr;
+  void* spare = nullptr;
+  CellBlock* block = nullptr;
+  ASSERT_EQ(rdr()(SS_CMD_ALLOCATE, &spare, reinterpret_cast<intptr_t>(&block), ssFileArg(0)), 0);
+  ASSERT_EQ(rdr()(SS_CMD_OPEN_READER, &context, 0, ssFileArg(missing.get())), 0);
+  EXPECT_EQ(rdr()(SS_CMD_READ_BEGIN, context, reinterpret_cast<intptr_t>(block), nullptr), ERR_NOT_FOUND);
+  int32_t zero = 0;
+  rdr()(SS_CMD_CLOSE, context, 0, &zero);
+  rdr()(SS_CMD_CLOSE, spare, reinterpret_cast<intptr_t>(block), &zero);
+}

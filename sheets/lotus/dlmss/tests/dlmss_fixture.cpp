@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
+#include "framework/sheet/driver.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
-#include "shell/sheet_driver.h"
 
 Cell Cell::number(int r, int c, double v, int16_t format, int16_t decimals) {
   Cell x;
@@ -94,7 +94,7 @@ std::vector<Cell> Dlmss::read(const std::string& bytes, int32_t option, int16_t*
     EXPECT_EQ(b->kind, kind);
     cells.push_back(c);
   };
-  int16_t r = cnvRunSheets(job);
+  int16_t r = ssRunConversion(job);
   if (result) *result = r;
   else EXPECT_EQ(r, 0);
   return cells;

@@ -43,7 +43,7 @@ class Dlmss : public ScratchDriveWithWindir {
   void TearDown() override;
 
   std::string modules() const { return modules_; }
-  // Runs the reader over the bytes through the shell's driver; the cells it
+  // Runs the reader over the bytes through the conversion driver; the cells it
   // handed over and the driver's result.
   std::vector<Cell> read(const std::string& bytes, int32_t option = DLSS_COMMA_MAC, int16_t* result = nullptr,
                          CellBlock* begin = nullptr);

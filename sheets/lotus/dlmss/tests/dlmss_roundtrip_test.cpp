@@ -4,7 +4,7 @@
 #include <random>
 
 #include "dlmss_fixture.h"
-#include "shell/sheet_driver.h"
+#include "framework/sheet/driver.h"
 
 using C = Cell;
 using Cells = std::vector<Cell>;
@@ -104,7 +104,7 @@ TEST_F(Dlmss, AFullSheetOf256ColumnsAnd8192RowsRoundTripsThroughTheDriver) {
     last = p;
     return int16_t{0};
   };
-  ASSERT_EQ(cnvRunSheets(job), 0);
+  ASSERT_EQ(ssRunConversion(job), 0);
   EXPECT_EQ(last, 100);
   Cells original = read(sheet, DLSS_COMMA_PC);
   Cells copy = read(readHost("big2.csv"), DLSS_COMMA_PC);
