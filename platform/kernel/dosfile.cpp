@@ -220,10 +220,13 @@ int32_t dosSeek(DosHandle h, int32_t offset, int origin) {
   int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
              : origin == DOS_SEEK_END ? SEEK_END : -1;
   if (whence < 0) return failWith(DOSERR_INVALID_FUNCTION);
+  off_t here = lseek(fd, 0, SEEK_CUR);
+  if (here < 0) return failErrno();
   off_t pos = lseek(fd, offset, whence);
-  if (pos < 0) return failErrno();
-  if (pos > INT32_MAX) {
-    lseek(fd, 0, SEEK_SET);
+  if (pos < 0 || pos > INT32_MAX) {
+    // A DOS position is 32-bit and never before the start: the seek is
+    // refused and the file stays where it was.
+    lseek(fd, here, SEEK_SET);
     return failWith(DOSERR_INVALID_FUNCTION);
   }
   return static_cast<int32_t>(pos);
