@@ -102,7 +102,7 @@ LResult defWindowProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     }
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
-      return -1;
+      return LIST_KEY_DEFAULT;
     default:
       return 0;
   }

@@ -629,12 +629,13 @@ bool keyTarget(Window* w, ListControl* l, unsigned vk, int* to) {
 LResult onKeyDown(Wnd wnd, Window* w, ListControl* l, unsigned vk) {
   bool shift = st().mods & MOD_SHIFT, ctrl = st().mods & MOD_CONTROL;
   if (w->style & LBS_WANTKEYBOARDINPUT) {
-    // The owner may take the key (-2), move to an item of its own (>= 0)
-    // or leave the key to the list (-1).
+    // The owner may take the key, move to an item of its own (>= 0) or
+    // leave the key to the list.
     Window* p = ownerOf(w);
-    LResult r = p ? callProc(p, WM_VKEYTOITEM, vk, makeLParam(wnd, static_cast<unsigned>(l->caret))) : -1;
+    LResult r = p ? callProc(p, WM_VKEYTOITEM, vk, makeLParam(wnd, static_cast<unsigned>(l->caret)))
+                  : LIST_KEY_DEFAULT;
     if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
-    if (r == -2) return 0;
+    if (r == LIST_KEY_DONE) return 0;
     if (r >= 0) {
       userMove(w, l, std::min(static_cast<int>(r), count(l) - 1), shift, ctrl);
       return 0;
@@ -658,7 +659,8 @@ LResult onChar(Wnd wnd, Window* w, ListControl* l, unsigned ch) {
     to = findString(w, l, l->caret, reinterpret_cast<LParam>(pre), false);
   } else if (w->style & LBS_WANTKEYBOARDINPUT) {
     Window* p = ownerOf(w);
-    LResult r = p ? callProc(p, WM_CHARTOITEM, ch, makeLParam(wnd, static_cast<unsigned>(l->caret))) : -1;
+    LResult r = p ? callProc(p, WM_CHARTOITEM, ch, makeLParam(wnd, static_cast<unsigned>(l->caret)))
+                  : LIST_KEY_DEFAULT;
     if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
     to = static_cast<int>(r);
   }

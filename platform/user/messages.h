@@ -46,6 +46,7 @@ inline constexpr unsigned WM_DELETEITEM = 0x0023;  // lParam: DeleteItemStruct*
 // index). The answer: -1 default action, -2 handled, n >= 0 go to item n.
 inline constexpr unsigned WM_VKEYTOITEM = 0x0024;
 inline constexpr unsigned WM_CHARTOITEM = 0x0025;
+inline constexpr LResult LIST_KEY_DEFAULT = -1, LIST_KEY_DONE = -2;
 
 // Keyboard: wParam is the virtual key or the character; the long
 // parameter of a key message holds the repeat count in bits 0-15, the
