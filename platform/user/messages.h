@@ -246,6 +246,7 @@ inline constexpr unsigned WA_ACTIVE = 1;
 inline constexpr unsigned WA_CLICKACTIVE = 2;
 
 // WM_SYSCOMMAND.
+inline constexpr unsigned SC_MASK = 0xFFF0;  // the low four bits are the layer's own
 inline constexpr unsigned SC_CLOSE = 0xF060;
 inline constexpr unsigned SC_KEYMENU = 0xF100;
 
