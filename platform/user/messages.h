@@ -276,6 +276,10 @@ inline constexpr int ID_NONE = -1;
 
 // Key message long-parameter bits.
 inline constexpr unsigned KF_ALTDOWN = 0x20000000u;
-constexpr unsigned keyChar(LParam lParam) { return static_cast<unsigned>((lParam >> 16) & 0xFF); }
+inline constexpr unsigned KF_WASDOWN = 0x40000000u;  // a key up: the key was down
+inline constexpr unsigned KF_UP = 0x80000000u;       // a key up: the key goes up
+inline constexpr unsigned KF_REPEAT_ONE = 1u;        // the repeat count of a single press
+inline constexpr int KF_CHAR_SHIFT = 16;             // the character's bits
+constexpr unsigned keyChar(LParam lParam) { return static_cast<unsigned>((lParam >> KF_CHAR_SHIFT) & 0xFF); }
 
 }  // namespace usr
