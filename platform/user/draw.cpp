@@ -518,17 +518,7 @@ Bitmap loadBitmap(const char* name) {
   GdiRec r;
   r.kind = GdiRec::BITMAP;
   if (!name || !pictureSurface(name, &r.bits)) return 0;
-  gdiOf(0);  // the stock objects take their handles first
-  auto& s = st();
-  for (int tries = 0; tries < 0x10000; ++tries) {
-    uint16_t h = s.nextGdi++;
-    if (s.nextGdi == 0) s.nextGdi = 0x100;
-    if (h >= 0x100 && !s.gdi.count(h)) {
-      s.gdi.emplace(h, std::move(r));
-      return h;
-    }
-  }
-  return 0;
+  return newGdiObject(std::move(r));
 }
 
 Icon loadIcon(const char* name) { return loadBitmap(name); }

@@ -186,12 +186,30 @@ struct ScrollDrag {
   bool thumb = false;
 };
 
+// Handles are 16-bit, 0 for none. Window handles start above the few the
+// layer keeps for itself, drawing objects above the stock ones.
+inline constexpr uint16_t FIRST_HANDLE = 1;
+inline constexpr uint16_t FIRST_WINDOW_HANDLE = 0x10;
+inline constexpr uint16_t FIRST_GDI_HANDLE = 0x100;
+
+// The next free handle from the counter next, which wraps back to first;
+// 0 when every handle is taken.
+template <typename Table>
+uint16_t freeHandle(uint16_t* next, uint16_t first, const Table& taken) {
+  for (uint32_t tries = 0; tries <= UINT16_MAX; ++tries) {
+    uint16_t h = (*next)++;
+    if (*next == 0) *next = first;
+    if (h >= first && !taken.count(h)) return h;
+  }
+  return 0;
+}
+
 struct UserState {
   std::unique_ptr<Backend> backend;
   std::vector<std::unique_ptr<ClassRec>> classes;
   std::unordered_map<Wnd, std::unique_ptr<Window>> windows;
   std::vector<std::unique_ptr<Window>> dead;  // destroyed while their procedure ran
-  uint16_t nextHandle = 0x10;
+  uint16_t nextHandle = FIRST_WINDOW_HANDLE;
   Wnd desktop = 0;
   std::vector<Wnd> topLevels;  // the top of the z-order first
   Wnd focus = 0, active = 0, capture = 0;
@@ -216,13 +234,13 @@ struct UserState {
   ScrollDrag drag;
   MenuTrack menu;
   std::unordered_map<GdiObj, GdiRec> gdi;
-  uint16_t nextGdi = 0x100;
+  uint16_t nextGdi = FIRST_GDI_HANDLE;
   std::unordered_map<Dc, DcRec> dcs;
-  uint16_t nextDc = 1;
+  uint16_t nextDc = FIRST_HANDLE;
   std::unordered_map<Menu, MenuRec> menus;
-  uint16_t nextMenu = 1;
+  uint16_t nextMenu = FIRST_HANDLE;
   std::unordered_map<Accel, std::vector<AccelResource>> accels;
-  uint16_t nextAccel = 1;
+  uint16_t nextAccel = FIRST_HANDLE;
   int beeps = 0;
   Wnd helpWindow = 0;
   std::unique_ptr<DialogState> pendingDialog;  // for the dialog window being made
@@ -280,6 +298,7 @@ Cell blankCell(const Window* w);
 Dc makeDc(DcRec::Kind kind, Wnd wnd);
 DcRec* dcOf(Dc dc);
 GdiRec* gdiOf(GdiObj obj);
+GdiObj newGdiObject(GdiRec rec);  // 0 when no handle is left
 Surface* targetOf(DcRec* d);
 Rect dcClipCells(DcRec* d, Surface* s);
 bool fontIsBold(Font f);
