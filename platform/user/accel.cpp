@@ -33,7 +33,7 @@ bool translateAccelerator(Wnd wnd, Accel table, const Msg* msg) {
       if (bool(a.flags & FSHIFT) != shift || bool(a.flags & FCONTROL) != ctrl || bool(a.flags & FALT) != alt)
         continue;
     } else {
-      if (!charMsg || a.key != (msg->wParam & 0xFF) || bool(a.flags & FALT) != alt) continue;
+      if (!charMsg || a.key != charOf(msg->wParam) || bool(a.flags & FALT) != alt) continue;
     }
     // A greyed menu item's command does not go.
     if (w->menu) {

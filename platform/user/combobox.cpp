@@ -282,7 +282,7 @@ LResult onKeyDown(Wnd wnd, Window* w, ComboControl* c, WParam vk) {
 }
 
 LResult onChar(Window* w, ComboControl* c, unsigned ch) {
-  if (ch < 0x20) return 0;
+  if (ch < CHAR_FIRST_PRINTABLE) return 0;
   char pre[2] = {static_cast<char>(ch), 0};
   int i = static_cast<int>(toList(c, LB_FINDSTRING, static_cast<WParam>(curSel(c)), reinterpret_cast<LParam>(pre)));
   if (i >= 0) select(w, c, i, true);
@@ -346,7 +346,7 @@ LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       toggleDrop(w, c);
       return 0;
     case WM_KEYDOWN: return onKeyDown(wnd, w, c, wParam);
-    case WM_CHAR: return onChar(w, c, static_cast<unsigned>(wParam & 0xFF));
+    case WM_CHAR: return onChar(w, c, charOf(wParam));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return onButtonDown(wnd, w, c, msg, lParam);
     case WM_LBUTTONUP:

@@ -66,7 +66,7 @@ LResult onSysKeyDown(Window* w, WParam vk, LParam lParam) {
 // Alt with a letter opens the menu it names; without a menu it beeps.
 LResult onSysChar(Window* w, WParam wParam) {
   Window* top = topLevelOf(w);
-  char c = static_cast<char>(std::toupper(static_cast<int>(wParam & 0xFF)));
+  char c = static_cast<char>(std::toupper(static_cast<int>(charOf(wParam))));
   if (top && top->menu)
     menuOpenByMnemonic(top, c);
   else if (c != ' ')

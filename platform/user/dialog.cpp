@@ -323,7 +323,7 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       Wnd to = lParam ? static_cast<Wnd>(wParam) : getNextDlgTabItem(dlg, st().focus, wParam != 0);
       if (to) {
         if (sendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-          sendMessage(to, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+          sendMessage(to, EM_SETSEL, 0, EM_SEL_ALL);
         setFocus(to);
       }
       return 0;

@@ -25,7 +25,7 @@ Wnd childOf(Wnd dlg, Wnd wnd) {
 
 void focusControl(Wnd ctl) {
   if (!ctl) return;
-  if (dlgCode(ctl, nullptr) & DLGC_HASSETSEL) sendMessage(ctl, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+  if (dlgCode(ctl, nullptr) & DLGC_HASSETSEL) sendMessage(ctl, EM_SETSEL, 0, EM_SEL_ALL);
   setFocus(ctl);
 }
 
@@ -55,7 +55,7 @@ Wnd checkedRadioOf(Wnd dlg, Wnd radio) {
 bool mnemonic(Wnd dlg, unsigned ch) {
   Window* d = win(dlg);
   if (!d) return false;
-  char c = static_cast<char>(std::toupper(static_cast<int>(ch & 0xFF)));
+  char c = static_cast<char>(std::toupper(static_cast<int>(charOf(ch))));
   if (!c || c == ' ') return false;
   const std::vector<Wnd> kids = d->children;
   size_t n = kids.size();
@@ -214,7 +214,7 @@ bool dialogKey(Wnd dlg, Msg* m) {
 // Control characters go nowhere; a character may be a control's mnemonic.
 bool dialogChar(Wnd dlg, Msg* m) {
   if (dlgCode(m->wnd, m) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) return false;
-  if ((m->wParam & 0xFF) < ' ') return true;
+  if (charOf(m->wParam) < CHAR_FIRST_PRINTABLE) return true;
   return mnemonic(dlg, static_cast<unsigned>(m->wParam));
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int DEFAULT_LIMIT = 30000;
 constexpr WParam MAX_LIMIT = 0x7FFFFFFE;
-constexpr unsigned CHAR_BACKSPACE = 0x08, CHAR_DELETE = 0x7F, CHAR_FIRST_PRINTABLE = 0x20;
 
 struct EditControl : ControlState {
   int anchor = 0;  // the selection runs from anchor to caret
@@ -267,7 +266,7 @@ LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
         w->style &= ~ES_READONLY;
       return 1;
     case WM_KEYDOWN: return onKeyDown(w, e, wParam);
-    case WM_CHAR: return onChar(w, e, static_cast<unsigned>(wParam & 0xFF));
+    case WM_CHAR: return onChar(w, e, charOf(wParam));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return onButtonDown(wnd, e, msg, wParam, lParam);
     case WM_MOUSEMOVE: return onMouseMove(w, e, lParam);

@@ -317,7 +317,7 @@ bool getOpenFileName(OpenFileName* ofn) {
     d->dialog->hasDefId = true;
     d->dialog->lastFocus = edit;
   }
-  sendMessage(edit, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+  sendMessage(edit, EM_SETSEL, 0, EM_SEL_ALL);
   return runModal(dlg, ofn->owner) == 1;
 }
 

@@ -52,9 +52,9 @@ bool readHelp(const char* path, std::vector<std::string>* lines) {
       continue;
     } else if (c == '\t') {
       do line += ' ';
-      while (line.size() % 8);
+      while (line.size() % TAB_COLUMNS);
     } else {
-      line += (static_cast<unsigned char>(c) < 0x20) ? '.' : c;
+      line += (static_cast<unsigned char>(c) < CHAR_FIRST_PRINTABLE) ? '.' : c;
     }
   }
   if (!line.empty()) lines->push_back(line);
@@ -161,7 +161,7 @@ LResult onButtonBar(Wnd wnd, Window* w, HelpState* h, bool index, bool close) {
 }
 
 LResult onChar(Wnd wnd, Window* w, HelpState* h, WParam wParam) {
-  int c = std::toupper(static_cast<int>(wParam & 0xFF));
+  int c = std::toupper(static_cast<int>(charOf(wParam)));
   return onButtonBar(wnd, w, h, c == 'I', c == 'C');
 }
 

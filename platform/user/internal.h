@@ -306,6 +306,9 @@ bool fontIsBold(Font f);
 int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg,
             ColorRef bg, uint8_t attr, bool prefix);
 int textCells(const char* text, int length, bool prefix);
+inline constexpr int TAB_COLUMNS = 8;  // tab stops, in cells
+// The text with each tab widened to the next tab stop.
+std::string expandTabs(const char* text, int length);
 char mnemonicOf(const char* text);  // the upper-cased character after '&', or 0
 
 // Scroll bars (window bars and the control).

@@ -136,18 +136,7 @@ void drawItem(Window* w, ListControl* l, int i, unsigned action) {
   for (int y = clip.top; y < clip.bottom; ++y)
     for (int x = clip.left; x < clip.right; ++x) *s.at(x, y) = Cell{U' ', fg, bg, 0, 0};
   std::string text = it.text;
-  if (w->style & LBS_USETABSTOPS) {
-    std::string e;
-    for (char c : text) {
-      if (c == '\t') {
-        do e += ' ';
-        while (e.size() % 8);
-      } else {
-        e += c;
-      }
-    }
-    text = e;
-  }
+  if (w->style & LBS_USETABSTOPS) text = expandTabs(text.c_str(), static_cast<int>(text.size()));
   uint8_t attr = (fontIsBold(w->font) ? ATTR_BOLD : 0) | (focus ? ATTR_FOCUS : 0);
   putText(&s, clip, cells.left, cells.top, text.c_str(), static_cast<int>(text.size()), fg, bg, attr, false);
   if (focus)
@@ -652,7 +641,7 @@ LResult onKeyDown(Wnd wnd, Window* w, ListControl* l, unsigned vk) {
 }
 
 LResult onChar(Wnd wnd, Window* w, ListControl* l, unsigned ch) {
-  if (ch < 0x20 || (count(l) == 0 && hasStrings(w))) return 0;
+  if (ch < CHAR_FIRST_PRINTABLE || (count(l) == 0 && hasStrings(w))) return 0;
   int to = -1;
   if (hasStrings(w)) {
     char pre[2] = {static_cast<char>(ch), 0};
@@ -746,7 +735,7 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_SETFOCUS: return onFocus(wnd, w, l, LBN_SETFOCUS);
     case WM_KILLFOCUS: return onFocus(wnd, w, l, LBN_KILLFOCUS);
     case WM_KEYDOWN: return onKeyDown(wnd, w, l, static_cast<unsigned>(wParam));
-    case WM_CHAR: return onChar(wnd, w, l, static_cast<unsigned>(wParam & 0xFF));
+    case WM_CHAR: return onChar(wnd, w, l, charOf(wParam));
     case WM_LBUTTONDOWN: return onButtonDown(wnd, w, lParam);
     case WM_MOUSEMOVE: return onMouseMove(w, l, lParam);
     case WM_LBUTTONUP: return onButtonUp(l);

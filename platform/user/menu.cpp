@@ -230,7 +230,7 @@ bool menuTakeKey(const InputEvent& e) {
     default:
       break;
   }
-  if (e.ch < 0x20) {
+  if (e.ch < CHAR_FIRST_PRINTABLE) {
     // A key the menu has no use for (a function key, Tab) closes it and
     // goes on to the window.
     menuClose();

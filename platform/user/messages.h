@@ -88,6 +88,7 @@ inline constexpr unsigned WM_APP_LAST = 0x7FFF;
 inline constexpr unsigned EM_GETSEL = 0x0300;  // answers makeLParam(start, end)
 // lParam: makeLParam(start, end); end -1 is the end of the text
 inline constexpr unsigned EM_SETSEL = EM_GETSEL + 1;
+inline constexpr LParam EM_SEL_ALL = makeLParam(0, 0xFFFF);  // EM_SETSEL of the whole text
 // wParam: most characters, 0 for the default
 inline constexpr unsigned EM_LIMITTEXT = EM_SETSEL + 1;
 inline constexpr unsigned EM_REPLACESEL = EM_LIMITTEXT + 1;  // lParam: const char*

@@ -217,7 +217,7 @@ void TerminalBackend::mouseEvent() {
     send(InputEvent::MOUSE_MOVE, 0);
 }
 
-constexpr wint_t CH_ESCAPE = 27, CH_BACKSPACE = 8, CH_DELETE = 127;
+constexpr wint_t CH_ESCAPE = CHAR_ESCAPE, CH_BACKSPACE = CHAR_BACKSPACE, CH_DELETE = CHAR_DELETE;
 constexpr int FUNCTION_KEYS = 12;  // F13 to F24 are Shift with F1 to F12
 
 // The keys curses names, as the PC's virtual keys.
