@@ -18,6 +18,8 @@ enum : unsigned {
   DOS_SHARE_DENY_WRITE = 0x20,
   DOS_SHARE_DENY_READ = 0x30,
   DOS_SHARE_DENY_NONE = 0x40,
+  DOS_ACCESS_MASK = 0x03,
+  DOS_SHARE_MASK = 0x70,
 };
 
 enum DosSeek : int { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
