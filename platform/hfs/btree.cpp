@@ -39,7 +39,7 @@ bool BTree::open() {
   if (fileSize_ < NODE_SIZE || !nodeOffset(0, &headerOffset_))
     return v_.fail(what + "has no header node");
   ByteCursor c(v_.image().data() + headerOffset_, NODE_SIZE);
-  c.skip(8);
+  c.skip(nd::TYPE);
   if (c.s8() != NODE_HEADER) return v_.fail(what + "header node is not a header");
   c.seek(NODE_DESCRIPTOR);
   depth_ = c.u16be();
@@ -52,7 +52,7 @@ bool BTree::open() {
   nnodes_ = c.u32be();
   free_ = c.u32be();
   if (nodeSize != NODE_SIZE) return v_.fail(what + "has an unknown node size");
-  bool keyOk = kind_ == TreeKind::CATALOG ? keyLen_ >= 6 && keyLen_ <= CATALOG_KEY_MAX
+  bool keyOk = kind_ == TreeKind::CATALOG ? keyLen_ >= ckr::NAME_LEN && keyLen_ <= CATALOG_KEY_MAX
                                           : keyLen_ == EXTENTS_KEY_MAX;
   if (!keyOk) return v_.fail(what + "has a bad key length");
   if (nnodes_ == 0 || uint64_t{nnodes_} * NODE_SIZE > fileSize_)
@@ -65,22 +65,22 @@ bool BTree::open() {
 
 bool BTree::keyValid(const uint8_t* key, size_t len) const {
   if (kind_ == TreeKind::EXTENTS) return len >= size_t{1} + EXTENTS_KEY_MAX;
-  return len >= 7 && key[6] <= MAC_NAME_MAX && size_t{7} + key[6] <= len;
+  return len >= ckr::NAME && key[ckr::NAME_LEN] <= MAC_NAME_MAX && size_t{ckr::NAME} + key[ckr::NAME_LEN] <= len;
 }
 
 int BTree::compare(const uint8_t* a, size_t aLen, const uint8_t* b, size_t bLen) const {
   (void)aLen;
   (void)bLen;
   if (kind_ == TreeKind::EXTENTS) {
-    uint32_t fa = be32(a + 2), fb = be32(b + 2);
+    uint32_t fa = be32(a + xkr::FILE_ID), fb = be32(b + xkr::FILE_ID);
     if (fa != fb) return fa < fb ? -1 : 1;
-    if (a[1] != b[1]) return a[1] < b[1] ? -1 : 1;
-    uint16_t sa = be16(a + 6), sb = be16(b + 6);
+    if (a[xkr::FORK_TYPE] != b[xkr::FORK_TYPE]) return a[xkr::FORK_TYPE] < b[xkr::FORK_TYPE] ? -1 : 1;
+    uint16_t sa = be16(a + xkr::START), sb = be16(b + xkr::START);
     return (sa > sb) - (sa < sb);
   }
-  uint32_t pa = be32(a + 2), pb = be32(b + 2);
+  uint32_t pa = be32(a + ckr::PAR_ID), pb = be32(b + ckr::PAR_ID);
   if (pa != pb) return pa < pb ? -1 : 1;
-  return macNameCompare(a + 7, a[6], b + 7, b[6]);
+  return macNameCompare(a + ckr::NAME, a[ckr::NAME_LEN], b + ckr::NAME, b[ckr::NAME_LEN]);
 }
 
 bool BTree::readNode(uint32_t n, Node* out) {
@@ -135,11 +135,11 @@ bool BTree::writeNode(const Node& node) {
   uint64_t off;
   if (!fits(node) || !nodeOffset(node.num, &off)) return v_.fail("a B-tree node overflows");
   uint8_t buf[NODE_SIZE] = {};
-  putBe32(buf, node.fLink);
-  putBe32(buf + 4, node.bLink);
-  buf[8] = static_cast<uint8_t>(node.type);
-  buf[9] = node.height;
-  putBe16(buf + 10, static_cast<uint16_t>(node.recs.size()));
+  putBe32(buf + nd::F_LINK, node.fLink);
+  putBe32(buf + nd::B_LINK, node.bLink);
+  buf[nd::TYPE] = static_cast<uint8_t>(node.type);
+  buf[nd::HEIGHT] = node.height;
+  putBe16(buf + nd::NUM_RECS, static_cast<uint16_t>(node.recs.size()));
   size_t pos = NODE_DESCRIPTOR;
   for (size_t i = 0; i < node.recs.size(); ++i) {
     putBe16(buf + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));
