@@ -13,7 +13,7 @@ struct ButtonControl : ControlState {
   bool tracking = false;
 };
 
-ButtonControl* buttonOf(Window* w) { return w ? dynamic_cast<ButtonControl*>(w->control.get()) : nullptr; }
+ButtonControl* buttonOf(Window* w) { return controlOf<ButtonControl>(w); }
 uint32_t kindOf(const Window* w) { return w->style & BS_TYPEMASK; }
 bool isCheck(uint32_t k) {
   return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
@@ -174,12 +174,7 @@ void setPushed(Window* w, bool pushed) {
     invalidateAll(w, false);
 }
 
-LResult onPaint(Wnd wnd, ButtonControl* b) {
-  PaintStruct ps;
-  beginPaint(wnd, &ps);
-  endPaint(wnd, &ps);
-  Window* w = win(wnd);
-  if (!w) return 0;
+void paintButton(Window* w, ButtonControl* b) {
   uint32_t k = kindOf(w);
   if (k == BS_OWNERDRAW)
     ownerDraw(w, ODA_DRAWENTIRE);
@@ -189,7 +184,6 @@ LResult onPaint(Wnd wnd, ButtonControl* b) {
     paintCheck(w, b);
   else
     paintPush(w, b);
-  return 0;
 }
 
 LResult dialogCode(uint32_t k) {
@@ -278,7 +272,7 @@ LResult buttonProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   ButtonControl* b = buttonOf(w);
   if (!b) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_PAINT: return onPaint(wnd, b);
+    case WM_PAINT: return paintControl<ButtonControl>(wnd, paintButton);
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return dialogCode(kindOf(w));
     case WM_SETTEXT:

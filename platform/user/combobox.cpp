@@ -18,7 +18,7 @@ struct ComboControl : ControlState {
   int selAtDrop = -1;
 };
 
-ComboControl* comboOf(Window* w) { return w ? dynamic_cast<ComboControl*>(w->control.get()) : nullptr; }
+ComboControl* comboOf(Window* w) { return controlOf<ComboControl>(w); }
 
 LResult toList(ComboControl* c, unsigned msg, WParam wParam = 0, LParam lParam = 0) {
   return sendMessage(c->list, msg, wParam, lParam);
@@ -173,16 +173,6 @@ LResult onCreate(Wnd wnd, Window* w) {
   return 0;
 }
 
-LResult onPaint(Wnd wnd) {
-  PaintStruct ps;
-  beginPaint(wnd, &ps);
-  endPaint(wnd, &ps);
-  Window* w;
-  ComboControl* c;
-  if ((w = win(wnd)) && (c = comboOf(w))) paint(w, c);
-  return 0;
-}
-
 LResult onGetText(ComboControl* c, WParam size, LParam lParam) {
   auto* buf = reinterpret_cast<char*>(lParam);
   if (!buf || size == 0) return 0;
@@ -326,7 +316,7 @@ LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   if (!c) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
     case WM_DESTROY: destroyWindow(c->list); return 0;
-    case WM_PAINT: return onPaint(wnd);
+    case WM_PAINT: return paintControl<ComboControl>(wnd, paint);
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_GETTEXT: return onGetText(c, wParam, lParam);

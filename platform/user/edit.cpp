@@ -21,7 +21,7 @@ struct EditControl : ControlState {
   bool tracking = false;
 };
 
-EditControl* editOf(Window* w) { return w ? dynamic_cast<EditControl*>(w->control.get()) : nullptr; }
+EditControl* editOf(Window* w) { return controlOf<EditControl>(w); }
 
 int textLen(Window* w) { return static_cast<int>(w->text.size()); }
 
@@ -115,14 +115,6 @@ void deleteAtCaret(Window* w, EditControl* e, bool forward) {
     e->anchor = e->caret + (forward ? 1 : -1);
   }
   replaceSel(w, e, "", true);
-}
-
-LResult onPaint(Wnd wnd, EditControl* e) {
-  PaintStruct ps;
-  beginPaint(wnd, &ps);
-  endPaint(wnd, &ps);
-  if (Window* w = win(wnd)) paint(w, e);
-  return 0;
 }
 
 LResult onSetText(Wnd wnd, Window* w, EditControl* e, WParam wParam, LParam lParam) {
@@ -219,14 +211,6 @@ LResult onMouseMove(Window* w, EditControl* e, LParam lParam) {
   return 0;
 }
 
-LResult onButtonUp(EditControl* e) {
-  if (e->tracking) {
-    e->tracking = false;
-    releaseCapture();
-  }
-  return 0;
-}
-
 LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   Window* w = win(wnd);
   if (!w) return 0;
@@ -237,7 +221,7 @@ LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   EditControl* e = editOf(w);
   if (!e) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_PAINT: return onPaint(wnd, e);
+    case WM_PAINT: return paintControl<EditControl>(wnd, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: keepCaretShown(w, e); return 0;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -270,7 +254,7 @@ LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return onButtonDown(wnd, e, msg, wParam, lParam);
     case WM_MOUSEMOVE: return onMouseMove(w, e, lParam);
-    case WM_LBUTTONUP: return onButtonUp(e);
+    case WM_LBUTTONUP: endTracking(&e->tracking); return 0;
     default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }

@@ -29,7 +29,7 @@ struct HelpState : ControlState {
   int top = 0;
 };
 
-HelpState* helpOf(Window* w) { return w ? dynamic_cast<HelpState*>(w->control.get()) : nullptr; }
+HelpState* helpOf(Window* w) { return controlOf<HelpState>(w); }
 
 bool readHelp(const char* path, std::vector<std::string>* lines) {
   kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
@@ -108,16 +108,6 @@ void paint(Window* w, HelpState* h) {
   }
 }
 
-LResult onPaint(Wnd wnd) {
-  PaintStruct ps;
-  beginPaint(wnd, &ps);
-  endPaint(wnd, &ps);
-  Window* w;
-  HelpState* h;
-  if ((w = win(wnd)) && (h = helpOf(w))) paint(w, h);
-  return 0;
-}
-
 // The index list fills the window below the button bar.
 LResult onSize(Wnd wnd, Window* w, HelpState* h, LParam size) {
   moveWindow(getDlgItem(wnd, ID_INDEX), 0, CELL_HEIGHT, static_cast<int>(loWord(static_cast<uintptr_t>(size))),
@@ -127,18 +117,8 @@ LResult onSize(Wnd wnd, Window* w, HelpState* h, LParam size) {
 }
 
 LResult onVScroll(Window* w, HelpState* h, WParam wParam, LParam lParam) {
-  int page = pageRows(w);
-  switch (loWord(wParam)) {
-    case SB_LINEUP: setTop(w, h, h->top - 1); break;
-    case SB_LINEDOWN: setTop(w, h, h->top + 1); break;
-    case SB_PAGEUP: setTop(w, h, h->top - page); break;
-    case SB_PAGEDOWN: setTop(w, h, h->top + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: setTop(w, h, loShort(static_cast<uintptr_t>(lParam))); break;
-    case SB_TOP: setTop(w, h, 0); break;
-    case SB_BOTTOM: setTop(w, h, static_cast<int>(h->lines.size())); break;
-    default: break;
-  }
+  int to;
+  if (scrollRequest(wParam, lParam, h->top, pageRows(w), static_cast<int>(h->lines.size()), &to)) setTop(w, h, to);
   return 0;
 }
 
@@ -199,7 +179,7 @@ LResult helpProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   HelpState* h = helpOf(w);
   if (!h) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_PAINT: return onPaint(wnd);
+    case WM_PAINT: return paintControl<HelpState>(wnd, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: return onSize(wnd, w, h, lParam);
     case WM_VSCROLL: return onVScroll(w, h, wParam, lParam);

@@ -317,6 +317,10 @@ void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBar
 // Which request a cell of a bar means; -1 for none. thumb set for the thumb.
 int scrollHit(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row, bool* thumb);
 int scrollThumbPos(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row);
+// Where a window's WM_VSCROLL or WM_HSCROLL asks it to go from pos: a line
+// or a page back or on, the thumb's position (from lParam), the start or
+// last. False for a request that moves nothing (SB_ENDSCROLL).
+bool scrollRequest(WParam wParam, LParam lParam, int pos, int page, int last, int* to);
 
 // Menus.
 MenuRec* menuOf(Menu m);
@@ -331,6 +335,31 @@ void drawMenuPopup(Surface* screen);
 int menuBarHit(const Window* w, int col);  // the bar item at a column of the window
 
 // Controls and built-in classes.
+// The state of a control of kind C; null for no window or one of another kind.
+template <typename C>
+C* controlOf(Window* w) {
+  return w ? dynamic_cast<C*>(w->control.get()) : nullptr;
+}
+
+// WM_PAINT of a control that draws its whole client area itself: the update
+// region is taken, then draw runs while the window and its state live.
+template <typename C, typename Draw>
+LResult paintControl(Wnd wnd, Draw draw) {
+  PaintStruct ps;
+  beginPaint(wnd, &ps);
+  endPaint(wnd, &ps);
+  Window* w = win(wnd);
+  if (C* c = controlOf<C>(w)) draw(w, c);
+  return 0;
+}
+
+// The end of a mouse drag a control tracks: the capture goes.
+inline void endTracking(bool* tracking) {
+  if (!*tracking) return;
+  *tracking = false;
+  releaseCapture();
+}
+
 void registerBuiltinClasses();
 void registerStaticClass();
 void registerButtonClass();

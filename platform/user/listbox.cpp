@@ -28,7 +28,7 @@ struct ListControl : ControlState {
   bool tracking = false;
 };
 
-ListControl* listOf(Window* w) { return w ? dynamic_cast<ListControl*>(w->control.get()) : nullptr; }
+ListControl* listOf(Window* w) { return controlOf<ListControl>(w); }
 
 bool ownerDrawn(const Window* w) { return w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
 bool hasStrings(const Window* w) { return !ownerDrawn(w) || (w->style & LBS_HASSTRINGS); }
@@ -433,16 +433,6 @@ LResult onCreate(Wnd wnd, Window* w) {
   return 0;
 }
 
-LResult onPaint(Wnd wnd) {
-  PaintStruct ps;
-  beginPaint(wnd, &ps);
-  endPaint(wnd, &ps);
-  Window* w;
-  ListControl* l;
-  if ((w = win(wnd)) && (l = listOf(w))) paint(w, l);
-  return 0;
-}
-
 LResult onFocus(Wnd wnd, Window* w, ListControl* l, unsigned code) {
   drawItem(w, l, l->caret, ODA_FOCUS);
   if ((w = win(wnd))) notify(w, code);
@@ -686,27 +676,9 @@ LResult onMouseMove(Window* w, ListControl* l, LParam lParam) {
   return 0;
 }
 
-LResult onButtonUp(ListControl* l) {
-  if (l->tracking) {
-    l->tracking = false;
-    releaseCapture();
-  }
-  return 0;
-}
-
 LResult onVScroll(Window* w, ListControl* l, WParam wParam, LParam lParam) {
-  int page = itemsPerPage(w, l);
-  switch (loWord(wParam)) {
-    case SB_LINEUP: scrollTo(w, l, l->top - 1); break;
-    case SB_LINEDOWN: scrollTo(w, l, l->top + 1); break;
-    case SB_PAGEUP: scrollTo(w, l, l->top - page); break;
-    case SB_PAGEDOWN: scrollTo(w, l, l->top + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: scrollTo(w, l, loShort(static_cast<uintptr_t>(lParam))); break;
-    case SB_TOP: scrollTo(w, l, 0); break;
-    case SB_BOTTOM: scrollTo(w, l, maxTop(w, l)); break;
-    default: break;
-  }
+  int to;
+  if (scrollRequest(wParam, lParam, l->top, itemsPerPage(w, l), maxTop(w, l), &to)) scrollTo(w, l, to);
   return 0;
 }
 
@@ -720,7 +692,7 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_DESTROY:
       if (ownerDrawn(w)) resetContent(w, l);
       return 0;
-    case WM_PAINT: return onPaint(wnd);
+    case WM_PAINT: return paintControl<ListControl>(wnd, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       updateBar(w, l);
@@ -738,7 +710,7 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_CHAR: return onChar(wnd, w, l, charOf(wParam));
     case WM_LBUTTONDOWN: return onButtonDown(wnd, w, lParam);
     case WM_MOUSEMOVE: return onMouseMove(w, l, lParam);
-    case WM_LBUTTONUP: return onButtonUp(l);
+    case WM_LBUTTONUP: endTracking(&l->tracking); return 0;
     case WM_LBUTTONDBLCLK:
       if (itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam))) >= 0) notify(w, LBN_DBLCLK);
       return 0;

@@ -27,7 +27,7 @@ struct BarControl : ControlState {
   bool dragging = false;
 };
 
-BarControl* barOf(Window* w) { return w ? dynamic_cast<BarControl*>(w->control.get()) : nullptr; }
+BarControl* barOf(Window* w) { return controlOf<BarControl>(w); }
 
 void notifyScroll(Window* w, unsigned code, int pos) {
   Window* p = parentOf(w);
@@ -163,6 +163,20 @@ LResult barProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
 }
 
 }  // namespace
+
+bool scrollRequest(WParam wParam, LParam lParam, int pos, int page, int last, int* to) {
+  switch (loWord(wParam)) {
+    case SB_LINEUP: *to = pos - 1; return true;
+    case SB_LINEDOWN: *to = pos + 1; return true;
+    case SB_PAGEUP: *to = pos - page; return true;
+    case SB_PAGEDOWN: *to = pos + page; return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: *to = loShort(static_cast<uintptr_t>(lParam)); return true;
+    case SB_TOP: *to = 0; return true;
+    case SB_BOTTOM: *to = last; return true;
+    default: return false;
+  }
+}
 
 void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb, bool enabled,
                    ColorRef bg) {
