@@ -38,6 +38,8 @@ class Locked {
     fo_->lastResult = code;
     return code;
   }
+  // The failure of the kernel call just made, as a result code.
+  ResultCode failDos(ResultCode otherwise) { return fail(fileResultOf(kern::lastDosError(), otherwise)); }
 
  private:
   SizedHandle f_;
@@ -60,7 +62,7 @@ int32_t readBytes(SizedHandle f, void* buf, int32_t count) {
   if (count < 0 || (count > 0 && buf == nullptr)) return fo.fail(ERR_IO);
   if (count == 0) return 0;
   int32_t n = kern::dosRead(fo->dosHandle, buf, static_cast<uint32_t>(count));
-  if (n < 0) return fo.fail(ERR_IO);
+  if (n < 0) return fo.failDos(ERR_IO);
   if (n == 0) return fo.fail(ERR_EOF);
   return n;
 }
@@ -70,13 +72,28 @@ int32_t writeBytes(SizedHandle f, const void* buf, int32_t count) {
   if (!fo) return ERR_IO;
   if (count < 0 || (count > 0 && buf == nullptr)) return fo.fail(ERR_IO);
   int32_t n = kern::dosWrite(fo->dosHandle, buf, static_cast<uint32_t>(count));
-  if (n < 0) return fo.fail(ERR_PERMISSION);
+  if (n < 0) return fo.failDos(ERR_PERMISSION);
   if (n < count) return fo.fail(ERR_DISK_FULL);
   fo->lastResult = 0;
   return n;
 }
 
 }  // namespace
+
+ResultCode fileResultOf(uint16_t dosError, ResultCode otherwise) {
+  switch (dosError) {
+    case kern::DOSERR_FILE_NOT_FOUND:
+    case kern::DOSERR_PATH_NOT_FOUND:
+    case kern::DOSERR_INVALID_DRIVE: return ERR_NOT_FOUND;
+    case kern::DOSERR_ACCESS_DENIED:
+    case kern::DOSERR_SHARING_VIOLATION:
+    case kern::DOSERR_LOCK_VIOLATION:
+    case kern::DOSERR_WRITE_PROTECTED: return ERR_PERMISSION;
+    case kern::DOSERR_DISK_FULL: return ERR_DISK_FULL;
+    case kern::DOSERR_NO_MEMORY: return ERR_NO_MEMORY;
+    default: return otherwise;
+  }
+}
 
 SizedHandle fileNew(const char* path, int16_t callerWord1, int32_t callerLong1,
                     int32_t callerLong2, int16_t callerWord2) {
@@ -108,7 +125,7 @@ ResultCode fileOpen(SizedHandle f, int16_t mode) {
   if (fo->dosHandle != CLOSED) kern::dosClose(fo->dosHandle);
   fo->dosHandle = CLOSED;
   kern::DosHandle h = kern::dosOpen(fo.path(), dosAccess(mode) | kern::DOS_SHARE_EXCLUSIVE);
-  if (h == CLOSED) return fo.fail(ERR_NOT_FOUND);
+  if (h == CLOSED) return fo.failDos(ERR_NOT_FOUND);
   fo->dosHandle = h;
   fo->lastResult = 0;
   return 0;
@@ -121,7 +138,7 @@ ResultCode fileClose(SizedHandle f) {
   if (fo->dosHandle == CLOSED) return 0;
   int rc = kern::dosClose(fo->dosHandle);
   fo->dosHandle = CLOSED;
-  return rc == 0 ? ResultCode{0} : fo.fail(ERR_IO);
+  return rc == 0 ? ResultCode{0} : fo.failDos(ERR_IO);
 }
 
 int16_t fileRead(SizedHandle f, void* buf, int16_t count) {
@@ -142,8 +159,10 @@ ResultCode fileCreate(SizedHandle f, OSType type, OSType creator) {
   Locked fo(f);
   if (!fo) return ERR_IO;
   kern::DosHandle h = kern::dosCreate(fo.path());
-  if (h == CLOSED) return fo.fail(ERR_NOT_FOUND);
+  if (h == CLOSED) return fo.failDos(ERR_NOT_FOUND);
   kern::dosClose(h);
+  fo->macType = type;
+  fo->macCreator = creator;
   fo->lastResult = 0;
   return 0;
 }
@@ -152,7 +171,7 @@ ResultCode fileSeek(SizedHandle f, int32_t offset, int16_t origin) {
   Locked fo(f);
   if (!fo) return ERR_IO;
   fo->lastResult = 0;
-  if (kern::dosSeek(fo->dosHandle, offset, origin) < 0) return fo.fail(ERR_IO);
+  if (kern::dosSeek(fo->dosHandle, offset, origin) < 0) return fo.failDos(ERR_IO);
   return 0;
 }
 
@@ -175,19 +194,9 @@ int32_t fileSize(SizedHandle f) {
 ResultCode fileDelete(SizedHandle f) {
   Locked fo(f);
   if (!fo) return ERR_IO;
-  if (kern::dosDelete(fo.path()) == 0) {
-    fo->lastResult = 0;
-    return 0;
-  }
-  switch (kern::lastDosError()) {
-    case kern::DOSERR_ACCESS_DENIED:
-    case kern::DOSERR_SHARING_VIOLATION:
-    case kern::DOSERR_LOCK_VIOLATION:
-    case kern::DOSERR_WRITE_PROTECTED: return fo.fail(ERR_PERMISSION);
-    case kern::DOSERR_FILE_NOT_FOUND:
-    case kern::DOSERR_PATH_NOT_FOUND: return fo.fail(ERR_NOT_FOUND);
-    default: return fo.fail(ERR_IO);
-  }
+  if (kern::dosDelete(fo.path()) != 0) return fo.failDos(ERR_IO);
+  fo->lastResult = 0;
+  return 0;
 }
 
 void fileGetMacType(SizedHandle f, OSType* type, OSType* creator) {

@@ -59,45 +59,59 @@ SizedHandle fileNew(const char* path, int16_t callerWord1, int32_t callerLong1,
 // fileNew with the four values 0.
 SizedHandle fileFromPath(const char* path);
 
+// The result code of every failed file operation, from the DOS error the
+// kernel reported: a missing file, directory or drive ERR_NOT_FOUND; a
+// refused access, a file another program holds (a sharing or lock
+// violation) or a write-protected disk ERR_PERMISSION; a full disk
+// ERR_DISK_FULL; no memory ERR_NO_MEMORY; any other failure the operation's
+// own code, otherwise.
+ResultCode fileResultOf(uint16_t dosError, ResultCode otherwise);
+
 // Opens the path: mode 1 read only, 2 write only, any other read and write,
-// always denying others both. ERR_NOT_FOUND when it cannot be opened (the
-// handle is then -1); 0 on success. An object that is still open is closed
-// first, so no DOS handle is lost.
+// always denying others both. 0 on success; on failure the handle is -1 and
+// the code is fileResultOf's, ERR_NOT_FOUND when no other fits. An object
+// that is still open is closed first, so no DOS handle is lost.
 ResultCode fileOpen(SizedHandle f, int16_t mode);
 // Closes the file when open (0 for a closed object). A failed close gives
-// ERR_IO; the kernel has released the DOS handle all the same, so the object
+// fileResultOf's code, else ERR_IO; the kernel has released the DOS handle all the same, so the object
 // is closed afterwards either way.
 ResultCode fileClose(SizedHandle f);
 
 // Reads up to count bytes at the current position: the number read (a short
 // read is no error), ERR_EOF when a nonzero count gets no byte, ERR_IO when
-// the read fails or count is negative. Reading 0 bytes gives 0.
+// count is negative or the read fails (unless fileResultOf names a code of
+// its own). Reading 0 bytes gives 0.
 int16_t fileRead(SizedHandle f, void* buf, int16_t count);
 // fileRead for a 32-bit count: the result is a 32-bit number of bytes read,
 // which may pass 32,767 (70,000 bytes read gives 70,000), or a negative code;
 // test the whole 32-bit result, never only its low word.
 int32_t fileReadLong(SizedHandle f, void* buf, int32_t count);
 // Writes count bytes at the current position: the number written, or
-// ERR_PERMISSION when the write is refused, ERR_DISK_FULL when fewer bytes
-// were stored than asked, ERR_IO when count is negative.
+// ERR_DISK_FULL when fewer bytes were stored than asked, ERR_IO when count
+// is negative, and when the write is refused fileResultOf's code, else
+// ERR_PERMISSION.
 int16_t fileWrite(SizedHandle f, const void* buf, int16_t count);
 // fileWrite for a 32-bit count, with a 32-bit result like fileReadLong's.
 int32_t fileWriteLong(SizedHandle f, const void* buf, int32_t count);
 
 // Creates the file or empties it, with normal attributes, and closes it
-// again: 0, or ERR_NOT_FOUND when it cannot be created. The object stays
-// closed; type and creator are accepted and not stored.
+// again: 0, or when it cannot be created fileResultOf's code, else
+// ERR_NOT_FOUND. The object stays closed; a created file's object takes the
+// type and creator (fileGetMacType), so the result's Macintosh type is the
+// one its maker gave.
 ResultCode fileCreate(SizedHandle f, OSType type, OSType creator);
-// Moves the position (origin FILE_SEEK_START, _CURRENT or _END): 0 or ERR_IO.
+// Moves the position (origin FILE_SEEK_START, _CURRENT or _END): 0, or
+// ERR_IO with the position unchanged when the origin is unknown or the
+// target lies before the start or past 2 GB.
 ResultCode fileSeek(SizedHandle f, int32_t offset, int16_t origin);
 // The current position, -1 when it cannot be read.
 int32_t fileTell(SizedHandle f);
 // The file's size in bytes, the position left where it was; -1 when the
 // position cannot be read.
 int32_t fileSize(SizedHandle f);
-// Deletes the file named by the path: 0, ERR_PERMISSION when access is
-// denied, ERR_NOT_FOUND when it (or its directory) does not exist, ERR_IO for
-// any other failure.
+// Deletes the file named by the path: 0, or fileResultOf's code (a file
+// that is not there ERR_NOT_FOUND, one that may not be deleted
+// ERR_PERMISSION), else ERR_IO.
 ResultCode fileDelete(SizedHandle f);
 
 void fileGetMacType(SizedHandle f, OSType* type, OSType* creator);

@@ -3,17 +3,19 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
+#include "platform/storage/cfbformat.h"
 #include "platform/storage/storage.h"
 
 namespace {
 
 using kvstg::Status;
 
-constexpr uint8_t SIGNATURE[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+using kvstg::cfb::SIGNATURE;
 constexpr int32_t MIN_COMPOUND_SIZE = 256;
 // A release refused for open streams, as a 32-bit status.
 constexpr uint32_t BUSY_STATUS = static_cast<uint32_t>(static_cast<int32_t>(ERR_BUSY));
 
+// A failure's code is the status's low word.
 int16_t codeOf(Status s) { return kvstg::failed(s) ? static_cast<int16_t>(s & 0xFFFF) : 0; }
 
 // A StorageBlock's payload for one scope; empty for a handle that is no
@@ -298,8 +300,7 @@ int32_t oleWriteStream(SizedHandle block, int16_t slot, const void* buf, int32_t
 ResultCode oleLastError(SizedHandle block) {
   Block b(block);
   if (!b) return ERR_IO;
-  uint32_t s = b->lastStatus;
-  return (s & 0x80000000u) ? static_cast<ResultCode>(s & 0xFFFF) : 0;
+  return codeOf(b->lastStatus);
 }
 
 void oleThrowOnError(SizedHandle block, CatchPoint* cp) {

@@ -11,9 +11,15 @@ uint32_t utilGetLong(const void* p) { return le32(static_cast<const uint8_t*>(p)
 uint16_t utilGetWordBE(const void* p) { return be16(static_cast<const uint8_t*>(p)); }
 uint32_t utilGetLongBE(const void* p) { return be32(static_cast<const uint8_t*>(p)); }
 
+namespace {
+constexpr int FIXED_SHIFT = 16;  // 16.16: the fraction's bits
+constexpr int64_t FIXED_ONE = int64_t{1} << FIXED_SHIFT;
+constexpr size_t PASCAL_MAX = 255;  // the most a length byte counts
+}  // namespace
+
 int16_t utilFixRound(Fixed value) {
   // In 64 bits, so values near the top of the range do not wrap.
-  int64_t rounded = (static_cast<int64_t>(value) + 0x7FFF) >> 16;
+  int64_t rounded = (static_cast<int64_t>(value) + FIXED_ONE / 2 - 1) >> FIXED_SHIFT;
   if (rounded > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
   return static_cast<int16_t>(rounded);
 }
@@ -22,7 +28,7 @@ Fixed utilFixMul(Fixed a, Fixed b) {
   bool negative = (a < 0) != (b < 0);
   uint64_t magA = a < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(a)) : static_cast<uint64_t>(a);
   uint64_t magB = b < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(b)) : static_cast<uint64_t>(b);
-  uint32_t product = static_cast<uint32_t>((magA * magB) >> 16);
+  uint32_t product = static_cast<uint32_t>((magA * magB) >> FIXED_SHIFT);
   return static_cast<Fixed>(negative ? 0u - product : product);
 }
 
@@ -31,7 +37,7 @@ Fixed utilFixRatio(int16_t a, uint16_t b) {
     if (a == 0) return 0;
     return a > 0 ? std::numeric_limits<Fixed>::max() : std::numeric_limits<Fixed>::min();
   }
-  return static_cast<Fixed>(static_cast<int32_t>(a) * 65536 / static_cast<int32_t>(b));
+  return static_cast<Fixed>(static_cast<int32_t>(a) * FIXED_ONE / static_cast<int32_t>(b));
 }
 
 char* utilPascalToC(char* s) {
@@ -43,7 +49,7 @@ char* utilPascalToC(char* s) {
 
 char* utilCToPascal(char* s) {
   size_t len = std::strlen(s);
-  if (len > 255) len = 255;
+  if (len > PASCAL_MAX) len = PASCAL_MAX;
   std::memmove(s + 1, s, len);
   s[0] = static_cast<char>(len);
   return s;

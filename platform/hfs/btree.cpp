@@ -39,7 +39,7 @@ bool BTree::open() {
   if (fileSize_ < NODE_SIZE || !nodeOffset(0, &headerOffset_))
     return v_.fail(what + "has no header node");
   ByteCursor c(v_.image().data() + headerOffset_, NODE_SIZE);
-  c.skip(8);
+  c.skip(nd::TYPE);
   if (c.s8() != NODE_HEADER) return v_.fail(what + "header node is not a header");
   c.seek(NODE_DESCRIPTOR);
   depth_ = c.u16be();
@@ -52,7 +52,7 @@ bool BTree::open() {
   nnodes_ = c.u32be();
   free_ = c.u32be();
   if (nodeSize != NODE_SIZE) return v_.fail(what + "has an unknown node size");
-  bool keyOk = kind_ == TreeKind::CATALOG ? keyLen_ >= 6 && keyLen_ <= CATALOG_KEY_MAX
+  bool keyOk = kind_ == TreeKind::CATALOG ? keyLen_ >= ckr::NAME_LEN && keyLen_ <= CATALOG_KEY_MAX
                                           : keyLen_ == EXTENTS_KEY_MAX;
   if (!keyOk) return v_.fail(what + "has a bad key length");
   if (nnodes_ == 0 || uint64_t{nnodes_} * NODE_SIZE > fileSize_)
@@ -65,22 +65,22 @@ bool BTree::open() {
 
 bool BTree::keyValid(const uint8_t* key, size_t len) const {
   if (kind_ == TreeKind::EXTENTS) return len >= size_t{1} + EXTENTS_KEY_MAX;
-  return len >= 7 && key[6] <= MAC_NAME_MAX && size_t{7} + key[6] <= len;
+  return len >= ckr::NAME && key[ckr::NAME_LEN] <= MAC_NAME_MAX && size_t{ckr::NAME} + key[ckr::NAME_LEN] <= len;
 }
 
 int BTree::compare(const uint8_t* a, size_t aLen, const uint8_t* b, size_t bLen) const {
   (void)aLen;
   (void)bLen;
   if (kind_ == TreeKind::EXTENTS) {
-    uint32_t fa = be32(a + 2), fb = be32(b + 2);
+    uint32_t fa = be32(a + xkr::FILE_ID), fb = be32(b + xkr::FILE_ID);
     if (fa != fb) return fa < fb ? -1 : 1;
-    if (a[1] != b[1]) return a[1] < b[1] ? -1 : 1;
-    uint16_t sa = be16(a + 6), sb = be16(b + 6);
+    if (a[xkr::FORK_TYPE] != b[xkr::FORK_TYPE]) return a[xkr::FORK_TYPE] < b[xkr::FORK_TYPE] ? -1 : 1;
+    uint16_t sa = be16(a + xkr::START), sb = be16(b + xkr::START);
     return (sa > sb) - (sa < sb);
   }
-  uint32_t pa = be32(a + 2), pb = be32(b + 2);
+  uint32_t pa = be32(a + ckr::PAR_ID), pb = be32(b + ckr::PAR_ID);
   if (pa != pb) return pa < pb ? -1 : 1;
-  return macNameCompare(a + 7, a[6], b + 7, b[6]);
+  return macNameCompare(a + ckr::NAME, a[ckr::NAME_LEN], b + ckr::NAME, b[ckr::NAME_LEN]);
 }
 
 bool BTree::readNode(uint32_t n, Node* out) {
@@ -135,11 +135,11 @@ bool BTree::writeNode(const Node& node) {
   uint64_t off;
   if (!fits(node) || !nodeOffset(node.num, &off)) return v_.fail("a B-tree node overflows");
   uint8_t buf[NODE_SIZE] = {};
-  putBe32(buf, node.fLink);
-  putBe32(buf + 4, node.bLink);
-  buf[8] = static_cast<uint8_t>(node.type);
-  buf[9] = node.height;
-  putBe16(buf + 10, static_cast<uint16_t>(node.recs.size()));
+  putBe32(buf + nd::F_LINK, node.fLink);
+  putBe32(buf + nd::B_LINK, node.bLink);
+  buf[nd::TYPE] = static_cast<uint8_t>(node.type);
+  buf[nd::HEIGHT] = node.height;
+  putBe16(buf + nd::NUM_RECS, static_cast<uint16_t>(node.recs.size()));
   size_t pos = NODE_DESCRIPTOR;
   for (size_t i = 0; i < node.recs.size(); ++i) {
     putBe16(buf + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));
@@ -265,15 +265,15 @@ bool BTree::relink(uint32_t n, bool setForward, uint32_t value) {
 }
 
 // The node-use bitmap: the header node's third record, continued in map
-// nodes chained from the header node. Finds node n's bit (1), or runs past
-// the map's end (0, capacity = the bits the map holds), or finds damage (-1).
-int BTree::mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t* capacity) {
+// nodes chained from the header node. Finds node n's bit, or runs past the
+// map's end (capacity = the bits the map holds), or finds damage.
+BTree::MapBit BTree::mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t* capacity) {
   Node node;
-  if (!readNode(0, &node)) return -1;
+  if (!readNode(0, &node)) return MapBit::DAMAGED;
   if (node.recs.size() < 3) {
-      v_.fail("a B-tree has no node map");
-      return -1;
-    }
+    v_.fail("a B-tree has no node map");
+    return MapBit::DAMAGED;
+  }
   uint32_t base = 0, steps = 0;
   int rec = 2;
   for (;;) {
@@ -285,23 +285,21 @@ int BTree::mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t* capacity)
       uint32_t bit = n - base;
       *byte = v_.image().data() + node.offset + start + bit / 8;
       *mask = static_cast<uint8_t>(0x80 >> (bit % 8));
-      return 1;
+      return MapBit::FOUND;
     }
     base += bits;
-    uint32_t next = node.fLink;
-    if (next == 0) {
+    if (node.fLink == 0) {
       if (capacity) *capacity = base;
-      return 0;
+      return MapBit::PAST_END;
     }
     if (++steps > nnodes_) {
       v_.fail("a B-tree's map nodes are linked in a loop");
-      return -1;
+      return MapBit::DAMAGED;
     }
-    if (!readNode(next, &node)) return -1;
-    if (node.type != NODE_MAP || node.recs.empty())
-      {
+    if (!readNode(node.fLink, &node)) return MapBit::DAMAGED;
+    if (node.type != NODE_MAP || node.recs.empty()) {
       v_.fail("a B-tree map node is damaged");
-      return -1;
+      return MapBit::DAMAGED;
     }
     rec = 0;
   }
@@ -312,9 +310,9 @@ TreeResult BTree::allocNode(uint32_t* n) {
     for (uint32_t i = 1; i < nnodes_; ++i) {
       uint8_t* byte;
       uint8_t mask;
-      int found = mapBit(i, &byte, &mask, nullptr);
-      if (found < 0) return TreeResult::DAMAGED;
-      if (found == 0) break;
+      MapBit found = mapBit(i, &byte, &mask, nullptr);
+      if (found == MapBit::DAMAGED) return TreeResult::DAMAGED;
+      if (found == MapBit::PAST_END) break;
       if (*byte & mask) continue;
       *byte |= mask;
       if (free_ > 0) --free_;
@@ -325,9 +323,7 @@ TreeResult BTree::allocNode(uint32_t* n) {
       return TreeResult::OK;
     }
     if (attempt == 0) {
-      int grown = grow();
-      if (grown < 0) return TreeResult::DAMAGED;
-      if (grown == 0) return TreeResult::NO_ROOM;
+      if (TreeResult grown = grow(); grown != TreeResult::OK) return grown;
     }
   }
   return TreeResult::NO_ROOM;
@@ -336,7 +332,7 @@ TreeResult BTree::allocNode(uint32_t* n) {
 void BTree::freeNode(uint32_t n) {
   uint8_t* byte;
   uint8_t mask;
-  if (mapBit(n, &byte, &mask, nullptr) == 1 && (*byte & mask)) {
+  if (mapBit(n, &byte, &mask, nullptr) == MapBit::FOUND && (*byte & mask)) {
     *byte &= static_cast<uint8_t>(~mask);
     ++free_;
   }
@@ -344,173 +340,219 @@ void BTree::freeNode(uint32_t n) {
   if (nodeOffset(n, &off)) std::memset(v_.image().data() + off, 0, NODE_SIZE);
 }
 
-// Adds a clump of blocks to the tree's file: right after its last extent
-// when those blocks are free, else as a new extent of the master directory
-// block, and for the catalog, once those three are used, as a record of the
-// extents tree. 1 grown, 0 no room, -1 damage.
-int BTree::grow() {
+namespace {
+
+// A tree file holds at most this many blocks: its extents count in 16 bits.
+constexpr uint64_t MAX_TREE_BLOCKS = 0xFFFF;
+// A clump is taken in one piece up to this many blocks.
+constexpr uint32_t MAX_CLUMP_BLOCKS = 64;
+
+int lastUsedExtent(const ExtentRecord& rec) {
+  int last = -1;
+  for (int i = 0; i < static_cast<int>(rec.size()); ++i)
+    if (rec[i].count) last = i;
+  return last;
+}
+
+Extent extentOf(uint32_t start, uint32_t count) {
+  return Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(count)};
+}
+
+// Lengthens the last extent of the master directory block's record when
+// the blocks right after it are free.
+bool extendLastExtent(Volume& v, ExtentRecord& rec, uint32_t want, uint32_t* start) {
+  int last = lastUsedExtent(rec);
+  if (last < 0) return false;
+  Extent& e = rec[last];
+  uint32_t next = uint32_t{e.start} + e.count;
+  if (next + want > v.blockCount()) return false;
+  for (uint32_t b = next; b < next + want; ++b)
+    if (v.blockUsed(b)) return false;
+  *start = next;
+  e.count = static_cast<uint16_t>(e.count + want);
+  return true;
+}
+
+// A new extent in the master directory block's record, while it has one free.
+bool addMdbExtent(Volume& v, ExtentRecord& rec, uint32_t want, uint32_t* start) {
+  int last = lastUsedExtent(rec);
+  if (last + 1 >= static_cast<int>(rec.size()) || !v.findFreeRun(want, start)) return false;
+  rec[last + 1] = extentOf(*start, want);
+  return true;
+}
+
+// The catalog's extents past the three of the master directory block are
+// records of the extents tree. NOT_FOUND when no free run is that long.
+TreeResult addOverflowExtent(Volume& v, uint64_t held, uint32_t want, uint32_t* start) {
+  if (!v.findFreeRun(want, start)) return TreeResult::NOT_FOUND;
+  // Mark the run first, so the extents tree cannot take it for itself.
+  v.markBlocks(*start, want, true);
+  std::unique_ptr<BTree> ext = openTree(v, TreeKind::EXTENTS);
+  if (!ext) return TreeResult::DAMAGED;
+  Bytes more = extentsKey(FORK_DATA, CNID_CATALOG, static_cast<uint16_t>(held));
+  more.resize(recordDataOffset(more) + EXTENT_RECORD_SIZE, 0);
+  writeExtentRecord(more.data() + recordDataOffset(more), ExtentRecord{extentOf(*start, want), Extent{}, Extent{}});
+  TreeResult r = ext->insert(more);
+  return r == TreeResult::OK || r == TreeResult::DAMAGED ? r : TreeResult::NO_ROOM;
+}
+
+}  // namespace
+
+// Adds a clump of blocks to the tree's file (or one block, when no clump
+// fits): right after its last extent when those blocks are free, else as a
+// new extent of the master directory block, and for the catalog, once those
+// three are used, as a record of the extents tree.
+TreeResult BTree::grow() {
   Mdb& m = v_.mdb();
   bool cat = kind_ == TreeKind::CATALOG;
   ExtentRecord& rec = cat ? m.ctExtRec : m.xtExtRec;
   uint32_t& flSize = cat ? m.ctFlSize : m.xtFlSize;
-  uint32_t clump = cat ? m.ctClpSiz : m.xtClpSiz;
   uint32_t bs = v_.blockSize();
   uint64_t inMdb = 0, held = 0;
   for (const Extent& e : rec) inMdb += e.count;
   for (const Extent& e : extents_) held += e.count;
-  if (flSize != fileSize_ || held * bs < flSize || held > 0xFFFFu) return 0;
+  if (flSize != fileSize_ || held * bs < flSize || held > MAX_TREE_BLOCKS) return TreeResult::NO_ROOM;
   bool overflow = held > inMdb;
 
   uint8_t* byte;
   uint8_t mask;
   uint32_t mapBits = 0;
-  if (mapBit(0xFFFFFFFFu, &byte, &mask, &mapBits) < 0) return -1;
-  uint32_t clumpBlocks = std::clamp<uint32_t>(clump / bs, 1, 64);
+  if (mapBit(UINT32_MAX, &byte, &mask, &mapBits) == MapBit::DAMAGED) return TreeResult::DAMAGED;
+  uint32_t clumpBlocks = std::clamp<uint32_t>((cat ? m.ctClpSiz : m.xtClpSiz) / bs, 1, MAX_CLUMP_BLOCKS);
   for (uint32_t want : {clumpBlocks, 1u}) {
     uint32_t newNodes = want * (bs / NODE_SIZE);
-    if (nnodes_ + newNodes > mapBits || held + want > 0xFFFFu) continue;
-    int lastUsed = -1;
-    for (int i = 0; i < 3; ++i)
-      if (rec[i].count) lastUsed = i;
+    if (nnodes_ + newNodes > mapBits || held + want > MAX_TREE_BLOCKS) continue;
     uint32_t start = 0;
-    bool placed = false, viaTree = false;
-    if (lastUsed >= 0 && !overflow) {
-      Extent& e = rec[lastUsed];
-      uint32_t next = uint32_t{e.start} + e.count;
-      bool free = next + want <= v_.blockCount();
-      for (uint32_t b = next; free && b < next + want; ++b) free = !v_.blockUsed(b);
-      if (free) {
-        start = next;
-        e.count = static_cast<uint16_t>(e.count + want);
-        placed = true;
-      }
+    bool inRecord = !overflow && (extendLastExtent(v_, rec, want, &start) || addMdbExtent(v_, rec, want, &start));
+    if (!inRecord) {
+      if (!cat) continue;
+      TreeResult r = addOverflowExtent(v_, held, want, &start);
+      if (r == TreeResult::NOT_FOUND) continue;
+      if (r != TreeResult::OK) return r;
     }
-    if (!placed && !overflow && lastUsed < 2 && v_.findFreeRun(want, &start)) {
-      rec[lastUsed + 1] = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(want)};
-      placed = true;
-    }
-    if (!placed && cat && v_.findFreeRun(want, &start)) {
-      // Mark the run first, so the extents tree cannot take it for itself.
-      v_.markBlocks(start, want, true);
-      std::unique_ptr<BTree> ext = openTree(v_, TreeKind::EXTENTS);
-      if (!ext) return -1;
-      Bytes more = extentsKey(FORK_DATA, CNID_CATALOG, static_cast<uint16_t>(held));
-      more.resize(recordDataOffset(more) + EXTENT_RECORD_SIZE, 0);
-      writeExtentRecord(more.data() + recordDataOffset(more),
-                        ExtentRecord{Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(want)},
-                                     Extent{}, Extent{}});
-      TreeResult r = ext->insert(more);
-      if (r == TreeResult::DAMAGED) return -1;
-      if (r != TreeResult::OK) return 0;
-      placed = viaTree = true;
-    }
-    if (!placed) continue;
     v_.markBlocks(start, want, true);
     v_.zeroBlocks(start, want);
     flSize += want * bs;
     fileSize_ = flSize;
-    if (viaTree)
-      extents_.push_back(Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(want)});
-    else
+    if (inRecord)
       extents_.assign(rec.begin(), rec.end());
+    else
+      extents_.push_back(extentOf(start, want));
     nnodes_ += newNodes;
     free_ += newNodes;
     writeHeader();
-    return 1;
+    return TreeResult::OK;
   }
-  return 0;
+  return TreeResult::NO_ROOM;
+}
+
+// The first record of an empty tree: a root leaf of its own.
+TreeResult BTree::insertFirst(const Bytes& record) {
+  uint32_t n;
+  if (TreeResult r = allocNode(&n); r != TreeResult::OK) return r;
+  Node leaf;
+  leaf.num = n;
+  leaf.type = NODE_LEAF;
+  leaf.height = 1;
+  leaf.recs.push_back(record);
+  if (!writeNode(leaf)) return TreeResult::DAMAGED;
+  root_ = first_ = last_ = n;
+  depth_ = 1;
+  nrecs_ = 1;
+  writeHeader();
+  return TreeResult::OK;
+}
+
+// Splits a node that no longer fits where its two halves come nearest in
+// size. The new right half is written and linked in; up gets its index
+// record for the parent.
+TreeResult BTree::splitNode(Node& node, Bytes* up) {
+  size_t total = 0, left = 0;
+  for (const Bytes& r : node.recs) total += r.size();
+  size_t k = 0;
+  while (k + 1 < node.recs.size() && left + node.recs[k].size() <= total / 2) left += node.recs[k++].size();
+  if (k == 0) k = 1;
+  Node right;
+  if (TreeResult r = allocNode(&right.num); r != TreeResult::OK) return r;
+  right.type = node.type;
+  right.height = node.height;
+  right.recs.assign(node.recs.begin() + static_cast<long>(k), node.recs.end());
+  node.recs.resize(k);
+  right.fLink = node.fLink;
+  right.bLink = node.num;
+  if (node.fLink != 0) {
+    if (!relink(node.fLink, false, right.num)) return TreeResult::DAMAGED;
+  } else if (node.type == NODE_LEAF) {
+    last_ = right.num;
+  }
+  node.fLink = right.num;
+  if (!fits(node) || !writeNode(right)) return TreeResult::DAMAGED;
+  *up = indexRecord(right.recs.front(), right.num);
+  return TreeResult::OK;
+}
+
+// A split root gets a new root above it holding its two halves.
+TreeResult BTree::addRoot(const Node& oldRoot, const Bytes& up) {
+  if (depth_ >= MAX_TREE_DEPTH) return TreeResult::NO_ROOM;
+  Node top;
+  if (TreeResult r = allocNode(&top.num); r != TreeResult::OK) return r;
+  top.type = NODE_INDEX;
+  top.height = static_cast<uint8_t>(oldRoot.height + 1);
+  top.recs.push_back(indexRecord(oldRoot.recs.front(), oldRoot.num));
+  top.recs.push_back(up);
+  if (!writeNode(top)) return TreeResult::DAMAGED;
+  root_ = top.num;
+  ++depth_;
+  return TreeResult::OK;
+}
+
+// Carries a changed node into its parent: a new first key replaces the
+// parent's index record of it, and the right half of a split (up, when not
+// null) follows that record. False when the parent is left as it was.
+bool BTree::carryUp(Step& parent, const Node& node, const Bytes* up, bool* firstChanged) const {
+  bool changed = false;
+  if (*firstChanged) {
+    parent.node.recs[parent.index] = indexRecord(node.recs.front(), node.num);
+    changed = true;
+    *firstChanged = parent.index == 0;
+  }
+  if (up) {
+    parent.node.recs.insert(parent.node.recs.begin() + parent.index + 1, *up);
+    changed = true;
+  }
+  return changed;
 }
 
 TreeResult BTree::insert(const Bytes& record) {
+  if (root_ == 0) return insertFirst(record);
   Bytes key(record.begin(), record.begin() + static_cast<long>(recordKeySize(record)));
-  if (root_ == 0) {
-    uint32_t n;
-    TreeResult r = allocNode(&n);
-    if (r != TreeResult::OK) return r;
-    Node leaf;
-    leaf.num = n;
-    leaf.type = NODE_LEAF;
-    leaf.height = 1;
-    leaf.recs.push_back(record);
-    if (!writeNode(leaf)) return TreeResult::DAMAGED;
-    root_ = first_ = last_ = n;
-    depth_ = 1;
-    nrecs_ = 1;
-    writeHeader();
-    return TreeResult::OK;
-  }
   std::vector<Step> path;
   if (!descend(key, &path)) return TreeResult::DAMAGED;
   Step& leafStep = path.back();
   std::vector<Bytes>& recs = leafStep.node.recs;
-  if (leafStep.index < static_cast<int>(recs.size()) &&
-      compare(recs[leafStep.index].data(), recordKeySize(recs[leafStep.index]), key.data(),
-              key.size()) == 0)
+  if (leafStep.index < static_cast<int>(recs.size()) && hasKey(recs[leafStep.index], key))
     return TreeResult::EXISTS;
   recs.insert(recs.begin() + leafStep.index, record);
   ++nrecs_;
 
+  // From the leaf up, each node is written; a split or a new first key
+  // changes its parent, which is written in turn.
   bool firstChanged = leafStep.index == 0;
   for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
     Node& node = path[level].node;
     Bytes up;
-    bool split = false;
-    if (!fits(node)) {
-      // Split where the two halves come nearest in size.
-      size_t total = 0, left = 0;
-      for (const Bytes& r : node.recs) total += r.size();
-      size_t k = 0;
-      while (k + 1 < node.recs.size() && left + node.recs[k].size() <= total / 2)
-        left += node.recs[k++].size();
-      if (k == 0) k = 1;
-      Node right;
-      TreeResult r = allocNode(&right.num);
-      if (r != TreeResult::OK) return r;
-      right.type = node.type;
-      right.height = node.height;
-      right.recs.assign(node.recs.begin() + static_cast<long>(k), node.recs.end());
-      node.recs.resize(k);
-      right.fLink = node.fLink;
-      right.bLink = node.num;
-      if (node.fLink != 0) {
-        if (!relink(node.fLink, false, right.num)) return TreeResult::DAMAGED;
-      } else if (node.type == NODE_LEAF) {
-        last_ = right.num;
-      }
-      node.fLink = right.num;
-      if (!fits(node) || !writeNode(right)) return TreeResult::DAMAGED;
-      up = indexRecord(right.recs.front(), right.num);
-      split = true;
+    bool split = !fits(node);
+    if (split) {
+      if (TreeResult r = splitNode(node, &up); r != TreeResult::OK) return r;
     }
     if (!writeNode(node)) return TreeResult::DAMAGED;
     if (level == 0) {
       if (split) {
-        if (depth_ >= MAX_TREE_DEPTH) return TreeResult::NO_ROOM;
-        Node top;
-        TreeResult r = allocNode(&top.num);
-        if (r != TreeResult::OK) return r;
-        top.type = NODE_INDEX;
-        top.height = static_cast<uint8_t>(node.height + 1);
-        top.recs.push_back(indexRecord(node.recs.front(), node.num));
-        top.recs.push_back(up);
-        if (!writeNode(top)) return TreeResult::DAMAGED;
-        root_ = top.num;
-        ++depth_;
+        if (TreeResult r = addRoot(node, up); r != TreeResult::OK) return r;
       }
       break;
     }
-    Step& parent = path[level - 1];
-    bool changed = false;
-    if (firstChanged) {
-      parent.node.recs[parent.index] = indexRecord(node.recs.front(), node.num);
-      changed = true;
-      firstChanged = parent.index == 0;
-    }
-    if (split) {
-      parent.node.recs.insert(parent.node.recs.begin() + parent.index + 1, up);
-      changed = true;
-    }
-    if (!changed) break;
+    if (!carryUp(path[level - 1], node, split ? &up : nullptr, &firstChanged)) break;
   }
   writeHeader();
   return TreeResult::OK;

@@ -76,8 +76,14 @@ class BTree {
   void writeHeader();
   TreeResult allocNode(uint32_t* n);
   void freeNode(uint32_t n);
-  int mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t* capacity);
-  int grow();
+  enum class MapBit { FOUND, PAST_END, DAMAGED };
+  MapBit mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t* capacity);
+  // OK, NO_ROOM when the file cannot grow, DAMAGED.
+  TreeResult grow();
+  TreeResult insertFirst(const Bytes& record);
+  TreeResult splitNode(Node& node, Bytes* up);
+  TreeResult addRoot(const Node& oldRoot, const Bytes& up);
+  bool carryUp(Step& parent, const Node& node, const Bytes* up, bool* firstChanged) const;
 
   Volume& v_;
   TreeKind kind_;

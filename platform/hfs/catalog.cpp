@@ -12,13 +12,13 @@ namespace hfs {
 
 Bytes catalogKey(uint32_t parent, const uint8_t* name, int nameLen) {
   // The key's length counts a pad byte that keeps the record's data even.
-  int keyLen = 6 + nameLen;
+  int keyLen = ckr::NAME - 1 + nameLen;
   if ((1 + keyLen) % 2) ++keyLen;
   Bytes key(static_cast<size_t>(1 + keyLen), 0);
   key[0] = static_cast<uint8_t>(keyLen);
-  putBe32(key.data() + 2, parent);
-  key[6] = static_cast<uint8_t>(nameLen);
-  if (nameLen > 0) std::memcpy(key.data() + 7, name, static_cast<size_t>(nameLen));
+  putBe32(key.data() + ckr::PAR_ID, parent);
+  key[ckr::NAME_LEN] = static_cast<uint8_t>(nameLen);
+  if (nameLen > 0) std::memcpy(key.data() + ckr::NAME, name, static_cast<size_t>(nameLen));
   return key;
 }
 
@@ -32,9 +32,9 @@ bool parseCatalogEntry(Volume& v, const Bytes& rec, CatEntry* out, bool* isEntry
   uint8_t type = p[0];
   if (type == CAT_FOLDER_THREAD || type == CAT_FILE_THREAD) return true;
   CatEntry e;
-  e.parent = be32(rec.data() + 2);
-  e.nameLen = rec[6];
-  std::memcpy(e.name, rec.data() + 7, e.nameLen);
+  e.parent = be32(rec.data() + ckr::PAR_ID);
+  e.nameLen = rec[ckr::NAME_LEN];
+  std::memcpy(e.name, rec.data() + ckr::NAME, e.nameLen);
   e.kind = type;
   if (type == CAT_FOLDER) {
     if (len < FOLDER_RECORD_SIZE) return v.fail("a folder record is cut short");

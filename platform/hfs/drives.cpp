@@ -9,6 +9,7 @@
 #include "platform/hfs/unit.h"
 #include "platform/hfs/volume.h"
 #include "platform/kernel/dosfile.h"
+#include "platform/kernel/dospath.h"
 #include "platform/kernel/settings.h"
 
 using namespace hfs;
@@ -41,18 +42,20 @@ int hfsBiosDriveType(int unit) {
 }
 
 int hfsFirstHdFloppy() {
-  for (int unit = 0; unit < 4; ++unit) {
+  for (int unit = 0; unit < kern::FLOPPY_UNITS; ++unit) {
     int type = hfsBiosDriveType(unit);
-    if (type >= 4 && type <= 6) return unit;
+    if (type >= HFS_DRIVE_144 && type <= HFS_DRIVE_HD_LAST) return unit;
   }
   return -1;
 }
 
 int hfsFindHdDriveLetter() {
-  for (int drive = 3; drive <= 25; ++drive) {  // C: to Y:
+  // A 1.44 MB disk: one sector per cluster, and about 2,880 clusters.
+  constexpr uint32_t MIN_CLUSTERS = 2561, MAX_CLUSTERS = 3071;
+  for (int drive = kern::DRIVE_C; drive < kern::DRIVE_COUNT; ++drive) {  // C: to Y:
     kern::DosDiskSpace space{};
     if (kern::dosDiskFreeSpace(drive, &space) != 0) continue;
-    if (space.sectorsPerCluster == 1 && space.totalClusters >= 2561 && space.totalClusters <= 3071)
+    if (space.sectorsPerCluster == 1 && space.totalClusters >= MIN_CLUSTERS && space.totalClusters <= MAX_CLUSTERS)
       return drive - 1;
   }
   return -1;

@@ -6,11 +6,11 @@
 namespace hfs {
 
 Bytes extentsKey(uint8_t forkType, uint32_t fileId, uint16_t startBlock) {
-  Bytes key(8, 0);
+  Bytes key(xkr::SIZE, 0);
   key[0] = EXTENTS_KEY_MAX;
-  key[1] = forkType;
-  putBe32(key.data() + 2, fileId);
-  putBe16(key.data() + 6, startBlock);
+  key[xkr::FORK_TYPE] = forkType;
+  putBe32(key.data() + xkr::FILE_ID, fileId);
+  putBe16(key.data() + xkr::START, startBlock);
   return key;
 }
 

@@ -26,9 +26,9 @@ constexpr uint32_t CATALOG_CLUMP = 64 * BLOCK_SIZE;
 
 void putNode(uint8_t* node, int8_t type, uint8_t height, const std::vector<Bytes>& recs) {
   std::memset(node, 0, NODE_SIZE);
-  node[8] = static_cast<uint8_t>(type);
-  node[9] = height;
-  putBe16(node + 10, static_cast<uint16_t>(recs.size()));
+  node[nd::TYPE] = static_cast<uint8_t>(type);
+  node[nd::HEIGHT] = height;
+  putBe16(node + nd::NUM_RECS, static_cast<uint16_t>(recs.size()));
   size_t pos = NODE_DESCRIPTOR;
   for (size_t i = 0; i < recs.size(); ++i) {
     putBe16(node + NODE_SIZE - 2 * (i + 1), static_cast<uint16_t>(pos));

@@ -44,9 +44,15 @@ inline constexpr uint32_t HFS_ENTRY_SLOT = 96;
 inline constexpr uint32_t HFS_MAX_ENTRIES = 500;
 inline constexpr uint32_t HFS_ENTRY_BUFFER_SIZE = HFS_ENTRY_SLOT * HFS_MAX_ENTRIES;
 
+// Forks are read and written in blocks of this many bytes.
+inline constexpr uint32_t HFS_BLOCK_BYTES = 512;
+// hfsLargestFree answers in whole units of this many bytes.
+inline constexpr uint32_t HFS_FREE_UNIT = 4096;
+
 // Drive types and probe results.
 inline constexpr int HFS_DRIVE_NONE = 0;
 inline constexpr int HFS_DRIVE_144 = 4;  // 4, 5 and 6 are high-density drives
+inline constexpr int HFS_DRIVE_HD_LAST = 6;
 enum : int {
   HFS_PROBE_NO_DISK = 1,
   HFS_PROBE_DOS = 2,

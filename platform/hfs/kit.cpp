@@ -3,6 +3,8 @@
 // at all.
 #include "platform/hfs/kit.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -175,7 +177,7 @@ int openFork(uint32_t fileId, bool rsrc, uint32_t* blocks) {
     return kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
   f.open = true;
   k.reader = std::move(f);
-  if (blocks) *blocks = (k.reader.length + 511) / 512;
+  if (blocks) *blocks = (k.reader.length + HFS_BLOCK_BYTES - 1) / HFS_BLOCK_BYTES;
   return 0;
 }
 
@@ -185,13 +187,13 @@ int readBlock(bool rsrc, void* block, uint32_t* count) {
   ForkReader& f = k.reader;
   if (!block || !f.open || f.rsrc != rsrc) return kitFail(HFS_ERR_FAILED, "no fork is open");
   if (f.pos >= f.length) return kitFail(HFS_ERR_END, "the fork has no more blocks");
-  uint32_t n = f.length - f.pos < 512 ? f.length - f.pos : 512;
+  uint32_t n = std::min(f.length - f.pos, HFS_BLOCK_BYTES);
   uint32_t bs = k.vol.blockSize();
   uint32_t index = f.pos / bs, seen = 0;
   for (const Extent& e : f.extents) {
     if (index < seen + e.count) {
       uint64_t off = k.vol.blockOffset(e.start + (index - seen)) + f.pos % bs;
-      std::memset(block, 0, 512);
+      std::memset(block, 0, HFS_BLOCK_BYTES);
       std::memcpy(block, k.vol.image().data() + off, n);
       f.pos += n;
       if (count) *count = n;
@@ -206,7 +208,7 @@ int writeBlock(ForkWriter& w, const void* block) {
   Kit& k = kit();
   if (!block || !w.open || !k.mounted) return kitFail(HFS_ERR_FAILED, "no new file is open");
   if (w.pos >= w.length) return kitFail(HFS_ERR_END, "the fork is already full");
-  uint32_t n = w.length - w.pos < 512 ? w.length - w.pos : 512;
+  uint32_t n = std::min(w.length - w.pos, HFS_BLOCK_BYTES);
   uint32_t bs = k.vol.blockSize();
   uint64_t off = k.vol.blockOffset(w.run.start + w.pos / bs) + w.pos % bs;
   std::memcpy(k.vol.image().data() + off, block, n);
@@ -297,8 +299,8 @@ uint32_t hfsLargestFree() {
   Kit& k = kit();
   if (!k.mounted) return 0;
   uint64_t bytes = uint64_t{k.vol.largestFreeRun(nullptr)} * k.vol.blockSize();
-  if (bytes > 0xFFFFFFFFu) bytes = 0xFFFFFFFFu;
-  return static_cast<uint32_t>(bytes) / 4096 * 4096;
+  if (bytes > UINT32_MAX) bytes = UINT32_MAX;
+  return static_cast<uint32_t>(bytes) / HFS_FREE_UNIT * HFS_FREE_UNIT;
 }
 
 namespace {
@@ -394,13 +396,13 @@ int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, 
     Volume& v = kit().vol;
     uint32_t bs = v.blockSize();
     uint64_t largest = uint64_t{v.largestFreeRun(nullptr)} * bs;
-    if (largest < uint64_t{dataSize} + rsrcSize + 4096)
+    if (largest < uint64_t{dataSize} + rsrcSize + HFS_FREE_UNIT)
       return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
     uint32_t nd = static_cast<uint32_t>((uint64_t{dataSize} + bs - 1) / bs);
     uint32_t nr = static_cast<uint32_t>((uint64_t{rsrcSize} + bs - 1) / bs);
     uint32_t start = 0;
     if (nd + nr > 0) {
-      if (!v.findFreeRun(nd + nr, &start) || nd > 0xFFFF || nr > 0xFFFF)
+      if (!v.findFreeRun(nd + nr, &start) || nd > UINT16_MAX || nr > UINT16_MAX)
         return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
       v.markBlocks(start, nd + nr, true);
       v.zeroBlocks(start, nd + nr);

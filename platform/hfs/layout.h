@@ -38,6 +38,9 @@ inline constexpr uint32_t CNID_FIRST_USER = 16;
 // B-tree nodes.
 inline constexpr uint32_t NODE_SIZE = 512;
 inline constexpr int NODE_DESCRIPTOR = 14;
+namespace nd {
+inline constexpr int F_LINK = 0, B_LINK = 4, TYPE = 8, HEIGHT = 9, NUM_RECS = 10;
+}
 enum : int8_t { NODE_INDEX = 0, NODE_HEADER = 1, NODE_MAP = 2, NODE_LEAF = -1 };
 // The header record, after the node descriptor.
 namespace bth {
@@ -47,6 +50,10 @@ inline constexpr int DEPTH = 0, ROOT = 2, NRECS = 6, FNODE = 10, LNODE = 14, NOD
 inline constexpr int HEADER_USER_RECORD = 128;
 inline constexpr int HEADER_MAP_RECORD = 256;  // 2,048 nodes
 inline constexpr int CATALOG_KEY_MAX = 37;
+// Catalog keys: length byte, reserved byte, parent id, name length, name.
+namespace ckr {
+inline constexpr int PAR_ID = 2, NAME_LEN = 6, NAME = 7;
+}
 inline constexpr int EXTENTS_KEY_MAX = 7;
 inline constexpr int MAX_TREE_DEPTH = 8;
 
@@ -70,8 +77,12 @@ namespace thd {
 inline constexpr int PAR_ID = 10, NAME = 14;
 }
 
-// Extents overflow keys.
+// Extents overflow keys: length byte, fork type, file id, first block of
+// the fork that the record maps.
 enum : uint8_t { FORK_DATA = 0x00, FORK_RSRC = 0xFF };
+namespace xkr {
+inline constexpr int FORK_TYPE = 1, FILE_ID = 2, START = 6, SIZE = 8;
+}
 inline constexpr int EXTENT_RECORD_SIZE = 12;  // three (start, count) pairs
 
 }  // namespace hfs

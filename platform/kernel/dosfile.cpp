@@ -23,6 +23,9 @@
 namespace kern {
 namespace {
 
+// A DOS date counts years from 1980 in seven bits.
+constexpr int DOS_FIRST_YEAR = 1980, DOS_LAST_YEAR = DOS_FIRST_YEAR + 127;
+
 // DOS handles 0..4 are the standard devices; ours start above them.
 constexpr int FIRST_HANDLE = 5;
 constexpr int MAX_HANDLES = 255;
@@ -50,7 +53,7 @@ int failErrno() {
 // Sharing follows DOS across programs and within one: an exclusive open
 // (or one denying others) holds an exclusive lock, any other a shared one.
 bool takeShareLock(int fd, unsigned mode) {
-  unsigned share = mode & 0x70;
+  unsigned share = mode & DOS_SHARE_MASK;
   int op = (share == DOS_SHARE_DENY_NONE || share == DOS_SHARE_COMPAT) ? LOCK_SH : LOCK_EX;
   return flock(fd, op | LOCK_NB) == 0;
 }
@@ -166,7 +169,7 @@ ssize_t hostWriteAll(int fd, const void* buf, size_t count) {
 
 DosHandle dosOpen(const char* path, unsigned mode) {
   int flags;
-  switch (mode & 3) {
+  switch (mode & DOS_ACCESS_MASK) {
     case DOS_OPEN_READ: flags = O_RDONLY; break;
     case DOS_OPEN_WRITE: flags = O_WRONLY; break;
     case DOS_OPEN_READWRITE: flags = O_RDWR; break;
@@ -220,10 +223,13 @@ int32_t dosSeek(DosHandle h, int32_t offset, int origin) {
   int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
              : origin == DOS_SEEK_END ? SEEK_END : -1;
   if (whence < 0) return failWith(DOSERR_INVALID_FUNCTION);
+  off_t here = lseek(fd, 0, SEEK_CUR);
+  if (here < 0) return failErrno();
   off_t pos = lseek(fd, offset, whence);
-  if (pos < 0) return failErrno();
-  if (pos > INT32_MAX) {
-    lseek(fd, 0, SEEK_SET);
+  if (pos < 0 || pos > INT32_MAX) {
+    // A DOS position is 32-bit and never before the start: the seek is
+    // refused and the file stays where it was.
+    lseek(fd, here, SEEK_SET);
     return failWith(DOSERR_INVALID_FUNCTION);
   }
   return static_cast<int32_t>(pos);
@@ -391,7 +397,7 @@ int dosFindFirst(const char* pattern, unsigned attrMask, DosFindData* found) {
       return -1;
     }
     bool isRoot = false;
-    for (int drive = 1; drive <= 26; ++drive)
+    for (int drive = 1; drive <= DRIVE_COUNT; ++drive)
       if (driveRoot(drive) == hostDir) isRoot = true;
     while (dirent* e = readdir(dir)) {
       std::string name = e->d_name;
@@ -439,18 +445,20 @@ int dosDiskFreeSpace(int drive, DosDiskSpace* out) {
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
   uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * unit;
   uint64_t avail = static_cast<uint64_t>(vfs.f_bavail) * unit;
-  // Old programs multiply these in 32 bits: above 2 GB report 2 GB, as DOS did.
+  // Old programs multiply these in 32 bits: above 2 GB report 2 GB, as DOS
+  // did, in its largest clusters.
   constexpr uint64_t LIMIT = 0x7FFF8000u;
-  if (total <= LIMIT && unit >= 512 && unit % 512 == 0) {
-    out->bytesPerSector = 512;
-    out->sectorsPerCluster = static_cast<uint32_t>(unit / 512);
+  constexpr uint32_t SECTOR = 512, BIG_CLUSTER_SECTORS = 64;
+  out->bytesPerSector = SECTOR;
+  if (total <= LIMIT && unit >= SECTOR && unit % SECTOR == 0) {
+    out->sectorsPerCluster = static_cast<uint32_t>(unit / SECTOR);
     out->totalClusters = static_cast<uint32_t>(vfs.f_blocks);
     out->freeClusters = static_cast<uint32_t>(vfs.f_bavail);
   } else {
-    out->bytesPerSector = 512;
-    out->sectorsPerCluster = 64;
-    out->totalClusters = static_cast<uint32_t>(std::min<uint64_t>(total, LIMIT) / 32768);
-    out->freeClusters = static_cast<uint32_t>(std::min<uint64_t>(avail, LIMIT) / 32768);
+    constexpr uint64_t cluster = uint64_t{SECTOR} * BIG_CLUSTER_SECTORS;
+    out->sectorsPerCluster = BIG_CLUSTER_SECTORS;
+    out->totalClusters = static_cast<uint32_t>(std::min<uint64_t>(total, LIMIT) / cluster);
+    out->freeClusters = static_cast<uint32_t>(std::min<uint64_t>(avail, LIMIT) / cluster);
   }
   return 0;
 }
@@ -460,19 +468,19 @@ void dosTimeFromHost(int64_t unixTime, uint16_t* date, uint16_t* time) {
   struct tm tm{};
   localtime_r(&t, &tm);
   int year = tm.tm_year + 1900;
-  if (year < 1980) {
+  if (year < DOS_FIRST_YEAR) {
     *date = (1 << 5) | 1;  // 1 January 1980, the first day DOS can tell
     *time = 0;
     return;
   }
-  if (year > 2107) year = 2107;
-  *date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  if (year > DOS_LAST_YEAR) year = DOS_LAST_YEAR;
+  *date = static_cast<uint16_t>(((year - DOS_FIRST_YEAR) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
   *time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
 int64_t dosTimeToHost(uint16_t date, uint16_t time) {
   struct tm tm{};
-  tm.tm_year = (date >> 9) + 80;
+  tm.tm_year = (date >> 9) + DOS_FIRST_YEAR - 1900;
   tm.tm_mon = ((date >> 5) & 0x0F) - 1;
   tm.tm_mday = date & 0x1F;
   tm.tm_hour = time >> 11;

@@ -18,6 +18,8 @@ enum : unsigned {
   DOS_SHARE_DENY_WRITE = 0x20,
   DOS_SHARE_DENY_READ = 0x30,
   DOS_SHARE_DENY_NONE = 0x40,
+  DOS_ACCESS_MASK = 0x03,
+  DOS_SHARE_MASK = 0x70,
 };
 
 enum DosSeek : int { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
@@ -41,7 +43,9 @@ DosHandle dosCreateNew(const char* path);
 // (disk full) returns the count stored and sets DOSERR_DISK_FULL.
 int32_t dosRead(DosHandle h, void* buf, uint32_t count);
 int32_t dosWrite(DosHandle h, const void* buf, uint32_t count);
-int32_t dosSeek(DosHandle h, int32_t offset, int origin);  // new position or -1
+// The new position, or -1 with the position unchanged when the origin is
+// unknown or the target lies before the start or past 2 GB.
+int32_t dosSeek(DosHandle h, int32_t offset, int origin);
 int dosClose(DosHandle h);                                 // 0 or -1
 // Size of an open file without moving its position; -1 on failure.
 int32_t dosFileLength(DosHandle h);

@@ -17,12 +17,14 @@
 namespace kern {
 namespace {
 
+constexpr size_t VOLUME_LABEL_MAX = 11;
+
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 int driveOfHost(const std::string& host, size_t* rootLength) {
   int best = -1;
   size_t bestLength = 0;
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < DRIVE_COUNT; ++i) {
     const std::string& root = settingDriveRoot(i);
     if (root.empty()) continue;
     size_t len = root == "/" ? 0 : root.size();
@@ -162,7 +164,7 @@ bool copyPath(char* out, size_t outSize, const std::string& path) {
 }
 
 int driveType(int drive) {
-  if (drive < 1 || drive > 26) return DRIVE_NONE;
+  if (drive < 1 || drive > DRIVE_COUNT) return DRIVE_NONE;
   if (settingDriveIsFloppy(drive - 1)) return DRIVE_REMOVABLE;
   const std::string& root = settingDriveRoot(drive - 1);
   if (root.empty()) return DRIVE_NONE;
@@ -185,14 +187,14 @@ std::string volumeLabel(int drive) {
   std::string base = root.substr(root.rfind('/') + 1);
   std::string label;
   for (char c : base) {
-    if (label.size() == 11) break;
+    if (label.size() == VOLUME_LABEL_MAX) break;
     label += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return label;
 }
 
 std::string driveRoot(int drive) {
-  if (drive < 1 || drive > 26) return {};
+  if (drive < 1 || drive > DRIVE_COUNT) return {};
   return settingDriveRoot(drive - 1);
 }
 
@@ -200,11 +202,12 @@ int currentDrive() {
   size_t rootLength;
   int drive = driveOfHost(hostCwd(), &rootLength);
   if (drive >= 0) return drive + 1;
-  for (int i = 2; i < 26; ++i)
+  // Else the first hard disk mapped, then a floppy drive.
+  for (int i = DRIVE_C - 1; i < DRIVE_COUNT; ++i)
     if (!settingDriveRoot(i).empty()) return i + 1;
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < DRIVE_C - 1; ++i)
     if (!settingDriveRoot(i).empty()) return i + 1;
-  return 3;
+  return DRIVE_C;
 }
 
 std::string currentDirectory() {

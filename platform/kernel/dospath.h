@@ -6,6 +6,9 @@
 namespace kern {
 
 inline constexpr int DOS_MAX_PATH = 260;  // longest DOS path the kernel takes
+// Drive letters A: to Z: (drive numbers 1 to 26, drive indexes 0 to 25).
+inline constexpr int DRIVE_COUNT = 26;
+inline constexpr int DRIVE_C = 3;  // the first hard disk, as a drive number
 
 enum DriveType : int { DRIVE_NONE = 0, DRIVE_REMOVABLE = 2, DRIVE_FIXED = 3, DRIVE_REMOTE = 4 };
 

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/dospath.h"
+
 namespace kern {
 namespace {
 
 struct Settings {
-  std::array<std::string, 26> driveRoots;
-  std::array<bool, 26> driveIsFloppy{};
+  std::array<std::string, DRIVE_COUNT> driveRoots;
+  std::array<bool, DRIVE_COUNT> driveIsFloppy{};
   std::array<std::string, FLOPPY_UNITS> floppyDevices;
   std::string windowsDir;
   bool windowsDirMade = false;
@@ -91,7 +93,7 @@ bool covered(const Settings& s, const std::string& dir) {
 // drive of its own, from Z: downwards.
 void coverWithDrive(Settings& s, const std::string& dir) {
   if (dir.empty() || covered(s, dir)) return;
-  for (int i = 25; i >= 3; --i) {
+  for (int i = DRIVE_COUNT - 1; i >= DRIVE_C; --i) {
     if (s.driveRoots[i].empty()) {
       s.driveRoots[i] = dir;
       return;
@@ -102,7 +104,7 @@ void coverWithDrive(Settings& s, const std::string& dir) {
 Settings load() {
   Settings s;
   std::string drives = envOr("KALVEX_DRIVES", "C=/");
-  parseLetterList("KALVEX_DRIVES", drives, 26, [&](int i, const std::string& p) {
+  parseLetterList("KALVEX_DRIVES", drives, DRIVE_COUNT, [&](int i, const std::string& p) {
     s.driveRoots[i] = normaliseDir(p);
   });
   parseLetterList("KALVEX_FLOPPY", envOr("KALVEX_FLOPPY", ""), FLOPPY_UNITS,
@@ -151,12 +153,12 @@ Settings& settings() {
 
 const std::string& settingDriveRoot(int driveIndex) {
   static const std::string none;
-  if (driveIndex < 0 || driveIndex >= 26) return none;
+  if (driveIndex < 0 || driveIndex >= DRIVE_COUNT) return none;
   return settings().driveRoots[driveIndex];
 }
 
 bool settingDriveIsFloppy(int driveIndex) {
-  return driveIndex >= 0 && driveIndex < 26 && settings().driveIsFloppy[driveIndex];
+  return driveIndex >= 0 && driveIndex < DRIVE_COUNT && settings().driveIsFloppy[driveIndex];
 }
 
 const std::string& settingFloppyDevice(int unit) {

@@ -14,9 +14,10 @@
 namespace kvstg {
 
 Status checkMode(uint32_t mode, bool creating) {
-  const uint32_t known = 0x3 | 0x70 | MODE_CREATE;
+  const uint32_t known = MODE_ACCESS_MASK | MODE_SHARE_MASK | MODE_CREATE;
   if (mode & ~known) return STATUS_INVALID_FLAG;
-  if ((mode & 3) == 3 || (mode & 0x70) > MODE_SHARE_DENY_NONE) return STATUS_INVALID_FLAG;
+  if ((mode & MODE_ACCESS_MASK) == MODE_ACCESS_MASK || (mode & MODE_SHARE_MASK) > MODE_SHARE_DENY_NONE)
+    return STATUS_INVALID_FLAG;
   if ((mode & MODE_CREATE) && !creating) return STATUS_INVALID_FLAG;
   return STATUS_OK;
 }

@@ -15,8 +15,8 @@ namespace kvstg {
 
 // Checks a mode; creation is allowed only where asked.
 Status checkMode(uint32_t mode, bool creating);
-inline bool modeReads(uint32_t mode) { return (mode & 3) != MODE_WRITE; }
-inline bool modeWrites(uint32_t mode) { return (mode & 3) != MODE_READ; }
+inline bool modeReads(uint32_t mode) { return (mode & MODE_ACCESS_MASK) != MODE_WRITE; }
+inline bool modeWrites(uint32_t mode) { return (mode & MODE_ACCESS_MASK) != MODE_READ; }
 
 class Document {
  public:

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/kernel/hostio.h"
+#include "platform/storage/storage.h"
 
 namespace kvstg {
 
@@ -62,9 +63,9 @@ Status HostFile::open(const std::string& path, bool forWrite, uint32_t shareMode
     ::close(fd);
     return STATUS_ACCESS_DENIED;
   }
-  unsigned share = shareMode & 0x70;
-  bool exclusive = forWrite || share == 0x10 || share == 0x30;
-  if (exclusive || share != 0x40) {
+  unsigned share = shareMode & MODE_SHARE_MASK;
+  bool exclusive = forWrite || share == MODE_SHARE_EXCLUSIVE || share == MODE_SHARE_DENY_READ;
+  if (exclusive || share != MODE_SHARE_DENY_NONE) {
     if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
       ::close(fd);
       return STATUS_SHARE_VIOLATION;

@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t SECTOR = 1u << SECTOR_SHIFT_3;
 constexpr uint32_t PER_SECTOR = SECTOR / 4;  // table entries in a sector
 constexpr uint32_t ENTRIES_PER_SECTOR = SECTOR / DIR_ENTRY_SIZE;
+constexpr size_t COPY_CHUNK = 1 << 16;  // stream bytes fetched at a time
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
 
@@ -35,7 +36,7 @@ class Output {
     }
   }
   void zeros(size_t n) {
-    static const uint8_t zero[512] = {};
+    static const uint8_t zero[SECTOR] = {};
     while (n > 0) {
       size_t k = std::min(n, sizeof zero);
       put(zero, k);
@@ -121,71 +122,91 @@ void chainRun(std::vector<uint32_t>& table, uint64_t first, uint64_t count) {
     table[first + i] = i + 1 < count ? static_cast<uint32_t>(first + i + 1) : END_OF_CHAIN;
 }
 
-}  // namespace
+bool hasContent(const Node& n) { return !n.isStorage() && n.size != 0; }
 
-Status writeImage(int fd, const Node& root, const FetchBytes& fetch) {
-  const std::vector<DirRecord> dir = layoutDirectory(root);
-
-  // Where every stream goes: small ones in the mini stream, in directory
-  // order, the others after it in whole sectors.
-  std::vector<Placement> place(dir.size());
+// Where every stream goes: small ones in the mini stream, in directory
+// order, the others after it in whole sectors (numbered from the first
+// data sector until the layout is known).
+struct Placements {
+  std::vector<Placement> place;
   uint64_t miniSectors = 0, dataSectors = 0;
+};
+
+Status placeStreams(const std::vector<DirRecord>& dir, Placements* out) {
+  out->place.assign(dir.size(), Placement{});
   for (size_t i = 0; i < dir.size(); ++i) {
     const Node& n = *dir[i].node;
-    if (n.isStorage() || n.size == 0) continue;
+    if (!hasContent(n)) continue;
     if (n.size > MAX_STREAM_SIZE) return STATUS_TOO_LARGE;
     if (n.inMini()) {
-      place[i] = {static_cast<uint32_t>(miniSectors), true};
-      miniSectors += ceilDiv(n.size, MINI_SECTOR_SIZE);
+      out->place[i] = {static_cast<uint32_t>(out->miniSectors), true};
+      out->miniSectors += ceilDiv(n.size, MINI_SECTOR_SIZE);
     } else {
-      place[i] = {static_cast<uint32_t>(dataSectors), false};  // relative for now
-      dataSectors += ceilDiv(n.size, SECTOR);
+      out->place[i] = {static_cast<uint32_t>(out->dataSectors), false};
+      out->dataSectors += ceilDiv(n.size, SECTOR);
     }
   }
-  const uint64_t miniBytes = miniSectors * MINI_SECTOR_SIZE;
-  const uint64_t miniStreamSectors = ceilDiv(miniBytes, SECTOR);
-  const uint64_t miniFatSectors = ceilDiv(miniSectors, PER_SECTOR);
-  const uint64_t dirSectors = ceilDiv(dir.size(), ENTRIES_PER_SECTOR);
-  const uint64_t otherSectors = dirSectors + miniFatSectors + miniStreamSectors + dataSectors;
+  return STATUS_OK;
+}
 
+// The file's regions in sector order: allocation table, its extension,
+// directory, mini table, mini stream, large streams.
+struct Layout {
+  uint64_t miniBytes, miniStreamSectors, miniFatSectors, dirSectors, fatSectors, difatSectors;
+  uint64_t difatFirst, dirFirst, miniFatFirst, miniStreamFirst, dataFirst, totalSectors;
+};
+
+Layout planLayout(const Placements& p, size_t dirEntries) {
+  Layout l{};
+  l.miniBytes = p.miniSectors * MINI_SECTOR_SIZE;
+  l.miniStreamSectors = ceilDiv(l.miniBytes, SECTOR);
+  l.miniFatSectors = ceilDiv(p.miniSectors, PER_SECTOR);
+  l.dirSectors = ceilDiv(dirEntries, ENTRIES_PER_SECTOR);
+  const uint64_t otherSectors = l.dirSectors + l.miniFatSectors + l.miniStreamSectors + p.dataSectors;
   // The table must also number its own sectors and those of its extension.
-  uint64_t fatSectors = 1, difatSectors = 0;
+  l.fatSectors = 1;
   for (;;) {
-    difatSectors = fatSectors > HEADER_DIFAT_ENTRIES
-                       ? ceilDiv(fatSectors - HEADER_DIFAT_ENTRIES, PER_SECTOR - 1)
-                       : 0;
-    uint64_t total = otherSectors + fatSectors + difatSectors;
-    if (fatSectors * PER_SECTOR >= total) break;
-    fatSectors = ceilDiv(total, PER_SECTOR);
+    l.difatSectors = l.fatSectors > HEADER_DIFAT_ENTRIES
+                         ? ceilDiv(l.fatSectors - HEADER_DIFAT_ENTRIES, PER_SECTOR - 1)
+                         : 0;
+    uint64_t total = otherSectors + l.fatSectors + l.difatSectors;
+    if (l.fatSectors * PER_SECTOR >= total) break;
+    l.fatSectors = ceilDiv(total, PER_SECTOR);
   }
-  const uint64_t totalSectors = otherSectors + fatSectors + difatSectors;
-  if (totalSectors > MAX_REGULAR_SECTOR) return STATUS_TOO_LARGE;
+  l.totalSectors = otherSectors + l.fatSectors + l.difatSectors;
+  l.difatFirst = l.fatSectors;
+  l.dirFirst = l.difatFirst + l.difatSectors;
+  l.miniFatFirst = l.dirFirst + l.dirSectors;
+  l.miniStreamFirst = l.miniFatFirst + l.miniFatSectors;
+  l.dataFirst = l.miniStreamFirst + l.miniStreamSectors;
+  return l;
+}
 
-  const uint64_t difatFirst = fatSectors;
-  const uint64_t dirFirst = difatFirst + difatSectors;
-  const uint64_t miniFatFirst = dirFirst + dirSectors;
-  const uint64_t miniStreamFirst = miniFatFirst + miniFatSectors;
-  const uint64_t dataFirst = miniStreamFirst + miniStreamSectors;
-
-  std::vector<uint32_t> fat(fatSectors * PER_SECTOR, FREE_SECTOR);
-  for (uint64_t i = 0; i < fatSectors; ++i) fat[i] = FAT_SECTOR;
-  for (uint64_t i = 0; i < difatSectors; ++i) fat[difatFirst + i] = DIFAT_SECTOR;
-  chainRun(fat, dirFirst, dirSectors);
-  chainRun(fat, miniFatFirst, miniFatSectors);
-  chainRun(fat, miniStreamFirst, miniStreamSectors);
-  std::vector<uint32_t> miniFat(miniFatSectors * PER_SECTOR, FREE_SECTOR);
+// The allocation table and the mini table; large streams get their final
+// first sectors.
+void chainEverything(const Layout& l, const std::vector<DirRecord>& dir, Placements& p,
+                     std::vector<uint32_t>* fat, std::vector<uint32_t>* miniFat) {
+  fat->assign(l.fatSectors * PER_SECTOR, FREE_SECTOR);
+  for (uint64_t i = 0; i < l.fatSectors; ++i) (*fat)[i] = FAT_SECTOR;
+  for (uint64_t i = 0; i < l.difatSectors; ++i) (*fat)[l.difatFirst + i] = DIFAT_SECTOR;
+  chainRun(*fat, l.dirFirst, l.dirSectors);
+  chainRun(*fat, l.miniFatFirst, l.miniFatSectors);
+  chainRun(*fat, l.miniStreamFirst, l.miniStreamSectors);
+  miniFat->assign(l.miniFatSectors * PER_SECTOR, FREE_SECTOR);
   for (size_t i = 0; i < dir.size(); ++i) {
     const Node& n = *dir[i].node;
-    if (n.isStorage() || n.size == 0) continue;
-    if (place[i].mini) {
-      chainRun(miniFat, place[i].start, ceilDiv(n.size, MINI_SECTOR_SIZE));
+    if (!hasContent(n)) continue;
+    Placement& at = p.place[i];
+    if (at.mini) {
+      chainRun(*miniFat, at.start, ceilDiv(n.size, MINI_SECTOR_SIZE));
     } else {
-      place[i].start = static_cast<uint32_t>(dataFirst + place[i].start);
-      chainRun(fat, place[i].start, ceilDiv(n.size, SECTOR));
+      at.start = static_cast<uint32_t>(l.dataFirst + at.start);
+      chainRun(*fat, at.start, ceilDiv(n.size, SECTOR));
     }
   }
+}
 
-  Output out(fd);
+void writeHeader(Output& out, const Layout& l) {
   uint8_t header[HEADER_SIZE] = {};
   std::memcpy(header + HDR_SIGNATURE, SIGNATURE, sizeof SIGNATURE);
   putLe16(header + HDR_MINOR_VERSION, MINOR_VERSION);
@@ -193,57 +214,78 @@ Status writeImage(int fd, const Node& root, const FetchBytes& fetch) {
   putLe16(header + HDR_BYTE_ORDER, BYTE_ORDER_MARK);
   putLe16(header + HDR_SECTOR_SHIFT, SECTOR_SHIFT_3);
   putLe16(header + HDR_MINI_SECTOR_SHIFT, MINI_SECTOR_SHIFT);
-  putLe32(header + HDR_FAT_SECTOR_COUNT, static_cast<uint32_t>(fatSectors));
-  putLe32(header + HDR_FIRST_DIR_SECTOR, static_cast<uint32_t>(dirFirst));
+  putLe32(header + HDR_FAT_SECTOR_COUNT, static_cast<uint32_t>(l.fatSectors));
+  putLe32(header + HDR_FIRST_DIR_SECTOR, static_cast<uint32_t>(l.dirFirst));
   putLe32(header + HDR_MINI_CUTOFF, MINI_STREAM_CUTOFF);
   putLe32(header + HDR_FIRST_MINIFAT_SECTOR,
-        miniFatSectors ? static_cast<uint32_t>(miniFatFirst) : END_OF_CHAIN);
-  putLe32(header + HDR_MINIFAT_SECTOR_COUNT, static_cast<uint32_t>(miniFatSectors));
-  putLe32(header + HDR_FIRST_DIFAT_SECTOR, difatSectors ? static_cast<uint32_t>(difatFirst) : END_OF_CHAIN);
-  putLe32(header + HDR_DIFAT_SECTOR_COUNT, static_cast<uint32_t>(difatSectors));
+          l.miniFatSectors ? static_cast<uint32_t>(l.miniFatFirst) : END_OF_CHAIN);
+  putLe32(header + HDR_MINIFAT_SECTOR_COUNT, static_cast<uint32_t>(l.miniFatSectors));
+  putLe32(header + HDR_FIRST_DIFAT_SECTOR, l.difatSectors ? static_cast<uint32_t>(l.difatFirst) : END_OF_CHAIN);
+  putLe32(header + HDR_DIFAT_SECTOR_COUNT, static_cast<uint32_t>(l.difatSectors));
   for (uint32_t i = 0; i < HEADER_DIFAT_ENTRIES; ++i)
-    putLe32(header + HDR_DIFAT + 4 * i, i < fatSectors ? i : FREE_SECTOR);
+    putLe32(header + HDR_DIFAT + 4 * i, i < l.fatSectors ? i : FREE_SECTOR);
   out.put(header, sizeof header);
+}
 
+void writeTables(Output& out, const Layout& l, const std::vector<uint32_t>& fat) {
   for (uint32_t v : fat) out.put32(v);
   // Extension sectors: the table's sector numbers past the header's 109,
   // then the next extension sector.
   uint64_t listed = HEADER_DIFAT_ENTRIES;
-  for (uint64_t d = 0; d < difatSectors; ++d) {
+  for (uint64_t d = 0; d < l.difatSectors; ++d) {
     for (uint32_t k = 0; k < PER_SECTOR - 1; ++k, ++listed)
-      out.put32(listed < fatSectors ? static_cast<uint32_t>(listed) : FREE_SECTOR);
-    out.put32(d + 1 < difatSectors ? static_cast<uint32_t>(difatFirst + d + 1) : END_OF_CHAIN);
+      out.put32(listed < l.fatSectors ? static_cast<uint32_t>(listed) : FREE_SECTOR);
+    out.put32(d + 1 < l.difatSectors ? static_cast<uint32_t>(l.difatFirst + d + 1) : END_OF_CHAIN);
   }
+}
 
+void writeDirectory(Output& out, const Layout& l, const std::vector<DirRecord>& dir, const Placements& p) {
   for (size_t i = 0; i < dir.size(); ++i) {
     const Node& n = *dir[i].node;
     if (n.type == ELEMENT_ROOT)
-      directoryEntry(out, dir[i], miniStreamSectors ? static_cast<uint32_t>(miniStreamFirst) : END_OF_CHAIN,
-                     miniBytes);
+      directoryEntry(out, dir[i], l.miniStreamSectors ? static_cast<uint32_t>(l.miniStreamFirst) : END_OF_CHAIN,
+                     l.miniBytes);
     else if (n.isStorage())
       directoryEntry(out, dir[i], 0, 0);
     else
-      directoryEntry(out, dir[i], place[i].start, n.size);
+      directoryEntry(out, dir[i], p.place[i].start, n.size);
   }
-  for (size_t i = dir.size(); i < dirSectors * ENTRIES_PER_SECTOR; ++i) unusedEntry(out);
+  for (size_t i = dir.size(); i < l.dirSectors * ENTRIES_PER_SECTOR; ++i) unusedEntry(out);
+}
 
+// The contents of the small streams (mini) or the large ones, each padded
+// to its whole sectors.
+void writeStreams(Output& out, const std::vector<DirRecord>& dir, const Placements& p, bool mini,
+                  const FetchBytes& fetch, std::vector<uint8_t>& chunk) {
+  const uint64_t unit = mini ? MINI_SECTOR_SIZE : SECTOR;
+  for (size_t i = 0; i < dir.size(); ++i) {
+    const Node& n = *dir[i].node;
+    if (!hasContent(n) || p.place[i].mini != mini) continue;
+    streamContent(out, n, fetch, chunk);
+    out.zeros(static_cast<size_t>(ceilDiv(n.size, unit) * unit - n.size));
+  }
+}
+
+}  // namespace
+
+Status writeImage(int fd, const Node& root, const FetchBytes& fetch) {
+  const std::vector<DirRecord> dir = layoutDirectory(root);
+  Placements p;
+  if (Status s = placeStreams(dir, &p); failed(s)) return s;
+  const Layout l = planLayout(p, dir.size());
+  if (l.totalSectors > MAX_REGULAR_SECTOR) return STATUS_TOO_LARGE;
+  std::vector<uint32_t> fat, miniFat;
+  chainEverything(l, dir, p, &fat, &miniFat);
+
+  Output out(fd);
+  writeHeader(out, l);
+  writeTables(out, l, fat);
+  writeDirectory(out, l, dir, p);
   for (uint32_t v : miniFat) out.put32(v);
-
-  std::vector<uint8_t> chunk(1 << 16);
-  for (size_t i = 0; i < dir.size(); ++i) {
-    const Node& n = *dir[i].node;
-    if (n.isStorage() || n.size == 0 || !place[i].mini) continue;
-    streamContent(out, n, fetch, chunk);
-    out.zeros(static_cast<size_t>(ceilDiv(n.size, MINI_SECTOR_SIZE) * MINI_SECTOR_SIZE - n.size));
-  }
-  out.zeros(static_cast<size_t>(miniStreamSectors * SECTOR - miniBytes));
-
-  for (size_t i = 0; i < dir.size(); ++i) {
-    const Node& n = *dir[i].node;
-    if (n.isStorage() || n.size == 0 || place[i].mini) continue;
-    streamContent(out, n, fetch, chunk);
-    out.zeros(static_cast<size_t>(ceilDiv(n.size, SECTOR) * SECTOR - n.size));
-  }
+  std::vector<uint8_t> chunk(COPY_CHUNK);
+  writeStreams(out, dir, p, true, fetch, chunk);
+  out.zeros(static_cast<size_t>(l.miniStreamSectors * SECTOR - l.miniBytes));
+  writeStreams(out, dir, p, false, fetch, chunk);
   return out.finish();
 }
 

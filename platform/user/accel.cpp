@@ -11,15 +11,9 @@ Accel loadAccelerators(ResName name) {
   const std::vector<AccelResource>* r = findAccelResource(name);
   if (!r || !started()) return 0;
   UserState& s = st();
-  for (int tries = 0; tries < 0x10000; ++tries) {
-    uint16_t h = s.nextAccel++;
-    if (s.nextAccel == 0) s.nextAccel = 1;
-    if (h && !s.accels.count(h)) {
-      s.accels[h] = *r;
-      return h;
-    }
-  }
-  return 0;
+  Accel h = freeHandle(&s.nextAccel, FIRST_HANDLE, s.accels);
+  if (h) s.accels[h] = *r;
+  return h;
 }
 
 bool translateAccelerator(Wnd wnd, Accel table, const Msg* msg) {
@@ -39,7 +33,7 @@ bool translateAccelerator(Wnd wnd, Accel table, const Msg* msg) {
       if (bool(a.flags & FSHIFT) != shift || bool(a.flags & FCONTROL) != ctrl || bool(a.flags & FALT) != alt)
         continue;
     } else {
-      if (!charMsg || a.key != (msg->wParam & 0xFF) || bool(a.flags & FALT) != alt) continue;
+      if (!charMsg || a.key != charOf(msg->wParam) || bool(a.flags & FALT) != alt) continue;
     }
     // A greyed menu item's command does not go.
     if (w->menu) {

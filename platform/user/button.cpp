@@ -13,7 +13,7 @@ struct ButtonControl : ControlState {
   bool tracking = false;
 };
 
-ButtonControl* buttonOf(Window* w) { return w ? dynamic_cast<ButtonControl*>(w->control.get()) : nullptr; }
+ButtonControl* buttonOf(Window* w) { return controlOf<ButtonControl>(w); }
 uint32_t kindOf(const Window* w) { return w->style & BS_TYPEMASK; }
 bool isCheck(uint32_t k) {
   return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
@@ -174,115 +174,129 @@ void setPushed(Window* w, bool pushed) {
     invalidateAll(w, false);
 }
 
+void paintButton(Window* w, ButtonControl* b) {
+  uint32_t k = kindOf(w);
+  if (k == BS_OWNERDRAW)
+    ownerDraw(w, ODA_DRAWENTIRE);
+  else if (k == BS_GROUPBOX)
+    paintGroup(w);
+  else if (isCheck(k) || isRadio(k))
+    paintCheck(w, b);
+  else
+    paintPush(w, b);
+}
+
+LResult dialogCode(uint32_t k) {
+  if (k == BS_GROUPBOX) return DLGC_STATIC;
+  if (isRadio(k)) return DLGC_RADIOBUTTON | DLGC_BUTTON;
+  if (isCheck(k)) return DLGC_BUTTON;
+  if (k == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+  return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+}
+
+// Losing the focus lets a held button go without a click.
+LResult onFocus(Wnd wnd, Window* w, ButtonControl* b, bool gained) {
+  if (!gained) {
+    b->tracking = false;
+    setPushed(w, false);
+  }
+  if ((w = win(wnd))) {
+    if (kindOf(w) == BS_OWNERDRAW)
+      ownerDraw(w, ODA_FOCUS);
+    else
+      invalidateAll(w, false);
+  }
+  return 0;
+}
+
+LResult onSetCheck(Window* w, ButtonControl* b, WParam state) {
+  uint32_t k = kindOf(w);
+  if (!isCheck(k) && !isRadio(k)) return 0;
+  unsigned v = static_cast<unsigned>(state);
+  b->check = (k == BS_3STATE || k == BS_AUTO3STATE) ? v % 3 : (v ? BST_CHECKED : BST_UNCHECKED);
+  invalidateAll(w, false);
+  return 0;
+}
+
+LResult onSetStyle(Window* w, WParam style, LParam redraw) {
+  w->style = (w->style & ~BS_TYPEMASK) | (static_cast<uint32_t>(style) & BS_TYPEMASK);
+  if (redraw) invalidateAll(w, false);
+  return 0;
+}
+
+// Space pushes the button down and clicks it when let go.
+LResult onKeyUp(Wnd wnd, Window* w, ButtonControl* b, WParam vk) {
+  if (vk != VK_SPACE || !b->pushed) return 0;
+  setPushed(w, false);
+  if ((w = win(wnd))) click(w);
+  return 0;
+}
+
+LResult onButtonDown(Wnd wnd, Window* w, ButtonControl* b) {
+  if (kindOf(w) == BS_GROUPBOX) return 0;
+  setFocus(wnd);
+  if (!(w = win(wnd))) return 0;
+  b->tracking = true;
+  setCapture(wnd);
+  setPushed(w, true);
+  return 0;
+}
+
+// While the mouse holds the button it shows pushed only with the mouse on it.
+LResult onMouseMove(Wnd wnd, Window* w, ButtonControl* b, LParam lParam) {
+  if (!b->tracking) return 0;
+  Rect r;
+  getClientRect(wnd, &r);
+  setPushed(w, r.contains(Point{loShort(lParam), hiShort(lParam)}));
+  return 0;
+}
+
+// Let go on the button, the mouse clicks it.
+LResult onButtonUp(Wnd wnd, Window* w, ButtonControl* b) {
+  if (!b->tracking) return 0;
+  b->tracking = false;
+  releaseCapture();
+  bool was = b->pushed;
+  setPushed(w, false);
+  if (was && (w = win(wnd))) click(w);
+  return 0;
+}
+
 LResult buttonProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   Window* w = win(wnd);
   if (!w) return 0;
+  if (msg == WM_CREATE) {
+    w->control = std::make_unique<ButtonControl>();
+    return 0;
+  }
   ButtonControl* b = buttonOf(w);
-  uint32_t k = kindOf(w);
+  if (!b) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE:
-      w->control = std::make_unique<ButtonControl>();
-      return 0;
-    case WM_PAINT: {
-      PaintStruct ps;
-      beginPaint(wnd, &ps);
-      endPaint(wnd, &ps);
-      if (!(w = win(wnd)) || !b) return 0;
-      if (k == BS_OWNERDRAW)
-        ownerDraw(w, ODA_DRAWENTIRE);
-      else if (k == BS_GROUPBOX)
-        paintGroup(w);
-      else if (isCheck(k) || isRadio(k))
-        paintCheck(w, b);
-      else
-        paintPush(w, b);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_GETDLGCODE:
-      if (k == BS_GROUPBOX) return DLGC_STATIC;
-      if (isRadio(k)) return DLGC_RADIOBUTTON | DLGC_BUTTON;
-      if (isCheck(k)) return DLGC_BUTTON;
-      if (k == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case WM_PAINT: return paintControl<ButtonControl>(wnd, paintButton);
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return dialogCode(kindOf(w));
     case WM_SETTEXT:
       defWindowProc(wnd, msg, wParam, lParam);
       invalidateAll(w, true);
       return 1;
-    case WM_ENABLE:
-      invalidateAll(w, true);
-      return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      if (msg == WM_KILLFOCUS && b) {
-        b->tracking = false;
-        setPushed(w, false);
-      }
-      if ((w = win(wnd))) {
-        if (k == BS_OWNERDRAW)
-          ownerDraw(w, ODA_FOCUS);
-        else
-          invalidateAll(w, false);
-      }
-      return 0;
-    case BM_GETCHECK:
-      return b ? b->check : 0;
-    case BM_SETCHECK:
-      if (b && (isCheck(k) || isRadio(k))) {
-        unsigned v = static_cast<unsigned>(wParam);
-        b->check = (k == BS_3STATE || k == BS_AUTO3STATE) ? v % 3 : (v ? BST_CHECKED : BST_UNCHECKED);
-        invalidateAll(w, false);
-      }
-      return 0;
-    case BM_GETSTATE:
-      return b ? (b->check | (b->pushed ? BST_PUSHED : 0) | (st().focus == wnd ? BST_FOCUS : 0)) : 0;
-    case BM_SETSTATE:
-      setPushed(w, wParam != 0);
-      return 0;
-    case BM_SETSTYLE:
-      w->style = (w->style & ~BS_TYPEMASK) | (static_cast<uint32_t>(wParam) & BS_TYPEMASK);
-      if (lParam) invalidateAll(w, false);
-      return 0;
-    case BM_CLICK:
-      click(w);
-      return 0;
+    case WM_ENABLE: invalidateAll(w, true); return 0;
+    case WM_SETFOCUS: return onFocus(wnd, w, b, true);
+    case WM_KILLFOCUS: return onFocus(wnd, w, b, false);
+    case BM_GETCHECK: return b->check;
+    case BM_SETCHECK: return onSetCheck(w, b, wParam);
+    case BM_GETSTATE: return b->check | (b->pushed ? BST_PUSHED : 0) | (st().focus == wnd ? BST_FOCUS : 0);
+    case BM_SETSTATE: setPushed(w, wParam != 0); return 0;
+    case BM_SETSTYLE: return onSetStyle(w, wParam, lParam);
+    case BM_CLICK: click(w); return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && k != BS_GROUPBOX) setPushed(w, true);
+      if (wParam == VK_SPACE && kindOf(w) != BS_GROUPBOX) setPushed(w, true);
       return 0;
-    case WM_KEYUP:
-      if (wParam == VK_SPACE && b && b->pushed) {
-        setPushed(w, false);
-        if ((w = win(wnd))) click(w);
-      }
-      return 0;
+    case WM_KEYUP: return onKeyUp(wnd, w, b, wParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (k == BS_GROUPBOX || !b) return 0;
-      setFocus(wnd);
-      if (!(w = win(wnd))) return 0;
-      b->tracking = true;
-      setCapture(wnd);
-      setPushed(w, true);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (b && b->tracking) {
-        Rect r;
-        getClientRect(wnd, &r);
-        setPushed(w, r.contains(Point{loShort(lParam), hiShort(lParam)}));
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (b && b->tracking) {
-        b->tracking = false;
-        releaseCapture();
-        bool was = b->pushed;
-        setPushed(w, false);
-        if (was && (w = win(wnd))) click(w);
-      }
-      return 0;
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return onButtonDown(wnd, w, b);
+    case WM_MOUSEMOVE: return onMouseMove(wnd, w, b, lParam);
+    case WM_LBUTTONUP: return onButtonUp(wnd, w, b);
+    default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }
 

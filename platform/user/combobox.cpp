@@ -18,7 +18,7 @@ struct ComboControl : ControlState {
   int selAtDrop = -1;
 };
 
-ComboControl* comboOf(Window* w) { return w ? dynamic_cast<ComboControl*>(w->control.get()) : nullptr; }
+ComboControl* comboOf(Window* w) { return controlOf<ComboControl>(w); }
 
 LResult toList(ComboControl* c, unsigned msg, WParam wParam = 0, LParam lParam = 0) {
   return sendMessage(c->list, msg, wParam, lParam);
@@ -143,226 +143,213 @@ void droppedMouse(Window* w, ComboControl* c, unsigned msg, LParam lParam) {
   }
 }
 
-LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
-  Window* w = win(wnd);
-  if (!w) return 0;
-  ComboControl* c = comboOf(w);
-  if (!c && msg != WM_CREATE) return defWindowProc(wnd, msg, wParam, lParam);
-  switch (msg) {
-    case WM_CREATE: {
-      w->control = std::make_unique<ComboControl>();
-      c = comboOf(w);
-      uint32_t ls =
-          WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS | ((w->style & CBS_SORT) ? LBS_SORT : 0);
-      Wnd list = createWindow("listbox", "", ls, 0, 0, w->rect.width(), 3 * CELL_HEIGHT, wnd, 0);
-      if (!list) return -1;
-      Window* lw = win(list);
-      lw->topmost = true;
-      zOrderRaise(lw);
-      lw->id = w->id;
-      sendMessage(list, UM_LIST_SETOWNER, wnd, 0);
-      if (!(w = win(wnd)) || !(c = comboOf(w))) return -1;
-      c->list = list;
-      // The field is one row; the height asked for is the dropped list's.
-      Rect r = w->rect;
-      w->rect.bottom = r.top + CELL_HEIGHT;
-      setDesignRect(w);
-      syncClient(w);
-      return 0;
-    }
-    case WM_DESTROY:
-      destroyWindow(c->list);
-      return 0;
-    case WM_PAINT: {
-      PaintStruct ps;
-      beginPaint(wnd, &ps);
-      endPaint(wnd, &ps);
-      if ((w = win(wnd)) && (c = comboOf(w))) paint(w, c);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
-    case WM_GETTEXT: {
-      auto* buf = reinterpret_cast<char*>(lParam);
-      if (!buf || wParam == 0) return 0;
-      std::string t = itemText(c, curSel(c));
-      size_t n = std::min(static_cast<size_t>(wParam) - 1, t.size());
-      t.copy(buf, n);
-      buf[n] = 0;
-      return static_cast<LResult>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LResult>(itemText(c, curSel(c)).size());
-    case WM_SETFOCUS:
-      invalidateAll(w, false);
-      notifyParent(w, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      closeUp(w, c, false);
-      if ((w = win(wnd))) {
-        invalidateAll(w, false);
-        notifyParent(w, CBN_KILLFOCUS);
-      }
-      return 0;
-    case WM_ENABLE:
-      invalidateAll(w, false);
-      return 0;
-    case WM_SETFONT:
-      defWindowProc(wnd, msg, wParam, lParam);
-      sendMessage(c->list, WM_SETFONT, wParam, 0);
-      return 0;
+void toggleDrop(Window* w, ComboControl* c) {
+  if (c->dropped)
+    closeUp(w, c, true);
+  else
+    dropDown(w, c);
+}
 
-    case CB_ADDSTRING: {
-      LResult r = toList(c, LB_ADDSTRING, 0, lParam);
-      invalidateAll(w, false);
-      return r;
-    }
-    case CB_INSERTSTRING: {
-      LResult r = toList(c, LB_INSERTSTRING, wParam, lParam);
-      invalidateAll(w, false);
-      return r;
-    }
-    case CB_DELETESTRING: {
-      LResult r = toList(c, LB_DELETESTRING, wParam);
-      invalidateAll(w, false);
-      return r;
-    }
+// ---- window messages --------------------------------------------------------
+
+LResult onCreate(Wnd wnd, Window* w) {
+  w->control = std::make_unique<ComboControl>();
+  uint32_t ls = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS | ((w->style & CBS_SORT) ? LBS_SORT : 0);
+  Wnd list = createWindow("listbox", "", ls, 0, 0, w->rect.width(), 3 * CELL_HEIGHT, wnd, 0);
+  if (!list) return -1;
+  Window* lw = win(list);
+  lw->topmost = true;
+  zOrderRaise(lw);
+  lw->id = w->id;
+  sendMessage(list, UM_LIST_SETOWNER, wnd, 0);
+  ComboControl* c;
+  if (!(w = win(wnd)) || !(c = comboOf(w))) return -1;
+  c->list = list;
+  // The field is one row; the height asked for is the dropped list's.
+  Rect r = w->rect;
+  w->rect.bottom = r.top + CELL_HEIGHT;
+  setDesignRect(w);
+  syncClient(w);
+  return 0;
+}
+
+LResult onGetText(ComboControl* c, WParam size, LParam lParam) {
+  auto* buf = reinterpret_cast<char*>(lParam);
+  if (!buf || size == 0) return 0;
+  std::string t = itemText(c, curSel(c));
+  size_t n = std::min(static_cast<size_t>(size) - 1, t.size());
+  t.copy(buf, n);
+  buf[n] = 0;
+  return static_cast<LResult>(n);
+}
+
+LResult onKillFocus(Wnd wnd, Window* w, ComboControl* c) {
+  closeUp(w, c, false);
+  if ((w = win(wnd))) {
+    invalidateAll(w, false);
+    notifyParent(w, CBN_KILLFOCUS);
+  }
+  return 0;
+}
+
+// ---- combo box messages -----------------------------------------------------
+
+// The CB_ messages the list answers: its message, and whether the field
+// shows the change.
+struct Forward {
+  unsigned combo, list;
+  bool repaint;
+};
+constexpr Forward FORWARDED[] = {
+    {CB_ADDSTRING, LB_ADDSTRING, true},       {CB_INSERTSTRING, LB_INSERTSTRING, true},
+    {CB_DELETESTRING, LB_DELETESTRING, true}, {CB_SETCURSEL, LB_SETCURSEL, true},
+    {CB_SELECTSTRING, LB_SELECTSTRING, true}, {CB_GETCOUNT, LB_GETCOUNT, false},
+    {CB_GETCURSEL, LB_GETCURSEL, false},      {CB_GETLBTEXT, LB_GETTEXT, false},
+    {CB_GETLBTEXTLEN, LB_GETTEXTLEN, false},  {CB_FINDSTRING, LB_FINDSTRING, false},
+    {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT, false}, {CB_GETITEMDATA, LB_GETITEMDATA, false},
+    {CB_SETITEMDATA, LB_SETITEMDATA, false},
+};
+
+// A CB_ message; false for any other message.
+bool comboMessage(Window* w, ComboControl* c, unsigned msg, WParam wParam, LParam lParam, LResult* result) {
+  for (const Forward& f : FORWARDED) {
+    if (f.combo != msg) continue;
+    *result = toList(c, f.list, wParam, lParam);
+    if (f.repaint) invalidateAll(w, false);
+    return true;
+  }
+  switch (msg) {
     case CB_RESETCONTENT:
       toList(c, LB_RESETCONTENT);
       invalidateAll(w, false);
-      return CB_OKAY;
-    case CB_GETCOUNT:
-      return itemCount(c);
-    case CB_GETCURSEL:
-      return curSel(c);
-    case CB_SETCURSEL: {
-      LResult r = toList(c, LB_SETCURSEL, wParam);
-      invalidateAll(w, false);
-      return r;
-    }
-    case CB_GETLBTEXT:
-      return toList(c, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN:
-      return toList(c, LB_GETTEXTLEN, wParam);
-    case CB_FINDSTRING:
-      return toList(c, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT:
-      return toList(c, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_SELECTSTRING: {
-      LResult r = toList(c, LB_SELECTSTRING, wParam, lParam);
-      invalidateAll(w, false);
-      return r;
-    }
-    case CB_GETITEMDATA:
-      return toList(c, LB_GETITEMDATA, wParam);
-    case CB_SETITEMDATA:
-      return toList(c, LB_SETITEMDATA, wParam, lParam);
+      *result = CB_OKAY;
+      return true;
     case CB_SHOWDROPDOWN:
       if (wParam)
         dropDown(w, c);
       else
         closeUp(w, c, true);
-      return 1;
-    case CB_GETDROPPEDSTATE:
-      return c->dropped ? 1 : 0;
+      *result = 1;
+      return true;
+    case CB_GETDROPPEDSTATE: *result = c->dropped ? 1 : 0; return true;
+    default: return false;
+  }
+}
 
+// ---- keyboard and mouse ---------------------------------------------------------
+
+// The item a navigation key selects; false for any other key.
+bool keyTarget(ComboControl* c, unsigned vk, int* to) {
+  int cur = curSel(c);
+  switch (vk) {
+    case VK_UP:
+    case VK_LEFT: *to = cur < 0 ? 0 : cur - 1; return true;
+    case VK_DOWN:
+    case VK_RIGHT: *to = cur + 1; return true;
+    case VK_HOME: *to = 0; return true;
+    case VK_END: *to = itemCount(c) - 1; return true;
+    case VK_PRIOR: *to = cur - (MAX_DROP_ROWS - 1); return true;
+    case VK_NEXT: *to = cur + MAX_DROP_ROWS - 1; return true;
+    default: return false;
+  }
+}
+
+LResult onKeyDown(Wnd wnd, Window* w, ComboControl* c, WParam vk) {
+  switch (vk) {
+    case VK_F4: toggleDrop(w, c); return 0;
+    case VK_RETURN:
+    case VK_TAB: closeUp(w, c, true); return 0;
+    case VK_ESCAPE: closeUp(w, c, false); return 0;
+    default: break;
+  }
+  int to;
+  if (!keyTarget(c, static_cast<unsigned>(vk), &to)) return 0;
+  select(w, c, to, true);
+  // The dropped list follows the choice.
+  if ((w = win(wnd)) && (c = comboOf(w)) && c->dropped && curSel(c) >= 0)
+    toList(c, LB_SETCARETINDEX, static_cast<WParam>(curSel(c)));
+  return 0;
+}
+
+LResult onChar(Window* w, ComboControl* c, unsigned ch) {
+  if (ch < CHAR_FIRST_PRINTABLE) return 0;
+  char pre[2] = {static_cast<char>(ch), 0};
+  int i = static_cast<int>(toList(c, LB_FINDSTRING, static_cast<WParam>(curSel(c)), reinterpret_cast<LParam>(pre)));
+  if (i >= 0) select(w, c, i, true);
+  return 0;
+}
+
+// A click on the field drops the list, or closes it again; a click
+// elsewhere while the list is down goes to the list.
+LResult onButtonDown(Wnd wnd, Window* w, ComboControl* c, unsigned msg, LParam lParam) {
+  if (c->dropped) {
+    Point p{loShort(static_cast<uintptr_t>(lParam)), hiShort(static_cast<uintptr_t>(lParam))};
+    Rect r;
+    getClientRect(wnd, &r);
+    if (r.contains(p))
+      closeUp(w, c, true);
+    else
+      droppedMouse(w, c, msg, lParam);
+    return 0;
+  }
+  setFocus(wnd);
+  if ((w = win(wnd)) && (c = comboOf(w))) {
+    dropDown(w, c);
+    c->ignoreUp = true;
+  }
+  return 0;
+}
+
+LResult onMouseWheel(Window* w, ComboControl* c, WParam wParam) {
+  if (c->dropped)
+    sendMessage(c->list, WM_MOUSEWHEEL, wParam, 0);
+  else
+    select(w, c, curSel(c) - static_cast<int>(static_cast<intptr_t>(wParam) > 0 ? 1 : -1), true);
+  return 0;
+}
+
+LResult comboProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
+  Window* w = win(wnd);
+  if (!w) return 0;
+  if (msg == WM_CREATE) return onCreate(wnd, w);
+  ComboControl* c = comboOf(w);
+  if (!c) return defWindowProc(wnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_DESTROY: destroyWindow(c->list); return 0;
+    case WM_PAINT: return paintControl<ComboControl>(wnd, paint);
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
+    case WM_GETTEXT: return onGetText(c, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LResult>(itemText(c, curSel(c)).size());
+    case WM_SETFOCUS:
+      invalidateAll(w, false);
+      notifyParent(w, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS: return onKillFocus(wnd, w, c);
+    case WM_ENABLE: invalidateAll(w, false); return 0;
+    case WM_SETFONT:
+      defWindowProc(wnd, msg, wParam, lParam);
+      sendMessage(c->list, WM_SETFONT, wParam, 0);
+      return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_DOWN || wParam == VK_UP) {
-        if (c->dropped)
-          closeUp(w, c, true);
-        else
-          dropDown(w, c);
-        return 0;
-      }
-      return defWindowProc(wnd, msg, wParam, lParam);
-    case WM_KEYDOWN: {
-      int cur = curSel(c), n = itemCount(c);
-      switch (wParam) {
-        case VK_F4:
-          if (c->dropped)
-            closeUp(w, c, true);
-          else
-            dropDown(w, c);
-          return 0;
-        case VK_RETURN:
-        case VK_TAB:
-          closeUp(w, c, true);
-          return 0;
-        case VK_ESCAPE:
-          closeUp(w, c, false);
-          return 0;
-        case VK_UP:
-        case VK_LEFT:
-          select(w, c, cur < 0 ? 0 : cur - 1, true);
-          break;
-        case VK_DOWN:
-        case VK_RIGHT:
-          select(w, c, cur + 1, true);
-          break;
-        case VK_HOME:
-          select(w, c, 0, true);
-          break;
-        case VK_END:
-          select(w, c, n - 1, true);
-          break;
-        case VK_PRIOR:
-          select(w, c, cur - (MAX_DROP_ROWS - 1), true);
-          break;
-        case VK_NEXT:
-          select(w, c, cur + MAX_DROP_ROWS - 1, true);
-          break;
-        default:
-          return 0;
-      }
-      if ((w = win(wnd)) && (c = comboOf(w)) && c->dropped && curSel(c) >= 0)
-        toList(c, LB_SETCARETINDEX, static_cast<WParam>(curSel(c)));
+      if (wParam != VK_DOWN && wParam != VK_UP) return defWindowProc(wnd, msg, wParam, lParam);
+      toggleDrop(w, c);
       return 0;
-    }
-    case WM_CHAR: {
-      unsigned ch = static_cast<unsigned>(wParam & 0xFF);
-      if (ch < 0x20) return 0;
-      char pre[2] = {static_cast<char>(ch), 0};
-      int i = static_cast<int>(
-          toList(c, LB_FINDSTRING, static_cast<WParam>(curSel(c)), reinterpret_cast<LParam>(pre)));
-      if (i >= 0) select(w, c, i, true);
-      return 0;
-    }
+    case WM_KEYDOWN: return onKeyDown(wnd, w, c, wParam);
+    case WM_CHAR: return onChar(w, c, charOf(wParam));
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (c->dropped) {
-        Point p{loShort(static_cast<uintptr_t>(lParam)), hiShort(static_cast<uintptr_t>(lParam))};
-        Rect r;
-        getClientRect(wnd, &r);
-        if (r.contains(p)) {
-          closeUp(w, c, true);
-          return 0;
-        }
-        droppedMouse(w, c, msg, lParam);
-        return 0;
-      }
-      setFocus(wnd);
-      if ((w = win(wnd)) && (c = comboOf(w))) {
-        dropDown(w, c);
-        c->ignoreUp = true;
-      }
-      return 0;
+    case WM_LBUTTONDBLCLK: return onButtonDown(wnd, w, c, msg, lParam);
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
       if (c->dropped) droppedMouse(w, c, msg, lParam);
       return 0;
-    case WM_MOUSEWHEEL:
-      if (c->dropped)
-        sendMessage(c->list, WM_MOUSEWHEEL, wParam, 0);
-      else
-        select(w, c, curSel(c) - static_cast<int>(static_cast<intptr_t>(wParam) > 0 ? 1 : -1), true);
-      return 0;
-    case WM_COMMAND:
-      return 0;
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return onMouseWheel(w, c, wParam);
+    case WM_COMMAND: return 0;
+    default: break;
   }
+  LResult result;
+  if (comboMessage(w, c, msg, wParam, lParam, &result)) return result;
+  return defWindowProc(wnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -31,6 +31,79 @@ Wnd focusTarget(Window* d) {
 int duToPxX(double du) { return snapX(du * st().pxPerDuX); }
 int duToPxY(double du) { return snapY(du * st().pxPerDuY); }
 
+// A dialog that fills the screen sets the scale of the dialog units: the
+// frame and the menu take whole cells, the rest is shared by the units.
+void scaleToFill(const DialogTemplate& t, uint32_t style, bool hasMenu) {
+  UserState& s = st();
+  s.fillCx = std::max(1, t.cx);
+  s.fillCy = std::max(1, t.cy);
+  int ncCols = (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) || (style & DS_MODALFRAME) ? 2 : 0;
+  int ncRows = ncCols + (hasMenu ? 1 : 0);
+  rescale(std::max(1, backend().columns() - ncCols) * static_cast<double>(CELL_WIDTH) / s.fillCx,
+          std::max(1, backend().rows() - ncRows) * static_cast<double>(CELL_HEIGHT) / s.fillCy);
+}
+
+// Sizes the dialog so its client area is the template's (the frame comes
+// on top), and places it: a child where the template says in its owner's
+// client area, a centred one in the middle of the screen, the others from
+// the owner's client origin (or the screen's), kept on the screen.
+void placeDialog(Wnd dlg, const DialogTemplate& t, uint32_t style, Wnd owner, int cw, int ch) {
+  NcLayout l = ncLayout(win(dlg));
+  int fw = cw + (l.w - l.client.width()) * CELL_WIDTH, fh = ch + (l.h - l.client.height()) * CELL_HEIGHT;
+  int sw = backend().columns() * CELL_WIDTH, sh = backend().rows() * CELL_HEIGHT;
+  int x = duToPxX(t.x), y = duToPxY(t.y);
+  if (!(style & WS_CHILD)) {
+    if (t.style & DS_CENTER) {
+      x = (sw - fw) / 2;
+      y = (sh - fh) / 2;
+    } else if (owner && !(t.style & DS_ABSALIGN)) {
+      Point o{0, 0};
+      clientToScreen(owner, &o);
+      x += o.x;
+      y += o.y;
+    }
+    x = std::max(0, std::min(x, sw - fw));
+    y = std::max(0, std::min(y, sh - fh));
+  }
+  moveWindow(dlg, x, y, fw, fh, false);
+}
+
+// The template's controls, in its order; the first default push button
+// gives the dialog its default id. False when the dialog is gone (a control
+// that cannot be made takes the dialog with it).
+bool makeItems(Wnd dlg, const DialogTemplate& t) {
+  bool hasDef = false;
+  for (const DialogItem& item : t.items) {
+    int l0 = duToPxX(item.x), t0 = duToPxY(item.y);
+    int r0 = duToPxX(item.x + item.cx), b0 = duToPxY(item.y + item.cy);
+    Wnd k = createWindow(item.className, item.text ? item.text : "", item.style | WS_CHILD, l0, t0,
+                         std::max(r0 - l0, item.cx > 0 ? CELL_WIDTH : 0),
+                         std::max(b0 - t0, item.cy > 0 ? CELL_HEIGHT : 0), dlg,
+                         static_cast<unsigned>(static_cast<uint16_t>(item.id)), 0);
+    if (!win(dlg)) return false;
+    if (!k) {
+      destroyWindow(dlg);
+      return false;
+    }
+    Window* kw = win(k);
+    // A combo box keeps the design size of its one-row field: the
+    // template's height is that of its dropped list.
+    if (kw && !(kw->cls->name == "combobox")) {
+      kw->du[0] = item.x;
+      kw->du[1] = item.y;
+      kw->du[2] = item.x + item.cx;
+      kw->du[3] = item.y + item.cy;
+    }
+    if (!hasDef && kw && isDefPushButton(kw)) {
+      hasDef = true;
+      Window* d = win(dlg);
+      d->dialog->defId = item.id;
+      d->dialog->hasDefId = true;
+    }
+  }
+  return true;
+}
+
 // Makes the dialog window and its controls; answers 0 when one cannot be made.
 Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initParam, bool modal,
                bool* show) {
@@ -42,15 +115,7 @@ Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initP
   uint32_t style = t.style & ~WS_VISIBLE;
   if (!(style & WS_CHILD)) style |= WS_POPUP;
   bool fill = (t.style & DS_FILLSCREEN) && !(style & WS_CHILD);
-  if (fill) {
-    s.fillCx = std::max(1, t.cx);
-    s.fillCy = std::max(1, t.cy);
-    // Frame and menu take whole cells; the rest is shared by the dialog units.
-    int ncCols = (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) || (style & DS_MODALFRAME) ? 2 : 0;
-    int ncRows = ncCols + (menu ? 1 : 0);
-    rescale(std::max(1, backend().columns() - ncCols) * static_cast<double>(CELL_WIDTH) / s.fillCx,
-            std::max(1, backend().rows() - ncRows) * static_cast<double>(CELL_HEIGHT) / s.fillCy);
-  }
+  if (fill) scaleToFill(t, style, menu != 0);
   int cw = std::max(CELL_WIDTH, duToPxX(t.cx)), ch = std::max(CELL_HEIGHT, duToPxY(t.cy));
   auto state = std::make_unique<DialogState>();
   state->dlgProc = dlgProc;
@@ -62,62 +127,16 @@ Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initP
     if (menu) destroyMenu(menu);
     return 0;
   }
-  Window* d = win(dlg);
-  // The template's size is the client area's: the frame comes on top.
-  NcLayout l = ncLayout(d);
-  int fw = cw + (l.w - l.client.width()) * CELL_WIDTH, fh = ch + (l.h - l.client.height()) * CELL_HEIGHT;
-  int sw = backend().columns() * CELL_WIDTH, sh = backend().rows() * CELL_HEIGHT;
-  int x = duToPxX(t.x), y = duToPxY(t.y);
-  if (style & WS_CHILD) {
-    // placed in the owner's client area as it stands
-  } else if (t.style & DS_CENTER) {
-    x = (sw - fw) / 2;
-    y = (sh - fh) / 2;
-  } else if (owner && !(t.style & DS_ABSALIGN)) {
-    Point o{0, 0};
-    clientToScreen(owner, &o);
-    x += o.x;
-    y += o.y;
-  }
-  if (!(style & WS_CHILD)) {
-    x = std::max(0, std::min(x, sw - fw));
-    y = std::max(0, std::min(y, sh - fh));
-  }
-  moveWindow(dlg, x, y, fw, fh, false);
+  placeDialog(dlg, t, style, owner, cw, ch);
   if (fill) {
     s.fillDialog = dlg;
     fitFillDialog();
   }
-  bool hasDef = false;
-  for (const DialogItem& item : t.items) {
-    int l0 = duToPxX(item.x), t0 = duToPxY(item.y);
-    int r0 = duToPxX(item.x + item.cx), b0 = duToPxY(item.y + item.cy);
-    Wnd k = createWindow(item.className, item.text ? item.text : "", item.style | WS_CHILD, l0, t0,
-                         std::max(r0 - l0, item.cx > 0 ? CELL_WIDTH : 0),
-                         std::max(b0 - t0, item.cy > 0 ? CELL_HEIGHT : 0), dlg,
-                         static_cast<unsigned>(static_cast<uint16_t>(item.id)), 0);
-    if (!win(dlg)) return 0;
-    if (!k) {
-      destroyWindow(dlg);
-      return 0;
-    }
-    Window* kw = win(k);
-    if (kw && !(kw->cls->name == "combobox")) {
-      kw->du[0] = item.x;
-      kw->du[1] = item.y;
-      kw->du[2] = item.x + item.cx;
-      kw->du[3] = item.y + item.cy;
-    }
-    if (!hasDef && kw && isDefPushButton(kw)) {
-      hasDef = true;
-      d = win(dlg);
-      d->dialog->defId = item.id;
-      d->dialog->hasDefId = true;
-    }
-  }
+  if (!makeItems(dlg, t)) return 0;
   Wnd first = getNextDlgTabItem(dlg, 0, false);
   LResult r = sendMessage(dlg, WM_INITDIALOG, first, initParam);
-  if (!(d = win(dlg))) return 0;
+  Window* d = win(dlg);
+  if (!d) return 0;
   if (r && first && isWindow(first)) d->dialog->lastFocus = first;
   *show = modal || (t.style & WS_VISIBLE);
   return dlg;
@@ -304,7 +323,7 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       Wnd to = lParam ? static_cast<Wnd>(wParam) : getNextDlgTabItem(dlg, st().focus, wParam != 0);
       if (to) {
         if (sendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-          sendMessage(to, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+          sendMessage(to, EM_SETSEL, 0, EM_SEL_ALL);
         setFocus(to);
       }
       return 0;

@@ -25,7 +25,7 @@ Wnd childOf(Wnd dlg, Wnd wnd) {
 
 void focusControl(Wnd ctl) {
   if (!ctl) return;
-  if (dlgCode(ctl, nullptr) & DLGC_HASSETSEL) sendMessage(ctl, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+  if (dlgCode(ctl, nullptr) & DLGC_HASSETSEL) sendMessage(ctl, EM_SETSEL, 0, EM_SEL_ALL);
   setFocus(ctl);
 }
 
@@ -55,7 +55,7 @@ Wnd checkedRadioOf(Wnd dlg, Wnd radio) {
 bool mnemonic(Wnd dlg, unsigned ch) {
   Window* d = win(dlg);
   if (!d) return false;
-  char c = static_cast<char>(std::toupper(static_cast<int>(ch & 0xFF)));
+  char c = static_cast<char>(std::toupper(static_cast<int>(charOf(ch))));
   if (!c || c == ' ') return false;
   const std::vector<Wnd> kids = d->children;
   size_t n = kids.size();
@@ -145,82 +145,93 @@ Wnd getNextDlgGroupItem(Wnd dlg, Wnd ctl, bool previous) {
   return cur;
 }
 
+namespace {
+
+// Tab moves to the next tab stop (Shift: the one before); into a group of
+// radio buttons it goes to the checked one.
+void tabKey(Wnd dlg) {
+  Wnd next = getNextDlgTabItem(dlg, st().focus, st().mods & MOD_SHIFT);
+  if (next && (dlgCode(next, nullptr) & DLGC_RADIOBUTTON)) next = checkedRadioOf(dlg, next);
+  focusControl(next);
+}
+
+// The arrows move inside the group, and check an automatic radio button.
+void arrowKey(Wnd dlg, WParam vk) {
+  Wnd next = getNextDlgGroupItem(dlg, st().focus, vk == VK_LEFT || vk == VK_UP);
+  if (!next) return;
+  focusControl(next);
+  Window* nw = win(next);
+  if (nw && isButtonClass(nw) && buttonKind(nw) == BS_AUTORADIOBUTTON) sendMessage(next, BM_CLICK, 0, 0);
+}
+
+// Enter pushes the push button that has the focus, else the default one.
+void returnKey(Wnd dlg) {
+  Window* f = win(st().focus);
+  if (f && isChild(dlg, f->handle) &&
+      (dlgCode(f->handle, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && enabledChain(f)) {
+    sendCommand(dlg, f->id, f->handle);
+    return;
+  }
+  LResult def = sendMessage(dlg, DM_GETDEFID, 0, 0);
+  int id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(def)))
+                                                               : IDOK;
+  Wnd b = getDlgItem(dlg, id);
+  if (b && !isWindowEnabled(b)) {
+    messageBeep(0);
+    return;
+  }
+  sendCommand(dlg, id, b);
+}
+
+void escapeKey(Wnd dlg) {
+  Wnd b = getDlgItem(dlg, IDCANCEL);
+  if (b && !isWindowEnabled(b)) return;
+  sendCommand(dlg, IDCANCEL, b);
+}
+
+// The keys the dialog takes itself, unless the control wants them.
+bool dialogKey(Wnd dlg, Msg* m) {
+  unsigned code = dlgCode(m->wnd, m);
+  if (code & DLGC_WANTALLKEYS) return false;
+  switch (m->wParam) {
+    case VK_TAB:
+      if (code & DLGC_WANTTAB) return false;
+      tabKey(dlg);
+      return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (code & DLGC_WANTARROWS) return false;
+      arrowKey(dlg, m->wParam);
+      return true;
+    case VK_RETURN: returnKey(dlg); return true;
+    case VK_ESCAPE: escapeKey(dlg); return true;
+    default: return false;
+  }
+}
+
+// Control characters go nowhere; a character may be a control's mnemonic.
+bool dialogChar(Wnd dlg, Msg* m) {
+  if (dlgCode(m->wnd, m) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) return false;
+  if (charOf(m->wParam) < CHAR_FIRST_PRINTABLE) return true;
+  return mnemonic(dlg, static_cast<unsigned>(m->wParam));
+}
+
+}  // namespace
+
 bool isDialogMessage(Wnd dlg, Msg* m) {
   Window* d = win(dlg);
   if (!d || !m) return false;
   if (m->wnd != dlg && !isChild(dlg, m->wnd)) return false;
-  Wnd h = m->wnd;
-  bool shift = st().mods & MOD_SHIFT;
-  switch (m->message) {
-    case WM_KEYDOWN: {
-      unsigned code = dlgCode(h, m);
-      if (code & DLGC_WANTALLKEYS) break;
-      switch (m->wParam) {
-        case VK_TAB: {
-          if (code & DLGC_WANTTAB) break;
-          Wnd next = getNextDlgTabItem(dlg, st().focus, shift);
-          if (next && (dlgCode(next, nullptr) & DLGC_RADIOBUTTON)) next = checkedRadioOf(dlg, next);
-          focusControl(next);
-          return true;
-        }
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN: {
-          if (code & DLGC_WANTARROWS) break;
-          bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
-          Wnd next = getNextDlgGroupItem(dlg, st().focus, back);
-          if (!next) return true;
-          focusControl(next);
-          Window* nw = win(next);
-          if (nw && isButtonClass(nw) && buttonKind(nw) == BS_AUTORADIOBUTTON)
-            sendMessage(next, BM_CLICK, 0, 0);
-          return true;
-        }
-        case VK_RETURN: {
-          Window* f = win(st().focus);
-          if (f && isChild(dlg, f->handle) &&
-              (dlgCode(f->handle, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
-              enabledChain(f)) {
-            sendCommand(dlg, f->id, f->handle);
-            return true;
-          }
-          LResult def = sendMessage(dlg, DM_GETDEFID, 0, 0);
-          int id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID
-                       ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(def)))
-                       : IDOK;
-          Wnd b = getDlgItem(dlg, id);
-          if (b && !isWindowEnabled(b)) {
-            messageBeep(0);
-            return true;
-          }
-          sendCommand(dlg, id, b);
-          return true;
-        }
-        case VK_ESCAPE: {
-          Wnd b = getDlgItem(dlg, IDCANCEL);
-          if (b && !isWindowEnabled(b)) return true;
-          sendCommand(dlg, IDCANCEL, b);
-          return true;
-        }
-        default:
-          break;
-      }
-      break;
-    }
-    case WM_CHAR: {
-      unsigned code = dlgCode(h, m);
-      if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
-      if ((m->wParam & 0xFF) < 0x20) return true;
-      if (mnemonic(dlg, static_cast<unsigned>(m->wParam))) return true;
-      break;
-    }
-    case WM_SYSCHAR:
-      if (mnemonic(dlg, static_cast<unsigned>(m->wParam))) return true;
-      break;
-    default:
-      break;
-  }
+  bool taken = false;
+  if (m->message == WM_KEYDOWN)
+    taken = dialogKey(dlg, m);
+  else if (m->message == WM_CHAR)
+    taken = dialogChar(dlg, m);
+  else if (m->message == WM_SYSCHAR)
+    taken = mnemonic(dlg, static_cast<unsigned>(m->wParam));
+  if (taken) return true;
   translateMessage(m);
   dispatchMessage(m);
   return true;

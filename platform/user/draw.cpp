@@ -18,7 +18,7 @@ int lengthOf(const char* text, int length) {
 }
 
 char32_t glyphOf(uint8_t c) {
-  if (c < 0x20 || c == 0x7F) return U'·';
+  if (c < CHAR_FIRST_PRINTABLE || c == CHAR_DELETE) return U'·';
   return ansiToUnicode(c);
 }
 
@@ -450,19 +450,29 @@ Size getTextExtent(Dc, const char* text, int length) {
   return Size{lengthOf(text, length) * CELL_WIDTH, CELL_HEIGHT};
 }
 
+namespace detail {
+
+std::string expandTabs(const char* text, int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '\t') {
+      do out += ' ';
+      while (out.size() % TAB_COLUMNS);
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace detail
+
 int drawText(Dc dc, const char* text, int length, Rect* r, unsigned format) {
   if (!r) return 0;
   int n = lengthOf(text, length);
   std::string expanded;
   if (format & DT_EXPANDTABS) {
-    for (int i = 0; i < n; ++i) {
-      if (text[i] == '\t') {
-        do expanded += ' ';
-        while (expanded.size() % 8);
-      } else {
-        expanded += text[i];
-      }
-    }
+    expanded = expandTabs(text, n);
     text = expanded.c_str();
     n = static_cast<int>(expanded.size());
   }
@@ -518,17 +528,7 @@ Bitmap loadBitmap(const char* name) {
   GdiRec r;
   r.kind = GdiRec::BITMAP;
   if (!name || !pictureSurface(name, &r.bits)) return 0;
-  gdiOf(0);  // the stock objects take their handles first
-  auto& s = st();
-  for (int tries = 0; tries < 0x10000; ++tries) {
-    uint16_t h = s.nextGdi++;
-    if (s.nextGdi == 0) s.nextGdi = 0x100;
-    if (h >= 0x100 && !s.gdi.count(h)) {
-      s.gdi.emplace(h, std::move(r));
-      return h;
-    }
-  }
-  return 0;
+  return newGdiObject(std::move(r));
 }
 
 Icon loadIcon(const char* name) { return loadBitmap(name); }

@@ -10,6 +10,7 @@ namespace usr::detail {
 namespace {
 
 constexpr int DEFAULT_LIMIT = 30000;
+constexpr WParam MAX_LIMIT = 0x7FFFFFFE;
 
 struct EditControl : ControlState {
   int anchor = 0;  // the selection runs from anchor to caret
@@ -20,7 +21,7 @@ struct EditControl : ControlState {
   bool tracking = false;
 };
 
-EditControl* editOf(Window* w) { return w ? dynamic_cast<EditControl*>(w->control.get()) : nullptr; }
+EditControl* editOf(Window* w) { return controlOf<EditControl>(w); }
 
 int textLen(Window* w) { return static_cast<int>(w->text.size()); }
 
@@ -106,163 +107,155 @@ void paint(Window* w, EditControl* e) {
   }
 }
 
+// Deletes the selection, or with none the character after the caret
+// (forward) or before it.
+void deleteAtCaret(Window* w, EditControl* e, bool forward) {
+  if (e->anchor == e->caret) {
+    if (forward ? e->caret >= textLen(w) : e->caret == 0) return;
+    e->anchor = e->caret + (forward ? 1 : -1);
+  }
+  replaceSel(w, e, "", true);
+}
+
+LResult onSetText(Wnd wnd, Window* w, EditControl* e, WParam wParam, LParam lParam) {
+  defWindowProc(wnd, WM_SETTEXT, wParam, lParam);
+  e->scroll = 0;
+  setSel(w, e, 0, 0);
+  e->modified = false;
+  notifyParent(w, EN_CHANGE);
+  return 1;
+}
+
+LResult onSetFocus(Wnd wnd, Window* w, EditControl* e) {
+  createCaret(wnd, 1, CELL_HEIGHT);
+  keepCaretShown(w, e);
+  showCaret(wnd);
+  notifyParent(w, EN_SETFOCUS);
+  return 0;
+}
+
+LResult onKillFocus(Wnd wnd, Window* w) {
+  if (st().caret.wnd == wnd) destroyCaret();
+  invalidateAll(w, false);
+  notifyParent(w, EN_KILLFOCUS);
+  return 0;
+}
+
+// A start below 0 takes the selection away; an end below 0 or past the
+// text runs to the text's end.
+LResult onSetSel(Window* w, EditControl* e, LParam lParam) {
+  int a = loShort(static_cast<uintptr_t>(lParam)), b = hiShort(static_cast<uintptr_t>(lParam));
+  if (a < 0) {
+    setSel(w, e, e->caret, e->caret);
+    return 1;
+  }
+  int n = textLen(w);
+  if (b < 0 || b > n) b = n;
+  setSel(w, e, a, b);
+  return 1;
+}
+
+// The caret position a movement key goes to; false for any other key.
+bool keyTarget(Window* w, EditControl* e, WParam vk, int* to) {
+  switch (vk) {
+    case VK_LEFT: *to = std::max(0, e->caret - 1); break;
+    case VK_RIGHT: *to = std::min(textLen(w), e->caret + 1); break;
+    case VK_HOME: *to = 0; return true;
+    case VK_END: *to = textLen(w); return true;
+    default: return false;
+  }
+  // Without Shift an arrow ends a selection at its side.
+  if (!(st().mods & MOD_SHIFT) && e->anchor != e->caret)
+    *to = vk == VK_LEFT ? std::min(e->anchor, e->caret) : std::max(e->anchor, e->caret);
+  return true;
+}
+
+LResult onKeyDown(Window* w, EditControl* e, WParam vk) {
+  if (vk == VK_DELETE) {
+    if (!(w->style & ES_READONLY)) deleteAtCaret(w, e, true);
+    return 0;
+  }
+  int to;
+  if (keyTarget(w, e, vk, &to)) setSel(w, e, (st().mods & MOD_SHIFT) ? e->anchor : to, to);
+  return 0;
+}
+
+LResult onChar(Window* w, EditControl* e, unsigned c) {
+  if (w->style & ES_READONLY) return 0;
+  if (c == CHAR_BACKSPACE)
+    deleteAtCaret(w, e, false);
+  else if (c >= CHAR_FIRST_PRINTABLE && c != CHAR_DELETE)
+    replaceSel(w, e, std::string(1, static_cast<char>(c)), true);
+  return 0;
+}
+
+// A click puts the caret under the mouse (Shift: stretches the selection to
+// it) and starts a drag; a double click selects everything.
+LResult onButtonDown(Wnd wnd, EditControl* e, unsigned msg, WParam wParam, LParam lParam) {
+  setFocus(wnd);
+  Window* w = win(wnd);
+  if (!w) return 0;
+  if (msg == WM_LBUTTONDBLCLK) {
+    setSel(w, e, 0, textLen(w));
+    return 0;
+  }
+  int pos = std::min(textLen(w), e->scroll + std::max(0, colOf(loShort(lParam))));
+  setSel(w, e, (wParam & MK_SHIFT) ? e->anchor : pos, pos);
+  e->tracking = true;
+  setCapture(wnd);
+  return 0;
+}
+
+LResult onMouseMove(Window* w, EditControl* e, LParam lParam) {
+  if (e->tracking) setSel(w, e, e->anchor, std::clamp(e->scroll + colOf(loShort(lParam)), 0, textLen(w)));
+  return 0;
+}
+
 LResult editProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   Window* w = win(wnd);
   if (!w) return 0;
+  if (msg == WM_CREATE) {
+    w->control = std::make_unique<EditControl>();
+    return 0;
+  }
   EditControl* e = editOf(w);
+  if (!e) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE:
-      w->control = std::make_unique<EditControl>();
-      return 0;
-    case WM_PAINT: {
-      PaintStruct ps;
-      beginPaint(wnd, &ps);
-      endPaint(wnd, &ps);
-      if ((w = win(wnd)) && e) paint(w, e);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SIZE:
-      if (e) keepCaretShown(w, e);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETTEXT:
-      defWindowProc(wnd, msg, wParam, lParam);
-      if (e) {
-        e->scroll = 0;
-        setSel(w, e, 0, 0);
-        e->modified = false;
-      }
-      notifyParent(w, EN_CHANGE);
-      return 1;
-    case WM_ENABLE:
-      invalidateAll(w, false);
-      return 0;
-    case WM_SETFOCUS:
-      createCaret(wnd, 1, CELL_HEIGHT);
-      if (e) keepCaretShown(w, e);
-      showCaret(wnd);
-      notifyParent(w, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (st().caret.wnd == wnd) destroyCaret();
-      invalidateAll(w, false);
-      notifyParent(w, EN_KILLFOCUS);
-      return 0;
+    case WM_PAINT: return paintControl<EditControl>(wnd, paint);
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE: keepCaretShown(w, e); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETTEXT: return onSetText(wnd, w, e, wParam, lParam);
+    case WM_ENABLE: invalidateAll(w, false); return 0;
+    case WM_SETFOCUS: return onSetFocus(wnd, w, e);
+    case WM_KILLFOCUS: return onKillFocus(wnd, w);
     case EM_GETSEL:
-      if (!e) return 0;
       return makeLParam(static_cast<unsigned>(std::min(e->anchor, e->caret)),
                         static_cast<unsigned>(std::max(e->anchor, e->caret)));
-    case EM_SETSEL: {
-      if (!e) return 0;
-      int a = loShort(static_cast<uintptr_t>(lParam)), b = hiShort(static_cast<uintptr_t>(lParam));
-      int n = textLen(w);
-      if (a < 0) {
-        setSel(w, e, e->caret, e->caret);
-        return 1;
-      }
-      if (b < 0 || b > n) b = n;
-      setSel(w, e, a, b);
-      return 1;
-    }
+    case EM_SETSEL: return onSetSel(w, e, lParam);
     case EM_LIMITTEXT:
-      if (e) e->limit = wParam == 0 ? DEFAULT_LIMIT : static_cast<int>(std::min<WParam>(wParam, 0x7FFFFFFE));
+      e->limit = wParam == 0 ? DEFAULT_LIMIT : static_cast<int>(std::min<WParam>(wParam, MAX_LIMIT));
       return 0;
     case EM_REPLACESEL: {
       const char* t = reinterpret_cast<const char*>(lParam);
-      if (e) replaceSel(w, e, t ? t : "", true);
+      replaceSel(w, e, t ? t : "", true);
       return 0;
     }
-    case EM_GETMODIFY:
-      return e && e->modified;
-    case EM_SETMODIFY:
-      if (e) e->modified = wParam != 0;
-      return 0;
+    case EM_GETMODIFY: return e->modified;
+    case EM_SETMODIFY: e->modified = wParam != 0; return 0;
     case EM_SETREADONLY:
       if (wParam)
         w->style |= ES_READONLY;
       else
         w->style &= ~ES_READONLY;
       return 1;
-    case WM_KEYDOWN: {
-      if (!e) return 0;
-      bool shift = st().mods & MOD_SHIFT;
-      int n = textLen(w);
-      int to = -1;
-      switch (wParam) {
-        case VK_LEFT:
-          to = std::max(0, e->caret - 1);
-          break;
-        case VK_RIGHT:
-          to = std::min(n, e->caret + 1);
-          break;
-        case VK_HOME:
-          to = 0;
-          break;
-        case VK_END:
-          to = n;
-          break;
-        case VK_DELETE:
-          if (w->style & ES_READONLY) return 0;
-          if (e->anchor == e->caret) {
-            if (e->caret >= n) return 0;
-            e->anchor = e->caret + 1;
-          }
-          replaceSel(w, e, "", true);
-          return 0;
-        default:
-          return 0;
-      }
-      if (!shift && e->anchor != e->caret && (wParam == VK_LEFT || wParam == VK_RIGHT))
-        to = wParam == VK_LEFT ? std::min(e->anchor, e->caret) : std::max(e->anchor, e->caret);
-      setSel(w, e, shift ? e->anchor : to, to);
-      return 0;
-    }
-    case WM_CHAR: {
-      if (!e || (w->style & ES_READONLY)) return 0;
-      unsigned c = static_cast<unsigned>(wParam & 0xFF);
-      if (c == 8) {
-        if (e->anchor == e->caret) {
-          if (e->caret == 0) return 0;
-          e->anchor = e->caret - 1;
-        }
-        replaceSel(w, e, "", true);
-        return 0;
-      }
-      if (c < 0x20 || c == 0x7F) return 0;
-      replaceSel(w, e, std::string(1, static_cast<char>(c)), true);
-      return 0;
-    }
+    case WM_KEYDOWN: return onKeyDown(w, e, wParam);
+    case WM_CHAR: return onChar(w, e, charOf(wParam));
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      setFocus(wnd);
-      if (!(w = win(wnd)) || !e) return 0;
-      if (msg == WM_LBUTTONDBLCLK) {
-        setSel(w, e, 0, textLen(w));
-        return 0;
-      }
-      int pos = std::min(textLen(w), e->scroll + std::max(0, colOf(loShort(lParam))));
-      setSel(w, e, (wParam & MK_SHIFT) ? e->anchor : pos, pos);
-      e->tracking = true;
-      setCapture(wnd);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (e && e->tracking) {
-        int pos = std::clamp(e->scroll + colOf(loShort(lParam)), 0, textLen(w));
-        setSel(w, e, e->anchor, pos);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (e && e->tracking) {
-        e->tracking = false;
-        releaseCapture();
-      }
-      return 0;
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return onButtonDown(wnd, e, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return onMouseMove(w, e, lParam);
+    case WM_LBUTTONUP: endTracking(&e->tracking); return 0;
+    default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }
 

@@ -302,7 +302,7 @@ bool getOpenFileName(OpenFileName* ofn) {
   for (const Filter& f : state.filters)
     sendDlgItemMessage(dlg, ID_TYPES, CB_ADDSTRING, 0, reinterpret_cast<LParam>(f.name.c_str()));
   sendDlgItemMessage(dlg, ID_TYPES, CB_SETCURSEL, static_cast<WParam>(fi));
-  for (int d = 1; d <= 26; ++d) {
+  for (int d = 1; d <= kern::DRIVE_COUNT; ++d) {
     if (kern::driveRoot(d).empty()) continue;
     char name[3] = {static_cast<char>('a' + d - 1), ':', 0};
     sendDlgItemMessage(dlg, ID_DRIVES, CB_ADDSTRING, 0, reinterpret_cast<LParam>(name));
@@ -317,7 +317,7 @@ bool getOpenFileName(OpenFileName* ofn) {
     d->dialog->hasDefId = true;
     d->dialog->lastFocus = edit;
   }
-  sendMessage(edit, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+  sendMessage(edit, EM_SETSEL, 0, EM_SEL_ALL);
   return runModal(dlg, ofn->owner) == 1;
 }
 

@@ -36,19 +36,6 @@ constexpr std::array<ColorRef, COLOR_COUNT> SYS_COLORS = {
     rgb(255, 255, 255),  // COLOR_BTNHIGHLIGHT
 };
 
-GdiObj newObject(GdiRec rec) {
-  UserState& s = st();
-  for (int tries = 0; tries < 0x10000; ++tries) {
-    uint16_t h = s.nextGdi++;
-    if (s.nextGdi == 0) s.nextGdi = 0x100;
-    if (h >= 0x100 && !s.gdi.count(h)) {
-      s.gdi.emplace(h, std::move(rec));
-      return h;
-    }
-  }
-  return 0;
-}
-
 void makeStock() {
   UserState& s = st();
   if (!s.gdi.empty()) return;
@@ -93,6 +80,14 @@ DcState defaultState() {
 
 }  // namespace
 
+GdiObj newGdiObject(GdiRec rec) {
+  makeStock();  // the stock objects are made once the table has any object
+  UserState& s = st();
+  GdiObj h = freeHandle(&s.nextGdi, FIRST_GDI_HANDLE, s.gdi);
+  if (h) s.gdi.emplace(h, std::move(rec));
+  return h;
+}
+
 GdiRec* gdiOf(GdiObj obj) {
   makeStock();
   auto it = st().gdi.find(obj);
@@ -107,19 +102,14 @@ DcRec* dcOf(Dc dc) {
 Dc makeDc(DcRec::Kind kind, Wnd wnd) {
   UserState& s = st();
   makeStock();
-  for (int tries = 0; tries < 0x10000; ++tries) {
-    uint16_t h = s.nextDc++;
-    if (s.nextDc == 0) s.nextDc = 1;
-    if (h && !s.dcs.count(h)) {
-      DcRec r;
-      r.kind = kind;
-      r.wnd = wnd;
-      r.s = defaultState();
-      s.dcs.emplace(h, r);
-      return h;
-    }
-  }
-  return 0;
+  Dc h = freeHandle(&s.nextDc, FIRST_HANDLE, s.dcs);
+  if (!h) return 0;
+  DcRec r;
+  r.kind = kind;
+  r.wnd = wnd;
+  r.s = defaultState();
+  s.dcs.emplace(h, r);
+  return h;
 }
 
 Surface* targetOf(DcRec* d) {
@@ -164,14 +154,14 @@ Pen createPen(int style, int width, ColorRef color) {
   r.style = style;
   r.color = color;
   (void)width;
-  return newObject(std::move(r));
+  return newGdiObject(std::move(r));
 }
 
 Brush createSolidBrush(ColorRef color) {
   GdiRec r;
   r.kind = GdiRec::BRUSH;
   r.color = color;
-  return newObject(std::move(r));
+  return newGdiObject(std::move(r));
 }
 
 Font createFontIndirect(const LogFont& lf) {
@@ -179,7 +169,7 @@ Font createFontIndirect(const LogFont& lf) {
   r.kind = GdiRec::FONT;
   r.bold = lf.weight >= FW_BOLD;
   r.underline = lf.underline;
-  return newObject(std::move(r));
+  return newGdiObject(std::move(r));
 }
 
 Font createFont(int height, int width, int weight, const char* faceName) {

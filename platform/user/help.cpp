@@ -18,6 +18,9 @@ namespace {
 constexpr const char* HELP_CLASS = "#helpview";
 constexpr int32_t MAX_HELP_BYTES = 1 << 20;
 constexpr int ID_INDEX = 100;
+// The button bar on the top row, and the columns of its two buttons.
+constexpr char BUTTON_BAR[] = " &Index    &Close (Esc)    \x18\x19 PgUp PgDn scroll";
+constexpr int INDEX_FIRST_COL = 1, INDEX_LAST_COL = 5, CLOSE_FIRST_COL = 10, CLOSE_LAST_COL = 21;
 
 struct HelpState : ControlState {
   std::string file;
@@ -26,7 +29,7 @@ struct HelpState : ControlState {
   int top = 0;
 };
 
-HelpState* helpOf(Window* w) { return w ? dynamic_cast<HelpState*>(w->control.get()) : nullptr; }
+HelpState* helpOf(Window* w) { return controlOf<HelpState>(w); }
 
 bool readHelp(const char* path, std::vector<std::string>* lines) {
   kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
@@ -49,9 +52,9 @@ bool readHelp(const char* path, std::vector<std::string>* lines) {
       continue;
     } else if (c == '\t') {
       do line += ' ';
-      while (line.size() % 8);
+      while (line.size() % TAB_COLUMNS);
     } else {
-      line += (static_cast<unsigned char>(c) < 0x20) ? '.' : c;
+      line += (static_cast<unsigned char>(c) < CHAR_FIRST_PRINTABLE) ? '.' : c;
     }
   }
   if (!line.empty()) lines->push_back(line);
@@ -93,8 +96,7 @@ void paint(Window* w, HelpState* h) {
   // The button bar.
   ColorRef bfg = getSysColor(COLOR_BTNTEXT), bbg = getSysColor(COLOR_BTNFACE);
   for (int x = 0; x < s.width(); ++x) *s.at(x, 0) = Cell{U' ', bfg, bbg, 0, 0};
-  const char* bar = " &Index    &Close (Esc)    \x18\x19 PgUp PgDn scroll";
-  putText(&s, clip, 0, 0, bar, static_cast<int>(std::strlen(bar)), bfg, bbg, 0, true);
+  putText(&s, clip, 0, 0, BUTTON_BAR, static_cast<int>(std::strlen(BUTTON_BAR)), bfg, bbg, 0, true);
   for (int row = 1; row < s.height(); ++row) {
     size_t i = static_cast<size_t>(h->top + row - 1);
     if (i >= h->lines.size()) break;
@@ -106,104 +108,90 @@ void paint(Window* w, HelpState* h) {
   }
 }
 
+// The index list fills the window below the button bar.
+LResult onSize(Wnd wnd, Window* w, HelpState* h, LParam size) {
+  moveWindow(getDlgItem(wnd, ID_INDEX), 0, CELL_HEIGHT, static_cast<int>(loWord(static_cast<uintptr_t>(size))),
+             static_cast<int>(hiWord(static_cast<uintptr_t>(size))) - CELL_HEIGHT);
+  setTop(w, h, h->top);
+  return 0;
+}
+
+LResult onVScroll(Window* w, HelpState* h, WParam wParam, LParam lParam) {
+  int to;
+  if (scrollRequest(wParam, lParam, h->top, pageRows(w), static_cast<int>(h->lines.size()), &to)) setTop(w, h, to);
+  return 0;
+}
+
+LResult onKeyDown(Wnd wnd, WParam vk) {
+  static constexpr struct {
+    unsigned vk, code;
+  } keys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
+              {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
+  for (const auto& k : keys)
+    if (vk == k.vk) sendMessage(wnd, WM_VSCROLL, k.code, 0);
+  if (vk == VK_ESCAPE) destroyWindow(wnd);
+  return 0;
+}
+
+// The button bar's two buttons, by their letters or a click.
+LResult onButtonBar(Wnd wnd, Window* w, HelpState* h, bool index, bool close) {
+  if (index && !h->topics.empty()) showIndex(w, true);
+  if (close) destroyWindow(wnd);
+  return 0;
+}
+
+LResult onChar(Wnd wnd, Window* w, HelpState* h, WParam wParam) {
+  int c = std::toupper(static_cast<int>(charOf(wParam)));
+  return onButtonBar(wnd, w, h, c == 'I', c == 'C');
+}
+
+LResult onButtonDown(Wnd wnd, Window* w, HelpState* h, LParam lParam) {
+  int col = colOf(loShort(static_cast<uintptr_t>(lParam))), row = rowOf(hiShort(static_cast<uintptr_t>(lParam)));
+  if (row != 0) return 0;
+  return onButtonBar(wnd, w, h, col >= INDEX_FIRST_COL && col <= INDEX_LAST_COL,
+                     col >= CLOSE_FIRST_COL && col <= CLOSE_LAST_COL);
+}
+
+// Keys in the index: Enter opens the topic, Escape goes back to the text.
+LResult onIndexKey(Wnd wnd, Window* w, HelpState* h, WParam wParam) {
+  if (loWord(wParam) == VK_RETURN) {
+    openTopic(w, h, static_cast<int>(sendMessage(getDlgItem(wnd, ID_INDEX), LB_GETCURSEL)));
+    return LIST_KEY_DONE;
+  }
+  if (loWord(wParam) == VK_ESCAPE) {
+    showIndex(w, false);
+    return LIST_KEY_DONE;
+  }
+  return LIST_KEY_DEFAULT;
+}
+
 LResult helpProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   Window* w = win(wnd);
   if (!w) return 0;
+  if (msg == WM_CREATE) {
+    w->control = std::make_unique<HelpState>();
+    return 0;
+  }
+  if (msg == WM_DESTROY) {
+    if (st().helpWindow == wnd) st().helpWindow = 0;
+    return 0;
+  }
   HelpState* h = helpOf(w);
+  if (!h) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE:
-      w->control = std::make_unique<HelpState>();
-      return 0;
-    case WM_PAINT: {
-      PaintStruct ps;
-      beginPaint(wnd, &ps);
-      endPaint(wnd, &ps);
-      if ((w = win(wnd)) && (h = helpOf(w))) paint(w, h);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SIZE: {
-      Wnd list = getDlgItem(wnd, ID_INDEX);
-      moveWindow(list, 0, CELL_HEIGHT, static_cast<int>(loWord(static_cast<uintptr_t>(lParam))),
-                 static_cast<int>(hiWord(static_cast<uintptr_t>(lParam))) - CELL_HEIGHT);
-      if (h) setTop(w, h, h->top);
-      return 0;
-    }
-    case WM_DESTROY:
-      if (st().helpWindow == wnd) st().helpWindow = 0;
-      return 0;
-    case WM_VSCROLL: {
-      if (!h) return 0;
-      int page = pageRows(w);
-      switch (loWord(wParam)) {
-        case SB_LINEUP:
-          setTop(w, h, h->top - 1);
-          break;
-        case SB_LINEDOWN:
-          setTop(w, h, h->top + 1);
-          break;
-        case SB_PAGEUP:
-          setTop(w, h, h->top - page);
-          break;
-        case SB_PAGEDOWN:
-          setTop(w, h, h->top + page);
-          break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          setTop(w, h, loShort(static_cast<uintptr_t>(lParam)));
-          break;
-        case SB_TOP:
-          setTop(w, h, 0);
-          break;
-        case SB_BOTTOM:
-          setTop(w, h, static_cast<int>(h->lines.size()));
-          break;
-        default:
-          break;
-      }
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      if (!h) return 0;
-      static constexpr struct {
-        unsigned vk, code;
-      } keys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
-                  {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
-      for (const auto& k : keys)
-        if (wParam == k.vk) sendMessage(wnd, WM_VSCROLL, k.code, 0);
-      if (wParam == VK_ESCAPE) destroyWindow(wnd);
-      return 0;
-    }
-    case WM_CHAR: {
-      int c = std::toupper(static_cast<int>(wParam & 0xFF));
-      if (c == 'I' && h && !h->topics.empty()) showIndex(w, true);
-      if (c == 'C') destroyWindow(wnd);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      int col = colOf(loShort(static_cast<uintptr_t>(lParam))),
-          row = rowOf(hiShort(static_cast<uintptr_t>(lParam)));
-      if (row == 0 && col >= 1 && col <= 5 && h && !h->topics.empty()) showIndex(w, true);
-      if (row == 0 && col >= 10 && col <= 21) destroyWindow(wnd);
-      return 0;
-    }
-    case WM_VKEYTOITEM:
-      if (loWord(wParam) == VK_RETURN && h) {
-        openTopic(w, h, static_cast<int>(sendMessage(getDlgItem(wnd, ID_INDEX), LB_GETCURSEL)));
-        return -2;
-      }
-      if (loWord(wParam) == VK_ESCAPE) {
-        showIndex(w, false);
-        return -2;
-      }
-      return -1;
+    case WM_PAINT: return paintControl<HelpState>(wnd, paint);
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE: return onSize(wnd, w, h, lParam);
+    case WM_VSCROLL: return onVScroll(w, h, wParam, lParam);
+    case WM_KEYDOWN: return onKeyDown(wnd, wParam);
+    case WM_CHAR: return onChar(wnd, w, h, wParam);
+    case WM_LBUTTONDOWN: return onButtonDown(wnd, w, h, lParam);
+    case WM_VKEYTOITEM: return onIndexKey(wnd, w, h, wParam);
     case WM_COMMAND:
-      if (commandId(wParam) == ID_INDEX && commandCode(lParam) == LBN_DBLCLK && h)
+      if (commandId(wParam) == ID_INDEX && commandCode(lParam) == LBN_DBLCLK)
         openTopic(w, h, static_cast<int>(sendMessage(getDlgItem(wnd, ID_INDEX), LB_GETCURSEL)));
       return 0;
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }
 

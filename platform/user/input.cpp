@@ -125,33 +125,75 @@ bool dragMouse(const InputEvent& e) {
   return true;
 }
 
-bool convert(const InputEvent& e, Msg* m) {
+// A key goes to the focus (or the active window) as a key down, and its
+// key up is held to follow it.
+bool keyToMessage(const InputEvent& e, Msg* m) {
   UserState& s = st();
-  *m = Msg{};
-  m->time = backend().now();
-  if (e.kind == InputEvent::RESIZE) {
-    fitFillDialog();
-    return false;
-  }
-  if (e.kind == InputEvent::KEY) {
-    s.mods = e.mods;
-    if (s.menu.active && menuTakeKey(e)) return false;
-    Wnd target = s.focus ? s.focus : s.active;
-    Window* t = win(target);
-    if (!t) return false;
-    if (!enabledChain(topLevelOf(t))) return false;
-    bool alt = e.mods & MOD_ALT;
-    m->wnd = target;
-    m->message = (alt || e.vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    m->wParam = e.vk;
-    m->lParam = static_cast<LParam>(1u | (static_cast<unsigned>(e.ch) << 16) | (alt ? KF_ALTDOWN : 0u));
-    Msg up = *m;
-    up.message = m->message == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP;
-    up.lParam = static_cast<LParam>(1u | (alt ? KF_ALTDOWN : 0u) | 0xC0000000u);
-    s.inputHeld.push_front(up);
-    return true;
-  }
+  s.mods = e.mods;
+  if (s.menu.active && menuTakeKey(e)) return false;
+  Wnd target = s.focus ? s.focus : s.active;
+  Window* t = win(target);
+  if (!t) return false;
+  if (!enabledChain(topLevelOf(t))) return false;
+  bool alt = e.mods & MOD_ALT;
+  unsigned altBit = alt ? KF_ALTDOWN : 0u;
+  m->wnd = target;
+  m->message = (alt || e.vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  m->wParam = e.vk;
+  m->lParam = static_cast<LParam>(KF_REPEAT_ONE | (static_cast<unsigned>(e.ch) << KF_CHAR_SHIFT) | altBit);
+  Msg up = *m;
+  up.message = m->message == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP;
+  up.lParam = static_cast<LParam>(KF_REPEAT_ONE | altBit | KF_WASDOWN | KF_UP);
+  s.inputHeld.push_front(up);
+  return true;
+}
 
+// A left click on a window's frame: its menu bar, its close box or a
+// scroll bar. It makes no message of its own.
+void frameClick(Window* target, Area area, const InputEvent& e) {
+  switch (area) {
+    case AREA_MENU: {
+      int item = menuBarHit(target, e.col - screenCellsOf(target).left);
+      if (item >= 0) menuOpenIndex(target, item);
+      return;
+    }
+    case AREA_SYSBOX: postMessage(target->handle, WM_SYSCOMMAND, SC_CLOSE, 0); return;
+    case AREA_VBAR: startScrollTracking(target, SB_VERT, e.row, e.col); return;
+    case AREA_HBAR: startScrollTracking(target, SB_HORZ, e.row, e.col); return;
+    default: return;
+  }
+}
+
+// The window under the mouse that gets the event; a press activates its
+// top-level window first. Null when the event ends here: a press on a
+// disabled window beeps, one on a frame acts on the frame.
+Window* mouseTarget(const InputEvent& e, bool down) {
+  UserState& s = st();
+  if (Window* captured = win(s.capture)) return captured;
+  Area area = AREA_CLIENT;
+  Window* target = hitTest(e.col, e.row, &area);
+  if (!target) return nullptr;
+  Window* top = topLevelOf(target);
+  if (down) {
+    if (!enabledChain(top)) {
+      backend().beep();
+      ++s.beeps;
+      return nullptr;
+    }
+    if (top && !top->topmost && s.active != top->handle) {
+      Wnd h = target->handle;
+      activateTopLevel(top, true);
+      if (!(target = win(h))) return nullptr;
+    }
+  }
+  // The wheel scrolls whatever part of the window it is over.
+  if (area == AREA_CLIENT || e.kind == InputEvent::WHEEL) return target;
+  if (down && !e.button) frameClick(target, area, e);
+  return nullptr;
+}
+
+bool mouseToMessage(const InputEvent& e, Msg* m) {
+  UserState& s = st();
   s.mouseCol = e.col;
   s.mouseRow = e.row;
   s.mods = e.mods;
@@ -163,60 +205,26 @@ bool convert(const InputEvent& e, Msg* m) {
   if (s.menu.active && menuTakeMouse(e)) return false;
   if (s.drag.active) return dragMouse(e);
   m->pt = Point{e.col * CELL_WIDTH + CELL_WIDTH / 2, e.row * CELL_HEIGHT + CELL_HEIGHT / 2};
-
-  Window* target = win(s.capture);
-  Area area = AREA_CLIENT;
-  if (!target) {
-    target = hitTest(e.col, e.row, &area);
-    if (!target) return false;
-    Window* top = topLevelOf(target);
-    if (down) {
-      if (!enabledChain(top)) {
-        backend().beep();
-        ++s.beeps;
-        return false;
-      }
-      if (top && !top->topmost && s.active != top->handle) {
-        Wnd h = target->handle;
-        activateTopLevel(top, true);
-        if (!(target = win(h))) return false;
-      }
-    }
-    if (area != AREA_CLIENT) {
-      if (e.kind == InputEvent::WHEEL) {
-        area = AREA_CLIENT;
-      } else {
-        if (!down || e.button) return false;
-        switch (area) {
-          case AREA_MENU: {
-            int item = menuBarHit(target, e.col - screenCellsOf(target).left);
-            if (item >= 0) menuOpenIndex(target, item);
-            return false;
-          }
-          case AREA_SYSBOX:
-            postMessage(target->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-            return false;
-          case AREA_VBAR:
-            startScrollTracking(target, SB_VERT, e.row, e.col);
-            return false;
-          case AREA_HBAR:
-            startScrollTracking(target, SB_HORZ, e.row, e.col);
-            return false;
-          default:
-            return false;
-        }
-      }
-    }
-  }
+  Window* target = mouseTarget(e, down);
+  if (!target) return false;
   m->wnd = target->handle;
   m->message = mouseMessage(e, target);
-  if (m->message == WM_MOUSEWHEEL) {
+  if (m->message == WM_MOUSEWHEEL)
     m->wParam = static_cast<WParam>(static_cast<intptr_t>(e.delta));
-  } else {
+  else
     m->wParam = mouseKeys();
-  }
   m->lParam = clientPoint(target, e.col, e.row);
   return true;
+}
+
+bool convert(const InputEvent& e, Msg* m) {
+  *m = Msg{};
+  m->time = backend().now();
+  if (e.kind == InputEvent::RESIZE) {
+    fitFillDialog();
+    return false;
+  }
+  return e.kind == InputEvent::KEY ? keyToMessage(e, m) : mouseToMessage(e, m);
 }
 
 }  // namespace

@@ -186,12 +186,30 @@ struct ScrollDrag {
   bool thumb = false;
 };
 
+// Handles are 16-bit, 0 for none. Window handles start above the few the
+// layer keeps for itself, drawing objects above the stock ones.
+inline constexpr uint16_t FIRST_HANDLE = 1;
+inline constexpr uint16_t FIRST_WINDOW_HANDLE = 0x10;
+inline constexpr uint16_t FIRST_GDI_HANDLE = 0x100;
+
+// The next free handle from the counter next, which wraps back to first;
+// 0 when every handle is taken.
+template <typename Table>
+uint16_t freeHandle(uint16_t* next, uint16_t first, const Table& taken) {
+  for (uint32_t tries = 0; tries <= UINT16_MAX; ++tries) {
+    uint16_t h = (*next)++;
+    if (*next == 0) *next = first;
+    if (h >= first && !taken.count(h)) return h;
+  }
+  return 0;
+}
+
 struct UserState {
   std::unique_ptr<Backend> backend;
   std::vector<std::unique_ptr<ClassRec>> classes;
   std::unordered_map<Wnd, std::unique_ptr<Window>> windows;
   std::vector<std::unique_ptr<Window>> dead;  // destroyed while their procedure ran
-  uint16_t nextHandle = 0x10;
+  uint16_t nextHandle = FIRST_WINDOW_HANDLE;
   Wnd desktop = 0;
   std::vector<Wnd> topLevels;  // the top of the z-order first
   Wnd focus = 0, active = 0, capture = 0;
@@ -216,13 +234,13 @@ struct UserState {
   ScrollDrag drag;
   MenuTrack menu;
   std::unordered_map<GdiObj, GdiRec> gdi;
-  uint16_t nextGdi = 0x100;
+  uint16_t nextGdi = FIRST_GDI_HANDLE;
   std::unordered_map<Dc, DcRec> dcs;
-  uint16_t nextDc = 1;
+  uint16_t nextDc = FIRST_HANDLE;
   std::unordered_map<Menu, MenuRec> menus;
-  uint16_t nextMenu = 1;
+  uint16_t nextMenu = FIRST_HANDLE;
   std::unordered_map<Accel, std::vector<AccelResource>> accels;
-  uint16_t nextAccel = 1;
+  uint16_t nextAccel = FIRST_HANDLE;
   int beeps = 0;
   Wnd helpWindow = 0;
   std::unique_ptr<DialogState> pendingDialog;  // for the dialog window being made
@@ -280,6 +298,7 @@ Cell blankCell(const Window* w);
 Dc makeDc(DcRec::Kind kind, Wnd wnd);
 DcRec* dcOf(Dc dc);
 GdiRec* gdiOf(GdiObj obj);
+GdiObj newGdiObject(GdiRec rec);  // 0 when no handle is left
 Surface* targetOf(DcRec* d);
 Rect dcClipCells(DcRec* d, Surface* s);
 bool fontIsBold(Font f);
@@ -287,6 +306,9 @@ bool fontIsBold(Font f);
 int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg,
             ColorRef bg, uint8_t attr, bool prefix);
 int textCells(const char* text, int length, bool prefix);
+inline constexpr int TAB_COLUMNS = 8;  // tab stops, in cells
+// The text with each tab widened to the next tab stop.
+std::string expandTabs(const char* text, int length);
 char mnemonicOf(const char* text);  // the upper-cased character after '&', or 0
 
 // Scroll bars (window bars and the control).
@@ -295,6 +317,10 @@ void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBar
 // Which request a cell of a bar means; -1 for none. thumb set for the thumb.
 int scrollHit(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row, bool* thumb);
 int scrollThumbPos(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row);
+// Where a window's WM_VSCROLL or WM_HSCROLL asks it to go from pos: a line
+// or a page back or on, the thumb's position (from lParam), the start or
+// last. False for a request that moves nothing (SB_ENDSCROLL).
+bool scrollRequest(WParam wParam, LParam lParam, int pos, int page, int last, int* to);
 
 // Menus.
 MenuRec* menuOf(Menu m);
@@ -309,6 +335,31 @@ void drawMenuPopup(Surface* screen);
 int menuBarHit(const Window* w, int col);  // the bar item at a column of the window
 
 // Controls and built-in classes.
+// The state of a control of kind C; null for no window or one of another kind.
+template <typename C>
+C* controlOf(Window* w) {
+  return w ? dynamic_cast<C*>(w->control.get()) : nullptr;
+}
+
+// WM_PAINT of a control that draws its whole client area itself: the update
+// region is taken, then draw runs while the window and its state live.
+template <typename C, typename Draw>
+LResult paintControl(Wnd wnd, Draw draw) {
+  PaintStruct ps;
+  beginPaint(wnd, &ps);
+  endPaint(wnd, &ps);
+  Window* w = win(wnd);
+  if (C* c = controlOf<C>(w)) draw(w, c);
+  return 0;
+}
+
+// The end of a mouse drag a control tracks: the capture goes.
+inline void endTracking(bool* tracking) {
+  if (!*tracking) return;
+  *tracking = false;
+  releaseCapture();
+}
+
 void registerBuiltinClasses();
 void registerStaticClass();
 void registerButtonClass();

@@ -1,5 +1,6 @@
 // Virtual key codes. Letters and digits are their upper-case ASCII codes.
 #pragma once
+#include <cstdint>
 
 namespace usr {
 
@@ -37,6 +38,14 @@ inline constexpr unsigned VK_F11 = VK_F10 + 1;
 inline constexpr unsigned VK_F12 = VK_F11 + 1;
 // A key that types a character with no key code of its own (punctuation).
 inline constexpr unsigned VK_OEM = 0xBA;
+
+// Characters of WM_CHAR that are no printable ones.
+inline constexpr unsigned CHAR_BACKSPACE = 0x08;
+inline constexpr unsigned CHAR_ESCAPE = 0x1B;
+inline constexpr unsigned CHAR_FIRST_PRINTABLE = 0x20;  // below it: control characters
+inline constexpr unsigned CHAR_DELETE = 0x7F;
+// The character of a WM_CHAR message's wParam.
+constexpr unsigned charOf(uintptr_t wParam) { return static_cast<unsigned>(wParam & 0xFF); }
 
 // Modifier bits of an input event.
 inline constexpr unsigned MOD_SHIFT = 1;

@@ -28,7 +28,7 @@ struct ListControl : ControlState {
   bool tracking = false;
 };
 
-ListControl* listOf(Window* w) { return w ? dynamic_cast<ListControl*>(w->control.get()) : nullptr; }
+ListControl* listOf(Window* w) { return controlOf<ListControl>(w); }
 
 bool ownerDrawn(const Window* w) { return w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
 bool hasStrings(const Window* w) { return !ownerDrawn(w) || (w->style & LBS_HASSTRINGS); }
@@ -136,18 +136,7 @@ void drawItem(Window* w, ListControl* l, int i, unsigned action) {
   for (int y = clip.top; y < clip.bottom; ++y)
     for (int x = clip.left; x < clip.right; ++x) *s.at(x, y) = Cell{U' ', fg, bg, 0, 0};
   std::string text = it.text;
-  if (w->style & LBS_USETABSTOPS) {
-    std::string e;
-    for (char c : text) {
-      if (c == '\t') {
-        do e += ' ';
-        while (e.size() % 8);
-      } else {
-        e += c;
-      }
-    }
-    text = e;
-  }
+  if (w->style & LBS_USETABSTOPS) text = expandTabs(text.c_str(), static_cast<int>(text.size()));
   uint8_t attr = (fontIsBold(w->font) ? ATTR_BOLD : 0) | (focus ? ATTR_FOCUS : 0);
   putText(&s, clip, cells.left, cells.top, text.c_str(), static_cast<int>(text.size()), fg, bg, attr, false);
   if (focus)
@@ -421,47 +410,290 @@ void scrollTo(Window* w, ListControl* l, int top) {
   redrawAll(w);
 }
 
+// ---- window messages --------------------------------------------------------
+
+LResult onCreate(Wnd wnd, Window* w) {
+  w->control = std::make_unique<ListControl>();
+  if ((w->style & WS_VSCROLL) && (w->style & LBS_DISABLENOSCROLL)) {
+    w->vbar.alwaysShown = true;
+    syncClient(w);
+  }
+  if (!(w->style & LBS_OWNERDRAWFIXED)) return 0;
+  Window* p = ownerOf(w);
+  if (!p) return 0;
+  MeasureItemStruct mi;
+  mi.ctlType = ODT_LISTBOX;
+  mi.ctlId = static_cast<unsigned>(w->id);
+  mi.itemWidth = static_cast<unsigned>(w->client.width() * CELL_WIDTH);
+  mi.itemHeight = CELL_HEIGHT;
+  callProc(p, WM_MEASUREITEM, static_cast<WParam>(w->id), reinterpret_cast<LParam>(&mi));
+  ListControl* l;
+  if ((w = win(wnd)) && (l = listOf(w)))
+    l->itemRows = std::max(1, static_cast<int>((mi.itemHeight + CELL_HEIGHT / 2) / CELL_HEIGHT));
+  return 0;
+}
+
+LResult onFocus(Wnd wnd, Window* w, ListControl* l, unsigned code) {
+  drawItem(w, l, l->caret, ODA_FOCUS);
+  if ((w = win(wnd))) notify(w, code);
+  return 0;
+}
+
+// ---- list messages ----------------------------------------------------------
+
+LResult onSetSel(Window* w, ListControl* l, WParam wParam, LParam lParam) {
+  if (!multiSel(w)) return LB_ERR;
+  int i = static_cast<int>(static_cast<int16_t>(lParam & 0xFFFF));
+  if (i == -1) {
+    for (int k = 0; k < count(l); ++k) setSelected(w, l, k, wParam != 0);
+    return 0;
+  }
+  if (!valid(l, i)) return LB_ERR;
+  setSelected(w, l, i, wParam != 0);
+  return 0;
+}
+
+LResult onGetSel(Window* w, ListControl* l, int index) {
+  if (!valid(l, index)) return LB_ERR;
+  bool selected = multiSel(w) ? l->items[static_cast<size_t>(index)].selected : l->cur == index;
+  return selected ? 1 : 0;
+}
+
+LResult onGetSelItems(Window* w, ListControl* l, WParam room, LParam lParam) {
+  if (!multiSel(w)) return LB_ERR;
+  auto* out = reinterpret_cast<int*>(lParam);
+  int n = 0;
+  for (int k = 0; k < count(l) && static_cast<WParam>(n) < room; ++k)
+    if (l->items[static_cast<size_t>(k)].selected) {
+      if (out) out[n] = k;
+      ++n;
+    }
+  return n;
+}
+
+LResult onSelItemRange(Window* w, ListControl* l, WParam wParam, LParam lParam) {
+  if (!multiSel(w)) return LB_ERR;
+  int a = loShort(static_cast<uintptr_t>(lParam)), b = hiShort(static_cast<uintptr_t>(lParam));
+  if (a > b) std::swap(a, b);
+  for (int k = std::max(0, a); k <= std::min(b, count(l) - 1); ++k) setSelected(w, l, k, wParam != 0);
+  return 0;
+}
+
+LResult onGetText(Window* w, ListControl* l, int index, LParam lParam) {
+  if (!valid(l, index)) return LB_ERR;
+  const ListItem& it = l->items[static_cast<size_t>(index)];
+  auto* out = reinterpret_cast<char*>(lParam);
+  if (!hasStrings(w)) {
+    if (out) std::memcpy(out, &it.data, sizeof it.data);
+    return sizeof it.data;
+  }
+  if (out) std::memcpy(out, it.text.c_str(), it.text.size() + 1);
+  return static_cast<LResult>(it.text.size());
+}
+
+LResult onGetTextLen(Window* w, ListControl* l, int index) {
+  if (!valid(l, index)) return LB_ERR;
+  return hasStrings(w) ? static_cast<LResult>(l->items[static_cast<size_t>(index)].text.size())
+                       : static_cast<LResult>(sizeof(LParam));
+}
+
+LResult onSelectString(Window* w, ListControl* l, int index, LParam lParam) {
+  int i = findString(w, l, index, lParam, false);
+  if (i < 0) return LB_ERR;
+  if (multiSel(w))
+    setSelected(w, l, i, true);
+  else
+    setCur(w, l, i);
+  return i;
+}
+
+LResult onGetItemRect(Window* w, ListControl* l, int index, LParam lParam) {
+  auto* r = reinterpret_cast<Rect*>(lParam);
+  if (!valid(l, index) || !r) return LB_ERR;
+  *r = itemRect(w, l, index);
+  return 1;
+}
+
+LResult onSetItemHeight(Window* w, ListControl* l, int index, LParam height) {
+  int rows = std::max(1, static_cast<int>((height + CELL_HEIGHT / 2) / CELL_HEIGHT));
+  if (w->style & LBS_OWNERDRAWVARIABLE) {
+    if (!valid(l, index)) return LB_ERR;
+    l->items[static_cast<size_t>(index)].rows = rows;
+  } else {
+    l->itemRows = rows;
+  }
+  updateBar(w, l);
+  redrawAll(w);
+  return 0;
+}
+
+// The LB_ messages; the other messages are the window's.
+LResult listMessage(Window* w, ListControl* l, unsigned msg, WParam wParam, LParam lParam) {
+  int index = static_cast<int16_t>(wParam & 0xFFFF);
+  switch (msg) {
+    case LB_ADDSTRING: return insertItem(w, l, -1, lParam, true);
+    case LB_INSERTSTRING: return insertItem(w, l, index, lParam, false);
+    case LB_DELETESTRING: return deleteItem(w, l, index);
+    case LB_RESETCONTENT: resetContent(w, l); return 0;
+    case LB_GETCOUNT: return count(l);
+    case LB_SETSEL: return onSetSel(w, l, wParam, lParam);
+    case LB_SETCURSEL:
+      if (multiSel(w)) return LB_ERR;
+      setCur(w, l, index);
+      return valid(l, index) ? index : LB_ERR;
+    case LB_GETCURSEL:
+      if (multiSel(w)) return count(l) ? l->caret : LB_ERR;
+      return l->cur;
+    case LB_GETSEL: return onGetSel(w, l, index);
+    case LB_GETSELCOUNT:
+      if (!multiSel(w)) return LB_ERR;
+      return std::count_if(l->items.begin(), l->items.end(), [](const ListItem& it) { return it.selected; });
+    case LB_GETSELITEMS: return onGetSelItems(w, l, wParam, lParam);
+    case LB_SELITEMRANGE: return onSelItemRange(w, l, wParam, lParam);
+    case LB_GETTEXT: return onGetText(w, l, index, lParam);
+    case LB_GETTEXTLEN: return onGetTextLen(w, l, index);
+    case LB_FINDSTRING: return findString(w, l, index, lParam, false);
+    case LB_FINDSTRINGEXACT: return findString(w, l, index, lParam, true);
+    case LB_SELECTSTRING: return onSelectString(w, l, index, lParam);
+    case LB_GETTOPINDEX: return l->top;
+    case LB_SETTOPINDEX:
+      if (!valid(l, index) && index != 0) return LB_ERR;
+      scrollTo(w, l, index);
+      return 0;
+    case LB_GETITEMRECT: return onGetItemRect(w, l, index, lParam);
+    case LB_GETITEMDATA: return valid(l, index) ? l->items[static_cast<size_t>(index)].data : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!valid(l, index)) return LB_ERR;
+      l->items[static_cast<size_t>(index)].data = lParam;
+      return 0;
+    case LB_SETCARETINDEX:
+      if (!valid(l, index)) return LB_ERR;
+      moveCaret(w, l, index);
+      return 0;
+    case LB_GETCARETINDEX: return l->caret;
+    case LB_SETANCHORINDEX:
+      if (!valid(l, index)) return LB_ERR;
+      l->anchor = index;
+      return 0;
+    case LB_GETANCHORINDEX: return l->anchor;
+    case LB_SETITEMHEIGHT: return onSetItemHeight(w, l, index, lParam);
+    case LB_GETITEMHEIGHT: return rowsOf(w, l, (w->style & LBS_OWNERDRAWVARIABLE) ? index : 0) * CELL_HEIGHT;
+    case UM_LIST_HITTEST: return itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
+    case UM_LIST_SETOWNER: w->notifyTo = static_cast<Wnd>(wParam); return 0;
+    default: return defWindowProc(w->handle, msg, wParam, lParam);
+  }
+}
+
+// ---- keyboard and mouse ---------------------------------------------------------
+
+// Where a navigation key moves the caret, before it is kept inside the
+// list; false for any other key.
+bool keyTarget(Window* w, ListControl* l, unsigned vk, int* to) {
+  int c = l->caret, page = itemsPerPage(w, l);
+  // With nothing selected yet an arrow selects the entry at the caret.
+  int step = (!multiSel(w) && l->cur < 0) ? 0 : 1;
+  switch (vk) {
+    case VK_UP:
+    case VK_LEFT: *to = c - step; return true;
+    case VK_DOWN:
+    case VK_RIGHT: *to = c + step; return true;
+    case VK_PRIOR: *to = c - std::max(1, page - 1); return true;
+    case VK_NEXT: *to = c + std::max(1, page - 1); return true;
+    case VK_HOME: *to = 0; return true;
+    case VK_END: *to = count(l) - 1; return true;
+    default: return false;
+  }
+}
+
+LResult onKeyDown(Wnd wnd, Window* w, ListControl* l, unsigned vk) {
+  bool shift = st().mods & MOD_SHIFT, ctrl = st().mods & MOD_CONTROL;
+  if (w->style & LBS_WANTKEYBOARDINPUT) {
+    // The owner may take the key, move to an item of its own (>= 0) or
+    // leave the key to the list.
+    Window* p = ownerOf(w);
+    LResult r = p ? callProc(p, WM_VKEYTOITEM, vk, makeLParam(wnd, static_cast<unsigned>(l->caret)))
+                  : LIST_KEY_DEFAULT;
+    if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
+    if (r == LIST_KEY_DONE) return 0;
+    if (r >= 0) {
+      userMove(w, l, std::min(static_cast<int>(r), count(l) - 1), shift, ctrl);
+      return 0;
+    }
+  }
+  if (count(l) == 0) return 0;
+  if (vk == VK_SPACE) {
+    if (multiSel(w)) userToggle(w, l, l->caret);
+    return 0;
+  }
+  int to;
+  if (keyTarget(w, l, vk, &to)) userMove(w, l, std::clamp(to, 0, count(l) - 1), shift, ctrl);
+  return 0;
+}
+
+LResult onChar(Wnd wnd, Window* w, ListControl* l, unsigned ch) {
+  if (ch < CHAR_FIRST_PRINTABLE || (count(l) == 0 && hasStrings(w))) return 0;
+  int to = -1;
+  if (hasStrings(w)) {
+    char pre[2] = {static_cast<char>(ch), 0};
+    to = findString(w, l, l->caret, reinterpret_cast<LParam>(pre), false);
+  } else if (w->style & LBS_WANTKEYBOARDINPUT) {
+    Window* p = ownerOf(w);
+    LResult r = p ? callProc(p, WM_CHARTOITEM, ch, makeLParam(wnd, static_cast<unsigned>(l->caret)))
+                  : LIST_KEY_DEFAULT;
+    if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
+    to = static_cast<int>(r);
+  }
+  if (to >= 0 && count(l) > 0) userMove(w, l, std::min(to, count(l) - 1), false, false);
+  return 0;
+}
+
+LResult onButtonDown(Wnd wnd, Window* w, LParam lParam) {
+  bool shift = st().mods & MOD_SHIFT, ctrl = st().mods & MOD_CONTROL;
+  if (!w->topmost) setFocus(wnd);
+  ListControl* l;
+  if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
+  int i = itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
+  if (i < 0) return 0;
+  l->tracking = true;
+  setCapture(wnd);
+  if (multiSel(w) && (!extended(w) || ctrl))
+    userToggle(w, l, i);
+  else
+    userMove(w, l, i, shift, false);
+  return 0;
+}
+
+LResult onMouseMove(Window* w, ListControl* l, LParam lParam) {
+  if (!l->tracking) return 0;
+  int y = hiShort(static_cast<uintptr_t>(lParam));
+  int i = itemAt(w, l, std::max(0, y));
+  if (i < 0) i = y < 0 ? l->top : count(l) - 1;
+  if (i < 0 || i == l->caret) return 0;
+  if (!multiSel(w))
+    userMove(w, l, i, false, false);
+  else if (extended(w) && !(st().mods & MOD_CONTROL))
+    userMove(w, l, i, true, false);
+  return 0;
+}
+
+LResult onVScroll(Window* w, ListControl* l, WParam wParam, LParam lParam) {
+  int to;
+  if (scrollRequest(wParam, lParam, l->top, itemsPerPage(w, l), maxTop(w, l), &to)) scrollTo(w, l, to);
+  return 0;
+}
+
 LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   Window* w = win(wnd);
   if (!w) return 0;
+  if (msg == WM_CREATE) return onCreate(wnd, w);
   ListControl* l = listOf(w);
-  if (!l && msg != WM_CREATE) return defWindowProc(wnd, msg, wParam, lParam);
-  int index = static_cast<int>(static_cast<intptr_t>(static_cast<int16_t>(wParam & 0xFFFF)));
-  bool shift = st().mods & MOD_SHIFT, ctrl = st().mods & MOD_CONTROL;
+  if (!l) return defWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE: {
-      w->control = std::make_unique<ListControl>();
-      l = listOf(w);
-      if ((w->style & WS_VSCROLL) && (w->style & LBS_DISABLENOSCROLL)) {
-        w->vbar.alwaysShown = true;
-        syncClient(w);
-      }
-      if (w->style & LBS_OWNERDRAWFIXED) {
-        if (Window* p = ownerOf(w)) {
-          MeasureItemStruct mi;
-          mi.ctlType = ODT_LISTBOX;
-          mi.ctlId = static_cast<unsigned>(w->id);
-          mi.itemWidth = static_cast<unsigned>(w->client.width() * CELL_WIDTH);
-          mi.itemHeight = CELL_HEIGHT;
-          callProc(p, WM_MEASUREITEM, static_cast<WParam>(w->id), reinterpret_cast<LParam>(&mi));
-          if ((w = win(wnd)) && (l = listOf(w)))
-            l->itemRows = std::max(1, static_cast<int>((mi.itemHeight + CELL_HEIGHT / 2) / CELL_HEIGHT));
-        }
-      }
-      return 0;
-    }
     case WM_DESTROY:
       if (ownerDrawn(w)) resetContent(w, l);
       return 0;
-    case WM_PAINT: {
-      PaintStruct ps;
-      beginPaint(wnd, &ps);
-      endPaint(wnd, &ps);
-      if ((w = win(wnd)) && (l = listOf(w))) paint(w, l);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PAINT: return paintControl<ListControl>(wnd, paint);
+    case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       updateBar(w, l);
       redrawAll(w);
@@ -471,286 +703,22 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       defWindowProc(wnd, msg, wParam, lParam);
       redrawAll(w);
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      drawItem(w, l, l->caret, ODA_FOCUS);
-      if ((w = win(wnd))) notify(w, LBN_SETFOCUS);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS: return onFocus(wnd, w, l, LBN_SETFOCUS);
+    case WM_KILLFOCUS: return onFocus(wnd, w, l, LBN_KILLFOCUS);
+    case WM_KEYDOWN: return onKeyDown(wnd, w, l, static_cast<unsigned>(wParam));
+    case WM_CHAR: return onChar(wnd, w, l, charOf(wParam));
+    case WM_LBUTTONDOWN: return onButtonDown(wnd, w, lParam);
+    case WM_MOUSEMOVE: return onMouseMove(w, l, lParam);
+    case WM_LBUTTONUP: endTracking(&l->tracking); return 0;
+    case WM_LBUTTONDBLCLK:
+      if (itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam))) >= 0) notify(w, LBN_DBLCLK);
       return 0;
-    case WM_KILLFOCUS:
-      drawItem(w, l, l->caret, ODA_FOCUS);
-      if ((w = win(wnd))) notify(w, LBN_KILLFOCUS);
-      return 0;
-
-    case LB_ADDSTRING:
-      return insertItem(w, l, -1, lParam, true);
-    case LB_INSERTSTRING:
-      return insertItem(w, l, index, lParam, false);
-    case LB_DELETESTRING:
-      return deleteItem(w, l, index);
-    case LB_RESETCONTENT:
-      resetContent(w, l);
-      return 0;
-    case LB_GETCOUNT:
-      return count(l);
-    case LB_SETSEL: {
-      if (!multiSel(w)) return LB_ERR;
-      int i = static_cast<int>(static_cast<int16_t>(lParam & 0xFFFF));
-      if (i == -1) {
-        for (int k = 0; k < count(l); ++k) setSelected(w, l, k, wParam != 0);
-        return 0;
-      }
-      if (!valid(l, i)) return LB_ERR;
-      setSelected(w, l, i, wParam != 0);
-      return 0;
-    }
-    case LB_SETCURSEL:
-      if (multiSel(w)) return LB_ERR;
-      setCur(w, l, index);
-      return valid(l, index) ? index : LB_ERR;
-    case LB_GETCURSEL:
-      if (multiSel(w)) return count(l) ? l->caret : LB_ERR;
-      return l->cur;
-    case LB_GETSEL:
-      if (!valid(l, index)) return LB_ERR;
-      return multiSel(w) ? (l->items[static_cast<size_t>(index)].selected ? 1 : 0)
-                         : (l->cur == index ? 1 : 0);
-    case LB_GETSELCOUNT: {
-      if (!multiSel(w)) return LB_ERR;
-      return std::count_if(l->items.begin(), l->items.end(), [](const ListItem& it) { return it.selected; });
-    }
-    case LB_GETSELITEMS: {
-      if (!multiSel(w)) return LB_ERR;
-      auto* out = reinterpret_cast<int*>(lParam);
-      int room = static_cast<int>(std::min<WParam>(wParam, 0x7FFFFFFF)), n = 0;
-      for (int k = 0; k < count(l) && n < room; ++k)
-        if (l->items[static_cast<size_t>(k)].selected) {
-          if (out) out[n] = k;
-          ++n;
-        }
-      return n;
-    }
-    case LB_SELITEMRANGE: {
-      if (!multiSel(w)) return LB_ERR;
-      int a = loShort(static_cast<uintptr_t>(lParam)), b = hiShort(static_cast<uintptr_t>(lParam));
-      if (a > b) std::swap(a, b);
-      for (int k = std::max(0, a); k <= std::min(b, count(l) - 1); ++k) setSelected(w, l, k, wParam != 0);
-      return 0;
-    }
-    case LB_GETTEXT: {
-      if (!valid(l, index)) return LB_ERR;
-      const ListItem& it = l->items[static_cast<size_t>(index)];
-      auto* out = reinterpret_cast<char*>(lParam);
-      if (!hasStrings(w)) {
-        if (out) std::memcpy(out, &it.data, sizeof it.data);
-        return sizeof it.data;
-      }
-      if (out) std::memcpy(out, it.text.c_str(), it.text.size() + 1);
-      return static_cast<LResult>(it.text.size());
-    }
-    case LB_GETTEXTLEN:
-      if (!valid(l, index)) return LB_ERR;
-      return hasStrings(w) ? static_cast<LResult>(l->items[static_cast<size_t>(index)].text.size())
-                           : static_cast<LResult>(sizeof(LParam));
-    case LB_FINDSTRING:
-      return findString(w, l, index, lParam, false);
-    case LB_FINDSTRINGEXACT:
-      return findString(w, l, index, lParam, true);
-    case LB_SELECTSTRING: {
-      int i = findString(w, l, index, lParam, false);
-      if (i < 0) return LB_ERR;
-      if (multiSel(w))
-        setSelected(w, l, i, true);
-      else
-        setCur(w, l, i);
-      return i;
-    }
-    case LB_GETTOPINDEX:
-      return l->top;
-    case LB_SETTOPINDEX:
-      if (!valid(l, index) && index != 0) return LB_ERR;
-      scrollTo(w, l, index);
-      return 0;
-    case LB_GETITEMRECT: {
-      auto* r = reinterpret_cast<Rect*>(lParam);
-      if (!valid(l, index) || !r) return LB_ERR;
-      *r = itemRect(w, l, index);
-      return 1;
-    }
-    case LB_GETITEMDATA:
-      if (!valid(l, index)) return LB_ERR;
-      return l->items[static_cast<size_t>(index)].data;
-    case LB_SETITEMDATA:
-      if (!valid(l, index)) return LB_ERR;
-      l->items[static_cast<size_t>(index)].data = lParam;
-      return 0;
-    case LB_SETCARETINDEX:
-      if (!valid(l, index)) return LB_ERR;
-      moveCaret(w, l, index);
-      return 0;
-    case LB_GETCARETINDEX:
-      return l->caret;
-    case LB_SETANCHORINDEX:
-      if (!valid(l, index)) return LB_ERR;
-      l->anchor = index;
-      return 0;
-    case LB_GETANCHORINDEX:
-      return l->anchor;
-    case LB_SETITEMHEIGHT: {
-      int rows = std::max(1, static_cast<int>((lParam + CELL_HEIGHT / 2) / CELL_HEIGHT));
-      if (w->style & LBS_OWNERDRAWVARIABLE) {
-        if (!valid(l, index)) return LB_ERR;
-        l->items[static_cast<size_t>(index)].rows = rows;
-      } else {
-        l->itemRows = rows;
-      }
-      updateBar(w, l);
-      redrawAll(w);
-      return 0;
-    }
-    case LB_GETITEMHEIGHT:
-      return rowsOf(w, l, (w->style & LBS_OWNERDRAWVARIABLE) ? index : 0) * CELL_HEIGHT;
-
-    case UM_LIST_HITTEST:
-      return itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
-    case UM_LIST_SETOWNER:
-      w->notifyTo = static_cast<Wnd>(wParam);
-      return 0;
-
-    case WM_KEYDOWN: {
-      unsigned vk = static_cast<unsigned>(wParam);
-      if (w->style & LBS_WANTKEYBOARDINPUT) {
-        Window* p = ownerOf(w);
-        LResult r = p ? callProc(p, WM_VKEYTOITEM, vk, makeLParam(wnd, static_cast<unsigned>(l->caret))) : -1;
-        if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
-        if (r == -2) return 0;
-        if (r >= 0) {
-          userMove(w, l, std::min(static_cast<int>(r), count(l) - 1), shift, ctrl);
-          return 0;
-        }
-      }
-      if (count(l) == 0) return 0;
-      int c = l->caret, n = count(l), page = itemsPerPage(w, l);
-      // With nothing selected yet an arrow selects the entry at the caret.
-      int step = (!multiSel(w) && l->cur < 0) ? 0 : 1;
-      int to = -1;
-      switch (vk) {
-        case VK_UP:
-        case VK_LEFT:
-          to = c - step;
-          break;
-        case VK_DOWN:
-        case VK_RIGHT:
-          to = c + step;
-          break;
-        case VK_PRIOR:
-          to = c - std::max(1, page - 1);
-          break;
-        case VK_NEXT:
-          to = c + std::max(1, page - 1);
-          break;
-        case VK_HOME:
-          to = 0;
-          break;
-        case VK_END:
-          to = n - 1;
-          break;
-        case VK_SPACE:
-          if (multiSel(w)) userToggle(w, l, c);
-          return 0;
-        default:
-          return 0;
-      }
-      userMove(w, l, std::clamp(to, 0, n - 1), shift, ctrl);
-      return 0;
-    }
-    case WM_CHAR: {
-      unsigned ch = static_cast<unsigned>(wParam & 0xFF);
-      if (ch < 0x20 || (count(l) == 0 && hasStrings(w))) return 0;
-      int to = -1;
-      if (hasStrings(w)) {
-        char pre[2] = {static_cast<char>(ch), 0};
-        to = findString(w, l, l->caret, reinterpret_cast<LParam>(pre), false);
-      } else if (w->style & LBS_WANTKEYBOARDINPUT) {
-        Window* p = ownerOf(w);
-        LResult r = p ? callProc(p, WM_CHARTOITEM, ch, makeLParam(wnd, static_cast<unsigned>(l->caret))) : -1;
-        if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
-        to = static_cast<int>(r);
-      }
-      if (to >= 0 && count(l) > 0) userMove(w, l, std::min(to, count(l) - 1), false, false);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      if (!w->topmost) setFocus(wnd);
-      if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
-      int i = itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
-      if (i < 0) return 0;
-      l->tracking = true;
-      setCapture(wnd);
-      if (multiSel(w) && (!extended(w) || ctrl))
-        userToggle(w, l, i);
-      else
-        userMove(w, l, i, shift, false);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!l->tracking) return 0;
-      int y = hiShort(static_cast<uintptr_t>(lParam));
-      int i = itemAt(w, l, std::max(0, y));
-      if (i < 0) i = y < 0 ? l->top : count(l) - 1;
-      if (i < 0 || i == l->caret) return 0;
-      if (!multiSel(w))
-        userMove(w, l, i, false, false);
-      else if (extended(w) && !ctrl)
-        userMove(w, l, i, true, false);
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (l->tracking) {
-        l->tracking = false;
-        releaseCapture();
-      }
-      return 0;
-    case WM_LBUTTONDBLCLK: {
-      int i = itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
-      if (i >= 0) notify(w, LBN_DBLCLK);
-      return 0;
-    }
     case WM_MOUSEWHEEL:
       scrollTo(w, l, l->top - static_cast<int>(static_cast<intptr_t>(wParam)));
       return 0;
-    case WM_VSCROLL: {
-      int page = itemsPerPage(w, l);
-      switch (loWord(wParam)) {
-        case SB_LINEUP:
-          scrollTo(w, l, l->top - 1);
-          break;
-        case SB_LINEDOWN:
-          scrollTo(w, l, l->top + 1);
-          break;
-        case SB_PAGEUP:
-          scrollTo(w, l, l->top - page);
-          break;
-        case SB_PAGEDOWN:
-          scrollTo(w, l, l->top + page);
-          break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          scrollTo(w, l, loShort(static_cast<uintptr_t>(lParam)));
-          break;
-        case SB_TOP:
-          scrollTo(w, l, 0);
-          break;
-        case SB_BOTTOM:
-          scrollTo(w, l, maxTop(w, l));
-          break;
-        default:
-          break;
-      }
-      return 0;
-    }
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    case WM_VSCROLL: return onVScroll(w, l, wParam, lParam);
+    default: return listMessage(w, l, msg, wParam, lParam);
   }
 }
 

@@ -17,15 +17,9 @@ namespace {
 
 Menu newMenu(bool bar) {
   UserState& s = st();
-  for (int tries = 0; tries < 0x10000; ++tries) {
-    uint16_t h = s.nextMenu++;
-    if (s.nextMenu == 0) s.nextMenu = 1;
-    if (h && !s.menus.count(h)) {
-      s.menus[h].bar = bar;
-      return h;
-    }
-  }
-  return 0;
+  Menu h = freeHandle(&s.nextMenu, FIRST_HANDLE, s.menus);
+  if (h) s.menus[h].bar = bar;
+  return h;
 }
 
 // The item of a command anywhere in the menu, or at a position of it.
@@ -236,7 +230,7 @@ bool menuTakeKey(const InputEvent& e) {
     default:
       break;
   }
-  if (e.ch < 0x20) {
+  if (e.ch < CHAR_FIRST_PRINTABLE) {
     // A key the menu has no use for (a function key, Tab) closes it and
     // goes on to the window.
     menuClose();

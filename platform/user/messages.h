@@ -46,6 +46,7 @@ inline constexpr unsigned WM_DELETEITEM = 0x0023;  // lParam: DeleteItemStruct*
 // index). The answer: -1 default action, -2 handled, n >= 0 go to item n.
 inline constexpr unsigned WM_VKEYTOITEM = 0x0024;
 inline constexpr unsigned WM_CHARTOITEM = 0x0025;
+inline constexpr LResult LIST_KEY_DEFAULT = -1, LIST_KEY_DONE = -2;
 
 // Keyboard: wParam is the virtual key or the character; the long
 // parameter of a key message holds the repeat count in bits 0-15, the
@@ -87,6 +88,7 @@ inline constexpr unsigned WM_APP_LAST = 0x7FFF;
 inline constexpr unsigned EM_GETSEL = 0x0300;  // answers makeLParam(start, end)
 // lParam: makeLParam(start, end); end -1 is the end of the text
 inline constexpr unsigned EM_SETSEL = EM_GETSEL + 1;
+inline constexpr LParam EM_SEL_ALL = makeLParam(0, 0xFFFF);  // EM_SETSEL of the whole text
 // wParam: most characters, 0 for the default
 inline constexpr unsigned EM_LIMITTEXT = EM_SETSEL + 1;
 inline constexpr unsigned EM_REPLACESEL = EM_LIMITTEXT + 1;  // lParam: const char*
@@ -245,6 +247,7 @@ inline constexpr unsigned WA_ACTIVE = 1;
 inline constexpr unsigned WA_CLICKACTIVE = 2;
 
 // WM_SYSCOMMAND.
+inline constexpr unsigned SC_MASK = 0xFFF0;  // the low four bits are the layer's own
 inline constexpr unsigned SC_CLOSE = 0xF060;
 inline constexpr unsigned SC_KEYMENU = 0xF100;
 
@@ -274,6 +277,10 @@ inline constexpr int ID_NONE = -1;
 
 // Key message long-parameter bits.
 inline constexpr unsigned KF_ALTDOWN = 0x20000000u;
-constexpr unsigned keyChar(LParam lParam) { return static_cast<unsigned>((lParam >> 16) & 0xFF); }
+inline constexpr unsigned KF_WASDOWN = 0x40000000u;  // a key up: the key was down
+inline constexpr unsigned KF_UP = 0x80000000u;       // a key up: the key goes up
+inline constexpr unsigned KF_REPEAT_ONE = 1u;        // the repeat count of a single press
+inline constexpr int KF_CHAR_SHIFT = 16;             // the character's bits
+constexpr unsigned keyChar(LParam lParam) { return static_cast<unsigned>((lParam >> KF_CHAR_SHIFT) & 0xFF); }
 
 }  // namespace usr

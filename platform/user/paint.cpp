@@ -154,8 +154,10 @@ bool endPaint(Wnd wnd, const PaintStruct* ps) {
   return win(wnd) != nullptr;
 }
 
-bool scrollWindow(Wnd wnd, int dx, int dy, const Rect* r, const Rect* clip) {
-  // The window repaints the whole scrolled area: cells are cheap to draw.
+bool scrollWindow(Wnd wnd, [[maybe_unused]] int dx, [[maybe_unused]] int dy, const Rect* r,
+                  const Rect* clip) {
+  // The window repaints the whole scrolled area, so how far it moved does
+  // not matter: cells are cheap to draw.
   Window* w = win(wnd);
   if (!w) return false;
   Rect client{0, 0, w->client.width() * CELL_WIDTH, w->client.height() * CELL_HEIGHT};

@@ -27,7 +27,7 @@ struct BarControl : ControlState {
   bool dragging = false;
 };
 
-BarControl* barOf(Window* w) { return w ? dynamic_cast<BarControl*>(w->control.get()) : nullptr; }
+BarControl* barOf(Window* w) { return controlOf<BarControl>(w); }
 
 void notifyScroll(Window* w, unsigned code, int pos) {
   Window* p = parentOf(w);
@@ -37,122 +37,146 @@ void notifyScroll(Window* w, unsigned code, int pos) {
            makeLParam(static_cast<unsigned>(pos), w->handle));
 }
 
+// One request and the end of scrolling.
+void scrollOnce(Wnd wnd, Window* w, unsigned code, int pos) {
+  notifyScroll(w, code, pos);
+  if ((w = win(wnd))) notifyScroll(w, SB_ENDSCROLL, 0);
+}
+
+Rect wholeBar(const Window* w) { return Rect{0, 0, w->client.width(), w->client.height()}; }
+
+LResult onPaint(Wnd wnd, Window* w, BarControl* b) {
+  PaintStruct ps;
+  beginPaint(wnd, &ps);
+  Rect all = wholeBar(w);
+  drawScrollBar(&w->client, all, b->vertical, b->sb, enabledChain(w), getSysColor(COLOR_SCROLLBAR));
+  if (st().focus == wnd) {
+    int t = thumbCell(barLength(all, b->vertical), b->sb);
+    if (t >= 0)
+      if (Cell* c = b->vertical ? w->client.at(0, t) : w->client.at(t, 0)) c->attr |= ATTR_FOCUS;
+  }
+  endPaint(wnd, &ps);
+  return 0;
+}
+
+LResult onSetPos(Window* w, BarControl* b, WParam pos, LParam redraw) {
+  int old = b->sb.pos;
+  b->sb.pos = std::clamp(static_cast<int>(static_cast<intptr_t>(pos)), b->sb.min, std::max(b->sb.min, b->sb.max));
+  if (redraw) invalidateAll(w, false);
+  return old;
+}
+
+LResult onSetRange(Window* w, BarControl* b, WParam min, LParam max) {
+  b->sb.min = static_cast<int>(static_cast<intptr_t>(min));
+  b->sb.max = static_cast<int>(max);
+  b->sb.pos = std::clamp(b->sb.pos, b->sb.min, std::max(b->sb.min, b->sb.max));
+  invalidateAll(w, false);
+  return 1;
+}
+
+LResult onGetRange(BarControl* b, WParam min, LParam max) {
+  if (auto* mn = reinterpret_cast<int*>(min)) *mn = b->sb.min;
+  if (auto* mx = reinterpret_cast<int*>(max)) *mx = b->sb.max;
+  return 1;
+}
+
+// A click on an arrow or the track asks for one step; one on the thumb
+// starts dragging it.
+LResult onButtonDown(Wnd wnd, Window* w, BarControl* b, LParam lParam) {
+  if (w->style & WS_TABSTOP) setFocus(wnd);
+  if (!(w = win(wnd))) return 0;
+  bool thumb = false;
+  int code = scrollHit(wholeBar(w), b->vertical, b->sb, colOf(loShort(lParam)), rowOf(hiShort(lParam)), &thumb);
+  if (code < 0) return 0;
+  if (thumb) {
+    b->dragging = true;
+    setCapture(wnd);
+    return 0;
+  }
+  scrollOnce(wnd, w, static_cast<unsigned>(code), b->sb.pos);
+  return 0;
+}
+
+// The thumb follows the mouse while dragged, and stays where it is let go.
+LResult onDrag(Wnd wnd, Window* w, BarControl* b, unsigned msg, LParam lParam) {
+  if (!b->dragging) return 0;
+  int pos = scrollThumbPos(wholeBar(w), b->vertical, b->sb, colOf(loShort(lParam)), rowOf(hiShort(lParam)));
+  if (msg == WM_MOUSEMOVE) {
+    notifyScroll(w, SB_THUMBTRACK, pos);
+    return 0;
+  }
+  b->dragging = false;
+  releaseCapture();
+  scrollOnce(wnd, w, SB_THUMBPOSITION, pos);
+  return 0;
+}
+
+// The request a key makes; false for any other key.
+bool keyRequest(const BarControl* b, WParam vk, unsigned* code) {
+  if (vk == (b->vertical ? VK_UP : VK_LEFT))
+    *code = SB_LINEUP;
+  else if (vk == (b->vertical ? VK_DOWN : VK_RIGHT))
+    *code = SB_LINEDOWN;
+  else if (vk == VK_PRIOR)
+    *code = SB_PAGEUP;
+  else if (vk == VK_NEXT)
+    *code = SB_PAGEDOWN;
+  else if (vk == VK_HOME)
+    *code = SB_TOP;
+  else if (vk == VK_END)
+    *code = SB_BOTTOM;
+  else
+    return false;
+  return true;
+}
+
 LResult barProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   Window* w = win(wnd);
   if (!w) return 0;
+  if (msg == WM_CREATE) {
+    w->control = std::make_unique<BarControl>();
+    barOf(w)->vertical = (w->style & SBS_VERT) != 0;
+    return 0;
+  }
   BarControl* b = barOf(w);
+  if (!b) return defWindowProc(wnd, msg, wParam, lParam);
+  unsigned code;
   switch (msg) {
-    case WM_CREATE:
-      w->control = std::make_unique<BarControl>();
-      barOf(w)->vertical = (w->style & SBS_VERT) != 0;
-      return 0;
-    case WM_PAINT: {
-      PaintStruct ps;
-      beginPaint(wnd, &ps);
-      if (b) {
-        Rect all{0, 0, w->client.width(), w->client.height()};
-        drawScrollBar(&w->client, all, b->vertical, b->sb, enabledChain(w), getSysColor(COLOR_SCROLLBAR));
-        if (st().focus == wnd) {
-          int t = thumbCell(barLength(all, b->vertical), b->sb);
-          if (t >= 0)
-            if (Cell* c = b->vertical ? w->client.at(0, t) : w->client.at(t, 0)) c->attr |= ATTR_FOCUS;
-        }
-      }
-      endPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return onPaint(wnd, w, b);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
-      invalidateAll(w, false);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
-    case SBM_SETPOS: {
-      if (!b) return 0;
-      int old = b->sb.pos;
-      b->sb.pos = std::clamp(static_cast<int>(static_cast<intptr_t>(wParam)), b->sb.min,
-                             std::max(b->sb.min, b->sb.max));
-      if (lParam) invalidateAll(w, false);
-      return old;
-    }
-    case SBM_GETPOS:
-      return b ? b->sb.pos : 0;
-    case SBM_SETRANGE:
-      if (!b) return 0;
-      b->sb.min = static_cast<int>(static_cast<intptr_t>(wParam));
-      b->sb.max = static_cast<int>(lParam);
-      b->sb.pos = std::clamp(b->sb.pos, b->sb.min, std::max(b->sb.min, b->sb.max));
-      invalidateAll(w, false);
-      return 1;
-    case SBM_GETRANGE:
-      if (!b) return 0;
-      if (auto* mn = reinterpret_cast<int*>(wParam)) *mn = b->sb.min;
-      if (auto* mx = reinterpret_cast<int*>(lParam)) *mx = b->sb.max;
-      return 1;
+    case WM_ENABLE: invalidateAll(w, false); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case SBM_SETPOS: return onSetPos(w, b, wParam, lParam);
+    case SBM_GETPOS: return b->sb.pos;
+    case SBM_SETRANGE: return onSetRange(w, b, wParam, lParam);
+    case SBM_GETRANGE: return onGetRange(b, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (!b) return 0;
-      if (w->style & WS_TABSTOP) setFocus(wnd);
-      if (!(w = win(wnd))) return 0;
-      Rect all{0, 0, w->client.width(), w->client.height()};
-      int col = colOf(loShort(lParam)), row = rowOf(hiShort(lParam));
-      bool thumb = false;
-      int code = scrollHit(all, b->vertical, b->sb, col, row, &thumb);
-      if (code < 0) return 0;
-      if (thumb) {
-        b->dragging = true;
-        setCapture(wnd);
-        return 0;
-      }
-      notifyScroll(w, static_cast<unsigned>(code), b->sb.pos);
-      if ((w = win(wnd))) notifyScroll(w, SB_ENDSCROLL, 0);
-      return 0;
-    }
+    case WM_LBUTTONDBLCLK: return onButtonDown(wnd, w, b, lParam);
     case WM_MOUSEMOVE:
-    case WM_LBUTTONUP: {
-      if (!b || !b->dragging) return 0;
-      Rect all{0, 0, w->client.width(), w->client.height()};
-      int pos = scrollThumbPos(all, b->vertical, b->sb, colOf(loShort(lParam)), rowOf(hiShort(lParam)));
-      if (msg == WM_MOUSEMOVE) {
-        notifyScroll(w, SB_THUMBTRACK, pos);
-        return 0;
-      }
-      b->dragging = false;
-      releaseCapture();
-      notifyScroll(w, SB_THUMBPOSITION, pos);
-      if ((w = win(wnd))) notifyScroll(w, SB_ENDSCROLL, 0);
+    case WM_LBUTTONUP: return onDrag(wnd, w, b, msg, lParam);
+    case WM_KEYDOWN:
+      if (keyRequest(b, wParam, &code)) scrollOnce(wnd, w, code, b->sb.pos);
       return 0;
-    }
-    case WM_KEYDOWN: {
-      if (!b) return 0;
-      unsigned code;
-      bool back = b->vertical ? wParam == VK_UP : wParam == VK_LEFT;
-      bool fwd = b->vertical ? wParam == VK_DOWN : wParam == VK_RIGHT;
-      if (back)
-        code = SB_LINEUP;
-      else if (fwd)
-        code = SB_LINEDOWN;
-      else if (wParam == VK_PRIOR)
-        code = SB_PAGEUP;
-      else if (wParam == VK_NEXT)
-        code = SB_PAGEDOWN;
-      else if (wParam == VK_HOME)
-        code = SB_TOP;
-      else if (wParam == VK_END)
-        code = SB_BOTTOM;
-      else
-        return 0;
-      notifyScroll(w, code, b->sb.pos);
-      if ((w = win(wnd))) notifyScroll(w, SB_ENDSCROLL, 0);
-      return 0;
-    }
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }
 
 }  // namespace
+
+bool scrollRequest(WParam wParam, LParam lParam, int pos, int page, int last, int* to) {
+  switch (loWord(wParam)) {
+    case SB_LINEUP: *to = pos - 1; return true;
+    case SB_LINEDOWN: *to = pos + 1; return true;
+    case SB_PAGEUP: *to = pos - page; return true;
+    case SB_PAGEDOWN: *to = pos + page; return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: *to = loShort(static_cast<uintptr_t>(lParam)); return true;
+    case SB_TOP: *to = 0; return true;
+    case SB_BOTTOM: *to = last; return true;
+    default: return false;
+  }
+}
 
 void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb, bool enabled,
                    ColorRef bg) {

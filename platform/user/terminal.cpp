@@ -91,6 +91,9 @@ class TerminalBackend : public Backend {
 
  private:
   bool readOne(bool wait, int timeoutMs);
+  void cursesKey(wint_t ch);
+  bool afterEscape(wint_t* ch);
+  void characterKey(wint_t ch, unsigned mods);
   void key(unsigned vk, uint8_t ch, unsigned mods);
   void mouseEvent();
   void extendedKey(int code);
@@ -214,121 +217,97 @@ void TerminalBackend::mouseEvent() {
     send(InputEvent::MOUSE_MOVE, 0);
 }
 
-bool TerminalBackend::readOne(bool wait, int timeoutMs) {
-  wtimeout(stdscr, wait ? timeoutMs : 0);
-  wint_t ch = 0;
-  int r = wget_wch(stdscr, &ch);
-  if (r == ERR) return false;
-  if (r == KEY_CODE_YES) {
-    switch (ch) {
-      case KEY_MOUSE:
-        mouseEvent();
-        return true;
-      case KEY_RESIZE: {
-        InputEvent e;
-        e.kind = InputEvent::RESIZE;
-        queueInput(e);
-        return true;
-      }
-      case KEY_UP:
-        key(VK_UP, 0, 0);
-        return true;
-      case KEY_DOWN:
-        key(VK_DOWN, 0, 0);
-        return true;
-      case KEY_LEFT:
-        key(VK_LEFT, 0, 0);
-        return true;
-      case KEY_RIGHT:
-        key(VK_RIGHT, 0, 0);
-        return true;
-      case KEY_SR:
-        key(VK_UP, 0, MOD_SHIFT);
-        return true;
-      case KEY_SF:
-        key(VK_DOWN, 0, MOD_SHIFT);
-        return true;
-      case KEY_SLEFT:
-        key(VK_LEFT, 0, MOD_SHIFT);
-        return true;
-      case KEY_SRIGHT:
-        key(VK_RIGHT, 0, MOD_SHIFT);
-        return true;
-      case KEY_HOME:
-        key(VK_HOME, 0, 0);
-        return true;
-      case KEY_END:
-        key(VK_END, 0, 0);
-        return true;
-      case KEY_SHOME:
-        key(VK_HOME, 0, MOD_SHIFT);
-        return true;
-      case KEY_SEND:
-        key(VK_END, 0, MOD_SHIFT);
-        return true;
-      case KEY_PPAGE:
-        key(VK_PRIOR, 0, 0);
-        return true;
-      case KEY_NPAGE:
-        key(VK_NEXT, 0, 0);
-        return true;
-      case KEY_DC:
-        key(VK_DELETE, 0, 0);
-        return true;
-      case KEY_IC:
-        key(VK_INSERT, 0, 0);
-        return true;
-      case KEY_BACKSPACE:
-        key(VK_BACK, 8, 0);
-        return true;
-      case KEY_ENTER:
-        key(VK_RETURN, '\r', 0);
-        return true;
-      case KEY_BTAB:
-        key(VK_TAB, 0, MOD_SHIFT);
-        return true;
-      default:
-        if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(12))) {
-          key(VK_F1 + (ch - KEY_F(1)), 0, 0);
-        } else if (ch >= static_cast<wint_t>(KEY_F(13)) && ch <= static_cast<wint_t>(KEY_F(24))) {
-          key(VK_F1 + (ch - KEY_F(13)), 0, MOD_SHIFT);
-        } else if (ch > KEY_MAX) {
-          extendedKey(static_cast<int>(ch));
-        }
-        return true;
-    }
+constexpr wint_t CH_ESCAPE = CHAR_ESCAPE, CH_BACKSPACE = CHAR_BACKSPACE, CH_DELETE = CHAR_DELETE;
+constexpr int FUNCTION_KEYS = 12;  // F13 to F24 are Shift with F1 to F12
+
+// The keys curses names, as the PC's virtual keys.
+struct CursesKey {
+  int code;
+  unsigned vk;
+  uint8_t ch;
+  unsigned mods;
+};
+constexpr CursesKey CURSES_KEYS[] = {
+    {KEY_UP, VK_UP, 0, 0},
+    {KEY_DOWN, VK_DOWN, 0, 0},
+    {KEY_LEFT, VK_LEFT, 0, 0},
+    {KEY_RIGHT, VK_RIGHT, 0, 0},
+    {KEY_SR, VK_UP, 0, MOD_SHIFT},
+    {KEY_SF, VK_DOWN, 0, MOD_SHIFT},
+    {KEY_SLEFT, VK_LEFT, 0, MOD_SHIFT},
+    {KEY_SRIGHT, VK_RIGHT, 0, MOD_SHIFT},
+    {KEY_HOME, VK_HOME, 0, 0},
+    {KEY_END, VK_END, 0, 0},
+    {KEY_SHOME, VK_HOME, 0, MOD_SHIFT},
+    {KEY_SEND, VK_END, 0, MOD_SHIFT},
+    {KEY_PPAGE, VK_PRIOR, 0, 0},
+    {KEY_NPAGE, VK_NEXT, 0, 0},
+    {KEY_DC, VK_DELETE, 0, 0},
+    {KEY_IC, VK_INSERT, 0, 0},
+    {KEY_BACKSPACE, VK_BACK, CH_BACKSPACE, 0},
+    {KEY_ENTER, VK_RETURN, '\r', 0},
+    {KEY_BTAB, VK_TAB, 0, MOD_SHIFT},
+};
+
+void TerminalBackend::cursesKey(wint_t ch) {
+  if (ch == KEY_MOUSE) {
+    mouseEvent();
+    return;
   }
-  unsigned mods = 0;
-  if (ch == 27) {
-    // Escape, or Alt with the key that follows at once.
-    wtimeout(stdscr, 0);
-    wint_t next = 0;
-    int r2 = wget_wch(stdscr, &next);
-    if (r2 == ERR) {
-      key(VK_ESCAPE, 27, 0);
-      return true;
-    }
-    // Escape and then a key of its own (a function key, another Escape)
-    // are two keys; Escape and then a character is Alt with it.
-    if (r2 == KEY_CODE_YES || next == 27) {
-      key(VK_ESCAPE, 27, 0);
-      if (r2 == KEY_CODE_YES)
-        ungetch(static_cast<int>(next));
-      else
-        unget_wch(static_cast<wchar_t>(next));
-      return true;
-    }
-    ch = next;
-    mods |= MOD_ALT;
+  if (ch == KEY_RESIZE) {
+    InputEvent e;
+    e.kind = InputEvent::RESIZE;
+    queueInput(e);
+    return;
   }
-  if (ch == '\t') return key(VK_TAB, '\t', mods), true;
-  if (ch == '\r' || ch == '\n') return key(VK_RETURN, '\r', mods), true;
-  if (ch == 127 || ch == 8) return key(VK_BACK, 8, mods), true;
-  if (ch == 27) return key(VK_ESCAPE, 27, mods), true;
-  if (ch == 0) return key(VK_SPACE, ' ', mods | MOD_CONTROL), true;
-  if (ch < 0x20) return key('A' + ch - 1, static_cast<uint8_t>(ch), mods | MOD_CONTROL), true;
+  for (const CursesKey& k : CURSES_KEYS) {
+    if (static_cast<wint_t>(k.code) != ch) continue;
+    key(k.vk, k.ch, k.mods);
+    return;
+  }
+  wint_t f1 = KEY_F(1);
+  if (ch >= f1 && ch < f1 + 2 * FUNCTION_KEYS) {
+    unsigned n = ch - f1;
+    key(VK_F1 + n % FUNCTION_KEYS, 0, n >= FUNCTION_KEYS ? MOD_SHIFT : 0);
+  } else if (ch > KEY_MAX) {
+    extendedKey(static_cast<int>(ch));
+  }
+}
+
+// After an Escape: Escape alone, or Alt with the key that follows at once.
+// True when the keys are queued; else *ch is the character Alt goes with.
+bool TerminalBackend::afterEscape(wint_t* ch) {
+  wtimeout(stdscr, 0);
+  wint_t next = 0;
+  int r = wget_wch(stdscr, &next);
+  if (r == ERR) {
+    key(VK_ESCAPE, CH_ESCAPE, 0);
+    return true;
+  }
+  // Escape and then a key of its own (a function key, another Escape)
+  // are two keys; Escape and then a character is Alt with it.
+  if (r == KEY_CODE_YES || next == CH_ESCAPE) {
+    key(VK_ESCAPE, CH_ESCAPE, 0);
+    if (r == KEY_CODE_YES)
+      ungetch(static_cast<int>(next));
+    else
+      unget_wch(static_cast<wchar_t>(next));
+    return true;
+  }
+  *ch = next;
+  return false;
+}
+
+void TerminalBackend::characterKey(wint_t ch, unsigned mods) {
+  if (ch == '\t') return key(VK_TAB, '\t', mods);
+  if (ch == '\r' || ch == '\n') return key(VK_RETURN, '\r', mods);
+  if (ch == CH_DELETE || ch == CH_BACKSPACE) return key(VK_BACK, CH_BACKSPACE, mods);
+  if (ch == CH_ESCAPE) return key(VK_ESCAPE, CH_ESCAPE, mods);
+  // Control characters: Ctrl with the letter (Ctrl+Space gives 0).
+  if (ch == 0) return key(VK_SPACE, ' ', mods | MOD_CONTROL);
+  if (ch < ' ') return key('A' + ch - 1, static_cast<uint8_t>(ch), mods | MOD_CONTROL);
   int ansi = unicodeToAnsi(static_cast<char32_t>(ch));
-  if (ansi < 0) return true;
+  if (ansi < 0) return;
   unsigned vk = VK_OEM;
   if (ch >= 'a' && ch <= 'z')
     vk = ch - 'a' + 'A';
@@ -339,6 +318,23 @@ bool TerminalBackend::readOne(bool wait, int timeoutMs) {
   else if (ch == ' ')
     vk = VK_SPACE;
   key(vk, static_cast<uint8_t>(ansi), mods);
+}
+
+bool TerminalBackend::readOne(bool wait, int timeoutMs) {
+  wtimeout(stdscr, wait ? timeoutMs : 0);
+  wint_t ch = 0;
+  int r = wget_wch(stdscr, &ch);
+  if (r == ERR) return false;
+  if (r == KEY_CODE_YES) {
+    cursesKey(ch);
+    return true;
+  }
+  unsigned mods = 0;
+  if (ch == CH_ESCAPE) {
+    if (afterEscape(&ch)) return true;
+    mods |= MOD_ALT;
+  }
+  characterKey(ch, mods);
   return true;
 }
 

@@ -35,12 +35,7 @@ void reap(Window* w) {
 
 Wnd allocHandle() {
   UserState& s = st();
-  for (int tries = 0; tries < 0x10000; ++tries) {
-    uint16_t h = s.nextHandle++;
-    if (s.nextHandle == 0) s.nextHandle = 0x10;
-    if (h >= 0x10 && !s.windows.count(h)) return h;
-  }
-  return 0;
+  return freeHandle(&s.nextHandle, FIRST_WINDOW_HANDLE, s.windows);
 }
 
 // A rectangle kept on whole cells; a size asked for keeps at least one cell.

@@ -1,15 +1,19 @@
 #include "framework/common/fileobj.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/doserror.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
+#include "tests/support/processes.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -93,7 +97,7 @@ TEST_F(FileObjects, OpenIsExclusive) {
   OwnedFile first = object("DOC.TXT");
   OwnedFile second = object("DOC.TXT");
   ASSERT_EQ(fileOpen(first.get(), FILE_OPEN_READ), 0);
-  EXPECT_EQ(fileOpen(second.get(), FILE_OPEN_READ), ERR_NOT_FOUND);
+  EXPECT_EQ(fileOpen(second.get(), FILE_OPEN_READ), ERR_PERMISSION);  // in use, not missing
   EXPECT_EQ(fields(second.get()).dosHandle, -1);
   EXPECT_EQ(fileClose(first.get()), 0);
   EXPECT_EQ(fields(first.get()).dosHandle, -1);
@@ -209,6 +213,8 @@ TEST_F(FileObjects, SeekTellAndSize) {
   EXPECT_EQ(fileSeek(f.get(), -2000, FILE_SEEK_CURRENT), ERR_IO);
   EXPECT_EQ(fileLastError(f.get()), ERR_IO);
   EXPECT_EQ(fileSeek(f.get(), 0, 7), ERR_IO);  // no such origin
+  EXPECT_EQ(fileSeek(f.get(), INT32_MAX, FILE_SEEK_END), ERR_IO);  // past 2 GB
+  EXPECT_EQ(fileTell(f.get()), 990);                                // and still here
   EXPECT_EQ(fileSeek(f.get(), 0, FILE_SEEK_START), 0);
   EXPECT_EQ(fileLastError(f.get()), 0);
   fileClose(f.get());
@@ -220,13 +226,98 @@ TEST_F(FileObjects, CreateEmptiesAndLeavesClosed) {
   EXPECT_EQ(fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR), 0);
   EXPECT_EQ(fields(f.get()).dosHandle, -1);
   EXPECT_EQ(readHost("OLD.TXT"), "");
-  OSType type = 0, creator = 0;
-  fileGetMacType(f.get(), &type, &creator);
-  EXPECT_EQ(type, FILE_DEFAULT_TYPE);  // not taken from fileCreate
-  EXPECT_EQ(creator, FILE_DEFAULT_CREATOR);
 
   OwnedFile nowhere = object("NODIR\\NEW.TXT");
   EXPECT_EQ(fileCreate(nowhere.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR), ERR_NOT_FOUND);
+}
+
+TEST_F(FileObjects, CreateKeepsTheTypeAndCreatorOfTheFileMade) {
+  OwnedFile f = object("OUT.REC");
+  ASSERT_EQ(fileCreate(f.get(), makeOSType("BINA"), makeOSType("Anon")), 0);
+  OSType type = 0, creator = 0;
+  fileGetMacType(f.get(), &type, &creator);
+  EXPECT_EQ(type, makeOSType("BINA"));
+  EXPECT_EQ(creator, makeOSType("Anon"));
+  EXPECT_EQ(fields(f.get()).macType, 0x42494E41u);  // the record's bytes say it too
+
+  OwnedFile nowhere = object("NODIR\\NEW.TXT");
+  ASSERT_NE(fileCreate(nowhere.get(), makeOSType("BINA"), makeOSType("Anon")), 0);
+  fileGetMacType(nowhere.get(), &type, &creator);
+  EXPECT_EQ(type, FILE_DEFAULT_TYPE);  // no file, no type
+  EXPECT_EQ(creator, FILE_DEFAULT_CREATOR);
+}
+
+TEST_F(FileObjects, EachDosErrorHasItsResultCode) {
+  struct Case {
+    uint16_t dosError;
+    ResultCode code;
+  };
+  for (Case c : {Case{kern::DOSERR_FILE_NOT_FOUND, ERR_NOT_FOUND}, Case{kern::DOSERR_PATH_NOT_FOUND, ERR_NOT_FOUND},
+                 Case{kern::DOSERR_INVALID_DRIVE, ERR_NOT_FOUND}, Case{kern::DOSERR_ACCESS_DENIED, ERR_PERMISSION},
+                 Case{kern::DOSERR_SHARING_VIOLATION, ERR_PERMISSION},
+                 Case{kern::DOSERR_LOCK_VIOLATION, ERR_PERMISSION},
+                 Case{kern::DOSERR_WRITE_PROTECTED, ERR_PERMISSION}, Case{kern::DOSERR_DISK_FULL, ERR_DISK_FULL},
+                 Case{kern::DOSERR_NO_MEMORY, ERR_NO_MEMORY}}) {
+    SCOPED_TRACE(c.dosError);
+    EXPECT_EQ(fileResultOf(c.dosError, ERR_IO), c.code);
+    EXPECT_EQ(fileResultOf(c.dosError, ERR_NOT_FOUND), c.code);
+  }
+  // A failure with no code of its own is reported as the operation's.
+  for (uint16_t other : {kern::DOSERR_INVALID_FUNCTION, kern::DOSERR_TOO_MANY_OPEN, kern::DOSERR_INVALID_HANDLE,
+                         kern::DOSERR_INVALID_ACCESS, kern::DOSERR_NOT_READY, kern::DOSERR_WRITE_FAULT,
+                         kern::DOSERR_READ_FAULT, kern::DOSERR_GENERAL_FAILURE}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(fileResultOf(other, ERR_IO), ERR_IO);
+    EXPECT_EQ(fileResultOf(other, ERR_NOT_FOUND), ERR_NOT_FOUND);
+  }
+}
+
+TEST_F(FileObjects, OpenAndCreateTellMissingFromRefused) {
+  writeHost("HELD.TXT", "held");
+  makeHostDir("SUB");
+  OwnedFile holder = object("HELD.TXT");
+  ASSERT_EQ(fileOpen(holder.get(), FILE_OPEN_READ), 0);
+  struct Case {
+    const char* path;
+    bool create;
+    ResultCode code;
+  };
+  for (Case c : {Case{"D:\\NODIR\\A.TXT", false, ERR_NOT_FOUND}, Case{"Q:\\A.TXT", false, ERR_NOT_FOUND},
+                 Case{"Q:\\A.TXT", true, ERR_NOT_FOUND}, Case{"D:\\HELD.TXT", false, ERR_PERMISSION},
+                 Case{"D:\\HELD.TXT", true, ERR_PERMISSION}, Case{"D:\\SUB", false, ERR_PERMISSION},
+                 Case{"D:\\SUB", true, ERR_PERMISSION}}) {
+    SCOPED_TRACE(testing::Message() << c.path << (c.create ? " create" : " open"));
+    OwnedFile f(fileFromPath(c.path));
+    EXPECT_EQ(c.create ? fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR)
+                       : fileOpen(f.get(), FILE_OPEN_READ),
+              c.code);
+    EXPECT_EQ(fileLastError(f.get()), c.code);
+    EXPECT_EQ(fields(f.get()).dosHandle, -1);
+  }
+  fileClose(holder.get());
+  EXPECT_EQ(readHost("HELD.TXT"), "held");  // a refused create empties nothing
+}
+
+TEST_F(FileObjects, AReadOnlyDirectoryOrFileIsAPermissionFailure) {
+  // As root every file is writable, so the checks run as nobody.
+  writeHost("RO.TXT", "keep");
+  makeHostDir("LOCKED");
+  chmod(root_.c_str(), 0777);
+  chmod(host("RO.TXT").c_str(), 0444);
+  chmod(host("LOCKED").c_str(), 0555);
+  int status = runUnprivileged([&] {
+    OwnedFile inLocked = object("LOCKED\\NEW.TXT");
+    OwnedFile readOnly = object("RO.TXT");
+    bool ok = fileCreate(inLocked.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR) == ERR_PERMISSION;
+    ok = ok && fileCreate(readOnly.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR) == ERR_PERMISSION;
+    ok = ok && fileOpen(readOnly.get(), FILE_OPEN_READWRITE) == ERR_PERMISSION;
+    ok = ok && fileOpen(readOnly.get(), FILE_OPEN_READ) == 0;
+    return ok && fileClose(readOnly.get()) == 0;
+  });
+  chmod(host("LOCKED").c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readHost("RO.TXT"), "keep");
+  EXPECT_FALSE(existsHost("LOCKED/NEW.TXT"));
 }
 
 TEST_F(FileObjects, DeleteResults) {

@@ -124,6 +124,22 @@ TEST_F(HfsTest, DeletingEveryFileGivesTheSpaceBack) {
   EXPECT_EQ(cat->recordCount(), 2u);  // the root folder and its thread
 }
 
+TEST_F(HfsTest, AGrowingCatalogLengthensItsExtentWhenTheBlocksAfterItAreFree) {
+  formatted("disk.img");
+  hfs::ExtentRecord before = hfs::kit().vol.mdb().ctExtRec;
+  ASSERT_NE(before[0].count, 0);
+  ASSERT_EQ(before[1].count, 0);
+  // Empty files take no blocks, so the blocks after the catalog stay free.
+  for (int i = 0; i < 300; ++i) createFile(HFS_ROOT_FOLDER, "Empty " + std::to_string(i), {});
+  mount();
+  const hfs::Mdb& m = hfs::kit().vol.mdb();
+  EXPECT_EQ(m.ctExtRec[0].start, before[0].start);
+  EXPECT_GT(m.ctExtRec[0].count, before[0].count);
+  EXPECT_EQ(m.ctExtRec[1].count, 0);
+  EXPECT_EQ(m.ctFlSize, uint32_t{m.ctExtRec[0].count} * m.alBlkSiz);
+  EXPECT_EQ(list(HFS_ROOT_FOLDER).size(), 300u);
+}
+
 TEST_F(HfsTest, LargestFreeIsInWholeUnitsAndBoundsNewFiles) {
   std::string image = formatted("disk.img");
   uint32_t largest = hfsLargestFree();

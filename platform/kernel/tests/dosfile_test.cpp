@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -34,6 +35,27 @@ TEST_F(DosFileTest, ReadWriteSeekRoundTrip) {
   EXPECT_EQ(dosClose(h), 0);
   EXPECT_EQ(dosClose(h), -1);
   EXPECT_EQ(lastDosError(), DOSERR_INVALID_HANDLE);
+  EXPECT_EQ(readHost("DATA.BIN"), "hello, world");
+}
+
+TEST_F(DosFileTest, ARefusedSeekKeepsThePosition) {
+  DosHandle h = dosCreate("D:\\DATA.BIN");
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(dosWrite(h, "hello, world", 12), 12);
+  struct Case {
+    int32_t from, offset;
+    int origin;
+  };
+  for (Case c : {Case{5, INT32_MAX, DOS_SEEK_CUR}, Case{5, INT32_MAX, DOS_SEEK_END},
+                 Case{INT32_MAX, 1, DOS_SEEK_CUR}, Case{5, -6, DOS_SEEK_CUR},
+                 Case{5, -13, DOS_SEEK_END}, Case{5, -1, DOS_SEEK_SET}, Case{5, 0, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << c.offset << " " << c.origin);
+    ASSERT_EQ(dosSeek(h, c.from, DOS_SEEK_SET), c.from);
+    EXPECT_EQ(dosSeek(h, c.offset, c.origin), -1);
+    EXPECT_EQ(lastDosError(), DOSERR_INVALID_FUNCTION);
+    EXPECT_EQ(dosSeek(h, 0, DOS_SEEK_CUR), c.from);
+  }
+  dosClose(h);
   EXPECT_EQ(readHost("DATA.BIN"), "hello, world");
 }
 

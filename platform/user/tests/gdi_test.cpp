@@ -74,6 +74,20 @@ TEST_F(GdiTest, RectanglesFrameWithThePenAndFillWithTheBrush) {
   deleteObject(blue);
 }
 
+TEST_F(GdiTest, StockObjectsExistWhateverIsMadeFirst) {
+  headless::start();  // nothing drawn yet, no object made
+  Font bold = createFont(0, 0, FW_BOLD, "System");
+  Brush blue = createSolidBrush(rgb(0, 0, 255));
+  Dc dc = canvas(4, 1);
+  Rect all{0, 0, X(4), Y(1)};
+  fillRect(dc, &all, getStockObject(BLACK_BRUSH));
+  Rect w = headless::windowCells(wnd_, true);
+  EXPECT_EQ(headless::cellAt(w.left, w.top).bg, rgb(0, 0, 0));
+  EXPECT_FALSE(deleteObject(getStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(deleteObject(blue));
+  EXPECT_TRUE(deleteObject(bold));
+}
+
 TEST_F(GdiTest, AreasCoverTheCellsWhoseCentresTheyHold) {
   Dc dc = canvas(6, 3);
   Brush black = getStockObject(BLACK_BRUSH);
