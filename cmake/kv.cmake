@@ -1,6 +1,6 @@
 # Shared build rules for Kalvex components.
 
-set(KV_WARNINGS -Wall -Wextra -Wshadow -Wno-unused-parameter)
+set(KV_WARNINGS -Wall -Wextra -Wshadow)
 
 option(KV_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 if(KV_SANITIZE)

@@ -22,10 +22,7 @@ import tempfile
 # Known breaches, each to be mended elsewhere: (including path prefix,
 # included header). An allowance that no longer matches any include fails
 # the check, so the list only shrinks.
-ALLOWANCES = [
-    # The storage engine's tests name paths with the kvcfb tool's helper.
-    ('platform/storage/tests/', 'tools/kvcfb/paths.h'),
-]
+ALLOWANCES = []
 
 SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cc', '.cpp', '.inc')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

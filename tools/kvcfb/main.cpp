@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/storage/storage.h"
-#include "tools/kvcfb/paths.h"
+#include "platform/storage/element_paths.h"
 
 using namespace kvstg;
 

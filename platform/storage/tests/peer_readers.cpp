@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-#include "tools/kvcfb/paths.h"
+#include "platform/storage/element_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +95,7 @@ bool gsfTree(const std::string& file, Tree* tree) {
     std::smatch m;
     if (!std::regex_match(text, m, line) || m[3] == "*root*") continue;
     std::string path;
-    for (const std::u16string& part : splitPath(m[3].str())) path += "/" + escapeName(part);
+    for (const std::u16string& part : kvstg::splitPath(m[3].str())) path += "/" + kvstg::escapeName(part);
     if (m[1] == "d") {
       tree->storages.insert(path);
     } else {

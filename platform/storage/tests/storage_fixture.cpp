@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "tests/support/host_files.h"
-#include "tools/kvcfb/paths.h"
+#include "platform/storage/element_paths.h"
 
 using namespace kvstg;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "tools/kvcfb/paths.h"
+#include "platform/storage/element_paths.h"
 
 #include <cstdio>
 
@@ -17,11 +17,13 @@ int hexValue(char c) {
 
 }  // namespace
 
+namespace kvstg {
+
 std::string escapeName(std::u16string_view name) {
   std::string out;
   std::u16string plain;
   auto flush = [&] {
-    out += kvstg::nameToUtf8(plain);
+    out += nameToUtf8(plain);
     plain.clear();
   };
   for (char16_t c : name) {
@@ -70,3 +72,5 @@ std::vector<std::u16string> splitPath(std::string_view path) {
   }
   return parts;
 }
+
+}  // namespace kvstg
