@@ -61,6 +61,13 @@ int16_t hexEscape(RichState& s) {
   return static_cast<int16_t>(chrTranslate(int32_t(high * 16 + low), s.charTable));
 }
 
+// A byte that stands for a control word: \tab, \par.
+int16_t wordWithoutParameter(RichState& s, int16_t token) {
+  s.param = 1;
+  s.longParam = 0;
+  return token;
+}
+
 }  // namespace
 
 int16_t richGetByte() { return nextByte(rich()); }
@@ -100,14 +107,14 @@ int16_t richNextToken() {
     switch (b) {
       case '{': return RICH_TOK_GROUP_BEGIN;
       case '}': return RICH_TOK_GROUP_END;
-      case TAB: return RICH_TOK_TAB;
+      case TAB: return wordWithoutParameter(s, RICH_TOK_TAB);
       case '\\': break;
       default: return b;
     }
     int16_t c = nextByte(s);
     if (isLetter(c)) return richReadControlWord(c);
     switch (c) {
-      case LF: return RICH_TOK_PAR;
+      case LF: return wordWithoutParameter(s, RICH_TOK_PAR);
       case '\'': {
         int16_t ch = hexEscape(s);
         if (ch >= 0) return ch;
