@@ -128,7 +128,7 @@ int16_t richReadNext(void*) {
     int16_t token = richNextToken();
     if (token < FIRST_TEXT_CHAR) continue;
     if (richIsChar(token))
-      richPutChar(token);
+      richPutText(token);
     else if (token == RICH_TOK_GROUP_BEGIN)
       mainGroupBegin(s);
     else if (token == RICH_TOK_GROUP_END)
@@ -154,7 +154,7 @@ void richReadSubDocument() {
     }
     if (token < FIRST_TEXT_CHAR) continue;
     if (richIsChar(token)) {
-      richPutChar(token);
+      richPutText(token);
     } else if (token == RICH_TOK_GROUP_BEGIN) {
       count++;
       s.braceDepth++;

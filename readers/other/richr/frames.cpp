@@ -91,6 +91,8 @@ bool richFrameWord(int16_t token, RichLoop loop) {
 
 void richFrameCheck() {
   RichState& s = rich();
+  // The usual case, outside any frame: nothing to do.
+  if (!s.frameChanged && !s.frameOpen && !(richFlags() & RICH_IN_FRAME) && s.braceDepth >= s.frameDepth) return;
   if (s.frameChanged && s.frameRequest) {
     richFrameFlush();
     s.frameOpen = 1;

@@ -46,6 +46,9 @@ int hexValue(int16_t b) {
 }
 
 bool isLetter(int16_t b) { return b >= 'a' && b <= 'z'; }
+
+// A byte the loops take as a character of text, as it stands.
+bool isPlainText(uint8_t b) { return b >= ' ' && b != '\\' && b != '{' && b != '}'; }
 bool isDigit(int16_t b) { return b >= '0' && b <= '9'; }
 
 // "\'hh": the character in the table the document chose; -1 when the
@@ -86,6 +89,17 @@ void richTakeBinary(int32_t count) {
     auto b = static_cast<uint8_t>(nextByte(s));
     if (s.picture != nullptr) richPictureByte(b);
   }
+}
+
+int richTakeTextRun(const uint8_t** run) {
+  RichState& s = rich();
+  if (s.tokenPushed) return 0;
+  int start = s.bufferPos, end = start;
+  while (end < s.bufferCount && isPlainText(s.buffer[end])) end++;
+  *run = s.buffer + start;
+  s.bufferPos = static_cast<int16_t>(end);
+  s.consumed += end - start;
+  return end - start;
 }
 
 void richPushToken(int16_t token) {

@@ -100,6 +100,16 @@ void richPutChar(int16_t character) {
   emitText(s, character);
 }
 
+void richPutText(int16_t first) {
+  RichState& s = rich();
+  richPutChar(first);
+  // Nothing changes between plain characters: what the first one set up
+  // holds for the rest of the run.
+  const uint8_t* run;
+  for (int n; (n = richTakeTextRun(&run)) > 0;)
+    for (int i = 0; i < n; ++i) emitText(s, run[i]);
+}
+
 void richEmitBreak() { emitText(rich(), FF); }
 
 void richParaEnd() {

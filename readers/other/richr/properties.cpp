@@ -247,14 +247,6 @@ int32_t richColor(int16_t n) {
   return color;
 }
 
-bool richStyleApplied(int16_t depth) {
-  return depth >= 0 && depth < RICH_STYLE_DEPTHS && rich().styleApplied[depth] != 0;
-}
-
-void richSetStyleApplied(int16_t depth, bool on) {
-  if (depth >= 0 && depth < RICH_STYLE_DEPTHS) rich().styleApplied[depth] = on ? 1 : 0;
-}
-
 // The words of the property map, on the current level.
 bool richPropertyWord(int16_t token) {
   int16_t n = rich().param;

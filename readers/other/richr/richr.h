@@ -185,6 +185,9 @@ int16_t richGetByte();
 void richUngetByte();
 // Consumes the data of \binN: handed to the picture being read, else dropped.
 void richTakeBinary(int32_t count);
+// The bytes of plain text that follow in the buffer, taken at once: their
+// count, 0 when a token is pushed back or the next byte is no such text.
+int richTakeTextRun(const uint8_t** run);
 void richPushToken(int16_t token);
 int16_t richNextToken();
 int16_t richReadControlWord(int16_t firstLetter);
@@ -214,11 +217,17 @@ void richPushDefaultLevel();
 inline ParaProps& richPara() { return gRich->para[gRich->propLevel]; }
 inline CharProps& richChars() { return gRich->chars[gRich->propLevel]; }
 // Style-applied flags by brace depth; a depth outside the table has none.
-bool richStyleApplied(int16_t depth);
-void richSetStyleApplied(int16_t depth, bool on);
+inline bool richStyleApplied(int16_t depth) {
+  return depth >= 0 && depth < RICH_STYLE_DEPTHS && gRich->styleApplied[depth] != 0;
+}
+inline void richSetStyleApplied(int16_t depth, bool on) {
+  if (depth >= 0 && depth < RICH_STYLE_DEPTHS) gRich->styleApplied[depth] = on ? 1 : 0;
+}
 
 // ---- Output (output.cpp) ----
 void richPutChar(int16_t character);
+// A character of text and the plain text that follows it in the source.
+void richPutText(int16_t first);
 void richParaEnd();
 int16_t richEmitGroup(int16_t code, int32_t value);
 inline uint16_t richFlags() { return gRich->levelFlags[gRich->outLevel]; }
