@@ -8,10 +8,6 @@
 namespace {
 
 constexpr int16_t FIRST_TEXT_CHAR = 32;  // lower tokens are control bytes of the source
-constexpr int16_t TAB = 9;
-constexpr int16_t LF = 10;
-constexpr int16_t FF = 12;
-constexpr int16_t CR = 13;
 
 // The page of a document that does not set its own.
 constexpr PageSetup DEFAULT_PAGE = {12240, 15840, 1440, 1800, 1440, 1800, 0, 0};
@@ -92,7 +88,7 @@ void openNote(RichState& s, int16_t token) {
 
 // A destination word inside a header, footer, note or field result: its
 // reader takes its group to the "}"; false for any other token.
-bool subDestination(RichState& s, int16_t token) {
+bool subDestination(int16_t token) {
   switch (token) {
     case RICH_TOK_COLORTBL: richReadColorTable(); return true;
     case RICH_TOK_INFO:
@@ -171,7 +167,7 @@ void richReadSubDocument() {
       groupEndStyle(s);
       s.braceDepth--;
       if (--count > 0) richPopLevel();
-    } else if (subDestination(s, token)) {
+    } else if (subDestination(token)) {
       closed();
     } else if (token == RICH_TOK_ENDNOTES) {
       s.endnotes = 1;
@@ -200,12 +196,12 @@ bool richControlWord(int16_t token, RichLoop loop) {
   RichState& s = rich();
   bool main = loop == RichLoop::Main;
   switch (token) {
-    case RICH_TOK_TAB: richPutChar(TAB); return true;
-    case RICH_TOK_LINE: richPutChar(LF); return true;
-    case RICH_TOK_PAGE: richPutChar(FF); return true;
+    case RICH_TOK_TAB: richPutChar(RICH_TAB); return true;
+    case RICH_TOK_LINE: richPutChar(RICH_LF); return true;
+    case RICH_TOK_PAGE: richPutChar(RICH_FF); return true;
     case RICH_TOK_PAR:
       richFrameCheck();
-      richPutChar(CR);
+      richPutChar(RICH_CR);
       richParaEnd();
       if (main) s.stop = 1;
       return true;
@@ -216,7 +212,7 @@ bool richControlWord(int16_t token, RichLoop loop) {
     case RICH_TOK_SBKNONE: s.pendingSections--; return true;
     case RICH_TOK_SBKPAGE:
       s.pendingSections = 0;
-      richPutChar(FF);
+      richPutChar(RICH_FF);
       richParaEnd();
       if (main) s.stop = 1;
       return true;

@@ -16,12 +16,7 @@ constexpr uint16_t SHADOW_FLAGS = 12;   // a shadowed border
 constexpr int16_t STYLE_NOT_EMITTED = 0;
 constexpr int16_t STYLE_EMITTING = 1;
 constexpr int16_t STYLE_DONE = 2;
-constexpr uint32_t SUPER_SUB = ATTR_SUPERSCRIPT | ATTR_SUBSCRIPT;
-constexpr uint32_t UNDERLINE_NONE = ATTR_UNDERLINE | ATTR_DOUBLE_UNDERLINE | ATTR_DOTTED_UNDERLINE |
-                                    ATTR_WORD_UNDERLINE | 0x8000 | 0xFFFF0000;
 constexpr uint8_t COLOR_BYTE = 0xFF;
-constexpr int16_t LF = 10;
-constexpr int16_t CR = 13;
 
 // Appends to a growing list. A list at the most a block holds takes no more
 // entries (false); a failed allocation ends the conversion.
@@ -134,25 +129,9 @@ bool styleWord(StyleBuilder* b, int16_t token) {
     case RICH_TOK_ULDB: st.chars.attributes |= ATTR_DOUBLE_UNDERLINE; return true;
     case RICH_TOK_V: st.chars.attributes |= ATTR_HIDDEN; return true;
     case RICH_TOK_ULW: st.chars.attributes |= ATTR_WORD_UNDERLINE; return true;
-    case RICH_TOK_UP: st.chars.attributes = (st.chars.attributes & ~SUPER_SUB) | ATTR_SUPERSCRIPT; return true;
-    case RICH_TOK_DN: st.chars.attributes = (st.chars.attributes & ~SUPER_SUB) | ATTR_SUBSCRIPT; return true;
-    case RICH_TOK_ULNONE: st.chars.attributes &= ~UNDERLINE_NONE; return true;
-    case RICH_TOK_QL: p.alignment = 1; return true;
-    case RICH_TOK_QC: p.alignment = 2; return true;
-    case RICH_TOK_QR: p.alignment = 3; return true;
-    case RICH_TOK_QJ: p.alignment = 4; return true;
-    case RICH_TOK_FI: p.firstIndent = n; return true;
-    case RICH_TOK_LI: p.leftIndent = n; return true;
-    case RICH_TOK_RI: p.rightIndent = n; return true;
-    case RICH_TOK_SB: p.spaceBefore = n; return true;
-    case RICH_TOK_SA: p.spaceAfter = n; return true;
-    case RICH_TOK_SL: p.lineHeight = n; return true;
-    case RICH_TOK_SLMULT:
-      if (n != 0) {
-        p.lineSpacing = static_cast<int16_t>(p.lineHeight / 6 * 25);
-        p.lineHeight = 0;
-      }
-      return true;
+    case RICH_TOK_UP: st.chars.attributes = richRaised(st.chars.attributes); return true;
+    case RICH_TOK_DN: st.chars.attributes = richLowered(st.chars.attributes); return true;
+    case RICH_TOK_ULNONE: st.chars.attributes &= ~RICH_UNDERLINE_NONE; return true;
     case RICH_TOK_TQL: st.tab.kind = TAB_LEFT; return true;
     case RICH_TOK_TQC: st.tab.kind = TAB_CENTER; return true;
     case RICH_TOK_TQR: st.tab.kind = TAB_RIGHT; return true;
@@ -179,7 +158,7 @@ bool styleWord(StyleBuilder* b, int16_t token) {
     case RICH_TOK_BRDRR: richReadBorderKind(&p.borders.kinds[3]); return true;
     case RICH_TOK_BRDRSH: p.borders.sides = SHADOW_FLAGS; return true;
     case RICH_TOK_ADDITIVE: st.flags |= STYLEDEF_CHANGES_ONLY; return true;
-    default: return false;
+    default: return richParagraphValue(p, token, n);
   }
 }
 
@@ -301,8 +280,8 @@ int16_t richReadBorderKind(uint8_t* kind) {
   for (;;) {
     int16_t token = richNextToken();
     switch (token) {
-      case CR:
-      case LF: continue;
+      case RICH_CR:
+      case RICH_LF: continue;
       case RICH_TOK_BRDRSH: flags = SHADOW_FLAGS; continue;
       case RICH_TOK_BRDRS:
       case RICH_TOK_BRDRHAIR: *kind = 1; return flags;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int16_t TAB = 9;
-constexpr int16_t LF = 10;
-constexpr int16_t CR = 13;
 constexpr uint8_t CLOSE_BRACE = '}';
 constexpr int16_t NB_SPACE = 160;  // Windows ANSI, as all the text the reader emits
 
@@ -121,14 +118,14 @@ int16_t richNextToken() {
     switch (b) {
       case '{': return RICH_TOK_GROUP_BEGIN;
       case '}': return RICH_TOK_GROUP_END;
-      case TAB: return wordWithoutParameter(s, RICH_TOK_TAB);
+      case RICH_TAB: return wordWithoutParameter(s, RICH_TOK_TAB);
       case '\\': break;
       default: return b;
     }
     int16_t c = nextByte(s);
     if (isLetter(c)) return richReadControlWord(c);
     switch (c) {
-      case LF: return wordWithoutParameter(s, RICH_TOK_PAR);
+      case RICH_LF: return wordWithoutParameter(s, RICH_TOK_PAR);
       case '\'': {
         int16_t ch = hexEscape(s);
         if (ch >= 0) return ch;
@@ -175,7 +172,7 @@ int16_t richReadControlWord(int16_t firstLetter) {
     s.param = static_cast<int16_t>(negative ? uint16_t(-value) : value);
     s.longParam = static_cast<int32_t>(negative ? -wide : wide);
   }
-  if (b != ' ' && b != CR && b != LF && b != TAB) richUngetByte();
+  if (b != ' ' && b != RICH_CR && b != RICH_LF && b != RICH_TAB) richUngetByte();
 
   int16_t token = richLookupKeyword();
   if (token == RICH_TOK_BIN && s.longParam > 0) richTakeBinary(s.longParam);

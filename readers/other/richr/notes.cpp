@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int16_t FF = 12;
 
 void readHeaderFooter(int16_t kind, int16_t pages) {
   RichState& s = rich();
@@ -18,7 +17,7 @@ void readHeaderFooter(int16_t kind, int16_t pages) {
   if (s.pendingSections != 0) {
     int16_t pending = s.pendingSections;
     s.pendingSections = 0;
-    if (pending > 0) richPutChar(FF);
+    if (pending > 0) richPutChar(RICH_FF);
     richParaEnd();
   }
   if (s.pageChanged) {

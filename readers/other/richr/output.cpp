@@ -9,14 +9,12 @@
 
 namespace {
 
-constexpr int16_t LF = 10;
-constexpr int16_t FF = 12;
 
 // The one place text leaves the reader.
 void emitText(RichState& s, int16_t character) {
   switch (character) {
-    case LF: recEmit(EMIT_LINE_BREAK); break;
-    case FF:
+    case RICH_LF: recEmit(EMIT_LINE_BREAK); break;
+    case RICH_FF:
       recEmit(EMIT_PAGE_BREAK);
       s.pageBreaks++;
       break;
@@ -110,7 +108,7 @@ void richPutText(int16_t first) {
     for (int i = 0; i < n; ++i) emitText(s, run[i]);
 }
 
-void richEmitBreak() { emitText(rich(), FF); }
+void richEmitBreak() { emitText(rich(), RICH_FF); }
 
 void richParaEnd() {
   if (!(richFlags() & RICH_IN_PARA)) return;

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr uint32_t SUPER_SUB = ATTR_SUPERSCRIPT | ATTR_SUBSCRIPT;
-// \ulnone: every underline kind, and everything above the 16 attribute bits.
-constexpr uint32_t UNDERLINE_NONE = ATTR_UNDERLINE | ATTR_DOUBLE_UNDERLINE | ATTR_DOTTED_UNDERLINE |
-                                    ATTR_WORD_UNDERLINE | 0x8000 | 0xFFFF0000;
 constexpr int16_t EXPANDED_LIMIT = 32;  // \expnd below this widens, above it narrows
 
 struct AttrWord {
@@ -42,11 +38,11 @@ bool attributeWord(int16_t token, int16_t n) {
   uint32_t a = c.attributes;
   switch (token) {
     case RICH_TOK_UP:
-    case RICH_TOK_SUPER: a = (a & ~SUPER_SUB) | ATTR_SUPERSCRIPT; break;
+    case RICH_TOK_SUPER: a = richRaised(a); break;
     case RICH_TOK_DN:
-    case RICH_TOK_SUB: a = (a & ~SUPER_SUB) | ATTR_SUBSCRIPT; break;
-    case RICH_TOK_NOSUPERSUB: a &= ~SUPER_SUB; break;
-    case RICH_TOK_ULNONE: a &= ~UNDERLINE_NONE; break;
+    case RICH_TOK_SUB: a = richLowered(a); break;
+    case RICH_TOK_NOSUPERSUB: a &= ~RICH_SUPER_SUB; break;
+    case RICH_TOK_ULNONE: a &= ~RICH_UNDERLINE_NONE; break;
     case RICH_TOK_EXPND:
       if (n == 0) {
         a &= ~s.spacingBits;
@@ -144,22 +140,6 @@ bool paragraphWord(int16_t token, int16_t n) {
       richParaDefaults(&p);
       recEmitParaProps(&p);
       return true;
-    case RICH_TOK_QL: p.alignment = 1; return true;
-    case RICH_TOK_QC: p.alignment = 2; return true;
-    case RICH_TOK_QR: p.alignment = 3; return true;
-    case RICH_TOK_QJ: p.alignment = 4; return true;
-    case RICH_TOK_FI: p.firstIndent = n; return true;
-    case RICH_TOK_LI: p.leftIndent = n; return true;
-    case RICH_TOK_RI: p.rightIndent = n; return true;
-    case RICH_TOK_SB: p.spaceBefore = n; return true;
-    case RICH_TOK_SA: p.spaceAfter = n; return true;
-    case RICH_TOK_SL: p.lineHeight = n; return true;
-    case RICH_TOK_SLMULT:
-      if (n != 0) {
-        p.lineSpacing = static_cast<int16_t>(p.lineHeight / 6 * 25);
-        p.lineHeight = 0;
-      }
-      return true;
     case RICH_TOK_BOX: {
       uint8_t kind = 0;
       p.borders.sides = richReadBorderKind(&kind);
@@ -169,6 +149,7 @@ bool paragraphWord(int16_t token, int16_t n) {
     }
     default: break;
   }
+  if (richParagraphValue(p, token, n)) return true;
   int side = borderSide(token);
   if (side < 0) return tabWord(token, n);
   richReadBorderKind(&p.borders.kinds[side]);
@@ -197,6 +178,29 @@ bool pageWord(int16_t token, int16_t n) {
 }
 
 }  // namespace
+
+bool richParagraphValue(ParaProps& p, int16_t token, int16_t n) {
+  switch (token) {
+    case RICH_TOK_QL: p.alignment = 1; return true;
+    case RICH_TOK_QC: p.alignment = 2; return true;
+    case RICH_TOK_QR: p.alignment = 3; return true;
+    case RICH_TOK_QJ: p.alignment = 4; return true;
+    case RICH_TOK_FI: p.firstIndent = n; return true;
+    case RICH_TOK_LI: p.leftIndent = n; return true;
+    case RICH_TOK_RI: p.rightIndent = n; return true;
+    case RICH_TOK_SB: p.spaceBefore = n; return true;
+    case RICH_TOK_SA: p.spaceAfter = n; return true;
+    case RICH_TOK_SL: p.lineHeight = n; return true;
+    case RICH_TOK_SLMULT:
+      // Line height in twips to thousandths of a line: 240 twips is 1000.
+      if (n != 0) {
+        p.lineSpacing = static_cast<int16_t>(p.lineHeight / 6 * 25);
+        p.lineHeight = 0;
+      }
+      return true;
+    default: return false;
+  }
+}
 
 int16_t richPushLevel() {
   RichState& s = rich();

@@ -22,6 +22,10 @@ inline constexpr int RICH_STYLE_NUMBERS = 4095; // style numbers 0..4094 are sto
 inline constexpr int RICH_NAME_MAX = 255;       // font and style names while read
 inline constexpr int RICH_FIELD_TEXT_MAX = 127; // field instruction text kept
 
+// The control characters that are text: tab, line break, page break,
+// paragraph mark.
+enum : int16_t { RICH_TAB = 9, RICH_LF = 10, RICH_FF = 12, RICH_CR = 13 };
+
 // RichLevelFlags: one word per output level; a new level starts with its
 // parent's word.
 enum : uint16_t {
@@ -34,6 +38,14 @@ enum : uint16_t {
   RICH_IN_COLUMNS = 0x40,
   RICH_IN_FRAME = 0x80,
 };
+
+// Attribute changes that the document's words and the style sheet's share.
+inline constexpr uint32_t RICH_SUPER_SUB = ATTR_SUPERSCRIPT | ATTR_SUBSCRIPT;
+// \ulnone: every underline kind, and everything above the 16 attribute bits.
+inline constexpr uint32_t RICH_UNDERLINE_NONE =
+    ATTR_UNDERLINE | ATTR_DOUBLE_UNDERLINE | ATTR_DOTTED_UNDERLINE | ATTR_WORD_UNDERLINE | 0x8000 | 0xFFFF0000;
+inline constexpr uint32_t richRaised(uint32_t a) { return (a & ~RICH_SUPER_SUB) | ATTR_SUPERSCRIPT; }
+inline constexpr uint32_t richLowered(uint32_t a) { return (a & ~RICH_SUPER_SUB) | ATTR_SUBSCRIPT; }
 
 // Character tables of the hexadecimal escapes (CHRSET_ ids).
 enum : int16_t { RICH_CHARS_ANSI = 0, RICH_CHARS_MAC = 6, RICH_CHARS_PC = 10 };
@@ -204,6 +216,9 @@ void richSkipDestination();
 bool richControlWord(int16_t token, RichLoop loop);
 // The character, paragraph and page words, on the current level.
 bool richPropertyWord(int16_t token);
+// Alignment, indents, spacing: the paragraph values that the document's
+// words and the style sheet's set alike; false for any other word.
+bool richParagraphValue(ParaProps& p, int16_t token, int16_t n);
 
 // ---- Property levels (properties.cpp) ----
 int16_t richPushLevel();
