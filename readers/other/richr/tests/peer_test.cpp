@@ -9,21 +9,9 @@
 #include "rtf_harness.h"
 #include "tests/support/host_files.h"
 #include "tests/support/processes.h"
+#include "tests/support/words.h"
 
 namespace {
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-std::string joined(const std::vector<std::string>& words) {
-  std::string s;
-  for (const std::string& w : words) s += (s.empty() ? "" : " ") + w;
-  return s;
-}
 
 std::string latin1ToUtf8(const std::string& in) {
   std::string out;
@@ -82,7 +70,7 @@ std::ostream& operator<<(std::ostream& os, const Marked& m) {
 // Cells with text. unrtf opens a cell of its own at a row's end, where the
 // row's definition has none.
 void addCell(Marked* m, const std::string& text) {
-  std::string words = joined(wordsOf(text));
+  std::string words = joinedWords(text);
   if (!words.empty()) m->cells.push_back(words);
 }
 
@@ -118,9 +106,9 @@ Marked fromHtml(const std::string& html) {
     if (i == 0) italic += ' ';
     if (u == 0) underline += ' ';
   }
-  m.bold = joined(wordsOf(bold));
-  m.italic = joined(wordsOf(italic));
-  m.underline = joined(wordsOf(underline));
+  m.bold = joinedWords(bold);
+  m.italic = joinedWords(italic);
+  m.underline = joinedWords(underline);
   return m;
 }
 
@@ -145,9 +133,9 @@ Marked fromRecords(const RecFile& file) {
     underline += (chars.attributes & ATTR_UNDERLINE ? t : " ") + " ";
     if (cells > 0) cell += t;
   }
-  m.bold = joined(wordsOf(bold));
-  m.italic = joined(wordsOf(italic));
-  m.underline = joined(wordsOf(underline));
+  m.bold = joinedWords(bold);
+  m.italic = joinedWords(italic);
+  m.underline = joinedWords(underline);
   return m;
 }
 
