@@ -95,6 +95,59 @@ def wordstar(cache, size):
     return _cached(os.path.join(cache, f"wordstar-{size}.ws"), make)
 
 
+def rtf(cache, size):
+    """An RTF document of about size bytes as a word processor writes one: a
+    font and colour table and a style sheet, then paragraphs of words in
+    runs of bold, italic and colour, escaped accents, now and then a
+    footnote, a hyperlink field or a table of three cells."""
+    def make(path):
+        rng = random.Random(1993)
+        words = ("the quick brown fox jumps over a lazy dog while old disks spin and "
+                 "letters of nineteen ninety two wait for their new home").split()
+        head = (b"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\r\n"
+                b"{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}\r\n"
+                b"{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\b\\f1\\fs32 heading 1;}}\r\n"
+                b"\\paperw12240\\paperh15840\\margl1440\\margr1440\r\n")
+
+        def sentence():
+            out = []
+            for _ in range(rng.randint(8, 16)):
+                w = rng.choice(words)
+                if rng.random() < 0.03:
+                    w += "\\'e9"
+                out.append(w)
+            text = " ".join(out)
+            kind = rng.random()
+            if kind < 0.1:
+                return "{\\b " + text + "}"
+            if kind < 0.15:
+                return "{\\i\\cf1 " + text + "}"
+            if kind < 0.17:
+                return text + "{\\footnote \\pard\\plain\\fs20 A note on " + rng.choice(words) + ".\\par}"
+            if kind < 0.19:
+                return ("{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt {\\ul "
+                        + text + "}}}")
+            return text
+        # A block of paragraphs, repeated: generating 100 MB word by word is slow.
+        block = bytearray()
+        while len(block) < 1 << 20:
+            if rng.random() < 0.05:
+                block += b"\\pard\\plain\\s1\\b\\f1\\fs32 A heading\\par\r\n"
+            if rng.random() < 0.05:
+                block += (b"\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl one\\cell two "
+                          b"words\\cell three\\cell\\row\\pard\r\n")
+            para = " ".join(sentence() + "." for _ in range(rng.randint(2, 6)))
+            block += b"\\pard\\plain\\f0\\fs24\\sa120 " + para.encode() + b"\\par\r\n"
+        with open(path, "wb") as f:
+            f.write(head)
+            written = len(head)
+            while written < size:
+                f.write(block)
+                written += len(block)
+            f.write(b"}")
+    return _cached(os.path.join(cache, f"document-{size}.rtf"), make)
+
+
 def csv(cache, rows, columns):
     """Comma-separated cells: integers, decimals, words, quoted texts holding
     commas and quotes."""

@@ -90,6 +90,18 @@ def wordstar_text(ctx):
         outputs=[(out, size // 2)])
 
 
+def rtf_document(ctx):
+    size = int(50 * generate.MB * ctx.scale)
+    src = generate.rtf(ctx.cache, size)
+    out, peer_out = _out(ctx, "document.txt"), _out(ctx, "document.unrtf")
+    # Both print the document's text; unrtf leaves pictures alone (none here).
+    return Setup(
+        amount=os.path.getsize(src) / generate.MB, size=f"{os.path.getsize(src) / generate.MB:.0f} MB of RTF",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "RICHR.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["unrtf", "--nopict", "--text", src], stdout=peer_out),
+        peer_name="unrtf", outputs=[(out, size // 4)])
+
+
 def csv_cells(ctx):
     # 8,000 rows of 125 columns: a delimited sheet holds 8,192 rows.
     rows, columns = int(8000 * ctx.scale) or 1, 125
@@ -182,6 +194,7 @@ WORKLOADS = [
     Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text,
              max_runs=3),
     Workload("WordStar -> records (WST6R)", "MB", ["kvread", "wst6r.so"], [], wordstar_text, max_runs=3),
+    Workload("RTF -> records (RICHR)", "MB", ["kvread", "richr.so"], ["unrtf"], rtf_document, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),

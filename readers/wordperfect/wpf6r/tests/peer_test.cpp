@@ -11,21 +11,9 @@
 #include "platform/kernel/module.h"
 #include "tests/support/host_files.h"
 #include "tests/support/processes.h"
+#include "tests/support/words.h"
 
 namespace {
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-std::string squeezed(const std::string& text) {
-  std::string out;
-  for (const std::string& w : wordsOf(text)) out += (out.empty() ? "" : " ") + w;
-  return out;
-}
 
 // What both readers are compared on.
 struct Reading {
@@ -67,9 +55,9 @@ Reading fromRaw(const std::string& raw) {
       if (span.find("text-underline-type: single") != std::string::npos) r.underline += " " + text;
     }
   }
-  r.bold = squeezed(r.bold);
-  r.italic = squeezed(r.italic);
-  r.underline = squeezed(r.underline);
+  r.bold = joinedWords(r.bold);
+  r.italic = joinedWords(r.italic);
+  r.underline = joinedWords(r.underline);
   return r;
 }
 
@@ -128,9 +116,9 @@ Reading fromRecords(const RecFile& file) {
       default: break;
     }
   }
-  r.bold = squeezed(r.bold);
-  r.italic = squeezed(r.italic);
-  r.underline = squeezed(r.underline);
+  r.bold = joinedWords(r.bold);
+  r.italic = joinedWords(r.italic);
+  r.underline = joinedWords(r.underline);
   return r;
 }
 
