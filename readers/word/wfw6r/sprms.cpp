@@ -60,7 +60,9 @@ constexpr OpcodeRange OPCODE_RANGES[] = {
     {160, 161, Operand::Fixed, 2},  {162, 162, Operand::Fixed, 1}, {164, 171, Operand::Fixed, 2},
 
     {182, 184, Operand::Fixed, 2},  {185, 186, Operand::Fixed, 1}, {187, 187, Operand::Fixed, 12},
-    {188, 188, Operand::Sized, 0},  {189, 189, Operand::Fixed, 2}, {190, 191, Operand::Sized, 0},
+    {188, 188, Operand::Sized, 0},  {189, 189, Operand::Fixed, 2}, {190, 190, Operand::Sized, 0},
+    // The shading operand's first byte is its length, its second the cell count.
+    {191, 191, Operand::Counted, 0},
     {192, 192, Operand::Fixed, 4},  {193, 193, Operand::Fixed, 5}, {194, 194, Operand::Fixed, 4},
     {195, 195, Operand::Fixed, 2},  {196, 196, Operand::Fixed, 4}, {197, 198, Operand::Fixed, 2},
     {199, 199, Operand::Fixed, 5},  {200, 200, Operand::Fixed, 4},
@@ -289,7 +291,7 @@ constexpr uint32_t TOGGLE_BITS[] = {CHP_BOLD,    CHP_ITALIC,     CHP_STRIKE, CHP
                                     CHP_SHADOW,  CHP_SMALL_CAPS, CHP_CAPS,   CHP_HIDDEN};
 
 // The size an operand in half-points sets; a result below 8 becomes 8.
-constexpr uint16_t MIN_SIZE_AFTER_CHANGE = 8;
+constexpr int32_t MIN_SIZE_AFTER_CHANGE = 8;
 
 void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6Chp* chp) {
   switch (op) {
@@ -338,8 +340,9 @@ void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6
       chp->packed = static_cast<uint16_t>((chp->packed & ~CHP_SUPER_SUB_MASK) | o.u8(0));
       break;
     case 106: {
-      uint16_t size = static_cast<uint16_t>(chp->size + o.s16(0));
-      chp->size = static_cast<int16_t>(size < MIN_SIZE_AFTER_CHANGE ? MIN_SIZE_AFTER_CHANGE : size);
+      // A change that takes the size below 8 (or below 0) leaves 8.
+      int32_t size = chp->size + o.s16(0);
+      chp->size = static_cast<int16_t>(std::clamp<int32_t>(size, MIN_SIZE_AFTER_CHANGE, INT16_MAX));
       break;
     }
     case 107: chp->kerning = o.s16(0); break;
