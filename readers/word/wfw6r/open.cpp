@@ -60,6 +60,7 @@ void setStory(Wfw6StoryKind kind, int32_t start, int32_t length, int16_t font, i
   c.start = start;
   c.pos = start;
   c.last = start + length - 1;
+  c.storyLast = c.last;
   wfw6InitChp(&c.chp);
   c.chp.font = font;
   c.chp.size = size;
@@ -197,6 +198,7 @@ int16_t wfw6Open(SizedHandle file, void* /*pointer*/, [[maybe_unused]] int16_t t
   wfw6EmitFonts(fonts);
   wfw6StyleSheet();
   wfw6EmitStyles();
+  wfw6StartText();
   return 0;
 }
 

@@ -244,11 +244,20 @@ struct Wfw6TableState {
   Wfw6Tap tap = {};
 };
 
+// One open field of a story: its type and whether its separator was read.
+struct Wfw6FieldLevel {
+  uint8_t type = 0;
+  bool inResult = false;
+};
+inline constexpr int WFW6_MAX_FIELD_LEVELS = 32;  // deeper ones are counted, not kept
+inline constexpr int WFW6_FIELD_TEXT = 64;        // what a date, time or page field keeps of itself
+
 struct Wfw6Cursor {
   Wfw6StoryKind kind = STORY_MAIN;
   int32_t start = 0;     // first position of the story
   int32_t pos = 0;       // current position
-  int32_t last = -1;     // last position (inclusive)
+  int32_t last = -1;     // last position to read (inclusive): the story's, a note's or a header's
+  int32_t storyLast = -1;  // the story's last position
   bool present = false;
   Wfw6Chp chp = {};      // in force
   Wfw6Chp markChp = {};  // the last paragraph mark's
@@ -268,12 +277,19 @@ struct Wfw6Cursor {
   // Fields of the story: positions relative to its start.
   WordPlc fields;
   int16_t fieldDepth = 0;
+  Wfw6FieldLevel fieldLevels[WFW6_MAX_FIELD_LEVELS];
+  bool collecting = false;  // a date, time, page or file-name field up to its end
+  uint8_t collectType = 0;
+  std::string collected;
+  Wfw6Style para = {};      // the paragraph's record
+  Wfw6Style paraStyle = {}; // its style's
   Wfw6TableState table;
   uint8_t pending = PENDING_NONE;
   int16_t charStyleOn = WFW6_DEFAULT_CHAR_STYLE;  // the character style switched on (10: none)
   // The run in force: the next lookup is needed only once it is left.
   int32_t runFirst = 0;
   int32_t runLim = 0;
+  int32_t runPiece = -1;
 };
 
 // A note kind's tables.
@@ -368,9 +384,50 @@ int wfw6NextChar(int32_t pos, Wfw6Cursor* c);
 
 // --- document.cpp: the document loop
 int16_t wfw6ReadNext(void* pointer);
+void wfw6Progress();
+
+// --- text.cpp: paragraphs and characters
+inline constexpr int WFW6_MAX_DEPTH = 4;  // notes and headers read inside one another
+int32_t wfw6Paragraph(Wfw6Cursor* c);
+void wfw6StartText();
+void wfw6CloseGroups(Wfw6Cursor* c);
+void wfw6EmitText(Wfw6Cursor* c, int ch);
+
+// --- runs.cpp: paragraph and run properties
+struct Wfw6ParaEnd {
+  int32_t markPos = -1;      // the paragraph mark's position
+  int32_t piece = -1;        // the piece holding it (complex)
+  WordFkpRun papx;           // its paragraph run
+  bool found = false;
+};
+Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos);
+void wfw6ParagraphProps(const Wfw6ParaEnd& end, Wfw6Style* record, Wfw6Tap* tap);
+bool wfw6FindChpx(int32_t fc, WordFkpRun* run);
+void wfw6ApplyPiecePrm(int32_t piece, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep);
+
+// --- fields.cpp
+uint8_t wfw6FieldType(int32_t pos, const Wfw6Cursor& c);
+// Whether the character was taken by field handling (and not to be shown).
+bool wfw6FieldChar(Wfw6Cursor* c, int ch, int32_t pos);
+bool wfw6FieldShows(const Wfw6Cursor& c);
+void wfw6EmitField(uint8_t type, const std::string& text);
+
+// --- notes.cpp
+void wfw6NoteReference(Wfw6Cursor* c, int32_t pos);
+
+// --- tables.cpp
+void wfw6TableStructure(Wfw6Cursor* c);
+// At a cell mark: true when the paragraph ends there.
+bool wfw6CellMark(Wfw6Cursor* c, bool* rowEnd);
+
+// --- pictures.cpp
+void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos);
+void wfw6EmbeddedObject(Wfw6Cursor* c, int32_t pos);
+int32_t wfw6PageOf(int32_t pos);
 
 // --- sections.cpp: sections, headers and footers, page setup
 void wfw6LoadHeaders();
+void wfw6SectionStart();
 
 // --- sprms.cpp: the property interpreter
 void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap,
