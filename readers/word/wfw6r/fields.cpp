@@ -81,7 +81,12 @@ void wfw6EmitField(uint8_t type, const std::string& text) {
   switch (type) {
     case FLD_PAGE_COUNT: k = {FIELD_PAGE_COUNT, 0}; break;
     case FLD_FILE_NAME: k = {FIELD_FILE_NAME, 0}; break;
-    case FLD_PAGE: k = {FIELD_PAGE_NUMBER, static_cast<int16_t>(startsWith(text, 8, "roman") ? 2 : 1)}; break;
+    case FLD_PAGE: {
+      // "\\* roman" after " PAGE ", with or without a blank before the name.
+      bool roman = startsWith(text, 8, "roman") || startsWith(text, 9, "roman");
+      k = {FIELD_PAGE_NUMBER, static_cast<int16_t>(roman ? 2 : 1)};
+      break;
+    }
     default: k = dateTime(text); break;
   }
   FieldHeader header = {k.kind, k.option, 0};

@@ -53,7 +53,7 @@ bool runProps(Wfw6Cursor* c, int32_t pos, bool paraStart, bool styleChanged, Wfw
     c->runFirst = c->runLim = fc;
   }
   c->runPiece = piece;
-  if (found && run.offsetByte != 0 && !(paraStart && styleChanged)) {
+  if (found && run.offsetByte != 0) {
     *out = styleChp;
     wfw6.toggleBase = styleChp;
     if (run.length >= 3 && run.exception[0] == SPRM_CHAR_STYLE) {
@@ -72,7 +72,9 @@ bool runProps(Wfw6Cursor* c, int32_t pos, bool paraStart, bool styleChanged, Wfw
       wfw6ApplySprms(run.exception, run.length, out, nullptr, nullptr, nullptr);
     }
     rebuilt = true;
-  } else if ((found && run.offsetByte == 0) || (paraStart && styleChanged)) {
+  } else if (found || (paraStart && styleChanged)) {
+    // A run without exception, or a paragraph of another style where no
+    // run starts, has the style's properties.
     *out = styleChp;
     if (!wfw6.complex) charStyleSwitch(c, WFW6_DEFAULT_CHAR_STYLE);
     rebuilt = true;
