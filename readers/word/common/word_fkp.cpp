@@ -34,27 +34,32 @@ const uint8_t* wordLoadPage(const WordSource& source, WordPageCache* cache, int3
 bool wordFkpFindRun(const uint8_t* page, const WordFkpLayout& layout, WordOrder order, int32_t fc,
                     bool exact, WordFkpRun* out) {
   int crun = runCount(page, layout);
-  for (int i = 0; i < crun; ++i) {
-    int32_t first = static_cast<int32_t>(wordGet32(page + 4 * i, order));
-    int32_t lim = static_cast<int32_t>(wordGet32(page + 4 * (i + 1), order));
-    bool hit = exact ? fc == first : first <= fc && fc < lim;
-    if (!hit) continue;
-    WordFkpRun run;
-    run.fcFirst = first;
-    run.fcLim = lim;
-    run.offsetByte = page[4 * (crun + 1) + i * layout.runEntrySize];
-    if (run.offsetByte != 0) {
-      int at = 2 * run.offsetByte;
-      if (at < RUN_COUNT_OFFSET) {
-        int32_t n = page[at];
-        if (layout.countsWords) n *= 2;
-        int32_t room = RUN_COUNT_OFFSET - (at + 1);
-        run.exception = page + at + 1;
-        run.length = n < room ? n : room;
-      }
-    }
-    *out = run;
-    return true;
+  auto fcAt = [&](int i) { return static_cast<int32_t>(wordGet32(page + 4 * i, order)); };
+  // The last run that starts at or before fc (the starts rise in a sound page).
+  int lo = 0, hi = crun;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (fcAt(mid) <= fc) lo = mid + 1;
+    else hi = mid;
   }
-  return false;
+  int i = lo - 1;
+  if (i < 0) return false;
+  int32_t first = fcAt(i), lim = fcAt(i + 1);
+  if (exact ? fc != first : !(first <= fc && fc < lim)) return false;
+  WordFkpRun run;
+  run.fcFirst = first;
+  run.fcLim = lim;
+  run.offsetByte = page[4 * (crun + 1) + i * layout.runEntrySize];
+  if (run.offsetByte != 0) {
+    int at = 2 * run.offsetByte;
+    if (at < RUN_COUNT_OFFSET) {
+      int32_t n = page[at];
+      if (layout.countsWords) n *= 2;
+      int32_t room = RUN_COUNT_OFFSET - (at + 1);
+      run.exception = page + at + 1;
+      run.length = n < room ? n : room;
+    }
+  }
+  *out = run;
+  return true;
 }

@@ -96,6 +96,7 @@ void loadNotes(Wfw6Notes* notes, int refOffset, int textOffset, int fieldOffset,
   if (!fibHasTable(refOffset)) return;
   notes->references = wfw6LoadPlc(refOffset, NOTE_REF_ENTRY_SIZE);
   notes->texts = wfw6LoadPlc(textOffset, 0);
+  wfw6.notesPresent = wfw6.notesPresent || !notes->references.empty();
   wfw6.cursors[story].fields = wfw6LoadPlc(fieldOffset, FIELD_ENTRY_SIZE);
 }
 

@@ -77,7 +77,7 @@ bool wfw6FindChpx(int32_t fc, WordFkpRun* run) {
   int32_t pn = wordBinPage(wfw6.binChpx, fc, WordOrder::Little);
   if (pn < 0) return false;
   const uint8_t* page = wordLoadPage(wfw6.source, &wfw6.chpxPage, pn);
-  return wordFkpFindRun(page, WFW6_CHPX_LAYOUT, WordOrder::Little, fc, !wfw6.complex, run);
+  return wordFkpFindRun(page, WFW6_CHPX_LAYOUT, WordOrder::Little, fc, false, run);
 }
 
 void wfw6ApplyPiecePrm(int32_t piece, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep) {

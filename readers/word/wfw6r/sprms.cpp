@@ -129,19 +129,20 @@ int32_t operandLength(uint8_t opcode, const uint8_t* p, int32_t limit) {
   return n <= limit ? n : -1;
 }
 
-void toggle(uint32_t* attributes, uint32_t bit, uint8_t operand) {
-  *attributes &= ~bit;
+// The records are packed: their fields are taken and given back by value.
+uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
+  attributes &= ~bit;
   uint32_t base = wfw6.toggleBase.attributes & bit;
   switch (operand) {
-    case 1: *attributes |= bit; break;
-    case 0x80: *attributes |= base; break;
-    case 0x81: *attributes |= base ^ bit; break;
-    default: break;
+    case 1: return attributes | bit;
+    case 0x80: return attributes | base;
+    case 0x81: return attributes | (base ^ bit);
+    default: return attributes;
   }
 }
 
-void setPacked(uint16_t* packed, uint16_t mask, int shift, unsigned value) {
-  *packed = static_cast<uint16_t>((*packed & ~mask) | ((value << shift) & mask));
+uint16_t withPacked(uint16_t packed, uint16_t mask, int shift, unsigned value) {
+  return static_cast<uint16_t>((packed & ~mask) | ((value << shift) & mask));
 }
 
 // ---- Paragraphs.
@@ -301,7 +302,7 @@ void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6
       break;
     case 69: chp->revisionAuthor = o.s16(0); break;
     case 70: chp->revisionDate = o.s32(0); break;
-    case 71: toggle(&chp->attributes, CHP_DATA, o.u8(0)); break;
+    case 71: chp->attributes = toggled(chp->attributes, CHP_DATA, o.u8(0)); break;
     case 72: chp->revisionReason = o.s16(0); break;
     case 73:
       chp->charsetFlag = o.u8(0);
@@ -319,17 +320,17 @@ void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6
       break;
     case 83: chp->attributes = (wfw6.toggleBase.attributes & ~CHP_SPECIAL) | (chp->attributes & CHP_SPECIAL); break;
     case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92:
-      toggle(&chp->attributes, TOGGLE_BITS[op - 85], o.u8(0));
+      chp->attributes = toggled(chp->attributes, TOGGLE_BITS[op - 85], o.u8(0));
       break;
     case 93: chp->font = o.s16(0); break;
-    case 94: setPacked(&chp->packed, CHP_UNDERLINE_MASK, CHP_UNDERLINE_SHIFT, o.u8(0)); break;
+    case 94: chp->packed = withPacked(chp->packed, CHP_UNDERLINE_MASK, CHP_UNDERLINE_SHIFT, o.u8(0)); break;
     case 95:
       if (o.u8(0) != 0) chp->size = o.u8(0);
       if (o.u8(2) != 0) chp->raised = o.s8(2);
       break;
     case 96: chp->spacing = o.s16(0); break;
     case 97: chp->language = o.s16(0); break;
-    case 98: setPacked(&chp->packed, CHP_COLOR_MASK, CHP_COLOR_SHIFT, o.u8(0)); break;
+    case 98: chp->packed = withPacked(chp->packed, CHP_COLOR_MASK, CHP_COLOR_SHIFT, o.u8(0)); break;
     case 99: case 105: case 109: chp->size = o.s16(0); break;
     case 101: chp->raised = o.s16(0); break;
     case 102: chp->raised = o.s8(0); break;
@@ -360,7 +361,8 @@ void section(uint8_t op, const Operands& o, Wfw6Sep* sep) {
     case 136: case 137: {
       uint8_t column = o.u8(0);
       if (column >= WFW6_MAX_COLUMNS) break;
-      (op == 136 ? sep->columnWidths : sep->columnSpacings)[column] = o.s16(1);
+      if (op == 136) sep->columnWidths[column] = o.s16(1);
+      else sep->columnSpacings[column] = o.s16(1);
       break;
     }
     case 138: sep->evenlySpaced = o.u8(0); break;

@@ -1,6 +1,7 @@
 // Tables: a row's definition found at its end, the table, row and cell
 // groups, merged cells and the cell and row marks.
 #include <algorithm>
+#include <cstring>
 
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
@@ -71,7 +72,8 @@ void beginCell(Wfw6Cursor* c) {
   CellDef def = {};
   def.span = static_cast<int16_t>(span);
   if (wfw6.tableBorders) {
-    const int16_t* b = tap.tableBorders;
+    int16_t b[6];
+    std::memcpy(b, tap.tableBorders, sizeof b);  // the record is packed
     def.borderKinds[SIDE_TOP] = static_cast<uint8_t>(wfw6BorderKind(t.row <= 1 ? b[TABLE_TOP] : b[TABLE_INSIDE_H]));
     def.borderKinds[SIDE_BOTTOM] =
         static_cast<uint8_t>(wfw6BorderKind(t.row >= t.rows ? b[TABLE_BOTTOM] : b[TABLE_INSIDE_H]));

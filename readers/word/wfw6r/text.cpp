@@ -53,6 +53,9 @@ bool runProps(Wfw6Cursor* c, int32_t pos, bool paraStart, bool styleChanged, Wfw
     c->runFirst = c->runLim = fc;
   }
   c->runPiece = piece;
+  // In a non-complex document runs are met in order: one counts only where
+  // it starts.
+  if (!wfw6.complex && found && run.fcFirst != fc) found = false;
   if (found && run.offsetByte != 0) {
     *out = styleChp;
     wfw6.toggleBase = styleChp;
@@ -195,12 +198,12 @@ int32_t wfw6Paragraph(Wfw6Cursor* c) {
       if (wfw6.sep.columnsMinusOne > 0) recEmit(EMIT_COLUMN_BREAK);
       continue;
     }
-    if (wfw6FieldChar(c, ch, pos)) continue;
-    wfw6NoteReference(c, pos);
+    if ((ch == CH_FIELD_BEGIN || c->fieldDepth > 0) && wfw6FieldChar(c, ch, pos)) continue;
+    if (c->kind == STORY_MAIN && wfw6.notesPresent) wfw6NoteReference(c, pos);
     bool special = (c->chp.attributes & CHP_SPECIAL) != 0 || c->chp.special != 0;
     // Inside a field only a kept result (a table of contents, a picture
     // field's picture) shows.
-    if (!wfw6FieldShows(*c)) continue;
+    if (c->fieldDepth > 0 && !wfw6FieldShows(*c)) continue;
     if (special && ch == CH_PICTURE) {
       wfw6InlinePicture(c, pos);
       continue;

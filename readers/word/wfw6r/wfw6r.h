@@ -330,6 +330,7 @@ struct Wfw6State {
   std::vector<int32_t> pageStarts;
   int32_t lastPage = 0;
   Wfw6Notes footnotes, endnotes;
+  bool notesPresent = false;  // either kind has references
 
   // Styles.
   std::vector<Wfw6Style> styles;
@@ -402,6 +403,8 @@ struct Wfw6ParaEnd {
 };
 Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos);
 void wfw6ParagraphProps(const Wfw6ParaEnd& end, Wfw6Style* record, Wfw6Tap* tap);
+// The character run holding fc (a run of a non-complex document counts only
+// where it starts: the caller compares its start).
 bool wfw6FindChpx(int32_t fc, WordFkpRun* run);
 void wfw6ApplyPiecePrm(int32_t piece, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep);
 
