@@ -31,8 +31,12 @@ bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTab
   WordCursor descriptors = c.sub(WORD_PIECE_DESCRIPTOR_SIZE * n);
   for (size_t i = 0; i <= n; ++i) {
     int32_t p = positions.s32();
-    if (!out->positions.empty() && p < out->positions.back()) break;
+    if (p < 0 || (!out->positions.empty() && p < out->positions.back())) break;
     out->positions.push_back(p);
+  }
+  if (out->positions.size() < 2) {
+    *out = WordPieceTable{};
+    return false;
   }
   size_t kept = out->positions.size() - 1;
   for (size_t i = 0; i < kept; ++i) {

@@ -39,7 +39,11 @@ struct WordPieceTable {
   // The piece whose positions hold cp, or -1.
   int32_t find(int32_t cp) const;
   // The file offset of cp in piece i.
-  int32_t fcOf(int32_t i, int32_t cp) const { return cp - positions[static_cast<size_t>(i)] + pieces[static_cast<size_t>(i)].fc; }
+  // (An offset past 32 bits wraps: it then lies in no table and no stream.)
+  int32_t fcOf(int32_t i, int32_t cp) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(cp - positions[static_cast<size_t>(i)]) +
+                                static_cast<uint32_t>(pieces[static_cast<size_t>(i)].fc));
+  }
   // The bytes of pieces in piece i: positions[i + 1] - positions[i].
   int32_t length(int32_t i) const {
     return positions[static_cast<size_t>(i) + 1] - positions[static_cast<size_t>(i)];
@@ -48,8 +52,8 @@ struct WordPieceTable {
 
 // Walks the CLX: grpprl entries {1, 16-bit length n, n bytes}, then the
 // piece table {lead byte, 32-bit length L, positions, descriptors} of
-// (L - 4) / 12 pieces. Lengths are bounded by the CLX; positions that fall
-// below their predecessor end the table. False when no piece is found.
+// (L - 4) / 12 pieces. Lengths are bounded by the CLX; a position that is
+// negative or falls below its predecessor ends the table. False when no piece is found.
 bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTable* out);
 
 // A PRM as sprm bytes: bit 0 set names grpprl PRM >> 1 of the CLX (empty

@@ -19,7 +19,7 @@ WordPlc wordParsePlc(const std::vector<uint8_t>& bytes, int entrySize, WordOrder
   plc.positions.reserve(n + 1);
   for (size_t i = 0; i <= n; ++i) {
     int32_t p = c.s32();
-    if (!plc.positions.empty() && p < plc.positions.back()) break;
+    if (p < 0 || (!plc.positions.empty() && p < plc.positions.back())) break;
     plc.positions.push_back(p);
   }
   if (plc.positions.size() < 2) {

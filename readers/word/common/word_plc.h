@@ -24,6 +24,6 @@ struct WordPlc {
 };
 
 // n = (lcb - 4) / (4 + entrySize); a table shorter than one position and no
-// entry has none. Positions after the first that falls below its
-// predecessor are dropped with their entries.
+// entry has none. Positions from the first that is negative or falls below
+// its predecessor on are dropped with their entries.
 WordPlc wordParsePlc(const std::vector<uint8_t>& bytes, int entrySize, WordOrder order);

@@ -33,7 +33,7 @@ WordPlc wfw6LoadPlc(int fibOffset, int entrySize) {
 }
 
 int32_t wfw6FcFromPos(int32_t pos) {
-  if (!wfw6.complex) return pos + wfw6.fcMin;
+  if (!wfw6.complex) return wfw6Add(pos, wfw6.fcMin);
   int32_t i = wfw6.pieces.find(pos);
   if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
   return wfw6.pieces.fcOf(i, pos);
@@ -102,7 +102,7 @@ void wfw6PositionCursor(Wfw6Cursor* c, int32_t pos) {
 int wfw6NextChar(int32_t pos, Wfw6Cursor* c) {
   if (!wfw6.complex) {
     if (c->readPos >= c->fill) {
-      c->fill = wordReadAt(wfw6.source, static_cast<uint32_t>(pos + wfw6.fcMin), c->buffer, WFW6_TEXT_BUFFER);
+      c->fill = wordReadAt(wfw6.source, static_cast<uint32_t>(wfw6Add(pos, wfw6.fcMin)), c->buffer, WFW6_TEXT_BUFFER);
       c->readPos = 0;
       if (c->fill <= 0) return -1;
     }
@@ -121,7 +121,7 @@ int wfw6NextChar(int32_t pos, Wfw6Cursor* c) {
     enterPiece(c, next);
   }
   if (c->readPos >= c->fill) {
-    int32_t fc = wfw6.pieces.pieces[static_cast<size_t>(c->piece)].fc + c->pieceOffset;
+    int32_t fc = wfw6Add(wfw6.pieces.pieces[static_cast<size_t>(c->piece)].fc, c->pieceOffset);
     int32_t n = std::min<int32_t>(WFW6_TEXT_BUFFER, c->pieceLength - c->pieceOffset);
     c->fill = wordReadAt(wfw6.source, static_cast<uint32_t>(fc), c->buffer, n);
     c->readPos = 0;

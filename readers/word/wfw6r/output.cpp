@@ -147,7 +147,7 @@ void wfw6EmitParaDiff(const Wfw6Style& nowRecord, const Wfw6Style& beforeRecord,
   if (now.lineSpacing != before.lineSpacing || now.multipleLine != before.multipleLine) emitLineSpacing(now);
   if (now.before != before.before) recEmit(EMIT_SPACE_BEFORE, now.before);
   if (now.after != before.after) recEmit(EMIT_SPACE_AFTER, now.after);
-  if (std::memcmp(now.borders, before.borders, 4 * sizeof now.borders[0]) != 0) {
+  if (!std::equal(now.borders, now.borders + 4, before.borders)) {
     BorderBlock block = {};
     for (int i = 0; i < 4; ++i) block.kinds[i] = static_cast<uint8_t>(wfw6BorderKind(now.borders[i]));
     block.sides = 15;
@@ -157,7 +157,7 @@ void wfw6EmitParaDiff(const Wfw6Style& nowRecord, const Wfw6Style& beforeRecord,
 }
 
 void wfw6EmitCharDiff(const Wfw6Chp& now, const Wfw6Chp& before) {
-  if (std::memcmp(&now, &before, sizeof now) == 0) return;
+  if (now == before) return;
   for (const AttributeMap& a : ATTRIBUTES)
     if ((now.attributes ^ before.attributes) & a.chp) recEmit(now.attributes & a.chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, a.emit);
   if (now.font != before.font) recEmit(EMIT_FONT, now.font + WFW6_FONT_BASE);

@@ -99,7 +99,7 @@ void emitHeaders(uint8_t s, uint8_t t) {
       default: break;
     }
     int32_t k = wfw6.headerIndex++;
-    headerStory(story.group, pages, h.start + wfw6.headers.pos(k), h.start + wfw6.headers.pos(k + 1) - 1);
+    headerStory(story.group, pages, wfw6Add(h.start, wfw6.headers.pos(k)), wfw6Add(h.start, int64_t{wfw6.headers.pos(k + 1)} - 1));
   }
 }
 

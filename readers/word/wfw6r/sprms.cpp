@@ -129,7 +129,6 @@ int32_t operandLength(uint8_t opcode, const uint8_t* p, int32_t limit) {
   return n <= limit ? n : -1;
 }
 
-// The records are packed: their fields are taken and given back by value.
 uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
   attributes &= ~bit;
   uint32_t base = wfw6.toggleBase.attributes & bit;
@@ -515,8 +514,8 @@ void table(uint8_t op, const Operands& o, Wfw6Tap* tap) {
 
 }  // namespace
 
-void wfw6InitChp(Wfw6Chp* chp) { std::memset(chp, 0, sizeof *chp); }
-void wfw6InitPap(Wfw6Pap* pap) { std::memset(pap, 0, sizeof *pap); }
+void wfw6InitChp(Wfw6Chp* chp) { *chp = Wfw6Chp{}; }
+void wfw6InitPap(Wfw6Pap* pap) { *pap = Wfw6Pap{}; }
 
 void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap,
                     Wfw6Sep* sep) {

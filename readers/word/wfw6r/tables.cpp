@@ -1,7 +1,6 @@
 // Tables: a row's definition found at its end, the table, row and cell
 // groups, merged cells and the cell and row marks.
 #include <algorithm>
-#include <cstring>
 
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
@@ -25,11 +24,11 @@ bool findRowEnd(const Wfw6Cursor& c, int32_t pos, Wfw6Tap* tap, int32_t* after) 
     wfw6ParagraphProps(end, &record, &scratch);
     if (record.pap.rowEnd || scratch.cellCount > 0) {
       *tap = scratch;
-      *after = end.markPos + 1;
+      *after = wfw6Add(end.markPos, 1);
       return true;
     }
     if (end.markPos < pos) return false;
-    pos = end.markPos + 1;
+    pos = wfw6Add(end.markPos, 1);
   }
   return false;
 }
@@ -72,8 +71,7 @@ void beginCell(Wfw6Cursor* c) {
   CellDef def = {};
   def.span = static_cast<int16_t>(span);
   if (wfw6.tableBorders) {
-    int16_t b[6];
-    std::memcpy(b, tap.tableBorders, sizeof b);  // the record is packed
+    const int16_t* b = tap.tableBorders;
     def.borderKinds[SIDE_TOP] = static_cast<uint8_t>(wfw6BorderKind(t.row <= 1 ? b[TABLE_TOP] : b[TABLE_INSIDE_H]));
     def.borderKinds[SIDE_BOTTOM] =
         static_cast<uint8_t>(wfw6BorderKind(t.row >= t.rows ? b[TABLE_BOTTOM] : b[TABLE_INSIDE_H]));

@@ -89,7 +89,7 @@ bool runProps(Wfw6Cursor* c, int32_t pos, bool paraStart, bool styleChanged, Wfw
     wfw6ApplyPiecePrm(piece, out, nullptr, nullptr, nullptr);
     if (out->charStyle != before.charStyle && out->charStyle != WFW6_DEFAULT_CHAR_STYLE)
       charStyleSwitch(c, out->charStyle);
-    rebuilt = rebuilt || std::memcmp(&before, out, sizeof before) != 0;
+    rebuilt = rebuilt || before != *out;
   }
   return rebuilt;
 }

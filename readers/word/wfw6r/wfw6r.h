@@ -91,10 +91,7 @@ enum : uint16_t { CHP_SUPER_SUB_MASK = 0x0007, CHP_COLOR_MASK = 0x1F00, CHP_UNDE
 inline constexpr int CHP_COLOR_SHIFT = 8;
 inline constexpr int CHP_UNDERLINE_SHIFT = 13;
 
-#pragma pack(push, 1)
-
-// Compared byte for byte, so every field is set through the record and no
-// byte is left to padding.
+// Two CHPs are the same when every field is.
 struct Wfw6Chp {
   uint32_t attributes;
   int16_t font;
@@ -116,6 +113,7 @@ struct Wfw6Chp {
   uint8_t ole;
   uint8_t special;
   uint8_t object;
+  bool operator==(const Wfw6Chp&) const = default;
 };
 
 struct Wfw6Pap {
@@ -199,6 +197,7 @@ struct Wfw6Sep {
   int16_t columnSpacings[WFW6_MAX_COLUMNS];
   uint8_t evenlySpaced;
   uint8_t lineBetween;
+  bool operator==(const Wfw6Sep&) const = default;
 };
 
 // A style's record; also the record a paragraph's properties are built in
@@ -213,8 +212,6 @@ struct Wfw6Style {
   Wfw6Pap pap;
   char name[WFW6_STYLE_NAME_SIZE];
 };
-
-#pragma pack(pop)
 
 enum : int16_t { STYLE_SGC_PARA = 1, STYLE_SGC_CHAR = 2 };
 
@@ -449,3 +446,10 @@ void wfw6StyleSheet();
 void wfw6EmitStyles();
 const Wfw6Style* wfw6StyleHandle(int32_t istd);
 WordSpan wfw6CharStyleUpx(int32_t istd);
+
+// Position and offset sums from the file, kept inside 32 bits: a sum past
+// them saturates (and then lies in no story, table or stream).
+inline int32_t wfw6Add(int64_t a, int64_t b) {
+  int64_t s = a + b;
+  return static_cast<int32_t>(s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : s);
+}

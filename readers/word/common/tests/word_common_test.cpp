@@ -58,6 +58,15 @@ TEST(WordPlc, TablesTooShortForOneEntryHaveNone) {
   }
 }
 
+TEST(WordPlc, NegativePositionsEndTheTable) {
+  Bytes b = positions({0, 10, 0x80000000u});
+  b.insert(b.end(), {1, 2});
+  EXPECT_EQ(wordParsePlc(b, 1, WordOrder::Little).count(), 1);
+  Bytes c = positions({0xFFFFFFFFu, 10, 20});
+  c.insert(c.end(), {1, 2});
+  EXPECT_TRUE(wordParsePlc(c, 1, WordOrder::Little).empty());
+}
+
 TEST(WordPlc, PositionsThatFallEndTheTable) {
   Bytes b = positions({0, 10, 5, 30});
   b.insert(b.end(), {1, 2, 3});
@@ -207,6 +216,9 @@ TEST(WordPieces, LengthsAreBoundedByTheClx) {
   EXPECT_FALSE(wordParseClx({}, WordOrder::Little, &t));
   EXPECT_TRUE(wordParseClx(clx({}, {0, 20, 10, 40}), WordOrder::Little, &t));
   EXPECT_EQ(t.count(), 1);  // the falling position ends the table
+  EXPECT_FALSE(wordParseClx(clx({}, {0x80000000u, 10, 30}), WordOrder::Little, &t));  // a negative first one
+  EXPECT_TRUE(wordParseClx(clx({}, {0, 0x7FFFFFFF, 0x80000000u}), WordOrder::Little, &t));
+  EXPECT_EQ(t.count(), 1);
 }
 
 TEST(WordUnpack, FieldsGroupsAndByteOrders) {

@@ -2,6 +2,7 @@
 // streams, bytes of their tables overwritten, and the spots where a file's
 // own counts and bounds would otherwise make the reader loop or read astray.
 // Each gives a result and a well-formed record file, never a crash or hang.
+#include <filesystem>
 #include <random>
 
 #include "framework/common/result.h"
@@ -87,6 +88,15 @@ TEST_F(W6HostileTest, OverwrittenBytesInTheTables) {
       if (round % 5 == 0) damaged[(random() % 0x200) & ~1u] = static_cast<uint8_t>(random());
       expectClean(damaged, std::string(rel) + " round " + std::to_string(round));
     }
+  }
+}
+
+// The fuzzer's findings, each a file under tests/data.
+TEST_F(W6HostileTest, TheFuzzersFindingsConvertCleanly) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/data")) {
+    W6Result r = convertBytes(readWholeFileBytes(entry.path().string()));
+    EXPECT_TRUE(r.result <= 0 || (r.result >= ERR_TABLE_ROW_END && r.result <= ERR_POS_NOT_IN_PIECE))
+        << entry.path() << ": " << r.result;
   }
 }
 

@@ -126,9 +126,7 @@ constexpr uint32_t FORMAT_PICT = 0x50494354;
 class W6ObjectTest : public W6Test {
  protected:
   W6Result run(const W6File& f) {
-    W6Result r = convert(f);
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
+    W6Result r = convertWhole(f);
     for (const std::string& name : files()) EXPECT_EQ(name.find("$QX"), std::string::npos) << name << " was left";
     return r;
   }

@@ -9,12 +9,7 @@ namespace {
 
 class W6SectionTest : public W6Test {
  protected:
-  W6Result run(const W6File& f) {
-    W6Result r = convert(f);
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
-    return r;
-  }
+  W6Result run(const W6File& f) const { return convertWhole(f); }
 };
 
 TEST_F(W6SectionTest, ASectionWithoutExceptionsHasTheDefaultPageBeforeItsText) {

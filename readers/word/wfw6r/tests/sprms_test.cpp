@@ -332,7 +332,7 @@ TEST_F(W6SprmTest, SectionOpcodesSetTheirFields) {
 TEST_F(W6SprmTest, AColumnIndexPastTheColumnsChangesNothing) {
   Wfw6Sep before = sep;
   Wfw6Sep s = section(sprm(136, {200, 1, 1}) + sprm(137, {32, 1, 1}));
-  EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0);
+  EXPECT_TRUE(s == before);
 }
 
 TEST_F(W6SprmTest, AColumnCountOf65535IsKeptWhole) {

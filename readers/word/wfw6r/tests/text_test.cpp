@@ -8,12 +8,7 @@ namespace {
 
 class W6TextTest : public W6Test {
  protected:
-  W6Result run(const W6File& f) {
-    W6Result r = convert(f);
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
-    return r;
-  }
+  W6Result run(const W6File& f) const { return convertWhole(f); }
   // The records after the style groups, without properties: the body's shape.
   static std::vector<std::string> body(const W6Result& r) {
     std::vector<std::string> out;

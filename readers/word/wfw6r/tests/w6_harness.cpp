@@ -38,6 +38,16 @@ W6Result W6Test::convert(const W6File& file) const {
   return convertBytes(readWholeFileBytes(host("in.doc")));
 }
 
+W6Result W6Test::convertWhole(const W6File& file) const {
+  W6Result r = convert(file);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_FALSE(r.lines.empty());
+  if (!r.lines.empty()) {
+    EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
+  }
+  return r;
+}
+
 int16_t W6Test::identifyBytes(const W6Bytes& file) const {
   writeHost("id.doc", file);
   return rdrValidate(fmtDispatch, "D:\\id.doc");

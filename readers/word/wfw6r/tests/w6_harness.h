@@ -21,6 +21,8 @@ struct W6Result {
 class W6Test : public ScratchDrive {
  protected:
   W6Result convert(const W6File& file) const;
+  // convert, expecting success and the document group closed.
+  W6Result convertWhole(const W6File& file) const;
   W6Result convertBytes(const W6Bytes& file) const;
   int16_t identify(const W6File& file) const;
   int16_t identifyBytes(const W6Bytes& file) const;
