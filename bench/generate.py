@@ -253,3 +253,12 @@ def hfs_env(cache):
     env = dict(os.environ)
     env["HOME"] = home
     return env
+
+
+def word6_document(cache, size, bin_dir):
+    """A Word 6 document of about size bytes of text (paragraphs of several
+    sentences, bold words, a heading now and then), written by the reader
+    tests' fixture builder (bench/w6doc)."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "w6doc"), str(size), path], check=True)
+    return _cached(os.path.join(cache, f"word6-{size}.doc"), make)

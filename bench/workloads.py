@@ -164,6 +164,19 @@ def hfs_put(ctx):
         peer_name="hcopy", outputs=[])
 
 
+def word6_text(ctx):
+    size = int(20 * generate.MB * ctx.scale)
+    src = generate.word6_document(ctx.cache, size, ctx.bin)
+    out, peer_out = _out(ctx, "word6.txt"), _out(ctx, "word6.catdoc")
+    # kvread converts into a record file, reads it back and prints the
+    # text; catdoc prints the text straight from the document.
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of Word 6 text",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "wfw6r.so", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["catdoc", src], stdout=peer_out),
+        peer_name="catdoc", outputs=[(out, size // 2)])
+
+
 def identification(ctx):
     files = sorted(p for p in glob.glob(os.path.join(ctx.repo, "corpus", "**", "*"), recursive=True)
                    if os.path.isfile(p) and not p.endswith((".md", ".tsv")))
@@ -199,6 +212,7 @@ WORKLOADS = [
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
     Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),
+    Workload("Word 6 -> text (WFW6R)", "MB", ["kvread", "wfw6r.so", "w6doc"], ["catdoc"], word6_text),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),
     Workload("shell start-up (kvw)", "starts", ["kvw_startup"], [], shell_startup),
 ]

@@ -49,7 +49,10 @@ int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output,
   block.sourceVariant = variant;
   g_lastPercent = 0;
   int16_t result = g_convert(&block);
-  if (result > 0) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
+  // The Word readers' structure codes are positive results of their own.
+  bool structure = result == ERR_PIECE_TABLE || result == ERR_TEXT_OFFSET || result == ERR_TABLE_ROW_END ||
+                   result == ERR_PIECE_RANGE || result == ERR_POS_NOT_IN_PIECE;
+  if (result > 0 && !structure) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
   return result;
 }
 

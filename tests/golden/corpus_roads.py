@@ -26,11 +26,12 @@ def files(*subdirs):
             yield os.path.join(d, name)
 
 
-def run(args, outputs=()):
-    """Exit status and digest of stdout, then of each output file named."""
+def run(args, outputs=(), scrub=None):
+    """Exit status and digest of stdout (after scrub, which takes out what
+    differs from clone to clone), then of each output file named."""
     p = subprocess.run([os.path.join(BIN, args[0])] + args[1:], capture_output=True,
                        timeout=TIMEOUT, cwd=CORPUS)
-    h = hashlib.sha256(p.stdout)
+    h = hashlib.sha256(scrub(p.stdout) if scrub else p.stdout)
     for o in outputs:
         h.update(b"\0")
         if os.path.exists(o):
@@ -63,6 +64,11 @@ def roads():
     for f in files("rtf"):
         yield "kvread richr", f, run(["kvread", "richr.so", src(f)])
         yield "kvread richr --text", f, run(["kvread", "richr.so", src(f), "--text"])
+    # The embedded-file record names the source by its full path.
+    no_path = lambda out: re.sub(rb'path="[^"]*"', b'path=', out)
+    for f in files("word6", "word2"):
+        yield "kvread wfw6r", f, run(["kvread", "wfw6r.so", src(f)], scrub=no_path)
+        yield "kvread wfw6r --text", f, run(["kvread", "wfw6r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     for f in files("dbf"):

@@ -1,0 +1,263 @@
+// The Word family's shared reading scheme on tables built here, in both
+// byte orders: PLCs, formatted disk pages and their cache, piece tables and
+// PRMs, the record unpacker, based-on chains and progress.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "framework/reader/dispatch.h"
+#include "platform/bytes/bytes.h"
+#include "readers/word/common/word_fkp.h"
+#include "readers/word/common/word_pieces.h"
+#include "readers/word/common/word_plc.h"
+#include "readers/word/common/word_progress.h"
+#include "readers/word/common/word_styles.h"
+#include "readers/word/common/word_unpack.h"
+
+// The library's handler table, which the framework's dispatcher names; the
+// tests call the shared code directly.
+const RdrHandlers rdrHandlers = {};
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put32(Bytes* b, uint32_t v, WordOrder order) {
+  uint8_t q[4];
+  if (order == WordOrder::Little) putLe32(q, v);
+  else putBe32(q, v);
+  b->insert(b->end(), q, q + 4);
+}
+
+Bytes positions(std::initializer_list<uint32_t> values, WordOrder order = WordOrder::Little) {
+  Bytes b;
+  for (uint32_t v : values) put32(&b, v, order);
+  return b;
+}
+
+class WordPlcTest : public ::testing::TestWithParam<WordOrder> {};
+
+TEST_P(WordPlcTest, CountsEntriesFromTheLengthAndFindsRanges) {
+  Bytes b = positions({0, 10, 20}, GetParam());
+  b.insert(b.end(), {1, 2, 3, 4});  // two entries of two bytes
+  WordPlc plc = wordParsePlc(b, 2, GetParam());
+  ASSERT_EQ(plc.count(), 2);
+  EXPECT_EQ(plc.find(0), 0);
+  EXPECT_EQ(plc.find(15), 1);
+  EXPECT_EQ(plc.find(20), -1);
+  EXPECT_EQ(plc.find(-1), -1);
+  EXPECT_EQ(plc.entry(1)[0], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WordPlcTest, ::testing::Values(WordOrder::Little, WordOrder::Big));
+
+TEST(WordPlc, TablesTooShortForOneEntryHaveNone) {
+  for (size_t lcb : {0u, 3u, 4u, 7u, 9u}) {
+    Bytes b(lcb, 0);
+    EXPECT_TRUE(wordParsePlc(b, 2, WordOrder::Little).empty()) << lcb;
+  }
+}
+
+TEST(WordPlc, NegativePositionsEndTheTable) {
+  Bytes b = positions({0, 10, 0x80000000u});
+  b.insert(b.end(), {1, 2});
+  EXPECT_EQ(wordParsePlc(b, 1, WordOrder::Little).count(), 1);
+  Bytes c = positions({0xFFFFFFFFu, 10, 20});
+  c.insert(c.end(), {1, 2});
+  EXPECT_TRUE(wordParsePlc(c, 1, WordOrder::Little).empty());
+}
+
+TEST(WordPlc, PositionsThatFallEndTheTable) {
+  Bytes b = positions({0, 10, 5, 30});
+  b.insert(b.end(), {1, 2, 3});
+  WordPlc plc = wordParsePlc(b, 1, WordOrder::Little);
+  ASSERT_EQ(plc.count(), 1);
+  EXPECT_EQ(plc.pos(1), 10);
+  EXPECT_EQ(plc.entries.size(), 1u);
+}
+
+// A page with runs at 100, 110, 120 (end 130); the first has an exception
+// at offset 2 * 200.
+Bytes page(int runs, uint8_t offsetByte, uint8_t count, int entrySize = 1) {
+  Bytes p(WORD_PAGE_SIZE, 0);
+  for (int i = 0; i <= runs && 4 * i + 4 <= WORD_PAGE_SIZE; ++i) putLe32(p.data() + 4 * i, 100 + 10 * i);
+  if (4 * (runs + 1) < WORD_PAGE_SIZE) p[4 * (runs + 1)] = offsetByte;
+  if (offsetByte) {
+    p[2 * offsetByte] = count;
+    for (int k = 1; k <= count && 2 * offsetByte + k < WORD_PAGE_SIZE - 1; ++k) p[2 * offsetByte + k] = 0x55;
+  }
+  p[WORD_PAGE_SIZE - 1] = static_cast<uint8_t>(runs);
+  (void)entrySize;
+  return p;
+}
+
+constexpr WordFkpLayout CHPX = {1, false};
+constexpr WordFkpLayout PAPX = {7, true};
+
+TEST(WordFkp, ExactLookupsFindOnlyRunStartsAndContainingOnesAnyPlace) {
+  Bytes p = page(3, 200, 2);
+  WordFkpRun run;
+  ASSERT_TRUE(wordFkpFindRun(p.data(), CHPX, WordOrder::Little, 100, true, &run));
+  EXPECT_EQ(run.length, 2);
+  EXPECT_EQ(run.exception, p.data() + 401);
+  EXPECT_FALSE(wordFkpFindRun(p.data(), CHPX, WordOrder::Little, 105, true, &run));
+  ASSERT_TRUE(wordFkpFindRun(p.data(), CHPX, WordOrder::Little, 125, false, &run));
+  EXPECT_EQ(run.fcFirst, 120);
+  EXPECT_EQ(run.exception, nullptr);
+  EXPECT_FALSE(wordFkpFindRun(p.data(), CHPX, WordOrder::Little, 130, false, &run));
+}
+
+TEST(WordFkp, ARunCountPastThePageIsCutToWhatFits) {
+  Bytes p = page(255, 0, 0);
+  WordFkpRun run;
+  // 255 runs of 5 bytes each need more than the page: 101 fit.
+  EXPECT_TRUE(wordFkpFindRun(p.data(), CHPX, WordOrder::Little, 100 + 10 * 100, true, &run));
+  EXPECT_FALSE(wordFkpFindRun(p.data(), CHPX, WordOrder::Little, 100 + 10 * 101, true, &run));
+  Bytes q = page(255, 0, 0);
+  EXPECT_FALSE(wordFkpFindRun(q.data(), PAPX, WordOrder::Little, 100 + 10 * 50, true, &run));
+}
+
+TEST(WordFkp, ExceptionsAreCutAtThePagesEnd) {
+  Bytes p = page(1, 250, 200);  // 200 bytes from offset 501
+  WordFkpRun run;
+  ASSERT_TRUE(wordFkpFindRun(p.data(), CHPX, WordOrder::Little, 100, true, &run));
+  EXPECT_EQ(run.length, WORD_PAGE_SIZE - 1 - 501);
+  Bytes q = page(1, 250, 200);
+  ASSERT_TRUE(wordFkpFindRun(q.data(), PAPX, WordOrder::Little, 100, true, &run));
+  EXPECT_EQ(run.length, WORD_PAGE_SIZE - 1 - 501);  // 400 bytes of words claimed
+  Bytes r = page(1, 255, 9);  // the count byte is the page's last but one
+  ASSERT_TRUE(wordFkpFindRun(r.data(), CHPX, WordOrder::Little, 100, true, &run));
+  EXPECT_EQ(run.length, 0);
+}
+
+int32_t readFrom(void* context, uint32_t offset, void* buf, int32_t count) {
+  auto* data = static_cast<Bytes*>(context);
+  if (offset >= data->size()) return 0;
+  int32_t n = std::min<int32_t>(count, static_cast<int32_t>(data->size() - offset));
+  std::memcpy(buf, data->data() + offset, static_cast<size_t>(n));
+  return n;
+}
+
+TEST(WordFkp, TheSamePageTwiceIsReadOnce) {
+  Bytes file(3 * WORD_PAGE_SIZE, 0);
+  file[WORD_PAGE_SIZE + 7] = 0x77;
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordPageCache cache;
+  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 0x77);
+  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 0x77);
+  EXPECT_EQ(cache.reads, 1);
+  wordLoadPage(source, &cache, 2);
+  EXPECT_EQ(cache.reads, 2);
+  // A page past the source reads as zeros: no runs.
+  EXPECT_EQ(wordLoadPage(source, &cache, 9)[WORD_PAGE_SIZE - 1], 0);
+}
+
+TEST(WordFkp, BinTablesGivePageNumbersInEitherOrder) {
+  Bytes b = positions({0, 512, 1024}, WordOrder::Big);
+  b.insert(b.end(), {0, 4, 0, 5});
+  WordPlc bin = wordParsePlc(b, 2, WordOrder::Big);
+  EXPECT_EQ(wordBinPage(bin, 600, WordOrder::Big), 5);
+  EXPECT_EQ(wordBinPage(bin, 2000, WordOrder::Big), -1);
+}
+
+Bytes clx(const std::vector<Bytes>& grpprls, std::initializer_list<uint32_t> cps, uint32_t lengthOverride = 0) {
+  Bytes c;
+  for (const Bytes& g : grpprls) {
+    c.push_back(1);
+    c.push_back(static_cast<uint8_t>(g.size()));
+    c.push_back(0);
+    c.insert(c.end(), g.begin(), g.end());
+  }
+  size_t n = cps.size() - 1;
+  c.push_back(2);
+  put32(&c, lengthOverride ? lengthOverride : static_cast<uint32_t>(4 + 12 * n), WordOrder::Little);
+  for (uint32_t cp : cps) put32(&c, cp, WordOrder::Little);
+  for (size_t i = 0; i < n; ++i) {
+    c.insert(c.end(), {0, 0});
+    put32(&c, static_cast<uint32_t>(1000 + 100 * i), WordOrder::Little);
+    c.insert(c.end(), {static_cast<uint8_t>(2 * i + 1), 0});  // PRM: grpprl i
+  }
+  return c;
+}
+
+TEST(WordPieces, GrpprlsThenPiecesAndPrms) {
+  WordPieceTable t;
+  ASSERT_TRUE(wordParseClx(clx({{5, 1}, {85, 1, 86, 1}}, {0, 10, 30}), WordOrder::Little, &t));
+  ASSERT_EQ(t.count(), 2);
+  EXPECT_EQ(t.find(15), 1);
+  EXPECT_EQ(t.fcOf(1, 15), 1105);
+  EXPECT_EQ(t.find(30), -1);
+  uint8_t single[2];
+  WordSpan g = wordPrmSprms(t, t.pieces[1].prm, single);
+  ASSERT_EQ(g.length, 4);
+  EXPECT_EQ(g.bytes[0], 85);
+  // A single sprm: opcode 85 with operand 1.
+  g = wordPrmSprms(t, static_cast<uint16_t>(85 << 1 | 1 << 8), single);
+  ASSERT_EQ(g.length, 2);
+  EXPECT_EQ(single[0], 85);
+  EXPECT_EQ(single[1], 1);
+  // An index past the grpprls is nothing.
+  EXPECT_EQ(wordPrmSprms(t, 2 * 40 + 1, single).length, 0);
+  // Copies keep their own bytes.
+  WordPieceTable copy = t;
+  t = WordPieceTable{};
+  EXPECT_EQ(wordPrmSprms(copy, copy.pieces[1].prm, single).bytes[0], 85);
+}
+
+TEST(WordPieces, LengthsAreBoundedByTheClx) {
+  WordPieceTable t;
+  EXPECT_TRUE(wordParseClx(clx({}, {0, 10, 30}, 0x7FFFFFFF), WordOrder::Little, &t));
+  EXPECT_EQ(t.count(), 2);
+  Bytes cut = clx({}, {0, 10, 30});
+  cut.resize(cut.size() - 10);
+  EXPECT_TRUE(wordParseClx(cut, WordOrder::Little, &t));
+  EXPECT_LE(t.count(), 2);
+  EXPECT_FALSE(wordParseClx({1, 0xFF, 0xFF, 1, 2}, WordOrder::Little, &t));
+  EXPECT_FALSE(wordParseClx({}, WordOrder::Little, &t));
+  EXPECT_TRUE(wordParseClx(clx({}, {0, 20, 10, 40}), WordOrder::Little, &t));
+  EXPECT_EQ(t.count(), 1);  // the falling position ends the table
+  EXPECT_FALSE(wordParseClx(clx({}, {0x80000000u, 10, 30}), WordOrder::Little, &t));  // a negative first one
+  EXPECT_TRUE(wordParseClx(clx({}, {0, 0x7FFFFFFF, 0x80000000u}), WordOrder::Little, &t));
+  EXPECT_EQ(t.count(), 1);
+}
+
+TEST(WordUnpack, FieldsGroupsAndByteOrders) {
+  // A byte, a word, a big-endian long, then a group of a word and a byte twice.
+  constexpr uint8_t tmpl[] = {255, 254, 249, 2, 246, 254, 255, 247, 0};
+  uint8_t src[] = {1, 0x34, 0x12, 0xAA, 0xBB, 0xCC, 0xDD, 5, 6, 7, 8, 9, 10};
+  uint8_t dst[16] = {};
+  EXPECT_EQ(wordUnpackRecord(tmpl, src, sizeof src, dst, sizeof dst), 13u);
+  EXPECT_EQ(dst[0], 1);
+  EXPECT_EQ(le16(dst + 1), 0x1234);
+  EXPECT_EQ(le32(dst + 3), 0xAABBCCDDu);
+  EXPECT_EQ(dst[12], 10);
+}
+
+TEST(WordUnpack, NothingIsReadOrWrittenPastEitherRecord) {
+  constexpr uint8_t tmpl[] = {200, 253, 0};
+  uint8_t src[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  uint8_t dst[6] = {};
+  EXPECT_EQ(wordUnpackRecord(tmpl, src, sizeof src, dst, sizeof dst), 4u);
+  EXPECT_EQ(dst[4], 0);
+  constexpr uint8_t odd[] = {3, 252, 255, 0};  // an unknown type is passed over
+  EXPECT_EQ(wordUnpackRecord(odd, src, sizeof src, dst, sizeof dst), 1u);
+}
+
+TEST(WordStyles, ChainsRunFromTheRootAndStopWhereTheyWouldRepeat) {
+  std::vector<int32_t> base = {-1, 0, 1, 3, 2};  // 3 based on itself; 4 on 2
+  auto of = [&](int32_t i) { return base[static_cast<size_t>(i)]; };
+  EXPECT_EQ(wordBasedOnChain(4, 5, 4095, of), (std::vector<int32_t>{0, 1, 2, 4}));
+  EXPECT_EQ(wordBasedOnChain(3, 5, 4095, of), (std::vector<int32_t>{3}));
+  std::vector<int32_t> loop = {1, 0};
+  EXPECT_EQ(wordBasedOnChain(0, 2, 4095, [&](int32_t i) { return loop[static_cast<size_t>(i)]; }),
+            (std::vector<int32_t>{1, 0}));
+  EXPECT_TRUE(wordBasedOnChain(9, 5, 4095, of).empty());
+}
+
+TEST(WordProgress, PercentOfAllStories) {
+  EXPECT_EQ(wordProgressPercent(0, 0), 0);
+  EXPECT_EQ(wordProgressPercent(1, 3), 33);
+  EXPECT_EQ(wordProgressPercent(5, 3), 100);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Pictures and embedded objects: an inline picture's header and data from
+// the document stream, a positioned paragraph's frame around it, and an
+// object's frame, reference and presentation picture from "ObjectPool".
+#include <algorithm>
+#include <string>
+
+#include "framework/common/fileobj.h"
+#include "framework/common/ole.h"
+#include "framework/reader/dispatch.h"
+#include "framework/reader/emit.h"
+#include "platform/bytes/bytes.h"
+#include "readers/word/common/ole_pres.h"
+#include "readers/word/wfw6r/wfw6r.h"
+
+namespace {
+
+constexpr int32_t PIC_HEADER_SIZE = 58;
+constexpr uint32_t PIC_LOCATION_MASK = 0x00FFFFFF;
+enum : int { PIC_TOTAL = 0, PIC_MAPPING = 6, PIC_EXTENT_X = 8, PIC_EXTENT_Y = 10, PIC_RECT = 14, PIC_BORDERS = 46 };
+constexpr int16_t MAPPING_NOT_METAFILE_1 = 98;
+constexpr int16_t MAPPING_NOT_METAFILE_2 = 99;
+constexpr int32_t DATA_PIECE = 512;
+constexpr int PIC3_WIDTH = 20, PIC3_HEIGHT = 24, PIC3_SIZE = 76;
+constexpr uint8_t FRAME_BORDERS[8] = {1, 1, 1, 1, 0, 0, 0, 0};  // the words 0x0101, 0x0101, 0, 0
+constexpr uint8_t WRAP_AROUND = 2;
+
+// The PICT a Macintosh document's metafile may carry.
+constexpr int32_t PICT_WALK_START = 18;
+constexpr int32_t PICT_WALK_END = 1021;
+constexpr int32_t PICT_OFFSET = 266;
+constexpr uint16_t META_ESCAPE = 0x0626;
+constexpr uint32_t PICT_ESCAPE_SIZE = 14;
+
+enum : uint8_t { REF_MARGIN_V = 0, REF_PAGE_V = 1, REF_MARGIN_H = 1, REF_PAGE_H = 2 };
+
+bool positioned(const Wfw6Pap& pap) { return pap.frameKind == 1 && pap.frameWidth != 0 && pap.frameHeight != 0; }
+
+int16_t option(const Wfw6Pap& pap) { return pap.wrap == WRAP_AROUND ? 2 : 0; }
+
+// The frame rectangle of a positioned paragraph for a content of height by
+// width; the sides of other references stay 0.
+Rect16 frameRect(const Wfw6Pap& pap, int32_t height, int32_t width) {
+  Rect16 r = {};
+  if (pap.verticalRef == REF_PAGE_V) r.top = pap.frameY;
+  else if (pap.verticalRef == REF_MARGIN_V) r.top = static_cast<int16_t>(pap.frameY + wfw6.sep.marginTop);
+  if (pap.verticalRef == REF_PAGE_V || pap.verticalRef == REF_MARGIN_V) r.bottom = static_cast<int16_t>(r.top + height);
+  if (pap.horizontalRef == REF_PAGE_H) r.left = pap.frameX;
+  else if (pap.horizontalRef == REF_MARGIN_H) r.left = static_cast<int16_t>(pap.frameX + wfw6.sep.marginLeft);
+  if (pap.horizontalRef == REF_PAGE_H || pap.horizontalRef == REF_MARGIN_H) r.right = static_cast<int16_t>(r.left + width);
+  return r;
+}
+
+void emitData(uint32_t from, int32_t length) {
+  uint8_t piece[DATA_PIECE];
+  while (length > 0) {
+    int32_t n = std::min(length, DATA_PIECE);
+    int32_t got = wordReadAt(wfw6.source, from, piece, n);
+    if (got <= 0) break;
+    recEmitPictureData(piece, got);
+    from += static_cast<uint32_t>(got);
+    length -= got;
+  }
+}
+
+// The PICT inside a Macintosh document's metafile: its start and length.
+bool pictFromMetafile(uint32_t dataStart, uint32_t* pictStart, int32_t* pictLength) {
+  uint8_t window[PICT_WALK_END + 8] = {};
+  wordReadAt(wfw6.source, dataStart, window, sizeof window);
+  int32_t at = PICT_WALK_START;
+  while (at + 6 <= PICT_WALK_END) {
+    uint32_t size = le32(window + at);
+    uint16_t function = le16(window + at + 4);
+    if (size == PICT_ESCAPE_SIZE && function == META_ESCAPE) {
+      if (le32(window + at + 4 + 14) != static_cast<uint32_t>(PICT_OFFSET)) return false;
+      *pictLength = static_cast<int32_t>(le32(window + at + 4 + 18));
+      *pictStart = dataStart + PICT_OFFSET;
+      return true;
+    }
+    // A record of no length would hold the walk in place.
+    if (size == 0 || size > PICT_WALK_END) return false;
+    at += static_cast<int32_t>(2 * size);
+  }
+  return false;
+}
+
+// The temporary file a presentation picture is copied into, closed and
+// deleted however its scope ends.
+struct TempPicture {
+  SizedHandle file = fileNewTemp();
+  ~TempPicture() {
+    if (file == 0) return;
+    fileClose(file);
+    fileDelete(file);
+    memFree(file);
+  }
+};
+
+// An object's storage inside "ObjectPool", open for one scope.
+struct ObjectStorage {
+  SizedHandle pool = 0, object = 0;
+  explicit ObjectStorage(const std::string& name) {
+    pool = oleOpenSubStorage(wfw6.storage, WFW6_OBJECT_POOL, 0);
+    if (pool) object = oleOpenSubStorage(pool, name.c_str(), 0);
+  }
+  ~ObjectStorage() {
+    if (object) oleCloseStorage(object);
+    if (pool) oleCloseStorage(pool);
+  }
+};
+
+std::string objectName(const Wfw6Chp& chp) { return "_" + std::to_string(chp.pictureLocation); }
+
+// 0 when the object's storage opens (its size from "\3PIC" when that is
+// there, else none), 1 when it does not.
+int objectSize(const Wfw6Chp& chp, Rect16* rect, bool* sized) {
+  ObjectStorage s(objectName(chp));
+  *sized = false;
+  if (!s.object) return 1;
+  int16_t slot = -1;
+  if (oleOpenStream(s.object, OLE_PRES_PIC, &slot, 0) == 0) {
+    uint8_t pic[PIC3_SIZE] = {};
+    if (oleReadStream(s.object, slot, pic, PIC3_SIZE) == PIC3_SIZE && oleLastError(s.object) == 0) {
+      *rect = {0, 0, static_cast<int16_t>(le32(pic + PIC3_HEIGHT)), static_cast<int16_t>(le32(pic + PIC3_WIDTH))};
+      *sized = true;
+    }
+    oleCloseStream(s.object, slot);
+  }
+  return 0;
+}
+
+void objectPicture(const Wfw6Chp& chp, const Rect16& rect) {
+  TempPicture temp;
+  if (temp.file == 0) rdrThrow(ERR_NO_MEMORY);
+  int16_t kind = PICTURE_METAFILE;
+  {
+    ObjectStorage s(objectName(chp));
+    if (!s.object) return;
+    if (olePresExtractPicture(s.object, temp.file, &kind) != 0) return;
+  }
+  if (kind != PICTURE_METAFILE && kind != PICTURE_PICT) return;
+  if (ResultCode r = fileOpen(temp.file, FILE_OPEN_READ)) rdrThrow(r);
+  recEmit(EMIT_GROUP_BEGIN, GROUP_OBJECT_PICTURE);
+  recEmitPictureFrame(kind, &rect, FRAME_BORDERS);
+  uint8_t piece[DATA_PIECE];
+  for (;;) {
+    int16_t got = fileRead(temp.file, piece, DATA_PIECE);
+    if (got <= 0) break;
+    recEmitPictureData(piece, got);
+  }
+  recEmit(EMIT_GROUP_END, GROUP_OBJECT_PICTURE);
+}
+
+}  // namespace
+
+int32_t wfw6PageOf(int32_t pos) {
+  const std::vector<int32_t>& starts = wfw6.pageStarts;
+  if (starts.empty()) return 1;
+  int32_t from = !wfw6.complex && wfw6.lastPage < static_cast<int32_t>(starts.size()) &&
+                         pos >= starts[static_cast<size_t>(wfw6.lastPage)]
+                     ? wfw6.lastPage
+                     : 0;
+  int32_t page = static_cast<int32_t>(starts.size()) - 1;
+  for (int32_t i = from; i + 1 < static_cast<int32_t>(starts.size()); ++i)
+    if (pos >= starts[static_cast<size_t>(i)] && pos < starts[static_cast<size_t>(i) + 1]) {
+      page = i;
+      break;
+    }
+  wfw6.lastPage = page;
+  return page + 1;
+}
+
+void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos) {
+  const Wfw6Pap& pap = c->para.pap;
+  uint32_t at = static_cast<uint32_t>(c->chp.pictureLocation) & PIC_LOCATION_MASK;
+  uint8_t h[PIC_HEADER_SIZE];
+  wordReadAt(wfw6.source, at, h, PIC_HEADER_SIZE);
+  bool frame = positioned(pap);
+  if (frame) {
+    Rect16 r = frameRect(pap, pap.frameHeight, pap.frameWidth);
+    recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME);
+    recEmitObjectFrame(OBJECT_PICTURE_FRAME, OBJECT_POS_PAGE | wfw6PageOf(pos) << 16, &r, FRAME_BORDERS, option(pap));
+    recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME_PICTURE);
+  }
+  recEmit(EMIT_GROUP_BEGIN, GROUP_PICTURE);
+  int32_t total = static_cast<int32_t>(le32(h + PIC_TOTAL));
+  int16_t mapping = static_cast<int16_t>(le16(h + PIC_MAPPING));
+  if (mapping != MAPPING_NOT_METAFILE_1 && mapping != MAPPING_NOT_METAFILE_2 && total > PIC_HEADER_SIZE) {
+    int32_t length = total - PIC_HEADER_SIZE;
+    Rect16 rect;
+    int16_t words[4];
+    for (int i = 0; i < 4; ++i) words[i] = static_cast<int16_t>(le16(h + PIC_RECT + 2 * i));
+    if (words[0] == 0 && words[1] == 0 && words[2] == 0 && words[3] == 0) {
+      // Hundredths of a millimetre as twips.
+      rect = {0, 0, static_cast<int16_t>(le16(h + PIC_EXTENT_Y) * 1.44 / 2.54),
+              static_cast<int16_t>(le16(h + PIC_EXTENT_X) * 1.44 / 2.54)};
+    } else {
+      rect = {static_cast<int16_t>(words[0] * 20), static_cast<int16_t>(words[1] * 20),
+              static_cast<int16_t>(words[2] * 20), static_cast<int16_t>(words[3] * 20)};
+    }
+    uint8_t borders[8] = {};
+    for (int side = 0; side < 4; ++side) {
+      int16_t brc = wfw6.pictureBorders[side] != 0 ? wfw6.pictureBorders[side]
+                                                   : static_cast<int16_t>(le16(h + PIC_BORDERS + 2 * side));
+      borders[side] = static_cast<uint8_t>(wfw6BorderKind(brc));
+      wfw6.pictureBorders[side] = 0;
+    }
+    int16_t kind = PICTURE_METAFILE;
+    uint32_t data = at + PIC_HEADER_SIZE;
+    if (wfw6.environment == WFW6_ENV_MAC) {
+      uint32_t pict = 0;
+      int32_t pictLength = 0;
+      if (pictFromMetafile(data, &pict, &pictLength)) {
+        kind = PICTURE_PICT;
+        data = pict;
+        length = pictLength;
+      } else {
+        kind = PICTURE_NONE;
+        length = 4;
+      }
+    }
+    recEmitPictureFrame(kind, &rect, borders);
+    emitData(data, length);
+  }
+  recEmit(EMIT_GROUP_END, GROUP_PICTURE);
+  if (frame) {
+    recEmit(EMIT_GROUP_END, GROUP_FRAME_PICTURE);
+    recEmit(EMIT_GROUP_END, GROUP_FRAME);
+  }
+}
+
+void wfw6EmbeddedObject(Wfw6Cursor* c, int32_t pos) {
+  const Wfw6Pap& pap = c->para.pap;
+  Rect16 size = {};
+  bool sized = false;
+  if (objectSize(c->chp, &size, &sized) != 0) return;
+  int32_t page = wfw6PageOf(pos);
+  int16_t kind = OBJECT_POS_INLINE;
+  Rect16 rect = {};
+  if (pap.frameWidth != 0 && pap.frameHeight != 0) {
+    if (positioned(pap)) {
+      kind = OBJECT_POS_PAGE;
+      rect = frameRect(pap, pap.frameHeight, pap.frameWidth);
+    } else {
+      rect = {0, 0, pap.frameHeight, pap.frameWidth};
+    }
+  } else if (sized) {
+    if (positioned(pap)) {
+      kind = OBJECT_POS_PAGE;
+      rect = frameRect(pap, size.bottom, size.right);
+    } else {
+      rect = {0, 0, size.bottom, size.right};
+    }
+  }
+  recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME);
+  recEmitObjectFrame(OBJECT_EMBEDDED, kind | page << 16, &rect, FRAME_BORDERS, option(pap));
+  recEmit(EMIT_GROUP_BEGIN, GROUP_OBJECT_REF);
+  recEmitObjectName(1, objectName(c->chp).c_str());
+  recEmit(EMIT_GROUP_END, GROUP_OBJECT_REF);
+  objectPicture(c->chp, size);
+  recEmit(EMIT_GROUP_END, GROUP_FRAME);
+}

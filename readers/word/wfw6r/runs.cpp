@@ -1,0 +1,91 @@
+// Paragraph and run properties: where a paragraph ends and which exception
+// describes it, the character run at a file offset, and the pieces' PRMs.
+#include <algorithm>
+
+#include "framework/reader/dispatch.h"
+#include "platform/bytes/bytes.h"
+#include "readers/word/wfw6r/wfw6r.h"
+
+namespace {
+
+// The paragraph run holding fc.
+bool papxRun(int32_t fc, WordFkpRun* run) {
+  int32_t pn = wordBinPage(wfw6.binPapx, fc, WordOrder::Little);
+  if (pn < 0) return false;
+  const uint8_t* page = wordLoadPage(wfw6.source, &wfw6.papxPage, pn);
+  return wordFkpFindRun(page, WFW6_PAPX_LAYOUT, WordOrder::Little, fc, false, run);
+}
+
+int64_t pieceEndFc(int32_t k) {
+  return int64_t{wfw6.pieces.pieces[static_cast<size_t>(k)].fc} + wfw6.pieces.length(k);
+}
+
+}  // namespace
+
+Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
+  Wfw6ParaEnd end;
+  if (!wfw6.complex) {
+    int32_t fc = wfw6Add(pos, wfw6.fcMin);
+    if (!papxRun(fc, &end.papx)) return end;
+    // A run that ends before it begins ends at its own start.
+    end.markPos = std::max(pos, wfw6Add(int64_t{end.papx.fcLim} - 1, -int64_t{wfw6.fcMin}));
+    end.found = true;
+    return end;
+  }
+  int32_t first = wfw6.pieces.find(pos);
+  if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  int32_t fc = wfw6.pieces.fcOf(first, pos);
+  for (int32_t k = first; k < wfw6.pieces.count(); ++k) {
+    const WordPiece& piece = wfw6.pieces.pieces[static_cast<size_t>(k)];
+    if (k > first) fc = piece.fc;
+    WordFkpRun run;
+    if ((piece.flags & WORD_PIECE_NO_PARA_END) == 0 && papxRun(fc, &run) && run.fcLim > fc &&
+        run.fcLim <= pieceEndFc(k)) {
+      end.papx = run;
+      end.piece = k;
+      end.markPos = wfw6Add(wfw6.pieces.positions[static_cast<size_t>(k)], int64_t{run.fcLim} - 1 - piece.fc);
+      end.found = true;
+      break;
+    }
+  }
+  if (!end.found) rdrThrow(ERR_PIECE_RANGE);
+  // The main text's final mark is looked up after the notes and headers.
+  bool subStories = wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0;
+  if (c.kind == STORY_MAIN && subStories && end.markPos == wfw6.ccpText - 1) {
+    int32_t last = wfw6.pieces.count() - 1;
+    WordFkpRun run;
+    if (papxRun(wfw6Add(pieceEndFc(last), -1), &run)) {
+      end.papx = run;
+      end.piece = last;
+    }
+  }
+  return end;
+}
+
+void wfw6ParagraphProps(const Wfw6ParaEnd& end, Wfw6Style* record, Wfw6Tap* tap) {
+  int32_t istd = 0;
+  if (end.found && end.papx.length >= 2) istd = le16(end.papx.exception) & 0x0FFF;
+  const Wfw6Style* style = wfw6StyleHandle(istd);
+  if (style == nullptr || style->kind == 0) style = wfw6StyleHandle(0);
+  *record = style ? *style : wfw6.nullStyle;
+  if (end.found && end.papx.length >= 2)
+    wfw6ApplySprms(end.papx.exception, end.papx.length, nullptr, record, tap, nullptr);
+  if (wfw6.complex && end.piece >= 0) wfw6ApplyPiecePrm(end.piece, nullptr, record, tap, nullptr);
+}
+
+bool wfw6FindChpx(int32_t fc, WordFkpRun* run) {
+  int32_t pn = wordBinPage(wfw6.binChpx, fc, WordOrder::Little);
+  if (pn < 0) return false;
+  const uint8_t* page = wordLoadPage(wfw6.source, &wfw6.chpxPage, pn);
+  return wordFkpFindRun(page, WFW6_CHPX_LAYOUT, WordOrder::Little, fc, false, run);
+}
+
+void wfw6ApplyPiecePrm(int32_t piece, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep) {
+  if (piece < 0 || piece >= wfw6.pieces.count() || wfw6.pieces.pieces[static_cast<size_t>(piece)].prm == 0) return;
+  uint8_t single[2];
+  WordSpan sprms = wordPrmSprms(wfw6.pieces, wfw6.pieces.pieces[static_cast<size_t>(piece)].prm, single);
+  if (sprms.length == 0) return;
+  wfw6.piecePrmMode = para != nullptr || tap != nullptr;
+  wfw6ApplySprms(sprms.bytes, sprms.length, chp, para, tap, sep);
+  wfw6.piecePrmMode = false;
+}

@@ -1,0 +1,552 @@
+// The property interpreter: a grpprl (a run of sprms, each an opcode and
+// its operand) applied to the reader's own CHP, PAP, TAP and SEP records.
+// Every operand is measured before it is read: a sprm whose operand runs
+// past the end of its grpprl ends the walk, and a count inside an operand
+// is bounded by the operand.
+#include <algorithm>
+#include <cstring>
+
+#include "readers/word/common/word_order.h"
+#include "readers/word/wfw6r/wfw6r.h"
+
+namespace {
+
+// How long an opcode's operand is.
+enum class Operand : uint8_t {
+  None,      // no case: only the opcode byte is passed
+  Fixed,     // `size` bytes
+  Counted,   // 1 + the first operand byte
+  CountedS,  // 1 + the first operand byte taken as signed (a negative count as 0)
+  Sized,     // the first 16-bit word: the bytes after the opcode
+};
+
+struct OpcodeInfo {
+  Operand kind = Operand::None;
+  uint8_t size = 0;
+};
+
+struct OpcodeRange {
+  int first, last;
+  Operand kind;
+  uint8_t size;
+};
+
+// Laid out like the opcode tables: paragraph, character, section, table.
+constexpr OpcodeRange OPCODE_RANGES[] = {
+    {2, 2, Operand::Fixed, 2},      {3, 3, Operand::Counted, 0},   {4, 11, Operand::Fixed, 1},
+    {12, 12, Operand::Fixed, 53},   {13, 14, Operand::Fixed, 1},   {15, 15, Operand::Counted, 0},
+    {16, 19, Operand::Fixed, 2},    {20, 20, Operand::Fixed, 4},   {21, 22, Operand::Fixed, 2},
+    {23, 23, Operand::Counted, 0},  {24, 25, Operand::Fixed, 1},   {26, 28, Operand::Fixed, 2},
+    {29, 29, Operand::Fixed, 1},    {30, 36, Operand::Fixed, 2},   {37, 37, Operand::Fixed, 1},
+    {38, 43, Operand::Fixed, 2},    {44, 44, Operand::Fixed, 1},   {45, 45, Operand::Fixed, 2},
+    {46, 46, Operand::Fixed, 1},    {47, 49, Operand::Fixed, 2},   {50, 51, Operand::Fixed, 1},
+
+    {65, 67, Operand::Fixed, 1},    {68, 68, Operand::Fixed, 5},   {69, 69, Operand::Fixed, 2},
+    {70, 70, Operand::Fixed, 4},    {71, 71, Operand::Fixed, 1},   {72, 72, Operand::Fixed, 2},
+    {73, 73, Operand::Fixed, 3},    {74, 74, Operand::Fixed, 4},   {75, 75, Operand::Fixed, 1},
+    {80, 80, Operand::Fixed, 2},    {81, 81, Operand::CountedS, 0}, {82, 82, Operand::Fixed, 1},
+    {83, 83, Operand::Fixed, 0},    {85, 92, Operand::Fixed, 1},   {93, 93, Operand::Fixed, 2},
+    {94, 94, Operand::Fixed, 1},    {95, 95, Operand::Fixed, 3},   {96, 97, Operand::Fixed, 2},
+    {98, 98, Operand::Fixed, 1},    {99, 99, Operand::Fixed, 2},   {100, 100, Operand::Fixed, 1},
+    {101, 101, Operand::Fixed, 2},  {102, 102, Operand::Fixed, 1}, {103, 103, Operand::Counted, 0},
+    {104, 104, Operand::Fixed, 1},  {105, 107, Operand::Fixed, 2}, {108, 108, Operand::Counted, 0},
+    {109, 110, Operand::Fixed, 2},  {117, 119, Operand::Fixed, 1}, {120, 120, Operand::Fixed, 12},
+    {121, 124, Operand::Fixed, 2},
+
+    {131, 132, Operand::Fixed, 1},  {133, 133, Operand::Fixed, 212}, {136, 137, Operand::Fixed, 3},
+    {138, 139, Operand::Fixed, 1},  {140, 141, Operand::Fixed, 2}, {142, 143, Operand::Fixed, 1},
+    {144, 145, Operand::Fixed, 2},  {146, 147, Operand::Fixed, 1}, {148, 149, Operand::Fixed, 2},
+    {150, 153, Operand::Fixed, 1},  {154, 157, Operand::Fixed, 2}, {158, 159, Operand::Fixed, 1},
+    {160, 161, Operand::Fixed, 2},  {162, 162, Operand::Fixed, 1}, {164, 171, Operand::Fixed, 2},
+
+    {182, 184, Operand::Fixed, 2},  {185, 186, Operand::Fixed, 1}, {187, 187, Operand::Fixed, 12},
+    {188, 188, Operand::Sized, 0},  {189, 189, Operand::Fixed, 2}, {190, 190, Operand::Sized, 0},
+    // The shading operand's first byte is its length, its second the cell count.
+    {191, 191, Operand::Counted, 0},
+    {192, 192, Operand::Fixed, 4},  {193, 193, Operand::Fixed, 5}, {194, 194, Operand::Fixed, 4},
+    {195, 195, Operand::Fixed, 2},  {196, 196, Operand::Fixed, 4}, {197, 198, Operand::Fixed, 2},
+    {199, 199, Operand::Fixed, 5},  {200, 200, Operand::Fixed, 4},
+};
+
+struct OpcodeTable {
+  OpcodeInfo info[256];
+};
+
+constexpr OpcodeTable makeOpcodeTable() {
+  OpcodeTable t{};
+  for (const OpcodeRange& r : OPCODE_RANGES)
+    for (int op = r.first; op <= r.last; ++op) t.info[op] = {r.kind, r.size};
+  return t;
+}
+
+constexpr OpcodeTable OPCODES = makeOpcodeTable();
+static_assert(OPCODES.info[52].kind == Operand::None && OPCODES.info[84].kind == Operand::None &&
+              OPCODES.info[163].kind == Operand::None && OPCODES.info[201].kind == Operand::None);
+
+// Opcodes by name, where a case refers to them.
+enum : uint8_t {
+  SPRM_STYLE = 2,
+  SPRM_JUSTIFICATION = 5,
+  SPRM_TABS = 15,
+  SPRM_TABS_TOLERANCE = 23,
+  SPRM_POSITION = 29,
+  SPRM_MAJORITY = 103,
+  SPRM_MAJORITY_ALT = 108,
+};
+
+// The bytes of one sprm's operand, read little-endian; past its end zeros.
+struct Operands {
+  const uint8_t* p;
+  int32_t n;
+  uint8_t u8(int32_t at) const { return at < n ? p[at] : 0; }
+  int8_t s8(int32_t at) const { return static_cast<int8_t>(u8(at)); }
+  uint16_t u16(int32_t at) const { return at + 1 < n ? le16(p + at) : 0; }
+  int16_t s16(int32_t at) const { return static_cast<int16_t>(u16(at)); }
+  int32_t s32(int32_t at) const { return at + 3 < n ? static_cast<int32_t>(le32(p + at)) : 0; }
+};
+
+// The operand's length at p (limit bytes left after the opcode); -1 when
+// it does not fit.
+int32_t operandLength(uint8_t opcode, const uint8_t* p, int32_t limit) {
+  const OpcodeInfo& info = OPCODES.info[opcode];
+  int32_t n = 0;
+  switch (info.kind) {
+    case Operand::None: return 0;
+    case Operand::Fixed: n = info.size; break;
+    case Operand::Counted:
+      if (limit < 1) return -1;
+      n = 1 + p[0];
+      break;
+    case Operand::CountedS:
+      if (limit < 1) return -1;
+      n = 1 + std::max<int32_t>(0, static_cast<int8_t>(p[0]));
+      break;
+    case Operand::Sized:
+      if (limit < 2) return -1;
+      n = std::max<int32_t>(2, le16(p));
+      break;
+  }
+  return n <= limit ? n : -1;
+}
+
+uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
+  attributes &= ~bit;
+  uint32_t base = wfw6.toggleBase.attributes & bit;
+  switch (operand) {
+    case 1: return attributes | bit;
+    case 0x80: return attributes | base;
+    case 0x81: return attributes | (base ^ bit);
+    default: return attributes;
+  }
+}
+
+uint16_t withPacked(uint16_t packed, uint16_t mask, int shift, unsigned value) {
+  return static_cast<uint16_t>((packed & ~mask) | ((value << shift) & mask));
+}
+
+// ---- Paragraphs.
+
+void positionReferences(Wfw6Pap* pap, uint8_t b) {
+  pap->frameKind = 2;
+  pap->horizontalRef = 1;
+  pap->verticalRef = 2;
+  if (b > 191 || (b & 0x30) == 0x30) return;
+  switch (b & 0xF0) {
+    case 0x40: pap->frameKind = 1, pap->horizontalRef = 1, pap->verticalRef = 0; break;
+    case 0x50: pap->frameKind = 1, pap->horizontalRef = 1, pap->verticalRef = 1; break;
+    case 0x80: pap->frameKind = 1, pap->horizontalRef = 2, pap->verticalRef = 0; break;
+    case 0x90: pap->frameKind = 1, pap->horizontalRef = 2, pap->verticalRef = 1; break;
+    default: break;
+  }
+}
+
+void deleteTab(Wfw6Pap* pap, int32_t at) {
+  for (int k = at; k + 1 < pap->tabCount; ++k) {
+    pap->tabPositions[k] = pap->tabPositions[k + 1];
+    pap->tabDescriptors[k] = pap->tabDescriptors[k + 1];
+  }
+  --pap->tabCount;
+}
+
+void addTab(Wfw6Pap* pap, int16_t position, uint8_t descriptor) {
+  int k = 0;
+  while (k < pap->tabCount && pap->tabPositions[k] < position) ++k;
+  if (k < pap->tabCount && pap->tabPositions[k] == position) {
+    pap->tabDescriptors[k] = descriptor;
+    return;
+  }
+  if (pap->tabCount >= WFW6_MAX_TABS) return;
+  for (int j = pap->tabCount; j > k; --j) {
+    pap->tabPositions[j] = pap->tabPositions[j - 1];
+    pap->tabDescriptors[j] = pap->tabDescriptors[j - 1];
+  }
+  pap->tabPositions[k] = position;
+  pap->tabDescriptors[k] = descriptor;
+  ++pap->tabCount;
+}
+
+// Deletions, then additions; counts are cut to what the operand holds.
+void changeTabs(Wfw6Pap* pap, const Operands& o, bool tolerances) {
+  int32_t at = 1;  // past the length byte
+  int32_t d = o.u8(at++);
+  int32_t each = tolerances ? 4 : 2;
+  d = std::min(d, std::max<int32_t>(0, (o.n - at) / each));
+  for (int32_t i = 0; i < d; ++i) {
+    int16_t position = o.s16(at + 2 * i);
+    int16_t tolerance = tolerances ? static_cast<int16_t>(std::abs(o.s16(at + 2 * d + 2 * i))) : 0;
+    for (int k = 0; k < pap->tabCount; ++k) {
+      int32_t p = pap->tabPositions[k];
+      if (p >= position - tolerance && p <= position + tolerance) {
+        deleteTab(pap, k);
+        break;
+      }
+    }
+  }
+  at += d * each;
+  int32_t a = o.u8(at++);
+  a = std::min(a, std::max<int32_t>(0, (o.n - at) / 3));
+  for (int32_t i = 0; i < a; ++i) addTab(pap, o.s16(at + 2 * i), o.u8(at + 2 * a + i));
+}
+
+void paragraph(uint8_t op, const Operands& o, Wfw6Style* record) {
+  Wfw6Pap* pap = &record->pap;
+  switch (op) {
+    case SPRM_STYLE: {
+      const Wfw6Style* style = wfw6StyleHandle(o.u8(0));
+      if (style == nullptr) break;
+      uint8_t inTable = pap->inTable, rowEnd = pap->rowEnd;
+      *record = *style;
+      record->pap.inTable = inTable;
+      record->pap.rowEnd = rowEnd;
+      break;
+    }
+    case SPRM_JUSTIFICATION: pap->justification = o.u8(0); break;
+    case 6: pap->sideBySide = o.u8(0); break;
+    case 7: pap->keep = o.u8(0); break;
+    case 8: pap->keepNext = o.u8(0); break;
+    case 9: pap->pageBreakBefore = o.u8(0); break;
+    case 10: pap->brcl = o.u8(0); break;
+    case 11: pap->brcp = o.u8(0); break;
+    case 14: pap->noLineNumbers = o.u8(0); break;
+    case SPRM_TABS: changeTabs(pap, o, false); break;
+    case 16: pap->right = o.s16(0); break;
+    case 17: pap->left = o.s16(0); break;
+    case 18: {
+      int32_t left = pap->left + o.s16(0);
+      pap->left = static_cast<int16_t>(std::clamp<int32_t>(left, 0, INT16_MAX));
+      break;
+    }
+    case 19: pap->first = o.s16(0); break;
+    case 20:
+      pap->lineSpacing = o.s16(0);
+      pap->multipleLine = o.s16(2);
+      break;
+    case 21: pap->before = o.s16(0); break;
+    case 22: pap->after = o.s16(0); break;
+    case SPRM_TABS_TOLERANCE: changeTabs(pap, o, true); break;
+    case 24: pap->inTable = o.u8(0); break;
+    case 25: pap->rowEnd = o.u8(0); break;
+    case 26: pap->frameX = o.s16(0); break;
+    case 27: pap->frameY = o.s16(0); break;
+    case 28: pap->frameWidth = o.s16(0); break;
+    case SPRM_POSITION: positionReferences(pap, o.u8(0)); break;
+    case 37: pap->wrap = o.u8(0); break;
+    case 38: case 39: case 40: case 41: case 42: case 43: pap->borders[op - 38] = o.s16(0); break;
+    case 45: pap->frameHeight = static_cast<int16_t>(o.u16(0) & 0x7FFF); break;
+    case 47: pap->shading = o.s16(0); break;
+    case 48: pap->distanceV = o.s16(0); break;
+    case 49: pap->distanceH = o.s16(0); break;
+    case 50: pap->locked = o.u8(0); break;
+    case 51: pap->widowControl = o.u8(0); break;
+    default: break;  // 3, 4, 12, 13, 30 to 36, 44, 46: read past, nothing set
+  }
+}
+
+// ---- Characters.
+
+// The low attribute bits the majority rule looks at.
+constexpr uint32_t MAJORITY_BITS = 0x7F;
+constexpr int32_t MAJORITY_IMAGE_SIZE = 10;
+
+void majority(Wfw6Chp* chp, const uint8_t* image) {
+  const Wfw6Chp& style = wfw6.toggleBase;
+  uint16_t bits = le16(image);
+  int16_t font = static_cast<int16_t>(le16(image + 2));
+  uint8_t size = image[4];
+  int8_t raised = static_cast<int8_t>(image[5]);
+  int16_t spacing = static_cast<int16_t>(le16(image + 6));
+  uint16_t packed = le16(image + 8);
+  for (uint32_t bit = 1; bit & MAJORITY_BITS; bit <<= 1)
+    if ((chp->attributes & bit) == (bits & bit)) chp->attributes = (chp->attributes & ~bit) | (style.attributes & bit);
+  if (chp->font == font) chp->font = style.font;
+  if (chp->size == size) chp->size = style.size;
+  if (chp->raised == raised) chp->raised = style.raised;
+  chp->spacing = spacing;
+  for (uint16_t mask : {CHP_SUPER_SUB_MASK, CHP_UNDERLINE_MASK, CHP_COLOR_MASK})
+    if ((chp->packed & mask) == (packed & mask))
+      chp->packed = static_cast<uint16_t>((chp->packed & ~mask) | (style.packed & mask));
+}
+
+constexpr uint32_t TOGGLE_BITS[] = {CHP_BOLD,    CHP_ITALIC,     CHP_STRIKE, CHP_OUTLINE,
+                                    CHP_SHADOW,  CHP_SMALL_CAPS, CHP_CAPS,   CHP_HIDDEN};
+
+// The size an operand in half-points sets; a result below 8 becomes 8.
+constexpr int32_t MIN_SIZE_AFTER_CHANGE = 8;
+
+void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6Chp* chp) {
+  switch (op) {
+    case 68:
+      chp->pictureLocation = o.s32(1);
+      chp->special = 1;
+      break;
+    case 69: chp->revisionAuthor = o.s16(0); break;
+    case 70: chp->revisionDate = o.s32(0); break;
+    case 71: chp->attributes = toggled(chp->attributes, CHP_DATA, o.u8(0)); break;
+    case 72: chp->revisionReason = o.s16(0); break;
+    case 73:
+      chp->charsetFlag = o.u8(0);
+      chp->charset = o.s16(1);
+      break;
+    case 74:
+      chp->symbolFont = o.s16(1);
+      chp->symbolChar = o.u8(3);
+      break;
+    case 75: chp->ole = o.u8(0); break;
+    case 80: chp->charStyle = o.s16(0); break;
+    case 82:
+      chp->attributes &= ~0xFFu;
+      chp->packed &= static_cast<uint16_t>(~(CHP_COLOR_MASK | CHP_UNDERLINE_MASK));
+      break;
+    case 83: chp->attributes = (wfw6.toggleBase.attributes & ~CHP_SPECIAL) | (chp->attributes & CHP_SPECIAL); break;
+    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92:
+      chp->attributes = toggled(chp->attributes, TOGGLE_BITS[op - 85], o.u8(0));
+      break;
+    case 93: chp->font = o.s16(0); break;
+    case 94: chp->packed = withPacked(chp->packed, CHP_UNDERLINE_MASK, CHP_UNDERLINE_SHIFT, o.u8(0)); break;
+    case 95:
+      if (o.u8(0) != 0) chp->size = o.u8(0);
+      if (o.u8(2) != 0) chp->raised = o.s8(2);
+      break;
+    case 96: chp->spacing = o.s16(0); break;
+    case 97: chp->language = o.s16(0); break;
+    case 98: chp->packed = withPacked(chp->packed, CHP_COLOR_MASK, CHP_COLOR_SHIFT, o.u8(0)); break;
+    case 99: case 105: case 109: chp->size = o.s16(0); break;
+    case 101: chp->raised = o.s16(0); break;
+    case 102: chp->raised = o.s8(0); break;
+    case SPRM_MAJORITY: case SPRM_MAJORITY_ALT:
+      if (majorityImage) majority(chp, majorityImage);
+      break;
+    case 104:
+      chp->packed = static_cast<uint16_t>((chp->packed & ~CHP_SUPER_SUB_MASK) | o.u8(0));
+      break;
+    case 106: {
+      // A change that takes the size below 8 (or below 0) leaves 8.
+      int32_t size = chp->size + o.s16(0);
+      chp->size = static_cast<int16_t>(std::clamp<int32_t>(size, MIN_SIZE_AFTER_CHANGE, INT16_MAX));
+      break;
+    }
+    case 107: chp->kerning = o.s16(0); break;
+    case 117: chp->special = o.u8(0); break;
+    case 118: chp->object = o.u8(0); break;
+    case 121: case 122: case 123: case 124: wfw6.pictureBorders[op - 121] = o.s16(0); break;
+    default: break;  // 65 to 67, 81, 100, 110, 119, 120: read past, nothing set
+  }
+}
+
+// ---- Sections.
+
+void section(uint8_t op, const Operands& o, Wfw6Sep* sep) {
+  switch (op) {
+    case 136: case 137: {
+      uint8_t column = o.u8(0);
+      if (column >= WFW6_MAX_COLUMNS) break;
+      if (op == 136) sep->columnWidths[column] = o.s16(1);
+      else sep->columnSpacings[column] = o.s16(1);
+      break;
+    }
+    case 138: sep->evenlySpaced = o.u8(0); break;
+    case 142: sep->breakCode = o.u8(0); break;
+    case 143: sep->titlePage = o.u8(0); break;
+    case 144: sep->columnsMinusOne = o.u16(0); break;
+    case 145: sep->columnSpacing = o.s16(0); break;
+    case 147: sep->pageNumberFormat = o.u8(0); break;
+    case 150: sep->restartNumbering = o.u8(0); break;
+    case 151: sep->endnotesHere = o.u8(0); break;
+    case 152: sep->lineNumbering = o.u8(0); break;
+    case 153: sep->headerFlags = o.u8(0); break;
+    case 158: sep->lineBetween = o.u8(0); break;
+    case 161: sep->pageNumberStart = o.s16(0); break;
+    case 162: sep->orientation = o.u8(0); break;
+    case 164: sep->pageWidth = o.s16(0); break;
+    case 165: sep->pageHeight = o.s16(0); break;
+    case 166: sep->marginLeft = o.s16(0); break;
+    case 167: sep->marginRight = o.s16(0); break;
+    case 168: sep->marginTop = o.s16(0); break;
+    case 169: sep->marginBottom = o.s16(0); break;
+    case 170: sep->gutter = o.s16(0); break;
+    default: break;
+  }
+}
+
+// ---- Table rows.
+
+// Cells first to limit - 1 of a two-byte cell range, cut to the row's 32.
+struct CellRange {
+  int first, limit;
+};
+CellRange cellRange(const Operands& o, int most) {
+  int first = o.u8(0), limit = std::min<int>(o.u8(1), most);
+  return {first, std::max(first, limit)};
+}
+
+void defineRow(Wfw6Tap* tap, const Operands& o) {
+  int n = std::min<int>(o.u8(2), WFW6_MAX_CELLS);
+  tap->cellCount = static_cast<int16_t>(n);
+  int32_t at = 3;
+  for (int i = 0; i <= n; ++i) tap->boundaries[i] = o.s16(at + 2 * i);
+  at += 2 * (o.u8(2) + 1);
+  int32_t words = std::max<int32_t>(0, (o.n - 1 - 2 * (o.u8(2) + 1)) / 2);
+  for (int32_t k = 0; k < words && k / 5 < n && at + 2 * k + 1 < o.n; ++k) {
+    Wfw6Cell& cell = tap->cells[k / 5];
+    uint16_t w = o.u16(at + 2 * k);
+    if (k % 5 == 0) cell.flags = w;
+    else cell.borders[k % 5 - 1] = static_cast<int16_t>(w);
+  }
+}
+
+void insertCells(Wfw6Tap* tap, const Operands& o) {
+  int p = std::min<int>(o.u8(0), WFW6_MAX_CELLS);
+  int16_t w = o.s16(2);
+  int count = tap->cellCount;
+  for (; count < p; ++count) {
+    tap->boundaries[count + 1] = static_cast<int16_t>(tap->boundaries[count] + w);
+    tap->cells[count] = {};
+  }
+  int c = std::min<int>(o.u8(1), WFW6_MAX_CELLS - count);
+  if (c <= 0) {
+    tap->cellCount = static_cast<int16_t>(count);
+    return;
+  }
+  for (int i = count; i >= p; --i) tap->boundaries[i + c] = static_cast<int16_t>(tap->boundaries[i] + c * w);
+  for (int i = count - 1; i >= p; --i) tap->cells[i + c] = tap->cells[i];
+  for (int i = 0; i < c; ++i) {
+    tap->boundaries[p + 1 + i] = static_cast<int16_t>(tap->boundaries[p] + (i + 1) * w);
+    tap->cells[p + i] = {};
+  }
+  tap->cellCount = static_cast<int16_t>(count + c);
+}
+
+void table(uint8_t op, const Operands& o, Wfw6Tap* tap) {
+  int count = std::clamp<int>(tap->cellCount, 0, WFW6_MAX_CELLS);
+  switch (op) {
+    case 182: tap->justification = o.u8(0); break;
+    case 183: {
+      int delta = o.s16(0) - (tap->boundaries[0] + tap->halfGap);
+      for (int i = 0; i < count; ++i) tap->boundaries[i] = static_cast<int16_t>(tap->boundaries[i] + delta);
+      break;
+    }
+    case 184: {
+      int16_t gap = o.s16(0);
+      tap->boundaries[0] = static_cast<int16_t>(tap->boundaries[0] + tap->halfGap - gap);
+      tap->halfGap = gap;
+      break;
+    }
+    case 187:
+      for (int i = 0; i < 6; ++i) tap->tableBorders[i] = o.s16(2 * i);
+      wfw6.tableBorders = true;
+      break;
+    case 189: tap->rowHeight = o.s16(0); break;
+    case 190: defineRow(tap, o); break;
+    case 191: {
+      int n = std::min<int>({o.u8(1), WFW6_MAX_CELLS, std::max<int>(0, o.n - 2)});
+      for (int i = 0; i < n; ++i) tap->shading[i] = o.u8(2 + i);
+      break;
+    }
+    case 193: case 199: {
+      CellRange r = cellRange(o, WFW6_MAX_CELLS);
+      uint8_t sides = o.u8(2);
+      int16_t brc = o.s16(3);
+      for (int i = r.first; i < r.limit; ++i)
+        for (int side = 0; side < 4; ++side)
+          if (sides & (1 << side)) tap->cells[i].borders[side] = brc;
+      break;
+    }
+    case 194: insertCells(tap, o); break;
+    case 195: {
+      CellRange r = cellRange(o, count);
+      int gone = r.limit - r.first;
+      if (gone == 0) break;
+      for (int k = r.limit; k <= count; ++k) tap->boundaries[k - gone] = tap->boundaries[k];
+      for (int k = r.limit; k < count; ++k) tap->cells[k - gone] = tap->cells[k];
+      tap->cellCount = static_cast<int16_t>(count - gone);
+      break;
+    }
+    case 196: {
+      CellRange r = cellRange(o, count);
+      if (r.first >= r.limit) break;
+      int16_t w = o.s16(2);
+      int oldLimit = tap->boundaries[r.limit];
+      for (int i = r.first; i < r.limit; ++i) tap->boundaries[i + 1] = static_cast<int16_t>(tap->boundaries[i] + w);
+      int change = tap->boundaries[r.limit] - oldLimit;
+      for (int i = r.limit + 1; i <= count; ++i) tap->boundaries[i] = static_cast<int16_t>(tap->boundaries[i] + change);
+      break;
+    }
+    case 197: {
+      CellRange r = cellRange(o, WFW6_MAX_CELLS);
+      for (int i = r.first; i < r.limit; ++i)
+        tap->cells[i].flags = static_cast<uint16_t>(tap->cells[i].flags | (i == r.first ? TC_FIRST_MERGED : TC_MERGED));
+      break;
+    }
+    case 198: {
+      CellRange r = cellRange(o, WFW6_MAX_CELLS);
+      for (int i = r.first; i < r.limit; ++i)
+        tap->cells[i].flags = static_cast<uint16_t>(tap->cells[i].flags & ~(TC_FIRST_MERGED | TC_MERGED));
+      break;
+    }
+    case 200: {
+      CellRange r = cellRange(o, WFW6_MAX_CELLS);
+      for (int i = r.first; i < r.limit; ++i) tap->shading[i] = o.u8(2);
+      break;
+    }
+    default: break;  // 185, 186, 188, 192: read past, nothing set
+  }
+}
+
+}  // namespace
+
+void wfw6InitChp(Wfw6Chp* chp) { *chp = Wfw6Chp{}; }
+void wfw6InitPap(Wfw6Pap* pap) { *pap = Wfw6Pap{}; }
+
+void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap,
+                    Wfw6Sep* sep) {
+  if (grpprl == nullptr || length <= 0) return;
+  int32_t at = 0;
+  // A paragraph's exception begins with its style.
+  if (para != nullptr && !wfw6.piecePrmMode) {
+    if (length < 2) return;
+    int32_t istd = le16(grpprl);
+    para->pap.istd = static_cast<int16_t>(istd < wfw6.styleCount ? istd : 0);
+    at = 2;
+  }
+  while (at < length) {
+    uint8_t op = grpprl[at++];
+    int32_t n = operandLength(op, grpprl + at, length - at);
+    if (n < 0) break;
+    Operands o{grpprl + at, n};
+    if (op < 64) {
+      if (para) paragraph(op, o, para);
+    } else if (op < 128) {
+      // The majority image is read whole when the grpprl holds it, whatever
+      // its length byte says.
+      const uint8_t* image = nullptr;
+      if ((op == SPRM_MAJORITY || op == SPRM_MAJORITY_ALT) && length - at - 1 >= MAJORITY_IMAGE_SIZE)
+        image = grpprl + at + 1;
+      if (chp) character(op, o, image, chp);
+    } else if (op < 182) {
+      if (sep) section(op, o, sep);
+    } else {
+      if (tap) table(op, o, tap);
+    }
+    at += n;
+  }
+}

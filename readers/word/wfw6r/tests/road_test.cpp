@@ -1,0 +1,58 @@
+// The module on the program's road: the format table offers Word for
+// Windows 6.0 once wfw6r.so lies in the program directory, and kvconvert
+// runs it into a writer, showing a structure error by its message.
+#include "tests/support/host_files.h"
+#include "tests/support/processes.h"
+#include "w6_harness.h"
+
+namespace {
+
+class W6RoadTest : public W6Test {
+ protected:
+  void SetUp() override {
+    W6Test::SetUp();
+    for (const char* d : {"prog", "temp", "win", "pc"}) makeHostDir(d);
+    linkFile(std::string(KV_BIN_DIR) + "/wfw6r.so", host("prog/wfw6r.so"));
+    linkFile(KV_TXTW_MODULE, host("prog/richw.so"));  // a writer: the text as lines
+  }
+  int kvconvert(const std::vector<std::string>& args, std::string* out) const {
+    ProgramOptions options{{"KALVEX_DRIVES=C=/", "TEMP=" + host("temp"), "KALVEX_PROGDIR=" + host("prog"),
+                            "KALVEX_WINDIR=" + host("win"), "HOME=" + host("win"), "PATH=/usr/bin:/bin"}};
+    std::vector<std::string> argv = {KV_KVCONVERT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, options, out, nullptr);
+  }
+};
+
+TEST_F(W6RoadTest, TheProgramOffersTheFormatWithItsModule) {
+  std::string out;
+  ASSERT_EQ(kvconvert({"--list"}, &out), 0);
+  size_t at = out.find(" 266  Word for Windows 6.0");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.substr(at, out.find('\n', at) - at).find("not installed"), std::string::npos);
+}
+
+TEST_F(W6RoadTest, KvconvertTurnsARealFileIntoAWritersResult) {
+  writeWholeFile(host("pc/w95.doc"), readCorpusFile("word6/Word95.doc"));
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/w95.doc"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("Word for Windows 6.0"), std::string::npos) << out;
+  std::string result = readWholeFile(host("pc/w95.RTF"));
+  EXPECT_NE(result.find("Paragraph 3. Has some RED text and some BLUE BOLD text in it."), std::string::npos) << result;
+}
+
+// A structure code reaches the user as the internal-error text with the
+// code in it: its own string (12000 + 1202) does not exist.
+TEST_F(W6RoadTest, AStructureErrorIsShownWithItsCode) {
+  W6File f;
+  f.text = "One\x07Two\r";
+  f.paras = {{0, 4, 0, sprm(24, {1})}, {4, 8, 0, sprm(24, {1})}};
+  f.write(host("pc/broken.doc"));
+  std::string out;
+  EXPECT_EQ(kvconvert({"--to", "207", host("pc/broken.doc"), host("pc")}, &out), 1);
+  EXPECT_NE(out.find("1202"), std::string::npos) << out;
+  EXPECT_NE(out.find("An internal error (code = 1202) has occurred"), std::string::npos) << out;
+  EXPECT_FALSE(pathExists(host("pc/broken.RTF")));
+}
+
+}  // namespace
