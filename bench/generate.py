@@ -70,6 +70,60 @@ def csv(cache, rows, columns):
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.csv"), make)
 
 
+def _dca_field(kind, payload=b""):
+    return struct.pack(">HHB", len(payload) + 5, kind, 0) + payload
+
+
+def _dca_control(code, params=b""):
+    return bytes([0x2B, code >> 8, len(params) + 2, code & 0xFF]) + params
+
+
+def _dca_paragraph_params(left):
+    """A paragraph-parameter sub-record (0xE601) of 30 bytes."""
+    b = bytearray(30)
+    struct.pack_into(">HH", b, 0, 30, 0xE601)
+    struct.pack_into(">HH", b, 7, 11, 144)        # font, character width
+    struct.pack_into(">HHH", b, 16, left, 10800, 240)  # left, right edge, line height
+    b[22], b[23], b[28] = 2, 1, 1                 # single spacing, left aligned
+    return bytes(b)
+
+
+def dca(cache, size):
+    """A DCA/RFT document of about size bytes: the head and a format unit,
+    then text units of EBCDIC paragraphs with bold words, new lines, tabs and
+    now and then a change of paragraph parameters."""
+    def make(path):
+        rng = random.Random(500)
+        words = [w.encode("cp500") for w in (
+            "the quick brown fox jumps over a lazy dog while old disks spin and "
+            "letters of nineteen ninety two wait for their new home").split()]
+        page = struct.pack(">HH5xHH2xHH", 19, 0xE507, 12240, 15840, 1680, 14400)
+        tabs = struct.pack(">HH2xB", 13, 0xE602, 1) + b"".join(struct.pack(">BH", 0, 720 * i) for i in range(1, 3))
+        head = (_dca_field(0xE103) + _dca_field(0xE205, bytes(27)) + _dca_field(0xE103)
+                + _dca_field(0xE201, page + _dca_paragraph_params(1440) + tabs))
+        # A block of text units, repeated: generating them word by word is slow.
+        block = bytearray()
+        while len(block) < 1 << 20:
+            unit = bytearray()
+            while len(unit) < 30000:
+                if rng.random() < 0.1:
+                    unit += _dca_control(0xD405, _dca_paragraph_params(rng.choice([1440, 2160]))[5:])
+                for _ in range(rng.randint(20, 80)):
+                    w = rng.choice(words)
+                    if rng.random() < 0.05:
+                        w = _dca_control(0xD18A, b"\x01") + w + _dca_control(0xD18E)
+                    unit += w + rng.choice([b"\x40", b"\x40", b"\x40", b"\x15", b"\x05"])
+                unit += b"\x06"
+            block += _dca_field(0xE807, bytes(unit))
+        with open(path, "wb") as f:
+            f.write(head)
+            written = len(head)
+            while written < size:
+                f.write(block)
+                written += len(block)
+    return _cached(os.path.join(cache, f"document-{size}.rft"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

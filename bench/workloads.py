@@ -103,6 +103,18 @@ def dbase_records(ctx):
         peer_name="dbfdump", outputs=[(out, records * 20)])
 
 
+def dca_document(ctx):
+    # No open-source program reads DCA/RFT: the figure stands alone, and
+    # --scale shows whether the cost grows with the size alone.
+    size = int(50 * generate.MB * ctx.scale)
+    src = generate.dca(ctx.cache, size)
+    out = _out(ctx, "dca.txt")
+    return Setup(
+        amount=os.path.getsize(src) / generate.MB, size=f"{os.path.getsize(src) / generate.MB:.0f} MB of DCA/RFT",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "RFTDR.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        outputs=[(out, size // 2)])
+
+
 HFS_FILE = 1_000_000
 
 
@@ -168,6 +180,7 @@ def shell_startup(ctx):
 WORKLOADS = [
     Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text,
              max_runs=3),
+    Workload("DCA/RFT -> records (RFTDR)", "MB", ["kvread", "rftdr.so"], [], dca_document, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),

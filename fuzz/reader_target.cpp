@@ -21,6 +21,11 @@
 #ifndef KV_FUZZ_OPTIONS
 #define KV_FUZZ_OPTIONS 0
 #endif
+// The largest positive result the library ends a conversion with: most
+// answer only 0 or a negative code.
+#ifndef KV_FUZZ_MAX_RESULT
+#define KV_FUZZ_MAX_RESULT 0
+#endif
 
 namespace {
 
@@ -49,7 +54,7 @@ int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output,
   block.sourceVariant = variant;
   g_lastPercent = 0;
   int16_t result = g_convert(&block);
-  if (result > 0) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
+  if (result > KV_FUZZ_MAX_RESULT) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
   return result;
 }
 

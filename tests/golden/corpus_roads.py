@@ -57,6 +57,9 @@ def roads():
     for f in files("wp6", "wp5"):
         yield "kvread wpf6r", f, run(["kvread", "wpf6r.so", src(f)])
         yield "kvread wpf6r --text", f, run(["kvread", "wpf6r.so", src(f), "--text"])
+    for f in files("dca"):
+        yield "kvread rftdr", f, run(["kvread", "rftdr.so", src(f)])
+        yield "kvread rftdr --text", f, run(["kvread", "rftdr.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     for f in files("dbf"):
