@@ -124,6 +124,59 @@ def dca(cache, size):
     return _cached(os.path.join(cache, f"document-{size}.rft"), make)
 
 
+def multimate(cache, size):
+    """A MultiMate 4.0 document of about size bytes (at most the 65,535
+    blocks its links can name): 200 pages of paragraphs in chains of text
+    blocks, with a format line, bold words and tabs now and then."""
+    def make(path):
+        rng = random.Random(850)
+        words = ("the quick brown fox jumps over a lazy dog while old disks spin and "
+                 "letters of nineteen ninety two wait for their new home").encode().split()
+        pages = 200
+        blocks_per_page = max(1, min(size // 512, 65000) // pages)
+        per_page = blocks_per_page * 510
+        ruler = bytes([179, ord("1")]) + b"-" * 9 + bytes([175]) + b"-" * 50 + bytes([174])
+        text = bytearray()
+        while len(text) < per_page * 2:
+            para = bytearray()
+            for _ in range(rng.randint(20, 80)):
+                w = rng.choice(words)
+                if rng.random() < 0.05:
+                    w = bytes([178]) + w + bytes([178])
+                para += w + (bytes([175]) if rng.random() < 0.02 else b" ")
+            text += para + bytes([174])
+        first_text = 2
+        total_text = pages * blocks_per_page
+        first_allocation = first_text + total_text
+        allocations = (first_allocation - 1) // 255 + 1
+        out = bytearray((first_allocation + allocations) * 512)
+        out[404:412] = b"01/02/93"
+        out[412:420] = b"01/02/93"
+        struct.pack_into("<H", out, 422, 10)
+        struct.pack_into("<H", out, 428, 1)
+        struct.pack_into("<H", out, 434, 66)
+        out[440], out[450], out[480], out[483], out[492] = 4, 6, ord("."), 54, ord("E")
+        struct.pack_into("<H", out, 451, 6)
+        struct.pack_into("<H", out, 508, pages)
+        out[510], out[511] = 1, 4
+        struct.pack_into("<H", out, 512 + 510, first_allocation)
+        for a in range(allocations):
+            nxt = first_allocation + a + 1 if a + 1 < allocations else 0xFFFF
+            struct.pack_into("<H", out, (first_allocation + a) * 512 + 510, nxt)
+        for p in range(pages):
+            start = first_text + p * blocks_per_page
+            struct.pack_into("<H", out, 512 + 2 * p, start)
+            body = (ruler if p == 0 else b"") + text[(p * 997) % per_page:][:per_page]
+            for i in range(blocks_per_page):
+                b = start + i
+                out[b * 512 + 2:b * 512 + 512] = body[i * 510:(i + 1) * 510].ljust(510, b"\0")
+                link = b + 1 if i + 1 < blocks_per_page else 1
+                struct.pack_into("<H", out, (first_allocation + b // 255) * 512 + 2 * (b % 255), link)
+        with open(path, "wb") as f:
+            f.write(out)
+    return _cached(os.path.join(cache, f"document-{size}.dox"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

@@ -115,6 +115,18 @@ def dca_document(ctx):
         outputs=[(out, size // 2)])
 
 
+def multimate_document(ctx):
+    # No open-source program reads MultiMate: the figure stands alone.
+    size = int(30 * generate.MB * ctx.scale)
+    src = generate.multimate(ctx.cache, size)
+    out = _out(ctx, "multimate.txt")
+    mb = os.path.getsize(src) / generate.MB
+    return Setup(
+        amount=mb, size=f"{mb:.0f} MB of MultiMate 4.0",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "MMT4R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        outputs=[(out, size // 2)])
+
+
 HFS_FILE = 1_000_000
 
 
@@ -181,6 +193,7 @@ WORKLOADS = [
     Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text,
              max_runs=3),
     Workload("DCA/RFT -> records (RFTDR)", "MB", ["kvread", "rftdr.so"], [], dca_document, max_runs=3),
+    Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),

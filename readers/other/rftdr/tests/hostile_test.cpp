@@ -14,14 +14,7 @@ class RftHostileTest : public RftTest {
   static void expectSound(const Conversion& c, const std::string& what) {
     EXPECT_TRUE(c.result == 0 || c.result == 1) << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
-    if (c.result != 0) return;
-    int depth = 0, least = 0;
-    for (const RecFileRecord& r : c.records.records) {
-      if (r.code == REC_GROUP_BEGIN) ++depth;
-      if (r.code == REC_GROUP_END) least = std::min(least, --depth);
-    }
-    EXPECT_EQ(least, 0) << what;
-    EXPECT_EQ(depth, 0) << what;
+    EXPECT_TRUE(c.result != 0 || recordsNest(c.records)) << what;
   }
 };
 

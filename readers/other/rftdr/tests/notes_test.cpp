@@ -7,13 +7,13 @@ class RftNotesTest : public RftTest {};
 
 // Group begins and ends, HF_PAGES and text: the shape of a document.
 std::vector<std::string> shape(const RecFile& records) {
-  return outline(records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS,
+  return recordOutline(records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS,
                            REC_FONT_DEF, REC_PAGE_SETUP});
 }
 
 std::vector<int16_t> hfPages(const RecFile& records) {
   std::vector<int16_t> out;
-  for (const RecFileRecord* r : recordsOf(records, REC_HF_PAGES)) out.push_back(payloadHeadAs<HfPages>(*r).pages);
+  for (const RecFileRecord* r : recordsWithCode(records, REC_HF_PAGES)) out.push_back(payloadHeadAs<HfPages>(*r).pages);
   return out;
 }
 

@@ -22,7 +22,7 @@ TEST_F(RftOpenTest, ADocumentDefinesTheBuiltInFontsAndEnds) {
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(c.text, "Hello\n");
-  auto fonts = recordsOf(c.records, REC_FONT_DEF);
+  auto fonts = recordsWithCode(c.records, REC_FONT_DEF);
   ASSERT_EQ(fonts.size(), 60u);
   auto name = [](const RecFileRecord* r) { return std::string(r->payload.begin() + 2, r->payload.end() - 1); };
   EXPECT_EQ(payloadHeadAs<int16_t>(*fonts.front()), 26);
@@ -30,7 +30,7 @@ TEST_F(RftOpenTest, ADocumentDefinesTheBuiltInFontsAndEnds) {
   EXPECT_EQ(payloadHeadAs<int16_t>(*fonts.back()), 225);
   EXPECT_EQ(name(fonts.back()), "Scribe 15");
   ASSERT_FALSE(c.records.records.empty());
-  EXPECT_EQ(outline(c.records).back(), "GROUP_END:GROUP_DOCUMENT");
+  EXPECT_EQ(recordOutline(c.records).back(), "GROUP_END:GROUP_DOCUMENT");
 }
 
 TEST_F(RftOpenTest, AHeadNotLaidOutAsExpectedEndsWithOne) {
@@ -70,7 +70,7 @@ TEST_F(RftOpenTest, PageAndParagraphParametersBecomeThePageAndTheIndents) {
   f.text(RftText().text("body").ret());
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
-  auto pages = recordsOf(c.records, REC_PAGE_SETUP);
+  auto pages = recordsWithCode(c.records, REC_PAGE_SETUP);
   ASSERT_EQ(pages.size(), 1u);
   PageSetup p = payloadHeadAs<PageSetup>(*pages[0]);
   EXPECT_EQ(p.width, 11904);
@@ -168,7 +168,7 @@ TEST_F(RftOpenTest, TheAlternateFormatUnitComesInAndGoesOut) {
     EXPECT_EQ(inForceAt<ParaProps>(c.records, "second", REC_PARA_PROPS).leftIndent, 1440);
     EXPECT_EQ(inForceAt<ParaProps>(c.records, "third", REC_PARA_PROPS).leftIndent, 0);
     // The page setup goes out again only when it changed.
-    EXPECT_EQ(recordsOf(c.records, REC_PAGE_SETUP).size(), samePage ? 1u : 3u) << samePage;
+    EXPECT_EQ(recordsWithCode(c.records, REC_PAGE_SETUP).size(), samePage ? 1u : 3u) << samePage;
   }
 }
 

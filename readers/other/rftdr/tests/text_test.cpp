@@ -52,7 +52,7 @@ TEST_F(RftTextTest, BytesOfTheText) {
 
 TEST_F(RftTextTest, APageEndBreaksThePage) {
   Conversion c = one(RftText().bytes({0xC1, 0x3A, 0xC2, 0x06}));
-  EXPECT_EQ(outline(c.records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS,
+  EXPECT_EQ(recordOutline(c.records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS,
                                 REC_FONT_DEF, REC_PAGE_SETUP}),
             (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:A",
                                       "PAGE_BREAK", "TEXT:B\r", "GROUP_END:GROUP_PARAGRAPH",
