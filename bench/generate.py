@@ -170,6 +170,113 @@ def csv(cache, rows, columns):
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.csv"), make)
 
 
+def _dca_field(kind, payload=b""):
+    return struct.pack(">HHB", len(payload) + 5, kind, 0) + payload
+
+
+def _dca_control(code, params=b""):
+    return bytes([0x2B, code >> 8, len(params) + 2, code & 0xFF]) + params
+
+
+def _dca_paragraph_params(left):
+    """A paragraph-parameter sub-record (0xE601) of 30 bytes."""
+    b = bytearray(30)
+    struct.pack_into(">HH", b, 0, 30, 0xE601)
+    struct.pack_into(">HH", b, 7, 11, 144)        # font, character width
+    struct.pack_into(">HHH", b, 16, left, 10800, 240)  # left, right edge, line height
+    b[22], b[23], b[28] = 2, 1, 1                 # single spacing, left aligned
+    return bytes(b)
+
+
+def dca(cache, size):
+    """A DCA/RFT document of about size bytes: the head and a format unit,
+    then text units of EBCDIC paragraphs with bold words, new lines, tabs and
+    now and then a change of paragraph parameters."""
+    def make(path):
+        rng = random.Random(500)
+        words = [w.encode("cp500") for w in (
+            "the quick brown fox jumps over a lazy dog while old disks spin and "
+            "letters of nineteen ninety two wait for their new home").split()]
+        page = struct.pack(">HH5xHH2xHH", 19, 0xE507, 12240, 15840, 1680, 14400)
+        tabs = struct.pack(">HH2xB", 13, 0xE602, 1) + b"".join(struct.pack(">BH", 0, 720 * i) for i in range(1, 3))
+        head = (_dca_field(0xE103) + _dca_field(0xE205, bytes(27)) + _dca_field(0xE103)
+                + _dca_field(0xE201, page + _dca_paragraph_params(1440) + tabs))
+        # A block of text units, repeated: generating them word by word is slow.
+        block = bytearray()
+        while len(block) < 1 << 20:
+            unit = bytearray()
+            while len(unit) < 30000:
+                if rng.random() < 0.1:
+                    unit += _dca_control(0xD405, _dca_paragraph_params(rng.choice([1440, 2160]))[5:])
+                for _ in range(rng.randint(20, 80)):
+                    w = rng.choice(words)
+                    if rng.random() < 0.05:
+                        w = _dca_control(0xD18A, b"\x01") + w + _dca_control(0xD18E)
+                    unit += w + rng.choice([b"\x40", b"\x40", b"\x40", b"\x15", b"\x05"])
+                unit += b"\x06"
+            block += _dca_field(0xE807, bytes(unit))
+        with open(path, "wb") as f:
+            f.write(head)
+            written = len(head)
+            while written < size:
+                f.write(block)
+                written += len(block)
+    return _cached(os.path.join(cache, f"document-{size}.rft"), make)
+
+
+def multimate(cache, size):
+    """A MultiMate 4.0 document of about size bytes (at most the 65,535
+    blocks its links can name): 200 pages of paragraphs in chains of text
+    blocks, with a format line, bold words and tabs now and then."""
+    def make(path):
+        rng = random.Random(850)
+        words = ("the quick brown fox jumps over a lazy dog while old disks spin and "
+                 "letters of nineteen ninety two wait for their new home").encode().split()
+        pages = 200
+        blocks_per_page = max(1, min(size // 512, 65000) // pages)
+        per_page = blocks_per_page * 510
+        ruler = bytes([179, ord("1")]) + b"-" * 9 + bytes([175]) + b"-" * 50 + bytes([174])
+        text = bytearray()
+        while len(text) < per_page * 2:
+            para = bytearray()
+            for _ in range(rng.randint(20, 80)):
+                w = rng.choice(words)
+                if rng.random() < 0.05:
+                    w = bytes([178]) + w + bytes([178])
+                para += w + (bytes([175]) if rng.random() < 0.02 else b" ")
+            text += para + bytes([174])
+        first_text = 2
+        total_text = pages * blocks_per_page
+        first_allocation = first_text + total_text
+        allocations = (first_allocation - 1) // 255 + 1
+        out = bytearray((first_allocation + allocations) * 512)
+        out[404:412] = b"01/02/93"
+        out[412:420] = b"01/02/93"
+        struct.pack_into("<H", out, 422, 10)
+        struct.pack_into("<H", out, 428, 1)
+        struct.pack_into("<H", out, 434, 66)
+        out[440], out[450], out[480], out[483], out[492] = 4, 6, ord("."), 54, ord("E")
+        struct.pack_into("<H", out, 451, 6)
+        struct.pack_into("<H", out, 508, pages)
+        out[510], out[511] = 1, 4
+        struct.pack_into("<H", out, 512 + 510, first_allocation)
+        for a in range(allocations):
+            nxt = first_allocation + a + 1 if a + 1 < allocations else 0xFFFF
+            struct.pack_into("<H", out, (first_allocation + a) * 512 + 510, nxt)
+        for p in range(pages):
+            start = first_text + p * blocks_per_page
+            struct.pack_into("<H", out, 512 + 2 * p, start)
+            body = (ruler if p == 0 else b"") + text[(p * 997) % per_page:][:per_page]
+            for i in range(blocks_per_page):
+                b = start + i
+                out[b * 512 + 2:b * 512 + 512] = body[i * 510:(i + 1) * 510].ljust(510, b"\0")
+                link = b + 1 if i + 1 < blocks_per_page else 1
+                struct.pack_into("<H", out, (first_allocation + b // 255) * 512 + 2 * (b % 255), link)
+        with open(path, "wb") as f:
+            f.write(out)
+    return _cached(os.path.join(cache, f"document-{size}.dox"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

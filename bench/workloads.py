@@ -128,6 +128,30 @@ def dbase_records(ctx):
         peer_name="dbfdump", outputs=[(out, records * 20)])
 
 
+def dca_document(ctx):
+    # No open-source program reads DCA/RFT: the figure stands alone, and
+    # --scale shows whether the cost grows with the size alone.
+    size = int(50 * generate.MB * ctx.scale)
+    src = generate.dca(ctx.cache, size)
+    out = _out(ctx, "dca.txt")
+    return Setup(
+        amount=os.path.getsize(src) / generate.MB, size=f"{os.path.getsize(src) / generate.MB:.0f} MB of DCA/RFT",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "RFTDR.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        outputs=[(out, size // 2)])
+
+
+def multimate_document(ctx):
+    # No open-source program reads MultiMate: the figure stands alone.
+    size = int(30 * generate.MB * ctx.scale)
+    src = generate.multimate(ctx.cache, size)
+    out = _out(ctx, "multimate.txt")
+    mb = os.path.getsize(src) / generate.MB
+    return Setup(
+        amount=mb, size=f"{mb:.0f} MB of MultiMate 4.0",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "MMT4R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        outputs=[(out, size // 2)])
+
+
 HFS_FILE = 1_000_000
 
 
@@ -208,6 +232,8 @@ WORKLOADS = [
              max_runs=3),
     Workload("WordStar -> records (WST6R)", "MB", ["kvread", "wst6r.so"], [], wordstar_text, max_runs=3),
     Workload("RTF -> records (RICHR)", "MB", ["kvread", "richr.so"], ["unrtf"], rtf_document, max_runs=3),
+    Workload("DCA/RFT -> records (RFTDR)", "MB", ["kvread", "rftdr.so"], [], dca_document, max_runs=3),
+    Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),

@@ -21,6 +21,11 @@
 #ifndef KV_FUZZ_OPTIONS
 #define KV_FUZZ_OPTIONS 0
 #endif
+// The largest positive result the library ends a conversion with: most
+// answer only 0 or a negative code.
+#ifndef KV_FUZZ_MAX_RESULT
+#define KV_FUZZ_MAX_RESULT 0
+#endif
 
 namespace {
 
@@ -52,7 +57,7 @@ int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output,
   // The Word readers' structure codes are positive results of their own.
   bool structure = result == ERR_PIECE_TABLE || result == ERR_TEXT_OFFSET || result == ERR_TABLE_ROW_END ||
                    result == ERR_PIECE_RANGE || result == ERR_POS_NOT_IN_PIECE;
-  if (result > 0 && !structure) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
+  if (result > KV_FUZZ_MAX_RESULT && !structure) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
   return result;
 }
 

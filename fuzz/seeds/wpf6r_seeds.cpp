@@ -2,12 +2,7 @@
 // reader tests' fixture builder, one per kind of packet and function code,
 // so the fuzzer starts from every part of the format.
 //   wpf6r_seeds DIR
-#include <cstdio>
-#include <fstream>
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "fuzz/seeds/seed_writer.h"
 #include "readers/wordperfect/wpf6r/tests/wp6_fixture.h"
 
 namespace {
@@ -76,18 +71,4 @@ std::vector<std::pair<std::string, Bytes>> documents() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: wpf6r_seeds DIR\n");
-    return 2;
-  }
-  for (const auto& [name, bytes] : documents()) {
-    std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "wpf6r_seeds: cannot write %s\n", name.c_str());
-      return 1;
-    }
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return writeSeeds(argc, argv, "wpf6r_seeds", documents()); }
