@@ -307,8 +307,10 @@ void mwp1StreamFree(MwpStream* s) {
   s->anchorOrder.clear();
 }
 
+bool mwp1StreamRoom() { return mwp1.streamDepth < MWP1_MAX_NESTED_STREAMS; }
+
 bool mwp1EnterStream() {
-  if (mwp1.streamDepth >= MWP1_MAX_NESTED_STREAMS) return false;
+  if (!mwp1StreamRoom()) return false;
   ++mwp1.streamDepth;
   return true;
 }

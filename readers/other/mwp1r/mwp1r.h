@@ -331,6 +331,8 @@ void mwp1EmitStream(int32_t block, bool endsWithReturn);
 void mwp1ParagraphEnd(MwpStream* s, bool withReturn);
 void mwp1CloseCharStyle(MwpStream* s);
 // Streams inside streams: false (nothing entered) past the depth limit.
+// A group around a stream is only opened while there is room for it.
+bool mwp1StreamRoom();
 bool mwp1EnterStream();
 void mwp1LeaveStream();
 class MwpNested {

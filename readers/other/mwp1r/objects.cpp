@@ -89,7 +89,7 @@ void mwp1EmitFootnote(int16_t id) {
   int32_t index = findById(mwp1.notes, id);
   if (index < 0) return;
   int32_t block = mwp1.notes[size_t(index)].textBlock;
-  if (!mwp1BlockNamesSomething(block)) return;
+  if (!mwp1BlockNamesSomething(block) || !mwp1StreamRoom()) return;
   recEmit(EMIT_GROUP_BEGIN, GROUP_FOOTNOTE);
   mwp1EmitStream(block, false);
   recEmit(EMIT_GROUP_END, GROUP_FOOTNOTE);

@@ -78,7 +78,7 @@ int16_t mwp1EmitHeaderFooter(int32_t id, int16_t pages, bool footer) {
     return 0;
   }
   int32_t block = it->textBlock;
-  if (!mwp1BlockNamesSomething(block)) return 0;
+  if (!mwp1BlockNamesSomething(block) || !mwp1StreamRoom()) return 0;
   recEmit(EMIT_GROUP_BEGIN, group);
   recEmitWords(EMIT_HF_PAGES, words);
   mwp1EmitStream(block, false);
