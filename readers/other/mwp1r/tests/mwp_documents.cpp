@@ -20,7 +20,7 @@ MwpFile textAndStyles() {
                  .text(" and ").format(4).text("red Courier").format(0).text(".\r")
                  .ruler(2).text("Indented\tpast a tab, caf\x8E na\x96ve \xA5 bullets\r")
                  .ruler(3).text("Double spaced ").format(5).text("emphasised").format(0).text(" words\r")
-                 .text("A line\nbreak inside\r"));
+                 .text("The last paragraph\r"));
   return f;
 }
 

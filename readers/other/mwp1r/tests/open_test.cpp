@@ -6,7 +6,9 @@
 #include "framework/reader/dispatch.h"
 #include "framework/reader/entry.h"
 #include "framework/reader/fonttable.h"
+#include "mwp_documents.h"
 #include "mwp_harness.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -173,6 +175,14 @@ TEST_F(MwpOpenTest, ProgressRisesToFiftyAndStopEndsTheConversion) {
   gPercents.clear();
   gStopAt = 20;
   EXPECT_EQ(rdrConvert(fmtDispatch, &block), ERR_CANCELLED);
+}
+
+TEST_F(MwpOpenTest, TheCommittedDocumentsAreTheFixtureBuildersOwn) {
+  // tests/data is written by mwp1r_fixtures; a change to the builder or its
+  // documents writes it again.
+  for (const MwpSample& s : mwpSamples())
+    EXPECT_EQ(readWholeFileBytes(std::string(KV_SOURCE_DIR) + "/data/" + s.name), s.file.build())
+        << s.name << ": run mwp1r_fixtures " << KV_SOURCE_DIR << "/data";
 }
 
 }  // namespace
