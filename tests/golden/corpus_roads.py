@@ -57,6 +57,12 @@ def roads():
     for f in files("wp6", "wp5"):
         yield "kvread wpf6r", f, run(["kvread", "wpf6r.so", src(f)])
         yield "kvread wpf6r --text", f, run(["kvread", "wpf6r.so", src(f), "--text"])
+    # The corpus holds no MacWrite Pro file: the reader's committed fixtures,
+    # named from the corpus as the others are.
+    for f in files("../readers/other/mwp1r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread mwp1r", f, run(["kvread", "mwp1r.so", src(f)])
+        yield "kvread mwp1r --text", f, run(["kvread", "mwp1r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     for f in files("dbf"):

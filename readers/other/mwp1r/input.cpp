@@ -22,14 +22,29 @@ void checkFile() {
   if (ResultCode r = fileLastError(mwp1.file)) rdrThrow(r);
 }
 
-// Reads up to count bytes at a file offset inside the file: the number read.
+// Reads up to count bytes at a file offset inside the file: the number
+// read. The file is read a window at a time.
 int32_t readAt(int64_t offset, uint8_t* buffer, int32_t count) {
   if (offset < 0 || offset >= mwp1.fileSize) rdrThrow(ERR_EOF);
   mwp1.readBudget -= count;
   if (mwp1.readBudget < 0) rdrThrow(ERR_DAMAGED);
-  if (fileSeek(mwp1.file, static_cast<int32_t>(offset), FILE_SEEK_START) != 0) checkFile();
-  int32_t got = fileReadLong(mwp1.file, buffer, count);
-  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
+  int32_t got = 0;
+  while (got < count && offset < mwp1.fileSize) {
+    if (offset < mwp1.windowStart || offset >= mwp1.windowStart + mwp1.windowFill) {
+      mwp1.window.resize(MWP1_WINDOW_SIZE);
+      if (fileSeek(mwp1.file, static_cast<int32_t>(offset), FILE_SEEK_START) != 0) checkFile();
+      int32_t fill = fileReadLong(mwp1.file, mwp1.window.data(), MWP1_WINDOW_SIZE);
+      if (fill < 0) rdrThrow(static_cast<ResultCode>(fill));
+      if (fill == 0) break;
+      mwp1.windowStart = offset;
+      mwp1.windowFill = fill;
+    }
+    int32_t at = static_cast<int32_t>(offset - mwp1.windowStart);
+    int32_t n = std::min(count - got, mwp1.windowFill - at);
+    std::memcpy(buffer + got, mwp1.window.data() + at, static_cast<size_t>(n));
+    got += n;
+    offset += n;
+  }
   return got;
 }
 

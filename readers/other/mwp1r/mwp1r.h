@@ -275,7 +275,15 @@ struct Mwp1State {
   // reads each of its bytes about once; one whose objects name the same
   // bytes over and over (a frame anchored a million times) is cut short.
   int64_t readBudget = 0;
+
+  // The part of the file read last: blocks and pieces mostly follow one
+  // another, so most reads are served from here.
+  std::vector<uint8_t> window;
+  int64_t windowStart = 0;
+  int32_t windowFill = 0;
 };
+
+inline constexpr int32_t MWP1_WINDOW_SIZE = 64 * 1024;
 
 inline constexpr int64_t MWP1_READ_BUDGET_FACTOR = 16;
 inline constexpr int64_t MWP1_READ_BUDGET_BASE = 1 << 20;
