@@ -16,63 +16,34 @@ constexpr int RUN_ENTRY = 6;
 constexpr int OBJECT_ENTRY = 10;
 
 void readPieces(MwpStream* s) {
-  int32_t length = mwp1StreamLength(s);
-  int32_t count = length / PIECE_ENTRY;
   // The pieces are parts of the file: together they hold no more characters
-  // than it does.
+  // than it does. A piece outside the file is found missing when it is
+  // read; one that runs past the end is cut there.
   int64_t total = 0;
-  s->pieces.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t block = static_cast<int32_t>(mwp1StreamLong(s));
-    int32_t characters = mwp1StreamWord(s);
-    int64_t offset = mwp1BlockOffset(block);
-    // A piece outside the file is found missing when it is read; one that
-    // runs past the end is cut there.
+  mwp1StreamEntries(s, PIECE_ENTRY, [&](const uint8_t* e, int32_t) {
+    int64_t offset = mwp1BlockOffset(static_cast<int32_t>(be32(e)));
+    int32_t characters = be16(e + 4);
     if (offset < 0 || offset >= mwp1.fileSize) {
       s->pieces.push_back({-1, characters});
-      continue;
+      return;
     }
     characters = static_cast<int32_t>(std::min<int64_t>(characters, mwp1.fileSize - offset));
     total += characters;
     if (total > mwp1.fileSize) rdrThrow(ERR_DAMAGED);
     s->pieces.push_back({static_cast<int32_t>(offset), characters});
-  }
-  mwp1StreamSkip(length - count * PIECE_ENTRY, s);
+  });
 }
 
-void readFormatRuns(MwpStream* s) {
-  int32_t length = mwp1StreamLength(s);
-  int32_t count = length / RUN_ENTRY;
-  s->formatRuns.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    int16_t format = static_cast<int16_t>(mwp1StreamWord(s));
-    int32_t characters = static_cast<int32_t>(mwp1StreamLong(s));
-    s->formatRuns.push_back({format, characters});
-  }
-  mwp1StreamSkip(length - count * RUN_ENTRY, s);
-}
-
-void readRulerRuns(MwpStream* s) {
-  int32_t length = mwp1StreamLength(s);
-  int32_t count = length / RUN_ENTRY;
-  s->rulerRuns.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    s->rulerRuns.push_back(static_cast<int16_t>(mwp1StreamWord(s)));
-    mwp1StreamSkip(4, s);
-  }
-  mwp1StreamSkip(length - count * RUN_ENTRY, s);
-}
-
-void readObjectRuns(MwpStream* s) {
-  int32_t length = mwp1StreamLength(s);
-  int32_t count = length / OBJECT_ENTRY;
-  s->objectRuns.reserve(static_cast<size_t>(count));
-  uint8_t entry[OBJECT_ENTRY];
-  for (int32_t i = 0; i < count; ++i) {
-    mwp1StreamRead(entry, OBJECT_ENTRY, s);
-    s->objectRuns.push_back({entry[0], static_cast<int32_t>(be32(entry + 6))});
-  }
-  mwp1StreamSkip(length - count * OBJECT_ENTRY, s);
+void readRuns(MwpStream* s) {
+  mwp1StreamEntries(s, RUN_ENTRY, [&](const uint8_t* e, int32_t) {
+    s->formatRuns.push_back({static_cast<int16_t>(be16(e)), static_cast<int32_t>(be32(e + 2))});
+  });
+  mwp1StreamEntries(s, RUN_ENTRY, [&](const uint8_t* e, int32_t) {
+    s->rulerRuns.push_back(static_cast<int16_t>(be16(e)));
+  });
+  mwp1StreamEntries(s, OBJECT_ENTRY, [&](const uint8_t* e, int32_t) {
+    s->objectRuns.push_back({e[0], static_cast<int32_t>(be32(e + 6))});
+  });
 }
 
 // ---- Character styles and formats ----
@@ -251,9 +222,7 @@ void mwp1StreamStart(int32_t block, MwpStream* s) { mwp1StreamSeek(mwp1BlockOffs
 void mwp1StreamReadTables(MwpStream* s) {
   s->textLength = static_cast<int32_t>(mwp1StreamLong(s));
   readPieces(s);
-  readFormatRuns(s);
-  readRulerRuns(s);
-  readObjectRuns(s);
+  readRuns(s);
 }
 
 bool mwp1StreamDone(const MwpStream& s) { return s.pieceIndex >= s.pieces.size(); }

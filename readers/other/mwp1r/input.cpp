@@ -26,8 +26,7 @@ void checkFile() {
 // read. The file is read a window at a time.
 int32_t readAt(int64_t offset, uint8_t* buffer, int32_t count) {
   if (offset < 0 || offset >= mwp1.fileSize) rdrThrow(ERR_EOF);
-  mwp1.readBudget -= count;
-  if (mwp1.readBudget < 0) rdrThrow(ERR_DAMAGED);
+  mwp1SpendBudget(count);
   int32_t got = 0;
   while (got < count && offset < mwp1.fileSize) {
     if (offset < mwp1.windowStart || offset >= mwp1.windowStart + mwp1.windowFill) {
@@ -89,6 +88,11 @@ void nextBlock(MwpChain& c) {
 }
 
 }  // namespace
+
+void mwp1SpendBudget(int64_t bytes) {
+  mwp1.readBudget -= bytes;
+  if (mwp1.readBudget < 0) rdrThrow(ERR_DAMAGED);
+}
 
 void mwp1StreamSeek(int64_t offset, MwpStream* s) {
   s->chain = MwpChain{};

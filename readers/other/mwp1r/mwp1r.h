@@ -234,9 +234,11 @@ struct MwpStream {
 // a text that anchors itself would otherwise nest without end. The main
 // text is not counted.
 inline constexpr int32_t MWP1_MAX_NESTED_STREAMS = 3;
-// The longest grid a table lays out; cells past it keep their text as
-// paragraphs at the end.
+// The longest grid a table lays out: no more rows than it has cells, and
+// never more than this; cells past it keep their text as paragraphs after
+// the table.
 inline constexpr int32_t MWP1_MAX_TABLE_ROWS = 4096;
+inline constexpr int32_t MWP1_TABLE_ENTRY_SIZE = 160;
 
 // ---- The reading state ----
 
@@ -324,6 +326,25 @@ void mwp1StreamRead(uint8_t* buffer, int32_t count, MwpStream* s);
 void mwp1StreamSkip(int64_t count, MwpStream* s);
 // A length read from a stream, which no file of this size can exceed.
 int32_t mwp1StreamLength(MwpStream* s);
+// A table of a stream: its byte length, then length / size entries of size
+// bytes (at most MWP1_MAX_ENTRY), each handed to take() with its index;
+// bytes past the last whole entry are passed over. The number of entries.
+inline constexpr int MWP1_MAX_ENTRY = MWP1_PARA_STYLE_SIZE;
+template <class Take>
+int32_t mwp1StreamEntries(MwpStream* s, int size, Take&& take) {
+  int32_t length = mwp1StreamLength(s);
+  int32_t count = length / size;
+  uint8_t entry[MWP1_MAX_ENTRY];
+  for (int32_t i = 0; i < count; ++i) {
+    mwp1StreamRead(entry, size, s);
+    take(static_cast<const uint8_t*>(entry), i);
+  }
+  mwp1StreamSkip(length - count * size, s);
+  return count;
+}
+// Counts bytes against the read budget as if read again (a table emitted
+// at each of its anchors); ERR_DAMAGED once it is spent.
+void mwp1SpendBudget(int64_t bytes);
 // Refills the piece buffer from the current piece; false when it is used up.
 bool mwp1FillText(MwpStream* s);
 

@@ -37,13 +37,10 @@ void readHeader() {
   mwp1.marginLeft = twips(MWP1_HDR_MARGIN_LEFT);
   mwp1.marginRight = twips(MWP1_HDR_MARGIN_RIGHT);
   mwp1.pageCount = static_cast<int16_t>(be16(h + MWP1_HDR_PAGE_COUNT));
-  recEmit(EMIT_PAGE_HEIGHT, mwp1.pageHeight);
-  recEmit(EMIT_PAGE_WIDTH, mwp1.pageWidth);
-  recEmit(EMIT_MARGIN_TOP, mwp1.marginTop);
-  recEmit(EMIT_MARGIN_BOTTOM, mwp1.marginBottom);
-  recEmit(EMIT_MARGIN_LEFT, mwp1.marginLeft);
-  recEmit(EMIT_MARGIN_RIGHT, mwp1.marginRight);
-  recEmit(EMIT_PAGE_WORD7, 0);
+  PageSetup page = {static_cast<int16_t>(mwp1.pageWidth),  static_cast<int16_t>(mwp1.pageHeight),
+                    static_cast<int16_t>(mwp1.marginTop),  static_cast<int16_t>(mwp1.marginLeft),
+                    static_cast<int16_t>(mwp1.marginBottom), static_cast<int16_t>(mwp1.marginRight), 0, 0};
+  recEmitPageSetup(&page);
 }
 
 // The main text, one paragraph a call; what nothing anchored follows it.

@@ -13,21 +13,6 @@
 
 namespace {
 
-// A record set: its length, then length / size records, each handed to
-// take() as bytes.
-template <class Take>
-int32_t readRecordSet(MwpStream* s, int size, Take&& take) {
-  int32_t length = mwp1StreamLength(s);
-  int32_t count = length / size;
-  uint8_t record[MWP1_PARA_STYLE_SIZE];
-  for (int32_t i = 0; i < count; ++i) {
-    mwp1StreamRead(record, size, s);
-    take(record);
-  }
-  mwp1StreamSkip(length - count * size, s);
-  return count;
-}
-
 // An item of a known length: skipped.
 void skipLengthItem(MwpStream* s) { mwp1StreamSkip(mwp1StreamLength(s), s); }
 
@@ -60,6 +45,12 @@ inline constexpr int32_t OTHER_LONG = 172;
 struct Entry {
   uint8_t bytes[ENTRY_MAX];
   Entry() { std::memset(bytes, 0xFF, sizeof bytes); }
+  // The entries of frames, pictures, tables and cells start with the page
+  // group they came in and a cleared processed flag.
+  explicit Entry(int16_t group) : Entry() {
+    word(0, group);
+    word(2, 0);
+  }
   void take(int at, int count, MwpStream* s) { mwp1StreamRead(bytes + at, count, s); }
   void word(int at, int16_t value) { putBe16(bytes + at, static_cast<uint16_t>(value)); }
   int16_t s16(int at) const { return static_cast<int16_t>(be16(bytes + at)); }
@@ -67,9 +58,7 @@ struct Entry {
 };
 
 void readFrame(int32_t length, int16_t group, MwpStream* s) {
-  Entry e;
-  e.word(0, group);
-  e.word(2, 0);
+  Entry e(group);
   e.take(4, 86, s);
   if (length > 86) e.take(90, 12, s);
   mwp1.frames.push_back({e.s32(40), e.s16(44), false});
@@ -102,9 +91,7 @@ void readNote(MwpStream* s) {
 }
 
 void readPicture(int16_t group, MwpStream* s) {
-  Entry e;
-  e.word(0, group);
-  e.word(2, 0);
+  Entry e(group);
   e.take(4, 124, s);
   MwpPictureEntry p;
   p.dataBlock = e.s32(40);
@@ -118,9 +105,7 @@ void readPicture(int16_t group, MwpStream* s) {
 
 void readTable(int16_t group, MwpStream* s) {
   ++mwp1.tableCounter;
-  Entry e;
-  e.word(0, group);
-  e.word(2, 0);
+  Entry e(group);
   e.take(4, 84, s);
   e.word(102, mwp1.tableCounter);
   MwpTableItem t;
@@ -134,9 +119,7 @@ void readTable(int16_t group, MwpStream* s) {
 }
 
 void readCell(int32_t length, int16_t group, MwpStream* s) {
-  Entry e;
-  e.word(0, group);
-  e.word(2, 0);
+  Entry e(group);
   e.take(4, 86, s);
   if (length > 142) e.take(90, 12, s);
   e.take(104, 56, s);
@@ -197,10 +180,10 @@ MwpCharBlock mwp1ParseCharBlock(const uint8_t* b) {
 
 void mwp1ReadTables(MwpStream* s) {
   std::vector<uint8_t> paraStyles, charStyles;
-  int32_t paraCount = readRecordSet(s, MWP1_PARA_STYLE_SIZE, [&](const uint8_t* r) {
+  int32_t paraCount = mwp1StreamEntries(s, MWP1_PARA_STYLE_SIZE, [&](const uint8_t* r, int32_t) {
     paraStyles.insert(paraStyles.end(), r, r + MWP1_PARA_STYLE_SIZE);
   });
-  int32_t charCount = readRecordSet(s, MWP1_CHAR_STYLE_SIZE, [&](const uint8_t* r) {
+  int32_t charCount = mwp1StreamEntries(s, MWP1_CHAR_STYLE_SIZE, [&](const uint8_t* r, int32_t) {
     charStyles.insert(charStyles.end(), r, r + MWP1_CHAR_STYLE_SIZE);
   });
   mwp1StreamWord(s);
@@ -218,12 +201,12 @@ void mwp1ReadTables(MwpStream* s) {
     mwp1StreamWord(s);
     skipLengthItem(s);
   }
-  readRecordSet(s, MWP1_CHAR_FORMAT_SIZE, [](const uint8_t* r) {
+  mwp1StreamEntries(s, MWP1_CHAR_FORMAT_SIZE, [](const uint8_t* r, int32_t) {
     mwp1.formats.push_back({mwp1ParseCharBlock(r), static_cast<int16_t>(be16(r + 14))});
   });
-  readRecordSet(s, MWP1_RULER_SIZE, [](const uint8_t* r) { mwp1.rulers.push_back(mwp1ParseRuler(r)); });
-  readRecordSet(s, MWP1_UNUSED_SET_SIZE, [](const uint8_t*) {});
-  readRecordSet(s, MWP1_SECTION_SIZE, [](const uint8_t* r) { mwp1.sections.push_back(parseSection(r)); });
+  mwp1StreamEntries(s, MWP1_RULER_SIZE, [](const uint8_t* r, int32_t) { mwp1.rulers.push_back(mwp1ParseRuler(r)); });
+  mwp1StreamEntries(s, MWP1_UNUSED_SET_SIZE, [](const uint8_t*, int32_t) {});
+  mwp1StreamEntries(s, MWP1_SECTION_SIZE, [](const uint8_t* r, int32_t) { mwp1.sections.push_back(parseSection(r)); });
   for (int i = 0; i < 2; ++i) {
     int16_t length = static_cast<int16_t>(mwp1StreamWord(s));
     if (length > 0) mwp1StreamSkip(length, s);

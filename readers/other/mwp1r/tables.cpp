@@ -74,7 +74,8 @@ int16_t mwp1EmitTable(int32_t index) {
   while (last < items.size() && !items[last].isTable && !items[last].processed &&
          items[last].tableNumber == number)
     ++last;
-  int32_t rows = std::clamp<int32_t>(table.rows, 0, MWP1_MAX_TABLE_ROWS);
+  mwp1SpendBudget(int64_t(last - size_t(index)) * MWP1_TABLE_ENTRY_SIZE);
+  int32_t rows = std::clamp<int32_t>(table.rows, 0, std::min<int32_t>(int32_t(last - first), MWP1_MAX_TABLE_ROWS));
   int32_t columns = std::clamp<int32_t>(table.columns, 0, TABLE_MAX_COLUMNS);
   std::vector<Slot> grid(size_t(rows) * size_t(columns));
   auto slot = [&](int32_t r, int32_t c) -> Slot& { return grid[size_t(r) * size_t(columns) + size_t(c)]; };

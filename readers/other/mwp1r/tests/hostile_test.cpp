@@ -200,7 +200,9 @@ TEST_F(MwpHostileTest, AFrameAnchoredOverAndOverIsCutShort) {
 }
 
 TEST_F(MwpHostileTest, GridsAndColumnsBeyondTheirLimitsAreCut) {
-  MwpTableSpec t = mwpGrid(3, 1, 1, {"cell"});
+  // A table claiming 32767 rows and columns has no more rows than cells and
+  // 32 columns; a section of 255 columns has as many as its record holds.
+  MwpTableSpec t = mwpGrid(3, 1, 3, {"a", "b", "c"});
   t.rows = INT16_MAX;
   t.columns = INT16_MAX;
   t.cells[0].lastRow = INT16_MAX;
@@ -211,9 +213,25 @@ TEST_F(MwpHostileTest, GridsAndColumnsBeyondTheirLimitsAreCut) {
   MwpConversion c = convert(f.mainText(MwpText("x").object(MWPF_ANCHOR, 3).text("\r")));
   expectSound(c, "big grid");
   ASSERT_EQ(c.result, 0);
-  EXPECT_EQ(mwpRecords(c.records, REC_ROW_DEF).size(), size_t(MWP1_MAX_TABLE_ROWS));
+  auto rows = mwpRecords(c.records, REC_ROW_DEF);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(mwpWord(rows[0]), TABLE_MAX_COLUMNS);
   EXPECT_EQ(payloadAs<TableRowDef>(mwpRecords(c.records, REC_TABLE_ROW)[0]).columnCount,
             MWP1_MAX_SECTION_COLUMNS);
+  EXPECT_NE(c.text.find("a\n"), std::string::npos);
+}
+
+TEST_F(MwpHostileTest, ATableAnchoredOverAndOverIsLaidOutOnce) {
+  // Its cells go with the first anchor; later ones find none left.
+  MwpFile f;
+  MwpTableSpec t = mwpGrid(3, 10, 10, {});
+  f.table(t);
+  MwpText text;
+  for (int i = 0; i < 12000; ++i) text.object(MWPF_ANCHOR, 3);
+  MwpConversion c = convert(f.mainText(text.text("\r")));
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(mwpRecords(c.records, REC_ROW_DEF).size(), 10u);
+  EXPECT_EQ(mwpRecords(c.records, REC_CELL_DEF).size(), 100u);
 }
 
 TEST_F(MwpHostileTest, AShortFileEndsWithoutAStream) {

@@ -4,6 +4,7 @@
 // its paragraph to libmwaw, after it or inside it to us), the headers and
 // footers, the bold and italic words, and the tables cell by cell.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,17 +16,19 @@
 
 namespace {
 
+// The words of a text, whatever blanks stand between them, and the text
+// with one blank between its words.
 std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> words;
   std::istringstream in(text);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
 std::string squeezed(const std::string& text) {
-  std::string out;
-  for (const std::string& w : wordsOf(text)) out += (out.empty() ? "" : " ") + w;
-  return out;
+  std::ostringstream out;
+  std::vector<std::string> words = wordsOf(text);
+  std::copy(words.begin(), words.end(), std::ostream_iterator<std::string>(out, " "));
+  std::string s = out.str();
+  return s.empty() ? s : s.substr(0, s.size() - 1);
 }
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
