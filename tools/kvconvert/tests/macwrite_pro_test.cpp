@@ -5,8 +5,8 @@
 // standing in for the RTF writer.
 #include <filesystem>
 
-#include "mwp_documents.h"
 #include "platform/hfs/tests/macbinary.h"
+#include "readers/other/mwp1r/tests/mwp_fixture.h"
 #include "tools/kvconvert/tests/kvconvert_fixture.h"
 
 namespace {
