@@ -130,7 +130,7 @@ void openParagraph(MwpStream* s) {
   s->reapply = true;
 }
 
-bool isSpecial(uint8_t c) {
+bool hasOwnMeaning(uint8_t c) {
   switch (c) {
     case MWP1_CH_OBJECT: case MWP1_CH_BELL_BREAK: case MWP1_CH_LINE_BREAK: case MWP1_CH_COLUMN_BREAK:
     case MWP1_CH_PAGE_BREAK: case MWP1_CH_RETURN: case MWP1_CH_SECTION_BREAK:
@@ -156,7 +156,7 @@ bool sectionBreak(MwpStream* s) {
 
 // One character with a meaning of its own; true when the paragraph loop
 // stops after it.
-bool specialChar(uint8_t c, MwpStream* s) {
+bool meaningfulChar(uint8_t c, MwpStream* s) {
   switch (c) {
     case MWP1_CH_OBJECT:
       mwp1ObjectChar(s);
@@ -194,7 +194,7 @@ bool paragraphChars(MwpStream* s) {
     int32_t span = std::min({s->textEnd - s->textPos, runLeft, piece.length - s->pieceRead});
     const uint8_t* text = s->text + s->textPos;
     int32_t plain = 0;
-    while (plain < span && !isSpecial(text[plain])) ++plain;
+    while (plain < span && !hasOwnMeaning(text[plain])) ++plain;
     int32_t taken = plain < span ? plain + 1 : plain;
     s->textPos += taken;
     s->pieceRead += taken;
@@ -207,7 +207,7 @@ bool paragraphChars(MwpStream* s) {
     if (plain < span) {
       uint8_t c = text[plain];
       s->lastChar = c;
-      if (specialChar(c, s)) return true;
+      if (meaningfulChar(c, s)) return true;
     }
   }
   return false;

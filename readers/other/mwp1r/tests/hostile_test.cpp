@@ -176,7 +176,7 @@ TEST_F(MwpHostileTest, TextsThatAnchorThemselvesStopAtTheDepthLimit) {
   MwpFile f;
   f.note(1, MwpText("note").object(MWPF_FOOTNOTE, 1));
   f.frame(2, MwpText("frame").object(MWPF_ANCHOR, 2));
-  MwpTableSpec t = mwpGrid(3, 1, 1, {});
+  MwpTableDef t = mwpGrid(3, 1, 1, {});
   t.cells[0].text = MwpText("cell").object(MWPF_ANCHOR, 3);
   f.table(t);
   f.mainText(MwpText("main").object(MWPF_FOOTNOTE, 1).object(MWPF_ANCHOR, 2).object(MWPF_ANCHOR, 3).text("\r"));
@@ -202,7 +202,7 @@ TEST_F(MwpHostileTest, AFrameAnchoredOverAndOverIsCutShort) {
 TEST_F(MwpHostileTest, GridsAndColumnsBeyondTheirLimitsAreCut) {
   // A table claiming 32767 rows and columns has no more rows than cells and
   // 32 columns; a section of 255 columns has as many as its record holds.
-  MwpTableSpec t = mwpGrid(3, 1, 3, {"a", "b", "c"});
+  MwpTableDef t = mwpGrid(3, 1, 3, {"a", "b", "c"});
   t.rows = INT16_MAX;
   t.columns = INT16_MAX;
   t.cells[0].lastRow = INT16_MAX;
@@ -224,7 +224,7 @@ TEST_F(MwpHostileTest, GridsAndColumnsBeyondTheirLimitsAreCut) {
 TEST_F(MwpHostileTest, ATableAnchoredOverAndOverIsLaidOutOnce) {
   // Its cells go with the first anchor; later ones find none left.
   MwpFile f;
-  MwpTableSpec t = mwpGrid(3, 10, 10, {});
+  MwpTableDef t = mwpGrid(3, 10, 10, {});
   f.table(t);
   MwpText text;
   for (int i = 0; i < 12000; ++i) text.object(MWPF_ANCHOR, 3);

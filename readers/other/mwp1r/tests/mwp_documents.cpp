@@ -66,16 +66,16 @@ MwpFile framesAndPictures() {
 
 MwpFile tables() {
   MwpFile f;
-  MwpTableSpec grid = mwpGrid(11, 2, 2, {"North west", "North east", "South west", "South east"});
+  MwpTableDef grid = mwpGrid(11, 2, 2, {"North west", "North east", "South west", "South east"});
   grid.cells[0].borders[0] = 3;
   grid.cells[0].borders[1] = 1;
-  MwpTableSpec merged;
+  MwpTableDef merged;
   merged.id = 12;
   merged.rows = 3;
   merged.columns = 2;
   merged.box = {200, 72, 260, 272};
   auto cell = [](int16_t r1, int16_t r2, int16_t c1, int16_t c2, const char* text) {
-    MwpCellSpec c;
+    MwpCellDef c;
     c.firstRow = r1;
     c.lastRow = r2;
     c.firstColumn = c1;

@@ -47,14 +47,14 @@ int16_t typeWord(uint16_t kind) {
   }
 }
 
-void charBlock(uint8_t* p, const MwpFormatSpec& f) {
+void charBlock(uint8_t* p, const MwpFormatDef& f) {
   put16(p + 2, f.font);
   put16(p + 4, f.size);
   put32(p + 6, int32_t(f.style));
   p[10] = f.color;
 }
 
-void rulerImage(uint8_t* r, const MwpRulerSpec& s) {
+void rulerImage(uint8_t* r, const MwpRulerDef& s) {
   putFixed(r + 2, s.left);
   putFixed(r + 6, s.first);
   putFixed(r + 10, s.right);
@@ -126,11 +126,11 @@ MwpFile& MwpFile::frame(int16_t id, const MwpText& text, const MwpBox& box) {
   objects_.push_back({4, id, text, box, {}, {}, {}, 0});
   return *this;
 }
-MwpFile& MwpFile::picture(const MwpPictureSpec& picture) {
+MwpFile& MwpFile::picture(const MwpPictureDef& picture) {
   objects_.push_back({8, picture.id, {}, {}, picture, {}, {}, 0});
   return *this;
 }
-MwpFile& MwpFile::table(const MwpTableSpec& table) {
+MwpFile& MwpFile::table(const MwpTableDef& table) {
   objects_.push_back({10000, table.id, {}, {}, {}, table, {}, 0});
   return *this;
 }
@@ -326,7 +326,7 @@ struct MwpBuilder {
         return;
       }
       case 10000: {
-        const MwpTableSpec& t = o.table;
+        const MwpTableDef& t = o.table;
         Bytes body(84, 0);
         putBox(body.data(), t.box);
         put16(body.data() + 40, t.id);
@@ -334,7 +334,7 @@ struct MwpBuilder {
         put16(body.data() + 80, t.columns);
         record(out, 10000, body, 84);
         int16_t madeUp = int16_t(1000 + 50 * t.id);
-        for (const MwpCellSpec& c : t.cells) {
+        for (const MwpCellDef& c : t.cells) {
           int32_t block = text(c.text);
           if (layout) layout->textBlocks.push_back(block);
           size_t size = v15() ? 154 : 142;
@@ -362,10 +362,10 @@ struct MwpBuilder {
   Bytes tableStream(MwpLayout* layout) {
     Bytes b;
     be32(&b, int32_t(262 * f.paraStyles.size()));
-    for (const MwpParaStyleSpec& p : f.paraStyles) {
+    for (const MwpParaStyleDef& p : f.paraStyles) {
       uint8_t r[262] = {};
       putName(r, p.name, 39);
-      MwpRulerSpec ruler = p.ruler;
+      MwpRulerDef ruler = p.ruler;
       ruler.paraStyle = p.number;
       rulerImage(r + 40, ruler);
       r[238] = p.hasChars ? 1 : 0;
@@ -373,7 +373,7 @@ struct MwpBuilder {
       append(&b, r, sizeof r);
     }
     be32(&b, int32_t(66 * f.charStyles.size()));
-    for (const MwpCharStyleSpec& c : f.charStyles) {
+    for (const MwpCharStyleDef& c : f.charStyles) {
       uint8_t r[66] = {};
       putName(r, c.name, 45);
       charBlock(r + 46, c.chars);
@@ -385,21 +385,21 @@ struct MwpBuilder {
     be32(&b, 0);
     be16(&b, 0);
     be32(&b, int32_t(20 * f.formats.size()));
-    for (const MwpFormatSpec& fm : f.formats) {
+    for (const MwpFormatDef& fm : f.formats) {
       uint8_t r[20] = {};
       charBlock(r, fm);
       put16(r + 14, fm.charStyle);
       append(&b, r, sizeof r);
     }
     be32(&b, int32_t(192 * f.rulers.size()));
-    for (const MwpRulerSpec& rs : f.rulers) {
+    for (const MwpRulerDef& rs : f.rulers) {
       uint8_t r[192] = {};
       rulerImage(r, rs);
       append(&b, r, sizeof r);
     }
     be32(&b, 0);
     be32(&b, int32_t(216 * f.sections.size()));
-    for (const MwpSectionSpec& s : f.sections) {
+    for (const MwpSectionDef& s : f.sections) {
       uint8_t r[216] = {};
       put32(r, 1);  // libmwaw reads headers and footers of a section marked so
       put16(r + 8, s.start);
@@ -475,15 +475,15 @@ Bytes mwpPict(int16_t width, int16_t height) {
   return pict;
 }
 
-MwpTableSpec mwpGrid(int16_t id, int16_t rows, int16_t columns, const std::vector<std::string>& texts) {
-  MwpTableSpec t;
+MwpTableDef mwpGrid(int16_t id, int16_t rows, int16_t columns, const std::vector<std::string>& texts) {
+  MwpTableDef t;
   t.id = id;
   t.rows = rows;
   t.columns = columns;
   t.box = {100, 72, 100 + 20.0 * rows, 72 + 100.0 * columns};
   for (int16_t r = 0; r < rows; ++r)
     for (int16_t c = 0; c < columns; ++c) {
-      MwpCellSpec cell;
+      MwpCellDef cell;
       cell.firstRow = cell.lastRow = int16_t(r + 1);
       cell.firstColumn = cell.lastColumn = int16_t(c + 1);
       cell.box = {100 + 20.0 * r, 72 + 100.0 * c, 120 + 20.0 * r, 172 + 100.0 * c};

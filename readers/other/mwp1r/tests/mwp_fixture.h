@@ -16,7 +16,7 @@
 using Bytes = std::vector<uint8_t>;
 
 // Lengths are in points; they go into the file as 16.16 fixed values.
-struct MwpFormatSpec {
+struct MwpFormatDef {
   int16_t font = 20;   // Macintosh font number (20 Times)
   int16_t size = 48;   // quarter points
   uint32_t style = 0;  // style bits
@@ -24,14 +24,14 @@ struct MwpFormatSpec {
   int16_t charStyle = -1;
 };
 
-struct MwpTabSpec {
+struct MwpTabDef {
   uint8_t kind = 0;  // 0 left, 1 centre, 2 right, 3 decimal
   double position = 0;
   uint8_t alignChar = 0;
   uint8_t leader = 0;
 };
 
-struct MwpRulerSpec {
+struct MwpRulerDef {
   double left = 0, first = 0, right = 0;  // first relative to left
   double spacing = 0;                     // beyond one line (unit 255) or one point
   uint8_t spacingUnit = 255;
@@ -40,25 +40,25 @@ struct MwpRulerSpec {
   double after = 0;
   uint8_t afterUnit = 0;
   uint8_t align = 0;  // bit 0 centre, bit 1 right, both justified
-  std::vector<MwpTabSpec> tabs = {};
+  std::vector<MwpTabDef> tabs = {};
   int16_t paraStyle = -1;
 };
 
-struct MwpParaStyleSpec {
+struct MwpParaStyleDef {
   std::string name;
   int16_t number = 0;
-  MwpRulerSpec ruler;
+  MwpRulerDef ruler;
   bool hasChars = false;
-  MwpFormatSpec chars;
+  MwpFormatDef chars;
 };
 
-struct MwpCharStyleSpec {
+struct MwpCharStyleDef {
   std::string name;
   int16_t number = 0;
-  MwpFormatSpec chars;
+  MwpFormatDef chars;
 };
 
-struct MwpSectionSpec {
+struct MwpSectionDef {
   int16_t start = 1;  // 1 new line, 2 new page
   int16_t pageNumberOption = 0;
   uint8_t pageNumberFlag = 0;
@@ -121,7 +121,7 @@ struct MwpBox {
   double top = 0, left = 0, bottom = 0, right = 0;
 };
 
-struct MwpCellSpec {
+struct MwpCellDef {
   int16_t firstRow = 1, lastRow = 1, firstColumn = 1, lastColumn = 1;
   MwpBox box;
   MwpText text;
@@ -129,15 +129,15 @@ struct MwpCellSpec {
   int16_t id = 0;           // 0: one is made up
 };
 
-struct MwpTableSpec {
+struct MwpTableDef {
   int16_t id = 0;
   int16_t rows = 0, columns = 0;
   MwpBox box;
-  std::vector<MwpCellSpec> cells;
+  std::vector<MwpCellDef> cells;
 };
 
 // A picture as MacWrite Pro keeps one: its PICT and its frame.
-struct MwpPictureSpec {
+struct MwpPictureDef {
   int16_t id = 0;
   Bytes pict;
   MwpBox rect;
@@ -165,19 +165,19 @@ class MwpFile {
   bool zeroLinks = false; // links of 0 ("the next block") instead of block numbers
   int textEntrySize = 0;  // the main text's entry: 84, 86 or 98 bytes; 0 by the version
 
-  std::vector<MwpParaStyleSpec> paraStyles;
-  std::vector<MwpCharStyleSpec> charStyles;
-  std::vector<MwpFormatSpec> formats = {MwpFormatSpec{}};
-  std::vector<MwpRulerSpec> rulers = {MwpRulerSpec{}};
-  std::vector<MwpSectionSpec> sections = {MwpSectionSpec{}};
+  std::vector<MwpParaStyleDef> paraStyles;
+  std::vector<MwpCharStyleDef> charStyles;
+  std::vector<MwpFormatDef> formats = {MwpFormatDef{}};
+  std::vector<MwpRulerDef> rulers = {MwpRulerDef{}};
+  std::vector<MwpSectionDef> sections = {MwpSectionDef{}};
 
   // Objects, each kind kept in the order given.
   MwpFile& mainText(const MwpText& text);
   MwpFile& headerFooter(int16_t id, const MwpText& text);
   MwpFile& note(int16_t id, const MwpText& text);
   MwpFile& frame(int16_t id, const MwpText& text, const MwpBox& box = {100, 100, 200, 300});
-  MwpFile& picture(const MwpPictureSpec& picture);
-  MwpFile& table(const MwpTableSpec& table);
+  MwpFile& picture(const MwpPictureDef& picture);
+  MwpFile& table(const MwpTableDef& table);
   // An object record of any kind with this body, its length word given.
   MwpFile& rawObject(uint16_t kind, const Bytes& body, int32_t length);
 
@@ -189,8 +189,8 @@ class MwpFile {
     int16_t id;
     MwpText text;
     MwpBox box;
-    MwpPictureSpec picture;
-    MwpTableSpec table;
+    MwpPictureDef picture;
+    MwpTableDef table;
     Bytes raw;
     int32_t rawLength = 0;
   };
@@ -203,4 +203,4 @@ Bytes mwpPict(int16_t width, int16_t height);
 
 // The table cells of a plain rows x columns grid, each holding its text,
 // 100 points wide and 20 high from the table's corner.
-MwpTableSpec mwpGrid(int16_t id, int16_t rows, int16_t columns, const std::vector<std::string>& texts);
+MwpTableDef mwpGrid(int16_t id, int16_t rows, int16_t columns, const std::vector<std::string>& texts);

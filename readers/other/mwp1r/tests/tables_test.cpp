@@ -5,13 +5,13 @@ namespace {
 
 class MwpTableTest : public MwpTest {
  protected:
-  MwpConversion withTable(const MwpTableSpec& t) {
+  MwpConversion withTable(const MwpTableDef& t) {
     MwpFile f;
     f.table(t);
     return convert(f.mainText(MwpText("before").object(MWPF_ANCHOR, t.id).text("\rafter\r")));
   }
-  static MwpCellSpec cell(int16_t r1, int16_t r2, int16_t c1, int16_t c2, const char* text) {
-    MwpCellSpec c;
+  static MwpCellDef cell(int16_t r1, int16_t r2, int16_t c1, int16_t c2, const char* text) {
+    MwpCellDef c;
     c.firstRow = r1;
     c.lastRow = r2;
     c.firstColumn = c1;
@@ -53,7 +53,7 @@ TEST_F(MwpTableTest, TwoByTwoAfterTheParagraphThatAnchorsIt) {
 }
 
 TEST_F(MwpTableTest, ACellAcrossTwoColumnsHasTheirWidth) {
-  MwpTableSpec t{4, 2, 2, {20, 72, 60, 272}, {cell(1, 1, 1, 2, "wide"), cell(2, 2, 1, 1, "c"), cell(2, 2, 2, 2, "d")}};
+  MwpTableDef t{4, 2, 2, {20, 72, 60, 272}, {cell(1, 1, 1, 2, "wide"), cell(2, 2, 1, 1, "c"), cell(2, 2, 2, 2, "d")}};
   MwpConversion c = withTable(t);
   ASSERT_EQ(c.result, 0);
   std::vector<std::vector<int16_t>> want = {{4000, 0}, {2000, 2000}};
@@ -63,7 +63,7 @@ TEST_F(MwpTableTest, ACellAcrossTwoColumnsHasTheirWidth) {
 }
 
 TEST_F(MwpTableTest, ACellDownTwoRowsLeavesAnEmptyCellBelow) {
-  MwpTableSpec t{4, 2, 2, {20, 72, 60, 272}, {cell(1, 2, 1, 1, "tall"), cell(1, 1, 2, 2, "b"), cell(2, 2, 2, 2, "d")}};
+  MwpTableDef t{4, 2, 2, {20, 72, 60, 272}, {cell(1, 2, 1, 1, "tall"), cell(1, 1, 2, 2, "b"), cell(2, 2, 2, 2, "d")}};
   MwpConversion c = withTable(t);
   ASSERT_EQ(c.result, 0);
   EXPECT_NE(mwpShape(c.records).find("{7 400 {8 401 }8 {8 401 ( 'd' ) }8 }7"), std::string::npos)
@@ -73,7 +73,7 @@ TEST_F(MwpTableTest, ACellDownTwoRowsLeavesAnEmptyCellBelow) {
 }
 
 TEST_F(MwpTableTest, BorderKindsFromEachSidesPair) {
-  MwpTableSpec t = mwpGrid(4, 1, 1, {"x"});
+  MwpTableDef t = mwpGrid(4, 1, 1, {"x"});
   const int16_t pairs[8] = {3, 1, 5, 3, 2, 9, 1, 1};
   std::copy(pairs, pairs + 8, t.cells[0].borders);
   MwpConversion c = withTable(t);
@@ -91,12 +91,12 @@ TEST_F(MwpTableTest, BorderKindsFromEachSidesPair) {
 
 TEST_F(MwpTableTest, CellsTheGridCannotTakeKeepTheirText) {
   // A table that says it has no columns, and one with more cells than slots.
-  MwpTableSpec none{4, 2, 0, {20, 72, 60, 272}, {cell(1, 1, 1, 1, "kept"), cell(2, 2, 1, 1, "also kept")}};
+  MwpTableDef none{4, 2, 0, {20, 72, 60, 272}, {cell(1, 1, 1, 1, "kept"), cell(2, 2, 1, 1, "also kept")}};
   MwpConversion c = withTable(none);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(c.text, "before\nkept\nalso kept\nafter\n");
   EXPECT_TRUE(mwpRecords(c.records, REC_ROW_DEF).empty());
-  MwpTableSpec over = mwpGrid(4, 1, 2, {"a", "b"});
+  MwpTableDef over = mwpGrid(4, 1, 2, {"a", "b"});
   over.cells.push_back(cell(1, 1, 3, 3, "extra"));
   c = withTable(over);
   ASSERT_EQ(c.result, 0);

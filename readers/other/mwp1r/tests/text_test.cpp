@@ -55,7 +55,7 @@ TEST_F(MwpTextTest, CharactersGoOutAsWindowsAnsi) {
 TEST_F(MwpTextTest, RulersBecomeParagraphProperties) {
   struct Case {
     const char* what;
-    MwpRulerSpec ruler;
+    MwpRulerDef ruler;
     int16_t align, first, left, right, lineHeight, lineSpacing, before, after;
   };
   const Case cases[] = {
@@ -110,7 +110,7 @@ TEST_F(MwpTextTest, TabSlotsThenDefaultStopsToTheRightMargin) {
 TEST_F(MwpTextTest, FormatsBecomeCharacterProperties) {
   struct Case {
     const char* what;
-    MwpFormatSpec format;
+    MwpFormatDef format;
     int16_t font, size;
     uint32_t attributes;
     int32_t color;
