@@ -277,6 +277,15 @@ def multimate(cache, size):
     return _cached(os.path.join(cache, f"document-{size}.dox"), make)
 
 
+def macwrite_pro(cache, bin_dir, characters):
+    """A MacWrite Pro 1.0 document of about that many characters of text in
+    paragraphs of several formats and rulers, with a footnote and a table now
+    and then, made by the MWP1R tests' fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "mwp1r_fixtures"), "--large", str(characters), path], check=True)
+    return _cached(os.path.join(cache, f"macwrite-pro-{characters}.mwp"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

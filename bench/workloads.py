@@ -102,6 +102,20 @@ def rtf_document(ctx):
         peer_name="unrtf", outputs=[(out, size // 4)])
 
 
+def macwrite_pro(ctx):
+    # libmwaw reads MacWrite Pro files of up to 32,767 blocks (8 MB); 4 MB
+    # of text makes a file of about 5 MB.
+    characters = int(4 * generate.MB * ctx.scale) or 1000
+    src = generate.macwrite_pro(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "macwrite.txt"), _out(ctx, "macwrite.mwaw2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of MacWrite Pro",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "MWP1R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["mwaw2text", src], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, characters // 2)])
+
+
 def csv_cells(ctx):
     # 8,000 rows of 125 columns: a delimited sheet holds 8,192 rows.
     rows, columns = int(8000 * ctx.scale) or 1, 125
@@ -234,6 +248,8 @@ WORKLOADS = [
     Workload("RTF -> records (RICHR)", "MB", ["kvread", "richr.so"], ["unrtf"], rtf_document, max_runs=3),
     Workload("DCA/RFT -> records (RFTDR)", "MB", ["kvread", "rftdr.so"], [], dca_document, max_runs=3),
     Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
+    Workload("MacWrite Pro -> records (MWP1R)", "MB", ["kvread", "mwp1r.so", "mwp1r_fixtures"], ["mwaw2text"],
+             macwrite_pro),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),

@@ -72,6 +72,12 @@ def roads():
     for f in files("dca"):
         yield "kvread rftdr", f, run(["kvread", "rftdr.so", src(f)])
         yield "kvread rftdr --text", f, run(["kvread", "rftdr.so", src(f), "--text"])
+    # The corpus holds no MacWrite Pro file: the reader's committed fixtures,
+    # named from the corpus as the others are.
+    for f in files("../readers/other/mwp1r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread mwp1r", f, run(["kvread", "mwp1r.so", src(f)])
+        yield "kvread mwp1r --text", f, run(["kvread", "mwp1r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     for f in files("dbf"):
