@@ -1,6 +1,7 @@
-// kvread MODULE FILE [--variant N] [--text]: runs one reader library on one
-// file, as the shell does, into a temporary record file and shows it a
-// record a line (as kvdump does), or with --text only the document's text.
+// kvread MODULE FILE [--variant N] [--text] [--records OUT]: runs one reader
+// library on one file, as the shell does, into a temporary record file and
+// shows it a record a line (as kvdump does), or with --text only the
+// document's text. With --records the record file is OUT, and is kept.
 // MODULE is a module name looked up in the program's directory
 // ("plainr.so", "PLAINR.DLL") or a path to one.
 #include <cerrno>
@@ -48,7 +49,7 @@ const char* resultName(ResultCode code) {
 }
 
 int usage() {
-  std::fputs("usage: kvread MODULE FILE [--variant N] [--text]\n", stderr);
+  std::fputs("usage: kvread MODULE FILE [--variant N] [--text] [--records OUT]\n", stderr);
   return 2;
 }
 
@@ -60,17 +61,20 @@ kern::ModuleHandle loadReader(const std::string& module) {
   return kern::loadModule(dir.c_str(), module.substr(slash + 1).c_str());
 }
 
-// The temporary record file: made empty by asking for its name, deleted
-// when the tool ends.
-struct TempRecordFile {
-  SizedHandle file = fileNewTemp();
+// The record file: a temporary one, made empty by asking for its name and
+// deleted when the tool ends, or the one the user named, kept.
+struct RecordFile {
+  explicit RecordFile(const std::string& kept)
+      : file(kept.empty() ? fileNewTemp() : fileFromPath(kept.c_str())), keep(!kept.empty()) {}
+  SizedHandle file;
+  bool keep;
   std::string path() const {
     MemLock lock(file);
     return lock ? lock.as<FileObject>()->path : "";
   }
-  ~TempRecordFile() {
+  ~RecordFile() {
     if (file == 0) return;
-    fileDelete(file);
+    if (!keep) fileDelete(file);
     memFree(file);
   }
 };
@@ -89,6 +93,7 @@ bool parseVariant(const char* text, int32_t* out) {
 int main(int argc, char** argv) {
   const char* module = nullptr;
   const char* input = nullptr;
+  const char* kept = nullptr;
   bool text = false;
   int32_t variant = 0;
   for (int i = 1; i < argc; ++i) {
@@ -96,6 +101,9 @@ int main(int argc, char** argv) {
       text = true;
     } else if (std::strcmp(argv[i], "--variant") == 0) {
       if (++i == argc || !parseVariant(argv[i], &variant)) return usage();
+    } else if (std::strcmp(argv[i], "--records") == 0) {
+      if (++i == argc) return usage();
+      kept = argv[i];
     } else if (module == nullptr) {
       module = argv[i];
     } else if (input == nullptr) {
@@ -109,6 +117,11 @@ int main(int argc, char** argv) {
   std::string dosInput;
   if (!kern::dosPathOfArgument(input, &dosInput)) {
     std::fprintf(stderr, "kvread: %s: no drive holds this path\n", input);
+    return 2;
+  }
+  std::string dosKept;
+  if (kept != nullptr && !kern::dosPathOfArgument(kept, &dosKept)) {
+    std::fprintf(stderr, "kvread: %s: no drive holds this path\n", kept);
     return 2;
   }
   kern::ModuleHandle reader = loadReader(module);
@@ -126,9 +139,9 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   {
-    TempRecordFile records;
+    RecordFile records(dosKept);
     if (records.file == 0) {
-      std::fputs("kvread: cannot make a temporary file\n", stderr);
+      std::fputs("kvread: cannot make the record file\n", stderr);
       kern::freeModule(reader);
       return 2;
     }
