@@ -1,38 +1,57 @@
 #include "framework/reader/recfile_parse.h"
 
-#include "platform/bytes/cursor.h"
+#include <cstring>
+
+#include "platform/bytes/bytes.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/records.h"
 
+namespace {
+
+// A block of the file read at once by RecFileReader.
+constexpr size_t READ_BLOCK = 65536;
+
+// The record at the start of size bytes: its code and payload length, or
+// what is wrong when it is no whole record there.
+bool splitRecord(const uint8_t* at, size_t size, int16_t* code, int16_t* length, std::string* error) {
+  if (size < REC_HEADER_SIZE) {
+    *error = "truncated record header";
+    return false;
+  }
+  *code = static_cast<int16_t>(le16(at));
+  *length = static_cast<int16_t>(le16(at + 2));
+  if (*length < 0) {
+    *error = "negative payload length " + std::to_string(*length);
+    return false;
+  }
+  if (size - REC_HEADER_SIZE < size_t(*length)) {
+    *error = "payload of " + std::to_string(*length) + " bytes runs past the end";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int16_t recFileParse(const void* data, size_t size, RecFile* out) {
   *out = RecFile{};
-  ByteCursor in(data, size);
-  while (!in.atEnd()) {
-    uint32_t at = static_cast<uint32_t>(in.pos());
-    if (!in.has(REC_HEADER_SIZE)) {
-      out->error = "truncated record header";
-      out->errorOffset = at;
-      return out->result = ERR_DAMAGED;
-    }
-    int16_t code = in.s16le();
-    int16_t length = in.s16le();
-    if (length < 0) {
-      out->error = "negative payload length " + std::to_string(length);
-      out->errorOffset = at;
-      return out->result = ERR_DAMAGED;
-    }
-    if (!in.has(size_t(length))) {
-      out->error = "payload of " + std::to_string(length) + " bytes runs past the end";
-      out->errorOffset = at;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t at = 0;
+  while (at < size) {
+    int16_t code;
+    int16_t length;
+    if (!splitRecord(bytes + at, size - at, &code, &length, &out->error)) {
+      out->errorOffset = static_cast<uint32_t>(at);
       return out->result = ERR_DAMAGED;
     }
     RecFileRecord record;
-    record.offset = at;
+    record.offset = static_cast<uint32_t>(at);
     record.code = code;
-    record.payload.assign(in.here(), in.here() + length);
-    in.skip(size_t(length));
+    const uint8_t* payload = bytes + at + REC_HEADER_SIZE;
+    record.payload.assign(payload, payload + length);
+    at += REC_HEADER_SIZE + size_t(length);
     out->records.push_back(std::move(record));
   }
   return 0;
@@ -69,4 +88,68 @@ int16_t recFileRead(const char* dosPath, RecFile* out) {
     return r;
   }
   return recFileParse(bytes.data(), bytes.size(), out);
+}
+
+RecFileReader::RecFileReader(const char* dosPath) : file_(fileFromPath(dosPath)) {
+  if (!file_) {
+    result_ = ERR_NO_MEMORY;
+  } else if (int16_t r = fileOpen(file_.get(), FILE_OPEN_READ)) {
+    result_ = r;
+  }
+  if (result_ != 0) {
+    error_ = "cannot read the file";
+    return;
+  }
+  // Room for a block and the longest record that may straddle it.
+  buffer_.resize(READ_BLOCK + REC_HEADER_SIZE + REC_MAX_PAYLOAD);
+}
+
+// Makes the buffer hold at least wanted unread bytes, or all the file has
+// left; false after a file error.
+bool RecFileReader::fill(size_t wanted) {
+  if (end_ - begin_ >= wanted || fileEnded_) return true;
+  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  while (end_ < wanted && !fileEnded_) {
+    size_t room = buffer_.size() - end_;
+    int32_t n = fileReadLong(file_.get(), buffer_.data() + end_, static_cast<int32_t>(room));
+    if (n == ERR_EOF || n == 0) {
+      fileEnded_ = true;
+    } else if (n < 0) {
+      result_ = static_cast<int16_t>(n);
+      errorOffset_ = offset_ + static_cast<uint32_t>(end_);
+      error_ = "cannot read the file";
+      return false;
+    } else {
+      end_ += static_cast<size_t>(n);
+    }
+  }
+  return true;
+}
+
+bool RecFileReader::next(RecFileRecord* record) {
+  if (result_ != 0) return false;
+  if (!fill(REC_HEADER_SIZE)) return false;
+  if (begin_ == end_) return false;
+  size_t whole = REC_HEADER_SIZE;
+  if (end_ - begin_ >= REC_HEADER_SIZE) {
+    int16_t length = static_cast<int16_t>(le16(buffer_.data() + begin_ + 2));
+    if (length > 0) whole += size_t(length);
+  }
+  if (!fill(whole)) return false;
+  int16_t code;
+  int16_t length;
+  if (!splitRecord(buffer_.data() + begin_, end_ - begin_, &code, &length, &error_)) {
+    errorOffset_ = offset_;
+    result_ = ERR_DAMAGED;
+    return false;
+  }
+  record->offset = offset_;
+  record->code = code;
+  const uint8_t* payload = buffer_.data() + begin_ + REC_HEADER_SIZE;
+  record->payload.assign(payload, payload + length);
+  begin_ += REC_HEADER_SIZE + size_t(length);
+  offset_ += static_cast<uint32_t>(REC_HEADER_SIZE + length);
+  return true;
 }

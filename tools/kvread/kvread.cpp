@@ -10,11 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "framework/common/fileobj.h"
 #include "framework/common/result.h"
 #include "framework/reader/conversion_block.h"
-#include "framework/reader/recfile_parse.h"
 #include "framework/reader/recfile_print.h"
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dospath.h"
@@ -78,6 +78,8 @@ struct RecordFile {
     memFree(file);
   }
 };
+
+void toStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
 bool parseVariant(const char* text, int32_t* out) {
   char* end = nullptr;
@@ -156,17 +158,13 @@ int main(int argc, char** argv) {
     block.sourceVariant = variant;
     int16_t result = convert(&block);
 
-    RecFile file;
-    int16_t read = recFileRead(output.c_str(), &file);
-    if (read == 0 || read == ERR_DAMAGED) {
-      std::string out = text ? recFileText(file) : recFilePrint(file);
-      std::fwrite(out.data(), 1, out.size(), stdout);
-    }
+    std::string damage;
+    int16_t read = recFileShow(output.c_str(), text, toStdout, &damage);
     if (result != 0) {
       std::fprintf(stderr, "kvread: %s: QX2RDR failed with %d (%s)\n", input, result, resultName(result));
       exitCode = 1;
-    } else if (read != 0 || file.result != 0) {
-      std::fprintf(stderr, "kvread: %s: the record file is damaged: %s\n", input, file.error.c_str());
+    } else if (read != 0) {
+      std::fprintf(stderr, "kvread: %s: the record file is damaged: %s\n", input, damage.c_str());
       exitCode = 1;
     }
   }
