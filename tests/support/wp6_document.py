@@ -64,15 +64,17 @@ CELL = words(0)  # cell data whose records start right after its first word
 
 
 def table(codes, columns, rows, cell_text):
-    """A table of columns of 1,200 units with cell_text(row, column) in each."""
+    """A table of columns of 1,200 units with cell_text(row, column) in each;
+    a column's definition ends with a zero byte, the table's end holds a
+    word, as libwpd wants them."""
     codes.group(0xD4, 42, bytes([0, 0, 0, 0]))
     for _ in range(columns):
-        codes.group(0xD4, 44, b"\x00" + words(1200, 60, 120))
+        codes.group(0xD4, 44, b"\x00" + words(1200, 60, 120) + b"\x00")
     codes.group(0xD4, 43)
     for r in range(rows):
         for c in range(columns):
             codes.group(0xD0, 11 if c == 0 else 10, CELL).text(cell_text(r, c))
-    codes.group(0xD0, 17)
+    codes.group(0xD0, 17, CELL)
 
 
 class Wp6File:
@@ -150,9 +152,9 @@ def paragraph(codes, rng, words_in=40):
     codes.hard_return()
 
 
-def document(paragraphs, seed=6):
+def document(paragraphs, seed=6, repeats=1):
     """A report: a header, paragraphs with attributes and footnotes, and a
-    table every fifty paragraphs."""
+    table every fifty paragraphs; the paragraphs repeats times over."""
     rng = random.Random(seed)
     f = Wp6File()
     f.initial_font(f.font_descriptor("Times"))
@@ -160,14 +162,16 @@ def document(paragraphs, seed=6):
     header = f.sub_document(head)
     note = f.sub_document(Codes().text("A note on the figures.").hard_return())
     f.doc.group(0xD6, 0, bytes([3]), (header,))
+    body = Codes()
     for p in range(paragraphs):
         if p % 50 == 49:
-            table(f.doc, 3, 4, lambda r, c: "cell %d.%d" % (r, c))
+            table(body, 3, 4, lambda r, c: "cell %d.%d" % (r, c))
         elif p % 10 == 9:
-            f.doc.text("See the note").group(0xD7, 0, b"", (note,)).text("1").group(0xD7, 1)
-            paragraph(f.doc, rng, 20)
+            body.text("See the note").group(0xD7, 0, b"", (note,)).text("1").group(0xD7, 1)
+            paragraph(body, rng, 20)
         else:
-            paragraph(f.doc, rng)
+            paragraph(body, rng)
+    f.doc.raw(bytes(body.bytes) * repeats)
     return f.build()
 
 
