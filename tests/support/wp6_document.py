@@ -154,7 +154,8 @@ def paragraph(codes, rng, words_in=40):
 
 def document(paragraphs, seed=6, repeats=1):
     """A report: a header, paragraphs with attributes and footnotes, and a
-    table every fifty paragraphs; the paragraphs repeats times over."""
+    table every fifty paragraphs; the paragraphs repeats times over (a
+    thousand paragraphs make about 215 KB)."""
     rng = random.Random(seed)
     f = Wp6File()
     f.initial_font(f.font_descriptor("Times"))

@@ -1,7 +1,9 @@
-// kvread MODULE FILE [--variant N] [--text] [--records OUT]: runs one reader
-// library on one file, as the shell does, into a temporary record file and
-// shows it a record a line (as kvdump does), or with --text only the
-// document's text. With --records the record file is OUT, and is kept.
+// kvread MODULE FILE [--variant N] [--text | --count] [--records OUT]: runs
+// one reader library on one file, as the shell does, into a temporary record
+// file and shows it a record a line (as kvdump does), with --text only the
+// document's text, or with --count only how many records and bytes of text
+// it holds (reading it back as a writer would). With --records the record
+// file is OUT, and is kept.
 // MODULE is a module name looked up in the program's directory
 // ("plainr.so", "PLAINR.DLL") or a path to one.
 #include <cerrno>
@@ -15,7 +17,9 @@
 #include "framework/common/fileobj.h"
 #include "framework/common/result.h"
 #include "framework/reader/conversion_block.h"
+#include "framework/reader/recfile_parse.h"
 #include "framework/reader/recfile_print.h"
+#include "framework/reader/records.h"
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/module.h"
@@ -49,7 +53,7 @@ const char* resultName(ResultCode code) {
 }
 
 int usage() {
-  std::fputs("usage: kvread MODULE FILE [--variant N] [--text] [--records OUT]\n", stderr);
+  std::fputs("usage: kvread MODULE FILE [--variant N] [--text | --count] [--records OUT]\n", stderr);
   return 2;
 }
 
@@ -79,6 +83,22 @@ struct RecordFile {
   }
 };
 
+// Reads the records as a writer would, keeping only their counts.
+int16_t countRecords(const char* path, std::string* damage) {
+  RecFileReader reader(path);
+  RecFileRecord r;
+  uint64_t records = 0;
+  uint64_t text = 0;
+  while (reader.next(&r)) {
+    records++;
+    if (r.code == REC_TEXT) text += r.payload.size();
+  }
+  std::printf("%llu records, %llu bytes of text\n", static_cast<unsigned long long>(records),
+              static_cast<unsigned long long>(text));
+  *damage = reader.error();
+  return reader.result();
+}
+
 void toStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
 bool parseVariant(const char* text, int32_t* out) {
@@ -97,10 +117,13 @@ int main(int argc, char** argv) {
   const char* input = nullptr;
   const char* kept = nullptr;
   bool text = false;
+  bool count = false;
   int32_t variant = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--text") == 0) {
       text = true;
+    } else if (std::strcmp(argv[i], "--count") == 0) {
+      count = true;
     } else if (std::strcmp(argv[i], "--variant") == 0) {
       if (++i == argc || !parseVariant(argv[i], &variant)) return usage();
     } else if (std::strcmp(argv[i], "--records") == 0) {
@@ -114,7 +137,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (module == nullptr || input == nullptr) return usage();
+  if (module == nullptr || input == nullptr || (text && count)) return usage();
 
   std::string dosInput;
   if (!kern::dosPathOfArgument(input, &dosInput)) {
@@ -159,7 +182,8 @@ int main(int argc, char** argv) {
     int16_t result = convert(&block);
 
     std::string damage;
-    int16_t read = recFileShow(output.c_str(), text, toStdout, &damage);
+    int16_t read = count ? countRecords(output.c_str(), &damage)
+                         : recFileShow(output.c_str(), text, toStdout, &damage);
     if (result != 0) {
       std::fprintf(stderr, "kvread: %s: QX2RDR failed with %d (%s)\n", input, result, resultName(result));
       exitCode = 1;
