@@ -11,7 +11,7 @@
 namespace {
 
 // A block of the file read at once by RecFileReader.
-constexpr size_t READ_BLOCK = 65536;
+constexpr size_t READ_BLOCK = 262144;
 
 // The record at the start of size bytes: its code and payload length, or
 // what is wrong when it is no whole record there.
@@ -128,16 +128,11 @@ bool RecFileReader::fill(size_t wanted) {
   return true;
 }
 
-bool RecFileReader::next(RecFileRecord* record) {
+bool RecFileReader::next(RecFileView* view) {
   if (result_ != 0) return false;
-  if (!fill(REC_HEADER_SIZE)) return false;
+  // The longest record fits what the buffer holds once filled.
+  if (!fill(REC_HEADER_SIZE + REC_MAX_PAYLOAD)) return false;
   if (begin_ == end_) return false;
-  size_t whole = REC_HEADER_SIZE;
-  if (end_ - begin_ >= REC_HEADER_SIZE) {
-    int16_t length = static_cast<int16_t>(le16(buffer_.data() + begin_ + 2));
-    if (length > 0) whole += size_t(length);
-  }
-  if (!fill(whole)) return false;
   int16_t code;
   int16_t length;
   if (!splitRecord(buffer_.data() + begin_, end_ - begin_, &code, &length, &error_)) {
@@ -145,11 +140,20 @@ bool RecFileReader::next(RecFileRecord* record) {
     result_ = ERR_DAMAGED;
     return false;
   }
-  record->offset = offset_;
-  record->code = code;
-  const uint8_t* payload = buffer_.data() + begin_ + REC_HEADER_SIZE;
-  record->payload.assign(payload, payload + length);
+  view->offset = offset_;
+  view->code = code;
+  view->length = length;
+  view->payload = buffer_.data() + begin_ + REC_HEADER_SIZE;
   begin_ += REC_HEADER_SIZE + size_t(length);
   offset_ += static_cast<uint32_t>(REC_HEADER_SIZE + length);
+  return true;
+}
+
+bool RecFileReader::next(RecFileRecord* record) {
+  RecFileView view;
+  if (!next(&view)) return false;
+  record->offset = view.offset;
+  record->code = view.code;
+  record->payload.assign(view.payload, view.payload + view.length);
   return true;
 }

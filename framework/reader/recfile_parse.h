@@ -16,6 +16,15 @@ struct RecFileRecord {
   std::vector<uint8_t> payload;
 };
 
+// A record as RecFileReader hands it out: the payload stays the reader's,
+// good until it reads the next record.
+struct RecFileView {
+  uint32_t offset = 0;
+  int16_t code = 0;
+  int16_t length = 0;
+  const uint8_t* payload = nullptr;
+};
+
 struct RecFile {
   std::vector<RecFileRecord> records;  // the whole records before any damage
   int16_t result = 0;                  // 0, or ERR_DAMAGED
@@ -41,9 +50,10 @@ class RecFileReader {
   RecFileReader(const RecFileReader&) = delete;
   RecFileReader& operator=(const RecFileReader&) = delete;
 
-  // The next record, its payload in the record's own vector (whose room is
-  // used again): true; false at the end of the file, at damage and after a
-  // file error.
+  // The next record: true; false at the end of the file, at damage and
+  // after a file error. A view is the cheaper; a record holds its payload
+  // in its own vector (whose room is used again).
+  bool next(RecFileView* view);
   bool next(RecFileRecord* record);
   // 0 (the end was reached or not yet), the file's error, or ERR_DAMAGED.
   int16_t result() const { return result_; }

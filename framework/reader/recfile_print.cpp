@@ -288,22 +288,22 @@ const ShownBytes& shownBytes() {
   return table;
 }
 
-void appendShown(std::string* out, const std::vector<uint8_t>& text) {
+void appendShown(std::string* out, const uint8_t* text, size_t n) {
   const ShownBytes& shown = shownBytes();
   size_t at = out->size();
-  out->resize(at + 3 * text.size());
+  out->resize(at + 3 * n);
   char* p = out->data() + at;
-  for (uint8_t c : text) {
-    const ShownByte& b = shown.of[c];
+  for (size_t i = 0; i < n; ++i) {
+    const ShownByte& b = shown.of[text[i]];
     std::memcpy(p, b.bytes, 3);
     p += b.length;
   }
   out->resize(size_t(p - out->data()));
 }
 
-int16_t payloadWord(const RecFileRecord& r) {
+int16_t payloadWord(const RecFileView& r) {
   int16_t word = 0;
-  if (r.payload.size() >= 2) std::memcpy(&word, r.payload.data(), 2);
+  if (r.length >= 2) std::memcpy(&word, r.payload, 2);
   return word;
 }
 
@@ -393,11 +393,16 @@ void RecTextView::showReady() {
 }
 
 void RecTextView::record(const RecFileRecord& r) {
+  record(RecFileView{r.offset, r.code, static_cast<int16_t>(r.payload.size()), r.payload.data()});
+}
+
+void RecTextView::record(const RecFileView& r) {
   int to = owner_.empty() ? 0 : owner_.back();
   switch (r.code) {
     case REC_GROUP_BEGIN: {
       int16_t word = payloadWord(r);
       if (const char* label = sectionLabel(word)) {
+        sawOthers_ = true;
         sections_.push_back(Section{label, "", false, 1});
         owner_.push_back(base_ + int(sections_.size()));
       } else {
@@ -422,13 +427,13 @@ void RecTextView::record(const RecFileRecord& r) {
       break;
     }
     case REC_TEXT:
-      if (to < 0 || r.payload.empty()) break;
+      if (to < 0 || r.length <= 0) break;
       if (to == 0 && pass_ == Pass::Main) {
-        appendShown(out_, r.payload);
+        appendShown(out_, r.payload, size_t(r.length));
         mainPending_ = true;
       } else {
         std::string piece;
-        appendShown(&piece, r.payload);
+        appendShown(&piece, r.payload, size_t(r.length));
         text(to, piece);
       }
       break;
@@ -488,17 +493,19 @@ int16_t recFileShow(const char* dosPath, bool text, const std::function<void(std
     return ended(reader);
   }
   int16_t result = 0;
+  RecFileView v;
   for (RecTextView::Pass pass : {RecTextView::Pass::Main, RecTextView::Pass::Others}) {
     RecFileReader reader(dosPath);
     RecTextView view(pass, &piece);
-    while (reader.next(&r)) {
-      view.record(r);
+    while (reader.next(&v)) {
+      view.record(v);
       send(false);
     }
     view.finish();
     send(true);
     result = ended(reader);
-    if (result != 0 && result != ERR_DAMAGED) break;
+    // A document without headers, footers and notes is read once.
+    if ((result != 0 && result != ERR_DAMAGED) || !view.sawOthers()) break;
   }
   return result;
 }

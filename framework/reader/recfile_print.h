@@ -42,9 +42,12 @@ class RecTextView {
  public:
   enum class Pass { Main, Others };
   RecTextView(Pass pass, std::string* out);
+  void record(const RecFileView& r);
   void record(const RecFileRecord& r);
   // Ends the lines the records left open.
   void finish();
+  // A header, footer or note began: the other pass has something to show.
+  bool sawOthers() const { return sawOthers_; }
 
  private:
   struct Section {
@@ -65,6 +68,7 @@ class RecTextView {
   std::deque<Section> sections_;  // the others not yet shown whole, from index base_ + 1
   int base_ = 0;
   bool frontShown_ = false;  // the first of sections_ has its label out
+  bool sawOthers_ = false;
 };
 
 // Writes the lines (or with text, the text) of a record file (a DOS path) to
