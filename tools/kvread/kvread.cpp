@@ -41,7 +41,8 @@ constexpr ResultName RESULT_NAMES[] = {
     {ERR_OLE_INIT, "ERR_OLE_INIT"},         {ERR_DAMAGED, "ERR_DAMAGED"},
     {ERR_NESTING, "ERR_NESTING"},           {ERR_RECORD_TOO_BIG, "ERR_RECORD_TOO_BIG"},
     {ERR_BAD_EMIT_CODE, "ERR_BAD_EMIT_CODE"}, {ERR_GROUP_UNDERFLOW, "ERR_GROUP_UNDERFLOW"},
-    {ERR_STYLE_NOT_FOUND, "ERR_STYLE_NOT_FOUND"}, {ERR_PIECE_TABLE, "ERR_PIECE_TABLE"},
+    {ERR_STYLE_NOT_FOUND, "ERR_STYLE_NOT_FOUND"}, {ERR_DOCUMENT_TOO_LARGE, "ERR_DOCUMENT_TOO_LARGE"},
+    {ERR_PIECE_TABLE, "ERR_PIECE_TABLE"},
     {ERR_TEXT_OFFSET, "ERR_TEXT_OFFSET"},   {ERR_TABLE_ROW_END, "ERR_TABLE_ROW_END"},
     {ERR_PIECE_RANGE, "ERR_PIECE_RANGE"},   {ERR_POS_NOT_IN_PIECE, "ERR_POS_NOT_IN_PIECE"},
 };
@@ -86,12 +87,12 @@ struct RecordFile {
 // Reads the records as a writer would, keeping only their counts.
 int16_t countRecords(const char* path, std::string* damage) {
   RecFileReader reader(path);
-  RecFileRecord r;
+  RecFileView r;
   uint64_t records = 0;
   uint64_t text = 0;
   while (reader.next(&r)) {
     records++;
-    if (r.code == REC_TEXT) text += r.payload.size();
+    if (r.code == REC_TEXT) text += uint64_t(r.length);
   }
   std::printf("%llu records, %llu bytes of text\n", static_cast<unsigned long long>(records),
               static_cast<unsigned long long>(text));
@@ -181,6 +182,13 @@ int main(int argc, char** argv) {
     block.sourceVariant = variant;
     int16_t result = convert(&block);
 
+    if (result == ERR_DOCUMENT_TOO_LARGE) {
+      // What was written is no document; the limit is what the user needs.
+      std::fprintf(stderr, "kvread: %s: the document is too large: its record file would pass 2 GiB"
+                   " (QX2RDR failed with %d)\n", input, result);
+      kern::freeModule(reader);
+      return 1;
+    }
     std::string damage;
     int16_t read = count ? countRecords(output.c_str(), &damage)
                          : recFileShow(output.c_str(), text, toStdout, &damage);
