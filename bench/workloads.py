@@ -210,7 +210,9 @@ WORKLOADS = [
     Workload("PLAINR -> records 16x", "MB", PLAIN, ["iconv"], plain_records(100), max_runs=3),
     Workload("PLAINR kvread --text", "MB", PLAIN, ["iconv"], plain_text(100), max_runs=3),
     Workload("PLAINR kvread --text, 1 MB", "MB", PLAIN, ["iconv"], plain_text(1)),
-    Workload("PLAINR kvread --text, 300 MB", "MB", PLAIN, ["iconv"], plain_text(300), max_runs=1),
+    # 250 MB: this text in short lines makes a record file of about 7.8
+    # times its size, and a record file stops short of 2 GiB.
+    Workload("PLAINR kvread --text, 250 MB", "MB", PLAIN, ["iconv"], plain_text(250), max_runs=1),
     Workload("WPF6R -> records 1x", "MB", WP6, ["wpd2text"], wp6_records(1.5)),
     Workload("WPF6R -> records 4x", "MB", WP6, ["wpd2text"], wp6_records(6)),
     Workload("WPF6R -> records 16x", "MB", WP6, ["wpd2text"], wp6_records(24), max_runs=3),
