@@ -13,24 +13,27 @@ namespace {
 // A block of the file read at once by RecFileReader.
 constexpr size_t READ_BLOCK = 262144;
 
+// What can be wrong with the bytes where a record should start.
+enum class Fault { None, Header, NegativeLength, PastTheEnd };
+
 // The record at the start of size bytes: its code and payload length, or
-// what is wrong when it is no whole record there.
-bool splitRecord(const uint8_t* at, size_t size, int16_t* code, int16_t* length, std::string* error) {
-  if (size < REC_HEADER_SIZE) {
-    *error = "truncated record header";
-    return false;
-  }
+// why it is no whole record there.
+Fault splitRecord(const uint8_t* at, size_t size, int16_t* code, int16_t* length) {
+  if (size < REC_HEADER_SIZE) return Fault::Header;
   *code = static_cast<int16_t>(le16(at));
   *length = static_cast<int16_t>(le16(at + 2));
-  if (*length < 0) {
-    *error = "negative payload length " + std::to_string(*length);
-    return false;
+  if (*length < 0) return Fault::NegativeLength;
+  if (size - REC_HEADER_SIZE < size_t(*length)) return Fault::PastTheEnd;
+  return Fault::None;
+}
+
+std::string faultText(Fault fault, int16_t length) {
+  switch (fault) {
+    case Fault::Header: return "truncated record header";
+    case Fault::NegativeLength: return "negative payload length " + std::to_string(length);
+    case Fault::PastTheEnd: return "payload of " + std::to_string(length) + " bytes runs past the end";
+    default: return "";
   }
-  if (size - REC_HEADER_SIZE < size_t(*length)) {
-    *error = "payload of " + std::to_string(*length) + " bytes runs past the end";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -40,9 +43,10 @@ int16_t recFileParse(const void* data, size_t size, RecFile* out) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   size_t at = 0;
   while (at < size) {
-    int16_t code;
-    int16_t length;
-    if (!splitRecord(bytes + at, size - at, &code, &length, &out->error)) {
+    int16_t code = 0;
+    int16_t length = 0;
+    if (Fault fault = splitRecord(bytes + at, size - at, &code, &length); fault != Fault::None) {
+      out->error = faultText(fault, length);
       out->errorOffset = static_cast<uint32_t>(at);
       return out->result = ERR_DAMAGED;
     }
@@ -131,11 +135,13 @@ bool RecFileReader::fill(size_t wanted) {
 bool RecFileReader::next(RecFileView* view) {
   if (result_ != 0) return false;
   // The longest record fits what the buffer holds once filled.
-  if (!fill(REC_HEADER_SIZE + REC_MAX_PAYLOAD)) return false;
+  constexpr size_t longest = REC_HEADER_SIZE + REC_MAX_PAYLOAD;
+  if (end_ - begin_ < longest && !fill(longest)) return false;
   if (begin_ == end_) return false;
-  int16_t code;
-  int16_t length;
-  if (!splitRecord(buffer_.data() + begin_, end_ - begin_, &code, &length, &error_)) {
+  int16_t code = 0;
+  int16_t length = 0;
+  if (Fault fault = splitRecord(buffer_.data() + begin_, end_ - begin_, &code, &length); fault != Fault::None) {
+    error_ = faultText(fault, length);
     errorOffset_ = offset_;
     result_ = ERR_DAMAGED;
     return false;
