@@ -11,7 +11,7 @@
 namespace {
 
 // A block of the file read at once by RecFileReader.
-constexpr size_t READ_BLOCK = 262144;
+constexpr size_t READ_BLOCK = 1048576;
 
 // What can be wrong with the bytes where a record should start.
 enum class Fault { None, Header, NegativeLength, PastTheEnd };
