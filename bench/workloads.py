@@ -66,33 +66,20 @@ def _kvread(ctx, module, src, *options, stdout=None):
     return Command([os.path.join(ctx.bin, "kvread"), module, src] + list(options), env=ctx.env(), stdout=stdout)
 
 
-def plain_records(megabytes):
+def plain_text(megabytes, text=False):
     """PLAINR through QX2RDR into a record file, read back as a writer reads
-    it (kvread --count), beside iconv on the same text."""
+    it (kvread --count), or with text the text of the record file (kvread
+    --text), beside iconv on the same text: the IBM PC variant translates
+    the upper characters as iconv does."""
     def setup(ctx):
         size = int(megabytes * generate.MB * ctx.scale)
         src = generate.plain_text(ctx.cache, size)
-        out = _out(ctx, "text.count")
+        out = _out(ctx, "text.txt" if text else "text.count")
         return Setup(
             amount=size / generate.MB, size=f"{size / generate.MB:g} MB of PC text",
-            ours=_kvread(ctx, "PLAINR.DLL", src, "--variant", "2", "--count", stdout=out),
+            ours=_kvread(ctx, "PLAINR.DLL", src, "--variant", "2", "--text" if text else "--count", stdout=out),
             peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=_out(ctx, "text.iconv")),
-            peer_name="iconv", outputs=[(out, 10)])
-    return setup
-
-
-def plain_text(megabytes):
-    """kvread --text: the conversion, then the text of the record file; the
-    IBM PC variant translates the upper characters as iconv does."""
-    def setup(ctx):
-        size = int(megabytes * generate.MB * ctx.scale)
-        src = generate.plain_text(ctx.cache, size)
-        out = _out(ctx, "text.txt")
-        return Setup(
-            amount=size / generate.MB, size=f"{size / generate.MB:g} MB of PC text",
-            ours=_kvread(ctx, "PLAINR.DLL", src, "--variant", "2", "--text", stdout=out),
-            peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=_out(ctx, "text.iconv")),
-            peer_name="iconv", outputs=[(out, size // 2)])
+            peer_name="iconv", outputs=[(out, size // 2 if text else 10)])
     return setup
 
 
@@ -205,14 +192,14 @@ WP6 = ["kvread", "wpf6r.so"]
 WORKLOADS = [
     # The word-processing road: cost linear in the input (1x, 4x, 16x), and
     # a peak memory that stays the same from 1 MB to 300 MB.
-    Workload("PLAINR -> records 1x", "MB", PLAIN, ["iconv"], plain_records(6.25)),
-    Workload("PLAINR -> records 4x", "MB", PLAIN, ["iconv"], plain_records(25)),
-    Workload("PLAINR -> records 16x", "MB", PLAIN, ["iconv"], plain_records(100), max_runs=3),
-    Workload("PLAINR kvread --text", "MB", PLAIN, ["iconv"], plain_text(100), max_runs=3),
-    Workload("PLAINR kvread --text, 1 MB", "MB", PLAIN, ["iconv"], plain_text(1)),
+    Workload("PLAINR -> records 1x", "MB", PLAIN, ["iconv"], plain_text(6.25)),
+    Workload("PLAINR -> records 4x", "MB", PLAIN, ["iconv"], plain_text(25)),
+    Workload("PLAINR -> records 16x", "MB", PLAIN, ["iconv"], plain_text(100), max_runs=3),
+    Workload("PLAINR kvread --text", "MB", PLAIN, ["iconv"], plain_text(100, text=True), max_runs=3),
+    Workload("PLAINR kvread --text, 1 MB", "MB", PLAIN, ["iconv"], plain_text(1, text=True)),
     # 250 MB: this text in short lines makes a record file of about 7.8
     # times its size, and a record file stops short of 2 GiB.
-    Workload("PLAINR kvread --text, 250 MB", "MB", PLAIN, ["iconv"], plain_text(250), max_runs=1),
+    Workload("PLAINR kvread --text, 250 MB", "MB", PLAIN, ["iconv"], plain_text(250, text=True), max_runs=1),
     Workload("WPF6R -> records 1x", "MB", WP6, ["wpd2text"], wp6_records(1.5)),
     Workload("WPF6R -> records 4x", "MB", WP6, ["wpd2text"], wp6_records(6)),
     Workload("WPF6R -> records 16x", "MB", WP6, ["wpd2text"], wp6_records(24), max_runs=3),
