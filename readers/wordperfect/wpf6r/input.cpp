@@ -74,8 +74,10 @@ int32_t wpf6PeekBuffered(const uint8_t** bytes) {
     *bytes = in.styleCodes + in.styleIndex;
     return std::max<int32_t>(in.styleLimit - in.styleIndex, 0);
   }
+  // A seek leaves the index past the fill, to make the next read refill.
+  *bytes = in.buffer;
+  if (in.index < 0 || in.index >= in.fill || in.readPos >= in.fileSize) return 0;
   *bytes = in.buffer + in.index;
-  if (in.index >= in.fill || in.readPos >= in.fileSize) return 0;
   uint32_t n = std::min<uint32_t>(uint32_t(in.fill - in.index), in.fileSize - in.readPos);
   if (in.subDocument) n = in.subCount < in.subLimit ? std::min(n, in.subLimit - in.subCount) : 0;
   return static_cast<int32_t>(n);
