@@ -5,7 +5,11 @@ import random
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import wp6_document  # noqa: E402
 
 MB = 1_000_000
 
@@ -146,6 +150,18 @@ def rtf(cache, size):
                 written += len(block)
             f.write(b"}")
     return _cached(os.path.join(cache, f"document-{size}.rtf"), make)
+
+
+def wp6(cache, size):
+    """A WordPerfect 6 report of about size bytes: paragraphs with bold,
+    italic and underlined words, footnotes, a header and tables."""
+    block = 1000  # paragraphs, about 215 KB
+    repeats = max(1, round(size / 215_000))
+
+    def make(path):
+        with open(path, "wb") as f:
+            f.write(wp6_document.document(block, repeats=repeats))
+    return _cached(os.path.join(cache, f"report-{repeats}.wpd"), make)
 
 
 def csv(cache, rows, columns):

@@ -62,19 +62,40 @@ def _remover(*paths):
     return prepare
 
 
-def plain_text(ctx):
-    size = int(100 * generate.MB * ctx.scale)
-    src = generate.plain_text(ctx.cache, size)
-    out, peer_out = _out(ctx, "text.txt"), _out(ctx, "text.iconv")
-    # kvread converts into a temporary record file, reads it back and, with
-    # --text, prints the document's text: the IBM PC variant translates the
-    # upper characters as iconv does.
-    return Setup(
-        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of PC text",
-        ours=Command([os.path.join(ctx.bin, "kvread"), "PLAINR.DLL", src, "--variant", "2", "--text"],
-                     env=ctx.env(), stdout=out),
-        peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=peer_out),
-        peer_name="iconv", outputs=[(out, size // 2)])
+def _kvread(ctx, module, src, *options, stdout=None):
+    return Command([os.path.join(ctx.bin, "kvread"), module, src] + list(options), env=ctx.env(), stdout=stdout)
+
+
+def plain_text(megabytes, text=False):
+    """PLAINR through QX2RDR into a record file, read back as a writer reads
+    it (kvread --count), or with text the text of the record file (kvread
+    --text), beside iconv on the same text: the IBM PC variant translates
+    the upper characters as iconv does."""
+    def setup(ctx):
+        size = int(megabytes * generate.MB * ctx.scale)
+        src = generate.plain_text(ctx.cache, size)
+        out = _out(ctx, "text.txt" if text else "text.count")
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:g} MB of PC text",
+            ours=_kvread(ctx, "PLAINR.DLL", src, "--variant", "2", "--text" if text else "--count", stdout=out),
+            peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=_out(ctx, "text.iconv")),
+            peer_name="iconv", outputs=[(out, size // 2 if text else 10)])
+    return setup
+
+
+def wp6_records(megabytes, text=False):
+    """WPF6R through QX2RDR, read back (or with text, kvread --text), beside
+    wpd2text on the same generated report."""
+    def setup(ctx):
+        src = generate.wp6(ctx.cache, int(megabytes * generate.MB * ctx.scale))
+        size = os.path.getsize(src)
+        out = _out(ctx, "report.txt" if text else "report.count")
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:.3g} MB of WordPerfect 6",
+            ours=_kvread(ctx, "WPF6R.DLL", src, "--text" if text else "--count", stdout=out),
+            peer=Command(["wpd2text", src], stdout=_out(ctx, "report.wpd2text")),
+            peer_name="wpd2text", outputs=[(out, size // 2 if text else 10)])
+    return setup
 
 
 def wordstar_text(ctx):
@@ -241,9 +262,24 @@ def shell_startup(ctx):
                  ours=Command([os.path.join(ctx.bin, "kvw_startup")], env=env))
 
 
+PLAIN = ["kvread", "plainr.so"]
+WP6 = ["kvread", "wpf6r.so"]
+
 WORKLOADS = [
-    Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text,
-             max_runs=3),
+    # The word-processing road: cost linear in the input (1x, 4x, 16x), and
+    # a peak memory that stays the same from 1 MB to 300 MB.
+    Workload("PLAINR -> records 1x", "MB", PLAIN, ["iconv"], plain_text(6.25)),
+    Workload("PLAINR -> records 4x", "MB", PLAIN, ["iconv"], plain_text(25)),
+    Workload("PLAINR -> records 16x", "MB", PLAIN, ["iconv"], plain_text(100), max_runs=3),
+    Workload("PLAINR kvread --text", "MB", PLAIN, ["iconv"], plain_text(100, text=True), max_runs=3),
+    Workload("PLAINR kvread --text, 1 MB", "MB", PLAIN, ["iconv"], plain_text(1, text=True)),
+    # 250 MB: this text in short lines makes a record file of about 7.8
+    # times its size, and a record file stops short of 2 GiB.
+    Workload("PLAINR kvread --text, 250 MB", "MB", PLAIN, ["iconv"], plain_text(250, text=True), max_runs=1),
+    Workload("WPF6R -> records 1x", "MB", WP6, ["wpd2text"], wp6_records(1.5)),
+    Workload("WPF6R -> records 4x", "MB", WP6, ["wpd2text"], wp6_records(6)),
+    Workload("WPF6R -> records 16x", "MB", WP6, ["wpd2text"], wp6_records(24), max_runs=3),
+    Workload("WPF6R kvread --text", "MB", WP6, ["wpd2text"], wp6_records(24, text=True), max_runs=3),
     Workload("WordStar -> records (WST6R)", "MB", ["kvread", "wst6r.so"], [], wordstar_text, max_runs=3),
     Workload("RTF -> records (RICHR)", "MB", ["kvread", "richr.so"], ["unrtf"], rtf_document, max_runs=3),
     Workload("DCA/RFT -> records (RFTDR)", "MB", ["kvread", "rftdr.so"], [], dca_document, max_runs=3),

@@ -33,6 +33,10 @@ uint16_t chrTranslate(int32_t ch, int setId) {
   return value == 0 ? NO_EQUIVALENT : value;
 }
 
+void chrByteTable(int setId, uint8_t (&table)[CHRSET_TABLE_SIZE]) {
+  for (int c = 0; c < CHRSET_TABLE_SIZE; ++c) table[c] = static_cast<uint8_t>(chrTranslate(int32_t(c), setId));
+}
+
 const uint16_t* chrTable(int setId) {
   const CharSetRow* row = rowOf(setId);
   return row ? row->table->data() : nullptr;

@@ -51,6 +51,10 @@ uint16_t chrTranslate(C ch, int setId) {
   return chrTranslate(static_cast<int32_t>(static_cast<unsigned char>(ch)), setId);
 }
 
+// For text that goes out a byte at a time (EMIT_CHAR keeps the low byte):
+// table[c] is the low byte of chrTranslate(c, setId), for every byte c.
+void chrByteTable(int setId, uint8_t (&table)[CHRSET_TABLE_SIZE]);
+
 // The 256 entries of a set's table, or null for a set without one (0, 709,
 // and ids not listed). Sets 8, 9, 4001 and 4002 share the table of 1, 2, 6
 // and 5.

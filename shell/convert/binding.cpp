@@ -4,6 +4,7 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dosfile.h"
+#include "shell/convert/cnv_codes.h"
 #include "shell/core/cnv_log.h"
 #include "shell/core/log.h"
 #include "shell/core/shell_state.h"
@@ -63,6 +64,8 @@ void cnvReportError(int16_t code, [[maybe_unused]] const char* input, const char
   std::string drive = cnvDriveOf(output);
   if (code == ERR_DISK_FULL) {
     cnvLogDiskFull(output);
+  } else if (code == ERR_DOCUMENT_TOO_LARGE) {
+    logLine(log, cnvResultText(code).c_str());
   } else if (code == ERR_WRITE_PROTECTED || code == ERR_PERMISSION) {
     cnvLogWriteProtected(drive);
   } else if (code == CNV_ERR_DLL_MISSING || code == CNV_ERR_ENTRY_MISSING) {

@@ -148,6 +148,7 @@ TEST_F(BindingTest, ReportLinesForMissingLibrariesAndFullDisks) {
       {-1002, "QX2RDR", "The Reader for PICT is missing or damaged"},
       {-1003, "QX2WTR", "The Writer for WordPerfect Graphics is missing or damaged"},
       {-1002, "QXVG", "The PICT to WordPerfect Graphics translator is missing or damaged"},
+      {-1008, "QX2RDR", "the document is too large: its intermediate file would pass 2 GB"},
       {-1002, "rdrMain", nullptr},
       {-208, "QX2RDR", nullptr},
   };

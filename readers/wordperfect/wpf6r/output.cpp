@@ -267,6 +267,20 @@ void wpf6PutChar(int16_t c) {
   recEmitChar(c);
 }
 
+bool wpf6TextGoesStraightOut() {
+  return wpf6.paraOpen && !wpf6.readingStyleCodes && !wpf6.suppressed && wpf6.dateSuppress <= 0 &&
+         !(wpf6.pageChanged && wpf6.subDepth == 0) &&
+         !(wpf6.paraChanged && !wpf6.paraStyleApplied && !wpf6.table.tableOpen) && !wpf6.charChanged &&
+         !wpf6.indentPending;
+}
+
+// A character other than the tab moves the position estimate nowhere.
+void wpf6PutText(const uint8_t* chars, int32_t count) {
+  if (count <= 0) return;
+  wpf6.lastPut = chars[count - 1];
+  recEmitText(chars, count);
+}
+
 void wpf6AddCharStyle(int16_t id) { wpf6ListAppend(&wpf6.charStyles, &id, sizeof id); }
 
 void wpf6DropCharStyle(int16_t id) {
