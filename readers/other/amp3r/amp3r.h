@@ -30,15 +30,17 @@ inline constexpr int AMP3_CELL_NUMBERS = 9;
 // Notes, headers, frames and tables hold texts, which may hold more of them;
 // a frame whose text anchors the frame itself would nest without end.
 inline constexpr int AMP3_MAX_NESTING = 8;
-// Positions in the file send readers back over what was read (tags and
-// layouts at every use, frames at every anchor, the sections of a table),
-// and a table's empty cells cost nothing in the file: a small hostile file
-// could make the work grow with the square of its size or more. A document
-// may read this many bytes for each of its own (and its style sheet's), with
-// an allowance for a small one, and an emitted table cell counts as read.
-inline constexpr int64_t AMP3_WORK_PER_BYTE = 1024;
+// Positions in the file send readers back over what was read (frames at
+// every anchor, header texts at every layout, the sections of a table), and
+// a table's empty cells cost nothing in the file: a small hostile file could
+// make the work grow with the square of its size or more. A document may
+// read this many bytes for each of its own (and its style sheet's), with an
+// allowance for a small one, and an emitted table cell counts as a kilobyte
+// read. Tags and layouts are read once each, so real documents read their
+// bytes a few times at most.
+inline constexpr int64_t AMP3_WORK_PER_BYTE = 64;
 inline constexpr int64_t AMP3_WORK_BASE = 4 << 20;
-inline constexpr int64_t AMP3_CELL_WORK = 64;
+inline constexpr int64_t AMP3_CELL_WORK = 1024;
 
 inline constexpr int AMP3_LF = '\n';
 inline constexpr int AMP3_CR = '\r';
@@ -304,6 +306,7 @@ struct AmiNameEntry {
   char name[AMP3_NAME_SIZE];
   int32_t position;  // of the defining section
   SizedHandle file;  // the document or the style sheet
+  SizedHandle read;  // the tag or layout as read from there; 0 until it is
 };
 
 // The indents of the paragraph being built: base, first line and other
@@ -347,7 +350,10 @@ struct AmiReaderState {
 
   AmiTextReader body;
   AmiTextReader sheetReader;
-  AmiTextReader documentReader;  // header pass, and every tag, layout and frame load
+  AmiTextReader documentReader;  // the header pass
+  // Tags, layouts and frames are loaded with a reader of their own: a tag of
+  // the style sheet is loaded while the header pass stands in the document.
+  AmiTextReader loadReader;
 
   AmiTagRecord tag;      // current
   AmiFrameRecord frame;  // current
@@ -459,6 +465,14 @@ void amp3ApplyStyle();
 // The current CharProps and ParaProps (with tabs) from "Body Text".
 void amp3ResetToBodyText();
 int16_t amp3FindName(const AmiNameEntry* table, int16_t count, const char* name);
+// Points the entry at a defining section, forgetting what was read before.
+void amp3SetNameEntry(AmiNameEntry* entry, const char* name, int32_t position, SizedHandle file);
+// What was read of the entry's definition into record (size bytes): false
+// when nothing is kept yet. amp3KeepRead keeps it; without memory it keeps
+// nothing, and the definition is read again when it is next used.
+bool amp3TakeRead(const AmiNameEntry& entry, void* record, size_t size);
+void amp3KeepRead(AmiNameEntry* entry, const void* record, size_t size);
+void amp3FreeReads(AmiNameEntry* table, int16_t count);
 
 // --- output.cpp
 void amp3EmitChar(int16_t character);

@@ -139,11 +139,6 @@ void addTab(ParaProps* para, int16_t position, int16_t kind, int8_t alignChar, i
 
 }  // namespace
 
-int16_t amp3FindName(const AmiNameEntry* table, int16_t count, const char* name) {
-  for (int16_t i = 0; i < count; ++i)
-    if (std::strcmp(table[i].name, name) == 0) return i;
-  return -1;
-}
 
 void amp3LoadTag(const char* name) {
   AmiTagRecord& tag = amp3->tag;
@@ -154,11 +149,13 @@ void amp3LoadTag(const char* name) {
     if (std::strcmp(tag.name, AMI_BODY_TEXT) != 0) tag = amp3->defaultTag;
     return;
   }
+  AmiNameEntry& entry = amp3->tags[i];
+  if (amp3TakeRead(entry, &tag, sizeof tag)) return;
   std::memset(&tag, 0, sizeof tag);
   tag.styleId = i;
-  const AmiNameEntry& entry = amp3->tags[i];
-  amp3ReaderPosition(amp3->documentReader, entry.position, entry.file);
-  readTag(amp3->documentReader, &tag);
+  amp3ReaderPosition(amp3->loadReader, entry.position, entry.file);
+  readTag(amp3->loadReader, &tag);
+  amp3KeepRead(&entry, &tag, sizeof tag);
 }
 
 int16_t amp3FindFont(const char* name) {

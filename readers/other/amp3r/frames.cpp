@@ -82,7 +82,7 @@ void amp3ReadFrameRecord(AmiFrameRecord* record, AmiTextReader& r) {
 }
 
 void amp3LoadFrame(int16_t index) {
-  AmiTextReader& r = amp3->documentReader;
+  AmiTextReader& r = amp3->loadReader;
   amp3ReaderPosition(r, amp3->frames[index].position, amp3->document);
   amp3RequireSection(AMI_SECTION_FRM, r);
   amp3ReadFrameRecord(&amp3->frame, r);

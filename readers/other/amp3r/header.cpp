@@ -41,10 +41,7 @@ void readTagSection(AmiTextReader& reader, int32_t at) {
   }
   // A tag that the style sheet and the document both define is read from
   // the document's definition, which comes later.
-  AmiNameEntry& entry = amp3->tags[i];
-  std::strcpy(entry.name, name);
-  entry.position = at;
-  entry.file = reader.file;
+  amp3SetNameEntry(&amp3->tags[i], name, at, reader.file);
   amp3LoadTag(name);
   amp3FontId(amp3->tag.font);
   amp3EmitStyle();
@@ -72,10 +69,7 @@ void readLayoutSection(AmiTextReader& reader, int32_t at) {
     if (amp3->layoutCount >= AMP3_MAX_LAYOUTS) return;
     i = amp3->layoutCount++;
   }
-  AmiNameEntry& entry = amp3->layouts[i];
-  std::strcpy(entry.name, name);
-  entry.position = at;
-  entry.file = reader.file;
+  amp3SetNameEntry(&amp3->layouts[i], name, at, reader.file);
 }
 
 // The style sheet is looked for beside the document, whatever directory

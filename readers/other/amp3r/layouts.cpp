@@ -28,9 +28,10 @@ void readLayoutFrame(AmiFrameRecord* frame, AmiTextReader& r) {
   amp3ReadFrameRecord(frame, r);
 }
 
-void readLayout(const AmiNameEntry& entry) {
+void readLayout(AmiNameEntry& entry) {
   AmiLayoutBlock& layout = amp3->layout;
-  AmiTextReader& r = amp3->documentReader;
+  if (amp3TakeRead(entry, &layout, sizeof layout)) return;
+  AmiTextReader& r = amp3->loadReader;
   std::memset(&layout, 0, sizeof layout);
   amp3ReaderPosition(r, entry.position, entry.file);
   amp3RequireSection(AMI_SECTION_LAY, r);
@@ -41,6 +42,7 @@ void readLayout(const AmiNameEntry& entry) {
     else if (s == AMI_SECTION_LFT) amp3ReadPageRecord(&layout.leftPage, r);
     else if (AmiFrameRecord* frame = layoutFrame(layout, s)) readLayoutFrame(frame, r);
   }
+  amp3KeepRead(&entry, &layout, sizeof layout);
 }
 
 // One header or footer of a new layout: its text from the frame, or an

@@ -57,6 +57,8 @@ void amp3SetDefaults() {
 
 void freeState() {
   if (amp3 == nullptr) return;
+  amp3FreeReads(amp3->tags, amp3->tagCount);
+  amp3FreeReads(amp3->layouts, amp3->layoutCount);
   if (amp3->styleSheet != 0) {
     if (amp3->styleSheetOpen) fileClose(amp3->styleSheet);
     memFree(amp3->styleSheet);

@@ -49,7 +49,10 @@ void amp3ReaderFill(AmiTextReader& reader) {
   }
 }
 
-int32_t amp3ReaderOffset(const AmiTextReader& reader) { return reader.bufferPosition + reader.index; }
+// Characters put back are the ones last read, so they count as unread.
+int32_t amp3ReaderOffset(const AmiTextReader& reader) {
+  return reader.bufferPosition + reader.index - reader.pushed;
+}
 
 int16_t amp3RawChar(AmiTextReader& reader) {
   if (reader.pushed > 0) return reader.stack[--reader.pushed];

@@ -118,15 +118,15 @@ void passText(AmiTextReader& r) {
 // Puts the reader just past the head of the table's section; false when
 // the frame (or the header) ends first.
 bool findSection(const Table& t, int16_t code, AmiTextReader* reader) {
-  AmiTextReader& doc = amp3->documentReader;
-  amp3ReaderPosition(doc, t.frame.tablePosition, t.frame.file);
-  amp3RequireSection(AMI_SECTION_TBL, doc);
+  AmiTextReader& scan = amp3->loadReader;
+  amp3ReaderPosition(scan, t.frame.tablePosition, t.frame.file);
+  amp3RequireSection(AMI_SECTION_TBL, scan);
   for (;;) {
-    int16_t s = amp3ScanSection(doc);
+    int16_t s = amp3ScanSection(scan);
     if (s == code) break;
     if (s == AMI_SECTION_EDOC || s == AMI_SECTION_FRM) return false;
   }
-  *reader = doc;
+  *reader = scan;
   return true;
 }
 
