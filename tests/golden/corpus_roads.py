@@ -60,6 +60,9 @@ def roads():
     for f in files("wordstar"):
         yield "kvread wst6r", f, run(["kvread", "wst6r.so", src(f)])
         yield "kvread wst6r --text", f, run(["kvread", "wst6r.so", src(f), "--text"])
+    for f in files("amipro"):
+        yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
+        yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     for f in files("dbf"):

@@ -383,6 +383,7 @@ struct AmiReaderState {
 
   int16_t nesting;   // nested texts open
   int64_t workLeft;  // bytes the readers may still read
+  uint8_t ansi[256];  // each character as it goes out
 };
 
 #pragma pack(pop)
@@ -475,6 +476,8 @@ void amp3KeepRead(AmiNameEntry* entry, const void* record, size_t size);
 void amp3FreeReads(AmiNameEntry* table, int16_t count);
 
 // --- output.cpp
+// The table amp3EmitChar translates by, made once a conversion.
+void amp3MakeCharTable();
 void amp3EmitChar(int16_t character);
 void amp3BeginParagraph();
 void amp3EndParagraph();

@@ -92,6 +92,7 @@ int16_t amp3Open(SizedHandle file, [[maybe_unused]] void* pointer, int16_t topLe
   amp3->document = file;
   amp3->progressEnd = fileSize(file);
   amp3->workLeft = AMP3_WORK_BASE + AMP3_WORK_PER_BYTE * std::max<int32_t>(amp3->progressEnd, 0);
+  amp3MakeCharTable();
 
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
   amp3FontId("Times New Roman");

@@ -19,10 +19,14 @@ constexpr uint32_t AMI_ATTRIBUTE_ORDER[] = {ATTR_ITALIC,     ATTR_BOLD, ATTR_STR
 
 }  // namespace
 
+void amp3MakeCharTable() {
+  // Body text is Windows ANSI already; only a NUL changes.
+  for (int c = 0; c < 256; ++c) amp3->ansi[c] = static_cast<uint8_t>(chrTranslate(c, CHRSET_ANSI));
+}
+
 void amp3EmitChar(int16_t character) {
   amp3BeginParagraph();
-  // Body text is Windows ANSI already; only a NUL changes.
-  recEmitChar(static_cast<int16_t>(chrTranslate(static_cast<int32_t>(character & 0xFF), CHRSET_ANSI)));
+  recEmitChar(amp3->ansi[character & 0xFF]);
 }
 
 void amp3BeginParagraph() {
