@@ -2,7 +2,6 @@
 // reads the header (styles, fonts, the first page layout with its headers
 // and footers); the first convert-next emits the body, then every frame that
 // no anchor placed in it, and ends the document group.
-#include <algorithm>
 #include <cstring>
 
 #include "framework/common/fileobj.h"
@@ -90,8 +89,9 @@ int16_t amp3Open(SizedHandle file, [[maybe_unused]] void* pointer, int16_t topLe
   amp3 = memNewRecord<AmiReaderState>();
   if (amp3 == nullptr) rdrThrow(ERR_NO_MEMORY);
   amp3->document = file;
-  amp3->progressEnd = fileSize(file);
-  amp3->workLeft = AMP3_WORK_BASE + AMP3_WORK_PER_BYTE * std::max<int32_t>(amp3->progressEnd, 0);
+  int32_t size = fileSize(file);
+  amp3->progressEnd = size;
+  amp3->workLeft = AMP3_WORK_BASE + AMP3_WORK_PER_BYTE * (size > 0 ? size : 0);
   amp3MakeCharTable();
 
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
@@ -126,6 +126,6 @@ void amp3Progress(const AmiTextReader& reader) {
   int32_t end = amp3->progressEnd;
   int32_t position = amp3ReaderOffset(reader);
   int16_t percent = 100;
-  if (end > 0 && position < end) percent = static_cast<int16_t>(std::max<int32_t>(position, 0) * 100.0 / end);
+  if (end > 0 && position < end) percent = static_cast<int16_t>((position > 0 ? position : 0) * 100.0 / end);
   rdrReportProgress(percent);
 }
