@@ -13,15 +13,6 @@
 
 namespace {
 
-constexpr int32_t TEXT = 0x200, TABLE = 0x4, ANCHORED = 0x80000, PICTURE = 0x20000000, BORDERS = 0x10000;
-
-SamFrame text(const std::string& t, int32_t flags) {
-  SamFrame f;
-  f.flags = flags;
-  f.text = t;
-  return f;
-}
-
 std::vector<std::pair<std::string, Bytes>> documents() {
   std::vector<std::pair<std::string, Bytes>> out;
   {
@@ -62,13 +53,13 @@ std::vector<std::pair<std::string, Bytes>> documents() {
     SamLayout& l = f.layouts[0];
     l.flags = 0x800 | 0x1000;
     l.left = SamPage{};
-    l.headerRight = text("Odd <:P11,1,>", TEXT);
-    l.headerLeft = text("Even", TEXT);
-    l.footerRight = text("", TEXT);
+    l.headerRight = samTextFrame("Odd <:P11,1,>", SAM_TEXT);
+    l.headerLeft = samTextFrame("Even", SAM_TEXT);
+    l.footerRight = samTextFrame("", SAM_TEXT);
     SamLayout two;
     two.name = "Two";
     two.right->columns = {{1440, 5760, {{1, 720}}}, {6480, 10800, {}}};
-    two.headerRight = text("Wide", TEXT);
+    two.headerRight = samTextFrame("Wide", SAM_TEXT);
     two.headerRight->lyfrm = false;
     f.layouts.push_back(two);
     f.body = "one<:p</@>Two>\r\n\r\ntwo<:c>half<:p</@>Standard>\r\n\r\nthree\r\n\r\n";
@@ -76,64 +67,44 @@ std::vector<std::pair<std::string, Bytes>> documents() {
   }
   {
     SamFile f;
-    SamFrame bordered = text("Boxed\r\n\r\nsecond <:A1> inner", TEXT | ANCHORED | BORDERS);
+    SamFrame bordered = samTextFrame("Boxed\r\n\r\nsecond <:A1> inner", SAM_TEXT | SAM_ANCHORED | SAM_BORDERS);
     bordered.sides = 1;
     bordered.lineStyle = 3;
     bordered.borderFlags = {1, 1, 0, 1};
     bordered.inner.columns = {{1440, 3000, {}}, {3500, 5000, {}}};
-    f.frames = {bordered, text("nested", TEXT | ANCHORED), text("free", TEXT)};
+    f.frames = {bordered, samTextFrame("nested", SAM_TEXT | SAM_ANCHORED), samTextFrame("free", SAM_TEXT)};
     f.body = "a<:A0>b\r\n\r\n";
     out.emplace_back("frames.sam", f.build());
   }
   {
     SamFile f;
-    SamFrame table;
-    table.flags = TABLE | ANCHORED;
-    table.table.header = {2, 3, 300, 100, 2000, 100, 0, 0, 0};
-    table.table.rows = {{0, 500, 80, 0, 0, 0, 0}};
-    table.table.widths = {{0, 1000, 0, 0, 0}};
-    SamCell a, merged, nested, picture;
-    a.flags = 0x80;
-    a.numbers[4] = 1;
-    a.text = "A <+!>b<-!>\r\n\r\n";
+    SamCell merged;
     merged.column = 1;
     merged.flags = 0x80;
     merged.numbers[1] = 1;
-    nested.row = 1;
-    nested.numbers[4] = 1;
+    SamCell nested = samTextCell(1, 0, "<:t1>\r\n\r\n");
     nested.numbers[3] = 0x1234;
-    nested.text = "<:t1>\r\n\r\n";
+    SamCell picture;
     picture.row = 1;
     picture.column = 2;
     picture.numbers[7] = 1;
     picture.numbers[8] = 2;
-    table.table.cells = {a, merged, nested, picture};
-    SamFrame inner;
-    inner.flags = TABLE | ANCHORED;
+    SamFrame table = samTableFrame(2, 3, {samTextCell(0, 0, "A <+!>b<-!>\r\n\r\n", 0x80), merged, nested, picture});
+    table.table.header = {2, 3, 300, 100, 2000, 100, 0, 0, 0};
+    table.table.rows = {{0, 500, 80, 0, 0, 0, 0}};
+    table.table.widths = {{0, 1000, 0, 0, 0}};
+    SamFrame inner = samTableFrame(1, 1, {samTextCell(0, 0, "inner\r\n\r\n>\r\nsecond text", 0x40)});
     inner.table.header = {1, 1, 300, 100, 2000, 0, 1, 0, 0};
-    SamCell in;
-    in.numbers[4] = 1;
-    in.flags = 0x40;
-    in.text = "inner\r\n\r\n>\r\nsecond text";
-    inner.table.cells = {in};
-    SamFrame pic;
-    pic.flags = PICTURE | 0x20;
-    pic.id = 8;
-    f.frames = {table, inner, pic};
+    f.frames = {table, inner, samPictureFrame(8, SAM_PICTURE | SAM_KEPT_OFF_PAGE)};
     f.pictures = {{8, ".wmf", Bytes(64, 0x42), -1, -1}};
     f.body = "Before<:t0>\r\n\r\nAfter\r\n\r\n";
     out.emplace_back("tables.sam", f.build());
   }
   {
     SamFile f;
-    SamFrame anchored;
-    anchored.flags = PICTURE | ANCHORED | BORDERS;
-    anchored.id = 3;
+    SamFrame anchored = samPictureFrame(3, SAM_PICTURE | SAM_ANCHORED | SAM_BORDERS);
     anchored.sides = 0x8 | 0x10;
-    SamFrame free;
-    free.flags = PICTURE;
-    free.id = 4;
-    f.frames = {anchored, free};
+    f.frames = {anchored, samPictureFrame(4)};
     Bytes placeable(600, 0x11);
     placeable[0] = 0xD7;
     placeable[1] = 0xCD;

@@ -446,6 +446,12 @@ void amp3RequireSection(int16_t code, AmiTextReader& reader);
 int16_t amp3SectionCode(const char* name);
 // Skips markup after its "<" up to the ">" that closes it.
 void amp3SkipMarkup(AmiTextReader& reader);
+// Reads through the first stop character outside markup, passing markup
+// whole ("<<" is a plain "<").
+void amp3SkipTo(AmiTextReader& reader, int16_t stop);
+// count tab entries of two lines each (flags, position): the first 22 are
+// kept in the column, whose tab count is cut to them.
+void amp3ReadTabLines(AmiTextReader& reader, int16_t count, AmiColumnEntry* column);
 // The next character that is not a blank, tab or line end, left unread;
 // AMP3_END at the end of the file.
 int16_t amp3PeekPastSpace(AmiTextReader& reader);

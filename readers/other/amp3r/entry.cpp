@@ -14,23 +14,6 @@ constexpr char AMI_HEAD_CRCRLF[] = "[ver]\r\r\n\t4\r\r\n[sty]";
 constexpr char AMI_HEAD_CRLF[] = "[ver]\r\n\t4\r\n[sty]";
 constexpr int AMI_HEAD_READ = sizeof AMI_HEAD_CRCRLF - 1;  // 18 bytes
 
-bool isClosed(SizedHandle file) {
-  MemLock lock(file);
-  const FileObject* fo = lock.as<FileObject>();
-  return fo == nullptr || fo->dosHandle == -1;
-}
-
-// The file opened for the test, closed again on every way out; an open
-// one is put back at its start.
-struct IdentifyFile {
-  SizedHandle file;
-  bool opened;
-  ~IdentifyFile() {
-    if (opened) fileClose(file);
-    else fileSeek(file, 0, FILE_SEEK_START);
-  }
-};
-
 }  // namespace
 
 const RdrHandlers rdrHandlers = {
@@ -42,15 +25,10 @@ const RdrHandlers rdrHandlers = {
 };
 
 int16_t amp3Identify(SizedHandle file) {
-  bool opened = isClosed(file);
-  if (opened) {
-    if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);
-  } else if (ResultCode r = fileSeek(file, 0, FILE_SEEK_START)) {
-    rdrThrow(r);
-  }
-  IdentifyFile guard{file, opened};
   char head[AMI_HEAD_READ];
-  if (fileRead(file, head, AMI_HEAD_READ) != AMI_HEAD_READ) return 0;
+  int16_t got = fileReadHead(file, head, AMI_HEAD_READ);
+  if (got < 0) rdrThrow(got);
+  if (got != AMI_HEAD_READ) return 0;
   if (std::memcmp(head, AMI_HEAD_CRCRLF, AMI_HEAD_READ) == 0) return 2;
   if (std::memcmp(head, AMI_HEAD_CRLF, sizeof AMI_HEAD_CRLF - 1) == 0) return 2;
   return 0;

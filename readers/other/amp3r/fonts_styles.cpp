@@ -98,13 +98,7 @@ void readTag(AmiTextReader& r, AmiTagRecord* tag) {
   }
   if (c != ' ') amp3PushBack(r, c);
   amp3ReadTokenLine(r, tag->nextStyle, AMP3_NAME_SIZE);
-  int16_t tabs = amp3ReadNumberLine(r);
-  for (int16_t i = 0; i < tabs; ++i) {
-    int32_t flags = amp3ReadLongLine(r);
-    int16_t position = amp3ReadNumberLine(r);
-    if (i < AMP3_MAX_TABS) tag->ruler.tabs[i] = {flags, position};
-  }
-  tag->ruler.tabCount = tabs < 0 ? 0 : tabs > AMP3_MAX_TABS ? AMP3_MAX_TABS : tabs;
+  amp3ReadTabLines(r, amp3ReadNumberLine(r), &tag->ruler);
   tag->rightIndent = amp3ReadNumberLine(r);
 }
 

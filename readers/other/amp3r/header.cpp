@@ -31,17 +31,25 @@ int32_t sectionPosition(const AmiTextReader& reader) {
   return at < 0 ? 0 : at;
 }
 
-void readTagSection(AmiTextReader& reader, int32_t at) {
-  char name[AMP3_NAME_SIZE];
-  amp3ReadToken(reader, name, sizeof name);
-  int16_t i = amp3FindName(amp3->tags, amp3->tagCount, name);
+// The section's name, then its entry in the table: the one of that name,
+// else a new one; null when the table is full.
+AmiNameEntry* namedEntry(AmiTextReader& reader, int32_t at, AmiNameEntry* table, int16_t* count, int16_t max,
+                         char* name) {
+  amp3ReadToken(reader, name, AMP3_NAME_SIZE);
+  int16_t i = amp3FindName(table, *count, name);
   if (i < 0) {
-    if (amp3->tagCount >= AMP3_MAX_TAGS) return;
-    i = amp3->tagCount++;
+    if (*count >= max) return nullptr;
+    i = (*count)++;
   }
+  amp3SetNameEntry(&table[i], name, at, reader.file);
+  return &table[i];
+}
+
+void readTagSection(AmiTextReader& reader, int32_t at) {
   // A tag that the style sheet and the document both define is read from
   // the document's definition, which comes later.
-  amp3SetNameEntry(&amp3->tags[i], name, at, reader.file);
+  char name[AMP3_NAME_SIZE];
+  if (!namedEntry(reader, at, amp3->tags, &amp3->tagCount, AMP3_MAX_TAGS, name)) return;
   amp3LoadTag(name);
   amp3FontId(amp3->tag.font);
   amp3EmitStyle();
@@ -63,13 +71,7 @@ void readFrameSection(AmiTextReader& reader, int32_t at) {
 
 void readLayoutSection(AmiTextReader& reader, int32_t at) {
   char name[AMP3_NAME_SIZE];
-  amp3ReadToken(reader, name, sizeof name);
-  int16_t i = amp3FindName(amp3->layouts, amp3->layoutCount, name);
-  if (i < 0) {
-    if (amp3->layoutCount >= AMP3_MAX_LAYOUTS) return;
-    i = amp3->layoutCount++;
-  }
-  amp3SetNameEntry(&amp3->layouts[i], name, at, reader.file);
+  namedEntry(reader, at, amp3->layouts, &amp3->layoutCount, AMP3_MAX_LAYOUTS, name);
 }
 
 // The style sheet is looked for beside the document, whatever directory

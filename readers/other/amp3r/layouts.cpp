@@ -127,13 +127,7 @@ void amp3ReadPageRecord(AmiPageRecord* record, AmiTextReader& r) {
     AmiColumnEntry column = {};
     column.left = amp3ReadNumberLine(r);
     column.right = amp3ReadNumberLine(r);
-    int16_t tabs = amp3ReadNumberLine(r);
-    for (int16_t t = 0; t < tabs; ++t) {
-      int32_t flags = amp3ReadLongLine(r);
-      int16_t position = amp3ReadNumberLine(r);
-      if (t < AMP3_MAX_TABS) column.tabs[t] = {flags, position};
-    }
-    column.tabCount = tabs < 0 ? 0 : tabs > AMP3_MAX_TABS ? AMP3_MAX_TABS : tabs;
+    amp3ReadTabLines(r, amp3ReadNumberLine(r), &column);
     if (i < AMP3_MAX_COLUMNS) record->columns.entries[i] = column;
   }
   record->columns.count = columns < 0 ? 0 : columns > AMP3_MAX_COLUMNS ? AMP3_MAX_COLUMNS : columns;

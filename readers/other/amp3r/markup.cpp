@@ -47,6 +47,16 @@ void skipAfter(AmiTextReader& r, int16_t x) {
   amp3SkipMarkup(r);
 }
 
+// "<*x>", "</x>" and "<\\x>" stand for x - 32, x + 64 and x + 128.
+bool isShift(int16_t c) { return c == '*' || c == '/' || c == '\\'; }
+
+// The character of such an escape, its kind c read: the rest is skipped.
+int16_t shiftedChar(AmiTextReader& r, int16_t c) {
+  int16_t x = amp3NextChar(r);
+  skipAfter(r, x);
+  return static_cast<int16_t>(c == '*' ? x - 32 : c == '/' ? x + 64 : x + 128);
+}
+
 // A character of the markup, or 0 at its ">", which stays unread.
 int16_t markupChar(AmiTextReader& r) {
   int16_t c = amp3NextChar(r);
@@ -376,18 +386,10 @@ int16_t amp3Markup(AmiTextReader& r) {
       skipAfter(r, x);
       return 0;
     }
-    case '/': {
-      int16_t x = amp3NextChar(r);
-      amp3EmitChar(static_cast<int16_t>(x + 64));
-      skipAfter(r, x);
+    case '/':
+    case '\\':
+      amp3EmitChar(shiftedChar(r, c));
       return 0;
-    }
-    case '\\': {
-      int16_t x = amp3NextChar(r);
-      amp3EmitChar(static_cast<int16_t>(x + 128));
-      skipAfter(r, x);
-      return 0;
-    }
     case '[':
       amp3EmitChar('[');
       amp3SkipMarkup(r);
@@ -419,39 +421,15 @@ int16_t amp3Markup(AmiTextReader& r) {
 
 int16_t amp3EscapeValue(AmiTextReader& r) {
   int16_t c = amp3NextChar(r);
-  int16_t value = 0;
-  if (c == '*' || c == '/' || c == '\\') {
-    int16_t x = amp3NextChar(r);
-    value = static_cast<int16_t>(c == '*' ? x - 32 : c == '/' ? x + 64 : x + 128);
-    skipAfter(r, x);
-  } else {
-    skipAfter(r, c);
-  }
-  return value;
+  if (isShift(c)) return shiftedChar(r, c);
+  skipAfter(r, c);
+  return 0;
 }
 
 int16_t amp3StyleNameChar(AmiTextReader& r) {
   int16_t c = amp3NextChar(r);
   if (c == '<') return '<';
-  int16_t value = 0;
-  switch (c) {
-    case '*':
-    case '/':
-    case '\\': {
-      int16_t x = amp3NextChar(r);
-      value = static_cast<int16_t>(c == '*' ? x - 32 : c == '/' ? x + 64 : x + 128);
-      skipAfter(r, x);
-      return value;
-    }
-    case ';':
-      value = '>';
-      break;
-    case '[':
-      value = '[';
-      break;
-    default:
-      break;
-  }
+  if (isShift(c)) return shiftedChar(r, c);
   skipAfter(r, c);
-  return value;
+  return c == ';' ? '>' : c == '[' ? '[' : 0;
 }

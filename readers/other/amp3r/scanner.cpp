@@ -184,17 +184,30 @@ void amp3SkipMarkup(AmiTextReader& reader) {
   }
 }
 
-int16_t amp3ScanSection(AmiTextReader& reader) {
-  // Brackets inside markup are no section; "<<" is a plain "<".
+void amp3SkipTo(AmiTextReader& reader, int16_t stop) {
   for (;;) {
     int16_t c = amp3NextChar(reader);
-    if (c == '[') break;
+    if (c == stop) return;
     if (c != '<') continue;
     int16_t next = amp3NextChar(reader);
     if (next == '<') continue;
     amp3PushBack(reader, next);
     amp3SkipMarkup(reader);
   }
+}
+
+void amp3ReadTabLines(AmiTextReader& reader, int16_t count, AmiColumnEntry* column) {
+  for (int16_t i = 0; i < count; ++i) {
+    int32_t flags = amp3ReadLongLine(reader);
+    int16_t position = amp3ReadNumberLine(reader);
+    if (i < AMP3_MAX_TABS) column->tabs[i] = {flags, position};
+  }
+  column->tabCount = count < 0 ? 0 : count > AMP3_MAX_TABS ? AMP3_MAX_TABS : count;
+}
+
+int16_t amp3ScanSection(AmiTextReader& reader) {
+  // Brackets inside markup are no section.
+  amp3SkipTo(reader, '[');
   char name[AMP3_SECTION_NAME_SIZE];
   int length = 0;
   for (int16_t c = amp3NextChar(reader); c != ']'; c = amp3NextChar(reader))

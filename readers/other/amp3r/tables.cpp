@@ -74,22 +74,24 @@ bool atEntry(AmiTextReader& r) {
   return c != AMP3_END && c != '[';
 }
 
+// The next entry's line of count numbers; false after the last entry.
+bool nextEntry(AmiTextReader& r, int16_t* numbers, int count) {
+  if (!atEntry(r)) return false;
+  for (int i = 0; i < count; ++i) numbers[i] = amp3ReadShort(r);
+  amp3SkipLine(r);
+  return true;
+}
+
 void nextRow(Table& t) {
-  t.row.present = atEntry(t.rows);
-  if (!t.row.present) return;
   int16_t n[AMI_ROW_NUMBERS];
-  for (int16_t& v : n) v = amp3ReadShort(t.rows);
-  amp3SkipLine(t.rows);
-  t.row = {n[0], n[1], n[2], true};
+  t.row.present = nextEntry(t.rows, n, AMI_ROW_NUMBERS);
+  if (t.row.present) t.row = {n[0], n[1], n[2], true};
 }
 
 void nextWidth(Table& t) {
-  t.width.present = atEntry(t.widths);
-  if (!t.width.present) return;
   int16_t n[AMI_WIDTH_NUMBERS];
-  for (int16_t& v : n) v = amp3ReadShort(t.widths);
-  amp3SkipLine(t.widths);
-  t.width = {n[0], n[1], true};
+  t.width.present = nextEntry(t.widths, n, AMI_WIDTH_NUMBERS);
+  if (t.width.present) t.width = {n[0], n[1], true};
 }
 
 void readCell(AmiTextReader& r, CellEntry* cell) {
@@ -103,15 +105,7 @@ void readCell(AmiTextReader& r, CellEntry* cell) {
 
 // A cell's text, through the ">" that ends it, and the rest of that line.
 void passText(AmiTextReader& r) {
-  for (;;) {
-    int16_t c = amp3NextChar(r);
-    if (c == '>') break;
-    if (c != '<') continue;
-    int16_t next = amp3NextChar(r);
-    if (next == '<') continue;
-    amp3PushBack(r, next);
-    amp3SkipMarkup(r);
-  }
+  amp3SkipTo(r, '>');
   amp3SkipLine(r);
 }
 

@@ -7,26 +7,6 @@ namespace {
 
 class FramesTest : public SamTest {};
 
-constexpr int32_t TEXT = 0x200, ANCHORED = 0x80000, PICTURE = 0x20000000, BORDERS = 0x10000;
-
-SamFrame textFrame(const std::string& text, int32_t flags = TEXT) {
-  SamFrame f;
-  f.flags = flags;
-  f.text = text;
-  return f;
-}
-
-SamFrame pictureFrame(int16_t id, int32_t flags = PICTURE) {
-  SamFrame f;
-  f.flags = flags;
-  f.id = id;
-  f.left = 100;
-  f.top = 200;
-  f.right = 3000;
-  f.bottom = 4000;
-  return f;
-}
-
 Bytes pattern(size_t n, uint8_t first = 0x01, uint8_t second = 0x02) {
   Bytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
@@ -46,7 +26,7 @@ Bytes pictureBytes(const SamConversion& c) {
 
 TEST_F(FramesTest, AnAnchoredTextFrameEndsTheParagraphAndTheTextGoesOn) {
   SamFile f;
-  f.frames = {textFrame("Inside\r\n\r\nSecond", TEXT | ANCHORED)};
+  f.frames = {samTextFrame("Inside\r\n\r\nSecond", SAM_TEXT | SAM_ANCHORED)};
   f.body = "Before<:A0>after\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
@@ -55,7 +35,7 @@ TEST_F(FramesTest, AnAnchoredTextFrameEndsTheParagraphAndTheTextGoesOn) {
 
 TEST_F(FramesTest, FreeFramesFollowTheBody) {
   SamFile f;
-  f.frames = {textFrame("Free one"), textFrame("Anchored", TEXT | ANCHORED), textFrame("Free two")};
+  f.frames = {samTextFrame("Free one"), samTextFrame("Anchored", SAM_TEXT | SAM_ANCHORED), samTextFrame("Free two")};
   f.body = "Body<:A0>\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
@@ -65,7 +45,7 @@ TEST_F(FramesTest, FreeFramesFollowTheBody) {
 
 TEST_F(FramesTest, AnAnchorThatNoFrameHasIsAnError) {
   SamFile f;
-  f.frames = {textFrame("Inside", TEXT | ANCHORED)};
+  f.frames = {samTextFrame("Inside", SAM_TEXT | SAM_ANCHORED)};
   f.body = "Before<:A1>after\r\n\r\n";
   EXPECT_EQ(convert(f).result, ERR_IO);
 }
@@ -84,7 +64,7 @@ ParaProps baseParaOf(const SamConversion& c, const std::string& text) {
 
 TEST_F(FramesTest, TheFramesBordersGoToItsFirstParagraph) {
   SamFile f;
-  SamFrame frame = textFrame("First\r\n\r\nSecond", TEXT | BORDERS);
+  SamFrame frame = samTextFrame("First\r\n\r\nSecond", SAM_TEXT | SAM_BORDERS);
   frame.sides = 1;  // all four
   frame.lineStyle = 2;
   frame.borderFlags = {1, 0, 1, 0};
@@ -109,7 +89,7 @@ TEST_F(FramesTest, TheFramesBordersGoToItsFirstParagraph) {
 
 TEST_F(FramesTest, AFrameWithColumnsOfItsOwnChangesColumnsAroundItsText) {
   SamFile f;
-  SamFrame frame = textFrame("Two columns", TEXT | ANCHORED);
+  SamFrame frame = samTextFrame("Two columns", SAM_TEXT | SAM_ANCHORED);
   frame.inner.columns = {{1440, 3000, {}}, {3500, 5000, {}}};
   f.frames = {frame};
   f.body = "a<:A0>b\r\n\r\n";
@@ -120,7 +100,7 @@ TEST_F(FramesTest, AFrameWithColumnsOfItsOwnChangesColumnsAroundItsText) {
 
 TEST_F(FramesTest, APlaceableMetafileLosesItsHeader) {
   SamFile f;
-  f.frames = {pictureFrame(5)};
+  f.frames = {samPictureFrame(5)};
   f.body = "x\r\n\r\n";
   Bytes data = pattern(1000, 0xD7, 0xCD);
   f.pictures = {{5, ".wmf", data, -1, -1}};
@@ -137,7 +117,7 @@ TEST_F(FramesTest, APlaceableMetafileLosesItsHeader) {
 
 TEST_F(FramesTest, OtherMetafilesGoOutWhole) {
   SamFile f;
-  f.frames = {pictureFrame(5, PICTURE | ANCHORED)};
+  f.frames = {samPictureFrame(5, SAM_PICTURE | SAM_ANCHORED)};
   f.body = "in<:A0>line\r\n\r\n";
   Bytes data = pattern(600);
   f.pictures = {{5, ".wmf", data, -1, -1}};
@@ -149,7 +129,7 @@ TEST_F(FramesTest, OtherMetafilesGoOutWhole) {
 
 TEST_F(FramesTest, PicturesOfOtherTypesAndFramesKeptOffThePageGiveNothing) {
   SamFile f;
-  f.frames = {pictureFrame(5), pictureFrame(6, PICTURE | 0x20)};
+  f.frames = {samPictureFrame(5), samPictureFrame(6, SAM_PICTURE | SAM_KEPT_OFF_PAGE)};
   f.body = "x\r\n\r\n";
   f.pictures = {{5, ".bmp", pattern(100), -1, -1}, {6, ".wmf", pattern(100), -1, -1}};
   SamConversion c = convert(f);

@@ -11,8 +11,6 @@ namespace {
 
 class HostileTest : public SamTest {};
 
-constexpr int32_t TEXT = 0x200, TABLE = 0x4, ANCHORED = 0x80000, PICTURE = 0x20000000;
-
 SamTag namedTag(const std::string& name) {
   SamTag t;
   t.name = name;
@@ -23,13 +21,6 @@ bool hasStyle(const SamConversion& c, const std::string& name) {
   for (const RecFileRecord* r : samRecords(c.records, REC_STYLE_DEF))
     if (payloadAs<StyleDef>(*r).name == name) return true;
   return false;
-}
-
-SamFrame textFrame(const std::string& text, int32_t flags) {
-  SamFrame f;
-  f.flags = flags;
-  f.text = text;
-  return f;
 }
 
 // The style sheet's path names only a file beside the document: directories
@@ -90,15 +81,10 @@ TEST_F(HostileTest, AStyleSheetThatBeginsWithATag) {
 TEST_F(HostileTest, ACellsFrameIndexOutsideTheFrameTableGivesNoPicture) {
   for (int16_t index : {int16_t(-1), int16_t(1), int16_t(255), int16_t(256), int16_t(30000)}) {
     SamFile f;
-    SamFrame table;
-    table.flags = TABLE | ANCHORED;
-    table.table.header[0] = 1;
-    table.table.header[1] = 1;
     SamCell cell;
     cell.numbers[7] = 1;
     cell.numbers[8] = index;
-    table.table.cells = {cell};
-    f.frames = {table};
+    f.frames = {samTableFrame(1, 1, {cell})};
     f.body = "<:t0>\r\n\r\n";
     SamConversion c = convert(f);
     ASSERT_EQ(c.result, 0) << index;
@@ -109,19 +95,11 @@ TEST_F(HostileTest, ACellsFrameIndexOutsideTheFrameTableGivesNoPicture) {
 
 TEST_F(HostileTest, AFrameThatAnchorsItselfIsStopped) {
   SamFile f;
-  f.frames = {textFrame("again <:A0> and again", TEXT | ANCHORED)};
+  f.frames = {samTextFrame("again <:A0> and again", SAM_TEXT | SAM_ANCHORED)};
   f.body = "start<:A0>\r\n\r\n";
   EXPECT_EQ(convert(f).result, ERR_DAMAGED);
   // through a table as well
-  SamFrame table;
-  table.flags = TABLE | ANCHORED;
-  table.table.header[0] = 1;
-  table.table.header[1] = 1;
-  SamCell cell;
-  cell.numbers[4] = 1;
-  cell.text = "<:t0>\r\n\r\n";
-  table.table.cells = {cell};
-  f.frames = {table};
+  f.frames = {samTableFrame(1, 1, {samTextCell(0, 0, "<:t0>\r\n\r\n")})};
   f.body = "<:t0>\r\n\r\n";
   // Tables nest three groups a level: the record stream's bound on groups
   // comes first.
@@ -130,8 +108,8 @@ TEST_F(HostileTest, AFrameThatAnchorsItselfIsStopped) {
 
 TEST_F(HostileTest, NestedFramesReadTheirTextsWithReadersOfTheirOwn) {
   SamFile f;
-  f.frames = {textFrame("outer one <:A1> outer two\r\n\r\nouter three", TEXT | ANCHORED),
-              textFrame("inner", TEXT | ANCHORED)};
+  f.frames = {samTextFrame("outer one <:A1> outer two\r\n\r\nouter three", SAM_TEXT | SAM_ANCHORED),
+              samTextFrame("inner", SAM_TEXT | SAM_ANCHORED)};
   f.body = "body<:A0>\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
@@ -159,10 +137,7 @@ TEST_F(HostileTest, PictureDataMustLieInTheFile) {
   };
   for (const Case& k : cases) {
     SamFile f;
-    SamFrame picture;
-    picture.flags = PICTURE;
-    picture.id = 3;
-    f.frames = {picture};
+    f.frames = {samPictureFrame(3)};
     f.body = "x\r\n\r\n";
     f.pictures = {{3, ".wmf", Bytes(300, 0x11), k.position, k.length}};
     SamConversion c = convert(f);
@@ -173,10 +148,7 @@ TEST_F(HostileTest, PictureDataMustLieInTheFile) {
 
 TEST_F(HostileTest, ATrailingPointerThatLeadsForwardOrIntoTheHeaderEndsTheSearch) {
   SamFile f;
-  SamFrame picture;
-  picture.flags = PICTURE;
-  picture.id = 3;
-  f.frames = {picture};
+  f.frames = {samPictureFrame(3)};
   f.body = "x\r\n\r\n";
   f.pictures = {{3, ".wmf", Bytes(300, 0x11), -1, -1}};
   Bytes good = f.build();
@@ -191,7 +163,7 @@ TEST_F(HostileTest, ATrailingPointerThatLeadsForwardOrIntoTheHeaderEndsTheSearch
 
 TEST_F(HostileTest, ATwoHundredAndFiftySeventhFrameAndAFourteenthLayoutAreIgnored) {
   SamFile f;
-  for (int i = 0; i < 257; ++i) f.frames.push_back(textFrame("F" + std::to_string(i), TEXT));
+  for (int i = 0; i < 257; ++i) f.frames.push_back(samTextFrame("F" + std::to_string(i), SAM_TEXT));
   f.body = "x\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
@@ -216,11 +188,7 @@ TEST_F(HostileTest, ATwoHundredAndFiftySeventhFrameAndAFourteenthLayoutAreIgnore
 
 TEST_F(HostileTest, ATableOfMillionsOfEmptyCellsIsStopped) {
   SamFile f;
-  SamFrame table;
-  table.flags = TABLE | ANCHORED;
-  table.table.header[0] = 32767;
-  table.table.header[1] = 32;
-  f.frames = {table};
+  f.frames = {samTableFrame(32767, 32, {})};
   f.body = "<:t0>\r\n\r\n";
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(convert(f).result, ERR_DAMAGED);
@@ -230,7 +198,7 @@ TEST_F(HostileTest, ATableOfMillionsOfEmptyCellsIsStopped) {
 
 TEST_F(HostileTest, ManyAnchorsOfOneFrameAreBoundedByTheWork) {
   SamFile f;
-  f.frames = {textFrame(std::string(4000, 'w'), TEXT | ANCHORED)};
+  f.frames = {samTextFrame(std::string(4000, 'w'), SAM_TEXT | SAM_ANCHORED)};
   std::string body;
   for (int i = 0; i < 20000; ++i) body += "<:A0>";
   f.body = body + "\r\n\r\n";
@@ -297,19 +265,9 @@ TEST_F(HostileTest, EveryCutOfARichDocumentEndsWithAResult) {
   SamFrame header;
   header.text = "Page <:P11,1,>";
   f.layouts[0].headerRight = header;
-  SamFrame table;
-  table.flags = TABLE | ANCHORED;
-  table.table.header[0] = 2;
-  table.table.header[1] = 2;
-  SamCell cell;
-  cell.numbers[4] = 1;
-  cell.text = "cell <+!>text<-!>\r\n\r\n";
-  table.table.cells = {cell};
+  SamFrame table = samTableFrame(2, 2, {samTextCell(0, 0, "cell <+!>text<-!>\r\n\r\n")});
   table.table.rows = {{0, 400, 0, 0, 0, 0, 0}};
-  SamFrame picture;
-  picture.flags = PICTURE | ANCHORED;
-  picture.id = 4;
-  f.frames = {table, picture, textFrame("free <:F  note>", TEXT)};
+  f.frames = {table, samPictureFrame(4, SAM_PICTURE | SAM_ANCHORED), samTextFrame("free <:F  note>")};
   f.body = "@Title@Head<:R1,1,1,900>ing\r\n\r\nText <:A1> with <:DB> fields.\r\n\r\n<:t0>\r\n\r\nEnd\r\n\r\n";
   f.pictures = {{4, ".wmf", Bytes(700, 0x33), -1, -1}};
   Bytes whole = f.build();

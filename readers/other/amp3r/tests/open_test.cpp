@@ -178,10 +178,7 @@ TEST_F(OpenTest, ProgressRisesToExactlyOneHundred) {
 TEST_F(OpenTest, TheTrailingIndexIsFoundThroughItsChainOfPointers) {
   for (bool second : {false, true}) {
     SamFile f;
-    SamFrame picture;
-    picture.flags = 0x20000000;
-    picture.id = 7;
-    f.frames = {picture};
+    f.frames = {samPictureFrame(7)};
     f.body = "Text\r\n\r\n";
     f.pictures = {{7, ".wmf", samBytes("METAFILE DATA"), -1, -1}};
     f.secondTrailer = second;

@@ -225,3 +225,40 @@ Bytes samDocument(const std::string& body) {
   f.body = body;
   return f.build();
 }
+
+SamFrame samTextFrame(const std::string& text, int32_t flags) {
+  SamFrame f;
+  f.flags = flags;
+  f.text = text;
+  return f;
+}
+
+SamFrame samPictureFrame(int16_t id, int32_t flags) {
+  SamFrame f;
+  f.flags = flags;
+  f.id = id;
+  f.left = 100;
+  f.top = 200;
+  f.right = 3000;
+  f.bottom = 4000;
+  return f;
+}
+
+SamFrame samTableFrame(int16_t rows, int16_t columns, std::vector<SamCell> cells, int32_t flags) {
+  SamFrame f;
+  f.flags = flags;
+  f.table.header[0] = rows;
+  f.table.header[1] = columns;
+  f.table.cells = std::move(cells);
+  return f;
+}
+
+SamCell samTextCell(int16_t row, int16_t column, const std::string& text, int32_t flags) {
+  SamCell c;
+  c.row = row;
+  c.column = column;
+  c.flags = flags;
+  c.numbers[4] = 1;
+  c.text = text;
+  return c;
+}

@@ -82,6 +82,24 @@ struct SamFrame {
   bool lyfrm = true;  // a layout's frame: with its "[lyfrm]" head
 };
 
+// Frame flags.
+enum : int32_t {
+  SAM_TABLE = 0x4,
+  SAM_KEPT_OFF_PAGE = 0x20,
+  SAM_TEXT = 0x200,
+  SAM_BORDERS = 0x10000,
+  SAM_ANCHORED = 0x80000,
+  SAM_PICTURE = 0x20000000,
+};
+
+// A text frame, a picture frame of an id, a table frame of rows and
+// columns, and a cell holding text.
+SamFrame samTextFrame(const std::string& text, int32_t flags = SAM_TEXT);
+SamFrame samPictureFrame(int16_t id, int32_t flags = SAM_PICTURE);
+SamFrame samTableFrame(int16_t rows, int16_t columns, std::vector<SamCell> cells,
+                       int32_t flags = SAM_TABLE | SAM_ANCHORED);
+SamCell samTextCell(int16_t row, int16_t column, const std::string& text, int32_t flags = 0);
+
 struct SamLayout {
   std::string name = "Standard";
   int16_t flags = 0;

@@ -7,27 +7,6 @@ namespace {
 
 class TablesTest : public SamTest {};
 
-constexpr int32_t TABLE = 0x4, ANCHORED = 0x80000, PICTURE = 0x20000000;
-
-SamCell textCell(int16_t row, int16_t column, const std::string& text, int32_t flags = 0) {
-  SamCell c;
-  c.row = row;
-  c.column = column;
-  c.flags = flags;
-  c.numbers[4] = 1;
-  c.text = text;
-  return c;
-}
-
-SamFrame tableFrame(int16_t rows, int16_t columns, std::vector<SamCell> cells, int32_t flags = TABLE | ANCHORED) {
-  SamFrame f;
-  f.flags = flags;
-  f.table.header[0] = rows;
-  f.table.header[1] = columns;
-  f.table.cells = std::move(cells);
-  return f;
-}
-
 // The outline's table part: from "T{" through its "}".
 std::string tableOutline(const SamConversion& c, size_t from = 0) {
   size_t start = c.outline.find("T{", from);
@@ -42,9 +21,9 @@ std::string tableOutline(const SamConversion& c, size_t from = 0) {
 
 TEST_F(TablesTest, RowsCellsAndAMergedPair) {
   SamFile f;
-  SamCell merged = textCell(0, 1, "", 0x80);
+  SamCell merged = samTextCell(0, 1, "", 0x80);
   merged.numbers = {0, 1, 0, 0, 0, 0, 0, 0, 0};
-  SamFrame table = tableFrame(2, 3, {textCell(0, 0, "A\r\n\r\n", 0x80), merged, textCell(0, 2, "C\r\n\r\n")});
+  SamFrame table = samTableFrame(2, 3, {samTextCell(0, 0, "A\r\n\r\n", 0x80), merged, samTextCell(0, 2, "C\r\n\r\n")});
   table.table.rows = {{0, 500, 80, 0, 0, 0, 0}};
   table.table.widths = {{0, 1000, 0, 0, 0}, {2, 3000, 0, 0, 0}};
   table.table.header[5] = 100;  // the gutter
@@ -71,7 +50,7 @@ TEST_F(TablesTest, RowsCellsAndAMergedPair) {
 
 TEST_F(TablesTest, ACellsParagraphsEndWithACrOnlyBetweenThem) {
   SamFile f;
-  f.frames = {tableFrame(1, 1, {textCell(0, 0, "first\r\n\r\nsecond\r\n\r\n")})};
+  f.frames = {samTableFrame(1, 1, {samTextCell(0, 0, "first\r\n\r\nsecond\r\n\r\n")})};
   f.body = "<:t0>\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
@@ -80,7 +59,7 @@ TEST_F(TablesTest, ACellsParagraphsEndWithACrOnlyBetweenThem) {
 
 TEST_F(TablesTest, RowHeightsAreZeroWhenTheTableSaysSo) {
   SamFile f;
-  SamFrame table = tableFrame(1, 1, {});
+  SamFrame table = samTableFrame(1, 1, {});
   table.table.header[6] = 1;
   table.table.rows = {{0, 500, 0, 0, 0, 0, 0}};
   f.frames = {table};
@@ -92,7 +71,7 @@ TEST_F(TablesTest, RowHeightsAreZeroWhenTheTableSaysSo) {
 
 TEST_F(TablesTest, AFreeTableFollowsTheBody) {
   SamFile f;
-  f.frames = {tableFrame(1, 2, {textCell(0, 1, "free\r\n\r\n")}, TABLE)};
+  f.frames = {samTableFrame(1, 2, {samTextCell(0, 1, "free\r\n\r\n")}, SAM_TABLE)};
   f.body = "Body\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
@@ -105,10 +84,8 @@ TEST_F(TablesTest, ACellHoldsAPicture) {
   SamCell cell;
   cell.numbers[7] = 1;
   cell.numbers[8] = 1;  // the picture's frame
-  SamFrame picture;
-  picture.flags = PICTURE | 0x20;  // placed by the cell only
-  picture.id = 9;
-  f.frames = {tableFrame(1, 1, {cell}), picture};
+  SamFrame picture = samPictureFrame(9, SAM_PICTURE | SAM_KEPT_OFF_PAGE);  // placed by the cell only
+  f.frames = {samTableFrame(1, 1, {cell}), picture};
   f.pictures = {{9, ".wmf", Bytes(40, 0x55), -1, -1}};
   f.body = "<:t0>\r\n\r\n";
   SamConversion c = convert(f);
@@ -118,8 +95,8 @@ TEST_F(TablesTest, ACellHoldsAPicture) {
 
 TEST_F(TablesTest, ATableInsideACellReadsWithReadersOfItsOwn) {
   SamFile f;
-  f.frames = {tableFrame(1, 2, {textCell(0, 0, "<:t1>\r\n\r\n"), textCell(0, 1, "outer\r\n\r\n")}),
-              tableFrame(1, 1, {textCell(0, 0, "inner\r\n\r\n")})};
+  f.frames = {samTableFrame(1, 2, {samTextCell(0, 0, "<:t1>\r\n\r\n"), samTextCell(0, 1, "outer\r\n\r\n")}),
+              samTableFrame(1, 1, {samTextCell(0, 0, "inner\r\n\r\n")})};
   f.body = "<:t0>\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
@@ -131,7 +108,7 @@ TEST_F(TablesTest, ATableInsideACellReadsWithReadersOfItsOwn) {
 
 TEST_F(TablesTest, ATableWithoutColumnsHasNoRows) {
   SamFile f;
-  f.frames = {tableFrame(3, 0, {})};
+  f.frames = {samTableFrame(3, 0, {})};
   f.body = "<:t0>\r\n\r\n";
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
