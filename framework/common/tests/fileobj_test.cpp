@@ -198,7 +198,7 @@ TEST_F(FileObjects, DiskFullAndRefusedWrites) {
 TEST_F(FileObjects, TheHeadOfAFileIsReadAndTheFileLeftAsItWas) {
   writeHost("DOC.TXT", "0123456789");
   OwnedFile f = object("DOC.TXT");
-  char head[8] = {};
+  char head[32] = {};
   EXPECT_EQ(fileReadHead(f.get(), head, 4), 4);
   EXPECT_EQ(std::string(head, 4), "0123");
   EXPECT_EQ(fields(f.get()).dosHandle, -1);  // closed again
