@@ -42,6 +42,8 @@ inline constexpr int64_t AMP3_WORK_PER_BYTE = 64;
 inline constexpr int64_t AMP3_WORK_BASE = 4 << 20;
 inline constexpr int64_t AMP3_CELL_WORK = 1024;
 
+inline constexpr int32_t AMP3_SECTION_BACKUP = 8;
+
 inline constexpr int AMP3_LF = '\n';
 inline constexpr int AMP3_CR = '\r';
 inline constexpr int AMP3_EOF_MARK = 26;  // the body may end with it
@@ -425,6 +427,11 @@ void amp3StyleSheetName(const char* path, char* name, int capacity);
 void amp3ReaderPosition(AmiTextReader& reader, int32_t position, SizedHandle file);
 void amp3ReaderFill(AmiTextReader& reader);
 int32_t amp3ReaderOffset(const AmiTextReader& reader);  // of the next character
+// Where a section whose head line was just read is found again: the
+// position taken AMP3_SECTION_BACKUP bytes before the end of the head line,
+// which is before its "[" for CR CR LF line ends (and a scan forward finds
+// it again for CR LF).
+int32_t amp3SectionPosition(const AmiTextReader& reader);
 int16_t amp3RawChar(AmiTextReader& reader);
 int16_t amp3NextChar(AmiTextReader& reader);
 int16_t amp3PushBack(AmiTextReader& reader, int16_t character);

@@ -10,13 +10,6 @@
 
 namespace {
 
-constexpr int32_t AMI_SECTION_BACKUP = 8;  // as a section's position is taken
-
-int32_t headPosition(const AmiTextReader& r) {
-  int32_t at = amp3ReaderOffset(r) - AMI_SECTION_BACKUP;
-  return at < 0 ? 0 : at;
-}
-
 // Border side bits of a frame, and which of the block's border flags each
 // of its four border flags sets.
 constexpr int16_t AMI_SIDES_ALL = 0x1;
@@ -70,10 +63,10 @@ void amp3ReadFrameRecord(AmiFrameRecord* record, AmiTextReader& r) {
   amp3ReadPageRecord(&record->inner, r);
   if (record->flags & AMI_FRAME_TEXT) {
     amp3ExpectSection(AMI_SECTION_TXT, r);
-    record->textPosition = headPosition(r);
+    record->textPosition = amp3SectionPosition(r);
   } else if (record->flags & AMI_FRAME_TABLE) {
     amp3ExpectSection(AMI_SECTION_TBL, r);
-    record->tablePosition = headPosition(r);
+    record->tablePosition = amp3SectionPosition(r);
     for (int16_t& number : record->tableHeader) number = amp3ReadShort(r);
     amp3SkipLine(r);
   }

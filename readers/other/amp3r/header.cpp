@@ -13,10 +13,6 @@
 namespace {
 
 constexpr int16_t AMI_VERSION = 4;
-// A section's position is taken this far before the end of its head line,
-// which is before its "[" for CR CR LF line ends; loading it again scans
-// forward to the section.
-constexpr int32_t AMI_SECTION_BACKUP = 8;
 // Each trailing section is preceded by ten bytes holding, in decimal, the
 // position of the one before it; the last ten bytes of the file point at
 // the last one.
@@ -25,11 +21,6 @@ constexpr int AMI_TRAILER_DIGITS = 9;  // 8 characters
 constexpr int AMI_EMBEDDED_TYPE_SIZE = 5;
 constexpr int AMI_EMBEDDED_NAME_SIZE = 65;
 inline constexpr char AMI_EMBEDDED[] = "Embedded";
-
-int32_t sectionPosition(const AmiTextReader& reader) {
-  int32_t at = amp3ReaderOffset(reader) - AMI_SECTION_BACKUP;
-  return at < 0 ? 0 : at;
-}
 
 // The section's name, then its entry in the table: the one of that name,
 // else a new one; null when the table is full.
@@ -186,7 +177,7 @@ void amp3ReadHeader() {
 
 void amp3ReadSections(AmiTextReader& reader) {
   for (int16_t code = amp3ScanSection(reader); code != AMI_SECTION_EDOC; code = amp3ScanSection(reader)) {
-    int32_t at = sectionPosition(reader);
+    int32_t at = amp3SectionPosition(reader);
     if (code == AMI_SECTION_TAG) readTagSection(reader, at);
     else if (code == AMI_SECTION_FRM && &reader == &amp3->documentReader) readFrameSection(reader, at);
     else if (code == AMI_SECTION_LAY) readLayoutSection(reader, at);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t AMI_ATTR_IGNORED = 0xFFFFFFFFu;
 constexpr int AMI_SPACING_DIGITS = 10;  // 9 characters
-constexpr int AMI_PAGE_NAME_MAX = 13;   // a layout name in a page break
 constexpr int16_t AMI_NEW_LAYOUT = 0x80;  // escape value bit: a layout name follows
 
 struct AttrCode {
@@ -266,7 +265,7 @@ int16_t pageBreak(AmiTextReader& r) {
     int length = 0;
     int32_t depth = 0;
     auto keep = [&](int16_t ch) {
-      if (length < AMI_PAGE_NAME_MAX) layout[length++] = static_cast<char>(ch);
+      if (length < AMP3_NAME_SIZE - 1) layout[length++] = static_cast<char>(ch);
     };
     for (c = amp3NextChar(r); c != '>' || depth > 0; c = amp3NextChar(r)) {
       keep(c);

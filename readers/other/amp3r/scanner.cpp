@@ -103,6 +103,11 @@ int32_t amp3ReadLong(AmiTextReader& reader) {
   return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
+int32_t amp3SectionPosition(const AmiTextReader& reader) {
+  int32_t at = amp3ReaderOffset(reader) - AMP3_SECTION_BACKUP;
+  return at < 0 ? 0 : at;
+}
+
 int16_t amp3ReadShort(AmiTextReader& reader) { return static_cast<int16_t>(amp3ReadLong(reader)); }
 
 int16_t amp3ReadNumberLine(AmiTextReader& reader) {
