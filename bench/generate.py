@@ -164,6 +164,82 @@ def wp6(cache, size):
     return _cached(os.path.join(cache, f"report-{repeats}.wpd"), make)
 
 
+def _ami_tag(name, font, size, attributes, breaks=4, tabs=()):
+    """One "[tag]" section, its values one to a line."""
+    lines = ["[tag]", "\t" + name, "\t2", "\t[fnt]", "\t\t" + font]
+    values = [("fnt", [size, 0, attributes]), ("algn", [1, 1, 0, 0, 0]), ("spc", [1, 273, 1, 0, 0, 1, 100]),
+              ("brk", [breaks]), ("line", [8, 0, 1, 0, 1, 1, 1, 10, 10, 1])]
+    for i, (section, numbers) in enumerate(values):
+        if i:
+            lines.append("\t[%s]" % section)
+        lines += ["\t\t%d" % n for n in numbers]
+    lines += ["\t[spec]", "\t\t0", "\t\t0", ""] + ["\t\t%d" % n for n in (0, 1, 0, 0, 2, 0, 0)]
+    lines += ["\t[nfmt]", "\t\t272", "\t\t1", "\t\t2", "\t\t.", "\t\t,", "\t\t$"]
+    if tabs:
+        lines += ["\t\tBody Text", "\t\t%d" % len(tabs)]
+        for flags, position in tabs:
+            lines += ["\t\t%d" % flags, "\t\t%d" % position]
+        lines.append("\t\t0")
+    return lines
+
+
+def amipro(cache, size):
+    """An Ami Pro 3.0 document of about size bytes: a header with three tags
+    and a page layout whose header frame has text, then paragraphs of words
+    in those tags with bold and italic markup, escaped and accented
+    characters, font changes, footnotes and page breaks, and the body's end."""
+    def make(path):
+        rng = random.Random(30)
+        head = ["[ver]", "\t4", "[sty]", ""]
+        head += _ami_tag("Body Text", "Times New Roman", 240, 0)
+        head += _ami_tag("Title", "Arial", 360, 1)
+        head += _ami_tag("Bullet", "Arial", 240, 0, breaks=0x20, tabs=((1, 720), (3, 8640)))
+        page = ["15840", "12240", "1", "1440", "1440", "1", "1440", "1440", "0", "0", "0", "0", "0", "2", "1",
+                "1440", "10800", "0"]
+        frame = ["1", "11200", "0", "0", "12240", "1440", "1", "1", "3", "1,0,0,0,0,0,0", "0", "0", "0"]
+        head += ["[lay]", "\tStandard", "\t514", "\t[rght]"] + ["\t\t" + v for v in page]
+        head += ["\t[hrght]", "\t[lyfrm]"] + ["\t\t" + v for v in frame]
+        head += ["\t[frmlay]"] + ["\t\t" + v for v in page] + ["\t[txt]", "Quarterly report, page <:P11,1,>", ">"]
+        head += ["[elay]", "[edoc]", ""]
+
+        def mark(w):
+            r = rng.random()
+            if r < 0.03:
+                return b"<+!>" + w + b"<-!>"
+            if r < 0.05:
+                return b'<+">' + w + b'<-">'
+            if r < 0.06:
+                return w + b"\xe9"
+            if r < 0.065:
+                return w + b"<<" + w
+            if r < 0.07:
+                return b"<:f300,1Arial,0,0,255>" + w + b"<:f>"
+            if r < 0.072:
+                return w + b"<:F  a note on " + w + b">"
+            return w
+
+        def between():
+            r = rng.random()
+            if r < 0.1:
+                return b"@Title@"
+            if r < 0.2:
+                return b"@Bullet@\t"
+            if r < 0.22:
+                return b"<:p0>\r\n\r\n"
+            return b""
+        block = _paragraphs(rng, mark, lambda: b" \r\n", between)
+        with open(path, "wb") as f:
+            data = "\r\n".join(head).encode()
+            f.write(data)
+            written = len(data)
+            # Whole blocks only: a cut would leave markup open.
+            while written < size:
+                f.write(block)
+                written += len(block)
+            f.write(b"\r\n>\r\n")
+    return _cached(os.path.join(cache, f"amipro-{size}.sam"), make)
+
+
 def csv(cache, rows, columns):
     """Comma-separated cells: integers, decimals, words, quoted texts holding
     commas and quotes."""

@@ -137,6 +137,19 @@ def macwrite_pro(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def amipro_text(ctx):
+    # No independent program reads Ami Pro (libwps, libmwaw and LibreOffice
+    # do not): the figure stands alone, and is checked for growing in step
+    # with the input at --scale.
+    size = int(50 * generate.MB * ctx.scale)
+    src = generate.amipro(ctx.cache, size)
+    out = _out(ctx, "amipro.txt")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of Ami Pro 3.0",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "AMP3R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        outputs=[(out, size // 2)])
+
+
 def csv_cells(ctx):
     # 8,000 rows of 125 columns: a delimited sheet holds 8,192 rows.
     rows, columns = int(8000 * ctx.scale) or 1, 125
@@ -286,6 +299,7 @@ WORKLOADS = [
     Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
     Workload("MacWrite Pro -> records (MWP1R)", "MB", ["kvread", "mwp1r.so", "mwp1r_fixtures"], ["mwaw2text"],
              macwrite_pro),
+    Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),

@@ -191,6 +191,21 @@ int32_t fileSize(SizedHandle f) {
   return end;
 }
 
+int16_t fileReadHead(SizedHandle f, void* buf, int16_t count) {
+  bool closed;
+  {
+    Locked fo(f);
+    if (!fo) return ERR_IO;
+    closed = fo->dosHandle == -1;
+  }
+  ResultCode r = closed ? fileOpen(f, FILE_OPEN_READ) : fileSeek(f, 0, FILE_SEEK_START);
+  if (r != 0) return r;
+  int16_t got = fileRead(f, buf, count);
+  if (closed) fileClose(f);
+  else fileSeek(f, 0, FILE_SEEK_START);
+  return got < 0 ? int16_t(0) : got;
+}
+
 ResultCode fileDelete(SizedHandle f) {
   Locked fo(f);
   if (!fo) return ERR_IO;

@@ -114,6 +114,12 @@ int32_t fileSize(SizedHandle f);
 // ERR_PERMISSION), else ERR_IO.
 ResultCode fileDelete(SizedHandle f);
 
+// The first count bytes of the file, as identification reads them: a
+// closed object is opened read-only and closed again, an open one is read
+// from its start and put back there. The number of bytes read, or the
+// failing open's or seek's code (a file too short is no failure).
+int16_t fileReadHead(SizedHandle f, void* buf, int16_t count);
+
 void fileGetMacType(SizedHandle f, OSType* type, OSType* creator);
 void fileSetMacType(SizedHandle f, OSType type, OSType creator);
 // The last-result word; ERR_IO for no file object.

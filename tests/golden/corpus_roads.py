@@ -85,6 +85,9 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread mwp1r", f, run(["kvread", "mwp1r.so", src(f)])
         yield "kvread mwp1r --text", f, run(["kvread", "mwp1r.so", src(f), "--text"])
+    for f in files("amipro"):
+        yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
+        yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     for f in files("dbf"):

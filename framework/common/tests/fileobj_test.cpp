@@ -199,6 +199,28 @@ TEST_F(FileObjects, DiskFullAndRefusedWrites) {
   EXPECT_EQ(readHost("OUT.DAT"), "0123456789!");
 }
 
+TEST_F(FileObjects, TheHeadOfAFileIsReadAndTheFileLeftAsItWas) {
+  writeHost("DOC.TXT", "0123456789");
+  OwnedFile f = object("DOC.TXT");
+  char head[32] = {};
+  EXPECT_EQ(fileReadHead(f.get(), head, 4), 4);
+  EXPECT_EQ(std::string(head, 4), "0123");
+  EXPECT_EQ(fields(f.get()).dosHandle, -1);  // closed again
+  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READ), 0);
+  ASSERT_EQ(fileSeek(f.get(), 6, FILE_SEEK_START), 0);
+  EXPECT_EQ(fileReadHead(f.get(), head, 8), 8);
+  EXPECT_EQ(std::string(head, 8), "01234567");
+  EXPECT_EQ(fileTell(f.get()), 0);  // back at its start
+  fileClose(f.get());
+  // A short file gives what it has; none at all is no failure either.
+  EXPECT_EQ(fileReadHead(f.get(), head, 20), 10);
+  writeHost("EMPTY.TXT", "");
+  OwnedFile empty = object("EMPTY.TXT");
+  EXPECT_EQ(fileReadHead(empty.get(), head, 4), 0);
+  OwnedFile missing = object("MISSING.TXT");
+  EXPECT_EQ(fileReadHead(missing.get(), head, 4), ERR_NOT_FOUND);
+}
+
 TEST_F(FileObjects, SeekTellAndSize) {
   writeHost("DOC.TXT", std::string(1000, 'z'));
   OwnedFile f = object("DOC.TXT");
