@@ -32,6 +32,7 @@ const SheetHooks LOTWK_HOOKS = {
     .freeBlock = ssFreeSheetBlock,
     .formatTest = lotwkTest,
     .readByte = lotwkReadByte,
+    .writeByte = lotwkWriteByte,
     .writerFlag = offsetof(LotwkContext, isWriter),
 };
 
@@ -40,6 +41,9 @@ const SheetModule ssModule = {
     .extension = "WKS",
     .readBegin = ssOn<lotwkReadBegin>,
     .readNext = ssOn<lotwkReadNext>,
+    .writeBegin = ssOn<lotwkWriteBegin>,
+    .writeNext = ssOn<lotwkWriteNext>,
+    .writeEnd = ssOn<lotwkWriteEnd>,
     .progress = ssOn<lotwkProgress>,
     .setOption = ssOn<ssSetOption<LotwkContext>>,
     .identify = lotwkIdentify,

@@ -57,6 +57,14 @@ TEST_F(Lotwk, SmallCommands) {
   EXPECT_EQ(wtr()(SS_CMD_CLOSE, spare, 0, &zero), 0);
 }
 
+TEST_F(Lotwk, TheOptionsLowWordIsTheMode) {
+  // Mode 3 whatever the high word: the Works for Windows 2.0 header.
+  std::vector<Record> r = recordsOf(write({}, 0x00010003));
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r[1].opcode, 0x5405);
+  EXPECT_EQ(r[2].opcode, 0x5425);
+}
+
 TEST_F(Lotwk, ProgressFollowsTheFilesPosition) {
   std::string bytes = Wk1Builder().range(0, 0).label(0, 0, "'" + std::string(9900, 'x')).end();
   bytes.resize(10000, '\0');
