@@ -378,6 +378,40 @@ def macwrite_pro(cache, bin_dir, characters):
     return _cached(os.path.join(cache, f"macwrite-pro-{characters}.mwp"), make)
 
 
+def wk1(cache, rows, columns):
+    """A Lotus 1-2-3 WK1 sheet: integers, numbers, labels and formulas over
+    the cells to their left, row after row."""
+    def record(opcode, body):
+        return struct.pack("<HH", opcode, len(body)) + body
+
+    def make(path):
+        rng = random.Random(123)
+        with open(path, "wb") as f:
+            f.write(record(0, struct.pack("<H", 0x0406)))
+            f.write(record(6, struct.pack("<4H", 0, 0, columns - 1, rows - 1)))
+            chunk = bytearray()
+            for r in range(rows):
+                for c in range(columns):
+                    head = struct.pack("<BHH", 0x71, c, r)
+                    k = (r + c) % 4
+                    if k == 0:
+                        chunk += record(13, head + struct.pack("<h", rng.randint(-30000, 30000)))
+                    elif k == 1:
+                        chunk += record(14, head + struct.pack("<d", rng.uniform(-1e6, 1e6)))
+                    elif k == 2:
+                        chunk += record(15, head + b"'" + rng.choice([b"apple", b"pear", b"plum"]) + b"%d\0" % r)
+                    else:
+                        # the two cells to the left, added
+                        code = struct.pack("<BHHBHHBB", 1, 0x80FE, 0x8000, 1, 0x80FF, 0x8000, 9, 3)
+                        chunk += record(16, head + struct.pack("<dH", 0.0, len(code)) + code)
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            f.write(chunk)
+            f.write(record(1, b""))
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wk1"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

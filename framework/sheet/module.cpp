@@ -88,7 +88,8 @@ int16_t route(const SheetModule& m, int16_t command, void* context, intptr_t arg
     case SS_CMD_VALIDATE: return m.validate ? m.validate(file) : ssValidate(hooks, file);
     case SS_CMD_OUTPUT_NAME: return outputName(m, context, file);
     case SS_CMD_SET_OPTION: return m.setOption && context ? m.setOption(context, extra) : 0;
-    case SS_CMD_IDENTIFY: return m.identify ? m.identify(file) : ssIdentify(hooks, file);
+    case SS_CMD_IDENTIFY:
+      return m.identify ? m.identify(file, static_cast<int32_t>(argument)) : ssIdentify(hooks, file);
     case SS_CMD_ALLOCATE:
       return ssAllocate(hooks, static_cast<void**>(context), reinterpret_cast<void**>(argument), file);
     case SS_CMD_SET_MESSAGE_SINK:

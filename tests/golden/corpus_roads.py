@@ -105,6 +105,14 @@ def roads():
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
         if os.path.exists(csv):
             os.remove(csv)
+    wk1 = os.path.join(scratch, "out.wk1")
+    for f in files("wk1", "wks", "works-wks"):
+        yield "kvcells lotwk", f, run(["kvcells", "lotwk.so", src(f)])
+        for opt in ("2", "3", "4"):
+            yield "lotwk -> lotwk " + opt, f, run(
+                ["kvcells", "lotwk.so", src(f), "--to", "lotwk.so", wk1, "--option", opt], [wk1])
+        yield "lotwk -> dlmss", f, run(
+            ["kvcells", "lotwk.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout

@@ -134,6 +134,41 @@ TEST_F(Roads, SpreadsheetsThroughTheDelimitedConverterBothSides) {
   EXPECT_FALSE(entryExists(host("pc/none.tab")));
 }
 
+TEST_F(Roads, LotusSheetsThroughTheirConverterBothSides) {
+  install("lotwk.so", "lotwk.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/wk1/PF.WK1", host("pc/pf.wk1"));
+  std::string out;
+  // Identified by content, into comma values.
+  ASSERT_EQ(run({"--to", "259", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/pf.CSV")).rfind("OBS,RING,DEPTH,", 0), 0u);
+  EXPECT_NE(log().find("\tConverting pf.wk1 - Lotus 1-2-3 (WK1)\r\n\t\tTo pf.CSV - Comma Values (CSV)\r\n"),
+            std::string::npos) << log();
+  // And back, into each sheet LOTWK writes.
+  struct Case {
+    const char* to;
+    const char* name;
+    std::string start;  // the start record, and the record after it
+  };
+  const Case cases[] = {
+      {"231", "back.wk1", std::string("\0\0\2\0\6\4\6\0", 8)},
+      {"230", "back.wks", std::string("\0\0\2\0\6\4\6\0", 8)},
+      {"280", "dos.wks", std::string("\0\0\2\0\4\4\5\x54", 8)},
+      {"250", "win2.wks", std::string("\0\0\2\0\4\4\5\x54", 8)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(run({"--from", "259", "--to", c.to, "--kind", "ss", "-n", c.name, host("pc/pf.CSV"), host("pc")}, &out),
+              0) << c.to << out;
+    EXPECT_EQ(readWholeFile(host(std::string("pc/") + c.name)).substr(0, 8), c.start) << c.to;
+  }
+  // Without the library: -1002, and no result.
+  std::filesystem::remove(prog("lotwk.so"));
+  EXPECT_EQ(run({"--from", "231", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/pf.wk1"), host("pc")}, &out),
+            1);
+  EXPECT_NE(out.find("-1002"), std::string::npos);
+  EXPECT_FALSE(entryExists(host("pc/none.csv")));
+}
+
 TEST_F(Roads, DatabasesThroughTheirConverters) {
   if (!entryExists(std::string(KV_BIN_DIR) + "/xdbf.so") || !entryExists(std::string(KV_BIN_DIR) + "/dlmdb.so"))
     GTEST_SKIP() << "the dBase and delimited database converters are not built yet";
