@@ -161,6 +161,7 @@ constexpr ShellString SHELL_STRINGS[] = {
     {13010, "The result would be written over its own source.  Choose another name or directory."},
     {13011, "The working files cannot be made in the TEMP directory."},
     {13012, "The result name is not a file name."},
+    {13013, "No converter of this kind reads the source format or writes the result format."},
 
     // Default program command lines (auto launch appends the result's path).
     {14000, "C:\\CLWORKS\\CLWORKS.EXE "},

@@ -152,6 +152,33 @@ TEST_F(Roads, DatabasesThroughTheirConverters) {
   EXPECT_FALSE(readWholeFile(host("pc/back.dbf")).empty());
 }
 
+TEST_F(Roads, AForcedRoadWithoutAConverterOfItsKindFailsAndLeavesNothing) {
+  install("xdbf.so", "xdbf.so");
+  writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* kind;
+    const char* result;
+  };
+  // A spreadsheet source on the database road, a database result on the
+  // spreadsheet road, a spreadsheet on the word-processing road.
+  const Case cases[] = {
+      {"259", "252", "db", "pc/sheet.DBF"},
+      {"259", "252", "ss", "pc/sheet.DBF"},
+      {"259", "207", "wp", "pc/sheet.RTF"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run({"--from", c.from, "--to", c.to, "--kind", c.kind, host("pc/sheet.csv"), host("pc")}, &out), 1)
+        << c.kind << out;
+    EXPECT_NE(out.find("-1013 No converter of this kind reads the source format"), std::string::npos) << out;
+    EXPECT_FALSE(entryExists(host(c.result))) << c.kind;
+    EXPECT_NE(log().find("No converter of this kind"), std::string::npos) << log();
+    expectNoTemporaries();
+  }
+}
+
 TEST_F(Roads, PcToPcCopiesAsIsAndAsText) {
   Bytes data = pattern(3000, 1);
   writeWholeFile(host("pc/blob.bin"), data);
