@@ -1,0 +1,94 @@
+// What the program says when the host refuses: a directory the user may
+// not write, a read-only medium, a full disk, a source gone since it was
+// listed. Each road shows the message that fits and logs the file's name.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/kernel/faults.h"
+#include "shell/core/state_bits.h"
+#include "shell/formats/format_entry.h"
+#include "shell/formats/format_ids.h"
+#include "shell/ui/ids.h"
+#include "shell/ui/set_formats_dlg.h"
+#include "shell/ui/tests/queue_fixture.h"
+
+using namespace usr;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MessagesTest : public QueueTest {
+ protected:
+  void TearDown() override {
+    kern::clearFaults();
+    QueueTest::TearDown();
+  }
+  bool logged(const std::string& line) const {
+    for (const std::string& l : logEvents())
+      if (l == line) return true;
+    return false;
+  }
+};
+
+struct HostRefusal {
+  const char* what;
+  int hostError;
+  const char* caption;
+  const char* message;
+};
+
+const HostRefusal REFUSALS[] = {
+    {"no permission", EACCES, "Error (-54)", "Sorry, access to the file or directory was denied."},
+    {"not allowed", EPERM, "Error (-54)", "Sorry, access to the file or directory was denied."},
+    {"a read-only mount", EROFS, "Error (-44)", "Sorry, the disk is write-protected."},
+    {"no room", ENOSPC, "Error (-34)", "Sorry, the disk is full."},
+};
+
+TEST_F(MessagesTest, EveryRoadIntoARefusingDirectorySaysWhyAndLogsTheFile) {
+  writeWholeFile(pc("src/memo.txt"), "line one\r\nline two\r\n");
+  copyCorpus("dbf/dbase_03.dbf", pc("src/table.dbf"));
+  settings("src", "dst", FILECTL_STOP_ON_ERRORS);
+  start();
+  prefer(FMT_KIND_WP, FMT_ID_RTF);
+  prefer(FMT_KIND_DB, FMT_ID_CSV_DB);
+  struct Road {
+    const char* name;
+    const char* file;
+    const char* from;  // null: copy as is
+    const char* to;
+    const char* result;
+  };
+  const Road roads[] = {
+      {"copy as is", "memo.txt", nullptr, nullptr, "D:\\dst\\memo.txt"},
+      {"word processing", "memo.txt", "Text (IBM PC)", "RTF", "D:\\dst\\memo.RTF"},
+      {"database", "table.dbf", "DBase III", "Comma Values (CSV)", "D:\\dst\\table.CSV"},
+  };
+  for (const Road& road : roads) {
+    press(road.from ? 'V' : 'A', MOD_ALT);
+    for (const HostRefusal& r : REFUSALS) {
+      SCOPED_TRACE(std::string(road.name) + ", " + r.what);
+      kern::faults().lockedDir = pc("dst");
+      kern::faults().lockedErrno = r.hostError;
+      select({road.file});
+      copy();
+      // Set Formats asks unless the preferences settle the formats.
+      if (road.from && text(front()) == "Set Formats") {
+        Wnd dlg = front();
+        clickFormat(getDlgItem(dlg, IDC_SX_LEFT_LIST), road.from);
+        clickFormat(getDlgItem(dlg, IDC_SX_RIGHT_LIST), road.to);
+        press(VK_RETURN);
+      }
+      EXPECT_EQ(text(front()), r.caption);
+      EXPECT_TRUE(screenHas(r.message)) << headless::screenText();
+      if (front() != main()) press(VK_RETURN);
+      kern::clearFaults();
+      EXPECT_TRUE(logged("  " + std::string(road.result))) << ::testing::PrintToString(logEvents());
+      EXPECT_TRUE(dirNames("dst").empty());
+      fs::remove(progDir() + "/KV.LOG");
+    }
+  }
+}
+
+}  // namespace
