@@ -143,6 +143,7 @@ constexpr ShellString SHELL_STRINGS[] = {
     {11031, "File Delete Failed."},
     {11032, "The destination file is currently in use or marked as read-only."},
     {11033, "Disk may be write protected."},
+    {11034, "%s is no longer there: it was moved or deleted after the list was read."},
     {11967, "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different destination drive."},
 
     // Result-code texts (12000 + |code|).
@@ -279,6 +280,7 @@ constexpr ShellString SHELL_STRINGS[] = {
     {16030, "Cannot Delete File"},
     {16032, "Cannot Overwrite File"},
     {16033, "Cannot Format Mac disk"},
+    {16034, "File Not Found"},
 };
 
 constexpr bool sortedAndUnique() {

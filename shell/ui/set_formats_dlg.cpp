@@ -211,7 +211,7 @@ void initDialog(Wnd dlg) {
   s.destEntry = nullptr;
   showFileLines(dlg);
   if (uiIdentifyCurrentFile() == -1) {
-    msgError(shellUi().main, PANE_ERR_SOURCE_UNOPENED);
+    queueReportUnreadableSource();
     endDialog(dlg, -1);
     return;
   }

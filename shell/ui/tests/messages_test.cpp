@@ -10,7 +10,9 @@
 #include "shell/core/state_bits.h"
 #include "shell/formats/format_entry.h"
 #include "shell/formats/format_ids.h"
+#include "shell/panes/panes.h"
 #include "shell/ui/ids.h"
+#include "shell/ui/panes_view.h"
 #include "shell/ui/set_formats_dlg.h"
 #include "shell/ui/tests/queue_fixture.h"
 
@@ -24,6 +26,22 @@ class MessagesTest : public QueueTest {
   void TearDown() override {
     kern::clearFaults();
     QueueTest::TearDown();
+  }
+  // Whether the box in front says it (the lines it broke joined by blanks).
+  bool frontSays(const std::string& said) const {
+    std::string t;
+    for (Wnd w = getWindow(front(), GW_CHILD); w; w = getWindow(w, GW_HWNDNEXT)) t += text(w) + " ";
+    for (char& ch : t)
+      if (ch == '\n') ch = ' ';
+    return t.find(said) != std::string::npos;
+  }
+  std::vector<std::string> sourceNames() const {
+    std::vector<std::string> out;
+    Wnd list = getDlgItem(main(), paneSourceSide().fileList);
+    int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
+    for (int i = 0; i < n; ++i)
+      if (const PaneItem* it = paneItemAt(list, i)) out.emplace_back(it->name);
+    return out;
   }
   bool logged(const std::string& line) const {
     for (const std::string& l : logEvents())
@@ -88,6 +106,36 @@ TEST_F(MessagesTest, EveryRoadIntoARefusingDirectorySaysWhyAndLogsTheFile) {
       EXPECT_TRUE(dirNames("dst").empty());
       fs::remove(progDir() + "/KV.LOG");
     }
+  }
+}
+
+TEST_F(MessagesTest, ASourceDeletedAfterTheListWasReadIsNamedLoggedAndDropped) {
+  for (bool asIs : {true, false}) {
+    SCOPED_TRACE(asIs ? "copy as is" : "copy and convert");
+    writeWholeFile(pc("src/gone.txt"), "soon gone\r\n");
+    writeWholeFile(pc("src/kept.txt"), "still here\r\n");
+    settings("src", "dst");
+    start();
+    press(asIs ? 'A' : 'V', MOD_ALT);
+    select({"gone.txt", "kept.txt"});
+    fs::remove(pc("src/gone.txt"));
+    sourceHashes_.clear();  // the test itself takes the file away
+    copy();
+    EXPECT_EQ(text(front()), "File Not Found");
+    EXPECT_TRUE(frontSays("gone.txt is no longer there: it was moved or deleted after the list was read."))
+        << headless::screenText();
+    press(VK_RETURN);
+    EXPECT_EQ(front(), main());
+    EXPECT_EQ(logEvents(), (std::vector<std::string>{"Sorry, the file or directory was not found.",
+                                                     "  D:\\src\\gone.txt"}));
+    // The list shows what is there; what the user chose besides stays chosen.
+    EXPECT_EQ(sourceNames(), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(sourceSelection(), std::vector<std::string>{"kept.txt"});
+    EXPECT_TRUE(dirNames("dst").empty());
+    stop();
+    fs::remove(progDir() + "/KV.LOG");
+    fs::remove(pc("src/kept.txt"));
+    headless::start(100, 34);
   }
 }
 
