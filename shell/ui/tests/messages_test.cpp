@@ -3,7 +3,10 @@
 // listed. Each road shows the message that fits and logs the file's name.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/kernel/faults.h"
@@ -13,6 +16,7 @@
 #include "shell/panes/panes.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
+#include "shell/ui/name_dlgs.h"
 #include "shell/ui/set_formats_dlg.h"
 #include "shell/ui/tests/queue_fixture.h"
 
@@ -137,6 +141,66 @@ TEST_F(MessagesTest, ASourceDeletedAfterTheListWasReadIsNamedLoggedAndDropped) {
     fs::remove(pc("src/kept.txt"));
     headless::start(100, 34);
   }
+}
+
+// A host file's modification time, as local time.
+void setLocalTime(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
+  struct tm t {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  struct timeval times[2] = {{std::mktime(&t), 0}, {std::mktime(&t), 0}};
+  ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
+}
+
+TEST_F(MessagesTest, FileAlreadyExistsShowsWholeYearsAndTheClock) {
+  writeWholeFile(pc("src/memo.txt"), "new memo\r\n");
+  writeWholeFile(pc("dst/memo.txt"), "old\r\n");
+  setLocalTime(pc("src/memo.txt"), 2026, 12, 26, 13, 5, 4);
+  setLocalTime(pc("dst/memo.txt"), 1999, 12, 31, 0, 30, 0);
+  settings("src", "dst", FILECTL_NOTIFY_CONFLICT);
+  start();
+  press('A', MOD_ALT);
+  select({"memo.txt"});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "File Already Exists");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_DETAIL), "5 bytes 12/31/1999 12:30:00 AM");
+  EXPECT_EQ(itemText(dlg, IDC_OW_WITH_DETAIL), "10 bytes 12/26/2026 1:05:04 PM");
+  press(VK_ESCAPE);
+}
+
+// Today as the details show it: "12/26/2026 ".
+std::string today() {
+  time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
+         std::to_string(local.tm_year + 1900) + " ";
+}
+
+TEST_F(MessagesTest, AMacintoshFileShowsTheDayItWasWritten) {
+  macImage("a.img", "Results");
+  mount(0);
+  std::string before = today();
+  createFile(2, "memo.txt", textBytes("old"));
+  std::string after = today();
+  writeWholeFile(pc("src/memo.txt"), "new memo\r\n");
+  settings("src", "", FILECTL_NOTIFY_CONFLICT);
+  start();
+  openDestDrive("A:");
+  press('A', MOD_ALT);
+  select({"memo.txt"});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "File Already Exists");
+  std::string detail = itemText(dlg, IDC_OW_REPLACE_DETAIL);
+  EXPECT_TRUE(detail.rfind("3 bytes " + before, 0) == 0 || detail.rfind("3 bytes " + after, 0) == 0) << detail;
+  press(VK_ESCAPE);
 }
 
 }  // namespace
