@@ -95,6 +95,14 @@ void logStart(const char* path, const char* title, const char* version) {
   logStartAt(path, title, version, logNow());
 }
 
+void logResume(const char* path, const char* title, const char* version) {
+  if (!path || !*path) return;
+  kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
+  bool holdsLines = h != kern::DOS_INVALID_HANDLE && kern::dosFileLength(h) > 0;
+  if (h != kern::DOS_INVALID_HANDLE) kern::dosClose(h);
+  if (!holdsLines) logStart(path, title, version);
+}
+
 void logLineAt(const char* path, const char* text, const LogTime& t) {
   appendText(path, logStampedText(text, t));
 }

@@ -402,6 +402,31 @@ TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {
   EXPECT_FALSE(entryExists(host("pc/escape")));
 }
 
+TEST_F(Roads, TheProgramsLogKeepsItsSessionAndGetsTheToolsLines) {
+  // The program's log of a session that is still running.
+  const std::string session = "Kalvex Log File  12/26/26  09:00:00\r\n\tVersion 2.53\r\n09:01:00\tConversion Complete\r\n";
+  writeWholeFile(prog("KV.LOG"), session);
+  writeWholeFile(host("pc/a.txt"), "text\r\n");
+  std::string out;
+  ASSERT_EQ(run({"--to", "207", host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  std::string l = log();
+  EXPECT_EQ(l.rfind(session, 0), 0u) << l;
+  EXPECT_NE(l.find("\tConverting a.txt - Text (IBM PC)\r\n", session.size()), std::string::npos) << l;
+  EXPECT_EQ(l.find("Kalvex Log File", 1), std::string::npos) << "a second header";
+  // A log of its own, named by --log, is started anew.
+  writeWholeFile(host("mine.log"), "old lines\r\n");
+  ASSERT_EQ(run({"--to", "207", "-o", "--log", host("mine.log"), host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  std::string mine = readWholeFile(host("mine.log"));
+  EXPECT_EQ(mine.rfind("Kalvex Log File  ", 0), 0u) << mine;
+  EXPECT_EQ(mine.find("old lines"), std::string::npos);
+  EXPECT_NE(mine.find("\tConversion Complete\r\n"), std::string::npos);
+  EXPECT_EQ(log(), l);
+  // Without a log, the tool starts one.
+  std::filesystem::remove(prog("KV.LOG"));
+  ASSERT_EQ(run({"--to", "207", "-o", host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(log().rfind("Kalvex Log File  ", 0), 0u) << log();
+}
+
 TEST_F(KvconvertTest, HelpAndBadArguments) {
   std::string out;
   EXPECT_EQ(run({"--help"}, &out), 0);
