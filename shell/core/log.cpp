@@ -83,6 +83,13 @@ kern::DosHandle logOpen(const char* path) {
   return kern::dosCreate(path);
 }
 
+bool logWritable(const char* path) {
+  kern::DosHandle h = logOpen(path);
+  if (h == kern::DOS_INVALID_HANDLE) return false;
+  kern::dosClose(h);
+  return true;
+}
+
 void logStartAt(const char* path, const char* title, const char* version, const LogTime& t) {
   if (!path || !*path) return;
   // Anew even when the old file would not go away.

@@ -30,6 +30,8 @@ std::string logDefaultPath();
 // Opens the log for appending (read and write, positioned at the end), or
 // creates it; the DOS handle, or -1.
 kern::DosHandle logOpen(const char* path);
+// Whether the log can be opened for appending (or made).
+bool logWritable(const char* path);
 // Starts the log anew: deletes it, creates it, writes the title and version
 // lines. Nothing is written when it cannot be made.
 void logStart(const char* path, const char* title, const char* version);

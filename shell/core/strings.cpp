@@ -104,6 +104,8 @@ constexpr ShellString SHELL_STRINGS[] = {
     {10101, "Verifying Directory Information ..."},
     {10102, "Source Format:"},
     {10103, "Destination Format:"},
+    {10104, "The log %s cannot be written: what this session does is not logged."},
+    {10105, "Kalvex Log"},
     {10109, "Conversion "},
     {10110, " of "},
     {10111, "&Interrupt"},

@@ -370,6 +370,11 @@ bool appInit(int, int show) {
   setFocus(getDlgItem(ui.main, s.leftIsSource ? IDC_LEFT_DIRS : IDC_RIGHT_DIRS));
   s.startingUp = false;
   setCursor(before);
+  // Log writes never fail aloud: a log that cannot be written is said once.
+  if (!logWritable(s.logPath.c_str())) {
+    std::string text = strFormat(STR_LOG_UNWRITABLE, {s.logPath});
+    messageBox(ui.main, text.c_str(), strText(STR_LOG_CAPTION), MB_OK | MB_ICONEXCLAMATION);
+  }
   return true;
 }
 

@@ -2,10 +2,12 @@
 // temporaries, one instance.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "platform/kernel/directories.h"
+#include "platform/kernel/faults.h"
 #include "platform/user/user.h"
 #include "shell/core/log.h"
 #include "shell/core/shell_state.h"
@@ -64,7 +66,13 @@ TEST_F(StartupTest, StartsTheLogAnewWithItsHeader) {
   start();
   Bytes log = readWholeFileBytes(progDir() + "/KV.LOG");
   std::string text(log.begin(), log.end());
-  EXPECT_EQ(text.rfind("Kalvex Log File  ", 0), 0u) << text;
+  // Today's date, the year in its last two digits.
+  time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char date[32];
+  std::snprintf(date, sizeof date, "  %02d/%02d/%02d  ", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
+  EXPECT_EQ(text.rfind(std::string("Kalvex Log File") + date, 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\tVersion 2.53\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("old line"), std::string::npos);
   EXPECT_EQ(shellState().logPath, "C:\\KALVEX\\KV.LOG");
@@ -209,6 +217,21 @@ TEST_F(StartupTest, ExitEndsTheProgramWithZero) {
   menu('F', 'X');
   EXPECT_TRUE(program_->finished());
   EXPECT_EQ(program_->exitCode(), 0);
+}
+
+TEST_F(StartupTest, AProgramDirectoryTheUserCannotWriteIsSaidOnceAtStartUp) {
+  kern::faults().lockedDir = progDir();
+  start();
+  EXPECT_EQ(text(active()), "Kalvex Log");
+  EXPECT_TRUE(activeHas("The log C:\\KALVEX\\KV.LOG cannot be written: what this session does is not logged."))
+      << activeTexts();
+  press(VK_RETURN);
+  EXPECT_EQ(active(), main());
+  // The session goes on without a word more.
+  menu('L', 'C');
+  EXPECT_EQ(active(), main());
+  kern::clearFaults();
+  EXPECT_FALSE(fs::exists(progDir() + "/KV.LOG"));
 }
 
 }  // namespace
