@@ -1,11 +1,16 @@
 #include "shell/ui/app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "framework/common/result.h"
 #include "platform/hfs/hfs.h"
 #include "platform/kernel/directories.h"
+#include "platform/kernel/dospath.h"
 #include "platform/user/user.h"
 #include "shell/convert/convert.h"
 #include "shell/convert/temp_files.h"
@@ -65,6 +70,22 @@ kern::DosHandle takeInstanceLock() {
     h = kern::dosOpen(path.c_str(), mode);
   }
   return h;
+}
+
+// The holder's process number, in a field of fixed width, so that a second
+// start can say which process it is (the lock is advisory: reading works).
+void markInstanceLock(kern::DosHandle h) {
+  char mark[32];
+  int n = std::snprintf(mark, sizeof mark, "%10d\r\n", static_cast<int>(getpid()));
+  if (n > 0 && kern::dosSeek(h, 0, kern::DOS_SEEK_SET) == 0) kern::dosWrite(h, mark, static_cast<uint32_t>(n));
+}
+
+std::string instanceLockHolder() {
+  std::string host;
+  if (!kern::hostPathOf(appInstanceLockPath().c_str(), &host)) return {};
+  std::ifstream in(host);
+  long pid = 0;
+  return in >> pid && pid > 0 ? std::to_string(pid) : std::string();
 }
 
 void releaseInstanceLock() {
@@ -278,6 +299,22 @@ ShellUi& shellUi() {
 
 std::string appInstanceLockPath() { return kern::windowsDirectory() + "\\KVW.LCK"; }
 
+bool appAnotherInstanceRuns() {
+  kern::DosHandle h = takeInstanceLock();
+  if (h == kern::DOS_INVALID_HANDLE) return kern::dosExists(appInstanceLockPath().c_str());
+  kern::dosClose(h);
+  return false;
+}
+
+std::string appAnotherInstanceText() {
+  std::string dir;
+  if (!kern::hostPathOf(kern::windowsDirectory().c_str(), &dir)) dir = kern::windowsDirectory();
+  std::string holder = instanceLockHolder();
+  return "another Kalvex" + (holder.empty() ? std::string() : " (process " + holder + ")") +
+         " is running with the settings directory " + dir +
+         ": quit it first, or give this one a settings directory of its own with KALVEX_WINDIR";
+}
+
 bool appRegisterClasses(int) {
   WndClass main;
   main.style = CS_HREDRAW | CS_VREDRAW;
@@ -300,9 +337,10 @@ bool appRegisterClasses(int) {
 
 int appWinMain(int instance, int prevInstance, const char*, int show) {
   // A second instance ends before it touches anything of the first.
-  if (prevInstance) return 0;
+  if (prevInstance) return APP_EXIT_ANOTHER_INSTANCE;
   kern::DosHandle lock = takeInstanceLock();
-  if (lock == kern::DOS_INVALID_HANDLE) return 0;
+  if (lock == kern::DOS_INVALID_HANDLE) return APP_EXIT_ANOTHER_INSTANCE;
+  markInstanceLock(lock);
   shellStateReset();
   floppyUseReset();
   shellUi() = ShellUi{};

@@ -23,10 +23,7 @@ class KvwTmuxTest : public ScratchDrive {
     // A program directory of the test's own: KV.LOG lives there.
     for (const char* f : {"fmtmac.so", "KVHELP.HLP"})
       fs::copy_file(std::string(KV_BIN_DIR) + "/" + f, host("prog/") + f);
-    ASSERT_TRUE(term_.start({std::string(KV_BIN_DIR) + "/kvw"},
-                            {"LANG=C.UTF-8", "KALVEX_DRIVES=C=" + root_ + "/c", "KALVEX_WINDIR=" + root_ + "/c/WINDOWS",
-                             "KALVEX_PROGDIR=" + root_ + "/prog", "TEMP=C:\\TEMP", "KALVEX_FLOPPY="},
-                            100, 32));
+    ASSERT_TRUE(term_.start({std::string(KV_BIN_DIR) + "/kvw"}, world(), 100, 32));
     ASSERT_TRUE(waitFor("Kalvex 2.5 for Windows")) << screen();
     ASSERT_TRUE(waitFor("Directory: c:\\")) << screen();
   }
@@ -35,6 +32,10 @@ class KvwTmuxTest : public ScratchDrive {
     ScratchDrive::TearDown();
   }
 
+  std::vector<std::string> world() const {
+    return {"LANG=C.UTF-8", "KALVEX_DRIVES=C=" + root_ + "/c", "KALVEX_WINDIR=" + root_ + "/c/WINDOWS",
+            "KALVEX_PROGDIR=" + root_ + "/prog", "TEMP=C:\\TEMP", "KALVEX_FLOPPY="};
+  }
   std::string screen() { return term_.screen(); }
   std::string paneValue(const std::string& format) { return term_.paneValue(format); }
   void keys(const std::string& k) { term_.keys(k); }
@@ -89,6 +90,27 @@ TEST_F(KvwTmuxTest, ExitGivesTheTerminalBackAndWritesKvIni) {
   EXPECT_EQ(paneValue("#{pane_dead_signal}"), "");
   EXPECT_EQ(screen().find("Kalvex 2.5 for Windows"), std::string::npos) << screen();
   EXPECT_TRUE(existsHost("c/WINDOWS/KV.INI"));
+}
+
+TEST_F(KvwTmuxTest, ASecondStartSaysWhoHoldsTheSettingsAndLeavesTheTerminalAlone) {
+  TmuxSession second;
+  // A shell around it marks what came before and tells its status after.
+  ASSERT_TRUE(second.start({"echo before; " + std::string(KV_BIN_DIR) + "/kvw; echo status=$?; exec sleep 60"},
+                           world(), 100, 32));
+  ASSERT_TRUE(second.waitFor("status=")) << second.screen();
+  std::string shown = second.screen();
+  EXPECT_NE(shown.find("before\nkvw: another Kalvex (process "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("status=3"), std::string::npos) << shown;
+  std::string joined;
+  for (char c : shown)
+    if (c != '\n') joined += c;
+  EXPECT_NE(joined.find("is running with the settings directory " + root_ + "/c/WINDOWS"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Kalvex 2.5 for Windows"), std::string::npos) << shown;
+  EXPECT_EQ(second.paneValue("#{alternate_on}"), "0");
+  // The first goes on.
+  keys("M-l");
+  EXPECT_TRUE(waitFor("View Log")) << screen();
 }
 
 }  // namespace

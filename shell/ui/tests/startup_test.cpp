@@ -1,6 +1,7 @@
 // Start-up: the fixed order, the first run, the saved paths, TEMP and the
 // temporaries, one instance.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -200,14 +201,21 @@ TEST_F(StartupTest, WithoutSavedPathsAutoLaunchStartsOff) {
 TEST_F(StartupTest, ASecondInstanceEndsAtOnce) {
   start();
   Wnd first = main();
-  // Started while the first one runs: it ends without touching the first.
-  EXPECT_EQ(appWinMain(1, 0, "", SW_SHOWNORMAL), 0);
-  EXPECT_EQ(appWinMain(1, 1, "", SW_SHOWNORMAL), 0);
+  // Started while the first one runs: it ends without touching the first,
+  // with a status that says so, and can tell which process holds what.
+  EXPECT_TRUE(appAnotherInstanceRuns());
+  EXPECT_EQ(appWinMain(1, 0, "", SW_SHOWNORMAL), APP_EXIT_ANOTHER_INSTANCE);
+  EXPECT_EQ(appWinMain(1, 1, "", SW_SHOWNORMAL), APP_EXIT_ANOTHER_INSTANCE);
+  EXPECT_EQ(appAnotherInstanceText(), "another Kalvex (process " + std::to_string(getpid()) +
+                                          ") is running with the settings directory " + host("c/WINDOWS") +
+                                          ": quit it first, or give this one a settings directory of its own "
+                                          "with KALVEX_WINDIR");
   EXPECT_TRUE(isWindow(first));
   EXPECT_EQ(shellUi().main, first);
   EXPECT_NE(shellState().sourceLocation, nullptr);
   stop();
   // Once the first has ended, the next one starts.
+  EXPECT_FALSE(appAnotherInstanceRuns());
   start();
   EXPECT_TRUE(isWindow(main()));
 }
