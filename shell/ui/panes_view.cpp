@@ -277,9 +277,7 @@ void drawFileEntry(const DrawItemStruct* di) {
   Bitmap picture = uiPicture(program ? (marked ? PIC_XGDOC : PIC_GDOC) : (marked ? PIC_XDOC : PIC_DOC));
   Bitmap mask = uiPicture(PIC_DOCM);
   const Rect& r = di->rcItem;
-  std::string text = shownName(item, pane->onMac());
-  if (!pane->onMac()) text = lower(text);
-  text = uiFitText(di->hdc, text, r.width() - TEXT_X);
+  std::string text = uiFitText(di->hdc, shownName(item, pane->onMac()), r.width() - TEXT_X);
   bool highlight = source && selected;
   fillRect(di->hdc, &r, getSysColorBrush(highlight ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   uiDrawMasked(di->hdc, picture, mask, r.left + 2, r.top);
@@ -324,7 +322,8 @@ void drawDirectoryEntry(const DrawItemStruct* di) {
       }
       break;
   }
-  if ((!pane->onMac() && item->kind != ITEM_TOP) || item->kind == ITEM_VOLUME) text = lower(text);
+  // Drive letters read as DOS showed them; host names as the host has them.
+  if (item->kind == ITEM_VOLUME || item->kind == ITEM_DRIVE) text = lower(text);
   const Rect& r = di->rcItem;
   text = uiFitText(di->hdc, text, r.width() - indent - TEXT_X);
   bool highlight = di->itemState & ODS_SELECTED;

@@ -56,7 +56,7 @@ TEST_F(KvwTmuxTest, KeysMoveThroughThePanes) {
   ASSERT_TRUE(waitFor("Directory: c:\\    ")) << screen();
   keys("d");
   keys("Enter");
-  ASSERT_TRUE(waitFor("Directory: c:\\docs")) << screen();
+  ASSERT_TRUE(waitFor("Directory: c:\\DOCS")) << screen();
   EXPECT_TRUE(waitFor("report.wpd")) << screen();
   // Tab to the file list; a letter selects a file and Copy is enabled.
   keys("Tab");

@@ -143,7 +143,7 @@ TEST_F(StartupTest, RestoresTheSavedPathsAndTheDirection) {
   EXPECT_EQ(itemText(IDC_LEFT_ROLE), "Destination");
   EXPECT_EQ(itemText(IDC_RIGHT_ROLE), "Source");
   EXPECT_EQ(itemText(IDC_RIGHT_BUTTON), "&Select All Files");
-  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: c:\\docs\\old");
+  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: c:\\DOCS\\OLD");
   EXPECT_EQ(entries(IDC_RIGHT_FILES), (std::vector<std::string>{"budget.wk1"}));
   EXPECT_EQ(getFocus(), item(IDC_RIGHT_DIRS));
   EXPECT_TRUE(isWindowVisible(item(IDC_LEFT_FAMILY)));
