@@ -242,24 +242,30 @@ void mainChangeDirection(Wnd wnd, int copyId) {
 
 namespace {
 
-int findFrom(Wnd list, int first, unsigned c) {
+int firstLetter(Wnd list, int i) {
+  PaneItem* item = entryItem(list, i);
+  return item ? std::toupper(static_cast<unsigned char>(item->name[0])) : -1;
+}
+
+int findFrom(Wnd list, int first, unsigned c, int caret) {
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   if (n <= first) return -1;
   int want = std::toupper(static_cast<int>(c & 0xFF));
-  for (int i = first; i < n; ++i) {
-    PaneItem* item = entryItem(list, i);
-    if (item && std::toupper(static_cast<unsigned char>(item->name[0])) >= want) return i;
-  }
+  bool onIt = caret >= first && caret < n && firstLetter(list, caret) == want &&
+              sendMessage(list, LB_GETSEL, static_cast<WParam>(caret)) > 0;
+  if (onIt && caret + 1 < n && firstLetter(list, caret + 1) == want) return caret + 1;
+  for (int i = first; i < n; ++i)
+    if (firstLetter(list, i) >= want) return i;
   return n - 1;
 }
 
 }  // namespace
 
-int listFindFile(Wnd list, unsigned c) { return findFrom(list, 0, c); }
+int listFindFile(Wnd list, unsigned c, int caret) { return findFrom(list, 0, c, caret); }
 
-int listFindDirectory(Wnd list, unsigned c) {
+int listFindDirectory(Wnd list, unsigned c, int caret) {
   PaneLocation* pane = paneOfControl(getDlgCtrlId(list));
-  return pane ? findFrom(list, panePathDepth(pane), c) : -1;
+  return pane ? findFrom(list, panePathDepth(pane), c, caret) : -1;
 }
 
 void drawFileEntry(const DrawItemStruct* di) {

@@ -2,6 +2,7 @@
 // scratch world, sends it keys and shows what the terminal holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,6 +112,67 @@ TEST_F(KvwTmuxTest, ASecondStartSaysWhoHoldsTheSettingsAndLeavesTheTerminalAlone
   // The first goes on.
   keys("M-l");
   EXPECT_TRUE(waitFor("View Log")) << screen();
+}
+
+TEST_F(KvwTmuxTest, TheWindowsFrameIsWholeAtEverySize) {
+  for (auto [cols, rows] : {std::pair{80, 24}, std::pair{80, 25}, std::pair{120, 40}, std::pair{160, 50}}) {
+    term_.command({"resize-window", "-t", term_.session(), "-x", std::to_string(cols), "-y", std::to_string(rows)});
+    ASSERT_TRUE(waitUntil([&] {
+      std::string shown = screen();
+      size_t last = shown.find_last_not_of('\n');
+      return last != std::string::npos && shown.compare(last + 1 - 3, 3, "╝") == 0 &&
+             std::count(shown.begin(), shown.end(), '\n') >= rows - 1;
+    })) << cols << "x" << rows << "\n" << screen();
+    // Nothing scrolled away: the caption is on the top row.
+    EXPECT_EQ(screen().find("╔[■]"), 0u) << screen();
+  }
+}
+
+TEST_F(KvwTmuxTest, EscapeClosesTheHelpAndAMenuAndAltWithALetterStillOpensOne) {
+  keys("F1");
+  ASSERT_TRUE(waitFor("Close (Esc)")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitUntil([&] { return screen().find("KVHELP.HLP") == std::string::npos; })) << screen();
+  keys("M-f");
+  ASSERT_TRUE(waitFor("Delete ...")) << screen();
+  keys("Escape");
+  keys("M-l");
+  EXPECT_TRUE(waitFor("View Log ...")) << screen();
+  EXPECT_EQ(screen().find("Delete ..."), std::string::npos) << screen();
+}
+
+TEST_F(KvwTmuxTest, WithoutColourADisabledButtonShowsDim) {
+  // A second program of its own settings directory, in monochrome.
+  makeHostDir("c/MONO");
+  std::vector<std::string> env = world();
+  for (std::string& e : env)
+    if (e.rfind("KALVEX_WINDIR=", 0) == 0) e = "KALVEX_WINDIR=" + root_ + "/c/MONO";
+  env.push_back("NO_COLOR=1");
+  TmuxSession mono;
+  ASSERT_TRUE(mono.start({std::string(KV_BIN_DIR) + "/kvw"}, env, 100, 32));
+  ASSERT_TRUE(mono.waitFor("Copy & Convert")) << mono.screen();
+  // What the terminal is told just before the button's label.
+  auto beforeLabel = [&] {
+    std::string out;
+    mono.command({"capture-pane", "-e", "-p", "-t", mono.session()}, &out);
+    size_t at = out.find("opy & Convert");
+    size_t from = out.rfind("elect All Files", at);
+    return from == std::string::npos || at == std::string::npos ? std::string() : out.substr(from, at - from);
+  };
+  // Disabled: dim, and without bold, under which dim does not show.
+  std::string disabled = beforeLabel();
+  EXPECT_NE(disabled.find("\x1b[2m"), std::string::npos) << disabled << mono.screen();
+  EXPECT_EQ(disabled.find("1;2m"), std::string::npos) << disabled;
+  // A file chosen, the button is enabled: no longer dim.
+  mono.keys("Down");
+  mono.keys("Enter");
+  ASSERT_TRUE(mono.waitFor("Directory: c:\\    ")) << mono.screen();
+  mono.keys("d");
+  mono.keys("Enter");
+  ASSERT_TRUE(mono.waitFor("memo.txt")) << mono.screen();
+  mono.keys("Tab");
+  mono.keys("m");
+  ASSERT_TRUE(mono.waitUntil([&] { return beforeLabel().find("\x1b[2m") == std::string::npos; })) << beforeLabel();
 }
 
 }  // namespace
