@@ -50,11 +50,6 @@ bool appInit(int instance, int show);
 // Where the panes go when KV.INI kept no path for them.
 void appInitialLocations(PaneLocation* left, PaneLocation* right);
 
-// Places what the template's proportions leave to the program: the
-// instruction frame, the captions on their line, the direction and arrow
-// buttons, buttons as wide as their texts. Again after the terminal's size
-// changes.
-void appLayOut(usr::Wnd main);
 
 // After a file's conversion: whether its result shows the error box, and
 // the queue step that follows (the progress dialog's choices come first).

@@ -9,6 +9,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_commands.h"
+#include "shell/ui/main_layout.h"
 #include "shell/ui/main_paint.h"
 #include "shell/ui/panes_view.h"
 #include "shell/ui/preferences.h"

@@ -155,9 +155,9 @@ TEST_F(KvwTmuxTest, WithoutColourADisabledButtonShowsDim) {
   auto beforeLabel = [&] {
     std::string out;
     mono.command({"capture-pane", "-e", "-p", "-t", mono.session()}, &out);
-    size_t at = out.find("opy & Convert");
-    size_t from = out.rfind("elect All Files", at);
-    return from == std::string::npos || at == std::string::npos ? std::string() : out.substr(from, at - from);
+    size_t from = out.find("elect All Files");
+    size_t at = from == std::string::npos ? from : out.find("opy & Convert", from);
+    return at == std::string::npos ? std::string() : out.substr(from, at - from);
   };
   // Disabled: dim, and without bold, under which dim does not show.
   std::string disabled = beforeLabel();
