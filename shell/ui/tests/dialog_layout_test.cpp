@@ -143,17 +143,7 @@ TEST_F(DialogLayoutTest, ALongPathLosesItsMiddleNeverItsEnd) {
     }
     fs::create_directories(pc(rel));
     openDestDrive("D:");
-    for (const std::string& level : levels) {
-      Wnd list = getDlgItem(main(), paneDestSide().dirList);
-      int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
-      for (int i = 0; i < n; ++i)
-        if (const PaneItem* it = paneItemAt(list, i); it && level == it->name) {
-          sendMessage(list, LB_SETCURSEL, static_cast<WParam>(i));
-          setFocus(list);
-          press(VK_RETURN);
-          break;
-        }
-    }
+    for (const std::string& level : levels) openInDirList(paneDestSide().dirList, level);
     prefer(FMT_KIND_GR, FMT_ID_WPG);
     select({"a.wmf"});
     copy();

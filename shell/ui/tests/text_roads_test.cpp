@@ -3,8 +3,6 @@
 // destination's own, both ways between a PC directory and a Macintosh disk.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "shell/core/shell_state.h"
 #include "shell/formats/format_table.h"
 #include "shell/panes/panes.h"
@@ -19,21 +17,6 @@ namespace {
 
 class TextRoadTest : public QueueTest {
  protected:
-  // Opens a drive in the source pane's directory list, as a user would.
-  void openSourceDrive(const char* drive) {
-    Wnd list = getDlgItem(main(), paneSourceSide().dirList);
-    int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
-    for (int i = 0; i < n; ++i) {
-      const PaneItem* item = paneItemAt(list, i);
-      if (item && item->kind == ITEM_DRIVE && std::strcmp(item->name, drive) == 0) {
-        sendMessage(list, LB_SETCURSEL, static_cast<WParam>(i));
-        setFocus(list);
-        press(VK_RETURN);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no drive " << drive;
-  }
   // In Set Formats: the source and the result format chosen, then OK.
   void chooseFormats(const std::string& source, const std::string& result) {
     Wnd dlg = front();
@@ -75,7 +58,7 @@ TEST_F(TextRoadTest, MacintoshTextBecomesCrLfTextOnThePc) {
   createFile(2, "Plain Note", textBytes("Dear Ann,\rthanks.\r"), {}, "TEXTttxt");
   settings("", "dst");
   start();
-  openSourceDrive("A:");
+  openInDirList(paneSourceSide().dirList, "A:");
   ASSERT_TRUE(shellState().sourceLocation->onMac());
   select({"Plain Note"});
   copy();
