@@ -87,8 +87,10 @@ ResultCode fileResultOf(uint16_t dosError, ResultCode otherwise) {
     case kern::DOSERR_INVALID_DRIVE: return ERR_NOT_FOUND;
     case kern::DOSERR_ACCESS_DENIED:
     case kern::DOSERR_SHARING_VIOLATION:
-    case kern::DOSERR_LOCK_VIOLATION:
-    case kern::DOSERR_WRITE_PROTECTED: return ERR_PERMISSION;
+    case kern::DOSERR_LOCK_VIOLATION: return ERR_PERMISSION;
+    // Only a medium that refuses every write is write-protected; a file
+    // or directory the user may not change is a denied access.
+    case kern::DOSERR_WRITE_PROTECTED: return ERR_WRITE_PROTECTED;
     case kern::DOSERR_DISK_FULL: return ERR_DISK_FULL;
     case kern::DOSERR_NO_MEMORY: return ERR_NO_MEMORY;
     default: return otherwise;

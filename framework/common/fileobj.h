@@ -61,9 +61,9 @@ SizedHandle fileFromPath(const char* path);
 
 // The result code of every failed file operation, from the DOS error the
 // kernel reported: a missing file, directory or drive ERR_NOT_FOUND; a
-// refused access, a file another program holds (a sharing or lock
-// violation) or a write-protected disk ERR_PERMISSION; a full disk
-// ERR_DISK_FULL; no memory ERR_NO_MEMORY; any other failure the operation's
+// refused access or a file another program holds (a sharing or lock
+// violation) ERR_PERMISSION; a write-protected disk ERR_WRITE_PROTECTED; a
+// full disk ERR_DISK_FULL; no memory ERR_NO_MEMORY; any other failure the operation's
 // own code, otherwise.
 ResultCode fileResultOf(uint16_t dosError, ResultCode otherwise);
 

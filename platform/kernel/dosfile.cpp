@@ -73,6 +73,7 @@ DosHandle registerFd(int fd) {
 DosHandle openHost(const char* path, int flags, unsigned shareMode) {
   std::string host;
   if (!hostPathOf(path, &host)) return DOS_INVALID_HANDLE;
+  if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && hostChangeRefused(host)) return failErrno();
   int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
   if (fd < 0) return failErrno();
   struct stat st;
@@ -280,6 +281,7 @@ int dosDelete(const char* path) {
   if (!hostPathOf(path, &host)) return -1;
   struct stat st;
   if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failWith(DOSERR_ACCESS_DENIED);
+  if (hostChangeRefused(host)) return failErrno();
   return unlink(host.c_str()) == 0 ? 0 : failErrno();
 }
 
@@ -302,6 +304,7 @@ int dosReplace(const char* from, const char* to) {
 int dosMakeDir(const char* path) {
   std::string host;
   if (!hostPathOf(path, &host)) return -1;
+  if (hostChangeRefused(host)) return failErrno();
   return mkdir(host.c_str(), 0777) == 0 ? 0 : failErrno();
 }
 

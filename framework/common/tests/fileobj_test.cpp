@@ -278,7 +278,7 @@ TEST_F(FileObjects, EachDosErrorHasItsResultCode) {
                  Case{kern::DOSERR_INVALID_DRIVE, ERR_NOT_FOUND}, Case{kern::DOSERR_ACCESS_DENIED, ERR_PERMISSION},
                  Case{kern::DOSERR_SHARING_VIOLATION, ERR_PERMISSION},
                  Case{kern::DOSERR_LOCK_VIOLATION, ERR_PERMISSION},
-                 Case{kern::DOSERR_WRITE_PROTECTED, ERR_PERMISSION}, Case{kern::DOSERR_DISK_FULL, ERR_DISK_FULL},
+                 Case{kern::DOSERR_WRITE_PROTECTED, ERR_WRITE_PROTECTED}, Case{kern::DOSERR_DISK_FULL, ERR_DISK_FULL},
                  Case{kern::DOSERR_NO_MEMORY, ERR_NO_MEMORY}}) {
     SCOPED_TRACE(c.dosError);
     EXPECT_EQ(fileResultOf(c.dosError, ERR_IO), c.code);

@@ -187,6 +187,33 @@ TEST_F(Roads, DatabasesThroughTheirConverters) {
   EXPECT_FALSE(readWholeFile(host("pc/back.dbf")).empty());
 }
 
+TEST_F(Roads, AForcedRoadWithoutAConverterOfItsKindFailsAndLeavesNothing) {
+  install("xdbf.so", "xdbf.so");
+  writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* kind;
+    const char* result;
+  };
+  // A spreadsheet source on the database road, a database result on the
+  // spreadsheet road, a spreadsheet on the word-processing road.
+  const Case cases[] = {
+      {"259", "252", "db", "pc/sheet.DBF"},
+      {"259", "252", "ss", "pc/sheet.DBF"},
+      {"259", "207", "wp", "pc/sheet.RTF"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run({"--from", c.from, "--to", c.to, "--kind", c.kind, host("pc/sheet.csv"), host("pc")}, &out), 1)
+        << c.kind << out;
+    EXPECT_NE(out.find("-1013 No converter of this kind reads the source format"), std::string::npos) << out;
+    EXPECT_FALSE(entryExists(host(c.result))) << c.kind;
+    EXPECT_NE(log().find("No converter of this kind"), std::string::npos) << log();
+    expectNoTemporaries();
+  }
+}
+
 TEST_F(Roads, PcToPcCopiesAsIsAndAsText) {
   Bytes data = pattern(3000, 1);
   writeWholeFile(host("pc/blob.bin"), data);
@@ -408,6 +435,31 @@ TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {
   EXPECT_EQ(made, (std::vector<std::string>{"#.#es", "a#bc"}));
   EXPECT_FALSE(entryExists(host("escape")));
   EXPECT_FALSE(entryExists(host("pc/escape")));
+}
+
+TEST_F(Roads, TheProgramsLogKeepsItsSessionAndGetsTheToolsLines) {
+  // The program's log of a session that is still running.
+  const std::string session = "Kalvex Log File  12/26/26  09:00:00\r\n\tVersion 2.53\r\n09:01:00\tConversion Complete\r\n";
+  writeWholeFile(prog("KV.LOG"), session);
+  writeWholeFile(host("pc/a.txt"), "text\r\n");
+  std::string out;
+  ASSERT_EQ(run({"--to", "207", host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  std::string l = log();
+  EXPECT_EQ(l.rfind(session, 0), 0u) << l;
+  EXPECT_NE(l.find("\tConverting a.txt - Text (IBM PC)\r\n", session.size()), std::string::npos) << l;
+  EXPECT_EQ(l.find("Kalvex Log File", 1), std::string::npos) << "a second header";
+  // A log of its own, named by --log, is started anew.
+  writeWholeFile(host("mine.log"), "old lines\r\n");
+  ASSERT_EQ(run({"--to", "207", "-o", "--log", host("mine.log"), host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  std::string mine = readWholeFile(host("mine.log"));
+  EXPECT_EQ(mine.rfind("Kalvex Log File  ", 0), 0u) << mine;
+  EXPECT_EQ(mine.find("old lines"), std::string::npos);
+  EXPECT_NE(mine.find("\tConversion Complete\r\n"), std::string::npos);
+  EXPECT_EQ(log(), l);
+  // Without a log, the tool starts one.
+  std::filesystem::remove(prog("KV.LOG"));
+  ASSERT_EQ(run({"--to", "207", "-o", host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(log().rfind("Kalvex Log File  ", 0), 0u) << log();
 }
 
 TEST_F(KvconvertTest, HelpAndBadArguments) {
