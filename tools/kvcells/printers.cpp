@@ -64,6 +64,7 @@ class SheetPrinter : public ItemPrinter {
     }
     if (kind == CELL_LABEL || kind == CELL_FORMULA_TEXT) line += " " + kvcellsQuote(b->text + 1, b->text[0]);
     line += " format " + std::to_string(b->format) + "." + std::to_string(b->decimals);
+    if (b->customFormat[0]) line += " custom " + kvcellsQuote(b->customFormat + 1, b->customFormat[0]);
     if (b->formulaLength > 0) {
       int n = b->formulaLength < SS_FORMULA_WORDS ? b->formulaLength : SS_FORMULA_WORDS;
       line += " formula";
