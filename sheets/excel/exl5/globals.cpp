@@ -39,6 +39,7 @@ struct Scan {
   int depth = 0;      // substreams open: 1 in a sheet, 2 in a chart inside it
   int part = -1;      // 0 the globals, 1 + i sheet i
   bool paletteRead = false;
+  int32_t externCount = -1;  // where the globals' EXTERNCOUNT lies
 };
 
 void addFont(Biff5ReaderContext* c, CellBlock* b) {
@@ -179,7 +180,8 @@ int16_t firstPart(Biff5ReaderContext* c, CellBlock* b, Scan& scan) {
       break;
     case BIFF_BOUNDSHEET: addSheet(c); break;
     case BIFF_EXTERNCOUNT:
-      if (scan.part == 0) biff5ReadExternSheets(c, &c->globalsMap);
+      // Read once the sheets' names are known: the BOUNDSHEETs come later.
+      if (scan.part == 0 && scan.externCount < 0) scan.externCount = r.start;
       break;
     case BIFF_DIMENSIONS:
       b->columns = dimensionColumns(r);
@@ -247,6 +249,11 @@ int16_t scanBook(Biff5ReaderContext* c, CellBlock* b) {
     } else {
       laterSheet(c, b, scan.part - 1);
     }
+  }
+  if (scan.externCount >= 0) {
+    biff5SeekBook(c, scan.externCount);
+    biff5ReadRecord(c);
+    biff5ReadExternSheets(c, &c->globalsMap);
   }
   if (!scan.paletteRead) {
     biff5TableFree(&c->palette);
