@@ -58,10 +58,12 @@ int16_t biff5OpenBook(Biff5ReaderContext* c) {
   if (ResultCode started = oleStartup()) return started;
   c->storage = oleNewStorage(c->file, BIFF5_STREAM_SLOTS);
   if (!c->storage) return ERR_NO_MEMORY;
-  if (int16_t opened = oleOpenRoot(c->storage, 0)) return opened;
+  // The layer's status codes are positive: a file that opens as no
+  // workbook is damaged.
+  if (int16_t opened = oleOpenRoot(c->storage, 0)) return opened < 0 ? opened : ERR_DAMAGED;
   if (int16_t opened = oleOpenStream(c->storage, BIFF5_STREAM, &c->slot, 0)) {
     c->slot = -1;
-    return opened;
+    return opened < 0 ? opened : ERR_DAMAGED;
   }
   std::memset(&c->input, 0, sizeof c->input);
   return 0;

@@ -142,16 +142,16 @@ TEST_F(Exl5Test, ABookWithoutSheetsHasNoCells) {
   EXPECT_EQ(sheet.begin.colWidths[200], 9);
 }
 
-TEST_F(Exl5Test, ABookStreamThatCannotBeOpenedGivesTheStoragesCode) {
+TEST_F(Exl5Test, ABookStreamThatCannotBeOpenedIsDamaged) {
   int16_t result = 0;
   // The validation refuses it first, as the shell's road does.
   readBytes(b5CompoundFile({{"Other", oneCell().stream()}}, host("o.xls")), 0, &result);
   EXPECT_EQ(result, SS_ERR_WRONG_FORMAT);
-  // Straight to the commands, the reading itself answers the storage's code.
+  // Straight to the commands, the reading itself answers that it is damaged.
   OwnedFile source(newFile("o2.xls", b5CompoundFile({{"Other", oneCell().stream()}}, host("o3.xls"))));
   void* context = nullptr;
   ASSERT_EQ(rdr()(SS_CMD_OPEN_READER, &context, 0, ssFileArg(source.get())), 0);
   CellBlock* block = ssNewCellBlock();
-  EXPECT_NE(rdr()(SS_CMD_READ_BEGIN, context, reinterpret_cast<intptr_t>(block), nullptr), 0);
+  EXPECT_EQ(rdr()(SS_CMD_READ_BEGIN, context, reinterpret_cast<intptr_t>(block), nullptr), ERR_DAMAGED);
   EXPECT_EQ(rdr()(SS_CMD_CLOSE, context, reinterpret_cast<intptr_t>(block), nullptr), 0);
 }
