@@ -170,6 +170,35 @@ def csv(cache, rows, columns):
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.csv"), make)
 
 
+def excel5(cache, rows, columns):
+    """An Excel 5 workbook (BIFF7, as gnumeric writes it) of integers,
+    decimals and words: gnumeric stores the numbers as RK, MULRK and NUMBER
+    records, the words as LABEL records."""
+    def make_csv(path):
+        rng = random.Random(5)
+        with open(path, "w", newline="") as f:
+            for r in range(rows):
+                cells = []
+                for c in range(columns):
+                    k = (r + c) % 3
+                    if k == 0:
+                        cells.append(str(rng.randint(-30000, 30000)))
+                    elif k == 1:
+                        cells.append(f"{rng.uniform(-1e6, 1e6):.2f}")
+                    else:
+                        cells.append(rng.choice(["apple", "pear", "plum", "fig"]) + str(r))
+                f.write(",".join(cells) + "\r\n")
+    source = _cached(os.path.join(cache, f"excel5-{rows}x{columns}.csv"), make_csv)
+
+    def make(path):
+        if not shutil.which("ssconvert"):
+            raise RuntimeError("the Excel 5 workbook is written by ssconvert (gnumeric): not installed")
+        subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff7", source, path + ".xls"],
+                       check=True, capture_output=True)
+        os.replace(path + ".xls", path)
+    return _cached(os.path.join(cache, f"excel5-{rows}x{columns}.xls"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

@@ -139,9 +139,7 @@ void note(const Biff5ReaderContext* c, CellBlock* b) {
   }
 }
 
-}  // namespace
-
-void biff5CellFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
+void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
   b->alignment = SS_ALIGN_DEFAULT;
   b->locked = 0;
   b->format = SS_FORMAT_GENERAL;
@@ -149,16 +147,13 @@ void biff5CellFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex
   b->customFormat[0] = 0;
   b->style = 0;
   b->fontSize = 0;
-  b->rowHeight = 0;
   b->font = 0;
   b->color = 0;
   b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
-  b->shading = 0;
-  if (xfIndex >= c->xfCount) return;
   uint8_t xf[16];
   {
     Biff5TableView xfs(c->xfs);
-    if (static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
+    if (xfIndex >= c->xfCount || static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
     std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
   }
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
@@ -166,8 +161,42 @@ void biff5CellFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex
   numberFormat(c, b, le16(xf + XF_FORMAT));
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_ALIGNMENT_BITS);
   borders(xf, b);
+}
+
+void remember(Biff5XfMemo& m, const CellBlock* b, uint16_t xf, bool blank) {
+  m.valid = 1;
+  m.xf = xf;
+  m.blank = blank;
+  m.format = b->format, m.decimals = b->decimals, m.alignment = b->alignment, m.locked = b->locked;
+  m.style = b->style, m.fontSize = b->fontSize, m.font = b->font, m.color = b->color;
+  m.borders[0] = b->borderLeft, m.borders[1] = b->borderRight, m.borders[2] = b->borderTop;
+  m.borders[3] = b->borderBottom;
+  std::memcpy(m.customFormat, b->customFormat, 1 + b->customFormat[0]);
+}
+
+void recall(const Biff5XfMemo& m, CellBlock* b) {
+  b->format = m.format, b->decimals = m.decimals, b->alignment = m.alignment, b->locked = m.locked;
+  b->style = m.style, b->fontSize = m.fontSize, b->font = m.font, b->color = m.color;
+  b->borderLeft = m.borders[0], b->borderRight = m.borders[1], b->borderTop = m.borders[2];
+  b->borderBottom = m.borders[3];
+  std::memcpy(b->customFormat, m.customFormat, 1 + m.customFormat[0]);
+}
+
+}  // namespace
+
+void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
+  Biff5XfMemo& memo = c->xfMemo;
+  if (memo.valid && memo.xf == xfIndex && memo.blank == blank) {
+    recall(memo, b);
+  } else {
+    xfFormat(c, b, xfIndex, blank);
+    remember(memo, b, xfIndex, blank);
+  }
+  b->shading = 0;
+  b->rowHeight = 0;
+  if (xfIndex >= c->xfCount) return;
   Biff5RowEntry row;
   if (biff5RowTableFind(c, b->row, &row)) b->rowHeight = row.height;
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
-  note(c, b);
+  if (c->noteCount > 0) note(c, b);
 }

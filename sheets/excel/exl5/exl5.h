@@ -104,6 +104,18 @@ struct Biff5Shared {
   Biff5Table store;                    // the records, one after another
 };
 
+// The format fields an XF gives a cell, kept for the next cell of the same
+// XF: they depend on nothing else.
+struct Biff5XfMemo {
+  uint8_t valid;
+  uint8_t blank;
+  uint16_t xf;
+  int16_t format, decimals, alignment, locked, style, fontSize, font;
+  uint32_t color;
+  uint8_t borders[4];  // left, right, top, bottom
+  uint8_t customFormat[64];
+};
+
 struct Biff5Sheet {
   int32_t start;      // the stream position of its BOF
   uint16_t options;   // of its BOUNDSHEET: nonzero for a hidden sheet or one that is no worksheet
@@ -140,6 +152,7 @@ struct Biff5ReaderContext {
 
   Biff5FormulaState formula;
   Biff5Shared shared;
+  Biff5XfMemo xfMemo;
 
   // Sheets, in stream order.
   int16_t sheetCount;      // BOUNDSHEET records read
@@ -242,7 +255,7 @@ void biff5AddBreaks(const Biff5Record& r, CellBlock* block, bool rows, int32_t r
 int16_t biff5ReadNext(Biff5ReaderContext* context, CellBlock* block);
 
 // cell_format.cpp
-void biff5CellFormat(const Biff5ReaderContext* context, CellBlock* block, uint16_t xf, bool blank);
+void biff5CellFormat(Biff5ReaderContext* context, CellBlock* block, uint16_t xf, bool blank);
 
 // formula.cpp: the result of biff5FormulaIn.
 enum Biff5FormulaResult : int16_t {
