@@ -3,6 +3,7 @@
 // are rewritten: arguments added with Excel's defaults, swapped, or turned
 // from 1-based positions into 0-based offsets.
 #include <cstring>
+#include <optional>
 
 #include "framework/sheet/formula.h"
 #include "sheets/excel/common/biff_tokens.h"
@@ -167,7 +168,9 @@ bool financial(Biff5Translation& t, int number, int n, int opcode) {
   return true;
 }
 
-bool rewriteVariable(Biff5Translation& t, int number, int n, const XlsFunction& f) {
+// The functions that take Excel's default for an argument left out, or
+// refuse counts the intermediate form has not. Empty: not one of them.
+std::optional<bool> withDefaults(Biff5Translation& t, int number, int n, const XlsFunction& f) {
   switch (number) {
     case XLS_FN_IF:
       if (n != 2 && n != 3) return false;
@@ -186,6 +189,36 @@ bool rewriteVariable(Biff5Translation& t, int number, int n, const XlsFunction& 
       if (n != 3) return false;
       write(t, FML_OP_LOOKUP, 3);
       return true;
+    case XLS_FN_MATCH:
+      if (n != 2 && n != 3) return false;
+      if (n == 2) addInteger(t, 1);
+      write(t, FML_OP_MATCH, 3);
+      return true;
+    case XLS_FN_LOG:
+      if (n != 1) return false;
+      write(t, FML_OP_LOG, 1);
+      return true;
+    case XLS_FN_LEFT:
+    case XLS_FN_RIGHT:
+      if (n != 1 && n != 2) return false;
+      if (n == 1) addInteger(t, 1);
+      write(t, number == XLS_FN_LEFT ? FML_OP_LEFT : FML_OP_RIGHT, 2);
+      return true;
+    case XLS_FN_DDB:
+      if (n != 4) return false;
+      write(t, FML_OP_DDB, 4);
+      return true;
+    case XLS_FN_INDIRECT:
+      if (n != 1) return false;
+      write(t, FML_OP_INDIRECT, 1);
+      return true;
+    default: return std::nullopt;
+  }
+}
+
+// The functions whose arguments move, count from 0 or become operators.
+bool withMoves(Biff5Translation& t, int number, int n, const XlsFunction& f) {
+  switch (number) {
     case XLS_FN_INDEX:
       if (n != 3) return false;
       biff5MinusOne(t);
@@ -204,26 +237,11 @@ bool rewriteVariable(Biff5Translation& t, int number, int n, const XlsFunction& 
       toEnd(t, 1);
       write(t, FML_OP_IRR, 2);
       return true;
-    case XLS_FN_MATCH:
-      if (n != 2 && n != 3) return false;
-      if (n == 2) addInteger(t, 1);
-      write(t, FML_OP_MATCH, 3);
-      return true;
     case XLS_FN_CONCATENATE: chain(t, FML_OP_CONCAT, n); return true;
     case XLS_FN_PRODUCT: chain(t, FML_OP_MULTIPLY, n); return true;
     case XLS_FN_CHOOSE:
       if (n < 2) return false;
       choose(t, n);
-      return true;
-    case XLS_FN_LOG:
-      if (n != 1) return false;
-      write(t, FML_OP_LOG, 1);
-      return true;
-    case XLS_FN_LEFT:
-    case XLS_FN_RIGHT:
-      if (n != 1 && n != 2) return false;
-      if (n == 1) addInteger(t, 1);
-      write(t, number == XLS_FN_LEFT ? FML_OP_LEFT : FML_OP_RIGHT, 2);
       return true;
     case XLS_FN_FIND:
       // The start and the answer count from 0 in the intermediate form.
@@ -240,20 +258,17 @@ bool rewriteVariable(Biff5Translation& t, int number, int n, const XlsFunction& 
       if (n == 2) cellArgument(t);
       write(t, n == 1 ? FML_OP_CELLPOINTER : FML_OP_CELL_INFO, n);
       return true;
-    case XLS_FN_DDB:
-      if (n != 4) return false;
-      write(t, FML_OP_DDB, 4);
-      return true;
-    case XLS_FN_INDIRECT:
-      if (n != 1) return false;
-      write(t, FML_OP_INDIRECT, 1);
-      return true;
     case XLS_FN_ADDRESS:
       t.block->formulaExtra = static_cast<int16_t>(n);
       write(t, FML_OP_ADDRESS, n);
       return true;
     default: return false;
   }
+}
+
+bool rewriteVariable(Biff5Translation& t, int number, int n, const XlsFunction& f) {
+  if (std::optional<bool> done = withDefaults(t, number, n, f)) return *done;
+  return withMoves(t, number, n, f);
 }
 
 bool isAlias(int opcode) {
