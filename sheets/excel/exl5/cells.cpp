@@ -53,7 +53,7 @@ bool place(Biff5ReaderContext* c, CellBlock* b, uint16_t row, uint16_t column, u
   b->row = static_cast<int16_t>(stacked);
   b->column = static_cast<int16_t>(column);
   biff5CellFormat(c, b, xf, blank);
-  c->lastRow = std::max(c->lastRow, stacked);
+  if (stacked > c->lastRow) c->lastRow = stacked;
   return true;
 }
 
@@ -257,7 +257,7 @@ void readRow(Biff5ReaderContext* c) {
 // Moves on to the next sheet to read and reads its BOF; false when every
 // sheet has been read.
 bool startSheet(Biff5ReaderContext* c) {
-  int sheets = std::min(c->sheetCount, c->streamSheets);
+  int sheets = biff5SheetsToRead(c);
   for (; c->sheetIndex < sheets; ++c->sheetIndex) {
     const Biff5Sheet& s = c->sheets[c->sheetIndex];
     if (s.options != 0) continue;
@@ -278,7 +278,7 @@ void endSheet(Biff5ReaderContext* c) {
   c->shared.count = c->shared.last = 0;
   biff5TableFree(&c->externMap);
   c->inSheet = 0;
-  int sheets = std::min(c->sheetCount, c->streamSheets);
+  int sheets = biff5SheetsToRead(c);
   int next = c->sheetIndex + 1;
   if (next < sheets && c->lastRow >= 0) {
     int32_t shift = c->lastRow + 2 - c->sheets[next].rowOffset;

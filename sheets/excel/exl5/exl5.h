@@ -182,6 +182,11 @@ inline constexpr uint8_t BIFF5_NO_SHEET = 255;
 
 extern const SheetHooks BIFF5_HOOKS;
 
+// The sheets read: those both a BOUNDSHEET and a substream stand for.
+inline int biff5SheetsToRead(const Biff5ReaderContext* c) {
+  return c->sheetCount < c->streamSheets ? c->sheetCount : c->streamSheets;
+}
+
 // entry.cpp
 void* biff5NewReadContext();
 void biff5FreeReadContext(Biff5ReaderContext* context);

@@ -211,7 +211,8 @@ void laterSheet(Biff5ReaderContext* c, CellBlock* b, int sheet) {
   const Biff5Record& r = c->record;
   if (r.number == BIFF_DIMENSIONS) {
     c->sheets[sheet].rows = dimensionRows(r);
-    b->columns = std::max(b->columns, dimensionColumns(r));
+    int16_t columns = dimensionColumns(r);
+    if (columns > b->columns) b->columns = columns;
   } else if (r.number == BIFF_COLINFO) {
     biff5ReadColumnWidths(r, b, true);
   }
@@ -267,7 +268,7 @@ int16_t scanBook(Biff5ReaderContext* c, CellBlock* b) {
 // before it; hidden sheets, sheets of another kind and empty ones take none.
 void placeSheets(Biff5ReaderContext* c, CellBlock* b) {
   int32_t offset = 0, end = 0;
-  int sheets = std::min(c->sheetCount, c->streamSheets);
+  int sheets = biff5SheetsToRead(c);
   for (int i = 0; i < sheets; ++i) {
     Biff5Sheet& s = c->sheets[i];
     s.rowOffset = offset;
