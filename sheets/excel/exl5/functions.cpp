@@ -171,6 +171,15 @@ bool financial(Biff5Translation& t, int number, int n, int opcode) {
 // The functions that take Excel's default for an argument left out, or
 // refuse counts the intermediate form has not. Empty: not one of them.
 std::optional<bool> withDefaults(Biff5Translation& t, int number, int n, const XlsFunction& f) {
+  // The functions that take one count of arguments, and another opcode.
+  struct AsItStands {
+    int number, count;
+    uint16_t opcode;
+  };
+  static constexpr AsItStands AS_THEY_STAND[] = {{XLS_FN_LOOKUP, 3, FML_OP_LOOKUP},
+                                                 {XLS_FN_LOG, 1, FML_OP_LOG},
+                                                 {XLS_FN_DDB, 4, FML_OP_DDB},
+                                                 {XLS_FN_INDIRECT, 1, FML_OP_INDIRECT}};
   switch (number) {
     case XLS_FN_IF:
       if (n != 2 && n != 3) return false;
@@ -185,18 +194,10 @@ std::optional<bool> withDefaults(Biff5Translation& t, int number, int n, const X
       biff5MinusOne(t);
       write(t, f.opcode, 3);
       return true;
-    case XLS_FN_LOOKUP:
-      if (n != 3) return false;
-      write(t, FML_OP_LOOKUP, 3);
-      return true;
     case XLS_FN_MATCH:
       if (n != 2 && n != 3) return false;
       if (n == 2) addInteger(t, 1);
       write(t, FML_OP_MATCH, 3);
-      return true;
-    case XLS_FN_LOG:
-      if (n != 1) return false;
-      write(t, FML_OP_LOG, 1);
       return true;
     case XLS_FN_LEFT:
     case XLS_FN_RIGHT:
@@ -204,16 +205,15 @@ std::optional<bool> withDefaults(Biff5Translation& t, int number, int n, const X
       if (n == 1) addInteger(t, 1);
       write(t, number == XLS_FN_LEFT ? FML_OP_LEFT : FML_OP_RIGHT, 2);
       return true;
-    case XLS_FN_DDB:
-      if (n != 4) return false;
-      write(t, FML_OP_DDB, 4);
-      return true;
-    case XLS_FN_INDIRECT:
-      if (n != 1) return false;
-      write(t, FML_OP_INDIRECT, 1);
-      return true;
-    default: return std::nullopt;
+    default: break;
   }
+  for (const AsItStands& r : AS_THEY_STAND) {
+    if (r.number != number) continue;
+    if (n != r.count) return false;
+    write(t, r.opcode, n);
+    return true;
+  }
+  return std::nullopt;
 }
 
 // The functions whose arguments move, count from 0 or become operators.

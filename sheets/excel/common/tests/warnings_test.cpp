@@ -6,22 +6,13 @@
 
 #include "framework/sheet/module.h"
 #include "sheets/excel/common/warnings.h"
+#include "tests/support/messages.h"
 
 namespace {
 
 struct BlockDeleter {
   void operator()(CellBlock* b) const { ssFreeCellBlock(b); }
 };
-
-std::vector<std::string>& sent() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-
-int16_t collect(const uint8_t* message) {
-  sent().emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
-  return 0;
-}
 
 const SheetHooks HOOKS = {};
 
@@ -58,14 +49,14 @@ TEST(ExcelWarnings, TheTextsByNumber) {
 
 TEST(ExcelWarnings, SentOnlyToASinkThatIsSet) {
   std::unique_ptr<CellBlock, BlockDeleter> b(ssNewCellBlock());
-  sent().clear();
+  sinkMessages().clear();
   xlsSendWarning(b.get(), true, 5, "");
-  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(sinkMessages().empty());
   ssDispatch(ssModule, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0,
-             reinterpret_cast<void*>(&collect));
+             reinterpret_cast<void*>(&sinkCollect));
   xlsSendWarning(b.get(), true, 4, std::string(300, 'n'));  // cut to what a message holds
-  ASSERT_EQ(sent().size(), 1u);
-  EXPECT_EQ(sent()[0].size(), 255u);
-  EXPECT_EQ(sent()[0].rfind("Error!  At A1 : Name \"nnn", 0), 0u);
+  ASSERT_EQ(sinkMessages().size(), 1u);
+  EXPECT_EQ(sinkMessages()[0].size(), 255u);
+  EXPECT_EQ(sinkMessages()[0].rfind("Error!  At A1 : Name \"nnn", 0), 0u);
   ssDispatch(ssModule, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0, nullptr);
 }

@@ -3,22 +3,14 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
+#include "framework/sheet/formula.h"
 #include "framework/sheet/driver.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
+#include "tests/support/messages.h"
 
 namespace {
-
-std::vector<std::string>& sent() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-
-int16_t collect(const uint8_t* message) {
-  sent().emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
-  return 0;
-}
 
 std::string pstr(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
@@ -52,6 +44,17 @@ B5Cell cellOf(int16_t kind, const CellBlock* b) {
 
 }  // namespace
 
+B5Words b5NumberWords(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return {FML_OP_NUMBER, uint16_t(bits), uint16_t(bits >> 16), uint16_t(bits >> 32), uint16_t(bits >> 48)};
+}
+
+B5Words operator+(B5Words a, const B5Words& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::ostream& operator<<(std::ostream& os, const B5Cell& c) {
   os << "(" << c.row << "," << c.column << " kind " << c.kind << " " << c.value;
   if (c.kind == CELL_INTEGER) os << " int " << c.integer;
@@ -74,7 +77,7 @@ void Exl5Test::SetUp() {
   wtr_ = reinterpret_cast<SheetEntry>(kern::getProcAddress(module_, "wtrMain"));
   ASSERT_NE(rdr_, nullptr);
   ASSERT_NE(wtr_, nullptr);
-  rdr_(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(&collect));
+  rdr_(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(&sinkCollect));
   blocks_ = kern::globalBlockCount();
   handles_ = kern::dosOpenHandleCount();
 }
@@ -99,7 +102,7 @@ std::vector<B5Cell> Exl5Test::read(const B5Book& book, int32_t option, int16_t* 
 std::vector<B5Cell> Exl5Test::readBytes(const B5Bytes& bytes, int32_t option, int16_t* result,
                                         B5Sheetwide* sheet) {
   writeHost("source.xls", bytes);
-  sent().clear();
+  sinkMessages().clear();
   SheetConversion job;
   job.moduleDirectory = modules_;
   job.readerModule = "EXL5.DLL";
@@ -132,4 +135,4 @@ std::vector<uint16_t> Exl5Test::formulaOf(const B5Bytes& expression, int row, in
   return cells.empty() ? std::vector<uint16_t>{} : cells[0].formula;
 }
 
-const std::vector<std::string>& Exl5Test::messages() const { return sent(); }
+const std::vector<std::string>& Exl5Test::messages() const { return sinkMessages(); }

@@ -29,6 +29,11 @@ struct B5Cell {
 };
 std::ostream& operator<<(std::ostream& os, const B5Cell& c);
 
+// Intermediate formula words: a number token of a double, and words joined.
+using B5Words = std::vector<uint16_t>;
+B5Words b5NumberWords(double v);
+B5Words operator+(B5Words a, const B5Words& b);
+
 // What the block held after the reader's begin, and its page breaks at the
 // end.
 struct B5Sheetwide {

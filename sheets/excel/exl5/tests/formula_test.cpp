@@ -9,22 +9,11 @@
 
 namespace {
 
-using Words = std::vector<uint16_t>;
+using Words = B5Words;
 constexpr uint16_t R = FML_RELATIVE;
 constexpr uint16_t ERR_FORMULA[] = {FML_OP_ERR, FML_OP_END};
 
 uint16_t rel(int offset) { return static_cast<uint16_t>(offset) | R; }
-
-Words numberWords(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return {FML_OP_NUMBER, uint16_t(bits), uint16_t(bits >> 16), uint16_t(bits >> 32), uint16_t(bits >> 48)};
-}
-
-Words operator+(Words a, const Words& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 bool isError(const Words& w) { return w == Words(std::begin(ERR_FORMULA), std::end(ERR_FORMULA)); }
 
@@ -54,8 +43,8 @@ TEST_F(Exl5Test, TokensIntoWords) {
        {5, 1, 5, 2, 18, 5, 3, 16, 5, 4, 14, 5, 5, 17, 5, 6, 19, 5, 7, 15, 3}},
       {"=1-2*3/4", integer(1) + integer(2) + integer(3) + op(0x05) + integer(4) + op(0x06) + op(0x04),
        {5, 1, 5, 2, 5, 3, 11, 5, 4, 12, 10, 3}},
-      {"=40000", integer(40000), numberWords(40000) + Words{3}},
-      {"=2.5", number(2.5), numberWords(2.5) + Words{3}},
+      {"=40000", integer(40000), b5NumberWords(40000) + Words{3}},
+      {"=2.5", number(2.5), b5NumberWords(2.5) + Words{3}},
       {"=TRUE", boolean(true), {52, 3}},
       {"=FALSE", boolean(false), {51, 3}},
       {"=#N/A", error(0x2A), {31, 3}},

@@ -8,19 +8,7 @@
 
 namespace {
 
-using Words = std::vector<uint16_t>;
-constexpr uint16_t R = FML_RELATIVE;
-
-Words numberWords(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return {FML_OP_NUMBER, uint16_t(bits), uint16_t(bits >> 16), uint16_t(bits >> 32), uint16_t(bits >> 48)};
-}
-
-Words operator+(Words a, const Words& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using Words = B5Words;
 
 const Words A1 = {1, 0, 0};  // $A$1
 const Words B1 = {1, 1, 0};
@@ -58,9 +46,9 @@ TEST_F(Exl5Test, FunctionsIntoWords) {
       {"=TODAY()", func(221), {55, 34, 3}},
       {"=PMT(1,2,3)", integer(1) + integer(2) + integer(3) + funcVar(59, 3), intw(1) + intw(2) + intw(3) + intw(0) + intw(0) + Words{128} + END},
       {"=PV(1,2,3,4)", integer(1) + integer(2) + integer(3) + integer(4) + funcVar(56, 4), intw(1) + intw(2) + intw(3) + intw(4) + intw(0) + Words{129} + END},
-      {"=RATE(1,2,3)", integer(1) + integer(2) + integer(3) + funcVar(60, 3), intw(1) + intw(2) + intw(3) + intw(0) + intw(0) + numberWords(0.1) + Words{132} + END},
-      {"=RATE(1,2,3,4,5)", integer(1) + integer(2) + integer(3) + integer(4) + integer(5) + funcVar(60, 5), intw(1) + intw(2) + intw(3) + intw(4) + intw(5) + numberWords(0.1) + Words{132} + END},
-      {"=IRR(A1)", a1 + funcVar(62, 1), numberWords(0.1) + A1 + Words{89} + END},
+      {"=RATE(1,2,3)", integer(1) + integer(2) + integer(3) + funcVar(60, 3), intw(1) + intw(2) + intw(3) + intw(0) + intw(0) + b5NumberWords(0.1) + Words{132} + END},
+      {"=RATE(1,2,3,4,5)", integer(1) + integer(2) + integer(3) + integer(4) + integer(5) + funcVar(60, 5), intw(1) + intw(2) + intw(3) + intw(4) + intw(5) + b5NumberWords(0.1) + Words{132} + END},
+      {"=IRR(A1)", a1 + funcVar(62, 1), b5NumberWords(0.1) + A1 + Words{89} + END},
       {"=IRR(A1,2)", a1 + integer(2) + funcVar(62, 2), intw(2) + A1 + Words{89} + END},
       {"=MATCH(1,A1)", integer(1) + a1 + funcVar(64, 2), intw(1) + A1 + intw(1) + Words{138} + END},
       {"=INDEX(A1,2,3)", a1 + integer(2) + integer(3) + funcVar(29, 3), A1 + intw(3) + intw(1) + Words{10} + intw(2) + intw(1) + Words{10, 98} + END},

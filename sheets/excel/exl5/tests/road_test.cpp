@@ -18,11 +18,7 @@ class Exl5Road : public Exl5Test {
     linkFile(std::string(KV_BIN_DIR) + "/dlmss.so", host("prog/dlmss.so"));
   }
   int kvconvert(const std::vector<std::string>& args, std::string* out) const {
-    ProgramOptions options{{"KALVEX_DRIVES=C=/", "TEMP=" + host("temp"), "KALVEX_PROGDIR=" + host("prog"),
-                            "KALVEX_WINDIR=" + host("win"), "HOME=" + host("win"), "PATH=/usr/bin:/bin"}};
-    std::vector<std::string> argv = {KV_KVCONVERT};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, options, out, nullptr);
+    return runKvconvert(KV_KVCONVERT, root_, args, out);
   }
   std::string line(const std::string& list, const std::string& what) const {
     size_t at = list.find(what);
