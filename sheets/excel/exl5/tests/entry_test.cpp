@@ -3,6 +3,7 @@
 #include "exl5_harness.h"
 #include "framework/common/fileobj.h"
 #include "framework/sheet/values.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ TEST_F(Exl5Test, ValidateAndIdentifyDecideByTheBookStream) {
     OwnedFile file(newFile(c.name, c.bytes));
     EXPECT_EQ(rdr()(SS_CMD_VALIDATE, nullptr, 0, ssFileArg(file.get())), c.accepted ? 0 : 1) << c.name;
     EXPECT_EQ(rdr()(SS_CMD_IDENTIFY, nullptr, 0, ssFileArg(file.get())), c.accepted ? 2 : 0) << c.name;
+  }
+  // Real files of Excel 3 and 4 are not this reader's; an Excel 5 one is.
+  for (const char* real : {"xls-biff3/testEXCEL_3.xls", "xls-biff4/testEXCEL_4.xls", "xls-biff4/CRLFX5_4.XLS",
+                           "xls-biff5/testEXCEL_5.xls"}) {
+    OwnedFile file(newFile("real.xls", readCorpusBytes(real)));
+    bool excel5 = std::string(real).rfind("xls-biff5", 0) == 0;
+    EXPECT_EQ(rdr()(SS_CMD_VALIDATE, nullptr, 0, ssFileArg(file.get())), excel5 ? 0 : 1) << real;
   }
   OwnedFile missing(fileFromPath("D:\\missing.xls"));
   EXPECT_EQ(rdr()(SS_CMD_VALIDATE, nullptr, 0, ssFileArg(missing.get())), 1);
