@@ -240,26 +240,53 @@ def amipro(cache, size):
     return _cached(os.path.join(cache, f"amipro-{size}.sam"), make)
 
 
+def _write_cells(path, rows, columns, seed, cell):
+    """rows lines of columns comma-separated cells, cell(rng, r, c) each."""
+    rng = random.Random(seed)
+    with open(path, "w", newline="") as f:
+        for r in range(rows):
+            f.write(",".join(cell(rng, r, c) for c in range(columns)) + "\r\n")
+
+
 def csv(cache, rows, columns):
     """Comma-separated cells: integers, decimals, words, quoted texts holding
     commas and quotes."""
+    def cell(rng, r, c):
+        k = (r + c) % 4
+        if k == 0:
+            return str(rng.randint(-30000, 30000))
+        if k == 1:
+            return f"{rng.uniform(-1e6, 1e6):.2f}"
+        if k == 2:
+            return rng.choice(["apple", "pear", "plum", "fig"]) + str(r)
+        return '"Smith, ""J."" ' + str(c) + '"'
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.csv"),
+                   lambda path: _write_cells(path, rows, columns, 1234, cell))
+
+
+def excel5(cache, rows, columns):
+    """An Excel 5 workbook (BIFF7, as gnumeric writes it) of integers,
+    decimals and words: gnumeric stores the numbers as RK, MULRK and NUMBER
+    records, the words as LABEL records."""
+    def cell(rng, r, c):
+        k = (r + c) % 3
+        if k == 0:
+            return str(rng.randint(-30000, 30000))
+        if k == 1:
+            return f"{rng.uniform(-1e6, 1e6):.2f}"
+        return rng.choice(["apple", "pear", "plum", "fig"]) + str(r)
+
+    def make_csv(path):
+        _write_cells(path, rows, columns, 5, cell)
+    source = _cached(os.path.join(cache, f"excel5-{rows}x{columns}.csv"), make_csv)
+
     def make(path):
-        rng = random.Random(1234)
-        with open(path, "w", newline="") as f:
-            for r in range(rows):
-                cells = []
-                for c in range(columns):
-                    k = (r + c) % 4
-                    if k == 0:
-                        cells.append(str(rng.randint(-30000, 30000)))
-                    elif k == 1:
-                        cells.append(f"{rng.uniform(-1e6, 1e6):.2f}")
-                    elif k == 2:
-                        cells.append(rng.choice(["apple", "pear", "plum", "fig"]) + str(r))
-                    else:
-                        cells.append('"Smith, ""J."" ' + str(c) + '"')
-                f.write(",".join(cells) + "\r\n")
-    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.csv"), make)
+        if not shutil.which("ssconvert"):
+            raise RuntimeError("the Excel 5 workbook is written by ssconvert (gnumeric): not installed")
+        subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff7", source, path + ".xls"],
+                       check=True, capture_output=True)
+        os.replace(path + ".xls", path)
+    return _cached(os.path.join(cache, f"excel5-{rows}x{columns}.xls"), make)
 
 
 def _dca_field(kind, payload=b""):

@@ -175,6 +175,43 @@ def wk1_cells(ctx):
                      env=ctx.env(), prepare=_remover(out)),
         peer=Command(["wks2csv", src], stdout=peer_out),
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 2)])
+# Every cell of the workbook read, each value touched: what our reader does
+# for the writer on its other side.
+XLRD_READ_ALL = ("import sys, xlrd\n"
+                 "b = xlrd.open_workbook(sys.argv[1])\n"
+                 "n = 0\n"
+                 "for s in b.sheets():\n"
+                 "    for r in range(s.nrows):\n"
+                 "        for c in s.row(r):\n"
+                 "            n += c.value is not None\n"
+                 "print(n)\n")
+
+
+def _excel5(ctx):
+    # 16,000 rows of 60 columns: an Excel 5 sheet holds 16,384 rows.
+    rows, columns = int(16000 * ctx.scale) or 1, 60
+    return generate.excel5(ctx.cache, rows, columns), rows * columns
+
+
+def excel5_cells(ctx):
+    src, cells = _excel5(ctx)
+    out = _out(ctx, "excel5-cells.txt")
+    return Setup(
+        amount=cells, size=f"{cells:,} cells of Excel 5",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL5", src], env=ctx.env(), stdout=out),
+        peer=Command(["/usr/bin/python3", "-c", XLRD_READ_ALL, src], stdout=_out(ctx, "excel5-cells.xlrd")),
+        peer_name="xlrd", outputs=[(out, cells * 10)])
+
+
+def excel5_csv(ctx):
+    src, cells = _excel5(ctx)
+    out, peer_out = _out(ctx, "excel5.csv"), _out(ctx, "excel5.ssconvert.csv")
+    return Setup(
+        amount=cells, size=f"{cells:,} cells of Excel 5",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL5", src, "--to", "DLMSS", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["ssconvert", "-T", "Gnumeric_stf:stf_csv", src, peer_out], prepare=_remover(peer_out)),
+        peer_name="ssconvert", outputs=[(out, cells * 3)])
 
 
 def dbase_records(ctx):
@@ -315,6 +352,9 @@ WORKLOADS = [
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("WK1 -> WK1 (LOTWK)", "cells", ["kvcells", "lotwk.so"], ["wks2csv"], wk1_cells),
+    Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),
+    Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
+             excel5_csv),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
     Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),

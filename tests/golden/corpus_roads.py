@@ -113,6 +113,11 @@ def roads():
                 ["kvcells", "lotwk.so", src(f), "--to", "lotwk.so", wk1, "--option", opt], [wk1])
         yield "lotwk -> dlmss", f, run(
             ["kvcells", "lotwk.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+    # The Excel 5 reader on every Excel file (the Excel 3 and 4 ones are not
+    # its: refused), alone and into the comma-separated writer.
+    for f in files("xls-biff5", "xls-biff4", "xls-biff3"):
+        yield "kvcells exl5", f, run(["kvcells", "exl5.so", src(f)])
+        yield "exl5 -> dlmss", f, run(["kvcells", "exl5.so", src(f), "--to", "dlmss.so", csv], [csv])
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout

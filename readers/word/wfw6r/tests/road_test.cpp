@@ -16,11 +16,7 @@ class W6RoadTest : public W6Test {
     linkFile(KV_TXTW_MODULE, host("prog/richw.so"));  // a writer: the text as lines
   }
   int kvconvert(const std::vector<std::string>& args, std::string* out) const {
-    ProgramOptions options{{"KALVEX_DRIVES=C=/", "TEMP=" + host("temp"), "KALVEX_PROGDIR=" + host("prog"),
-                            "KALVEX_WINDIR=" + host("win"), "HOME=" + host("win"), "PATH=/usr/bin:/bin"}};
-    std::vector<std::string> argv = {KV_KVCONVERT};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, options, out, nullptr);
+    return runKvconvert(KV_KVCONVERT, root_, args, out);
   }
 };
 

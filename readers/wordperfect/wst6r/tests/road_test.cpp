@@ -19,12 +19,7 @@ class Wst6RoadTest : public ScratchDrive {
     linkFile(KV_TXTW_MODULE, host("prog/richw.so"));  // the RTF writer's name
   }
   int kvconvert(const std::vector<std::string>& args, std::string* out) {
-    ProgramOptions options{{"HOME=" + host("home"), "KALVEX_DRIVES=C=/", "TEMP=" + host("temp"),
-                            "KALVEX_PROGDIR=" + host("prog"), "KALVEX_WINDIR=" + host("win"),
-                            "PATH=/usr/bin:/bin"}};
-    std::vector<std::string> argv = {KV_KVCONVERT};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, options, out, nullptr);
+    return runKvconvert(KV_KVCONVERT, root_, args, out);
   }
 };
 
