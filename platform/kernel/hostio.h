@@ -9,5 +9,8 @@ namespace kern {
 // Writes all of buf unless the disk fills (or a test says it does): returns
 // the bytes written, or -1 with errno set when nothing could be written.
 ssize_t hostWriteAll(int fd, const void* buf, size_t count);
+// The same at a position of the file, which leaves the file's own offset
+// where it was.
+ssize_t hostWriteAllAt(int fd, const void* buf, size_t count, off_t offset);
 
 }  // namespace kern
