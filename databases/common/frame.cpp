@@ -1,9 +1,9 @@
 #include "databases/common/frame.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "framework/common/fileobj.h"
 
@@ -49,16 +49,12 @@ double dbNumberValue(const char* text, size_t n, size_t* used) {
       end = j;
     }
   }
-  // from_chars takes no "+" in the exponent: copy without it.
-  std::string number;
-  for (size_t k = start; k < end; ++k)
-    if (!(text[k] == '+' && k > start)) number += text[k];
   double value = 0.0;
-  auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+  auto r = std::from_chars(text + start, text + end, value);
   if (r.ec == std::errc::result_out_of_range) {
     // Too large is infinite, too small is 0, as text-to-double has it.
-    bool large = number.find_first_of("eE") != std::string::npos &&
-                 number[number.find_first_of("eE") + 1] != '-';
+    const char* e = std::find_if(text + start, text + end, [](char c) { return c == 'e' || c == 'E'; });
+    bool large = e != text + end && e[1] != '-';
     value = large ? HUGE_VAL : 0.0;
   }
   if (used) *used = end;

@@ -12,6 +12,14 @@ void appendByte(InterchangeRecord* record, uint8_t byte) {
   if (record->position < record->capacity) record->buffer[record->position++] = byte;
 }
 
+// appendByte for each of n bytes.
+void appendBytes(InterchangeRecord* record, const uint8_t* bytes, int16_t n) {
+  int16_t room = record->position < record->capacity ? static_cast<int16_t>(record->capacity - record->position) : 0;
+  int16_t kept = n < room ? n : room;
+  if (kept > 0) std::memcpy(record->buffer + record->position, bytes, static_cast<size_t>(kept));
+  record->position = static_cast<int16_t>(record->position + kept);
+}
+
 void appendWord(InterchangeRecord* record, int16_t value) {
   appendByte(record, static_cast<uint8_t>(value & 0xFF));
   appendByte(record, static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
@@ -115,7 +123,7 @@ void dbRecPutField(InterchangeRecord* record, int16_t index, void* value) {
   }
   appendWord(record, index);
   appendWord(record, n);
-  for (int16_t i = 0; i < n; ++i) appendByte(record, bytes[i]);
+  appendBytes(record, bytes, n);
 }
 
 int16_t dbRecGetField(InterchangeRecord* record, int16_t* index, void* value) {

@@ -14,11 +14,9 @@ const CharSetRow* rowOf(int setId) {
   return nullptr;
 }
 
-}  // namespace
-
-uint16_t chrTranslate(int32_t ch, int setId) {
+// The value of ch in the set whose row (null for none) was looked up.
+uint16_t translate(int32_t ch, int setId, const CharSetRow* row) {
   uint16_t value;
-  const CharSetRow* row = rowOf(setId);
   if (setId == CHRSET_WP_SET9) {
     value = NO_EQUIVALENT;
   } else if (!row) {
@@ -31,6 +29,15 @@ uint16_t chrTranslate(int32_t ch, int setId) {
   }
   // A NUL never comes out: it would end the text it lands in.
   return value == 0 ? NO_EQUIVALENT : value;
+}
+
+}  // namespace
+
+uint16_t chrTranslate(int32_t ch, int setId) { return translate(ch, setId, rowOf(setId)); }
+
+void chrTranslateSpan(const uint8_t* in, size_t n, int setId, uint8_t* out) {
+  const CharSetRow* row = rowOf(setId);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(translate(in[i], setId, row));
 }
 
 const uint16_t* chrTable(int setId) {
