@@ -110,16 +110,40 @@ std::string dldbGroupedText(double value, int decimals) {
   return text.substr(0, start) + grouped + text.substr(end);
 }
 
+namespace {
+
+// True when the scientific text cannot be chosen over the fixed one: it is
+// never shorter, or it is and cannot hold the same value. A fixed text with
+// digits before a point holds the shortest digits of the value (it needs no
+// more than 15 places), which the scientific form must repeat and lengthen;
+// an integer text ending in a nonzero digit, below 10^15, holds the value
+// exactly, and a scientific text as short keeps too few digits of it; and
+// no scientific text is shorter than 3 characters and a sign.
+bool fixedWins(const std::string& fixed) {
+  size_t start = fixed[0] == '-' ? 1 : 0;
+  size_t length = fixed.size() - start;
+  if (length <= 3) return true;
+  size_t point = fixed.find('.', start);
+  if (point != std::string::npos) return point > start;
+  constexpr size_t EXACT_DIGITS = 15;
+  return length <= EXACT_DIGITS && fixed.back() != '0';
+}
+
+}  // namespace
+
 std::string dldbGeneralText(double value, int fieldLength) {
   // 0 is written as 0 (both texts would strip to nothing or to 0E0).
   if (value == 0) return "0";
   std::string fixed = dldbStripZeros(generalFixed(value));
-  std::string sci = dldbStripZeros(dldbSciText(value));
   // A value too small for 15 places has no digit in the fixed text.
   bool fixedHasDigit = fixed.find_first_of("0123456789") != std::string::npos;
-  // The shorter scientific text only when it loses no digit: its eight
-  // places are fewer than a double holds.
-  std::string text = (!fixedHasDigit || (sci.size() < fixed.size() && sameValue(sci, fixed))) ? sci : fixed;
+  std::string text = fixed;
+  if (!fixedHasDigit || !fixedWins(fixed)) {
+    // The shorter scientific text only when it loses no digit: its eight
+    // places are fewer than a double holds.
+    std::string sci = dldbStripZeros(dldbSciText(value));
+    if (!fixedHasDigit || (sci.size() < fixed.size() && sameValue(sci, fixed))) text = sci;
+  }
   if (static_cast<int>(text.size()) > fieldLength)
     text = dldbCutDecimals(text, fieldLength + 15 - static_cast<int>(text.size()));
   return text;
