@@ -17,7 +17,9 @@ constexpr char TEMP_PREFIX[] = "$QX";
 class Locked {
  public:
   explicit Locked(SizedHandle f) : f_(f) {
-    if (f != 0 && memSize(f) == sizeof(FileObject)) fo_ = static_cast<FileObject*>(memLock(f));
+    void* p = memLock(f);
+    if (p && memLockedSize(p) == sizeof(FileObject)) fo_ = static_cast<FileObject*>(p);
+    else if (p) memUnlock(f);
   }
   ~Locked() {
     if (fo_) memUnlock(f_);
