@@ -1,4 +1,5 @@
 #include "framework/common/chrset.h"
+#include "framework/common/chrset_tables.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -499,4 +500,9 @@ TEST(ChrTranslateSpan, EveryByteAsOneAtATime) {
       EXPECT_EQ(inPlace[c], out[c]) << c;
     }
   }
+}
+
+// The rows are looked up by a binary search over their set ids.
+TEST(CharSetRows, AreInSetIdOrder) {
+  for (int i = 1; i < CHARSET_ROW_COUNT; ++i) EXPECT_LT(CHARSET_ROWS[i - 1].setId, CHARSET_ROWS[i].setId) << i;
 }
