@@ -126,23 +126,6 @@ def dbase_records(ctx):
         agree=lambda: agreement.dbase_with_dbfdump(out, peer_out))
 
 
-def _dbase_20mb(ctx):
-    records = int(20 * generate.MB * ctx.scale) // generate.DBF_RECORD_LENGTH or 1
-    return generate.dbase(ctx.cache, records), records
-
-
-def dbase_text(ctx):
-    src, records = _dbase_20mb(ctx)
-    out, peer_out = _out(ctx, "dbase.txt"), _out(ctx, "dbase.dbfdump")
-    size = os.path.getsize(src)
-    return Setup(
-        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of dBase III",
-        ours=_kvcells_to_text(ctx, src, out),
-        peer=Command(["dbfdump", src], stdout=peer_out),
-        peer_name="dbfdump", outputs=[(out, records * 20)],
-        agree=lambda: agreement.dbase_with_dbfdump(out, peer_out))
-
-
 # The Python that has Debian's packages (python3-dbfread).
 PYTHON = "/usr/bin/python3"
 # dbfread reads every field into a value and writes them as CSV.
@@ -151,16 +134,25 @@ DBFREAD_CSV = ("import csv, sys, dbfread\n"
                "for r in dbfread.DBF(sys.argv[1], encoding='cp437'): w.writerow(r.values())\n")
 
 
-def dbase_text_dbfread(ctx):
-    src, records = _dbase_20mb(ctx)
-    out, peer_out = _out(ctx, "dbase-r.txt"), _out(ctx, "dbase.dbfread.csv")
-    size = os.path.getsize(src)
-    return Setup(
-        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of dBase III",
-        ours=_kvcells_to_text(ctx, src, out),
-        peer=Command([PYTHON, "-c", DBFREAD_CSV, src, peer_out], prepare=_remover(peer_out)),
-        peer_name="dbfread", outputs=[(out, records * 20)],
-        agree=lambda: agreement.dbase_with_dbfread(out, peer_out))
+def dbase_text(peer_name):
+    """20 MB of dBase III into delimited text, beside dbfdump printing it or
+    dbfread writing it as CSV."""
+    def setup(ctx):
+        records = int(20 * generate.MB * ctx.scale) // generate.DBF_RECORD_LENGTH or 1
+        src = generate.dbase(ctx.cache, records)
+        out, peer_out = _out(ctx, f"dbase-{peer_name}.txt"), _out(ctx, f"dbase.{peer_name}")
+        if peer_name == "dbfdump":
+            peer = Command(["dbfdump", src], stdout=peer_out)
+            agree = lambda: agreement.dbase_with_dbfdump(out, peer_out)  # noqa: E731
+        else:
+            peer = Command([PYTHON, "-c", DBFREAD_CSV, src, peer_out], prepare=_remover(peer_out))
+            agree = lambda: agreement.dbase_with_dbfread(out, peer_out)  # noqa: E731
+        size = os.path.getsize(src)
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of dBase III",
+            ours=_kvcells_to_text(ctx, src, out), peer=peer, peer_name=peer_name,
+            outputs=[(out, records * 20)], agree=agree)
+    return setup
 
 
 HFS_SIZES = [10_000, 100_000, 1_000_000]
@@ -255,9 +247,10 @@ WORKLOADS = [
     Workload("WordStar -> records (WST6R)", "MB", ["kvread", "wst6r.so"], [], wordstar_text, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
-    Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_text),
-    Workload("dBase 20 MB -> text, dbfread", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], [PYTHON], dbase_text_dbfread,
-             max_runs=3),
+    Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"],
+             dbase_text("dbfdump")),
+    Workload("dBase 20 MB -> text, dbfread", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], [PYTHON],
+             dbase_text("dbfread"), max_runs=3),
     *(Workload(f"HFS floppy -> PC, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get(n)) for n in HFS_SIZES),
     *(Workload(f"PC -> HFS floppy, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put(n)) for n in HFS_SIZES),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),

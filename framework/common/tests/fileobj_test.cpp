@@ -31,6 +31,14 @@ class FileObjects : public ScratchDrive {
     ScratchDrive::TearDown();
   }
   OwnedFile object(const std::string& rel) { return OwnedFile(fileFromPath(dos(rel).c_str())); }
+  // A new empty file, open for reading and writing, its writes held.
+  OwnedFile heldFile(const std::string& rel) {
+    OwnedFile f = object(rel);
+    EXPECT_EQ(fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR), 0);
+    EXPECT_EQ(fileOpen(f.get(), FILE_OPEN_READWRITE), 0);
+    EXPECT_EQ(fileHoldWrites(f.get()), 0);
+    return f;
+  }
   static FileObject fields(SizedHandle f) {
     FileObject fo;
     MemLock lock(f);
@@ -202,10 +210,7 @@ TEST_F(FileObjects, DiskFullAndRefusedWrites) {
 // Held writes: a disk that fills when they go out is the result of the
 // flush, and of every write, flush and close after it.
 TEST_F(FileObjects, HeldWritesReportAFullDiskAtTheFlush) {
-  OwnedFile f = object("OUT.DAT");
-  ASSERT_EQ(fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR), 0);
-  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READWRITE), 0);
-  ASSERT_EQ(fileHoldWrites(f.get()), 0);
+  OwnedFile f = heldFile("OUT.DAT");
   kern::faults().writeBytesLeft = 10;
   EXPECT_EQ(fileWrite(f.get(), "0123456789abcdef", 16), 16);  // held
   EXPECT_EQ(fileFlush(f.get()), ERR_DISK_FULL);
@@ -228,10 +233,7 @@ TEST_F(FileObjects, HeldWritesReportAFullDiskAtTheFlush) {
 // A seek inside the held bytes sends nothing; one that leaves them, or the
 // size, sends them out; reads see them either way.
 TEST_F(FileObjects, HeldWritesGoOutAtASeekThatLeavesTheBuffer) {
-  OwnedFile f = object("OUT.DAT");
-  ASSERT_EQ(fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR), 0);
-  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READWRITE), 0);
-  ASSERT_EQ(fileHoldWrites(f.get()), 0);
+  OwnedFile f = heldFile("OUT.DAT");
   ASSERT_EQ(fileWrite(f.get(), "header--records", 15), 15);
   ASSERT_EQ(fileSeek(f.get(), 6, FILE_SEEK_START), 0);
   EXPECT_EQ(fileWrite(f.get(), "**", 2), 2);
@@ -254,11 +256,8 @@ TEST_F(FileObjects, HeldWritesGoOutAtASeekThatLeavesTheBuffer) {
 // Open files stay exclusive with their buffers; the next opener, once the
 // file is closed, finds every byte written.
 TEST_F(FileObjects, TheNextOpenerSeesTheHeldBytes) {
-  OwnedFile writer = object("DOC.TXT");
+  OwnedFile writer = heldFile("DOC.TXT");
   OwnedFile reader = object("DOC.TXT");
-  ASSERT_EQ(fileCreate(writer.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR), 0);
-  ASSERT_EQ(fileOpen(writer.get(), FILE_OPEN_READWRITE), 0);
-  ASSERT_EQ(fileHoldWrites(writer.get()), 0);
   ASSERT_EQ(fileWrite(writer.get(), "written", 7), 7);
   EXPECT_EQ(fileOpen(reader.get(), FILE_OPEN_READ), ERR_PERMISSION);
   EXPECT_EQ(fileClose(writer.get()), 0);
