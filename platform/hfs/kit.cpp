@@ -63,8 +63,9 @@ void fillEntry(const CatEntry& e, MacDirEntry* out) {
 }
 
 // Sends a new fork's run to the disk up to upTo bytes (at least to pos):
-// what was written of it, and zeros where nothing was. False (and the volume unmounted: the disk
-// no longer says what the kit holds) when the disk cannot be written.
+// what was written of it, and zeros where nothing was. False (and the
+// volume unmounted: the disk no longer says what the kit holds) when the
+// disk cannot be written.
 bool sendRun(ForkWriter& w, uint32_t upTo) {
   Kit& k = kit();
   if (upTo <= w.sent) return true;
@@ -238,7 +239,7 @@ int readBlock(bool rsrc, void* block, uint32_t* count) {
         f.runOffset = off;
         if (f.run.size() < n || !k.dev.read(off, f.run.data(), f.run.size())) {
           f.run.clear();
-          return kitFail(HFS_ERR_IO, "the disk cannot be read");
+          return kitFail(HFS_ERR_IO, UNREADABLE);
         }
       }
       std::memset(block, 0, HFS_BLOCK_BYTES);
@@ -302,9 +303,8 @@ int hfsMountVolume(int unit, char* name) {
   if (!k.vol.mount(k.dev) || !openTree(k.vol, TreeKind::CATALOG) || !openTree(k.vol, TreeKind::EXTENTS)) {
     k.vol.image().clear();
     k.dev.close();
-    bool unreadable = k.vol.error() == "the disk cannot be read";
-    return kitFail(unreadable ? HFS_ERR_IO : HFS_ERR_FAILED,
-                   unreadable ? "the disk cannot be read" : "not a usable HFS volume: " + k.vol.error());
+    if (k.vol.unreadable()) return kitFail(HFS_ERR_IO, UNREADABLE);
+    return kitFail(HFS_ERR_FAILED, "not a usable HFS volume: " + k.vol.error());
   }
   k.mounted = true;
   if (name) {

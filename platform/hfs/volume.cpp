@@ -27,27 +27,32 @@ bool Volume::fail(const std::string& why) {
   return false;
 }
 
+bool Volume::failRead() {
+  unreadable_ = true;
+  return fail(UNREADABLE);
+}
+
 bool Volume::load(std::vector<uint8_t> image) {
   img_.assign(std::move(image));
-  error_.clear();
+  clearError();
   return parseMdb();
 }
 
 bool Volume::mount(UnitDevice& dev) {
   img_.attach(dev);
-  error_.clear();
+  clearError();
   return parseMdb();
 }
 
 bool Volume::reload() {
   img_.revert();
-  error_.clear();
+  clearError();
   return parseMdb();
 }
 
 bool Volume::needBlocks(uint32_t start, uint32_t count, uint32_t readAhead) {
   uint64_t bs = mdb_.alBlkSiz;
-  if (!img_.need(blockOffset(start), count * bs, readAhead * bs)) return fail("the disk cannot be read");
+  if (!img_.need(blockOffset(start), count * bs, readAhead * bs)) return failRead();
   return true;
 }
 
@@ -58,7 +63,7 @@ constexpr uint64_t HEAD_READ = 32 * 1024;
 bool Volume::parseMdb() {
   if (img_.size() < 4 * SECTOR || img_.size() % SECTOR != 0)
     return fail("the disk is too small to hold a volume");
-  if (!img_.need(MDB_SECTOR * SECTOR, SECTOR, HEAD_READ)) return fail("the disk cannot be read");
+  if (!img_.need(MDB_SECTOR * SECTOR, SECTOR, HEAD_READ)) return failRead();
   ByteCursor c(img_.data() + MDB_SECTOR * SECTOR, SECTOR);
   Mdb m;
   if (c.u16be() != MDB_SIGNATURE) return fail("no HFS master directory block");
@@ -104,7 +109,7 @@ bool Volume::parseMdb() {
   if (m.vbmSt <= MDB_SECTOR || bitmapEnd > uint64_t{m.alBlSt} * SECTOR)
     return fail("the volume bitmap lies outside its place");
   uint64_t bitmapStart = uint64_t{m.vbmSt} * SECTOR;
-  if (!img_.need(bitmapStart, bitmapEnd - bitmapStart)) return fail("the disk cannot be read");
+  if (!img_.need(bitmapStart, bitmapEnd - bitmapStart)) return failRead();
   mdb_ = m;
   for (const ExtentRecord* r : {&m.xtExtRec, &m.ctExtRec})
     for (const Extent& e : *r)

@@ -38,6 +38,9 @@ struct Mdb {
   ExtentRecord ctExtRec{};
 };
 
+// Why a unit's volume cannot be used when the unit cannot be read.
+inline constexpr char UNREADABLE[] = "the disk cannot be read";
+
 void readExtentRecord(const uint8_t* p, ExtentRecord* rec);  // 12 measured bytes
 void writeExtentRecord(uint8_t* p, const ExtentRecord& rec);
 
@@ -88,8 +91,14 @@ class Volume {
 
   // Records why the volume cannot be used; always false.
   bool fail(const std::string& why);
+  // The same for a unit that could not be read.
+  bool failRead();
   const std::string& error() const { return error_; }
-  void clearError() { error_.clear(); }
+  bool unreadable() const { return unreadable_; }
+  void clearError() {
+    error_.clear();
+    unreadable_ = false;
+  }
 
  private:
   bool parseMdb();
@@ -97,6 +106,7 @@ class Volume {
   DiskImage img_;
   Mdb mdb_;
   std::string error_;
+  bool unreadable_ = false;
 };
 
 }  // namespace hfs
