@@ -448,14 +448,16 @@ DBF_FIELDS = [  # name, type, length, decimals
 ]
 
 
+DBF_RECORD_LENGTH = 1 + sum(f[2] for f in DBF_FIELDS)  # the flag byte and the fields
+
+
 def dbase(cache, records):
     """A dBase III file (version 3, no memo) of records of five fields."""
     def make(path):
         rng = random.Random(3)
-        record_length = 1 + sum(f[2] for f in DBF_FIELDS)
         header_length = 32 + 32 * len(DBF_FIELDS) + 1
         with open(path, "wb") as f:
-            f.write(struct.pack("<BBBBIHH20x", 3, 94, 7, 1, records, header_length, record_length))
+            f.write(struct.pack("<BBBBIHH20x", 3, 94, 7, 1, records, header_length, DBF_RECORD_LENGTH))
             for name, kind, length, decimals in DBF_FIELDS:
                 f.write(struct.pack("<11sc4xBB14x", name, kind, length, decimals))
             f.write(b"\r")
@@ -496,11 +498,19 @@ def blank_floppy(cache):
     return _cached(os.path.join(cache, "blank.img"), make)
 
 
+def files_on_floppy(file_size):
+    """How many files of file_size bytes a floppy takes, in whole blocks of
+    512 bytes, each with the 4 KB to spare a new file asks for, beside the
+    catalog's room."""
+    blocks = (file_size + 511) // 512 * 512
+    return max(1, (FLOPPY_BYTES - 128 * 1024) // (blocks + 4096))
+
+
 def full_floppy(cache, file_size):
     """A 1.44 MB HFS volume (hfsutils) holding as many files of file_size
     bytes as fit, named "File 1", "File 2" ...; returns (image, names)."""
     data = data_file(cache, file_size)
-    count = max(1, (FLOPPY_BYTES - 64 * 1024) // file_size)
+    count = files_on_floppy(file_size)
     names = [f"File {i + 1}" for i in range(count)]
 
     def make(path):

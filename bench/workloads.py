@@ -6,6 +6,7 @@ import os
 import shutil
 from dataclasses import dataclass
 
+import agreement
 import generate
 from timing import Command
 
@@ -38,6 +39,10 @@ class Setup:
     # Files our run must leave, with their least size: a run that did no
     # work is not a fast run.
     outputs: list = None
+    # After one run of ours and one of the peer's: None when both did the
+    # same work, else what differs (bench/agree checks it: a figure means
+    # nothing when the work differs).
+    agree: object = None
 
 
 @dataclass
@@ -175,6 +180,8 @@ def wk1_cells(ctx):
                      env=ctx.env(), prepare=_remover(out)),
         peer=Command(["wks2csv", src], stdout=peer_out),
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 2)])
+
+
 # Every cell of the workbook read, each value touched: what our reader does
 # for the writer on its other side.
 XLRD_READ_ALL = ("import sys, xlrd\n"
@@ -214,16 +221,21 @@ def excel5_csv(ctx):
         peer_name="ssconvert", outputs=[(out, cells * 3)])
 
 
+def _kvcells_to_text(ctx, src, out):
+    return Command([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--quiet", "--to", "DLMDB", out],
+                   env=ctx.env(), prepare=_remover(out))
+
+
 def dbase_records(ctx):
     records = int(1_000_000 * ctx.scale) or 1
     src = generate.dbase(ctx.cache, records)
-    out = _out(ctx, "records.txt")
+    out, peer_out = _out(ctx, "records.txt"), _out(ctx, "records.dbfdump")
     return Setup(
         amount=records, size=f"{records:,} dBase III records",
-        ours=Command([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--to", "DLMDB", out],
-                     env=ctx.env(), prepare=_remover(out)),
-        peer=Command(["dbfdump", src], stdout=_out(ctx, "records.dbfdump")),
-        peer_name="dbfdump", outputs=[(out, records * 20)])
+        ours=_kvcells_to_text(ctx, src, out),
+        peer=Command(["dbfdump", src], stdout=peer_out),
+        peer_name="dbfdump", outputs=[(out, records * 20)],
+        agree=lambda: agreement.dbase_with_dbfdump(out, peer_out))
 
 
 def dca_document(ctx):
@@ -251,39 +263,93 @@ def multimate_document(ctx):
 
 
 HFS_FILE = 1_000_000
+# The Python that has Debian's packages (python3-dbfread).
+PYTHON = "/usr/bin/python3"
+# dbfread reads every field into a value and writes them as CSV.
+DBFREAD_CSV = ("import csv, sys, dbfread\n"
+               "w = csv.writer(open(sys.argv[2], 'w', newline=''))\n"
+               "for r in dbfread.DBF(sys.argv[1], encoding='cp437'): w.writerow(r.values())\n")
+
+
+def dbase_text(peer_name):
+    """20 MB of dBase III into delimited text, beside dbfdump printing it or
+    dbfread writing it as CSV."""
+    def setup(ctx):
+        records = int(20 * generate.MB * ctx.scale) // generate.DBF_RECORD_LENGTH or 1
+        src = generate.dbase(ctx.cache, records)
+        out, peer_out = _out(ctx, f"dbase-{peer_name}.txt"), _out(ctx, f"dbase.{peer_name}")
+        if peer_name == "dbfdump":
+            peer = Command(["dbfdump", src], stdout=peer_out)
+            agree = lambda: agreement.dbase_with_dbfdump(out, peer_out)  # noqa: E731
+        else:
+            peer = Command([PYTHON, "-c", DBFREAD_CSV, src, peer_out], prepare=_remover(peer_out))
+            agree = lambda: agreement.dbase_with_dbfread(out, peer_out)  # noqa: E731
+        size = os.path.getsize(src)
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of dBase III",
+            ours=_kvcells_to_text(ctx, src, out), peer=peer, peer_name=peer_name,
+            outputs=[(out, records * 20)], agree=agree)
+    return setup
+
+
+HFS_SIZES = [10_000, 100_000, 1_000_000]
 
 
 def _hcopy(env, image, *steps):
     """hmount, the hcopy steps, humount, as one command."""
-    script = 'hmount "$0" >/dev/null || exit 1; ' + "; ".join(steps) + "; s=$?; humount; exit $s"
+    script = 'hmount "$0" >/dev/null || exit 1; ' + " && ".join(steps) + "; s=$?; humount; exit $s"
     return ["sh", "-c", script, image]
 
 
-def hfs_get(ctx):
-    image, names = generate.full_floppy(ctx.cache, HFS_FILE)
-    out = _out(ctx, "hfs-get.bin")
-    env = generate.hfs_env(ctx.cache)
-    steps = [f'hcopy -r ":{n}" "{out}.peer{i}"' for i, n in enumerate(names)]
-    ours = [os.path.join(ctx.bin, "kvhfs"), image, "get", ":" + names[0], out]
-    return Setup(
-        amount=len(names) * HFS_FILE / generate.MB, size=f"{len(names)} x 1 MB off a floppy",
-        ours=Command(ours, env=ctx.env(), prepare=_remover(out)),
-        peer=Command(_hcopy(env, image, *steps), env=env),
-        peer_name="hcopy", outputs=[(out, HFS_FILE)])
+def _each(steps):
+    """The steps in turn as one command, which fails at the first that fails."""
+    return ["sh", "-c", " && ".join(steps)]
 
 
-def hfs_put(ctx):
-    data = generate.data_file(ctx.cache, HFS_FILE)
-    blank = generate.blank_floppy(ctx.cache)
-    ours_img, peer_img = _out(ctx, "put-ours.img"), _out(ctx, "put-peer.img")
-    env = generate.hfs_env(ctx.cache)
-    return Setup(
-        amount=HFS_FILE / generate.MB, size="1 MB onto a floppy",
-        ours=Command([os.path.join(ctx.bin, "kvhfs"), ours_img, "put", data, ":New"],
-                     env=ctx.env(), prepare=lambda: shutil.copyfile(blank, ours_img)),
-        peer=Command(_hcopy(env, peer_img, f'hcopy -r "{data}" ":New"'), env=env,
-                     prepare=lambda: shutil.copyfile(blank, peer_img)),
-        peer_name="hcopy", outputs=[])
+def _size_text(size):
+    return f"{size // 1000} KB" if size < generate.MB else f"{size // generate.MB} MB"
+
+
+def hfs_get(size):
+    """As many files of size as a floppy holds, each copied off it by a
+    command of its own, ours and the peer's."""
+    def setup(ctx):
+        image, names = generate.full_floppy(ctx.cache, size)
+        data = generate.data_file(ctx.cache, size)
+        env = generate.hfs_env(ctx.cache)
+        outs = [_out(ctx, f"hfs-get-{size}.{i}") for i in range(len(names))]
+        peer_outs = [o + ".peer" for o in outs]
+        kvhfs = os.path.join(ctx.bin, "kvhfs")
+        ours = [f'"{kvhfs}" "{image}" get ":{n}" "{o}"' for n, o in zip(names, outs)]
+        peer = [f'hcopy -r ":{n}" "{o}"' for n, o in zip(names, peer_outs)]
+        return Setup(
+            amount=len(names) * size / generate.MB, size=f"{len(names)} x {_size_text(size)} off a floppy",
+            ours=Command(_each(ours), env=ctx.env(), prepare=_remover(*outs)),
+            peer=Command(_hcopy(env, image, *peer), env=env, prepare=_remover(*peer_outs)),
+            peer_name="hcopy", outputs=[(o, size) for o in outs],
+            agree=lambda: agreement.same_files(outs, peer_outs, data))
+    return setup
+
+
+def hfs_put(size):
+    """As many files of size as a floppy holds, each copied onto a blank one
+    by a command of its own, ours and the peer's."""
+    def setup(ctx):
+        data = generate.data_file(ctx.cache, size)
+        blank = generate.blank_floppy(ctx.cache)
+        names = [f"New {i + 1}" for i in range(generate.files_on_floppy(size))]
+        ours_img, peer_img = _out(ctx, f"put-ours-{size}.img"), _out(ctx, f"put-peer-{size}.img")
+        env = generate.hfs_env(ctx.cache)
+        kvhfs = os.path.join(ctx.bin, "kvhfs")
+        ours = [f'"{kvhfs}" "{ours_img}" put "{data}" ":{n}"' for n in names]
+        peer = [f'hcopy -r "{data}" ":{n}"' for n in names]
+        return Setup(
+            amount=len(names) * size / generate.MB, size=f"{len(names)} x {_size_text(size)} onto a floppy",
+            ours=Command(_each(ours), env=ctx.env(), prepare=lambda: shutil.copyfile(blank, ours_img)),
+            peer=Command(_hcopy(env, peer_img, *peer), env=env, prepare=lambda: shutil.copyfile(blank, peer_img)),
+            peer_name="hcopy", outputs=[],
+            agree=lambda: agreement.same_volumes(ctx, ours_img, peer_img, names, data))
+    return setup
 
 
 def word6_text(ctx):
@@ -356,8 +422,12 @@ WORKLOADS = [
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
-    Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
-    Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),
+    Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"],
+             dbase_text("dbfdump")),
+    Workload("dBase 20 MB -> text, dbfread", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], [PYTHON],
+             dbase_text("dbfread"), max_runs=3),
+    *(Workload(f"HFS floppy -> PC, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get(n)) for n in HFS_SIZES),
+    *(Workload(f"PC -> HFS floppy, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put(n)) for n in HFS_SIZES),
     Workload("Word 6 -> text (WFW6R)", "MB", ["kvread", "wfw6r.so", "w6doc"], ["catdoc"], word6_text),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),
     Workload("shell start-up (kvw)", "starts", ["kvw_startup"], [], shell_startup),

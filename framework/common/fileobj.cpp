@@ -17,7 +17,9 @@ constexpr char TEMP_PREFIX[] = "$QX";
 class Locked {
  public:
   explicit Locked(SizedHandle f) : f_(f) {
-    if (f != 0 && memSize(f) == sizeof(FileObject)) fo_ = static_cast<FileObject*>(memLock(f));
+    void* p = memLock(f);
+    if (p && memLockedSize(p) == sizeof(FileObject)) fo_ = static_cast<FileObject*>(p);
+    else if (p) memUnlock(f);
   }
   ~Locked() {
     if (fo_) memUnlock(f_);
@@ -128,6 +130,9 @@ ResultCode fileOpen(SizedHandle f, int16_t mode) {
   fo->dosHandle = CLOSED;
   kern::DosHandle h = kern::dosOpen(fo.path(), dosAccess(mode) | kern::DOS_SHARE_EXCLUSIVE);
   if (h == CLOSED) return fo.failDos(ERR_NOT_FOUND);
+  // Converters read a few bytes at a time: a buffer spares them a system
+  // call for each.
+  kern::dosSetBuffering(h, kern::DOS_BUFFER_READS);
   fo->dosHandle = h;
   fo->lastResult = 0;
   return 0;
@@ -155,6 +160,22 @@ int16_t fileWrite(SizedHandle f, const void* buf, int16_t count) {
 
 int32_t fileWriteLong(SizedHandle f, const void* buf, int32_t count) {
   return writeBytes(f, buf, count);
+}
+
+ResultCode fileHoldWrites(SizedHandle f) {
+  Locked fo(f);
+  if (!fo) return ERR_IO;
+  if (kern::dosSetBuffering(fo->dosHandle, kern::DOS_BUFFER_READS | kern::DOS_BUFFER_WRITES) != 0)
+    return fo.failDos(ERR_IO);
+  return 0;
+}
+
+ResultCode fileFlush(SizedHandle f) {
+  Locked fo(f);
+  if (!fo) return ERR_IO;
+  if (fo->dosHandle == CLOSED) return 0;
+  if (kern::dosFlush(fo->dosHandle) != 0) return fo.failDos(ERR_PERMISSION);
+  return 0;
 }
 
 ResultCode fileCreate(SizedHandle f, OSType type, OSType creator) {

@@ -94,6 +94,20 @@ int16_t fileWrite(SizedHandle f, const void* buf, int16_t count);
 // fileWrite for a 32-bit count, with a 32-bit result like fileReadLong's.
 int32_t fileWriteLong(SizedHandle f, const void* buf, int32_t count);
 
+// Reads go through a buffer of the file's own, so small reads and seeks
+// inside it cost no system call. By default writes go to the file at once;
+// fileHoldWrites lets them collect in the buffer until it must move or is
+// full, a seek leaves it, the size is asked, fileFlush or fileClose. Their
+// failure (ERR_DISK_FULL, ERR_PERMISSION) is then the result of the write,
+// flush or close that sends them out, or of the next one when a seek or the
+// size sent them, and of every write, flush and close after. The owner of
+// such a file flushes before it counts the file complete. 0, or ERR_IO for
+// a closed object.
+ResultCode fileHoldWrites(SizedHandle f);
+// Sends held writes to the file: 0 (also for a closed object), or their
+// failure as above.
+ResultCode fileFlush(SizedHandle f);
+
 // Creates the file or empties it, with normal attributes, and closes it
 // again: 0, or when it cannot be created fileResultOf's code, else
 // ERR_NOT_FOUND. The object stays closed; a created file's object takes the
