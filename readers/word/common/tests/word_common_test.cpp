@@ -221,6 +221,29 @@ TEST(WordPieces, LengthsAreBoundedByTheClx) {
   EXPECT_EQ(t.count(), 1);
 }
 
+// Word for Windows 2 and Macintosh Word give the piece table a 16-bit length.
+TEST(WordPieces, AShortLengthInEitherOrder) {
+  for (WordOrder order : {WordOrder::Little, WordOrder::Big}) {
+    Bytes c = {1, 0, 0, 2};  // an empty grpprl, then the table's lead byte
+    uint8_t length[2];
+    if (order == WordOrder::Little) putLe16(length, 4 + 12 * 2);
+    else putBe16(length, 4 + 12 * 2);
+    c.insert(c.end(), length, length + 2);
+    for (uint32_t cp : {0u, 10u, 30u}) put32(&c, cp, order);
+    for (uint32_t fc : {700u, 900u}) {
+      c.insert(c.end(), {0, 0});
+      put32(&c, fc, order);
+      c.insert(c.end(), {0, 0});
+    }
+    WordPieceTable t;
+    ASSERT_TRUE(wordParseClx(c, order, &t, WORD_CLX_LENGTH_SHORT));
+    ASSERT_EQ(t.count(), 2);
+    EXPECT_EQ(t.fcOf(1, 12), 902);
+    ASSERT_EQ(t.grpprls.size(), 1u);
+    EXPECT_EQ(t.grpprls[0].length, 0);
+  }
+}
+
 TEST(WordUnpack, FieldsGroupsAndByteOrders) {
   // A byte, a word, a big-endian long, then a group of a word and a byte twice.
   constexpr uint8_t tmpl[] = {255, 254, 249, 2, 246, 254, 255, 247, 0};
