@@ -372,7 +372,10 @@ void mwd4ApplyChpx(Mwd4Chp* chp, const uint8_t* chpx, int32_t length);
 
 // --- output.cpp: property differences as EMIT_ codes
 void mwd4EmitCharDiff(const Mwd4Chp& now, const Mwd4Chp& before);
-void mwd4EmitParaDiff(const Mwd4Pap& now, const Mwd4Pap& before, bool defaultTabs);
+// A paragraph's differences come with the default tab stops and its page
+// break before; a style's with neither.
+enum class Mwd4DiffFor { Paragraph, Style };
+void mwd4EmitParaDiff(const Mwd4Pap& now, const Mwd4Pap& before, Mwd4DiffFor what);
 uint8_t mwd4BorderStyle(int16_t code, bool paragraph);
 int16_t mwd4BorderBits(const int16_t* fourCodes);
 

@@ -156,7 +156,8 @@ void mwd4EmitCharDiff(const Mwd4Chp& now, const Mwd4Chp& before) {
     recEmit(EMIT_COLOR, COLORS[now.color()]);
 }
 
-void mwd4EmitParaDiff(const Mwd4Pap& now, const Mwd4Pap& before, bool defaultTabs) {
+void mwd4EmitParaDiff(const Mwd4Pap& now, const Mwd4Pap& before, Mwd4DiffFor what) {
+  bool paragraph = what == Mwd4DiffFor::Paragraph;
   if (now.left != before.left) recEmit(EMIT_LEFT_INDENT, now.left);
   if (now.right != before.right) recEmit(EMIT_RIGHT_INDENT, now.right);
   int32_t firstLine = now.left;
@@ -164,11 +165,12 @@ void mwd4EmitParaDiff(const Mwd4Pap& now, const Mwd4Pap& before, bool defaultTab
     firstLine = now.left + now.first;
     recEmit(EMIT_FIRST_INDENT, firstLine);
   }
-  if (now.pageBreakBefore != before.pageBreakBefore) recEmit(EMIT_PAGE_BREAK);
+  // The break belongs to the paragraph, whether its style or it asks for it.
+  if (paragraph && now.pageBreakBefore != 0) recEmit(EMIT_PAGE_BREAK);
   if (now.justification != before.justification) recEmit(EMIT_ALIGN, wordAlignment(now.justification));
   if (now.lineSpacing != before.lineSpacing) recEmit(EMIT_LINE_HEIGHT, now.lineSpacing != 0 ? now.lineSpacing : SINGLE_LINE);
   if (now.before != before.before) recEmit(EMIT_SPACE_BEFORE, now.before);
   if (now.after != before.after) recEmit(EMIT_SPACE_AFTER, now.after);
   emitBorders(now, before);
-  emitTabs(now, firstLine, defaultTabs);
+  emitTabs(now, firstLine, paragraph);
 }

@@ -197,7 +197,7 @@ void emitNull() {
 void emitGroup(int32_t id, const char* name, int32_t base, const Mwd4Style& b, const Mwd4Style& reference) {
   recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
   recEmitStyleDef(static_cast<int16_t>(id), name, static_cast<int16_t>(base), STYLE_KIND_PARA, STYLEDEF_RELATIVE);
-  mwd4EmitParaDiff(b.pap, reference.pap, false);
+  mwd4EmitParaDiff(b.pap, reference.pap, Mwd4DiffFor::Style);
   mwd4EmitCharDiff(b.chp, reference.chp);
   recEmit(EMIT_GROUP_END, GROUP_STYLE);
 }

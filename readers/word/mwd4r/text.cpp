@@ -209,7 +209,7 @@ int32_t mwd4Paragraph(Mwd4Cursor* c) {
   c->chp = style.chp;
   mwd4.paraStyleChp = style.chp;
   // The section mark's paragraph carries the section's properties, not its own.
-  if (c->kind != STORY_MAIN || c->pos != mwd4.sectionEnd - 1) mwd4EmitParaDiff(pap, style.pap, true);
+  if (c->kind != STORY_MAIN || c->pos != mwd4.sectionEnd - 1) mwd4EmitParaDiff(pap, style.pap, Mwd4DiffFor::Paragraph);
   bool paraOpen = true;
   End end = readCharacters(c, styleChange, style, &paraOpen);
   if (end == End::Row) {

@@ -1,0 +1,1 @@
+#include "mwd_harness.h"
