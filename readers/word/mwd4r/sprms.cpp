@@ -369,9 +369,9 @@ void readCells(Mwd4Tap* tap, const Operands& o) {
 void insertCells(Mwd4Tap* tap, int index, int k, int16_t width) {
   int count = cellCount(*tap);
   index = std::min(index, MWD4_MAX_CELLS);
-  k = std::min(k, MWD4_MAX_CELLS - std::max(index, count));
-  if (k <= 0) return;
+  k = std::max(0, std::min(k, MWD4_MAX_CELLS - std::max(index, count)));
   if (index < count) {
+    if (k == 0) return;
     for (int i = count; i >= index; --i) tap->boundaries[i + k] = clamp16(tap->boundaries[i] + k * width);
     for (int i = count - 1; i >= index; --i) tap->cells[i + k] = tap->cells[i];
     for (int j = 1; j <= k; ++j) tap->boundaries[index + j] = clamp16(tap->boundaries[index] + j * width);
@@ -379,13 +379,10 @@ void insertCells(Mwd4Tap* tap, int index, int k, int16_t width) {
     tap->cellCount = static_cast<int16_t>(count + k);
     return;
   }
-  for (int i = count + 1; i <= index; ++i) {
+  // Past the count: the missing cells w wide, then the k new ones.
+  for (int i = count + 1; i <= index + k; ++i) {
     tap->boundaries[i] = clamp16(tap->boundaries[i - 1] + width);
     tap->cells[i - 1] = Mwd4Cell{};
-  }
-  for (int j = 1; j <= k; ++j) {
-    tap->boundaries[index + j] = clamp16(tap->boundaries[index] + j * width);
-    tap->cells[index + j - 1] = Mwd4Cell{};
   }
   tap->cellCount = static_cast<int16_t>(index + k);
 }

@@ -390,6 +390,7 @@ Bytes MwdFile::build() const {
   set32(&file, MWDF_CCP_TEXT + 4, static_cast<uint32_t>(footnotes.size()));
   set32(&file, MWDF_CCP_TEXT + 8, static_cast<uint32_t>(headers.size()));
   set16(&file, 186, static_cast<uint32_t>(papxPagesOverride >= 0 ? papxPagesOverride : pap.count));
+  set32(&file, 28, static_cast<uint32_t>(file.size()));  // where the file ends
   return file;
 }
 

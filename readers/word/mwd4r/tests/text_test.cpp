@@ -197,6 +197,7 @@ TEST_F(MwdTextTest, ARowOfThreeCellsIsOneRowGroupOfThreeCells) {
                         "TEXT:After\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_DOCUMENT"})
     want.push_back(s);
   EXPECT_EQ(bodyShape(r), want);
+  ASSERT_EQ(recordsWithCode(r.records, REC_ROW_DEF).size(), 1u);
   const RecFileRecord* row = recordsWithCode(r.records, REC_ROW_DEF)[0];
   RowDefHeader head = payloadHeadAs<RowDefHeader>(*row);
   EXPECT_EQ(head.cells, 3);
