@@ -8,6 +8,7 @@
 
 #include "readers/word/common/word_fkp.h"
 #include "readers/word/common/word_pieces.h"
+#include "readers/word/common/word_positions.h"
 
 struct WordParaEnd {
   int32_t markPos = -1;  // the paragraph mark's position
@@ -29,10 +30,9 @@ WordParaEnd wordFindParaEnd(const WordPieceTable& t, int32_t first, int32_t fc, 
     int64_t pieceEnd = int64_t{piece.fc} + t.length(k);
     WordFkpRun run;
     if ((piece.flags & noParaEndFlag) == 0 && papxRun(fc, &run) && run.fcLim > fc && run.fcLim <= pieceEnd) {
-      int64_t mark = int64_t{t.positions[static_cast<size_t>(k)]} + run.fcLim - 1 - piece.fc;
       end.papx = run;
       end.piece = k;
-      end.markPos = static_cast<int32_t>(mark > INT32_MAX ? INT32_MAX : mark < INT32_MIN ? INT32_MIN : mark);
+      end.markPos = wordAdd(t.positions[static_cast<size_t>(k)], int64_t{run.fcLim} - 1 - piece.fc);
       end.found = true;
       break;
     }

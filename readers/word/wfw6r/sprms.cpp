@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "readers/word/common/word_order.h"
+#include "readers/word/common/word_tabs.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
@@ -160,52 +161,11 @@ void positionReferences(Wfw6Pap* pap, uint8_t b) {
   }
 }
 
-void deleteTab(Wfw6Pap* pap, int32_t at) {
-  for (int k = at; k + 1 < pap->tabCount; ++k) {
-    pap->tabPositions[k] = pap->tabPositions[k + 1];
-    pap->tabDescriptors[k] = pap->tabDescriptors[k + 1];
-  }
-  --pap->tabCount;
-}
-
-void addTab(Wfw6Pap* pap, int16_t position, uint8_t descriptor) {
-  int k = 0;
-  while (k < pap->tabCount && pap->tabPositions[k] < position) ++k;
-  if (k < pap->tabCount && pap->tabPositions[k] == position) {
-    pap->tabDescriptors[k] = descriptor;
-    return;
-  }
-  if (pap->tabCount >= WFW6_MAX_TABS) return;
-  for (int j = pap->tabCount; j > k; --j) {
-    pap->tabPositions[j] = pap->tabPositions[j - 1];
-    pap->tabDescriptors[j] = pap->tabDescriptors[j - 1];
-  }
-  pap->tabPositions[k] = position;
-  pap->tabDescriptors[k] = descriptor;
-  ++pap->tabCount;
-}
-
 // Deletions, then additions; counts are cut to what the operand holds.
 void changeTabs(Wfw6Pap* pap, const Operands& o, bool tolerances) {
-  int32_t at = 1;  // past the length byte
-  int32_t d = o.u8(at++);
-  int32_t each = tolerances ? 4 : 2;
-  d = std::min(d, std::max<int32_t>(0, (o.n - at) / each));
-  for (int32_t i = 0; i < d; ++i) {
-    int16_t position = o.s16(at + 2 * i);
-    int16_t tolerance = tolerances ? static_cast<int16_t>(std::abs(o.s16(at + 2 * d + 2 * i))) : 0;
-    for (int k = 0; k < pap->tabCount; ++k) {
-      int32_t p = pap->tabPositions[k];
-      if (p >= position - tolerance && p <= position + tolerance) {
-        deleteTab(pap, k);
-        break;
-      }
-    }
-  }
-  at += d * each;
-  int32_t a = o.u8(at++);
-  a = std::min(a, std::max<int32_t>(0, (o.n - at) / 3));
-  for (int32_t i = 0; i < a; ++i) addTab(pap, o.s16(at + 2 * i), o.u8(at + 2 * a + i));
+  wordChangeTabs(o.p, o.n, WordOrder::Little, tolerances,
+                 WordTabs<uint8_t>{&pap->tabCount, pap->tabPositions, pap->tabDescriptors, WFW6_MAX_TABS},
+                 [](uint8_t b) { return b; });
 }
 
 void paragraph(uint8_t op, const Operands& o, Wfw6Style* record) {

@@ -12,6 +12,7 @@
 #include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
+#include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
 #include "readers/word/common/word_text.h"
 
@@ -435,7 +436,4 @@ WordSpan wfw6CharStyleUpx(int32_t istd);
 
 // Position and offset sums from the file, kept inside 32 bits: a sum past
 // them saturates (and then lies in no story, table or stream).
-inline int32_t wfw6Add(int64_t a, int64_t b) {
-  int64_t s = a + b;
-  return static_cast<int32_t>(s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : s);
-}
+inline int32_t wfw6Add(int64_t a, int64_t b) { return wordAdd(a, b); }
