@@ -59,7 +59,7 @@ void mwd4LoadPieceTable() {
 int32_t mwd4PosToFc(int32_t pos) {
   int32_t fc = 0;
   if (!mwd4.complex) {
-    fc = mwd4Add(pos, mwd4.fcMin);
+    fc = wordAdd(pos, mwd4.fcMin);
   } else {
     int32_t i = mwd4.pieces.find(pos);
     if (i >= 0) fc = mwd4.pieces.fcOf(i, pos);

@@ -12,6 +12,7 @@
 #include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
+#include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
 #include "readers/word/common/word_text.h"
 
@@ -293,12 +294,6 @@ extern Mwd4State mwd4;
 
 inline constexpr WordFkpLayout MWD4_CHPX_LAYOUT = {1, false};
 inline constexpr WordFkpLayout MWD4_PAPX_LAYOUT = {1, true};
-
-// Sums of positions and offsets from the file, kept inside 32 bits.
-inline int32_t mwd4Add(int64_t a, int64_t b) {
-  int64_t s = a + b;
-  return static_cast<int32_t>(s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : s);
-}
 
 // --- entry.cpp
 int16_t mwd4Identify(SizedHandle file);

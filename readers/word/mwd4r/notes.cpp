@@ -29,10 +29,10 @@ void mwd4EmitNote(int32_t pos) {
   mwd4.noteSeen = true;
   Mwd4Cursor& note = mwd4.cursors[STORY_FOOTNOTE];
   if (!note.present || i + 1 > mwd4.noteTexts.count()) return;
-  int32_t first = mwd4Add(note.start, mwd4.noteTexts.pos(i));
+  int32_t first = wordAdd(note.start, mwd4.noteTexts.pos(i));
   int32_t storyLast = note.last;
   // A note that would run past its story ends with the story.
-  int32_t end = std::min(mwd4Add(note.start, mwd4.noteTexts.pos(i + 1)), mwd4Add(storyLast, 1));
+  int32_t end = std::min(wordAdd(note.start, mwd4.noteTexts.pos(i + 1)), wordAdd(storyLast, 1));
   note.savedChp = mwd4.cursors[STORY_MAIN].chp;
   note.paraEnded = true;
   int16_t group = noteGroup();

@@ -8,13 +8,8 @@
 
 namespace {
 
-struct AttributeMap {
-  uint16_t chp;
-  uint32_t emit;
-};
-
 // The carried bit and the special-character bit are not sent.
-constexpr AttributeMap ATTRIBUTES[] = {
+constexpr WordAttribute ATTRIBUTES[] = {
     {CHP_BOLD, ATTR_BOLD},         {CHP_ITALIC, ATTR_ITALIC},         {CHP_STRIKE, ATTR_STRIKETHROUGH},
     {CHP_OUTLINE, ATTR_OUTLINE},   {CHP_SHADOW, ATTR_SHADOW},         {CHP_SMALL_CAPS, ATTR_SMALL_CAPS},
     {CHP_CAPS, ATTR_CAPS},         {CHP_HIDDEN, ATTR_HIDDEN},
@@ -103,15 +98,6 @@ void emitPosition(int n, int o) {
   if (!mwd4.noteReading) mwd4.autoReference = false;
 }
 
-uint32_t underlineAttribute(int kind) {
-  switch (kind) {
-    case 2: return ATTR_WORD_UNDERLINE;
-    case 3: return ATTR_DOUBLE_UNDERLINE;
-    case 4: return ATTR_DOTTED_UNDERLINE;
-    default: return ATTR_UNDERLINE;
-  }
-}
-
 }  // namespace
 
 uint8_t mwd4BorderStyle(int16_t code, bool paragraph) {
@@ -135,9 +121,7 @@ int16_t mwd4BorderBits(const int16_t* fourCodes) {
 
 void mwd4EmitCharDiff(const Mwd4Chp& now, const Mwd4Chp& before) {
   if (now == before) return;
-  for (const AttributeMap& a : ATTRIBUTES)
-    if ((now.attributes ^ before.attributes) & a.chp)
-      recEmit(now.attributes & a.chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, a.emit);
+  wordEmitAttributeChanges(now.attributes, before.attributes, ATTRIBUTES, std::size(ATTRIBUTES));
   if (now.font != before.font) recEmit(EMIT_FONT, now.font + 1);
   bool inWord = mwd4.word5 && now.size == CHP_SIZE_IN_WORD;
   if (now.size != before.size || (inWord && now.sizeWord() != before.sizeWord()))
@@ -146,7 +130,7 @@ void mwd4EmitCharDiff(const Mwd4Chp& now, const Mwd4Chp& before) {
   if (now.underline() != before.underline()) {
     recEmit(EMIT_ATTR_OFF, ATTR_UNDERLINE_KINDS);
     if (now.underline() == 0) recEmit(EMIT_ATTR_OFF, ATTR_UNDERLINE_KINDS);
-    else recEmit(EMIT_ATTR_ON, underlineAttribute(now.underline()));
+    else recEmit(EMIT_ATTR_ON, wordUnderlineAttribute(now.underline()));
   }
   if (now.spacing() != before.spacing()) {
     if (now.spacing() < 0) recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);

@@ -27,7 +27,7 @@ Mwd4ParaRun mwd4FindPapx(const Mwd4Cursor& c, int32_t pos) {
     WordFkpRun run;
     if (!papxRun(fc, &run)) return r;
     // A run that ends before it begins ends at its own start.
-    r.markPos = std::max(pos, mwd4Add(int64_t{run.fcLim} - 1, -int64_t{mwd4.fcMin}));
+    r.markPos = std::max(pos, wordAdd(int64_t{run.fcLim} - 1, -int64_t{mwd4.fcMin}));
     // Paragraphs are met in order: a run counts only where it starts.
     if (run.fcFirst == fc) {
       r.papx = run;

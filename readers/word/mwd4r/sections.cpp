@@ -60,8 +60,8 @@ void readSepx(uint32_t fc) {
 void emitEntry(int16_t group, int16_t pages, int32_t k) {
   Mwd4Cursor& h = mwd4.cursors[STORY_HEADER];
   if (k < 1 || k > mwd4.headers.count() || !h.present) return;
-  int32_t first = mwd4Add(h.start, mwd4.headers.pos(k - 1));
-  int32_t last = std::min(mwd4Add(h.start, int64_t{mwd4.headers.pos(k)} - 1), h.last);
+  int32_t first = wordAdd(h.start, mwd4.headers.pos(k - 1));
+  int32_t last = std::min(wordAdd(h.start, int64_t{mwd4.headers.pos(k)} - 1), h.last);
   int16_t words[2] = {pages, static_cast<int16_t>(std::min<int32_t>(mwd4.nextSection, INT16_MAX))};
   recEmit(EMIT_GROUP_BEGIN, group);
   recEmitWords(EMIT_HF_PAGES, words);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_tabs.h"
 #include "readers/word/mwd4r/mwd4r.h"
 
 namespace {
@@ -146,56 +147,12 @@ int32_t operandLength(uint8_t opcode, const uint8_t* p, int32_t limit) {
 
 int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
-// ---- Tabs.
+// ---- Tabs: the file's descriptor byte is the high byte of the PAP's.
 
-void deleteTab(Mwd4Pap* pap, int k) {
-  for (int j = k; j + 1 < pap->tabCount; ++j) {
-    pap->tabPositions[j] = pap->tabPositions[j + 1];
-    pap->tabDescriptors[j] = pap->tabDescriptors[j + 1];
-  }
-  --pap->tabCount;
-}
-
-// A stop at the same position takes the new descriptor; a new one goes in
-// before the first stop further right. A full list takes no more.
-void addTab(Mwd4Pap* pap, int16_t position, uint16_t descriptor) {
-  int k = 0;
-  while (k < pap->tabCount && pap->tabPositions[k] < position) ++k;
-  if (k < pap->tabCount && pap->tabPositions[k] == position) {
-    pap->tabDescriptors[k] = descriptor;
-    return;
-  }
-  if (pap->tabCount >= MWD4_MAX_TABS) return;
-  for (int j = pap->tabCount; j > k; --j) {
-    pap->tabPositions[j] = pap->tabPositions[j - 1];
-    pap->tabDescriptors[j] = pap->tabDescriptors[j - 1];
-  }
-  pap->tabPositions[k] = position;
-  pap->tabDescriptors[k] = descriptor;
-  ++pap->tabCount;
-}
-
-// Deletions, then additions; the counts are cut to what the operand holds.
 void changeTabs(Mwd4Pap* pap, const Operands& o, bool tolerances) {
-  pap->tabCount = static_cast<int16_t>(std::clamp<int>(pap->tabCount, 0, MWD4_MAX_TABS));
-  int32_t at = 1;  // past the length byte
-  int32_t each = tolerances ? 4 : 2;
-  int32_t d = o.u8(at++);
-  d = std::min<int32_t>(d, std::max<int32_t>(0, (o.n - at) / each));
-  for (int32_t i = 0; i < d; ++i) {
-    int32_t position = o.s16(at + 2 * i);
-    int32_t tolerance = tolerances ? std::abs(int32_t{o.s16(at + 2 * d + 2 * i)}) : 0;
-    for (int k = 0; k < pap->tabCount; ++k)
-      if (pap->tabPositions[k] >= position - tolerance && pap->tabPositions[k] <= position + tolerance) {
-        deleteTab(pap, k);
-        break;
-      }
-  }
-  at += d * each;
-  int32_t a = o.u8(at++);
-  a = std::min<int32_t>(a, std::max<int32_t>(0, (o.n - at) / 3));
-  for (int32_t i = 0; i < a; ++i)
-    addTab(pap, o.s16(at + 2 * i), static_cast<uint16_t>(o.u8(at + 2 * a + i) << TAB_DESCRIPTOR_SHIFT));
+  wordChangeTabs(o.p, o.n, WordOrder::Big, tolerances,
+                 WordTabs<uint16_t>{&pap->tabCount, pap->tabPositions, pap->tabDescriptors, MWD4_MAX_TABS},
+                 [](uint8_t b) { return static_cast<uint16_t>(b << TAB_DESCRIPTOR_SHIFT); });
 }
 
 // ---- Paragraphs.

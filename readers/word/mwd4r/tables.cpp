@@ -28,7 +28,7 @@ bool searchRowEnd(const Mwd4Cursor& c, int32_t pos, Mwd4Tap* tap, int32_t* mark)
       return true;
     }
     if (run.markPos < pos) return false;
-    pos = mwd4Add(run.markPos, 1);
+    pos = wordAdd(run.markPos, 1);
   }
   return false;
 }
