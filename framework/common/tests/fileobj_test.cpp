@@ -147,6 +147,27 @@ TEST_F(FileObjects, ReadOfAClosedObjectFails) {
   EXPECT_EQ(fileSize(f.get()), -1);
 }
 
+TEST_F(FileObjects, AHeadIsReadLeavingTheObjectAsItWas) {
+  writeHost("DOC.TXT", "abcdefghij");
+  OwnedFile f = object("DOC.TXT");
+  char buf[16] = {};
+  EXPECT_EQ(fileReadHead(f.get(), buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_FALSE(fileIsOpen(f.get()));
+  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READ), 0);
+  ASSERT_EQ(fileSeek(f.get(), 7, FILE_SEEK_START), 0);
+  EXPECT_EQ(fileReadHead(f.get(), buf, 16), 10);  // a short head is no error
+  EXPECT_TRUE(fileIsOpen(f.get()));
+  EXPECT_EQ(fileTell(f.get()), 0);
+  fileClose(f.get());
+  writeHost("EMPTY.TXT", "");
+  OwnedFile empty = object("EMPTY.TXT");
+  EXPECT_EQ(fileReadHead(empty.get(), buf, 2), 0);
+  OwnedFile missing = object("NONE.TXT");
+  EXPECT_EQ(fileReadHead(missing.get(), buf, 2), ERR_NOT_FOUND);
+  EXPECT_FALSE(fileIsOpen(missing.get()));
+}
+
 TEST_F(FileObjects, ModesLimitAccess) {
   writeHost("DOC.TXT", "abc");
   OwnedFile f = object("DOC.TXT");
