@@ -14,31 +14,11 @@ const RdrHandlers rdrHandlers = {
     .setVariant = nullptr,  // no variants: answered 0 at once
 };
 
-namespace {
-
-bool isOpen(SizedHandle file) {
-  MemLock lock(file);
-  const FileObject* fo = lock.as<FileObject>();
-  return fo != nullptr && fo->dosHandle != -1;
-}
-
-}  // namespace
-
-// A file whose first two bytes, big-endian, are the identification word. A
-// closed file is opened for the test and closed again; an open one is put
-// back at its start.
+// A file whose first two bytes, big-endian, are the identification word.
+// The file object is left as it was found.
 int16_t mwd4Identify(SizedHandle file) {
-  bool wasOpen = isOpen(file);
-  if (!wasOpen) {
-    if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);
-  }
   uint8_t head[2] = {};
-  int16_t answer = 0;
-  if (fileSeek(file, 0, FILE_SEEK_START) == 0 && fileRead(file, head, 2) == 2 && be16(head) == MWD4_IDENT)
-    answer = 2;
-  if (wasOpen)
-    fileSeek(file, 0, FILE_SEEK_START);
-  else
-    fileClose(file);
-  return answer;
+  int32_t got = fileReadHead(file, head, sizeof head);
+  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
+  return got == 2 && be16(head) == MWD4_IDENT ? 2 : 0;
 }
