@@ -5,7 +5,6 @@
 // writer standing in for the RTF writer.
 #include <filesystem>
 
-#include "platform/hfs/tests/macbinary.h"
 #include "readers/word/mwd4r/tests/mwd_fixture.h"
 #include "tools/kvconvert/tests/kvconvert_fixture.h"
 
@@ -68,17 +67,13 @@ TEST_F(MacWordRoadTest, TheRealFileConverts) {
 
 TEST_F(MacWordRoadTest, ADocumentOffAMacintoshFloppyIsReadFromItsDataFork) {
   if (!peer()) GTEST_SKIP() << "hfsutils is not installed";
-  std::string disk = image("disk.img");
   MacBinaryFile file;
   file.name = "Letter";
   file.type = "WDBN";
   file.creator = "MSWD";
   file.data = sample(35);
   file.rsrc = Bytes(300, 0x11);
-  writeWholeFile(host("letter.bin"), macBinaryBuild(file));
-  ASSERT_EQ(hfs({"hmount", disk}), 0);
-  ASSERT_EQ(hfs({"hcopy", "-m", host("letter.bin"), ":Letter"}), 0);
-  ASSERT_EQ(hfs({"humount"}), 0);
+  std::string disk = floppyWith(file);
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(108 Word 5.0, 5.1)"), std::string::npos) << out;
