@@ -13,6 +13,7 @@
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_progress.h"
+#include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_styles.h"
 #include "readers/word/common/word_text.h"
 #include "readers/word/common/word_unpack.h"
@@ -313,6 +314,28 @@ TEST(WordParaEnd, TheFirstRunThatEndsInsideItsPieceHoldsTheMark) {
   // Without the flag the second piece is searched, and holds no run.
   EXPECT_EQ(wordFindParaEnd(t, 0, 102, 0x8000, runs).piece, 2);
   EXPECT_FALSE(wordFindParaEnd(t, 0, 102, WORD_PIECE_NO_PARA_END, [](int32_t, WordFkpRun*) { return false; }).found);
+}
+
+constexpr WordOpcodeRange RANGES[] = {{2, 3, WordOperand::Fixed, 2},  {4, 4, WordOperand::Counted, 0},
+                                      {5, 5, WordOperand::CountedSigned, 0}, {6, 6, WordOperand::Sized, 0},
+                                      {7, 7, WordOperand::SizedPlusOne, 0}};
+constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
+
+TEST(WordSprm, OperandsAreMeasuredAgainstTheirRun) {
+  const uint8_t counted[] = {3, 0, 0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 3, counted, 4, WordOrder::Little), 2);
+  EXPECT_EQ(wordOperandLength(TABLE, 4, counted, 4, WordOrder::Little), 4);
+  EXPECT_EQ(wordOperandLength(TABLE, 4, counted, 3, WordOrder::Little), -1);
+  const uint8_t negative[] = {0xF0};
+  EXPECT_EQ(wordOperandLength(TABLE, 5, negative, 1, WordOrder::Little), 1);
+  const uint8_t sized[] = {0, 4, 9, 9, 9};
+  EXPECT_EQ(wordOperandLength(TABLE, 6, sized, 5, WordOrder::Big), 4);
+  EXPECT_EQ(wordOperandLength(TABLE, 7, sized, 5, WordOrder::Big), 5);
+  EXPECT_EQ(wordOperandLength(TABLE, 7, sized, 4, WordOrder::Big), -1);
+  EXPECT_EQ(wordOperandLength(TABLE, 9, sized, 0, WordOrder::Big), 0);  // no case: no operand
+  WordOperands o{sized, 3, WordOrder::Big};
+  EXPECT_EQ(o.u16(0), 4);
+  EXPECT_EQ(o.u16(2), 0);  // past the operand
 }
 
 TEST(WordUnpack, FieldsGroupsAndByteOrders) {
