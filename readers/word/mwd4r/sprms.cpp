@@ -9,27 +9,17 @@
 #include <cstring>
 
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_tabs.h"
 #include "readers/word/mwd4r/mwd4r.h"
 
 namespace {
 
-// How long an opcode's operand is.
-enum class Operand : uint8_t {
-  None,     // no case: only the opcode byte is passed
-  Fixed,    // `size` bytes
-  Counted,  // a length byte n, then n bytes
-  Sized,    // a 16-bit length L: L + 1 bytes from the operand's start
-};
-
-struct OpcodeRange {
-  int first, last;
-  Operand kind;
-  uint8_t size;
-};
+using Operand = WordOperand;
+using Operands = WordOperands;
 
 // Laid out like the opcode table: paragraph, character, section, table.
-constexpr OpcodeRange OPCODE_RANGES[] = {
+constexpr WordOpcodeRange OPCODE_RANGES[] = {
     {2, 2, Operand::Fixed, 1},       {3, 3, Operand::Counted, 0},    {4, 11, Operand::Fixed, 1},
     {14, 14, Operand::Fixed, 1},     {15, 15, Operand::Counted, 0},  {16, 22, Operand::Fixed, 2},
     {23, 23, Operand::Counted, 0},   {24, 25, Operand::Fixed, 1},    {26, 28, Operand::Fixed, 2},
@@ -44,28 +34,13 @@ constexpr OpcodeRange OPCODE_RANGES[] = {
     {117, 118, Operand::Fixed, 1},   {119, 120, Operand::Fixed, 2},  {121, 122, Operand::Fixed, 1},
     {123, 124, Operand::Fixed, 2},   {125, 128, Operand::Fixed, 1},  {129, 132, Operand::Fixed, 2},
 
-    {146, 148, Operand::Fixed, 2},   {150, 150, Operand::Fixed, 2},  {152, 152, Operand::Sized, 0},
+    {146, 148, Operand::Fixed, 2},   {150, 150, Operand::Fixed, 2},  {152, 152, Operand::SizedPlusOne, 0},
     {153, 153, Operand::Fixed, 2},   {154, 154, Operand::Counted, 0}, {157, 157, Operand::Counted, 0},
     {158, 158, Operand::Fixed, 4},   {159, 159, Operand::Fixed, 2},  {160, 160, Operand::Fixed, 4},
     {161, 162, Operand::Fixed, 2},   {163, 163, Operand::Fixed, 5},
 };
 
-struct OpcodeInfo {
-  Operand kind = Operand::None;
-  uint8_t size = 0;
-};
-struct OpcodeTable {
-  OpcodeInfo info[256];
-};
-
-constexpr OpcodeTable makeOpcodeTable() {
-  OpcodeTable t{};
-  for (const OpcodeRange& r : OPCODE_RANGES)
-    for (int op = r.first; op <= r.last; ++op) t.info[op] = {r.kind, r.size};
-  return t;
-}
-
-constexpr OpcodeTable OPCODES = makeOpcodeTable();
+constexpr WordOpcodeTable OPCODES = wordOpcodeTable(OPCODE_RANGES);
 static_assert(OPCODES.info[12].kind == Operand::None && OPCODES.info[72].kind == Operand::None &&
               OPCODES.info[82].kind == Operand::None && OPCODES.info[149].kind == Operand::None &&
               OPCODES.info[164].kind == Operand::None);
@@ -114,36 +89,6 @@ constexpr uint8_t TOGGLE_AGAINST_STYLE = 0x81;
 constexpr int TAB_DESCRIPTOR_SHIFT = 8;
 constexpr int CELL_DESCRIPTOR_SIZE = 10;
 constexpr int PAPX_SPRMS = 7;  // the sprms start at byte 8, the seventh after the style code
-
-// The bytes of one sprm's operand; past its end zeros.
-struct Operands {
-  const uint8_t* p;
-  int32_t n;
-  uint8_t u8(int32_t at) const { return at >= 0 && at < n ? p[at] : 0; }
-  int8_t s8(int32_t at) const { return static_cast<int8_t>(u8(at)); }
-  int16_t s16(int32_t at) const { return at >= 0 && at + 1 < n ? static_cast<int16_t>(be16(p + at)) : 0; }
-  uint16_t u16(int32_t at) const { return static_cast<uint16_t>(s16(at)); }
-};
-
-// The operand's length at p (limit bytes left after the opcode); -1 when
-// it does not fit.
-int32_t operandLength(uint8_t opcode, const uint8_t* p, int32_t limit) {
-  const OpcodeInfo& info = OPCODES.info[opcode];
-  int32_t n = 0;
-  switch (info.kind) {
-    case Operand::None: return 0;
-    case Operand::Fixed: n = info.size; break;
-    case Operand::Counted:
-      if (limit < 1) return -1;
-      n = 1 + p[0];
-      break;
-    case Operand::Sized:
-      if (limit < 2) return -1;
-      n = be16(p) + 1;
-      break;
-  }
-  return n <= limit ? n : -1;
-}
 
 int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -431,9 +376,9 @@ void walk(const uint8_t* run, int32_t length, Mwd4Chp* chp, Mwd4Pap* pap, Mwd4Ta
   while (at < length) {
     uint8_t op = run[at++];
     if (fromPapx && !papxKnows(op)) continue;
-    int32_t n = operandLength(op, run + at, length - at);
+    int32_t n = wordOperandLength(OPCODES, op, run + at, length - at, WordOrder::Big);
     if (n < 0) return;
-    Operands o{run + at, n};
+    Operands o{run + at, n, WordOrder::Big};
     at += n;
     switch (targetOf(op)) {
       case Target::Paragraph: if (pap) paragraph(op, o, pap, fromPapx); break;
