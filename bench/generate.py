@@ -439,6 +439,15 @@ def wk1(cache, rows, columns):
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wk1"), make)
 
 
+def mac_word(cache, bin_dir, characters):
+    """A Word 5 document for the Macintosh of about that many characters of
+    text in paragraphs of two styles and built-in headings, with runs of
+    bold and italic words, made by the MWD4R tests' fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "mwd4r_fixtures"), "--large", str(characters), path], check=True)
+    return _cached(os.path.join(cache, f"mac-word-{characters}.wd5"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

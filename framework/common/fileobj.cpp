@@ -1,5 +1,6 @@
 #include "framework/common/fileobj.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/kernel/doserror.h"
@@ -214,21 +215,6 @@ int32_t fileSize(SizedHandle f) {
   return end;
 }
 
-int16_t fileReadHead(SizedHandle f, void* buf, int16_t count) {
-  bool closed;
-  {
-    Locked fo(f);
-    if (!fo) return ERR_IO;
-    closed = fo->dosHandle == -1;
-  }
-  ResultCode r = closed ? fileOpen(f, FILE_OPEN_READ) : fileSeek(f, 0, FILE_SEEK_START);
-  if (r != 0) return r;
-  int16_t got = fileRead(f, buf, count);
-  if (closed) fileClose(f);
-  else fileSeek(f, 0, FILE_SEEK_START);
-  return got < 0 ? int16_t(0) : got;
-}
-
 ResultCode fileDelete(SizedHandle f) {
   Locked fo(f);
   if (!fo) return ERR_IO;
@@ -254,6 +240,25 @@ void fileSetMacType(SizedHandle f, OSType type, OSType creator) {
 ResultCode fileLastError(SizedHandle f) {
   Locked fo(f);
   return fo ? fo->lastResult : ERR_IO;
+}
+
+bool fileIsOpen(SizedHandle f) {
+  Locked fo(f);
+  return fo && fo->dosHandle != CLOSED;
+}
+
+int32_t fileReadHead(SizedHandle f, void* buf, int16_t count) {
+  bool wasOpen = fileIsOpen(f);
+  if (!wasOpen) {
+    if (ResultCode r = fileOpen(f, FILE_OPEN_READ)) return r;
+  }
+  int32_t got = 0;
+  if (count > 0 && fileSeek(f, 0, FILE_SEEK_START) == 0) got = std::max<int32_t>(0, fileRead(f, buf, count));
+  if (wasOpen)
+    fileSeek(f, 0, FILE_SEEK_START);
+  else
+    fileClose(f);
+  return got;
 }
 
 SizedHandle fileNewTemp() {

@@ -128,16 +128,18 @@ int32_t fileSize(SizedHandle f);
 // ERR_PERMISSION), else ERR_IO.
 ResultCode fileDelete(SizedHandle f);
 
-// The first count bytes of the file, as identification reads them: a
-// closed object is opened read-only and closed again, an open one is read
-// from its start and put back there. The number of bytes read, or the
-// failing open's or seek's code (a file too short is no failure).
-int16_t fileReadHead(SizedHandle f, void* buf, int16_t count);
-
 void fileGetMacType(SizedHandle f, OSType* type, OSType* creator);
 void fileSetMacType(SizedHandle f, OSType type, OSType creator);
 // The last-result word; ERR_IO for no file object.
 ResultCode fileLastError(SizedHandle f);
+
+// Whether the object has its file open.
+bool fileIsOpen(SizedHandle f);
+// Up to count bytes from the file's start, as identification reads a file's
+// head: a closed object is opened read-only for the read and closed again,
+// an open one is put back at its start. The number read (0 at an empty
+// file), or the open's code when a closed object cannot be opened.
+int32_t fileReadHead(SizedHandle f, void* buf, int16_t count);
 
 // A closed file object on a fresh temporary file ("~$QXnnnn.TMP" in TEMP,
 // created empty by asking for the name); 0 when memory is short or no name

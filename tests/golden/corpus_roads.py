@@ -76,6 +76,15 @@ def roads():
     for f in files("word6", "word2"):
         yield "kvread wfw6r", f, run(["kvread", "wfw6r.so", src(f)], scrub=no_path)
         yield "kvread wfw6r --text", f, run(["kvread", "wfw6r.so", src(f), "--text"])
+    for f in files("wordmac-from-hfs"):
+        yield "kvread mwd4r", f, run(["kvread", "mwd4r.so", src(f)])
+        yield "kvread mwd4r --text", f, run(["kvread", "mwd4r.so", src(f), "--text"])
+    # The reader's fixtures for what the real file lacks, named from the
+    # corpus as the others are.
+    for f in files("../readers/word/mwd4r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread mwd4r", f, run(["kvread", "mwd4r.so", src(f)])
+        yield "kvread mwd4r --text", f, run(["kvread", "mwd4r.so", src(f), "--text"])
     for f in files("dca"):
         yield "kvread rftdr", f, run(["kvread", "rftdr.so", src(f)])
         yield "kvread rftdr --text", f, run(["kvread", "rftdr.so", src(f), "--text"])

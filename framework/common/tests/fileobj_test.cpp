@@ -155,6 +155,27 @@ TEST_F(FileObjects, ReadOfAClosedObjectFails) {
   EXPECT_EQ(fileSize(f.get()), -1);
 }
 
+TEST_F(FileObjects, AHeadIsReadLeavingTheObjectAsItWas) {
+  writeHost("DOC.TXT", "abcdefghij");
+  OwnedFile f = object("DOC.TXT");
+  char buf[16] = {};
+  EXPECT_EQ(fileReadHead(f.get(), buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_FALSE(fileIsOpen(f.get()));
+  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READ), 0);
+  ASSERT_EQ(fileSeek(f.get(), 7, FILE_SEEK_START), 0);
+  EXPECT_EQ(fileReadHead(f.get(), buf, 16), 10);  // a short head is no error
+  EXPECT_TRUE(fileIsOpen(f.get()));
+  EXPECT_EQ(fileTell(f.get()), 0);
+  fileClose(f.get());
+  writeHost("EMPTY.TXT", "");
+  OwnedFile empty = object("EMPTY.TXT");
+  EXPECT_EQ(fileReadHead(empty.get(), buf, 2), 0);
+  OwnedFile missing = object("NONE.TXT");
+  EXPECT_EQ(fileReadHead(missing.get(), buf, 2), ERR_NOT_FOUND);
+  EXPECT_FALSE(fileIsOpen(missing.get()));
+}
+
 TEST_F(FileObjects, ModesLimitAccess) {
   writeHost("DOC.TXT", "abc");
   OwnedFile f = object("DOC.TXT");
@@ -205,28 +226,6 @@ TEST_F(FileObjects, DiskFullAndRefusedWrites) {
   EXPECT_EQ(fileLastError(f.get()), 0);
   fileClose(f.get());
   EXPECT_EQ(readHost("OUT.DAT"), "0123456789!");
-}
-
-TEST_F(FileObjects, TheHeadOfAFileIsReadAndTheFileLeftAsItWas) {
-  writeHost("DOC.TXT", "0123456789");
-  OwnedFile f = object("DOC.TXT");
-  char head[32] = {};
-  EXPECT_EQ(fileReadHead(f.get(), head, 4), 4);
-  EXPECT_EQ(std::string(head, 4), "0123");
-  EXPECT_EQ(fields(f.get()).dosHandle, -1);  // closed again
-  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READ), 0);
-  ASSERT_EQ(fileSeek(f.get(), 6, FILE_SEEK_START), 0);
-  EXPECT_EQ(fileReadHead(f.get(), head, 8), 8);
-  EXPECT_EQ(std::string(head, 8), "01234567");
-  EXPECT_EQ(fileTell(f.get()), 0);  // back at its start
-  fileClose(f.get());
-  // A short file gives what it has; none at all is no failure either.
-  EXPECT_EQ(fileReadHead(f.get(), head, 20), 10);
-  writeHost("EMPTY.TXT", "");
-  OwnedFile empty = object("EMPTY.TXT");
-  EXPECT_EQ(fileReadHead(empty.get(), head, 4), 0);
-  OwnedFile missing = object("MISSING.TXT");
-  EXPECT_EQ(fileReadHead(missing.get(), head, 4), ERR_NOT_FOUND);
 }
 
 // Held writes: a disk that fills when they go out is the result of the

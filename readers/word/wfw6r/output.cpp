@@ -9,13 +9,8 @@
 
 namespace {
 
-struct AttributeMap {
-  uint32_t chp;
-  uint32_t emit;
-};
-
 // Shadow, data and the other bits are not sent.
-constexpr AttributeMap ATTRIBUTES[] = {
+constexpr WordAttribute ATTRIBUTES[] = {
     {CHP_BOLD, ATTR_BOLD},          {CHP_ITALIC, ATTR_ITALIC},        {CHP_STRIKE, ATTR_STRIKETHROUGH},
     {CHP_DELETED, ATTR_STRIKETHROUGH}, {CHP_OUTLINE, ATTR_OUTLINE},   {CHP_SMALL_CAPS, ATTR_SMALL_CAPS},
     {CHP_CAPS, ATTR_CAPS},          {CHP_HIDDEN, ATTR_HIDDEN},
@@ -111,15 +106,6 @@ void emitSuperSub(const Wfw6Chp& now, const Wfw6Chp& before) {
   }
 }
 
-uint32_t underlineAttribute(int kind) {
-  switch (kind) {
-    case 2: return ATTR_WORD_UNDERLINE;
-    case 3: return ATTR_DOUBLE_UNDERLINE;
-    case 4: return ATTR_DOTTED_UNDERLINE;
-    default: return ATTR_UNDERLINE;
-  }
-}
-
 }  // namespace
 
 int16_t wfw6BorderKind(int16_t brc) {
@@ -158,15 +144,14 @@ void wfw6EmitParaDiff(const Wfw6Style& nowRecord, const Wfw6Style& beforeRecord,
 
 void wfw6EmitCharDiff(const Wfw6Chp& now, const Wfw6Chp& before) {
   if (now == before) return;
-  for (const AttributeMap& a : ATTRIBUTES)
-    if ((now.attributes ^ before.attributes) & a.chp) recEmit(now.attributes & a.chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, a.emit);
+  wordEmitAttributeChanges(now.attributes, before.attributes, ATTRIBUTES, std::size(ATTRIBUTES));
   if (now.font != before.font) recEmit(EMIT_FONT, now.font + WFW6_FONT_BASE);
   if (now.size != before.size) recEmit(EMIT_SIZE, now.size * 10);
   emitSuperSub(now, before);
   int underline = (now.packed & CHP_UNDERLINE_MASK) >> CHP_UNDERLINE_SHIFT;
   if (underline != (before.packed & CHP_UNDERLINE_MASK) >> CHP_UNDERLINE_SHIFT) {
     recEmit(EMIT_ATTR_OFF, ATTR_UNDERLINE_KINDS);
-    if (underline != 0) recEmit(EMIT_ATTR_ON, underlineAttribute(underline));
+    if (underline != 0) recEmit(EMIT_ATTR_ON, wordUnderlineAttribute(underline));
   }
   if (now.spacing != before.spacing) {
     if (now.spacing < 0) recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);

@@ -34,20 +34,7 @@ Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
   }
   int32_t first = wfw6.pieces.find(pos);
   if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
-  int32_t fc = wfw6.pieces.fcOf(first, pos);
-  for (int32_t k = first; k < wfw6.pieces.count(); ++k) {
-    const WordPiece& piece = wfw6.pieces.pieces[static_cast<size_t>(k)];
-    if (k > first) fc = piece.fc;
-    WordFkpRun run;
-    if ((piece.flags & WORD_PIECE_NO_PARA_END) == 0 && papxRun(fc, &run) && run.fcLim > fc &&
-        run.fcLim <= pieceEndFc(k)) {
-      end.papx = run;
-      end.piece = k;
-      end.markPos = wfw6Add(wfw6.pieces.positions[static_cast<size_t>(k)], int64_t{run.fcLim} - 1 - piece.fc);
-      end.found = true;
-      break;
-    }
-  }
+  end = wordFindParaEnd(wfw6.pieces, first, wfw6.pieces.fcOf(first, pos), WORD_PIECE_NO_PARA_END, papxRun);
   if (!end.found) rdrThrow(ERR_PIECE_RANGE);
   // The main text's final mark is looked up after the notes and headers.
   bool subStories = wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0;

@@ -9,9 +9,12 @@
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 #include "readers/word/common/word_fkp.h"
+#include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
+#include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
+#include "readers/word/common/word_text.h"
 
 // ---- The file information block (FIB): offsets into the stream's first 682 bytes.
 inline constexpr uint16_t WFW6_IDENT = 0xA5DC;
@@ -224,7 +227,6 @@ struct WordTableSpan {
 // ---- Stories.
 enum Wfw6StoryKind : int { STORY_MAIN = 0, STORY_FOOTNOTE = 1, STORY_HEADER = 2, STORY_ENDNOTE = 3 };
 inline constexpr int WFW6_STORY_COUNT = 4;
-inline constexpr int WFW6_TEXT_BUFFER = 512;
 
 enum : uint8_t { PENDING_NONE = 0, PENDING_SECTION_MARK = 1, PENDING_PAGE_BREAK = 2 };
 
@@ -260,17 +262,7 @@ struct Wfw6Cursor {
   Wfw6Chp markChp = {};  // the last paragraph mark's
   int16_t previousIstd = -1;
   bool paraPending = false;
-  // Pieces (complex documents).
-  int32_t piece = 0;
-  int32_t lastPiece = -1;
-  int32_t pieceLength = 0;
-  int32_t pieceOffset = 0;
-  int32_t paraPiece = 0;
-  // The text buffer.
-  uint8_t buffer[WFW6_TEXT_BUFFER] = {};
-  int32_t fill = 0;
-  int32_t readPos = 0;
-  int32_t bufferPos = -1;  // the position of buffer[0] (non-complex)
+  WordTextCursor text;   // where its characters are read
   // Fields of the story: positions relative to its start.
   WordPlc fields;
   int16_t fieldDepth = 0;
@@ -392,12 +384,7 @@ void wfw6CloseGroups(Wfw6Cursor* c);
 void wfw6EmitText(Wfw6Cursor* c, int ch);
 
 // --- runs.cpp: paragraph and run properties
-struct Wfw6ParaEnd {
-  int32_t markPos = -1;      // the paragraph mark's position
-  int32_t piece = -1;        // the piece holding it (complex)
-  WordFkpRun papx;           // its paragraph run
-  bool found = false;
-};
+using Wfw6ParaEnd = WordParaEnd;
 Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos);
 void wfw6ParagraphProps(const Wfw6ParaEnd& end, Wfw6Style* record, Wfw6Tap* tap);
 // The character run holding fc (a run of a non-complex document counts only
@@ -449,7 +436,4 @@ WordSpan wfw6CharStyleUpx(int32_t istd);
 
 // Position and offset sums from the file, kept inside 32 bits: a sum past
 // them saturates (and then lies in no story, table or stream).
-inline int32_t wfw6Add(int64_t a, int64_t b) {
-  int64_t s = a + b;
-  return static_cast<int32_t>(s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : s);
-}
+inline int32_t wfw6Add(int64_t a, int64_t b) { return wordAdd(a, b); }

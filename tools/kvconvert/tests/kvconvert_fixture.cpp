@@ -28,6 +28,15 @@ int KvconvertTest::run(const std::vector<std::string>& args, std::string* out) {
 
 std::string KvconvertTest::log() const { return readWholeFile(prog("KV.LOG")); }
 
+std::string KvconvertTest::floppyWith(const MacBinaryFile& file) {
+  std::string disk = image("disk.img");
+  writeWholeFile(host("file.bin"), macBinaryBuild(file));
+  EXPECT_EQ(hfs({"hmount", disk}), 0);
+  EXPECT_EQ(hfs({"hcopy", "-m", host("file.bin"), ":" + file.name}), 0);
+  EXPECT_EQ(hfs({"humount"}), 0);
+  return disk;
+}
+
 bool KvconvertTest::peer() const { return peerAvailable(); }
 
 int KvconvertTest::hfs(const std::vector<std::string>& argv, std::string* out) {

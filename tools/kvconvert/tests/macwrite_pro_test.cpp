@@ -5,7 +5,6 @@
 // standing in for the RTF writer.
 #include <filesystem>
 
-#include "platform/hfs/tests/macbinary.h"
 #include "readers/other/mwp1r/tests/mwp_fixture.h"
 #include "tools/kvconvert/tests/kvconvert_fixture.h"
 
@@ -53,17 +52,13 @@ TEST_F(MwpRoadTest, ADocumentOnThePcIsIdentifiedAndConverted) {
 
 TEST_F(MwpRoadTest, ADocumentOffAMacintoshFloppyIsReadFromItsDataFork) {
   if (!peer()) GTEST_SKIP() << "hfsutils is not installed";
-  std::string disk = image("disk.img");
   MacBinaryFile file;
   file.name = "Letter";
   file.type = "MWPd";
   file.creator = "MWPR";
   file.data = sample();
   file.rsrc = Bytes(300, 0x11);
-  writeWholeFile(host("letter.bin"), macBinaryBuild(file));
-  ASSERT_EQ(hfs({"hmount", disk}), 0);
-  ASSERT_EQ(hfs({"hcopy", "-m", host("letter.bin"), ":Letter"}), 0);
-  ASSERT_EQ(hfs({"humount"}), 0);
+  std::string disk = floppyWith(file);
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(115 MacWrite Pro 1.0, 1.5)"), std::string::npos) << out;

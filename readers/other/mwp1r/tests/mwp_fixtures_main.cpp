@@ -1,36 +1,16 @@
 // Writes MacWrite Pro files made by the reader tests' fixture builder.
 //   mwp1r_fixtures DIR           the feature documents (as under tests/data)
 //   mwp1r_fixtures --large N OUT one document of about N characters of text
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-
 #include "mwp_documents.h"
-
-namespace {
-
-bool write(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
-}
-
-}  // namespace
+#include "tests/support/fixture_writer.h"
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--large") {
-    size_t bytes = std::strtoull(argv[2], nullptr, 10);
-    return write(argv[3], mwpLargeDocument(bytes).build()) ? 0 : 1;
-  }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mwp1r_fixtures DIR | --large CHARACTERS OUT\n");
-    return 2;
-  }
-  for (const MwpSample& s : mwpSamples())
-    if (!write(std::string(argv[1]) + "/" + s.name, s.file.build())) {
-      std::fprintf(stderr, "mwp1r_fixtures: cannot write %s\n", s.name.c_str());
-      return 1;
-    }
-  return 0;
+  return fixtureWriterMain(
+      argc, argv, "mwp1r_fixtures",
+      [] {
+        std::vector<FixtureDocument> out;
+        for (const MwpSample& s : mwpSamples()) out.push_back({s.name, s.file.build()});
+        return out;
+      },
+      [](size_t bytes) { return mwpLargeDocument(bytes).build(); });
 }

@@ -1,6 +1,7 @@
 // The Word family's shared reading scheme on tables built here, in both
 // byte orders: PLCs, formatted disk pages and their cache, piece tables and
-// PRMs, the record unpacker, based-on chains and progress.
+// PRMs, story text and paragraph ends through pieces, the record unpacker,
+// based-on chains and progress.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,10 +9,13 @@
 #include "framework/reader/dispatch.h"
 #include "platform/bytes/bytes.h"
 #include "readers/word/common/word_fkp.h"
+#include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_progress.h"
+#include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_styles.h"
+#include "readers/word/common/word_text.h"
 #include "readers/word/common/word_unpack.h"
 
 // The library's handler table, which the framework's dispatcher names; the
@@ -219,6 +223,119 @@ TEST(WordPieces, LengthsAreBoundedByTheClx) {
   EXPECT_FALSE(wordParseClx(clx({}, {0x80000000u, 10, 30}), WordOrder::Little, &t));  // a negative first one
   EXPECT_TRUE(wordParseClx(clx({}, {0, 0x7FFFFFFF, 0x80000000u}), WordOrder::Little, &t));
   EXPECT_EQ(t.count(), 1);
+}
+
+// Word for Windows 2 and Macintosh Word give the piece table a 16-bit length.
+TEST(WordPieces, AShortLengthInEitherOrder) {
+  for (WordOrder order : {WordOrder::Little, WordOrder::Big}) {
+    Bytes c = {1, 0, 0, 2};  // an empty grpprl, then the table's lead byte
+    uint8_t length[2];
+    if (order == WordOrder::Little) putLe16(length, 4 + 12 * 2);
+    else putBe16(length, 4 + 12 * 2);
+    c.insert(c.end(), length, length + 2);
+    for (uint32_t cp : {0u, 10u, 30u}) put32(&c, cp, order);
+    for (uint32_t fc : {700u, 900u}) {
+      c.insert(c.end(), {0, 0});
+      put32(&c, fc, order);
+      c.insert(c.end(), {0, 0});
+    }
+    WordPieceTable t;
+    ASSERT_TRUE(wordParseClx(c, order, &t, WORD_CLX_LENGTH_SHORT));
+    ASSERT_EQ(t.count(), 2);
+    EXPECT_EQ(t.fcOf(1, 12), 902);
+    ASSERT_EQ(t.grpprls.size(), 1u);
+    EXPECT_EQ(t.grpprls[0].length, 0);
+  }
+}
+
+std::string readStory(const WordText& text, WordTextCursor* c, int32_t from, int32_t to, bool follows) {
+  std::string out;
+  wordPositionText(text, c, from);
+  for (int32_t pos = from; pos < to; ++pos) {
+    int ch = wordNextChar(text, c, pos, follows);
+    if (ch < 0) break;
+    out += static_cast<char>(ch);
+  }
+  return out;
+}
+
+TEST(WordText, ANonComplexTextRunsFromItsFirstByte) {
+  std::string body = "Hello, text.";
+  std::string stored = "--------" + body;
+  Bytes file(stored.begin(), stored.end());
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordText text{&source, 8, nullptr};
+  WordTextCursor c;
+  EXPECT_EQ(readStory(text, &c, 0, 40, false), body);  // the data's end ends the story
+  EXPECT_EQ(readStory(text, &c, 7, 9, false), "te");
+}
+
+// Pieces stored out of order: "bbb" at 20, "aaaa" at 10, the notes' "NN" at
+// 30 and the main text's final mark at 40.
+TEST(WordText, PiecesAreReadInTheirOrderAndTheLastOneMayFollowTheMainText) {
+  Bytes file(64, '.');
+  std::memcpy(file.data() + 10, "aaaa", 4);
+  std::memcpy(file.data() + 20, "bbb", 3);
+  std::memcpy(file.data() + 30, "NN", 2);
+  file[40] = '\r';
+  WordPieceTable t;
+  t.positions = {0, 3, 7, 9, 10};
+  t.pieces = {{0, 20, 0}, {0, 10, 0}, {0, 30, 0}, {0, 40, 0}};
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordText text{&source, 0, &t};
+  WordTextCursor main;
+  main.lastPiece = 1;
+  EXPECT_EQ(readStory(text, &main, 0, 20, false), "bbbaaaa");
+  main.lastPiece = 1;
+  EXPECT_EQ(readStory(text, &main, 0, 20, true), "bbbaaaa\r");
+  WordTextCursor note;
+  note.lastPiece = 2;
+  EXPECT_EQ(readStory(text, &note, 8, 20, false), "N");  // from inside its piece
+  EXPECT_EQ(wordPieceAt(t, 99), 3);
+}
+
+// Paragraph runs [100, 130) and [130, 160) of the file; pieces at 100 (5
+// positions), 200 (a piece flagged as holding no end) and 120 (20).
+TEST(WordParaEnd, TheFirstRunThatEndsInsideItsPieceHoldsTheMark) {
+  WordPieceTable t;
+  t.positions = {0, 5, 9, 29};
+  t.pieces = {{0, 100, 0}, {WORD_PIECE_NO_PARA_END, 200, 0}, {0, 120, 0}};
+  auto runs = [](int32_t fc, WordFkpRun* run) {
+    if (fc < 100 || fc >= 160) return false;
+    run->fcFirst = fc < 130 ? 100 : 130;
+    run->fcLim = run->fcFirst + 30;
+    return true;
+  };
+  WordParaEnd end = wordFindParaEnd(t, 0, 102, WORD_PIECE_NO_PARA_END, runs);
+  ASSERT_TRUE(end.found);
+  EXPECT_EQ(end.piece, 2);
+  EXPECT_EQ(end.markPos, 9 + 129 - 120);
+  EXPECT_EQ(end.papx.fcFirst, 100);
+  // Without the flag the second piece is searched, and holds no run.
+  EXPECT_EQ(wordFindParaEnd(t, 0, 102, 0x8000, runs).piece, 2);
+  EXPECT_FALSE(wordFindParaEnd(t, 0, 102, WORD_PIECE_NO_PARA_END, [](int32_t, WordFkpRun*) { return false; }).found);
+}
+
+constexpr WordOpcodeRange RANGES[] = {{2, 3, WordOperand::Fixed, 2},  {4, 4, WordOperand::Counted, 0},
+                                      {5, 5, WordOperand::CountedSigned, 0}, {6, 6, WordOperand::Sized, 0},
+                                      {7, 7, WordOperand::SizedPlusOne, 0}};
+constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
+
+TEST(WordSprm, OperandsAreMeasuredAgainstTheirRun) {
+  const uint8_t counted[] = {3, 0, 0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 3, counted, 4, WordOrder::Little), 2);
+  EXPECT_EQ(wordOperandLength(TABLE, 4, counted, 4, WordOrder::Little), 4);
+  EXPECT_EQ(wordOperandLength(TABLE, 4, counted, 3, WordOrder::Little), -1);
+  const uint8_t negative[] = {0xF0};
+  EXPECT_EQ(wordOperandLength(TABLE, 5, negative, 1, WordOrder::Little), 1);
+  const uint8_t sized[] = {0, 4, 9, 9, 9};
+  EXPECT_EQ(wordOperandLength(TABLE, 6, sized, 5, WordOrder::Big), 4);
+  EXPECT_EQ(wordOperandLength(TABLE, 7, sized, 5, WordOrder::Big), 5);
+  EXPECT_EQ(wordOperandLength(TABLE, 7, sized, 4, WordOrder::Big), -1);
+  EXPECT_EQ(wordOperandLength(TABLE, 9, sized, 0, WordOrder::Big), 0);  // no case: no operand
+  WordOperands o{sized, 3, WordOrder::Big};
+  EXPECT_EQ(o.u16(0), 4);
+  EXPECT_EQ(o.u16(2), 0);  // past the operand
 }
 
 TEST(WordUnpack, FieldsGroupsAndByteOrders) {

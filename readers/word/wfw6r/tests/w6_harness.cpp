@@ -1,24 +1,12 @@
 #include "w6_harness.h"
 
-#include <sstream>
-
 #include "framework/common/fileobj.h"
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/entry.h"
 #include "framework/reader/recfile_print.h"
 #include "tests/support/host_files.h"
-
-namespace {
-
-std::vector<std::string> printedLines(const RecFile& records) {
-  std::vector<std::string> lines;
-  std::istringstream in(recFilePrint(records));
-  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(l.find_first_not_of(' ')));
-  return lines;
-}
-
-}  // namespace
+#include "tests/support/record_lines.h"
 
 W6Result W6Test::convertBytes(const W6Bytes& file) const {
   writeHost("in.doc", file);
@@ -28,7 +16,7 @@ W6Result W6Test::convertBytes(const W6Bytes& file) const {
   W6Result r;
   r.result = rdrConvert(fmtDispatch, &block);
   recFileRead("D:\\out.rec", &r.records);
-  r.lines = printedLines(r.records);
+  r.lines = recordLines(r.records);
   r.text = recFileText(r.records);
   return r;
 }
@@ -58,28 +46,12 @@ int16_t W6Test::identify(const W6File& file) const {
   return rdrValidate(fmtDispatch, "D:\\id.doc");
 }
 
-std::vector<std::string> styleGroup(const W6Result& r, int id) {
-  std::vector<std::string> out;
-  std::string def = "REC_STYLE_DEF id=" + std::to_string(id) + " ";
-  bool inside = false;
-  for (const std::string& l : r.lines) {
-    if (!inside && l.rfind(def, 0) == 0) inside = true;
-    else if (inside && l.rfind("REC_GROUP_END GROUP_STYLE", 0) == 0) break;
-    if (inside) out.push_back(l);
-  }
-  return out;
-}
+std::vector<std::string> styleGroup(const W6Result& r, int id) { return styleGroupLines(r.lines, id); }
 
 std::vector<std::string> linesWith(const W6Result& r, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& l : r.lines)
-    if (l.rfind(prefix, 0) == 0) out.push_back(l);
-  return out;
+  return linesStartingWith(r.lines, prefix);
 }
 
 bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
-  size_t k = 0;
-  for (const std::string& l : lines)
-    if (k < wanted.size() && l == wanted[k]) ++k;
-  return k == wanted.size();
+  return linesInOrder(lines, wanted);
 }
