@@ -122,6 +122,9 @@ void wpf5HeaderFooter() {
     // The columns and the table of the text around are not this text's.
     wpf5.table = Wpf5Table{};
     wpf5.columns.active = 0;
+    // The group starts from the properties of the text around it: the
+    // fresh ones go out with its first character.
+    wpf5.paraChanged = wpf5.charChanged = true;
     if (!empty) {
       recEmit(EMIT_GROUP_BEGIN, kind);
       HfPages words = {pages, wpf5.pageCounter};

@@ -189,6 +189,9 @@ int16_t wpf5Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
       !wpPrefixMatches(prefix, WPF5_IDENTITY))
     rdrThrow(ERR_DAMAGED);
   if (prefix.encryption != 0) rdrThrow(ERR_FILE_LOCKED);
+  // A document area that starts past the end: the file was cut in its
+  // prefix.
+  if (prefix.documentStart > wpf5.in.fileSize) rdrThrow(ERR_DAMAGED);
 
   wpf5ResetState();
   wpf5.styles = memAlloc(0);
