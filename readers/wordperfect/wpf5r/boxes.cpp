@@ -6,6 +6,7 @@
 
 #include "framework/common/fileobj.h"
 #include "framework/reader/emit.h"
+#include "platform/bytes/bytes.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
 
 namespace {
@@ -73,10 +74,10 @@ void wpf5EmitGraphic(int16_t index) {
   uint32_t size = 0;
   {
     MemLock lock(wpf5.graphicSizes);
-    const uint32_t* sizes = lock.as<uint32_t>();
+    const uint8_t* sizes = lock.as<uint8_t>();
     if (sizes == nullptr) return;
-    for (int i = 0; i < index; ++i) start += sizes[i];
-    size = sizes[index];
+    for (int i = 0; i < index; ++i) start += le32(sizes + 4 * i);
+    size = le32(sizes + 4 * index);
   }
   Wpf5Input& in = wpf5.in;
   // The document's input is left as it is: its buffer stays valid, and the

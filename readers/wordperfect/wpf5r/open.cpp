@@ -81,14 +81,12 @@ void graphicsPacket(uint32_t offset, uint32_t length) {
   // The sizes the packet and the file hold.
   int32_t count = std::min<int32_t>({n, static_cast<int32_t>((length - 2) / 4), WPF5_MAX_GRAPHICS});
   if (length < 2 || count <= 0) return;
+  // Kept as the file has them: a block's payload is only 2-byte aligned.
   SizedHandle sizes = memAlloc(count * 4);
   wpf5CheckAlloc(sizes);
   wpf5.graphicSizes = sizes;
-  std::vector<uint8_t> raw(static_cast<size_t>(count) * 4);
-  int32_t got = wpf5ReadAt(offset + 2, raw.data(), count * 4);
   MemLock lock(sizes);
-  auto* table = lock.as<uint32_t>();
-  for (int32_t i = 0; i < got / 4; ++i) table[i] = le32(raw.data() + 4 * i);
+  int32_t got = wpf5ReadAt(offset + 2, lock.get(), count * 4);
   wpf5.graphicCount = static_cast<int16_t>(got / 4);
 }
 

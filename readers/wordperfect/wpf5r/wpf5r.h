@@ -169,7 +169,7 @@ struct Wpf5State {
   SizedHandle fontHashes = 0;  // fontCount + 1 words; entry i for font i
   SizedHandle styles = 0;      // Wpf5StyleRecord, in packet order
   int16_t styleCount = 0;
-  SizedHandle graphicSizes = 0;  // uint32 byte sizes
+  SizedHandle graphicSizes = 0;  // 32-bit byte sizes, little-endian
   int16_t graphicCount = 0;
   uint32_t graphicStart = 0;     // file offset of graphic 0
   int16_t nextGraphic = 0;
