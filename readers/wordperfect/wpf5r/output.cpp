@@ -8,6 +8,8 @@
 
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
+#include "framework/reader/styles.h"
+#include "readers/wordperfect/common/wp6_shared.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
 
@@ -25,35 +27,13 @@ bool isCharCode(int16_t code) {
 
 bool isPageCode(int16_t code) { return code >= EMIT_PAGE_HEIGHT && code <= EMIT_MARGIN_RIGHT; }
 
-void applyChar(CharProps* c, int16_t code, int32_t value) {
-  switch (code) {
-    case EMIT_FONT: c->font = static_cast<int16_t>(value); break;
-    case EMIT_SIZE: c->size = static_cast<int16_t>(value); break;
-    case EMIT_COLOR: c->color = value; break;
-    case EMIT_ATTR_ON: c->attributes |= static_cast<uint32_t>(value); break;
-    case EMIT_ATTR_OFF: c->attributes &= ~static_cast<uint32_t>(value); break;
-    default: break;
-  }
-}
-
-void applyPara(Wpf5PropSet* set, int16_t code, int32_t value, const void* data) {
-  ParaProps& p = set->para;
-  int16_t v = static_cast<int16_t>(value);
-  switch (code) {
-    case EMIT_ALIGN: p.alignment = v; break;
-    case WPF5_TEMP_ALIGN: set->tempAlign = v; break;
-    case EMIT_FIRST_INDENT: p.firstIndent = v; break;
-    case EMIT_LEFT_INDENT: p.leftIndent = v; break;
-    case EMIT_RIGHT_INDENT: p.rightIndent = v; break;
-    case EMIT_LINE_HEIGHT: p.lineHeight = v; break;
-    case EMIT_LINE_SPACING: p.lineSpacing = v; break;
-    case EMIT_SPACE_BEFORE: p.spaceBefore = v; break;
-    case EMIT_SPACE_AFTER: p.spaceAfter = v; break;
-    case EMIT_TABS_CLEAR: p.tabCount = 0; break;
-    case EMIT_TAB_SET: paraInsertTab(static_cast<const TabStop*>(data), &p); break;
-    case EMIT_BORDERS: std::memcpy(&p.borders, data, sizeof p.borders); break;
-    default: break;
-  }
+// A code into one set: the framework's own change of the records, and the
+// temporary alignment, which the records do not hold.
+void applyToSet(Wpf5PropSet* set, int16_t code, int32_t value, const void* data) {
+  if (code == WPF5_TEMP_ALIGN)
+    set->tempAlign = static_cast<int16_t>(value);
+  else
+    recApplyCode(code, data != nullptr ? data : &value, &set->para, &set->chars);
 }
 
 void applyPage(int16_t code, int16_t v) {
@@ -76,13 +56,7 @@ void applyProperty(int16_t code, int32_t value, const void* data) {
     if (!wpf5.initialCodes) wpf5.pageChanged = true;
     return;
   }
-  if (isCharCode(code)) {
-    applyChar(&wpf5.work.chars, code, value);
-    if (!wpf5.styleInForce) applyChar(&wpf5.base.chars, code, value);
-    wpf5.charChanged = true;
-    return;
-  }
-  // The additions hold for the working set only.
+  // The additions hold for the working set only, apart from its indents.
   int16_t* addition = code == EMIT_LEFT_INDENT_ADD    ? &wpf5.work.leftAdd
                       : code == EMIT_FIRST_INDENT_ADD ? &wpf5.work.firstAdd
                       : code == EMIT_RIGHT_INDENT_ADD ? &wpf5.work.rightAdd
@@ -90,10 +64,10 @@ void applyProperty(int16_t code, int32_t value, const void* data) {
   if (addition != nullptr) {
     *addition = clamp16(*addition + value);
   } else {
-    applyPara(&wpf5.work, code, value, data);
-    if (!wpf5.styleInForce) applyPara(&wpf5.base, code, value, data);
+    applyToSet(&wpf5.work, code, value, data);
+    if (!wpf5.styleInForce) applyToSet(&wpf5.base, code, value, data);
   }
-  wpf5.paraChanged = true;
+  (isCharCode(code) ? wpf5.charChanged : wpf5.paraChanged) = true;
 }
 
 void emitChange(int16_t code, int32_t value, const void* data) {
@@ -109,14 +83,6 @@ void emitChange(int16_t code, int32_t value, const void* data) {
     case EMIT_TABS_CLEAR: recEmit(EMIT_TABS_CLEAR); break;
     default: recEmit(code, value); break;
   }
-}
-
-void emitCharRecord(const CharProps& c, uint16_t sizeBits) {
-  recEmit(EMIT_ATTR_OFF, -1);
-  recEmit(EMIT_ATTR_ON, static_cast<int32_t>(c.attributes));
-  recEmit(EMIT_FONT, c.font);
-  recEmit(EMIT_COLOR, c.color);
-  recEmit(EMIT_SIZE, wpf6RelativeSize(c.size, sizeBits));
 }
 
 void emitParaChanges() {
@@ -188,7 +154,7 @@ void wpf5PutChar(int16_t c) {
     wpf5.paraChanged = false;
   }
   if (wpf5.charChanged) {
-    emitCharRecord(wpf5.work.chars, wpf5.work.sizeBits);
+    wpf6EmitCharRecord(wpf5.work.chars, wpf5.work.sizeBits);
     wpf5.charChanged = false;
   }
   wpf5.lastChar = c;
@@ -249,7 +215,7 @@ void wpf5OpenPara() {
   const Wpf5PropSet& b = wpf5.base;
   recEmitParaProps(&b.para);
   wpf5EmitTabList(b.para);
-  emitCharRecord(b.chars, b.sizeBits);
+  wpf6EmitCharRecord(b.chars, b.sizeBits);
   wpf5.paraChanged = true;
   wpf5.charChanged = true;
   if (wpf5.paraStyle > 0) recEmit(EMIT_PARA_STYLE, wpf5.paraStyle);

@@ -2,22 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/bytes/bytes.h"
+
 namespace {
 
-void putWord(Bytes* b, uint16_t v) {
-  b->push_back(static_cast<uint8_t>(v & 0xFF));
-  b->push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void putLong(Bytes* b, uint32_t v) {
-  putWord(b, static_cast<uint16_t>(v & 0xFFFF));
-  putWord(b, static_cast<uint16_t>(v >> 16));
-}
-
+// A little-endian word at a place, the bytes made room for.
 void setWord(Bytes* b, size_t at, uint16_t v) {
   if (b->size() < at + 2) b->resize(at + 2, 0);
-  (*b)[at] = static_cast<uint8_t>(v & 0xFF);
-  (*b)[at + 1] = static_cast<uint8_t>(v >> 8);
+  putLe16(b->data() + at, v);
+}
+
+void putWord(Bytes* b, uint16_t v) { setWord(b, b->size(), v); }
+
+void putLong(Bytes* b, uint32_t v) {
+  b->resize(b->size() + 4);
+  putLe32(b->data() + b->size() - 4, v);
 }
 
 // The 5.1 tab set: old and new positions, types, old and new margins.
