@@ -164,6 +164,15 @@ def wp6(cache, size):
     return _cached(os.path.join(cache, f"report-{repeats}.wpd"), make)
 
 
+def wp5(cache, bin_dir, size):
+    """A WordPerfect 5.1 report of about size bytes: paragraphs with bold,
+    italic and underlined words, footnotes, a header, a footer and tables,
+    made by the WPF5R tests' fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "wpf5r_fixtures"), "--large", str(size), path], check=True)
+    return _cached(os.path.join(cache, f"report5-{size}.wp5"), make)
+
+
 def _ami_tag(name, font, size, attributes, breaks=4, tabs=()):
     """One "[tag]" section, its values one to a line."""
     lines = ["[tag]", "\t" + name, "\t2", "\t[fnt]", "\t\t" + font]

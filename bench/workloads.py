@@ -88,19 +88,28 @@ def plain_text(megabytes, text=False):
     return setup
 
 
-def wp6_records(megabytes, text=False):
-    """WPF6R through QX2RDR, read back (or with text, kvread --text), beside
-    wpd2text on the same generated report."""
-    def setup(ctx):
-        src = generate.wp6(ctx.cache, int(megabytes * generate.MB * ctx.scale))
-        size = os.path.getsize(src)
-        out = _out(ctx, "report.txt" if text else "report.count")
-        return Setup(
-            amount=size / generate.MB, size=f"{size / generate.MB:.3g} MB of WordPerfect 6",
-            ours=_kvread(ctx, "WPF6R.DLL", src, "--text" if text else "--count", stdout=out),
-            peer=Command(["wpd2text", src], stdout=_out(ctx, "report.wpd2text")),
-            peer_name="wpd2text", outputs=[(out, size // 2 if text else 10)])
-    return setup
+def _wp_records(module, label, name, make):
+    """A WordPerfect reader through QX2RDR, read back (or with text, kvread
+    --text), beside wpd2text on the same generated report; make(ctx, size)
+    gives the report's path."""
+    def records(megabytes, text=False):
+        def setup(ctx):
+            src = make(ctx, int(megabytes * generate.MB * ctx.scale))
+            size = os.path.getsize(src)
+            out = _out(ctx, name + (".txt" if text else ".count"))
+            return Setup(
+                amount=size / generate.MB, size=f"{size / generate.MB:.3g} MB of {label}",
+                ours=_kvread(ctx, module, src, "--text" if text else "--count", stdout=out),
+                peer=Command(["wpd2text", src], stdout=_out(ctx, name + ".wpd2text")),
+                peer_name="wpd2text", outputs=[(out, size // 2 if text else 10)])
+        return setup
+    return records
+
+
+wp6_records = _wp_records("WPF6R.DLL", "WordPerfect 6", "report",
+                          lambda ctx, size: generate.wp6(ctx.cache, size))
+wp5_records = _wp_records("WPF5R.DLL", "WordPerfect 5.1", "report5",
+                          lambda ctx, size: generate.wp5(ctx.cache, ctx.bin, size))
 
 
 def wordstar_text(ctx):
@@ -408,6 +417,7 @@ def shell_startup(ctx):
 
 PLAIN = ["kvread", "plainr.so"]
 WP6 = ["kvread", "wpf6r.so"]
+WP5 = ["kvread", "wpf5r.so", "wpf5r_fixtures"]
 
 WORKLOADS = [
     # The word-processing road: cost linear in the input (1x, 4x, 16x), and
@@ -424,6 +434,10 @@ WORKLOADS = [
     Workload("WPF6R -> records 4x", "MB", WP6, ["wpd2text"], wp6_records(6)),
     Workload("WPF6R -> records 16x", "MB", WP6, ["wpd2text"], wp6_records(24), max_runs=3),
     Workload("WPF6R kvread --text", "MB", WP6, ["wpd2text"], wp6_records(24, text=True), max_runs=3),
+    Workload("WPF5R -> records 1x", "MB", WP5, ["wpd2text"], wp5_records(1.5)),
+    Workload("WPF5R -> records 4x", "MB", WP5, ["wpd2text"], wp5_records(6)),
+    Workload("WPF5R -> records 16x", "MB", WP5, ["wpd2text"], wp5_records(24), max_runs=3),
+    Workload("WPF5R kvread --text", "MB", WP5, ["wpd2text"], wp5_records(24, text=True), max_runs=3),
     Workload("WordStar -> records (WST6R)", "MB", ["kvread", "wst6r.so"], [], wordstar_text, max_runs=3),
     Workload("RTF -> records (RICHR)", "MB", ["kvread", "richr.so"], ["unrtf"], rtf_document, max_runs=3),
     Workload("DCA/RFT -> records (RFTDR)", "MB", ["kvread", "rftdr.so"], [], dca_document, max_runs=3),

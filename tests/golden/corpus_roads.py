@@ -65,6 +65,9 @@ def roads():
     for f in files("wp6", "wp5"):
         yield "kvread wpf6r", f, run(["kvread", "wpf6r.so", src(f)])
         yield "kvread wpf6r --text", f, run(["kvread", "wpf6r.so", src(f), "--text"])
+    for f in files("wp5"):
+        yield "kvread wpf5r", f, run(["kvread", "wpf5r.so", src(f)])
+        yield "kvread wpf5r --text", f, run(["kvread", "wpf5r.so", src(f), "--text"])
     for f in files("wordstar"):
         yield "kvread wst6r", f, run(["kvread", "wst6r.so", src(f)])
         yield "kvread wst6r --text", f, run(["kvread", "wst6r.so", src(f), "--text"])

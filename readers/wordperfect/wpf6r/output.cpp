@@ -124,18 +124,6 @@ void wpf6SetProperty(int16_t code, int32_t value, const void* data) {
   }
 }
 
-namespace {
-
-void emitCharRecord(const CharProps& c, uint16_t sizeBits) {
-  recEmit(EMIT_ATTR_OFF, -1);
-  recEmit(EMIT_ATTR_ON, static_cast<int32_t>(c.attributes));
-  recEmit(EMIT_FONT, c.font);
-  recEmit(EMIT_COLOR, c.color);
-  recEmit(EMIT_SIZE, wpf6RelativeSize(c.size, sizeBits));
-}
-
-}  // namespace
-
 void wpf6EmitCharState() {
   if (wpf6.paraStyleApplied) return;
   recEmit(EMIT_FONT, wpf6.curChar.font);
@@ -249,7 +237,7 @@ void wpf6PutChar(int16_t c) {
     wpf6.paraChanged = false;
   }
   if (wpf6.charChanged) {
-    emitCharRecord(wpf6.curChar, wpf6.curSizeBits);
+    wpf6EmitCharRecord(wpf6.curChar, wpf6.curSizeBits);
     wpf6.charChanged = false;
   }
   wpf6.lastPut = c;
