@@ -124,3 +124,22 @@ void wpmFreeHeld() {
   wpmHeld.spans.clear();
   wpmHeld.spans.shrink_to_fit();
 }
+
+void wpmBoxPlaceholder(int content) {
+  const char* what = content == WPM_BOX_TEXT      ? "Text Box"
+                     : content == WPM_BOX_UNKNOWN ? "Unknown Object"
+                     : content == WPM_BOX_MOVIE   ? "QuickTime Movie"
+                                                  : "";
+  wpmOpenParagraph();
+  wpmEmitString("[--- Unable To Translate ");
+  wpmEmitString(what);
+  wpmEmitString(" ---]\r");
+  wpmCloseParagraph();
+}
+
+void wpmEmitPictureFrame(const WpmCode& code) {
+  Rect16 rect = {0, 0, code.twipsAt(WPM_BOX_HEIGHT), code.twipsAt(WPM_BOX_WIDTH)};
+  FrameBorders borders = {};
+  std::copy(wpm.boxBorder.kinds, wpm.boxBorder.kinds + 4, borders.kinds);
+  recEmitPictureFrame(PICTURE_PICT, &rect, &borders);
+}

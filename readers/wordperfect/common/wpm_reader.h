@@ -54,6 +54,14 @@ enum : uint8_t {
   WPM_TABLE_GROUP = 0xE2,
 };
 
+// A graphic box code's data.
+inline constexpr int32_t WPM_BOX_CONTENT = 48;
+inline constexpr int32_t WPM_BOX_RESOURCE_ID = 50;
+inline constexpr int32_t WPM_BOX_WIDTH = 60;
+inline constexpr int32_t WPM_BOX_HEIGHT = 64;
+enum : int { WPM_BOX_TEXT = 0, WPM_BOX_PICTURE = 1, WPM_BOX_WBOX = 2, WPM_BOX_UNKNOWN = 3, WPM_BOX_MOVIE = 6 };
+inline constexpr int32_t WPM_PICTURE_PIECE = 512;  // picture bytes put out at a time
+
 // One variable-length code: lead, subfunction, length word and its bytes
 // (which end with the closing copy of the length, the subfunction and the
 // lead). Reads inside the data; anything past its end reads as 0.
@@ -303,6 +311,10 @@ void wpmEmitTabs();
 void wpmClearStyleChanges();
 void wpmReplayStyleChanges();
 void wpmMarkChange(uint16_t change);
+// A box that cannot be translated: a paragraph saying what it held.
+void wpmBoxPlaceholder(int content);
+// The frame of a picture box: its size from the code, the box borders.
+void wpmEmitPictureFrame(const WpmCode& code);
 int16_t wpmFixedToTwips(const uint8_t* p);
 int16_t wpmPointsToTwips(int32_t points);
 // The document's text starts: the state a new document reads with.
