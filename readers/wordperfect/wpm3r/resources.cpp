@@ -27,7 +27,8 @@ bool mapHas(uint32_t at, uint32_t n) { return at <= map().size() && n <= map().s
 // The reference list of a type and its number of entries.
 bool findType(OSType type, uint32_t* list, int* count) {
   if (!wpm3Resources.present || !mapHas(MAP_TYPE_LIST, 2)) return false;
-  uint32_t types = be16(map().data() + MAP_TYPE_LIST) + 1u;
+  // The count is stored less one: 0xFFFF for an area without resources.
+  uint32_t types = (be16(map().data() + MAP_TYPE_LIST) + 1u) & 0xFFFF;
   for (uint32_t k = 0; k < types; ++k) {
     uint32_t at = MAP_TYPE_LIST + 2 + TYPE_ENTRY_SIZE * k;
     if (!mapHas(at, TYPE_ENTRY_SIZE)) return false;
