@@ -157,45 +157,22 @@ void dateCode() {
   if (time) wpmEmitField(FIELD_TIME, timeOption);
 }
 
-void styleCode() {
+// Reads a code whose lead was read and hands it to its handler.
+void runCode(int lead, void (*handler)(const WpmCode&)) {
   WpmCode code;
-  wpmReadCode(WPM_STYLE_GROUP, &code);
-  if (!wpm.suppressed && wpmHooks.styleCode) wpmHooks.styleCode(code);
+  wpmReadCode(lead, &code);
+  handler(code);
 }
 
-void borderCode() {
-  WpmCode code;
-  wpmReadCode(WPM_BORDER_GROUP, &code);
-  wpmBorderCode(code);
+void styleCode(const WpmCode& code) {
+  if (!wpm.suppressed) wpmStyleCode(code);
 }
 
-void tableCode() {
-  WpmCode code;
-  wpmReadCode(WPM_TABLE_GROUP, &code);
+void tableCode(const WpmCode& code) {
   if (!wpm.suppressed && wpmHooks.tableCode) wpmHooks.tableCode(code);
 }
 
-void formatCode() {
-  WpmCode code;
-  wpmReadCode(WPM_FORMAT_GROUP, &code);
-  wpmFormatCode(code);
-}
-
-void fontCode() {
-  WpmCode code;
-  wpmReadCode(WPM_FONT_GROUP, &code);
-  wpmFontCode(code);
-}
-
-void columnCode() {
-  WpmCode code;
-  wpmReadCode(WPM_COLUMN_GROUP, &code);
-  wpmColumnCode(code);
-}
-
-void boxCode() {
-  WpmCode code;
-  wpmReadCode(WPM_BOX_GROUP, &code);
+void boxCode(const WpmCode& code) {
   if (!wpm.suppressed && wpmHooks.boxCode) wpmHooks.boxCode(code);
 }
 
@@ -310,13 +287,13 @@ bool runByte(int b, int16_t* count) {
     case WPM_SUPPRESS: suppressCode(); return false;
     case WPM_FORMAT_GROUP:
       if (s.styleId != 0 && !quiet) wpmOpenParagraph();
-      formatCode();
+      runCode(b, wpmFormatCode);
       return false;
     case WPM_FONT_GROUP:
       if (s.styleId != 0 && !quiet) wpmOpenParagraph();
-      fontCode();
+      runCode(b, wpmFontCode);
       return false;
-    case WPM_COLUMN_GROUP: columnCode(); return false;
+    case WPM_COLUMN_GROUP: runCode(b, wpmColumnCode); return false;
     case WPM_FIELD_OPTIONS: fieldOptionsCode(); return false;
     case 0xD4:
       if (s.styleId != 0) wpmOpenParagraph();
@@ -330,9 +307,9 @@ bool runByte(int b, int16_t* count) {
       return false;
     case WPM_BOX_GROUP:
       if (!quiet) wpmOpenParagraph();
-      boxCode();
+      runCode(b, boxCode);
       return false;
-    case WPM_STYLE_GROUP: styleCode(); return false;
+    case WPM_STYLE_GROUP: runCode(b, styleCode); return false;
     case WPM_EOL_GROUP:
     case WPM_EOL_GROUP_2:
       if (wpmLineEndCode(b)) {
@@ -340,10 +317,10 @@ bool runByte(int b, int16_t* count) {
         return true;
       }
       return false;
-    case WPM_BORDER_GROUP: borderCode(); return false;
+    case WPM_BORDER_GROUP: runCode(b, wpmBorderCode); return false;
     case WPM_TABLE_GROUP:
       if (s.v2) wpmSkipCode(b);
-      else tableCode();
+      else runCode(b, tableCode);
       return false;
     default:
       // Other single-byte codes are ignored; longer codes are skipped.
@@ -432,9 +409,9 @@ void wpmDocumentStep() {
       case 0xDE: wpmSkipCode(b); break;
       case WPM_SUPPRESS: suppressCode(); break;
       case WPM_HEADER_FOOTER: wpmHeaderFooterCode(); break;
-      case WPM_STYLE_GROUP: styleCode(); break;
+      case WPM_STYLE_GROUP: runCode(b, styleCode); break;
       case WPM_EOL_GROUP: stepEnds = wpmLineEndCode(b); break;
-      case WPM_BORDER_GROUP: borderCode(); break;
+      case WPM_BORDER_GROUP: runCode(b, wpmBorderCode); break;
       // Version 2 reads these two inside a text run.
       case WPM_FIELD_OPTIONS:
         if (s.v2) stepEnds = textRunStep(b);
@@ -442,7 +419,7 @@ void wpmDocumentStep() {
         break;
       case WPM_TABLE_GROUP:
         if (s.v2) stepEnds = textRunStep(b);
-        else tableCode();
+        else runCode(b, tableCode);
         break;
       default: stepEnds = textRunStep(b); break;
     }

@@ -35,11 +35,21 @@ uint32_t WpmCode::longAt(int32_t offset) const {
   return static_cast<uint32_t>(wordAt(offset)) << 16 | wordAt(offset + 2);
 }
 
+std::string WpmCode::pascalAt(int32_t offset) const {
+  int n = byteAt(offset);
+  std::string out(1, static_cast<char>(n));
+  for (int i = 0; i < n && offset + 1 + i < length(); ++i) out += static_cast<char>(byteAt(offset + 1 + i));
+  out[0] = static_cast<char>(out.size() - 1);
+  return out;
+}
+
 int16_t WpmCode::twipsAt(int32_t offset) const {
   uint8_t raw[4];
   putBe32(raw, longAt(offset));
   return wpmFixedToTwips(raw);
 }
+
+int16_t wpmFrameworkByte() { return static_cast<int16_t>(wpmNextByte()); }
 
 int wpmNextByte() {
   WpmInput& in = wpm.in;

@@ -2,7 +2,9 @@
 // changes made under a style, which the next paragraph under it replays.
 #include <algorithm>
 
+#include "framework/common/fileobj.h"
 #include "framework/common/util.h"
+#include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
 #include "readers/wordperfect/common/wpm_reader.h"
@@ -116,6 +118,26 @@ void wpmBeginState(SizedHandle file, uint32_t fileSize, uint32_t documentStart, 
   wpm.in.file = file;
   wpm.in.fileSize = fileSize;
   wpm.in.documentStart = documentStart;
+}
+
+WpPrefix wpmReadPrefix(uint8_t majorVersion) {
+  uint8_t raw[WP_PREFIX_SIZE] = {};
+  wpmSeek(0);
+  int32_t got = fileReadLong(wpm.in.file, raw, WP_PREFIX_SIZE);
+  wpmCheckFile(wpm.in.file);
+  WpPrefix prefix = {};
+  if (got != WP_PREFIX_SIZE || !wpParsePrefix(raw, false, &prefix) || prefix.majorVersion != majorVersion)
+    rdrThrow(ERR_DAMAGED);
+  return prefix;
+}
+
+void wpmEmitStartingProps() {
+  recEmit(EMIT_ALIGN, ALIGN_LEFT);
+  recEmit(EMIT_FONT, wpm.defaultFont);
+  wpmEmitPageSetup();
+  wpm.paraOpen = false;
+  wpm.tabsPending = true;
+  wpmEmitTabs();
 }
 
 void wpmFreeHeld() {

@@ -16,6 +16,7 @@
 
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
+#include "readers/wordperfect/common/wp_prefix.h"
 
 inline constexpr int WPM_BUFFER_SIZE = 512;   // document bytes read at a time
 inline constexpr int WPM_MAX_TABS = 40;
@@ -76,6 +77,9 @@ struct WpmCode {
   uint16_t wordAt(int32_t offset) const;  // big-endian
   uint32_t longAt(int32_t offset) const;  // big-endian
   int16_t twipsAt(int32_t offset) const;  // a 16.16 point value at offset
+  // The length-prefixed string at offset, its length byte first, cut where
+  // the data ends.
+  std::string pascalAt(int32_t offset) const;
 };
 
 struct WpmTabStop {
@@ -235,7 +239,8 @@ struct WpmHeld {
 struct WpmHooks {
   // The font id of a font group's subfunction 1.
   int16_t (*fontOfCode)(const WpmCode& code) = nullptr;
-  void (*styleCode)(const WpmCode& code) = nullptr;
+  // The id of the defined style of a length-prefixed name, 0 for none.
+  int16_t (*styleIdByName)(const std::string& name) = nullptr;
   void (*boxCode)(const WpmCode& code) = nullptr;
   void (*tableCode)(const WpmCode& code) = nullptr;
   // Steps of the paragraph open and the end-of-line group inside a table.
@@ -253,6 +258,8 @@ extern WpmHooks wpmHooks;
 
 // --- wpm_input.cpp: byte input
 int wpmNextByte();
+// wpmNextByte as the framework's reader table takes it.
+int16_t wpmFrameworkByte();
 void wpmUnreadByte(int byte);
 uint16_t wpmReadWord();
 uint32_t wpmReadLong();
@@ -319,7 +326,18 @@ int16_t wpmFixedToTwips(const uint8_t* p);
 int16_t wpmPointsToTwips(int32_t points);
 // The document's text starts: the state a new document reads with.
 void wpmBeginState(SizedHandle file, uint32_t fileSize, uint32_t documentStart, bool v2);
+// Reads the 16-byte prefix from the start of the file; a file too short, or
+// not of the major version, is damaged.
+WpPrefix wpmReadPrefix(uint8_t majorVersion);
+// What a document starts with once fonts and styles are out: left
+// alignment, the default font, the page, the tabs.
+void wpmEmitStartingProps();
 void wpmFreeHeld();
+
+// --- wpm_styles.cpp: the style code of the document
+// The index + 1 of the defined style of an id, 0 when none is.
+int16_t wpmStyleIndexById(int16_t id);
+void wpmStyleCode(const WpmCode& code);
 
 // --- wpm_subdocs.cpp: headers, footers, notes, columns
 void wpmHeaderFooterCode();

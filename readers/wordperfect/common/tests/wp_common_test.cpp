@@ -152,6 +152,8 @@ class SharedEmitters : public WpCommonFiles {
     EXPECT_EQ(recFileRead("D:\\spool.rec", &file), 0);
     return file;
   }
+
+ public:
   template <class T>
   static T last(const RecFile& f, int16_t code) {
     T value{};
@@ -161,34 +163,26 @@ class SharedEmitters : public WpCommonFiles {
   }
 };
 
-TEST_F(SharedEmitters, NoteDefaults) {
-  RecFile f = run(wpf6EmitNoteDefaults);
-  ParaProps p = last<ParaProps>(f, REC_PARA_PROPS);
+// A note's start: the paragraph back to its defaults, no attributes, the
+// size and font given.
+void expectDefaults(const RecFile& f, int16_t size, int16_t font) {
+  ParaProps p = SharedEmitters::last<ParaProps>(f, REC_PARA_PROPS);
   EXPECT_EQ(p.alignment, 1);
   EXPECT_EQ(p.leftIndent, 0);
   EXPECT_EQ(p.firstIndent, 0);
   EXPECT_EQ(p.rightIndent, 0);
   EXPECT_EQ(p.tabCount, 0);
-  CharProps c = last<CharProps>(f, REC_CHAR_PROPS);
-  EXPECT_EQ(c.size, 200);
+  CharProps c = SharedEmitters::last<CharProps>(f, REC_CHAR_PROPS);
+  EXPECT_EQ(c.size, size);
+  EXPECT_EQ(c.font, font);
   EXPECT_EQ(c.attributes, 0u);
 }
+
+TEST_F(SharedEmitters, NoteDefaults) { expectDefaults(run(wpf6EmitNoteDefaults), 200, 2); }
 
 void emitMacDefaults() { wpm3EmitDefaultProps(5); }
 
-TEST_F(SharedEmitters, MacintoshDefaultsResetParagraphAndCharacters) {
-  RecFile f = run(emitMacDefaults);
-  ParaProps p = last<ParaProps>(f, REC_PARA_PROPS);
-  EXPECT_EQ(p.alignment, 1);
-  EXPECT_EQ(p.leftIndent, 0);
-  EXPECT_EQ(p.firstIndent, 0);
-  EXPECT_EQ(p.rightIndent, 0);
-  EXPECT_EQ(p.tabCount, 0);
-  CharProps c = last<CharProps>(f, REC_CHAR_PROPS);
-  EXPECT_EQ(c.size, 240);
-  EXPECT_EQ(c.font, 5);
-  EXPECT_EQ(c.attributes, 0u);
-}
+TEST_F(SharedEmitters, MacintoshDefaultsResetParagraphAndCharacters) { expectDefaults(run(emitMacDefaults), 240, 5); }
 
 ParaProps threeStops() {
   ParaProps p = PARA_PROPS_DEFAULT;

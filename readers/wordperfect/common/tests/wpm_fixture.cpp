@@ -144,6 +144,14 @@ Bytes WpmDocument::build() const {
 
 namespace wpmc {
 
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) append(&out, p);
+  return out;
+}
+
+Bytes chars(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
 Bytes group(uint8_t lead, uint8_t sub, const Bytes& data) {
   Bytes b = {lead, sub};
   uint16_t n = static_cast<uint16_t>(data.size() + 4);

@@ -4,6 +4,7 @@
 // function codes their text is made of.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct WpmDocument {
 
 // Function codes.
 namespace wpmc {
+// Pieces of a document area one after the other; plain characters.
+Bytes join(std::initializer_list<Bytes> parts);
+Bytes chars(const std::string& s);
 // A variable-length code: lead, subfunction, length, data, length again,
 // subfunction, lead.
 Bytes group(uint8_t lead, uint8_t sub, const Bytes& data);

@@ -29,11 +29,13 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--large") {
     int major = std::atoi(argv[2]);
     WpmDocument d = wpmLargeDocument(major, std::strtoull(argv[3], nullptr, 10));
-    if (!write(argv[4], d.build())) return 1;
-    if (major != 2) return 0;
-    std::filesystem::path fork = std::filesystem::path(argv[4]).parent_path() / "RESOURCE.FRK";
-    std::filesystem::create_directories(fork);
-    return write((fork / std::filesystem::path(argv[4]).filename()).string(), d.fork()) ? 0 : 1;
+    // The fork first: a document that is there is whole.
+    if (major == 2) {
+      std::filesystem::path fork = std::filesystem::path(argv[4]).parent_path() / "RESOURCE.FRK";
+      std::filesystem::create_directories(fork);
+      if (!write((fork / std::filesystem::path(argv[4]).filename()).string(), d.fork())) return 1;
+    }
+    return write(argv[4], d.build()) ? 0 : 1;
   }
   if (argc != 3) return usage();
   std::string version = argv[1], dir = argv[2];

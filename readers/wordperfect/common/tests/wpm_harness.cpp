@@ -23,6 +23,13 @@ WpmConversion WpmTest::convert(const WpmDocument& d) const {
   return convertFiles(d.build(), d.major == 2 ? &fork : nullptr);
 }
 
+WpmConversion WpmTest::convertBody(int major, const Bytes& body) const {
+  WpmDocument d;
+  d.major = major;
+  d.add(body);
+  return convert(d);
+}
+
 WpmConversion WpmTest::convertFiles(const Bytes& file, const Bytes* fork) const {
   writeHost("doc.wpm", file);
   if (fork) {

@@ -24,6 +24,8 @@ struct WpmConversion {
 class WpmTest : public ScratchDrive {
  protected:
   WpmConversion convert(const WpmDocument& d) const;
+  // A document of the version holding the body, and no resources.
+  WpmConversion convertBody(int major, const Bytes& body) const;
   // The file, and for a version 2 document the fork (null: none).
   WpmConversion convertFiles(const Bytes& file, const Bytes* fork) const;
   int16_t identify(const Bytes& file) const;
