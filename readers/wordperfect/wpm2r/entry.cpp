@@ -4,19 +4,13 @@
 #include "framework/reader/dispatch.h"
 #include "readers/wordperfect/wpm2r/wpm2r.h"
 
-namespace {
-
-int16_t nextByte() { return static_cast<int16_t>(wpmNextByte()); }
-
-}  // namespace
-
 const RdrHandlers rdrHandlers = {
     .identify = wpm2Identify,
     .openB = wpm2Open,
     .close = wpm2Close,
     .convert = wpm2ReadNext,
     .setVariant = nullptr,  // no variants: answered 0 at once
-    .nextByte = nextByte,
+    .nextByte = wpmFrameworkByte,
 };
 
 int16_t wpm2Identify(SizedHandle file) {

@@ -18,9 +18,6 @@ constexpr size_t STYLE_BASE_NAME_MAX = 21;
 constexpr size_t STYLE_CODES = 312;
 constexpr uint16_t STYLE_FLAGS_BASED = 0xC000;
 constexpr uint16_t STYLE_FLAGS_PLAIN = 0x8000;
-enum : int { STYLE_CODES_END = 0, STYLE_ON = 1, STYLE_OFF = 2 };
-constexpr int32_t STYLE_ON_ID = 4;
-constexpr int32_t STYLE_ON_NAME = 6;
 
 std::string pascal(const char* s) { return std::string(1, static_cast<char>(std::strlen(s))) + s; }
 
@@ -70,7 +67,7 @@ void defineStyle(int32_t resource, std::vector<int16_t>* inProgress) {
   int16_t base = baseStyleId(wpm2ResourceData(resource), type);
   inProgress->push_back(id);
   bool followed = std::find(inProgress->begin(), inProgress->end(), base) != inProgress->end();
-  if (base != 0 && !followed && wpm2StyleIndexById(base) == 0 && inProgress->size() < size_t{WPM2_MAX_BASE_DEPTH}) {
+  if (base != 0 && !followed && wpmStyleIndexById(base) == 0 && inProgress->size() < size_t{WPM2_MAX_BASE_DEPTH}) {
     int32_t b = wpm2LoadResourceById(type, base);
     if (b >= 0 && b != resource) {
       defineStyle(b, inProgress);
@@ -78,7 +75,7 @@ void defineStyle(int32_t resource, std::vector<int16_t>* inProgress) {
     }
   }
   inProgress->pop_back();
-  if (wpm2StyleIndexById(id) != 0) return;
+  if (wpmStyleIndexById(id) != 0) return;
   wpmHeld.styles.push_back({id, name});
   std::string cName = name.empty() ? std::string() : name.substr(1);
   recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
@@ -123,13 +120,8 @@ int16_t wpm2FontIdByName(const std::string& name) {
 }
 
 int16_t wpm2FontOfCode(const WpmCode& code) {
-  int n = std::min<int>(code.byteAt(FONT_NAME_AT), FONT_NAME_MAX);
-  std::string name;
-  for (int i = 0; i < n && FONT_NAME_AT + 1 + i < code.length(); ++i) {
-    char c = static_cast<char>(code.byteAt(FONT_NAME_AT + 1 + i));
-    if (c == '\0') break;
-    name += c;
-  }
+  std::string name = code.pascalAt(FONT_NAME_AT).substr(1, FONT_NAME_MAX);
+  name = name.substr(0, name.find('\0'));
   return name.empty() ? 0 : wpm2FontIdByName(name);
 }
 
@@ -149,43 +141,8 @@ void wpm2DefineStyles() {
   }
 }
 
-int16_t wpm2StyleIndexById(int16_t id) {
-  for (size_t i = 0; i < wpmHeld.styles.size(); ++i)
-    if (wpmHeld.styles[i].id == id) return static_cast<int16_t>(i + 1);
-  return 0;
-}
-
 int16_t wpm2StyleIdByName(const std::string& name) {
   for (const WpmStyleEntry& e : wpmHeld.styles)
     if (e.name == name) return e.id;
   return 0;
-}
-
-void wpm2StyleCode(const WpmCode& code) {
-  WpmState& s = wpm;
-  switch (code.sub) {
-    case STYLE_CODES_END: s.styleCodes = false; break;
-    case STYLE_ON: {
-      int16_t id = static_cast<int16_t>(code.wordAt(STYLE_ON_ID));
-      if (wpm2StyleIndexById(id) == 0) {
-        int n = code.byteAt(STYLE_ON_NAME);
-        std::string name(1, static_cast<char>(n));
-        for (int i = 0; i < n; ++i) name += static_cast<char>(code.byteAt(STYLE_ON_NAME + 1 + i));
-        id = n == 0 ? 0 : wpm2StyleIdByName(name);
-      }
-      if (id == 0) break;
-      s.styleId = id;
-      if (s.paraOpen) recEmit(EMIT_PARA_STYLE, id);
-      s.styleCodes = true;
-      break;
-    }
-    case STYLE_OFF:
-      s.styleCodes = s.styleId != 0 && wpm2StyleIndexById(s.styleId) != 0;
-      if (s.styleId != 0) {
-        s.styleId = 0;
-        wpmClearStyleChanges();
-      }
-      break;
-    default: break;
-  }
 }

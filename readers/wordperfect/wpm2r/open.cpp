@@ -10,7 +10,7 @@ namespace {
 void setHooks() {
   wpmHooks = WpmHooks{};
   wpmHooks.fontOfCode = wpm2FontOfCode;
-  wpmHooks.styleCode = wpm2StyleCode;
+  wpmHooks.styleIdByName = wpm2StyleIdByName;
   wpmHooks.boxCode = wpm2BoxCode;
 }
 
@@ -30,25 +30,14 @@ int16_t wpm2Open(SizedHandle file, int16_t /*zero1*/, int16_t /*zero2*/, int16_t
   wpmBeginState(file, static_cast<uint32_t>(size), WPM2_DOCUMENT_START, true);
   setHooks();
 
-  uint8_t raw[WP_PREFIX_SIZE] = {};
-  wpmSeek(0);
-  int32_t got = fileReadLong(file, raw, WP_PREFIX_SIZE);
-  wpmCheckFile(file);
-  WpPrefix prefix;
-  if (got != WP_PREFIX_SIZE || !wpParsePrefix(raw, false, &prefix) || prefix.majorVersion != WPM2_MAJOR_VERSION)
-    rdrThrow(ERR_DAMAGED);
+  wpmReadPrefix(WPM2_MAJOR_VERSION);
   wpmSeek(WPM2_DOCUMENT_START);
 
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
   wpm2EmitDefaultFont();
   wpm2DefineStyles();
   wpmResetParagraphState();
-  recEmit(EMIT_ALIGN, ALIGN_LEFT);
-  recEmit(EMIT_FONT, wpm.defaultFont);
-  wpmEmitPageSetup();
-  wpm.paraOpen = false;
-  wpm.tabsPending = true;
-  wpmEmitTabs();
+  wpmEmitStartingProps();
   return 0;
 }
 

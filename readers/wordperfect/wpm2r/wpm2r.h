@@ -95,9 +95,8 @@ void wpm2EmitDefaultFont();
 int16_t wpm2FontIdByName(const std::string& name);
 void wpm2DefineStyles();
 std::string wpm2LocalStyleName(const std::string& name);
-int16_t wpm2StyleIndexById(int16_t id);
+// The id of the defined style of a length-prefixed name, 0 for none.
 int16_t wpm2StyleIdByName(const std::string& name);
-void wpm2StyleCode(const WpmCode& code);
 int16_t wpm2FontOfCode(const WpmCode& code);
 
 // --- boxes.cpp

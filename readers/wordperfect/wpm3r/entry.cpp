@@ -4,19 +4,13 @@
 #include "framework/reader/dispatch.h"
 #include "readers/wordperfect/wpm3r/wpm3r.h"
 
-namespace {
-
-int16_t nextByte() { return static_cast<int16_t>(wpmNextByte()); }
-
-}  // namespace
-
 const RdrHandlers rdrHandlers = {
     .identify = wpm3Identify,
     .open = wpm3Open,
     .close = wpm3Close,
     .convert = wpm3ReadNext,
     .setVariant = nullptr,  // no variants: answered 0 at once
-    .nextByte = nextByte,
+    .nextByte = wpmFrameworkByte,
 };
 
 int16_t wpm3Identify(SizedHandle file) {

@@ -20,12 +20,14 @@ constexpr int PRINT_FLAGS = 24;
 constexpr uint16_t PRINT_FLAG_WORD7_OFF = 0x02;
 constexpr int16_t PAGE_WORD7_ON = 2;
 
+int16_t styleIdByName(const std::string& name) { return wpm3StyleIdByName(name.substr(1)); }
+
 int16_t fontOfCode(const WpmCode& code) { return wpm3MacFontToId(static_cast<int16_t>(code.wordAt(8))); }
 
 void setHooks() {
   wpmHooks = WpmHooks{};
   wpmHooks.fontOfCode = fontOfCode;
-  wpmHooks.styleCode = wpm3StyleCode;
+  wpmHooks.styleIdByName = styleIdByName;
   wpmHooks.boxCode = wpm3BoxCode;
   wpmHooks.tableCode = wpm3TableCode;
   wpmHooks.tableOpenParagraph = wpm3TableOpenParagraph;
@@ -77,14 +79,8 @@ int16_t wpm3Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
   wpm3Resources = Wpm3Resources{};
   setHooks();
 
-  uint8_t raw[WP_PREFIX_SIZE] = {};
-  wpmSeek(0);
-  int32_t got = fileReadLong(file, raw, WP_PREFIX_SIZE);
-  wpmCheckFile(file);
-  WpPrefix prefix;
-  if (got != WP_PREFIX_SIZE || !wpParsePrefix(raw, false, &prefix) || prefix.majorVersion != WPM3_MAJOR_VERSION)
-    rdrThrow(ERR_DAMAGED);
-  if (be16(raw + 12) != 0) rdrThrow(ERR_FILE_LOCKED);
+  WpPrefix prefix = wpmReadPrefix(WPM3_MAJOR_VERSION);
+  if (prefix.encryption != 0) rdrThrow(ERR_FILE_LOCKED);
   wpm.in.documentStart = prefix.documentStart;
   wpmSeek(prefix.documentStart);
 
@@ -95,12 +91,7 @@ int16_t wpm3Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
   wpmResetParagraphState();
 
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
-  recEmit(EMIT_ALIGN, ALIGN_LEFT);
-  recEmit(EMIT_FONT, wpm.defaultFont);
-  wpmEmitPageSetup();
-  wpm.paraOpen = false;
-  wpm.tabsPending = true;
-  wpmEmitTabs();
+  wpmEmitStartingProps();
   wpmSeek(wpm.in.documentStart);
   return 0;
 }

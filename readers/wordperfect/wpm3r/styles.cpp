@@ -16,10 +16,6 @@ constexpr size_t STYLE_NAME_MAX = 64;
 constexpr uint16_t STYLE_FLAGS_BASED = 0xC000;
 constexpr uint16_t STYLE_FLAGS_PLAIN = 0x8000;
 
-enum : int { STYLE_CODES_END = 0, STYLE_ON = 1, STYLE_OFF = 2 };
-constexpr int32_t STYLE_ON_ID = 4;
-constexpr int32_t STYLE_ON_NAME = 6;
-
 struct LocalName {
   const char* stored;
   const char* used;
@@ -95,7 +91,7 @@ void defineStyle(const Wpm3Resource& r, std::vector<int16_t>* inProgress) {
   int16_t base = baseStyleId(r);
   inProgress->push_back(r.ref.id);
   bool followed = std::find(inProgress->begin(), inProgress->end(), base) != inProgress->end();
-  if (base != 0 && !followed && wpm3StyleIndexById(base) == 0 &&
+  if (base != 0 && !followed && wpmStyleIndexById(base) == 0 &&
       inProgress->size() < size_t{WPM3_MAX_BASE_DEPTH}) {
     Wpm3ResourceRef ref;
     Wpm3Resource b;
@@ -103,7 +99,7 @@ void defineStyle(const Wpm3Resource& r, std::vector<int16_t>* inProgress) {
   }
   inProgress->pop_back();
   wpm.definingBase = base;
-  if (wpm3StyleIndexById(r.ref.id) != 0 || nameInTable(name)) return;
+  if (wpmStyleIndexById(r.ref.id) != 0 || nameInTable(name)) return;
   wpmHeld.styles.push_back({r.ref.id, name.substr(0, STYLE_NAME_MAX)});
   wpm.defining = true;
   recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
@@ -138,46 +134,11 @@ void wpm3DefineStyles() {
   }
 }
 
-int16_t wpm3StyleIndexById(int16_t id) {
-  for (size_t i = 0; i < wpmHeld.styles.size(); ++i)
-    if (wpmHeld.styles[i].id == id) return static_cast<int16_t>(i + 1);
-  return 0;
-}
-
 int16_t wpm3StyleIdByName(const std::string& name) {
   std::string looked = name == "{WP}23" ? "Normal" : name == "{WP}10" ? "Document" : name;
   for (const WpmStyleEntry& e : wpmHeld.styles)
     if (e.name.compare(0, looked.size(), looked) == 0) return e.id;
   return 0;
-}
-
-void wpm3StyleCode(const WpmCode& code) {
-  WpmState& s = wpm;
-  switch (code.sub) {
-    case STYLE_CODES_END: s.styleCodes = false; break;
-    case STYLE_ON: {
-      int16_t id = static_cast<int16_t>(code.wordAt(STYLE_ON_ID));
-      if (wpm3StyleIndexById(id) == 0) {
-        int n = code.byteAt(STYLE_ON_NAME);
-        std::string name;
-        for (int i = 0; i < n && STYLE_ON_NAME + 1 + i < code.length(); ++i)
-          name += static_cast<char>(code.byteAt(STYLE_ON_NAME + 1 + i));
-        id = name.empty() ? 0 : wpm3StyleIdByName(name);
-      }
-      if (id == 0) break;
-      s.styleId = id;
-      if (s.paraOpen) recEmit(EMIT_PARA_STYLE, id);
-      s.styleCodes = true;
-      break;
-    }
-    case STYLE_OFF:
-      if (s.styleId != 0) {
-        s.styleId = 0;
-        wpmClearStyleChanges();
-      }
-      break;
-    default: break;
-  }
 }
 
 bool wpm3BaseHasOwnFirstIndent() {

@@ -76,9 +76,9 @@ bool wpm3LoadResource(const Wpm3ResourceRef& ref, Wpm3Resource* out);
 // --- styles.cpp
 void wpm3DefineStyles();
 std::string wpm3LocalStyleName(const std::string& name);
-int16_t wpm3StyleIndexById(int16_t id);
+// The id of the defined style of a name (its characters), 0 for none; a
+// name is found at the start of a longer one.
 int16_t wpm3StyleIdByName(const std::string& name);
-void wpm3StyleCode(const WpmCode& code);
 bool wpm3BaseHasOwnFirstIndent();
 bool wpm3BaseHasTabs();
 

@@ -8,21 +8,8 @@ namespace {
 
 class Wpm2Document : public WpmTest {
  protected:
-  WpmConversion run(const Bytes& body) const {
-    WpmDocument d;
-    d.major = 2;
-    d.add(body);
-    return convert(d);
-  }
+  WpmConversion run(const Bytes& body) const { return convertBody(2, body); }
 };
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-Bytes t(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 TEST_F(Wpm2Document, TextSuppressionAndSkippedCodes) {
   struct Case {
@@ -31,11 +18,11 @@ TEST_F(Wpm2Document, TextSuppressionAndSkippedCodes) {
     const char* text;
   };
   const Case cases[] = {
-      {"a line feed while suppressed", cat({t("a "), suppress(0, 1), Bytes{0x0A}, t("gone"), suppress(1, 9), t("b")}),
+      {"a line feed while suppressed", join({chars("a "), suppress(0, 1), Bytes{0x0A}, chars("gone"), suppress(1, 9), chars("b")}),
        "a b\n"},
-      {"a table group is skipped whole", cat({t("x"), group(0xE2, 1, t("hidden words")), t("y")}), "xy\n"},
-      {"page number without options", cat({t("p"), Bytes{0xA1}}), "p\n"},
-      {"soft return last", cat({t("end"), softReturn()}), "end \n"},
+      {"a table group is skipped whole", join({chars("x"), group(0xE2, 1, chars("hidden words")), chars("y")}), "xy\n"},
+      {"page number without options", join({chars("p"), Bytes{0xA1}}), "p\n"},
+      {"soft return last", join({chars("end"), softReturn()}), "end \n"},
   };
   for (const Case& c : cases) {
     WpmConversion r = run(c.body);
@@ -45,7 +32,7 @@ TEST_F(Wpm2Document, TextSuppressionAndSkippedCodes) {
 }
 
 TEST_F(Wpm2Document, ExtendedCharactersThroughTheMacintoshSet) {
-  WpmConversion r = run(cat({extended(0x8A, 0, 0), extended(0, 5, 3)}));
+  WpmConversion r = run(join({extended(0x8A, 0, 0), extended(0, 5, 3)}));
   std::vector<const RecFileRecord*> texts = recordsWithCode(r.records, REC_TEXT);
   ASSERT_EQ(texts.size(), 1u);
   ASSERT_EQ(texts[0]->payload.size(), 2u);
@@ -54,7 +41,7 @@ TEST_F(Wpm2Document, ExtendedCharactersThroughTheMacintoshSet) {
 }
 
 TEST_F(Wpm2Document, DateAndTimeWithABlankBetween) {
-  WpmConversion r = run(cat({date({2, 11}), Bytes{0xA1}}));
+  WpmConversion r = run(join({date({2, 11}), Bytes{0xA1}}));
   std::string shape = wpmShape(r.records);
   EXPECT_NE(shape.find("1600 ' ' 1600 1600"), std::string::npos) << shape;
   std::vector<std::vector<int16_t>> fields = wpmWords(r.records, REC_FIELD);
@@ -63,14 +50,14 @@ TEST_F(Wpm2Document, DateAndTimeWithABlankBetween) {
 }
 
 TEST_F(Wpm2Document, ColumnsGoOutAtOnce) {
-  WpmConversion r = run(cat({t("before"), columns(1, {{32767, 36}, {32767, 36}}), t("one"), endOfLine(8), t("two"),
+  WpmConversion r = run(join({chars("before"), columns(1, {{32767, 36}, {32767, 36}}), chars("one"), endOfLine(8), chars("two"),
                              hardReturn()}));
   std::string shape = wpmShape(r.records);
   EXPECT_NE(shape.find("'before' 1200 'one' 1201 'two"), std::string::npos) << shape;
 }
 
 TEST_F(Wpm2Document, AHeaderTurnedOffIsStillAGroup) {
-  WpmConversion r = run(cat({headerFooter(1, 3, t("partner")), headerFooter(0, 0, t("off")), t("Body")}));
+  WpmConversion r = run(join({headerFooter(1, 3, chars("partner")), headerFooter(0, 0, chars("off")), chars("Body")}));
   std::vector<std::vector<int16_t>> pages = wpmWords(r.records, REC_HF_PAGES);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0][0], HF_ALL);

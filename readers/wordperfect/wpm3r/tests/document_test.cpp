@@ -10,20 +10,8 @@ namespace {
 
 class Wpm3Document : public WpmTest {
  protected:
-  WpmConversion run(const Bytes& body) const {
-    WpmDocument d;
-    d.add(body);
-    return convert(d);
-  }
+  WpmConversion run(const Bytes& body) const { return convertBody(3, body); }
 };
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-Bytes t(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 TEST_F(Wpm3Document, TextAndLineEnds) {
   struct Case {
@@ -32,16 +20,16 @@ TEST_F(Wpm3Document, TextAndLineEnds) {
     const char* text;
   };
   const Case cases[] = {
-      {"last byte is text", t("ends here"), "ends here\n"},
-      {"hard return", cat({t("one"), hardReturn(), t("two"), hardReturn()}), "one\ntwo\n"},
-      {"soft return and hyphen", cat({t("soft"), softReturn(), t("hy"), endOfLine(12), t("phen")}), "soft hy-phen\n"},
-      {"control characters", cat({t("a"), Bytes{0x0B}, t("b"), Bytes{0x0D}, t("c"), Bytes{0x0A}, t("d")}),
+      {"last byte is text", chars("ends here"), "ends here\n"},
+      {"hard return", join({chars("one"), hardReturn(), chars("two"), hardReturn()}), "one\ntwo\n"},
+      {"soft return and hyphen", join({chars("soft"), softReturn(), chars("hy"), endOfLine(12), chars("phen")}), "soft hy-phen\n"},
+      {"control characters", join({chars("a"), Bytes{0x0B}, chars("b"), Bytes{0x0D}, chars("c"), Bytes{0x0A}, chars("d")}),
        "a b c\nd\n"},
-      {"single-byte codes", cat({t("x"), Bytes{0x96}, t("y"), Bytes{0xAA}, t("z"), Bytes{0x80}}), "x-yz\n"},
-      {"suppressed between ids", cat({t("keep "), suppress(0, 5), t("gone"), suppress(1, 6), t("still gone"),
-                                      suppress(2, 0), t("back")}),
+      {"single-byte codes", join({chars("x"), Bytes{0x96}, chars("y"), Bytes{0xAA}, chars("z"), Bytes{0x80}}), "x-yz\n"},
+      {"suppressed between ids", join({chars("keep "), suppress(0, 5), chars("gone"), suppress(1, 6), chars("still gone"),
+                                      suppress(2, 0), chars("back")}),
        "keep back\n"},
-      {"suppressed until its own id", cat({suppress(0, 5), t("gone"), suppress(1, 5), t("shown")}), "shown\n"},
+      {"suppressed until its own id", join({suppress(0, 5), chars("gone"), suppress(1, 5), chars("shown")}), "shown\n"},
   };
   for (const Case& c : cases) {
     WpmConversion r = run(c.body);
@@ -51,7 +39,7 @@ TEST_F(Wpm3Document, TextAndLineEnds) {
 }
 
 TEST_F(Wpm3Document, TheLastParagraphEndsBeforeTheDocument) {
-  WpmConversion r = run(cat({t("text"), softReturn()}));
+  WpmConversion r = run(join({chars("text"), softReturn()}));
   std::string shape = wpmShape(r.records);
   EXPECT_TRUE(shape.ends_with("'text ' ) }0")) << shape;
 }
@@ -71,7 +59,7 @@ TEST_F(Wpm3Document, ExtendedCharactersByTheirSet) {
       {0, 9, 5, '_'},
   };
   for (const Case& c : cases) {
-    WpmConversion r = run(cat({t("<"), extended(c.c, c.set, c.k), t(">")}));
+    WpmConversion r = run(join({chars("<"), extended(c.c, c.set, c.k), chars(">")}));
     std::vector<const RecFileRecord*> texts = recordsWithCode(r.records, REC_TEXT);
     ASSERT_EQ(texts.size(), 1u);
     const RecFileRecord* text = texts[0];
@@ -85,9 +73,9 @@ TEST_F(Wpm3Document, AttributesAndUnderlineKinds) {
   // clears the bit it set even after the choice changed.
   Bytes word = group(0xD3, 1, {0, 0});
   Bytes single = group(0xD3, 1, {0, 1});
-  WpmConversion r = run(cat({attribute(0, true), t("bold "), attribute(0, false), word, attribute(2, true),
-                             t("under "), single, attribute(2, false), t("plain"), Bytes{0xC3, 1, 0x81, 0xC3},
-                             t(" same")}));
+  WpmConversion r = run(join({attribute(0, true), chars("bold "), attribute(0, false), word, attribute(2, true),
+                             chars("under "), single, attribute(2, false), chars("plain"), Bytes{0xC3, 1, 0x81, 0xC3},
+                             chars(" same")}));
   EXPECT_EQ(inForceAt<CharProps>(r.records, "bold", REC_CHAR_PROPS).attributes, ATTR_BOLD);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "under", REC_CHAR_PROPS).attributes, ATTR_WORD_UNDERLINE);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "plain", REC_CHAR_PROPS).attributes, 0u);
@@ -95,29 +83,29 @@ TEST_F(Wpm3Document, AttributesAndUnderlineKinds) {
 }
 
 TEST_F(Wpm3Document, RelativeSizesByTheLargestBit) {
-  WpmConversion r = run(cat({attribute(13, true), attribute(16, true), t("double "), attribute(13, false),
-                             t("small "), attribute(16, false), t("plain")}));
+  WpmConversion r = run(join({attribute(13, true), attribute(16, true), chars("double "), attribute(13, false),
+                             chars("small "), attribute(16, false), chars("plain")}));
   EXPECT_EQ(inForceAt<CharProps>(r.records, "double", REC_CHAR_PROPS).size, 480);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "small", REC_CHAR_PROPS).size, 192);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "plain", REC_CHAR_PROPS).size, 240);
 }
 
 TEST_F(Wpm3Document, FontSizeAndColor) {
-  WpmConversion r = run(cat({fontSize(18), color(0x12, 0x34, 0x56), t("big")}));
+  WpmConversion r = run(join({fontSize(18), color(0x12, 0x34, 0x56), chars("big")}));
   CharProps c = inForceAt<CharProps>(r.records, "big", REC_CHAR_PROPS);
   EXPECT_EQ(c.size, 360);
   EXPECT_EQ(c.color, 0x123456);
 }
 
 TEST_F(Wpm3Document, LineSpacingIsCapped) {
-  WpmConversion r = run(cat({lineSpacing(2), t("double"), hardReturn(), lineSpacing(40), t("capped")}));
+  WpmConversion r = run(join({lineSpacing(2), chars("double"), hardReturn(), lineSpacing(40), chars("capped")}));
   EXPECT_EQ(inForceAt<ParaProps>(r.records, "double", REC_PARA_PROPS).lineSpacing, 2000);
   EXPECT_EQ(inForceAt<ParaProps>(r.records, "capped", REC_PARA_PROPS).lineSpacing, 640 * 50);
 }
 
 TEST_F(Wpm3Document, TabSetRunsAndThePageEdge) {
   // 0xFD repeats the step three times; a stop at the page's width is dropped.
-  WpmConversion r = run(cat({tabSet(true, {{0xFD, 36}, {0x02, 300}, {0x00, 612}}), t("tabs")}));
+  WpmConversion r = run(join({tabSet(true, {{0xFD, 36}, {0x02, 300}, {0x00, 612}}), chars("tabs")}));
   ParaProps p = inForceAt<ParaProps>(r.records, "tabs", REC_PARA_PROPS);
   ASSERT_EQ(p.tabCount, 4);
   EXPECT_EQ(p.tabs[0].position, 720);
@@ -129,9 +117,9 @@ TEST_F(Wpm3Document, TabSetRunsAndThePageEdge) {
 
 TEST_F(Wpm3Document, FlushRightAlignsAtTheStartAndTabsLater) {
   Bytes flushRight = {0xC1, 2, 0x30, 0, 0, 0, 0, 0xC1};
-  WpmConversion start = run(cat({flushRight, t("right")}));
+  WpmConversion start = run(join({flushRight, chars("right")}));
   EXPECT_EQ(inForceAt<ParaProps>(start.records, "right", REC_PARA_PROPS).alignment, ALIGN_RIGHT);
-  WpmConversion later = run(cat({t("left"), flushRight, t("right")}));
+  WpmConversion later = run(join({chars("left"), flushRight, chars("right")}));
   EXPECT_EQ(later.text, "left\tright\n");
   ParaProps p = inForceAt<ParaProps>(later.records, "left", REC_PARA_PROPS);
   EXPECT_TRUE(std::any_of(p.tabs, p.tabs + p.tabCount,
@@ -139,8 +127,8 @@ TEST_F(Wpm3Document, FlushRightAlignsAtTheStartAndTabsLater) {
 }
 
 TEST_F(Wpm3Document, MarginsAndIndents) {
-  WpmConversion r = run(cat({margins(108, 90), t("margins"), hardReturn(), indent(0, 36), t("indented"),
-                             hardReturn(), t("after")}));
+  WpmConversion r = run(join({margins(108, 90), chars("margins"), hardReturn(), indent(0, 36), chars("indented"),
+                             hardReturn(), chars("after")}));
   ParaProps m = inForceAt<ParaProps>(r.records, "margins", REC_PARA_PROPS);
   EXPECT_EQ(m.leftIndent, 720);
   EXPECT_EQ(m.rightIndent, 360);
@@ -152,7 +140,7 @@ TEST_F(Wpm3Document, MarginsAndIndents) {
 }
 
 TEST_F(Wpm3Document, DateTimeAndPageNumberFields) {
-  WpmConversion r = run(cat({date({2, 11}), t(" "), date({4}), Bytes{0xA1}}));
+  WpmConversion r = run(join({date({2, 11}), chars(" "), date({4}), Bytes{0xA1}}));
   std::vector<std::vector<int16_t>> fields = wpmWords(r.records, REC_FIELD);
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[0][0], FIELD_DATE);
@@ -166,7 +154,7 @@ TEST_F(Wpm3Document, DateTimeAndPageNumberFields) {
 
 TEST_F(Wpm3Document, ANewStartingPageNumber) {
   Bytes options = group(0xD3, 4, {0, 0, 0, 1, 0, 7});
-  WpmConversion r = run(cat({options, t("text"), Bytes{0xA1}}));
+  WpmConversion r = run(join({options, chars("text"), Bytes{0xA1}}));
   std::vector<std::vector<int16_t>> fields = wpmWords(r.records, REC_FIELD);
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(fields[0][0], FIELD_PAGE_RESTART);
@@ -179,7 +167,7 @@ TEST_F(Wpm3Document, ParagraphBorders) {
   // Flags: no optional blocks, the second word with bit 15 and a line block:
   // n = 1, all four sides, g = 2 (thick).
   Bytes data = {0x00, 0x00, 0x80, 0x10, 0, 1, 0x0F, 2};
-  WpmConversion r = run(cat({border(1, data), t("boxed")}));
+  WpmConversion r = run(join({border(1, data), chars("boxed")}));
   ParaProps p = inForceAt<ParaProps>(r.records, "boxed", REC_PARA_PROPS);
   for (int side = 0; side < 4; ++side) EXPECT_EQ(p.borders.kinds[side], 5) << side;
 }

@@ -28,12 +28,6 @@ class Wpm3Hostile : public WpmTest {
   }
 };
 
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 TEST_F(Wpm3Hostile, EveryCutOfEverySample) {
   for (const WpmSample& s : wpm3Samples()) {
     Bytes whole = s.document.build();
@@ -107,7 +101,7 @@ TEST_F(Wpm3Hostile, CodesWhoseOffsetsPassTheirData) {
   // table definition and a box cut short, a code whose length passes the
   // file's end.
   Bytes farBorder = {0x00, 0x10, 0, 0xFF, 0x0F, 2};
-  Bytes body = cat({border(1, farBorder), border(2, {0xFF, 0xFF}), group(0xE2, 1, {1, 2}), group(0xDA, 1, {}),
+  Bytes body = join({border(1, farBorder), border(2, {0xFF, 0xFF}), group(0xE2, 1, {1, 2}), group(0xDA, 1, {}),
                     group(0xD0, 4, {0xFF}), group(0xD2, 1, {1, 0xFF}), Bytes{'x'}, Bytes{0xD0, 1, 0xFF, 0xFF, 0}});
   WpmDocument d;
   d.add(body);
@@ -129,7 +123,7 @@ TEST_F(Wpm3Hostile, ANoteWhoseTextLengthIsNegative) {
 }
 
 TEST_F(Wpm3Hostile, HeadersInsideHeadersStopAtADepth) {
-  Bytes inner = cat({Bytes{'i', 'n'}, hardReturn()});
+  Bytes inner = join({Bytes{'i', 'n'}, hardReturn()});
   for (int i = 0; i < 12; ++i) inner = headerFooter(0, 3, inner);
   WpmDocument d;
   d.add(inner).text("Body").add(hardReturn());

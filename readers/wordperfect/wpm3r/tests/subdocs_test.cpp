@@ -9,20 +9,8 @@ namespace {
 
 class Wpm3Subdocs : public WpmTest {
  protected:
-  WpmConversion run(const Bytes& body) const {
-    WpmDocument d;
-    d.add(body);
-    return convert(d);
-  }
+  WpmConversion run(const Bytes& body) const { return convertBody(3, body); }
 };
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-Bytes t(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 std::vector<int16_t> hfPages(const WpmConversion& c) {
   std::vector<int16_t> out;
@@ -31,8 +19,8 @@ std::vector<int16_t> hfPages(const WpmConversion& c) {
 }
 
 TEST_F(Wpm3Subdocs, HeadersAndFootersWithTheirPages) {
-  WpmConversion r = run(cat({headerFooter(0, 3, cat({t("Top"), hardReturn()})),
-                             headerFooter(2, 1, cat({t("Bottom"), hardReturn()})), t("Body"), hardReturn()}));
+  WpmConversion r = run(join({headerFooter(0, 3, join({chars("Top"), hardReturn()})),
+                             headerFooter(2, 1, join({chars("Bottom"), hardReturn()})), chars("Body"), hardReturn()}));
   ASSERT_EQ(r.result, 0);
   EXPECT_EQ(r.text.substr(0, 5), "Body\n") << r.text;
   EXPECT_NE(r.text.find("Top"), std::string::npos);
@@ -41,23 +29,23 @@ TEST_F(Wpm3Subdocs, HeadersAndFootersWithTheirPages) {
 }
 
 TEST_F(Wpm3Subdocs, ARightPageHeaderAfterAnEveryPageOneLeavesTheLeftPagesEmpty) {
-  WpmConversion r = run(cat({headerFooter(1, 0, {}), headerFooter(0, 3, t("every")),
-                             headerFooter(0, 2, t("right")), t("Body")}));
+  WpmConversion r = run(join({headerFooter(1, 0, {}), headerFooter(0, 3, chars("every")),
+                             headerFooter(0, 2, chars("right")), chars("Body")}));
   // Turning the partner off, then every page, then right pages with pages
   // 4 (left pages turned off) first.
   EXPECT_EQ(hfPages(r), (std::vector<int16_t>{0, HF_ALL, 4, HF_RIGHT}));
 }
 
 TEST_F(Wpm3Subdocs, AHeaderTurnedOffUnderAnEveryPagePartnerIsDropped) {
-  WpmConversion r = run(cat({headerFooter(1, 3, t("partner")), headerFooter(0, 0, t("dropped")), t("Body")}));
+  WpmConversion r = run(join({headerFooter(1, 3, chars("partner")), headerFooter(0, 0, chars("dropped")), chars("Body")}));
   EXPECT_EQ(hfPages(r), (std::vector<int16_t>{HF_ALL}));
   EXPECT_EQ(r.text.find("dropped"), std::string::npos);
   EXPECT_NE(r.text.find("Body"), std::string::npos);
 }
 
 TEST_F(Wpm3Subdocs, NotesKeepTheirTextAndTheStateAroundThem) {
-  WpmConversion r = run(cat({attribute(0, true), t("before"), note(0, t("foot")), t(" after"), hardReturn(),
-                             note(1, t("end")), t("last")}));
+  WpmConversion r = run(join({attribute(0, true), chars("before"), note(0, chars("foot")), chars(" after"), hardReturn(),
+                             note(1, chars("end")), chars("last")}));
   ASSERT_EQ(r.result, 0);
   std::string shape = wpmShape(r.records);
   EXPECT_NE(shape.find("{4 ( 'foot' ) }4"), std::string::npos) << shape;
@@ -69,8 +57,8 @@ TEST_F(Wpm3Subdocs, NotesKeepTheirTextAndTheStateAroundThem) {
 }
 
 TEST_F(Wpm3Subdocs, ThreeEqualColumns) {
-  WpmConversion r = run(cat({columns(1, {{21845, 36}, {21845, 36}, {21845, 36}}), t("one"), endOfLine(8),
-                             t("two"), hardReturn(), columns(0, {}), t("after")}));
+  WpmConversion r = run(join({columns(1, {{21845, 36}, {21845, 36}, {21845, 36}}), chars("one"), endOfLine(8),
+                             chars("two"), hardReturn(), columns(0, {}), chars("after")}));
   std::vector<const RecFileRecord*> rows = recordsWithCode(r.records, REC_TABLE_ROW);
   ASSERT_EQ(rows.size(), 1u);
   TableRowDef def = payloadHeadAs<TableRowDef>(*rows[0]);
@@ -87,8 +75,8 @@ TEST_F(Wpm3Subdocs, ThreeEqualColumns) {
 }
 
 TEST_F(Wpm3Subdocs, ATableOfTwoRows) {
-  WpmConversion r = run(cat({tableDefinition({144, 144}, 2), t("a"), endOfLine(22), t("b"), endOfLine(24), t("c"),
-                             endOfLine(22), t("d"), endOfLine(26), t("after"), hardReturn()}));
+  WpmConversion r = run(join({tableDefinition({144, 144}, 2), chars("a"), endOfLine(22), chars("b"), endOfLine(24), chars("c"),
+                             endOfLine(22), chars("d"), endOfLine(26), chars("after"), hardReturn()}));
   ASSERT_EQ(r.result, 0);
   std::string shape = wpmShape(r.records);
   EXPECT_EQ(shape.find("{6 {7 400 {8 401 ( 'a' ) }8 {8 401 ( 'b' ) }8 }7 {7 400 {8 401 ( 'c' ) }8 {8 401 ( 'd' ) "
@@ -102,8 +90,8 @@ TEST_F(Wpm3Subdocs, ATableOfTwoRows) {
 
 TEST_F(Wpm3Subdocs, ACellSpanningTwoRowsLeavesACoveredCell) {
   Bytes span = group(0xE2, 2, {0, 0, 0, 1});
-  WpmConversion r = run(cat({tableDefinition({100, 100}, 2), span, t("tall"), endOfLine(22), t("b"), endOfLine(24),
-                             t("d"), endOfLine(26)}));
+  WpmConversion r = run(join({tableDefinition({100, 100}, 2), span, chars("tall"), endOfLine(22), chars("b"), endOfLine(24),
+                             chars("d"), endOfLine(26)}));
   std::vector<std::vector<int16_t>> cells = wpmWords(r.records, REC_CELL_DEF);
   ASSERT_EQ(cells.size(), 4u) << wpmShape(r.records);
   std::string shape = wpmShape(r.records);
