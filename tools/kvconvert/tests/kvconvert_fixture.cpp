@@ -37,3 +37,11 @@ bool KvconvertTest::peer() const { return peerAvailable(); }
 int KvconvertTest::hfs(const std::vector<std::string>& argv, std::string* out) {
   return runPeer(host("home"), argv, out);
 }
+
+void KvconvertTest::putOnFloppy(const std::string& disk, const MacBinaryFile& file) {
+  std::string bin = host(file.name + ".bin");
+  writeWholeFile(bin, macBinaryBuild(file));
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  ASSERT_EQ(hfs({"hcopy", "-m", bin, ":" + file.name}), 0);
+  ASSERT_EQ(hfs({"humount"}), 0);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/hfs/tests/hfs_fixture.h"
+#include "platform/hfs/tests/macbinary.h"
 #include "tests/support/host_files.h"
 #include "tests/support/scratch_drive.h"
 
@@ -29,5 +30,7 @@ class KvconvertTest : public ScratchDrive {
   std::string log() const;
   // hfsutils over an image.
   bool peer() const;
+  // Copies a Macintosh file, both forks, onto the image's top folder.
+  void putOnFloppy(const std::string& disk, const MacBinaryFile& file);
   int hfs(const std::vector<std::string>& argv, std::string* out = nullptr);
 };

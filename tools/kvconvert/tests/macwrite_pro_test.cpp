@@ -60,10 +60,7 @@ TEST_F(MwpRoadTest, ADocumentOffAMacintoshFloppyIsReadFromItsDataFork) {
   file.creator = "MWPR";
   file.data = sample();
   file.rsrc = Bytes(300, 0x11);
-  writeWholeFile(host("letter.bin"), macBinaryBuild(file));
-  ASSERT_EQ(hfs({"hmount", disk}), 0);
-  ASSERT_EQ(hfs({"hcopy", "-m", host("letter.bin"), ":Letter"}), 0);
-  ASSERT_EQ(hfs({"humount"}), 0);
+  putOnFloppy(disk, file);
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(115 MacWrite Pro 1.0, 1.5)"), std::string::npos) << out;
