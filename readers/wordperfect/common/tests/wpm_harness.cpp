@@ -58,7 +58,7 @@ std::string wpmShape(const RecFile& file) {
   std::string out;
   for (const RecFileRecord& r : file.records) {
     std::string piece;
-    int16_t kind = payloadHeadAs<int16_t>(r);
+    int16_t kind = r.payload.empty() ? int16_t{-1} : payloadHeadAs<int16_t>(r);
     if (r.code == REC_GROUP_BEGIN) piece = kind == GROUP_PARAGRAPH ? "(" : "{" + std::to_string(kind);
     else if (r.code == REC_GROUP_END) piece = kind == GROUP_PARAGRAPH ? ")" : "}" + std::to_string(kind);
     else if (r.code == REC_TEXT) piece = "'" + std::string(r.payload.begin(), r.payload.end()) + "'";
