@@ -64,11 +64,18 @@ constexpr int TIME_PART_LAST = 14;
 
 void emitChar(int16_t c) { recEmitChar(c); }
 
+// The document group ends, unless the file ended inside a code: a file cut
+// short is damaged.
+void finishDocument() {
+  if (wpmCutShort()) rdrThrow(ERR_DAMAGED);
+  recEmit(EMIT_GROUP_END, GROUP_DOCUMENT);
+  wpm.finished = true;
+}
+
 void endDocument() {
   wpmLeaveSubDocument();
   wpmCloseParagraph();
-  recEmit(EMIT_GROUP_END, GROUP_DOCUMENT);
-  wpm.finished = true;
+  finishDocument();
 }
 
 void extendedChar() {
@@ -336,10 +343,7 @@ namespace {
 // The byte starts a text run: it is read again by the run.
 bool textRunStep(int b) {
   wpmUnreadByte(b);
-  if (wpmTextRun() < 0 && !wpm.finished) {
-    recEmit(EMIT_GROUP_END, GROUP_DOCUMENT);
-    wpm.finished = true;
-  }
+  if (wpmTextRun() < 0 && !wpm.finished) finishDocument();
   return true;
 }
 
@@ -370,7 +374,7 @@ int16_t wpmTextRun() {
   int16_t count = 0;
   int last = 0;
   for (;;) {
-    last = wpmNextByte();
+    last = wpmNextLead();
     if (last < 0) break;
     if (runByte(last, &count)) break;
   }
@@ -383,7 +387,7 @@ void wpmDocumentStep() {
   WpmState& s = wpm;
   if (s.finished) return;
   for (;;) {
-    int b = wpmNextByte();
+    int b = wpmNextLead();
     if (b < 0) {
       endDocument();
       return;

@@ -73,9 +73,21 @@ int wpmNextByte() {
   // The position counts every byte asked for, so the end of the file shows
   // in it even when nothing more was read.
   ++in.position;
-  if (in.count <= 0) return -1;
+  if (in.count <= 0) {
+    ++in.endsMet;
+    return -1;
+  }
   return in.buffer[in.index++];
 }
+
+int wpmNextLead() {
+  uint32_t before = wpm.in.endsMet;
+  int b = wpmNextByte();
+  if (wpm.in.endsMet != before) ++wpm.in.endsBetweenCodes;
+  return b;
+}
+
+bool wpmCutShort() { return wpm.in.endsMet != wpm.in.endsBetweenCodes; }
 
 void wpmUnreadByte(int byte) {
   WpmInput& in = wpm.in;

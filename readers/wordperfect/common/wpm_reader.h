@@ -105,6 +105,10 @@ struct WpmInput {
   bool subDocument = false;
   uint32_t subLimit = 0;
   uint32_t subTaken = 0;
+  // Reads that met the file's end, and those of them that looked for the
+  // next character or code: any other one was inside a code cut short.
+  uint32_t endsMet = 0;
+  uint32_t endsBetweenCodes = 0;
 };
 
 // A cell of a table's row as EMIT_CELL_DEF carries it.
@@ -258,6 +262,10 @@ extern WpmHooks wpmHooks;
 
 // --- wpm_input.cpp: byte input
 int wpmNextByte();
+// wpmNextByte for the first byte of a character or code.
+int wpmNextLead();
+// True when the file ended inside a code.
+bool wpmCutShort();
 // wpmNextByte as the framework's reader table takes it.
 int16_t wpmFrameworkByte();
 void wpmUnreadByte(int byte);

@@ -35,6 +35,21 @@ TEST_F(Wpm3Hostile, EveryCutOfEverySample) {
   }
 }
 
+TEST_F(Wpm3Hostile, AFileCutInsideACodeIsDamaged) {
+  WpmDocument d;
+  d.text("Words").add(hardReturn()).text("more");
+  Bytes whole = d.build();
+  EXPECT_EQ(convertFiles(whole, nullptr).result, 0);
+  // Cut in the text: what is there is read.
+  EXPECT_EQ(convertFiles(Bytes(whole.begin(), whole.end() - 2), nullptr).result, 0);
+  // Cut inside the hard return's code, and inside an extended character.
+  Bytes cut(whole.begin(), whole.end() - 4 - 3);
+  EXPECT_EQ(convertFiles(cut, nullptr).result, ERR_DAMAGED);
+  d.add(extended(0x8E, 0, 0));
+  whole = d.build();
+  EXPECT_EQ(convertFiles(Bytes(whole.begin(), whole.end() - 1), nullptr).result, ERR_DAMAGED);
+}
+
 // The map of a document with one style, and where its parts lie.
 struct Mapped {
   Bytes file;
