@@ -457,6 +457,20 @@ def mac_word(cache, bin_dir, characters):
     return _cached(os.path.join(cache, f"mac-word-{characters}.wd5"), make)
 
 
+def wordperfect_mac(cache, bin_dir, major, characters):
+    """A WordPerfect for Macintosh document (version 3, or 2 with its resource
+    fork in RESOURCE.FRK beside it) of about that many characters of text in
+    paragraphs with bold runs, font changes and extended characters, made by
+    the readers' tests' fixture builder, which writes the document last."""
+    folder = os.path.join(cache, f"wordperfect-mac-{major}-{characters}")
+    path = os.path.join(folder, f"document.wp{major}")
+    if not os.path.exists(path):
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run([os.path.join(bin_dir, "wpm_fixtures"), "--large", str(major), str(characters), path],
+                       check=True)
+    return path
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

@@ -179,6 +179,22 @@ def mac_word(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def wordperfect_mac(major, megabytes):
+    """WPM3R or WPM2R through QX2RDR, read back as a writer reads it, beside
+    wpd2text on the same generated document (libwpd reads both versions)."""
+    def setup(ctx):
+        characters = int(megabytes * generate.MB * ctx.scale) or 1000
+        src = generate.wordperfect_mac(ctx.cache, ctx.bin, major, characters)
+        size = os.path.getsize(src)
+        out = _out(ctx, f"wpmac{major}.count")
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:.3g} MB of WordPerfect Mac {major}",
+            ours=_kvread(ctx, f"WPM{major}R.DLL", src, "--count", stdout=out),
+            peer=Command(["wpd2text", src], stdout=_out(ctx, f"wpmac{major}.wpd2text")),
+            peer_name="wpd2text", outputs=[(out, 10)])
+    return setup
+
+
 def csv_cells(ctx):
     # 8,000 rows of 125 columns: a delimited sheet holds 8,192 rows.
     rows, columns = int(8000 * ctx.scale) or 1, 125
@@ -444,6 +460,12 @@ WORKLOADS = [
     Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
     Workload("MacWrite Pro -> records (MWP1R)", "MB", ["kvread", "mwp1r.so", "mwp1r_fixtures"], ["mwaw2text"],
              macwrite_pro),
+    Workload("WPM3R -> records 1x", "MB", ["kvread", "wpm3r.so", "wpm_fixtures"], ["wpd2text"],
+             wordperfect_mac(3, 5)),
+    Workload("WPM3R -> records 4x", "MB", ["kvread", "wpm3r.so", "wpm_fixtures"], ["wpd2text"],
+             wordperfect_mac(3, 20), max_runs=3),
+    Workload("WPM2R -> records", "MB", ["kvread", "wpm2r.so", "wpm_fixtures"], ["wpd2text"],
+             wordperfect_mac(2, 20), max_runs=3),
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("Macintosh Word -> text (MWD4R)", "MB", ["kvread", "mwd4r.so", "mwd4r_fixtures"], ["mwaw2text"],
              mac_word, max_runs=3),

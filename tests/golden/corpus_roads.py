@@ -97,6 +97,18 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread mwp1r", f, run(["kvread", "mwp1r.so", src(f)])
         yield "kvread mwp1r --text", f, run(["kvread", "mwp1r.so", src(f), "--text"])
+    # Nor a WordPerfect for Macintosh file: the readers' committed fixtures,
+    # version 2 with its resource fork in RESOURCE.FRK beside each document.
+    for f in files("../readers/wordperfect/wpm3r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread wpm3r", f, run(["kvread", "wpm3r.so", src(f)])
+        yield "kvread wpm3r --text", f, run(["kvread", "wpm3r.so", src(f), "--text"])
+    for f in files("../readers/wordperfect/wpm2r/tests/data"):
+        if f.endswith("RESOURCE.FRK"):
+            continue
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread wpm2r", f, run(["kvread", "wpm2r.so", src(f)])
+        yield "kvread wpm2r --text", f, run(["kvread", "wpm2r.so", src(f), "--text"])
     for f in files("amipro"):
         yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
