@@ -73,11 +73,7 @@ void refuse(CellBlock* block) {
   block->formulaLength = 0;
   fmlPutWord(block, FML_OP_NA);
   fmlPutWord(block, FML_OP_END);
-  if (MessageSink sink = ssMessageSink()) {
-    char address[SS_ADDRESS_SIZE];
-    ssCellAddress(block, address);
-    ssSendText(sink, (std::string("Error!  At ") + address + " : Invalid formula").c_str());
-  }
+  lotSendInvalidFormula(block);
 }
 
 }  // namespace
