@@ -1,5 +1,6 @@
 // The library's handler table, its context, its content tests, the small
 // commands and the checked file operations every part of it uses.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/sheet/handlers.h"
@@ -134,14 +135,19 @@ void qproAppendChecked(const void* data, SizedHandle* table, uint16_t count) {
 }
 
 void qproReadRecordAt(QproContext* c, SizedHandle file, uint32_t offset) {
-  uint8_t bytes[HEAD_BYTES + QPRO_BODY];
+  // Most cell records are short: one read takes the head and a short body,
+  // a second the rest of a longer one.
+  constexpr int16_t FIRST_READ = 64;
+  uint8_t bytes[FIRST_READ];
   qproSeekChecked(file, offset);
   int16_t n = fileRead(file, bytes, sizeof bytes);
   errThrowFileError(file, ssCatchPoint());
   uint16_t length = n >= HEAD_BYTES ? le16(bytes + 2) : 0;
   // The file holds what this library wrote; anything else is a failed read.
-  if (n < HEAD_BYTES || length > QPRO_BODY || n < HEAD_BYTES + length) ssThrow(ERR_IO);
+  if (n < HEAD_BYTES || length > QPRO_BODY) ssThrow(ERR_IO);
   c->opcode = le16(bytes);
   c->length = length;
-  std::memcpy(c->body, bytes + HEAD_BYTES, length);
+  uint16_t first = std::min<uint16_t>(length, static_cast<uint16_t>(n - HEAD_BYTES));
+  std::memcpy(c->body, bytes + HEAD_BYTES, first);
+  qproReadChecked(file, c->body + first, static_cast<uint16_t>(length - first));
 }
