@@ -21,8 +21,8 @@ constexpr int16_t QPRO_IS_LOCKED = 3;
 // last 70 percent of a conversion's time, after READ_BEGIN's pass.
 constexpr double QPRO_PROGRESS_SHARE = 0.7;
 
-int16_t qproProgress(const QproContext* context, const CellBlock* block) {
-  if (!context || !block || block->rows <= 0 || block->row <= 0) return 0;
+int16_t qproProgress([[maybe_unused]] const QproContext* context, const CellBlock* block) {
+  if (!block || block->rows <= 0 || block->row <= 0) return 0;
   return static_cast<int16_t>(block->row * QPRO_PROGRESS_SHARE * 100 / block->rows);
 }
 

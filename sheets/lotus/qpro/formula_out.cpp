@@ -20,7 +20,7 @@ namespace {
 // What the code, its lists and the head of the record may take together.
 constexpr int ROOM = QPRO_BODY - QPRO_FORMULA_CODE;
 constexpr int CODE_LIMIT = 2048;
-constexpr int NO_ERROR = 0;
+constexpr int NO_ERROR = -1000;  // no message number is negative but these
 constexpr int NO_MAP = -1;  // shown as the internal error
 constexpr int FINANCIAL_ARGUMENTS = 5;
 constexpr int RATE_ARGUMENTS = 6;
@@ -81,6 +81,7 @@ struct Writer {
   int error = NO_ERROR;
   uint16_t word = 0;  // the word being translated, for the message
   bool financial = false;
+  uint16_t financialWord = 0;  // the financial function, for the message
   bool ended = false;
   Wk1OperandStack stack;
 
@@ -194,6 +195,7 @@ void operand(Writer& w, char kind) {
 // up with zeros.
 void financial(Writer& w, uint8_t opcode) {
   w.financial = true;
+  w.financialWord = w.word;
   int k = w.stack.count;
   if (k >= FINANCIAL_ARGUMENTS) {
     w.push();
@@ -331,7 +333,11 @@ uint16_t qproFormulaOut(QproContext* c, CellBlock* block) {
   while (!w.failed() && !w.ended && w.at < w.count) translateWord(w);
   // A formula whose words stop before their end token still ends in the code.
   if (!w.failed() && !w.ended) w.put(QP_END);
-  if (!w.failed() && w.financial && w.stack.count <= FINANCIAL_ARGUMENTS) w.fail(LOT_WARN_NO_EQUIVALENT);
+  // A financial function with fewer than its five arguments of its own.
+  if (!w.failed() && w.financial && w.stack.count <= FINANCIAL_ARGUMENTS) {
+    w.fail(LOT_WARN_NO_EQUIVALENT);
+    w.word = w.financialWord;
+  }
   uint8_t* body = c->body;
   if (w.failed()) {
     std::string name(lotWk1OpcodeName(w.word));

@@ -31,6 +31,8 @@ constexpr size_t LABEL_TOO_LONG = 241;
 constexpr size_t STRING_MOST = 240;
 constexpr uint8_t FORMAT_NONE = 0xFF;
 constexpr uint8_t FORMAT_SPECIAL = LOT_FORMAT_PROTECTED | LOT_FORMAT_SPECIAL;
+// BOF (its head and version word), then the RANGE's head.
+constexpr uint32_t RANGE_BODY_OFFSET = 4 + LOT_BOF_LENGTH + 4;
 constexpr const char* TOO_MANY_CELLS = "Error:  The sheet has more cell records than a WQ1 file holds (8190)";
 
 uint8_t labelPrefix(int16_t alignment) {
@@ -77,12 +79,12 @@ void switchOutput(QproContext* c, SizedHandle file) {
   c->outputFile = file;
 }
 
-void writeRange(QproContext* c) {
-  putLe16(c->body, 0);
-  putLe16(c->body + 2, 0);
-  putLe16(c->body + 4, static_cast<uint16_t>(std::min<int>(c->columnsUsed, QPRO_COLUMN_MASK)));
-  putLe16(c->body + 6, static_cast<uint16_t>(std::min<int>(c->rowsUsed, QPRO_ROWS)));
-  qproWriteRecord(c, LOT_RANGE, LOT_RANGE_LENGTH);
+// The RANGE's body: the counts of the columns and rows used.
+void rangeBody(const QproContext* c, uint8_t* body) {
+  putLe16(body, 0);
+  putLe16(body + 2, 0);
+  putLe16(body + 4, static_cast<uint16_t>(std::min<int>(c->columnsUsed, QPRO_COLUMN_MASK)));
+  putLe16(body + 6, static_cast<uint16_t>(std::min<int>(c->rowsUsed, QPRO_ROWS)));
 }
 
 void writeColumnWidths(QproContext* c, const CellBlock* block) {
@@ -137,7 +139,8 @@ int16_t qproWriteBegin(QproContext* c, CellBlock* block) {
   c->rowsUsed = static_cast<int16_t>(std::clamp<int>(block->rows, 0, QPRO_ROWS));
   putLe16(c->body, LOT_VERSION_QPRO);
   qproWriteRecord(c, LOT_BOF, LOT_BOF_LENGTH);
-  writeRange(c);
+  rangeBody(c, c->body);
+  qproWriteRecord(c, LOT_RANGE, LOT_RANGE_LENGTH);
   c->cellCount = c->attributeCount = 0;
   c->cellFile = qproNewTempFile();
   switchOutput(c, c->cellFile);
@@ -199,5 +202,11 @@ int16_t qproWriteEnd(QproContext* c, CellBlock* block) {
   qproWriteAttributes(c);
   qproWriteRecord(c, LOT_EOF, 0);
   c->output.flush(c->file);
+  // The RANGE again, now with every cell written: readers show no cell
+  // outside it.
+  uint8_t range[LOT_RANGE_LENGTH];
+  rangeBody(c, range);
+  qproSeekChecked(c->file, RANGE_BODY_OFFSET);
+  qproWriteChecked(c->file, range, sizeof range);
   return 0;
 }
