@@ -242,21 +242,25 @@ const out = [];
 for (const k of Object.keys(ws)) {
   if (k[0] === '!') continue;
   const a = X.utils.decode_cell(k), c = ws[k];
-  out.push([a.r, a.c, c.t, c.v, c.f || null]);
+  out.push([a.r, a.c, c.t, c.v, c.f || null, c.z || null]);
 }
 process.stdout.write(JSON.stringify(out));
 """
 
 
-def sheetjs_cells(work, path):
+def sheetjs_cells(work, path, formats=False):
+    """SheetJS' cells; with formats, each number's format text too."""
     node, env = find_sheetjs()
     run = subprocess.run([node, "-e", SHEETJS_SCRIPT, path], capture_output=True, text=True, env=env, check=True)
     cells = {}
-    for r, c, t, v, f in json.loads(run.stdout):
+    for r, c, t, v, f, z in json.loads(run.stdout):
         if t == "z":
             continue
-        cells[(r, c)] = {"text": v} if t == "s" else {"value": float(v)}, f
+        # A special number (an infinity) has no value in SheetJS.
+        cells[(r, c)] = {"text": v} if t == "s" else {"value": math.nan if v is None else float(v)}, f
         cells[(r, c)] = dict(cells[(r, c)][0], sheetjs_formula=f)
+        if formats and t != "s":
+            cells[(r, c)]["format"] = z
     return cells
 
 
@@ -270,12 +274,21 @@ def shown_alike(ours, shown):
     if "text" in ours:
         return ours["text"] == shown or ours["text"].replace("\r\n", "").replace("\n", "") == shown
     v = ours["value"]
+    if not math.isfinite(v):
+        return shown == "nan"  # a special number
     if ours["format"] in DATE_FORMATS and re.match(r"\d\d/\d\d/\d\d$", shown):
         return serial_date(v).strftime("%m/%d/%y") == shown
     try:
         return math.isclose(float(shown), v, rel_tol=1e-5, abs_tol=1e-9)
     except ValueError:
         return False
+
+
+def same_value(a, b):
+    """Two numbers alike, the special ones (infinities, NaNs) all alike."""
+    if not math.isfinite(a) or not math.isfinite(b):
+        return not math.isfinite(a) and not math.isfinite(b)
+    return math.isclose(a, b, rel_tol=1e-12)
 
 
 def csv_sheet(work):
