@@ -25,6 +25,21 @@ ARGUMENTS = ("0 0 1 1 1 1 1 0 1 1 1 2 1 1 1 1 2 v 1 1 0 0 0 3 0 3 3 3 3 1 1 1 2 
              "v v v v v 3 2 v v 2 3 3 3 3 3 3 3 3 3 1 1 2 1 1 2 2 4 1 2 1 1 1 1 2 v 1 3 3 3 3 4 4").split()
 
 
+def corpus_files(corpus, dirs, work):
+    """Copies of the corpus files of the folders, in the scratch directory:
+    a file our programs open is opened for them alone, as DOS opens it, so
+    checks that run at once each read their own copy."""
+    files = []
+    for d in dirs:
+        top = os.path.join(corpus, d)
+        os.makedirs(os.path.join(work, "corpus", d), exist_ok=True)
+        for name in sorted(os.listdir(top)):
+            copy = os.path.join(work, "corpus", d, name)
+            shutil.copyfile(os.path.join(top, name), copy)
+            files.append(copy)
+    return files
+
+
 def our_cells(kvcells, module, path):
     """What the module reads of the sheet, through kvcells: (row, column)
     -> {kind, value or text, format, formula}, and the sheet's masks."""

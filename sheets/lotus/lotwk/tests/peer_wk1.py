@@ -25,8 +25,8 @@ import xml.etree.ElementTree as ET
 from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
-from lotus_peers import (ARGUMENTS, csv_sheet, csv_values, formula_tree, our_cells as module_cells,  # noqa: E402
-                         our_tree, same_tree, sheetjs_cells, shown_alike, wks2csv_cells)
+from lotus_peers import (ARGUMENTS, corpus_files, csv_sheet, csv_values, formula_tree,  # noqa: E402
+                         our_cells as module_cells, our_tree, same_tree, sheetjs_cells, shown_alike, wks2csv_cells)
 
 GNM = "{http://www.gnumeric.org/v10.dtd}"
 CORPUS_DIRS = ("wk1", "wks", "works-wks")
@@ -136,10 +136,7 @@ FIXTURES = {"formulas.wk1": formula_sheet, "values.wk1": value_sheet}
 
 
 def sources(corpus, work):
-    files = []
-    for d in CORPUS_DIRS:
-        top = os.path.join(corpus, d)
-        files += [os.path.join(top, n) for n in sorted(os.listdir(top))]
+    files = corpus_files(corpus, CORPUS_DIRS, work)
     for name, build in FIXTURES.items():
         path = os.path.join(work, name)
         with open(path, "wb") as f:

@@ -25,8 +25,9 @@ import sys
 from peers import column_index, kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
-from lotus_peers import (ARGUMENTS, csv_sheet, csv_values, folded, formula_tree, our_cells as module_cells,  # noqa: E402
-                         our_tree, same_tree, same_value, sheetjs_cells, shown_alike, wks2csv_cells)
+from lotus_peers import (ARGUMENTS, corpus_files, csv_sheet, csv_values, folded, formula_tree,  # noqa: E402
+                         our_cells as module_cells, our_tree, same_tree, same_value, sheetjs_cells,
+                         shown_alike, wks2csv_cells)
 
 # ---- sheets this script writes: WQ1 records, the references in lists ----
 
@@ -139,8 +140,7 @@ FIXTURES = {"formulas.wq1": formula_sheet, "values.wq1": value_sheet}
 
 
 def sources(corpus, work):
-    top = os.path.join(corpus, "wq1")
-    files = [os.path.join(top, n) for n in sorted(os.listdir(top))]
+    files = corpus_files(corpus, ("wq1",), work)
     for name, build in FIXTURES.items():
         path = os.path.join(work, name)
         with open(path, "wb") as f:
@@ -158,7 +158,8 @@ def our_cells(kvcells, path):
 # libwps' names of the WK1 functions whose names differ (upper case).
 LIBWPS_NAMES = {"LOG": "LOG10", "ISERR": "ISERROR", "AVG": "AVERAGE", "STD": "STDEV", "CODE": "ASCII",
                 "LENGTH": "LEN", "STRING": "FIXED", "COLS": "COLUMNS", "REPEAT": "REPT", "@": "INDIRECT",
-                "RATE": "RRI", "ISSTRING": "ISTEXT", "S": "T", "N": "ISNONTEXT", "#AND#": "AND", "#OR#": "OR", "#NOT#": "NOT"}
+                "RATE": "RRI", "ISSTRING": "ISTEXT", "S": "T", "N": "ISNONTEXT", "#AND#": "AND", "#OR#": "OR",
+                "#NOT#": "NOT"}
 
 TOKEN_BODY = re.compile(r"\(((?:(?!librevenge:type:).)*)librevenge:type: librevenge-(\w+)\)")
 FIELD = re.compile(r"librevenge:([\w-]+): (.*?)(?:, (?=librevenge:)|$)")
@@ -175,8 +176,9 @@ def letters(column):
 
 def token_text(kind, fields, prefix=""):
     if kind == "cell":
-        return ("" if fields[prefix + "column-absolute"] == "false" else "$") + letters(int(fields[prefix + "column"])) + \
-               ("" if fields[prefix + "row-absolute"] == "false" else "$") + str(int(fields[prefix + "row"]) + 1)
+        column, row = int(fields[prefix + "column"]), int(fields[prefix + "row"])
+        return ("" if fields[prefix + "column-absolute"] == "false" else "$") + letters(column) + \
+               ("" if fields[prefix + "row-absolute"] == "false" else "$") + str(row + 1)
     if kind == "cells":
         return token_text("cell", fields, "start-") + ":" + token_text("cell", fields, "end-")
     if kind == "number":
