@@ -412,6 +412,55 @@ def wk1(cache, rows, columns):
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wk1"), make)
 
 
+def wq1(cache, rows, columns):
+    """A Quattro Pro WQ1 sheet as Quattro Pro lays one out: the extents of
+    the cells and of their attribute words per column, a style, then the
+    cells column by column (integers, numbers, labels and formulas over the
+    cells to their left, their references in the formula's list), then an
+    attribute word for every eighth cell."""
+    def record(opcode, body):
+        return struct.pack("<HH", opcode, len(body)) + body
+
+    def make(path):
+        rng = random.Random(123)
+        extents = b"".join(struct.pack("<3H", c, 0, rows - 1) for c in range(columns))
+        with open(path, "wb") as f:
+            f.write(record(0, struct.pack("<H", 0x5120)))
+            f.write(record(6, struct.pack("<4H", 0, 0, columns - 1, rows - 1)))
+            f.write(record(150, extents) + record(156, extents))
+            f.write(record(216, struct.pack("<HH", 0, 1) + b"\x17\xc1" + struct.pack("<HH", 12, 1) + b"\xff\xff"))
+            chunk = bytearray()
+            for c in range(columns):
+                for r in range(rows):
+                    head = struct.pack("<BHH", 0xF1, c, r)
+                    k = (r + c) % 4
+                    if k == 0:
+                        chunk += record(13, head + struct.pack("<h", rng.randint(-30000, 30000)))
+                    elif k == 1:
+                        chunk += record(14, head + struct.pack("<d", rng.uniform(-1e6, 1e6)))
+                    elif k == 2:
+                        t = rng.choice([b"apple", b"pear", b"plum"]) + b"%d" % r
+                        chunk += record(15, head + b"'" + bytes([len(t)]) + t + b"\0")
+                    else:
+                        # the two cells to the left, added
+                        code = bytes([1, 1, 9, 3])
+                        refs = struct.pack("<4H", 0x80FE, 0x8000, 0x80FF, 0x8000)
+                        sizes = struct.pack("<3H", len(code) + 4 + len(refs), len(code) + 4, len(code) + 4 + len(refs))
+                        chunk += record(16, head + struct.pack("<d", 0.0) + sizes + code + refs)
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            for c in range(columns):
+                for r in range(c % 8, rows, 8):
+                    chunk += record(157, struct.pack("<BHHH", 0xF1, c, r, 0x8000 | 0x80))
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            f.write(chunk)
+            f.write(record(1, b""))
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wq1"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

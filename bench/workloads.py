@@ -177,6 +177,20 @@ def wk1_cells(ctx):
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 2)])
 
 
+def wq1_cells(ctx):
+    # 8,000 rows of 125 columns: a WQ1 sheet holds 8,192 rows. Into comma
+    # values, as wks2csv turns it.
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.wq1(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "cells.wq1.csv"), _out(ctx, "cells.wq1.wks2csv.csv")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of WQ1",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "QPRO", src, "--to", "DLMSS", out, "--option", "0x4D530001"],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["wks2csv", src], stdout=peer_out),
+        peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
+
+
 def dbase_records(ctx):
     records = int(1_000_000 * ctx.scale) or 1
     src = generate.dbase(ctx.cache, records)
@@ -315,6 +329,7 @@ WORKLOADS = [
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("WK1 -> WK1 (LOTWK)", "cells", ["kvcells", "lotwk.so"], ["wks2csv"], wk1_cells),
+    Workload("WQ1 -> CSV (QPRO, DLMSS)", "cells", ["kvcells", "qpro.so", "dlmss.so"], ["wks2csv"], wq1_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
     Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),

@@ -23,7 +23,9 @@ constexpr double QPRO_PROGRESS_SHARE = 0.7;
 
 int16_t qproProgress([[maybe_unused]] const QproContext* context, const CellBlock* block) {
   if (!block || block->rows <= 0 || block->row <= 0) return 0;
-  return static_cast<int16_t>(block->row * QPRO_PROGRESS_SHARE * 100 / block->rows);
+  // A later RANGE may name fewer rows than the cells delivered lie in.
+  double percent = block->row * QPRO_PROGRESS_SHARE * 100 / block->rows;
+  return static_cast<int16_t>(std::min(percent, 100.0));
 }
 
 int16_t qproSetOption(QproContext* context, const int32_t* option) { return ssSetOption(context, option); }

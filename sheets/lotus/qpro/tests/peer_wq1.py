@@ -22,7 +22,7 @@ import struct
 import subprocess
 import sys
 
-from peers import column_index, kvcells as run_kvcells, run_check, skip
+from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
 from lotus_peers import (ARGUMENTS, corpus_files, csv_sheet, csv_values, folded, formula_tree,  # noqa: E402

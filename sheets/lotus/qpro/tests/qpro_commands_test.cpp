@@ -94,3 +94,11 @@ TEST_F(Qpro, ClosingRemovesEveryTemporaryFile) {
   EXPECT_FALSE(existsHost("written.wq1"));
   EXPECT_EQ(temporaries(), 0);
 }
+
+TEST_F(Qpro, ProgressStaysAPercentageWhenTheRangeShrinks) {
+  OwnedFile source(newFile("p.wq1", Wq1Builder().range(0, 8000).integer(8000, 0, 1).range(0, 0).end()));
+  SheetReaderSession reader(rdr(), source.get());
+  ASSERT_EQ(reader.begin(), 0);
+  ASSERT_EQ(reader.next(), CELL_INTEGER);
+  EXPECT_EQ(rdr()(SS_CMD_PROGRESS, nullptr, reinterpret_cast<intptr_t>(reader.block()), nullptr), 100);
+}
