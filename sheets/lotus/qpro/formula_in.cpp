@@ -11,6 +11,7 @@
 #include "framework/sheet/module.h"
 #include "framework/sheet/names.h"
 #include "platform/bytes/cursor.h"
+#include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_stack.h"
 #include "sheets/lotus/qpro/formula_tables.h"
@@ -35,8 +36,6 @@ enum : uint8_t {
   QP_DEGREES = 138,
   QP_RADIANS = 139,
 };
-enum : uint16_t { FML_PMT = 128, FML_PV = 129, FML_FV = 130, FML_NPER = 131, FML_RATE = 132, FML_RADIANS = 139,
-                  FML_DEGREES = 140 };
 
 // Quattro functions the intermediate formula cannot hold.
 bool unsupported(uint8_t op) {
@@ -62,14 +61,7 @@ struct Reader {
   void push() { lotFmlPush(&stack, position()); }
   // Bytes into words in memory order, so a double's words and a text's
   // words hold its bytes as the file did.
-  void putBytes(const uint8_t* bytes, size_t n) {
-    for (size_t i = 0; i < n; i += 2) {
-      uint8_t pair[2] = {bytes[i], i + 1 < n ? bytes[i + 1] : uint8_t{0}};
-      uint16_t word;
-      std::memcpy(&word, pair, sizeof word);
-      put(word);
-    }
-  }
+  void putBytes(const uint8_t* bytes, size_t n) { lotPutFormulaBytes(block, bytes, n); }
 };
 
 enum class Outcome { Going, Ended, Refused, Invalid };

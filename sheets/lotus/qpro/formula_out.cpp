@@ -9,6 +9,7 @@
 
 #include "framework/sheet/formula.h"
 #include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_stack.h"
@@ -48,19 +49,6 @@ enum : uint8_t {
   QP_PAYMT = 127,
   QP_FVAL = 128,
   QP_NPER = 129,
-};
-enum : uint16_t {
-  FML_N = 112,
-  FML_NPV_LIST = 125,
-  FML_INT_DOWN = 127,
-  FML_PMT = 128,
-  FML_PV = 129,
-  FML_FV = 130,
-  FML_NPER = 131,
-  FML_RATE = 132,
-  FML_AND_LIST = 134,
-  FML_OR_LIST = 135,
-  FML_NOT = 136,
 };
 
 struct Writer {
@@ -154,32 +142,28 @@ void reference(Writer& w, int n) {
   }
 }
 
-// A text held in the following words, NUL-ended, in their memory order.
+// A text held in the following words, NUL-ended, in their memory order:
+// its length byte and at most 255 of its characters.
 void text(Writer& w) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(w.words + w.at);
-  size_t room = static_cast<size_t>(w.count - w.at) * 2;
-  const void* nul = std::memchr(bytes, 0, room);
-  if (!nul) return w.fail(LOT_WARN_INTERNAL);
-  size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes);
-  w.at += static_cast<int>(length / 2 + 1);
-  size_t kept = std::min<size_t>(length, SS_PSTR_MAX);
+  LotusFormulaText t;
+  if (!lotFormulaText(w.words, w.count, w.at, &t)) return w.fail(LOT_WARN_INTERNAL);
+  w.at += t.words;
+  size_t kept = std::min<size_t>(t.length, SS_PSTR_MAX);
   w.put(static_cast<uint8_t>(kept));
-  for (size_t i = 0; i < kept; ++i) w.put(bytes[i]);
+  for (size_t i = 0; i < kept; ++i) w.put(t.bytes[i]);
 }
 
 void operand(Writer& w, char kind) {
   w.push();
   switch (kind) {
-    case WK1_ARG_NUMBER:
+    case WK1_ARG_NUMBER: {
       w.put(QP_NUMBER);
-      for (int i = 0; i < 4; ++i) {
-        uint16_t part;
-        if (!w.take(&part)) return;
-        uint8_t pair[2];
-        std::memcpy(pair, &part, sizeof pair);
-        w.put(pair[0]), w.put(pair[1]);
-      }
+      uint8_t value[8];
+      if (!lotFormulaDouble(w.words, w.count, w.at, value)) return w.fail(LOT_WARN_INTERNAL);
+      w.at += 4;
+      for (uint8_t b : value) w.put(b);
       return;
+    }
     case WK1_ARG_CELL: w.put(QP_CELL); return reference(w, 1);
     case WK1_ARG_RANGE: w.put(QP_RANGE); return reference(w, 2);
     case WK1_ARG_INTEGER: {
