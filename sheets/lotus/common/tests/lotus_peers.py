@@ -14,8 +14,9 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 
-from peers import column_index, kvcells as run_kvcells, sheetjs as find_sheetjs, skip, unquote
+from peers import column_index, kvcells as run_kvcells, run_check, sheetjs as find_sheetjs, skip, unquote
 
 DATE_FORMATS = (18, 19, 20, 25, 26)
 
@@ -25,10 +26,11 @@ ARGUMENTS = ("0 0 1 1 1 1 1 0 1 1 1 2 1 1 1 1 2 v 1 1 0 0 0 3 0 3 3 3 3 1 1 1 2 
              "v v v v v 3 2 v v 2 3 3 3 3 3 3 3 3 3 1 1 2 1 1 2 2 4 1 2 1 1 1 1 2 v 1 3 3 3 3 4 4").split()
 
 
-def corpus_files(corpus, dirs, work):
-    """Copies of the corpus files of the folders, in the scratch directory:
-    a file our programs open is opened for them alone, as DOS opens it, so
-    checks that run at once each read their own copy."""
+def sources(corpus, dirs, fixtures, work):
+    """The sheets a check reads, in the scratch directory: copies of the
+    corpus files of the folders (a file our programs open is opened for them
+    alone, as DOS opens it, so checks that run at once each read their own
+    copy), and each fixture, name -> the function that makes its bytes."""
     files = []
     for d in dirs:
         top = os.path.join(corpus, d)
@@ -37,6 +39,11 @@ def corpus_files(corpus, dirs, work):
             copy = os.path.join(work, "corpus", d, name)
             shutil.copyfile(os.path.join(top, name), copy)
             files.append(copy)
+    for name, build in fixtures.items():
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(build())
+        files.append(path)
     return files
 
 
@@ -299,6 +306,28 @@ def shown_alike(ours, shown):
         return False
 
 
+def one_sided(peer, key, a, b):
+    """For a cell one side lacks (our blank is none): [] when that is
+    alike, [the problem] when not; None when both hold it."""
+    if a and a["kind"] == "blank":
+        a = None
+    if a is None and b is None:
+        return []
+    if a is None or b is None:
+        if a is not None and peer == "wks2csv" and a.get("value") == 0 and a["kind"] == "formula":
+            return []  # wks2csv leaves a formula's 0 unshown
+        return ["cell %s: ours %r, %s %r" % (key, a, peer, b)]
+    return None
+
+
+def shown_problems(key, a, shown):
+    """Our cell against the text wks2csv shows for it."""
+    # wks2csv shows no text result of a formula ("nan"): the STRING record's text is ours.
+    if (a["kind"] == "formula-text" and shown == "nan") or shown_alike(a, shown):
+        return []
+    return ["cell %s: ours %r, wks2csv %r" % (key, a, shown)]
+
+
 def same_value(a, b):
     """Two numbers alike, the special ones (infinities, NaNs) all alike."""
     if not math.isfinite(a) or not math.isfinite(b):
@@ -325,3 +354,48 @@ def csv_values(kvcells, path):
             cells[key] = {"text": unquote(m.group(4)).decode("latin-1")} if m.group(3) == "label" else \
                 {"value": float(m.group(4))}
     return cells
+
+
+def read_check(peer, sources, our_cells, compare, read_peer):
+    """Every source read by us and by the peer, compared cell by cell:
+    sources(work) the files, our_cells(path) our cells and masks,
+    compare(peer, ours, masks, theirs) the problems and the counts of cells
+    and formulas, read_peer(work, path) the peer's cells."""
+    def check(work):
+        problems, cells, formulas = [], 0, 0
+        for path in sources(work):
+            ours, masks = our_cells(path)
+            p, n, f = compare(peer, ours, masks, read_peer(work, path))
+            problems += ["%s: %s" % (os.path.basename(path), x) for x in p]
+            cells, formulas = cells + n, formulas + f
+        return problems, (cells, formulas)
+    return run_check("kvpeer-", check, lambda p, f: "%s: %d cells (%d formulas) read, %d differ" %
+                     (peer, f[0], f[1], len(p)))
+
+
+def csv_problems(peer, want, got):
+    """The values of a CSV sheet (want, csv_values) against what the peer
+    reads of the sheet made from it: the problems and the cells compared."""
+    problems = []
+    keys = sorted(set(want) | set(got))
+    for key in keys:
+        a, b = want.get(key), got.get(key)
+        if peer == "wks2csv":
+            ok = a is not None and b is not None and shown_alike(dict(a, format=17), b["shown"])
+        else:
+            ok = a is not None and b is not None and (a.get("text") == b.get("text") if "text" in a else
+                                                      math.isclose(a["value"], b.get("value", math.nan)))
+        if not ok:
+            problems.append("from CSV: cell %s: the text %r, %s %r" % (key, a, peer, b))
+    return problems, len(keys)
+
+
+def write_summary(peer):
+    """The closing line of a write check."""
+    return lambda problems, n: "%s: %d cells of our sheets compared, %d differ" % (peer, n, len(problems))
+
+
+def main(read_check, write_check):
+    """A peer script's command line: read|write PEER KVCELLS CORPUS."""
+    what, peer, kvcells, corpus = sys.argv[1:5]
+    return (read_check if what == "read" else write_check)(peer, kvcells, corpus)

@@ -25,8 +25,10 @@ import xml.etree.ElementTree as ET
 from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
-from lotus_peers import (ARGUMENTS, corpus_files, csv_sheet, csv_values, formula_tree,  # noqa: E402
-                         our_cells as module_cells, our_tree, same_tree, sheetjs_cells, shown_alike, wks2csv_cells)
+from lotus_peers import (ARGUMENTS, csv_problems, csv_sheet, csv_values, formula_tree, one_sided,  # noqa: E402
+                         our_cells as module_cells, our_tree, main as lotus_main, read_check as lotus_read_check,
+                         same_tree, sheetjs_cells, shown_problems, sources as lotus_sources,
+                         wks2csv_cells, write_summary)
 
 GNM = "{http://www.gnumeric.org/v10.dtd}"
 CORPUS_DIRS = ("wk1", "wks", "works-wks")
@@ -136,13 +138,7 @@ FIXTURES = {"formulas.wk1": formula_sheet, "values.wk1": value_sheet}
 
 
 def sources(corpus, work):
-    files = corpus_files(corpus, CORPUS_DIRS, work)
-    for name, build in FIXTURES.items():
-        path = os.path.join(work, name)
-        with open(path, "wb") as f:
-            f.write(build())
-        files.append(path)
-    return files
+    return lotus_sources(corpus, CORPUS_DIRS, FIXTURES, work)
 
 
 # ---- what LOTWK reads, through kvcells; formulas in gnumeric's names ----
@@ -209,14 +205,9 @@ def compare(peer, ours, masks, theirs):
     problems, formulas = [], 0
     for key in sorted(set(ours) | set(theirs)):
         a, b = ours.get(key), theirs.get(key)
-        if a and a["kind"] == "blank":
-            a = None
-        if a is None and b is None:
-            continue
-        if a is None or b is None:
-            if a is not None and peer == "wks2csv" and a.get("value") == 0 and a["kind"] == "formula":
-                continue  # wks2csv leaves a formula's 0 unshown
-            problems.append("cell %s: ours %r, %s %r" % (key, a, peer, b))
+        missing = one_sided(peer, key, a, b)
+        if missing is not None:
+            problems += missing
             continue
         if peer == "gnumeric" and "formula" in b:
             formulas += 1
@@ -225,9 +216,7 @@ def compare(peer, ours, masks, theirs):
             if not same_tree(tree, theirs_tree):
                 problems.append("formula %s: ours %r, gnumeric %s %r" % (key, tree, b["formula"], theirs_tree))
         elif peer == "wks2csv":
-            # wks2csv shows no text result of a formula ("nan"): the STRING record's text is ours.
-            if not (a["kind"] == "formula-text" and b["shown"] == "nan") and not shown_alike(a, b["shown"]):
-                problems.append("cell %s: ours %r, wks2csv %r" % (key, a, b["shown"]))
+            problems += shown_problems(key, a, b["shown"])
         elif peer == "sheetjs" and a["kind"] == "formula-text":
             continue  # SheetJS drops the first character of a STRING record's text
         elif "text" in b:
@@ -244,16 +233,8 @@ def compare(peer, ours, masks, theirs):
 
 
 def read_check(peer, kvcells, corpus):
-    def check(work):
-        problems, cells, formulas = [], 0, 0
-        for path in sources(corpus, work):
-            ours, masks = our_cells(kvcells, path)
-            p, n, f = compare(peer, ours, masks, PEERS[peer](work, path))
-            problems += ["%s: %s" % (os.path.basename(path), x) for x in p]
-            cells, formulas = cells + n, formulas + f
-        return problems, (cells, formulas)
-    return run_check("kvpeer-", check, lambda p, f: "%s: %d cells (%d formulas) read, %d differ" %
-                     (peer, f[0], f[1], len(p)))
+    return lotus_read_check(peer, lambda work: sources(corpus, work), lambda path: our_cells(kvcells, path), compare,
+                            PEERS[peer])
 
 
 def alike(peer, a, b):
@@ -287,26 +268,11 @@ def write_check(peer, kvcells, corpus):
         sheet = os.path.join(work, "from-csv.wk1")
         run_kvcells(kvcells, ["dlmss.so", source, "--option", "0x4D530001", "--to", "lotwk.so", sheet,
                               "--option", "2"], source)
-        want, got = csv_values(kvcells, source), PEERS[peer](work, sheet)
-        for key in sorted(set(want) | set(got)):
-            compared += 1
-            a, b = want.get(key), got.get(key)
-            if peer == "wks2csv":
-                ok = a is not None and b is not None and shown_alike(dict(a, format=17), b["shown"])
-            else:
-                ok = a is not None and b is not None and (a.get("text") == b.get("text") if "text" in a else
-                                                          math.isclose(a["value"], b.get("value", math.nan)))
-            if not ok:
-                problems.append("from CSV: cell %s: the text %r, %s %r" % (key, a, peer, b))
+        p, n = csv_problems(peer, csv_values(kvcells, source), PEERS[peer](work, sheet))
+        problems, compared = problems + p, compared + n
         return problems, compared
-    return run_check("kvpeer-", check, lambda p, n: "%s: %d cells of our sheets compared, %d differ" %
-                     (peer, n, len(p)))
-
-
-def main():
-    what, peer, kvcells, corpus = sys.argv[1:5]
-    return (read_check if what == "read" else write_check)(peer, kvcells, corpus)
+    return run_check("kvpeer-", check, write_summary(peer))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(lotus_main(read_check, write_check))

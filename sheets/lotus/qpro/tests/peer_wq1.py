@@ -14,7 +14,6 @@ PEER is wks2csv (libwps' values), libwps (wks2raw: its cells' formulas) or
 sheetjs (npm xlsx). Gnumeric is no judge here: it reads no WQ1 sheet (its
 Quattro importer takes the Windows formats only). Exit 77 (skipped) when
 the peer is not installed."""
-import math
 import os
 import re
 import shutil
@@ -25,9 +24,10 @@ import sys
 from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
-from lotus_peers import (ARGUMENTS, corpus_files, csv_sheet, csv_values, folded, formula_tree,  # noqa: E402
-                         our_cells as module_cells, our_tree, same_tree, same_value, sheetjs_cells,
-                         shown_alike, wks2csv_cells)
+from lotus_peers import (ARGUMENTS, csv_problems, csv_sheet, csv_values, folded, formula_tree,  # noqa: E402
+                         one_sided, our_cells as module_cells, our_tree,
+                         main as lotus_main, read_check as lotus_read_check, same_tree, same_value, sheetjs_cells,
+                         shown_problems, sources as lotus_sources, wks2csv_cells, write_summary)
 
 # ---- sheets this script writes: WQ1 records, the references in lists ----
 
@@ -140,13 +140,7 @@ FIXTURES = {"formulas.wq1": formula_sheet, "values.wq1": value_sheet}
 
 
 def sources(corpus, work):
-    files = corpus_files(corpus, ("wq1",), work)
-    for name, build in FIXTURES.items():
-        path = os.path.join(work, name)
-        with open(path, "wb") as f:
-            f.write(build())
-        files.append(path)
-    return files
+    return lotus_sources(corpus, ("wq1",), FIXTURES, work)
 
 
 def our_cells(kvcells, path):
@@ -282,18 +276,12 @@ def compare(peer, ours, masks, theirs):
             if not same_flat(tree, theirs_tree):
                 problems.append("formula %s: ours %r, libwps %s %r" % (key, tree, b, theirs_tree))
             continue
-        if a and a["kind"] == "blank":
-            a = None
-        if a is None and b is None:
-            continue
-        if a is None or b is None:
-            if a is not None and peer == "wks2csv" and a.get("value") == 0 and a["kind"] == "formula":
-                continue  # wks2csv leaves a formula's 0 unshown
-            problems.append("cell %s: ours %r, %s %r" % (key, a, peer, b))
+        missing = one_sided(peer, key, a, b)
+        if missing is not None:
+            problems += missing
             continue
         if peer == "wks2csv":
-            if not (a["kind"] == "formula-text" and b["shown"] == "nan") and not shown_alike(a, b["shown"]):
-                problems.append("cell %s: ours %r, wks2csv %r" % (key, a, b["shown"]))
+            problems += shown_problems(key, a, b["shown"])
         elif "text" in b:
             if a.get("text") != b["text"]:
                 problems.append("cell %s: ours %r, %s %r" % (key, a, peer, b))
@@ -303,16 +291,8 @@ def compare(peer, ours, masks, theirs):
 
 
 def read_check(peer, kvcells, corpus):
-    def check(work):
-        problems, cells, formulas = [], 0, 0
-        for path in sources(corpus, work):
-            ours, masks = our_cells(kvcells, path)
-            p, n, f = compare(peer, ours, masks, PEERS[peer](work, path))
-            problems += ["%s: %s" % (os.path.basename(path), x) for x in p]
-            cells, formulas = cells + n, formulas + f
-        return problems, (cells, formulas)
-    return run_check("kvpeer-", check, lambda p, f: "%s: %d cells (%d formulas) read, %d differ" %
-                     (peer, f[0], f[1], len(p)))
+    return lotus_read_check(peer, lambda work: sources(corpus, work), lambda path: our_cells(kvcells, path), compare,
+                            PEERS[peer])
 
 
 def alike(peer, a, b):
@@ -346,17 +326,8 @@ def write_check(peer, kvcells, corpus):
         run_kvcells(kvcells, ["dlmss.so", source, "--option", "0x4D530001", "--to", "qpro.so", sheet], source)
         want = csv_values(kvcells, source)
         if peer != "libwps":
-            got = PEERS[peer](work, sheet)
-            for key in sorted(set(want) | set(got)):
-                compared += 1
-                a, b = want.get(key), got.get(key)
-                if peer == "wks2csv":
-                    ok = a is not None and b is not None and shown_alike(dict(a, format=17), b["shown"])
-                else:
-                    ok = a is not None and b is not None and (a.get("text") == b.get("text") if "text" in a else
-                                                              math.isclose(a["value"], b.get("value", math.nan)))
-                if not ok:
-                    problems.append("from CSV: cell %s: the text %r, %s %r" % (key, a, peer, b))
+            p, n = csv_problems(peer, want, PEERS[peer](work, sheet))
+            problems, compared = problems + p, compared + n
         again = os.path.join(work, "again.csv")
         run_kvcells(kvcells, ["qpro.so", sheet, "--to", "dlmss.so", again, "--option", "0x4D530001"], sheet)
         back = csv_values(kvcells, again)
@@ -365,14 +336,8 @@ def write_check(peer, kvcells, corpus):
             if want.get(key) != back.get(key):
                 problems.append("CSV through WQ1: cell %s: %r, back %r" % (key, want.get(key), back.get(key)))
         return problems, compared
-    return run_check("kvpeer-", check, lambda p, n: "%s: %d cells of our sheets compared, %d differ" %
-                     (peer, n, len(p)))
-
-
-def main():
-    what, peer, kvcells, corpus = sys.argv[1:5]
-    return (read_check if what == "read" else write_check)(peer, kvcells, corpus)
+    return run_check("kvpeer-", check, write_summary(peer))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(lotus_main(read_check, write_check))
