@@ -49,11 +49,10 @@ int16_t lotLabelAlignment(uint8_t prefix) {
 
 namespace {
 constexpr const char* SOURCE_FONT = "Courier";
-constexpr int16_t SOURCE_FONT_SIZE = 200;  // twips
 }  // namespace
 
 void lotSetSourceFont(CellBlock* block) {
   ssAddSourceFont(block, 0, SOURCE_FONT);
   block->font = 0;
-  block->fontSize = SOURCE_FONT_SIZE;
+  block->fontSize = LOT_SOURCE_FONT_SIZE;
 }

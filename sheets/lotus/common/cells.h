@@ -45,4 +45,5 @@ int16_t lotLabelAlignment(uint8_t prefix);
 
 // The font every cell of these sheets is shown in (they name none): the
 // source font 0, 10 points.
+inline constexpr int16_t LOT_SOURCE_FONT_SIZE = 200;  // twips
 void lotSetSourceFont(CellBlock* block);
