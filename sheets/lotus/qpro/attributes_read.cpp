@@ -22,7 +22,6 @@ constexpr uint16_t NO_WORD = 0xFFFF;
 constexpr int16_t BIG_FONT = 240;       // twips: larger fonts make the row taller
 constexpr int16_t ROW_HEIGHT_EXTRA = 100;
 constexpr int TWIPS_PER_POINT = 20;
-constexpr int16_t DEFAULT_FONT_SIZE = 200;
 
 uint32_t blockOffset(const QproContext* c, int block) {
   return static_cast<uint32_t>(block) * (BLOCK_HEAD + 2u * c->attributeSlots);
@@ -118,6 +117,14 @@ uint16_t qproFlagsFromStyle(int16_t style) {
   return static_cast<uint16_t>((s & 0x3) | (s & 0x4) << 1 | (s & 0x18) << 6);
 }
 
+void qproPlainLook(CellBlock* block) {
+  block->font = 0;
+  block->fontSize = LOT_SOURCE_FONT_SIZE;
+  block->style = 0;
+  block->color = 0;
+  block->rowHeight = 0;
+}
+
 void qproReadExtents(QproContext* c, CellBlock* block) {
   int entries = c->length / EXTENT_ENTRY;
   bool made = c->attributeFile != 0;
@@ -196,11 +203,7 @@ void qproApplyAttribute(QproContext* c, CellBlock* block) {
   }
   if (s.word == NO_WORD) {
     block->borderTop = block->borderLeft = 0;
-    block->font = 0;
-    block->fontSize = DEFAULT_FONT_SIZE;
-    block->style = 0;
-    block->color = 0;
-    block->rowHeight = 0;
+    qproPlainLook(block);
     if (c->opcode != LOT_LABEL) block->alignment = SS_ALIGN_DEFAULT;
     return;
   }

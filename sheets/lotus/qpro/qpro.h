@@ -169,6 +169,8 @@ void qproStoreAttribute(QproContext* context, CellBlock* block);
 void qproReadFonts(QproContext* context, CellBlock* block);
 void qproReadStyle(QproContext* context, CellBlock* block, int offset, int index);
 void qproApplyAttribute(QproContext* context, CellBlock* block);
+// The sheet's font, size and colour, no font attributes, the row's own height.
+void qproPlainLook(CellBlock* block);
 
 // writer.cpp
 int16_t qproWriteBegin(QproContext* context, CellBlock* block);

@@ -146,12 +146,9 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
       block->borderTop = qproBorderKind(word);
       block->borderLeft = qproBorderKind(word >> QPRO_ATTR_LEFT_SHIFT);
       // The rest of the cell's look is the sheet's default.
-      block->shading = block->style = 0;
+      block->shading = 0;
       block->alignment = SS_ALIGN_DEFAULT;
-      block->color = 0;
-      block->font = 0;
-      block->fontSize = 200;
-      block->rowHeight = 0;
+      qproPlainLook(block);
       kind = CELL_BLANK;
       break;
     }
