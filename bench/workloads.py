@@ -266,6 +266,20 @@ def _kvcells_to_text(ctx, src, out):
                    env=ctx.env(), prepare=_remover(out))
 
 
+def wq1_cells(ctx):
+    # 8,000 rows of 125 columns: a WQ1 sheet holds 8,192 rows. Into comma
+    # values, as wks2csv turns it.
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.wq1(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "cells.wq1.csv"), _out(ctx, "cells.wq1.wks2csv.csv")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of WQ1",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "QPRO", src, "--to", "DLMSS", out, "--option", "0x4D530001"],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["wks2csv", src], stdout=peer_out),
+        peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
+
+
 def dbase_records(ctx):
     records = int(1_000_000 * ctx.scale) or 1
     src = generate.dbase(ctx.cache, records)
@@ -474,6 +488,7 @@ WORKLOADS = [
     Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),
+    Workload("WQ1 -> CSV (QPRO, DLMSS)", "cells", ["kvcells", "qpro.so", "dlmss.so"], ["wks2csv"], wq1_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"],
              dbase_text("dbfdump")),

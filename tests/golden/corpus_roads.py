@@ -142,6 +142,15 @@ def roads():
     for f in files("xls-biff5", "xls-biff4", "xls-biff3"):
         yield "kvcells exl5", f, run(["kvcells", "exl5.so", src(f)])
         yield "exl5 -> dlmss", f, run(["kvcells", "exl5.so", src(f), "--to", "dlmss.so", csv], [csv])
+    wq1 = os.path.join(scratch, "out.wq1")
+    for f in files("wq1"):
+        yield "kvcells qpro", f, run(["kvcells", "qpro.so", src(f)])
+        yield "qpro -> qpro", f, run(["kvcells", "qpro.so", src(f), "--to", "qpro.so", wq1], [wq1])
+        yield "qpro -> lotwk", f, run(["kvcells", "qpro.so", src(f), "--to", "lotwk.so", wk1, "--option", "2"], [wk1])
+        yield "qpro -> dlmss", f, run(
+            ["kvcells", "qpro.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+    for f in files("wk1", "wks", "works-wks"):
+        yield "lotwk -> qpro", f, run(["kvcells", "lotwk.so", src(f), "--to", "qpro.so", wq1], [wq1])
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout
