@@ -1,6 +1,8 @@
 // The style table, the replay of recorded changes, and tab-stop lists.
 #include "framework/reader/styles.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "framework/common/memblock.h"
@@ -190,13 +192,22 @@ int clampTabCount(int16_t count) { return count < 0 ? 0 : count > PARA_MAX_TABS 
 
 int16_t recFindStyle(int16_t id) {
   StreamState& s = recState();
-  int16_t held = entriesHeld();
-  for (int16_t i = 0; i < s.styleCount && i < held; ++i) {
-    StyleEntry entry;
-    readEntry(i, &entry);
-    if (entry.def.id == id) return i;
+  int16_t count = std::min(s.styleCount, entriesHeld());
+  if (count <= 0) return ERR_STYLE_NOT_FOUND;
+  // Each paragraph looks its style up: the ids are compared in place.
+  constexpr size_t ID_AT = offsetof(StyleEntry, def) + offsetof(StyleDef, id);
+  const auto* bytes = static_cast<const uint8_t*>(memLock(s.styleTable));
+  int16_t found = ERR_STYLE_NOT_FOUND;
+  for (int16_t i = 0; i < count; ++i) {
+    int16_t entryId;
+    std::memcpy(&entryId, bytes + size_t(i) * sizeof(StyleEntry) + ID_AT, sizeof entryId);
+    if (entryId == id) {
+      found = i;
+      break;
+    }
   }
-  return ERR_STYLE_NOT_FOUND;
+  memUnlock(s.styleTable);
+  return found;
 }
 
 int16_t recStyleCount() { return recState().styleCount; }
