@@ -130,3 +130,13 @@ int wfw6NextChar(int32_t pos, Wfw6Cursor* c) {
   ++c->pieceOffset;
   return c->buffer[c->readPos++];
 }
+
+int32_t wfw6BufferedText(const Wfw6Cursor& c, const uint8_t** at) {
+  *at = c.buffer + c.readPos;
+  return std::max(c.fill - c.readPos, 0);
+}
+
+void wfw6TakeBufferedText(Wfw6Cursor* c, int32_t n) {
+  c->readPos += n;
+  if (wfw6.complex) c->pieceOffset += n;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/common/chrset.h"
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 #include "readers/word/common/word_fkp.h"
@@ -224,7 +225,7 @@ struct WordTableSpan {
 // ---- Stories.
 enum Wfw6StoryKind : int { STORY_MAIN = 0, STORY_FOOTNOTE = 1, STORY_HEADER = 2, STORY_ENDNOTE = 3 };
 inline constexpr int WFW6_STORY_COUNT = 4;
-inline constexpr int WFW6_TEXT_BUFFER = 512;
+inline constexpr int WFW6_TEXT_BUFFER = 32768;
 
 enum : uint8_t { PENDING_NONE = 0, PENDING_SECTION_MARK = 1, PENDING_PAGE_BREAK = 2 };
 
@@ -351,6 +352,10 @@ struct Wfw6State {
   int32_t headerStories = 0; // stories of the header PLC
 
   Wfw6Cursor cursors[WFW6_STORY_COUNT];
+  // The text's bytes through each character set (chrByteTable), the lower
+  // half as it stands.
+  uint8_t ansiText[CHRSET_TABLE_SIZE] = {};
+  uint8_t macText[CHRSET_TABLE_SIZE] = {};
   uint32_t charsRead = 0;
   uint32_t totalChars = 0;
   int depth = 0;             // notes and headers read inside a paragraph
@@ -379,6 +384,10 @@ void wfw6LoadPieceTable();
 int32_t wfw6FcFromPos(int32_t pos);
 void wfw6PositionCursor(Wfw6Cursor* c, int32_t pos);
 int wfw6NextChar(int32_t pos, Wfw6Cursor* c);
+// The bytes the cursor's buffer holds after what it handed out, which
+// wfw6NextChar would hand out next; and taking n of them.
+int32_t wfw6BufferedText(const Wfw6Cursor& c, const uint8_t** at);
+void wfw6TakeBufferedText(Wfw6Cursor* c, int32_t n);
 
 // --- document.cpp: the document loop
 int16_t wfw6ReadNext(void* pointer);
@@ -414,6 +423,9 @@ void wfw6EmitField(uint8_t type, const std::string& text);
 
 // --- notes.cpp
 void wfw6NoteReference(Wfw6Cursor* c, int32_t pos);
+// The first position after pos where a note reference of the main text
+// stands, INT32_MAX when none does.
+int32_t wfw6NextNoteReference(int32_t pos);
 
 // --- tables.cpp
 void wfw6TableStructure(Wfw6Cursor* c);
