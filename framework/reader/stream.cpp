@@ -214,12 +214,12 @@ int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record)
   }
   s.started = true;
   for (LevelState& level : s.levels) resetLevel(level);
-  s.levels[0].changes = memAlloc(0);
+  int16_t listMade = recNewChangeList(&s.levels[0]);
   s.styleTable = memAlloc(0);
   s.fontDefs = fontTableMake();
   s.fontAliases = fontTableMake();
   s.fontClasses = fontTableMake();
-  if (s.levels[0].changes == 0 || s.styleTable == 0 || s.fontDefs.block == 0 ||
+  if (listMade != 0 || s.styleTable == 0 || s.fontDefs.block == 0 ||
       s.fontAliases.block == 0 || s.fontClasses.block == 0) {
     recStreamEnd();
     return ERR_NO_MEMORY;
@@ -347,11 +347,4 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length) {
     std::memcpy(s.tail.bytes.data() + (position + inFile - s.tail.start), p + inFile,
                 static_cast<size_t>(length - inFile));
   return 0;
-}
-
-void recDropChanges(LevelState* level) {
-  for (SizedHandle* list : {&level->changes, &level->spareChanges}) {
-    if (*list != 0) memFree(*list);
-    *list = 0;
-  }
 }

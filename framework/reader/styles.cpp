@@ -122,11 +122,8 @@ int16_t applyCode(int16_t code, const void* value, int32_t length, ParaProps* pa
 
 // Every entry is applied: a tab stop missing for one change is no reason to
 // drop the changes after it.
-int16_t replay(SizedHandle list, ParaProps* para, CharProps* chars, ApplyGuard& guard) {
-  if (list == 0) return 0;
+int16_t replay(const uint8_t* bytes, uint32_t size, ParaProps* para, CharProps* chars, ApplyGuard& guard) {
   int16_t first = 0;
-  const auto* bytes = static_cast<const uint8_t*>(memLock(list));
-  uint32_t size = memSize(list);
   for (uint32_t at = 0; at + CHANGE_ENTRY_HEADER <= size;) {
     int16_t code;
     int16_t length;
@@ -139,6 +136,13 @@ int16_t replay(SizedHandle list, ParaProps* para, CharProps* chars, ApplyGuard& 
     }
     at += CHANGE_ENTRY_HEADER + length;
   }
+  return first;
+}
+
+int16_t replay(SizedHandle list, ParaProps* para, CharProps* chars, ApplyGuard& guard) {
+  if (list == 0) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(memLock(list));
+  int16_t first = replay(bytes, memSize(list), para, chars, guard);
   memUnlock(list);
   return first;
 }
@@ -306,9 +310,9 @@ int16_t recApplyCode(int16_t code, const void* value, ParaProps* para, CharProps
   return applyCode(code, value, value != nullptr ? valueLength(code) : 0, para, chars, guard);
 }
 
-int16_t recApplyChanges(SizedHandle list, ParaProps* para, CharProps* chars) {
+int16_t recApplyChanges(const uint8_t* list, uint32_t size, ParaProps* para, CharProps* chars) {
   ApplyGuard guard;
-  return replay(list, para, chars, guard);
+  return replay(list, size, para, chars, guard);
 }
 
 int16_t recInsertTab(const TabStop* tab, ParaProps* para) {

@@ -306,6 +306,46 @@ TEST_F(WriterTest, CharacterStyleOffKeepsTheOtherChangesOfTheParagraph) {
   EXPECT_EQ(last.size, 480);
 }
 
+TEST_F(WriterTest, CharacterStyleOffReplaysEveryChangeOfALongParagraph) {
+  defineStyles();
+  put(EMIT_PARA_BEGIN);
+  for (int16_t size = 100; size < 3100; ++size) ASSERT_EQ(put(EMIT_SIZE, size), 0);
+  put(EMIT_ATTR_ON, ATTR_ITALIC);
+  put(EMIT_CHAR_STYLE_ON, 3);
+  put(EMIT_CHAR_STYLE_OFF, 3);
+  chars("z");
+  put(EMIT_PARA_END);
+  auto r = afterStyles();
+  CharProps last = payloadAs<CharProps>(r[r.size() - 3]);
+  EXPECT_EQ(last.size, 3099);
+  EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));
+}
+
+TEST_F(WriterTest, AParagraphsChangesAreNotReplayedInTheNext) {
+  defineStyles();
+  put(EMIT_PARA_BEGIN);
+  for (int i = 0; i < 1000; ++i) put(EMIT_ATTR_ON, ATTR_ITALIC);
+  put(EMIT_CHAR_STYLE_ON, 3);  // left on: the next paragraph starts without it
+  chars("a");
+  put(EMIT_PARA_END);
+  put(EMIT_PARA_BEGIN);
+  put(EMIT_CHAR_STYLE_ON, 3);
+  put(EMIT_CHAR_STYLE_OFF, 3);
+  chars("b");
+  put(EMIT_PARA_END);
+  auto r = afterStyles();
+  CharProps last = payloadAs<CharProps>(r[r.size() - 3]);
+  EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));  // direct, and not bold
+}
+
+TEST_F(WriterTest, AParagraphKeepsAsManyChangesAsAMemoryBlockHolds) {
+  constexpr int KEPT = MEM_MAX_APPENDED / 8;  // each a code, a length and a 4-byte value
+  put(EMIT_PARA_BEGIN);
+  for (int i = 0; i < KEPT; ++i) ASSERT_EQ(put(EMIT_ATTR_ON, ATTR_ITALIC), 0) << i;
+  EXPECT_EQ(put(EMIT_ATTR_ON, ATTR_ITALIC), ERR_NO_MEMORY);
+  EXPECT_EQ(recStreamError(), ERR_NO_MEMORY);
+}
+
 // Text still buffered when a group ends belongs inside it.
 TEST_F(WriterTest, BufferedTextGoesBeforeItsGroupEnd) {
   put(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
