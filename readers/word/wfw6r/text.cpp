@@ -137,20 +137,24 @@ void makeTextTable(int set, uint8_t (&table)[CHRSET_TABLE_SIZE]) {
 }
 
 // How many of the first room bytes are text: none below a space, and none
-// of the upper half unless upper. Eight bytes at a time while all of them
-// are: taking 0x20 from each sets the top bit of one that was below it
-// (and not set before); a borrow between bytes needs such a byte first.
-int32_t textLength(const uint8_t* at, int64_t room, bool upper) {
+// of the upper half unless upper; and whether any of them is in the upper
+// half. Eight bytes at a time while all of them are: taking 0x20 from each
+// sets the top bit of one that was below it (and not set before); a borrow
+// between bytes needs such a byte first.
+int32_t textLength(const uint8_t* at, int64_t room, bool upper, bool* upperSeen) {
   constexpr uint64_t ONES = 0x0101010101010101;
   constexpr uint64_t TOPS = 0x8080808080808080;
   uint64_t refused = upper ? 0 : TOPS;
+  uint64_t tops = 0;
   int32_t n = 0;
   for (; n + 8 <= room; n += 8) {
     uint64_t x;
     std::memcpy(&x, at + n, sizeof x);
     if ((((x - CH_FIRST_TEXT * ONES) & ~x & TOPS) | (x & refused)) != 0) break;
+    tops |= x & TOPS;
   }
-  while (n < room && at[n] >= CH_FIRST_TEXT && (upper || at[n] < CH_UPPER_HALF)) ++n;
+  for (; n < room && at[n] >= CH_FIRST_TEXT && (upper || at[n] < CH_UPPER_HALF); ++n) tops |= at[n] & 0x80;
+  *upperSeen = tops != 0;
   return n;
 }
 
@@ -171,9 +175,14 @@ void takeTextRun(Wfw6Cursor* c, int32_t pos) {
   const uint8_t* at;
   room = std::min<int64_t>(room, wfw6BufferedText(*c, &at));
   int set = charsetOf(c->chp);
-  int32_t n = textLength(at, room, set >= 0);
+  bool upper = false;
+  int32_t n = textLength(at, room, set >= 0, &upper);
   if (n == 0) return;
-  recEmitText(at, n, textTable(set));
+  // The lower half goes out as it stands.
+  if (upper)
+    recEmitText(at, n, textTable(set));
+  else
+    recEmitText(at, n);
   wfw6TakeBufferedText(c, n);
   c->pos += n;
   wfw6.charsRead += static_cast<uint32_t>(n);
