@@ -288,10 +288,13 @@ const ShownBytes& shownBytes() {
   return table;
 }
 
-// Whether the eight bytes at p are all printable ASCII, which shows as it
-// stands: no byte has its top bit set, none is below a space (taking 0x20
-// from it would set the top bit) and none is DEL (adding 1 would). A borrow
-// or a carry between bytes comes only from a byte that fails itself.
+// Printable ASCII shows as it stands.
+bool printableAscii(uint8_t c) { return c >= 0x20 && c < 0x7F; }
+
+// Whether the eight bytes at p are all printable ASCII: no byte has its top
+// bit set, none is below a space (taking 0x20 from it would set the top bit)
+// and none is DEL (adding 1 would). A borrow or a carry between bytes comes
+// only from a byte that fails itself.
 bool printableAscii8(const uint8_t* p) {
   constexpr uint64_t ONES = 0x0101010101010101;
   constexpr uint64_t TOPS = 0x8080808080808080;
@@ -302,21 +305,16 @@ bool printableAscii8(const uint8_t* p) {
 
 void appendShown(std::string* out, const uint8_t* text, size_t n) {
   const ShownBytes& shown = shownBytes();
-  size_t at = out->size();
-  out->resize(at + 3 * n);
-  char* p = out->data() + at;
   for (size_t i = 0; i < n;) {
-    if (i + 8 <= n && printableAscii8(text + i)) {
-      std::memcpy(p, text + i, 8);
-      p += 8;
-      i += 8;
-      continue;
-    }
-    const ShownByte& b = shown.of[text[i++]];
-    std::memcpy(p, b.bytes, 3);
-    p += b.length;
+    size_t plain = i;
+    while (plain + 8 <= n && printableAscii8(text + plain)) plain += 8;
+    while (plain < n && printableAscii(text[plain])) ++plain;
+    out->append(reinterpret_cast<const char*>(text + i), plain - i);
+    if (plain == n) break;
+    const ShownByte& b = shown.of[text[plain]];
+    out->append(b.bytes, b.length);
+    i = plain + 1;
   }
-  out->resize(size_t(p - out->data()));
 }
 
 int16_t payloadWord(const RecFileView& r) {

@@ -120,6 +120,28 @@ int16_t applyCode(int16_t code, const void* value, int32_t length, ParaProps* pa
   return 0;
 }
 
+// The index of the completed style with the id, ERR_STYLE_NOT_FOUND when
+// there is none, and with out its entry. Each paragraph looks its style
+// up: the ids are compared in place, the table locked once.
+int16_t findEntry(int16_t id, StyleEntry* out) {
+  StreamState& s = recState();
+  int16_t count = std::min(s.styleCount, entriesHeld());
+  if (count <= 0) return ERR_STYLE_NOT_FOUND;
+  constexpr size_t ID_AT = offsetof(StyleEntry, def) + offsetof(StyleDef, id);
+  const auto* bytes = static_cast<const uint8_t*>(memLock(s.styleTable));
+  int16_t found = ERR_STYLE_NOT_FOUND;
+  for (int16_t i = 0; i < count && found < 0; ++i) {
+    const uint8_t* entry = bytes + size_t(i) * sizeof(StyleEntry);
+    int16_t entryId;
+    std::memcpy(&entryId, entry + ID_AT, sizeof entryId);
+    if (entryId != id) continue;
+    found = i;
+    if (out != nullptr) std::memcpy(out, entry, sizeof(StyleEntry));
+  }
+  memUnlock(s.styleTable);
+  return found;
+}
+
 // Every entry is applied: a tab stop missing for one change is no reason to
 // drop the changes after it.
 int16_t replay(const uint8_t* bytes, uint32_t size, ParaProps* para, CharProps* chars, ApplyGuard& guard) {
@@ -151,9 +173,8 @@ int16_t applyStyle(int16_t id, ParaProps* para, CharProps* chars, ApplyGuard& gu
   if (guard.depth >= STYLE_CHAIN_MAX || guard.budget <= 0) return 0;
   for (int i = 0; i < guard.depth; ++i)
     if (guard.chain[i] == id) return 0;  // a loop of bases or changes
-  int16_t index = recFindStyle(id);
   StyleEntry entry;
-  if (index < 0 || !readEntry(index, &entry)) return 0;
+  if (findEntry(id, &entry) < 0) return 0;
   guard.budget--;
   guard.chain[guard.depth++] = id;
   if (entry.def.flags & STYLEDEF_RELATIVE) applyStyle(entry.def.basedOn, para, chars, guard);
@@ -194,25 +215,7 @@ int clampTabCount(int16_t count) { return count < 0 ? 0 : count > PARA_MAX_TABS 
 
 }  // namespace
 
-int16_t recFindStyle(int16_t id) {
-  StreamState& s = recState();
-  int16_t count = std::min(s.styleCount, entriesHeld());
-  if (count <= 0) return ERR_STYLE_NOT_FOUND;
-  // Each paragraph looks its style up: the ids are compared in place.
-  constexpr size_t ID_AT = offsetof(StyleEntry, def) + offsetof(StyleDef, id);
-  const auto* bytes = static_cast<const uint8_t*>(memLock(s.styleTable));
-  int16_t found = ERR_STYLE_NOT_FOUND;
-  for (int16_t i = 0; i < count; ++i) {
-    int16_t entryId;
-    std::memcpy(&entryId, bytes + size_t(i) * sizeof(StyleEntry) + ID_AT, sizeof entryId);
-    if (entryId == id) {
-      found = i;
-      break;
-    }
-  }
-  memUnlock(s.styleTable);
-  return found;
-}
+int16_t recFindStyle(int16_t id) { return findEntry(id, nullptr); }
 
 int16_t recStyleCount() { return recState().styleCount; }
 
