@@ -320,21 +320,20 @@ int16_t recApplyChanges(const uint8_t* list, uint32_t size, ParaProps* para, Cha
 
 int16_t recInsertTab(const TabStop* tab, ParaProps* para) {
   int count = clampTabCount(para->tabCount);
-  for (int i = 0; i < count; ++i) {
-    if (para->tabs[i].position == tab->position) {
-      para->tabs[i] = *tab;
-      para->tabCount = static_cast<int16_t>(count);
-      return 0;
-    }
-    if (para->tabs[i].position > tab->position) {
-      int last = count < PARA_MAX_TABS ? count : PARA_MAX_TABS - 1;
-      for (int j = last; j > i; --j) para->tabs[j] = para->tabs[j - 1];
-      para->tabs[i] = *tab;
-      para->tabCount = static_cast<int16_t>(count < PARA_MAX_TABS ? count + 1 : count);
-      return 0;
-    }
+  // The first stop not before the new one: replaced when at its position,
+  // else the new one goes in front of it.
+  int i = 0;
+  while (i < count && para->tabs[i].position < tab->position) ++i;
+  if (i < count && para->tabs[i].position == tab->position) {
+    para->tabs[i] = *tab;
+  } else if (i < count) {
+    int last = count < PARA_MAX_TABS ? count : PARA_MAX_TABS - 1;
+    for (int j = last; j > i; --j) para->tabs[j] = para->tabs[j - 1];
+    para->tabs[i] = *tab;
+    if (count < PARA_MAX_TABS) ++count;
+  } else if (count < PARA_MAX_TABS) {
+    para->tabs[count++] = *tab;
   }
-  if (count < PARA_MAX_TABS) para->tabs[count++] = *tab;
   para->tabCount = static_cast<int16_t>(count);
   return 0;
 }
