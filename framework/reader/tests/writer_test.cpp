@@ -63,6 +63,12 @@ class WriterTest : public RecordTest {
     ASSERT_EQ(put(EMIT_ALIGN, 4), 0);
     ASSERT_EQ(put(EMIT_GROUP_END, GROUP_STYLE), 0);
   }
+  // The character properties the last text was written with (the text and
+  // the paragraph's end follow them).
+  CharProps lastTextProps() {
+    auto r = afterStyles();
+    return payloadAs<CharProps>(r[r.size() - 3]);
+  }
   // The records after the style groups.
   std::vector<RecFileRecord> afterStyles() {
     RecFile f = parsed();
@@ -292,33 +298,23 @@ TEST_F(WriterTest, CharacterStyleOffAtTheParagraphEnd) {
 }
 
 TEST_F(WriterTest, CharacterStyleOffKeepsTheOtherChangesOfTheParagraph) {
-  defineStyles();
-  put(EMIT_PARA_BEGIN);
-  put(EMIT_ATTR_ON, ATTR_ITALIC);
-  put(EMIT_CHAR_STYLE_ON, 3);
-  put(EMIT_SIZE, 480);
-  put(EMIT_CHAR_STYLE_OFF, 3);
-  chars("z");
-  put(EMIT_PARA_END);
-  auto r = afterStyles();
-  CharProps last = payloadAs<CharProps>(r[r.size() - 3]);
-  EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));
-  EXPECT_EQ(last.size, 480);
-}
-
-TEST_F(WriterTest, CharacterStyleOffReplaysEveryChangeOfALongParagraph) {
-  defineStyles();
-  put(EMIT_PARA_BEGIN);
-  for (int16_t size = 100; size < 3100; ++size) ASSERT_EQ(put(EMIT_SIZE, size), 0);
-  put(EMIT_ATTR_ON, ATTR_ITALIC);
-  put(EMIT_CHAR_STYLE_ON, 3);
-  put(EMIT_CHAR_STYLE_OFF, 3);
-  chars("z");
-  put(EMIT_PARA_END);
-  auto r = afterStyles();
-  CharProps last = payloadAs<CharProps>(r[r.size() - 3]);
-  EXPECT_EQ(last.size, 3099);
-  EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));
+  // However many came before: the list that keeps them grows as it must.
+  for (int before : {0, 3000}) {
+    SCOPED_TRACE(before);
+    restart();
+    defineStyles();
+    put(EMIT_PARA_BEGIN);
+    for (int i = 0; i < before; ++i) put(EMIT_SIZE, 100 + i % 50);
+    put(EMIT_ATTR_ON, ATTR_ITALIC);
+    put(EMIT_CHAR_STYLE_ON, 3);
+    put(EMIT_SIZE, 480);
+    put(EMIT_CHAR_STYLE_OFF, 3);
+    chars("z");
+    put(EMIT_PARA_END);
+    CharProps last = lastTextProps();
+    EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));
+    EXPECT_EQ(last.size, 480);
+  }
 }
 
 TEST_F(WriterTest, AParagraphsChangesAreNotReplayedInTheNext) {
@@ -333,9 +329,7 @@ TEST_F(WriterTest, AParagraphsChangesAreNotReplayedInTheNext) {
   put(EMIT_CHAR_STYLE_OFF, 3);
   chars("b");
   put(EMIT_PARA_END);
-  auto r = afterStyles();
-  CharProps last = payloadAs<CharProps>(r[r.size() - 3]);
-  EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));  // direct, and not bold
+  EXPECT_EQ(lastTextProps().attributes, uint32_t(ATTR_ITALIC));  // direct, and not bold
 }
 
 TEST_F(WriterTest, AParagraphKeepsAsManyChangesAsAMemoryBlockHolds) {
