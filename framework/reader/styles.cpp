@@ -1,7 +1,6 @@
 // The style table, the replay of recorded changes, and tab-stop lists.
 #include "framework/reader/styles.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -125,7 +124,9 @@ int16_t applyCode(int16_t code, const void* value, int32_t length, ParaProps* pa
 // up: the ids are compared in place, the table locked once.
 int16_t findEntry(int16_t id, StyleEntry* out) {
   StreamState& s = recState();
-  int16_t count = std::min(s.styleCount, entriesHeld());
+  // The table holds every completed style (and the one being collected):
+  // a style is counted only once its entry is there.
+  int16_t count = s.styleTable != 0 ? s.styleCount : int16_t(0);
   if (count <= 0) return ERR_STYLE_NOT_FOUND;
   constexpr size_t ID_AT = offsetof(StyleEntry, def) + offsetof(StyleDef, id);
   const auto* bytes = static_cast<const uint8_t*>(memLock(s.styleTable));
