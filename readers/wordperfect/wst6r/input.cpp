@@ -46,10 +46,17 @@ void wst6UnreadByte(int byte) {
 
 void wst6Seek(int32_t offset) {
   Wst6Input& in = wst6.in;
+  in.count = 0;
+  // A sequence read again lies in the buffer still: its bytes are the
+  // file's (a byte put back goes where it came from, and the file is read
+  // past the buffer only at open, before the text's first byte).
+  if (offset >= in.start && offset < in.start + in.length) {
+    in.position = offset - in.start;
+    return;
+  }
   fileSeek(in.file, offset, FILE_SEEK_START);
   wst6CheckFile(in.file);
   in.start = fileTell(in.file);
-  in.count = 0;
   in.length = 0;
   in.position = 0;
 }

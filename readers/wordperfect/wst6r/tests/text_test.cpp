@@ -51,6 +51,21 @@ TEST_F(Wst6TextTest, ALineLongerThanTheInputBufferKeepsEveryCharacter) {
   EXPECT_EQ(wsRunWith(c.records, "bold").chars.attributes, ATTR_BOLD);
 }
 
+TEST_F(Wst6TextTest, ParagraphsThatStartWithATabAcrossManyBuffers) {
+  // Each tab sequence is read again inside its paragraph, from the buffer
+  // or, where a refill came between, from the file.
+  WsText t;
+  std::string want;
+  for (int i = 0; i < 3000; ++i) {
+    std::string words = "item " + std::to_string(i);
+    t.tab(' ').text(words).hardReturn();
+    want += "\t" + words + "\n";
+  }
+  WsConversion c = convertText(t);
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(c.text, want);
+}
+
 TEST_F(Wst6TextTest, TogglesSwitchAttributesAtOnce) {
   WsText t;
   t.text("p").toggle(0x02).text("b").toggle(0x19).text("bi").toggle(0x02).text("i").toggle(0x19)
