@@ -2,7 +2,6 @@
 // the library's start-up and exit.
 #include "framework/reader/entry.h"
 
-#include <cstring>
 #include <new>
 
 #include "framework/common/fileobj.h"
@@ -19,13 +18,6 @@ namespace {
 constexpr OSType OUTPUT_TYPE = makeOSType("BINA");
 constexpr OSType OUTPUT_CREATOR = makeOSType("Anon");
 
-bool isDocumentEnd(int16_t code, const void* payload, int16_t length) {
-  if (code != REC_GROUP_END || length < 2) return false;
-  int16_t kind;
-  std::memcpy(&kind, payload, 2);
-  return kind == GROUP_DOCUMENT;
-}
-
 // Once the output is open and the buffer made, the stream ends and the
 // format is closed whatever happened, an open that failed included.
 struct EndAndClose {
@@ -37,8 +29,8 @@ struct EndAndClose {
 };
 
 // Starts the stream on the output, opens the source through the format and
-// pulls records until the document group ends. The records are in the
-// output already; fetching them only makes the stream produce more.
+// passes over the records until the document group ends. The records are
+// in the output already; passing them only makes the stream produce more.
 int16_t pump(RdrDispatchProc dispatch, ConversionBlock* block, SizedHandle source,
              SizedHandle output, SizedHandle buffer) {
   int16_t r = recStreamInit(output, nullptr, nullptr);
@@ -46,17 +38,11 @@ int16_t pump(RdrDispatchProc dispatch, ConversionBlock* block, SizedHandle sourc
   if (r == 0) r = dispatch(RDR_CMD_SET_VARIANT, &selector, &block->sourceVariant);
   if (r == 0) r = dispatch(RDR_CMD_OPEN, &source, nullptr);
   if (r == 0) r = dispatch(RDR_CMD_SET_PROGRESS, reinterpret_cast<void*>(rdrProgressThunk), block);
-  // The buffer stays locked while records are fetched: nothing runs between
-  // two fetches that could move it, and locking it for each of them costs a
-  // fifth of the time of a plain text's conversion.
+  // The buffer stays locked while records are passed: nothing runs in
+  // between that could move it.
   void* bytes = r == 0 ? memLock(buffer) : nullptr;
   if (r == 0 && bytes == nullptr) return ERR_NO_MEMORY;
-  while (r == 0) {
-    int16_t length = REC_READER_BUFFER;
-    int16_t code = 0;
-    r = recStreamNext(bytes, &length, &code);
-    if (r == 0 && isDocumentEnd(code, bytes, length)) break;
-  }
+  if (r == 0) r = recStreamPass(bytes, REC_READER_BUFFER);
   if (bytes != nullptr) memUnlock(buffer);
   // The last records may still be in memory: a full disk now is a failure.
   if (r == 0) r = recStreamFlush();

@@ -288,17 +288,33 @@ const ShownBytes& shownBytes() {
   return table;
 }
 
+// Printable ASCII shows as it stands.
+bool printableAscii(uint8_t c) { return c >= 0x20 && c < 0x7F; }
+
+// Whether the eight bytes at p are all printable ASCII: no byte has its top
+// bit set, none is below a space (taking 0x20 from it would set the top bit)
+// and none is DEL (adding 1 would). A borrow or a carry between bytes comes
+// only from a byte that fails itself.
+bool printableAscii8(const uint8_t* p) {
+  constexpr uint64_t ONES = 0x0101010101010101;
+  constexpr uint64_t TOPS = 0x8080808080808080;
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return ((x | (x - 0x20 * ONES) | (x + ONES)) & TOPS) == 0;
+}
+
 void appendShown(std::string* out, const uint8_t* text, size_t n) {
   const ShownBytes& shown = shownBytes();
-  size_t at = out->size();
-  out->resize(at + 3 * n);
-  char* p = out->data() + at;
-  for (size_t i = 0; i < n; ++i) {
-    const ShownByte& b = shown.of[text[i]];
-    std::memcpy(p, b.bytes, 3);
-    p += b.length;
+  for (size_t i = 0; i < n;) {
+    size_t plain = i;
+    while (plain + 8 <= n && printableAscii8(text + plain)) plain += 8;
+    while (plain < n && printableAscii(text[plain])) ++plain;
+    out->append(reinterpret_cast<const char*>(text + i), plain - i);
+    if (plain == n) break;
+    const ShownByte& b = shown.of[text[plain]];
+    out->append(b.bytes, b.length);
+    i = plain + 1;
   }
-  out->resize(size_t(p - out->data()));
 }
 
 int16_t payloadWord(const RecFileView& r) {

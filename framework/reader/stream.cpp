@@ -191,6 +191,11 @@ int16_t fillSpool(StreamState& s) {
   return 0;
 }
 
+// The record that ends the document group.
+bool isDocumentEnd(int16_t code, int16_t length, const uint8_t* payload) {
+  return code == REC_GROUP_END && length >= 2 && int16_t(le16(payload)) == GROUP_DOCUMENT;
+}
+
 }  // namespace
 
 RecTextRoom gRecTextRoom = {gStream.text, gStream.text};
@@ -214,12 +219,12 @@ int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record)
   }
   s.started = true;
   for (LevelState& level : s.levels) resetLevel(level);
-  s.levels[0].changes = memAlloc(0);
+  int16_t listMade = recNewChangeList(&s.levels[0]);
   s.styleTable = memAlloc(0);
   s.fontDefs = fontTableMake();
   s.fontAliases = fontTableMake();
   s.fontClasses = fontTableMake();
-  if (s.levels[0].changes == 0 || s.styleTable == 0 || s.fontDefs.block == 0 ||
+  if (listMade != 0 || s.styleTable == 0 || s.fontDefs.block == 0 ||
       s.fontAliases.block == 0 || s.fontClasses.block == 0) {
     recStreamEnd();
     return ERR_NO_MEMORY;
@@ -296,6 +301,43 @@ int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code) {
   return r;
 }
 
+int16_t recStreamPass(void* buffer, int16_t capacity) {
+  StreamState& s = gStream;
+  if (!s.started) return ERR_IO;
+  for (;;) {
+    if (s.collect) {
+      // Each record goes through the tables, as recStreamNext hands it out.
+      int16_t length = capacity;
+      int16_t code = 0;
+      if (int16_t r = recStreamNext(buffer, &length, &code)) return r;
+      if (isDocumentEnd(code, length, static_cast<const uint8_t*>(buffer))) return 0;
+      continue;
+    }
+    if (s.stickyError != 0) return s.stickyError;
+    if (int16_t r = fillSpool(s)) return r;
+    // The records written so far: their headers, and the first word of the
+    // payload, which tells the document's end.
+    while (s.readPos < s.writePos) {
+      int32_t left = s.writePos - s.readPos;
+      if (left < REC_HEADER_SIZE) return ERR_DAMAGED;
+      uint8_t fromFile[REC_HEADER_SIZE + 2];
+      const uint8_t* head = fromFile;
+      if (s.readPos >= s.tail.start) {
+        head = s.tail.bytes.data() + (s.readPos - s.tail.start);
+      } else if (int16_t r = readSpool(s, s.readPos, fromFile, std::min<int32_t>(left, sizeof fromFile))) {
+        return r;
+      }
+      int16_t code = static_cast<int16_t>(le16(head));
+      int16_t length = static_cast<int16_t>(le16(head + 2));
+      if (length < 0) return ERR_DAMAGED;
+      if (length > capacity) return ERR_RECORD_TOO_BIG;
+      if (left - REC_HEADER_SIZE < length) return ERR_DAMAGED;
+      s.readPos += REC_HEADER_SIZE + length;
+      if (isDocumentEnd(code, length, head + REC_HEADER_SIZE)) return 0;
+    }
+  }
+}
+
 int16_t recStreamCommand(int16_t command, void* a, void* b, void* c, void* d) {
   switch (command) {
     case STREAM_CMD_INIT:
@@ -347,11 +389,4 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length) {
     std::memcpy(s.tail.bytes.data() + (position + inFile - s.tail.start), p + inFile,
                 static_cast<size_t>(length - inFile));
   return 0;
-}
-
-void recDropChanges(LevelState* level) {
-  for (SizedHandle* list : {&level->changes, &level->spareChanges}) {
-    if (*list != 0) memFree(*list);
-    *list = 0;
-  }
 }

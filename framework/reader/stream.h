@@ -47,6 +47,11 @@ int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record)
 // caller gave, and answers the failure when that write fails.
 int16_t recStreamEnd();
 int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code);
+// Fetches records as recStreamNext would into a buffer of capacity bytes,
+// up to and with the one that ends the document group, but copies none
+// where nothing needs it (only collect mode hands each record out): 0, or
+// the failure a fetch would answer.
+int16_t recStreamPass(void* buffer, int16_t capacity);
 // Writes the records still held in memory to the spool file: 0 or the
 // file's error. A caller that keeps the spool file calls it before END.
 int16_t recStreamFlush();

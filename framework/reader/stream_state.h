@@ -33,8 +33,15 @@ struct LevelState {
   int16_t styleId;  // carried by the pending style mark
   bool paraOpen;
   int32_t paraPos;  // spool offset of REC_PARA_BASE_PROPS; -1 when not written
-  SizedHandle changes;  // changes since the paragraph began; 0 when none
-  SizedHandle spareChanges;  // an empty list kept for the next paragraph; 0 when none
+  // The changes since the paragraph (or the style) began, as a change list:
+  // the first changeBytes of a block of changeRoom, held locked while the
+  // level keeps it. The block is kept as the spare for the next paragraph,
+  // so that a paragraph neither allocates nor grows a block for its changes.
+  SizedHandle changes;  // 0: changes are not kept
+  uint8_t* changeList;
+  uint32_t changeBytes;
+  uint32_t changeRoom;
+  SizedHandle spareChanges;  // a list for the next paragraph, unlocked; 0 when none
 };
 
 // The spool's newest bytes, kept in memory: records are appended, a recent
@@ -90,5 +97,7 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length);
 // Takes a record handed out in collect mode into the style and font tables.
 int16_t recCollectRecord(int16_t code, const uint8_t* payload, int16_t length);
 
+// Starts a level's change list: its spare, or a new one. 0 or ERR_NO_MEMORY.
+int16_t recNewChangeList(LevelState* level);
 // Frees a level's change lists.
 void recDropChanges(LevelState* level);

@@ -1,6 +1,7 @@
 // The style table, the replay of recorded changes, and tab-stop lists.
 #include "framework/reader/styles.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "framework/common/memblock.h"
@@ -118,13 +119,34 @@ int16_t applyCode(int16_t code, const void* value, int32_t length, ParaProps* pa
   return 0;
 }
 
+// The index of the completed style with the id, ERR_STYLE_NOT_FOUND when
+// there is none, and with out its entry. Each paragraph looks its style
+// up: the ids are compared in place, the table locked once.
+int16_t findEntry(int16_t id, StyleEntry* out) {
+  StreamState& s = recState();
+  // The table holds every completed style (and the one being collected):
+  // a style is counted only once its entry is there.
+  int16_t count = s.styleTable != 0 ? s.styleCount : int16_t(0);
+  if (count <= 0) return ERR_STYLE_NOT_FOUND;
+  constexpr size_t ID_AT = offsetof(StyleEntry, def) + offsetof(StyleDef, id);
+  const auto* bytes = static_cast<const uint8_t*>(memLock(s.styleTable));
+  int16_t found = ERR_STYLE_NOT_FOUND;
+  for (int16_t i = 0; i < count && found < 0; ++i) {
+    const uint8_t* entry = bytes + size_t(i) * sizeof(StyleEntry);
+    int16_t entryId;
+    std::memcpy(&entryId, entry + ID_AT, sizeof entryId);
+    if (entryId != id) continue;
+    found = i;
+    if (out != nullptr) std::memcpy(out, entry, sizeof(StyleEntry));
+  }
+  memUnlock(s.styleTable);
+  return found;
+}
+
 // Every entry is applied: a tab stop missing for one change is no reason to
 // drop the changes after it.
-int16_t replay(SizedHandle list, ParaProps* para, CharProps* chars, ApplyGuard& guard) {
-  if (list == 0) return 0;
+int16_t replay(const uint8_t* bytes, uint32_t size, ParaProps* para, CharProps* chars, ApplyGuard& guard) {
   int16_t first = 0;
-  const auto* bytes = static_cast<const uint8_t*>(memLock(list));
-  uint32_t size = memSize(list);
   for (uint32_t at = 0; at + CHANGE_ENTRY_HEADER <= size;) {
     int16_t code;
     int16_t length;
@@ -137,6 +159,13 @@ int16_t replay(SizedHandle list, ParaProps* para, CharProps* chars, ApplyGuard& 
     }
     at += CHANGE_ENTRY_HEADER + length;
   }
+  return first;
+}
+
+int16_t replay(SizedHandle list, ParaProps* para, CharProps* chars, ApplyGuard& guard) {
+  if (list == 0) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(memLock(list));
+  int16_t first = replay(bytes, memSize(list), para, chars, guard);
   memUnlock(list);
   return first;
 }
@@ -145,9 +174,8 @@ int16_t applyStyle(int16_t id, ParaProps* para, CharProps* chars, ApplyGuard& gu
   if (guard.depth >= STYLE_CHAIN_MAX || guard.budget <= 0) return 0;
   for (int i = 0; i < guard.depth; ++i)
     if (guard.chain[i] == id) return 0;  // a loop of bases or changes
-  int16_t index = recFindStyle(id);
   StyleEntry entry;
-  if (index < 0 || !readEntry(index, &entry)) return 0;
+  if (findEntry(id, &entry) < 0) return 0;
   guard.budget--;
   guard.chain[guard.depth++] = id;
   if (entry.def.flags & STYLEDEF_RELATIVE) applyStyle(entry.def.basedOn, para, chars, guard);
@@ -188,16 +216,7 @@ int clampTabCount(int16_t count) { return count < 0 ? 0 : count > PARA_MAX_TABS 
 
 }  // namespace
 
-int16_t recFindStyle(int16_t id) {
-  StreamState& s = recState();
-  int16_t held = entriesHeld();
-  for (int16_t i = 0; i < s.styleCount && i < held; ++i) {
-    StyleEntry entry;
-    readEntry(i, &entry);
-    if (entry.def.id == id) return i;
-  }
-  return ERR_STYLE_NOT_FOUND;
-}
+int16_t recFindStyle(int16_t id) { return findEntry(id, nullptr); }
 
 int16_t recStyleCount() { return recState().styleCount; }
 
@@ -295,28 +314,27 @@ int16_t recApplyCode(int16_t code, const void* value, ParaProps* para, CharProps
   return applyCode(code, value, value != nullptr ? valueLength(code) : 0, para, chars, guard);
 }
 
-int16_t recApplyChanges(SizedHandle list, ParaProps* para, CharProps* chars) {
+int16_t recApplyChanges(const uint8_t* list, uint32_t size, ParaProps* para, CharProps* chars) {
   ApplyGuard guard;
-  return replay(list, para, chars, guard);
+  return replay(list, size, para, chars, guard);
 }
 
 int16_t recInsertTab(const TabStop* tab, ParaProps* para) {
   int count = clampTabCount(para->tabCount);
-  for (int i = 0; i < count; ++i) {
-    if (para->tabs[i].position == tab->position) {
-      para->tabs[i] = *tab;
-      para->tabCount = static_cast<int16_t>(count);
-      return 0;
-    }
-    if (para->tabs[i].position > tab->position) {
-      int last = count < PARA_MAX_TABS ? count : PARA_MAX_TABS - 1;
-      for (int j = last; j > i; --j) para->tabs[j] = para->tabs[j - 1];
-      para->tabs[i] = *tab;
-      para->tabCount = static_cast<int16_t>(count < PARA_MAX_TABS ? count + 1 : count);
-      return 0;
-    }
+  // The first stop not before the new one: replaced when at its position,
+  // else the new one goes in front of it.
+  int i = 0;
+  while (i < count && para->tabs[i].position < tab->position) ++i;
+  if (i < count && para->tabs[i].position == tab->position) {
+    para->tabs[i] = *tab;
+  } else if (i < count) {
+    int last = count < PARA_MAX_TABS ? count : PARA_MAX_TABS - 1;
+    for (int j = last; j > i; --j) para->tabs[j] = para->tabs[j - 1];
+    para->tabs[i] = *tab;
+    if (count < PARA_MAX_TABS) ++count;
+  } else if (count < PARA_MAX_TABS) {
+    para->tabs[count++] = *tab;
   }
-  if (count < PARA_MAX_TABS) para->tabs[count++] = *tab;
   para->tabCount = static_cast<int16_t>(count);
   return 0;
 }

@@ -58,9 +58,9 @@ void recFreeStyles();
 int16_t recApplyStyle(int16_t id, ParaProps* para, CharProps* chars);
 // Applies one change; -1 when a tab stop to remove is not there.
 int16_t recApplyCode(int16_t code, const void* value, ParaProps* para, CharProps* chars);
-// Replays a change list; every entry is applied, and the result is the
-// first nonzero result of recApplyCode, or 0.
-int16_t recApplyChanges(SizedHandle list, ParaProps* para, CharProps* chars);
+// Replays the size bytes of a change list; every entry is applied, and the
+// result is the first nonzero result of recApplyCode, or 0.
+int16_t recApplyChanges(const uint8_t* list, uint32_t size, ParaProps* para, CharProps* chars);
 
 // Inserts a stop in position order; an equal position is replaced; a full
 // list drops its last stop (or the new one when it sorts last). Always 0.

@@ -1,9 +1,9 @@
 // The record writer: EMIT_ codes in, intermediate records out.
 #include "framework/reader/writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
@@ -81,40 +81,61 @@ int16_t flushCharProps(LevelState& level) {
   return e.code;
 }
 
+// A change list's first room, and its entries: a code with a 4-byte value.
+constexpr int32_t CHANGE_ROOM_FIRST = 256;
+constexpr uint32_t CHANGE_ENTRY = CHANGE_ENTRY_HEADER + 4;
+
+// The level's list, locked, in a block of its own.
+void holdList(LevelState& level, SizedHandle list, uint8_t* bytes, uint32_t used) {
+  level.changes = list;
+  level.changeList = bytes;
+  level.changeBytes = used;
+  level.changeRoom = memSize(list);
+}
+
+void freeList(LevelState& level) {
+  memFreeLocked(&level.changes);
+  holdList(level, 0, nullptr, 0);
+}
+
+// A block of twice the room, or the largest there is, with the entries.
+bool growList(LevelState& level) {
+  int32_t room = std::min<int32_t>(int32_t(2 * level.changeRoom), MEM_MAX_ALLOC);
+  SizedHandle grown = memAlloc(room);
+  auto* bytes = static_cast<uint8_t*>(memLock(grown));
+  if (bytes == nullptr) {
+    memFree(grown);
+    return false;
+  }
+  std::memcpy(bytes, level.changeList, level.changeBytes);
+  uint32_t used = level.changeBytes;
+  freeList(level);
+  holdList(level, grown, bytes, used);
+  return true;
+}
+
+// A list holds no more than a memory block may have appended.
 int16_t recordChange(LevelState& level, int16_t code, const void* data) {
   if (level.changes == 0) return 0;
-  uint8_t entry[CHANGE_ENTRY_HEADER + 4];
+  if (level.changeBytes + CHANGE_ENTRY > uint32_t(MEM_MAX_APPENDED)) return ERR_NO_MEMORY;
+  if (level.changeBytes + CHANGE_ENTRY > level.changeRoom && !growList(level)) return ERR_NO_MEMORY;
+  uint8_t* entry = level.changeList + level.changeBytes;
   int16_t length = 4;
   std::memcpy(entry, &code, 2);
   std::memcpy(entry + 2, &length, 2);
   std::memcpy(entry + 4, data, 4);
-  SizedHandle grown = memAppend(entry, level.changes, sizeof entry);
-  if (grown == 0) return ERR_NO_MEMORY;
-  level.changes = grown;
+  level.changeBytes += CHANGE_ENTRY;
   return 0;
 }
 
-void freeList(SizedHandle* list) {
-  if (*list != 0) memFree(*list);
-  *list = 0;
-}
-
-int16_t newChangeList(LevelState& level) {
-  freeList(&level.changes);
-  if (level.spareChanges != 0) {
-    std::swap(level.changes, level.spareChanges);
-    return 0;
-  }
-  level.changes = memAlloc(0);
-  return level.changes != 0 ? 0 : ERR_NO_MEMORY;
-}
-
-// A paragraph's list goes at its end; one that stayed empty is kept for
-// the next paragraph, which spares an allocation per paragraph.
+// A paragraph's list is kept for the next paragraph when there is no spare.
 void endChangeList(LevelState& level) {
-  if (level.changes != 0 && level.spareChanges == 0 && memSize(level.changes) == 0)
-    std::swap(level.changes, level.spareChanges);
-  freeList(&level.changes);
+  if (level.changes != 0 && level.spareChanges == 0) {
+    memUnlock(level.changes);
+    level.spareChanges = level.changes;
+    holdList(level, 0, nullptr, 0);
+  }
+  freeList(level);
 }
 
 // A character property change: both the in-force and the base slot.
@@ -203,7 +224,7 @@ int16_t styleBegin(StreamState& s) {
       CHAR_PROPS_DEFAULT;
   level.paraInForce = level.paraBase = level.paraCarried = PARA_PROPS_DEFAULT;
   level.paraPos = -1;
-  e += newChangeList(level);
+  e += recNewChangeList(&level);
   return e.code;
 }
 
@@ -267,7 +288,7 @@ int16_t paraBegin(StreamState& s) {
   e += r1;
   e += r2;
   level.paraPos = (r1 == 0 && r2 == 0) ? position : -1;
-  e += newChangeList(level);
+  e += recNewChangeList(&level);
   level.charParaStart = level.charBase;
   return e.code;
 }
@@ -354,9 +375,9 @@ int16_t charStyleOff(StreamState& s, const void* data) {
   ParaProps scratch = level.paraInForce;
   level.charInForce = level.charParaStart;
   if (level.changes != 0) {
-    auto* list = static_cast<uint8_t*>(memLock(level.changes));
-    uint32_t size = memSize(level.changes);
-    for (uint32_t at = 0; at + CHANGE_ENTRY_HEADER + 4 <= size; at += CHANGE_ENTRY_HEADER + 4) {
+    uint8_t* list = level.changeList;
+    uint32_t size = level.changeBytes;
+    for (uint32_t at = 0; at + CHANGE_ENTRY <= size; at += CHANGE_ENTRY) {
       int16_t code;
       std::memcpy(&code, list + at, 2);
       if (code == EMIT_CHAR_STYLE_ON && long32(list + at + CHANGE_ENTRY_HEADER) == value) {
@@ -365,8 +386,7 @@ int16_t charStyleOff(StreamState& s, const void* data) {
         break;
       }
     }
-    memUnlock(level.changes);
-    recApplyChanges(level.changes, &scratch, &level.charInForce);
+    recApplyChanges(list, size, &scratch, &level.charInForce);
   }
   level.styleOnPending = false;
   level.styleOffPending = true;
@@ -607,6 +627,26 @@ int16_t recPut(int16_t code, const void* data, const void* extra) {
   if (r == 0 && inStyleGroup(current(s))) r = recCollectStyleChange(code, data);
   if (r < 0 && s.stickyError == 0) s.stickyError = r;
   return r;
+}
+
+int16_t recNewChangeList(LevelState* level) {
+  freeList(*level);
+  SizedHandle list = level->spareChanges;
+  level->spareChanges = 0;
+  if (list == 0) list = memAlloc(CHANGE_ROOM_FIRST);
+  auto* bytes = static_cast<uint8_t*>(memLock(list));
+  if (bytes == nullptr) {
+    memFree(list);
+    return ERR_NO_MEMORY;
+  }
+  holdList(*level, list, bytes, 0);
+  return 0;
+}
+
+void recDropChanges(LevelState* level) {
+  freeList(*level);
+  memFree(level->spareChanges);
+  level->spareChanges = 0;
 }
 
 int16_t recPutChar(uint8_t character) {

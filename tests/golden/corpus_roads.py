@@ -1,8 +1,8 @@
 """The outputs of every road on the real files of corpus/, as one manifest:
 a line per road and file with the exit status and a digest of what came out.
 The word-processing readers also run on generated documents (names starting
-"generated/"), and for them the digest holds the record file itself, byte
-for byte.
+"generated/") and on their test fixtures, and for them the digest holds the
+record file itself, byte for byte.
 
 Work that must not change what the system produces (a faster file layer, a
 cleaner module frame) is checked against the manifest committed beside this
@@ -15,12 +15,16 @@ import hashlib
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+REPO = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(REPO, "tests", "support"))
+sys.path.insert(0, os.path.join(REPO, "bench"))
 import wp6_document  # noqa: E402
+import generate as bench_inputs  # noqa: E402
 
 BIN, CORPUS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 TIMEOUT = 120
@@ -33,9 +37,10 @@ def files(*subdirs):
             yield os.path.join(d, name)
 
 
-def run(args, outputs=(), scrub=None, cwd=None):
+def run(args, outputs=(), scrub=None, cwd=None, scrub_output=None):
     """Exit status and digest of stdout (after scrub, which takes out what
-    differs from clone to clone), then of each output file named."""
+    differs from clone to clone), then of each output file named (after
+    scrub_output)."""
     p = subprocess.run([os.path.join(BIN, args[0])] + args[1:], capture_output=True,
                        timeout=TIMEOUT, cwd=cwd or CORPUS)
     h = hashlib.sha256(scrub(p.stdout) if scrub else p.stdout)
@@ -43,11 +48,17 @@ def run(args, outputs=(), scrub=None, cwd=None):
         h.update(b"\0")
         if os.path.exists(o):
             with open(o, "rb") as f:
-                h.update(f.read())
+                data = f.read()
+            h.update(scrub_output(data) if scrub_output else data)
             os.remove(o)
         else:
             h.update(b"(none)")
     return "%d\t%s" % (p.returncode, h.hexdigest()[:16])
+
+
+# The embedded-file record names the source by its full path.
+def no_path(shown):
+    return re.sub(rb'path="[^"]*"', b'path=', shown)
 
 
 def roads():
@@ -74,8 +85,6 @@ def roads():
     for f in files("rtf"):
         yield "kvread richr", f, run(["kvread", "richr.so", src(f)])
         yield "kvread richr --text", f, run(["kvread", "richr.so", src(f), "--text"])
-    # The embedded-file record names the source by its full path.
-    no_path = lambda out: re.sub(rb'path="[^"]*"', b'path=', out)
     for f in files("word6", "word2"):
         yield "kvread wfw6r", f, run(["kvread", "wfw6r.so", src(f)], scrub=no_path)
         yield "kvread wfw6r --text", f, run(["kvread", "wfw6r.so", src(f), "--text"])
@@ -200,10 +209,50 @@ def wp6_documents():
         yield "scrambled%d.wpd" % seed, wp6_document.scrambled(seed)
 
 
+# The readers' record files, byte for byte, on their test fixtures (the fuzz
+# seeds their fixture builders write, the documents committed beside their
+# tests) and on a document of the benchmark's kind, a megabyte or so.
+READER_FIXTURES = [
+    ("wst6r", ["fuzz/seeds/wst6r"], lambda top: bench_inputs.wordstar(top, 1_100_000)),
+    ("richr", ["fuzz/seeds/richr"], lambda top: bench_inputs.rtf(top, 1_100_000)),
+    ("wfw6r", ["fuzz/seeds/wfw6r", "readers/word/wfw6r/tests/data"],
+     lambda top: bench_inputs.word6_document(top, 1_100_000, BIN)),
+    ("rftdr", ["fuzz/seeds/rftdr"], lambda top: bench_inputs.dca(top, 1_100_000)),
+    ("mmt4r", ["fuzz/seeds/mmt4r"], lambda top: bench_inputs.multimate(top, 1_100_000)),
+    ("mwp1r", ["readers/other/mwp1r/tests/data"], lambda top: bench_inputs.macwrite_pro(top, BIN, 1_000_000)),
+    # The benchmark's WordPerfect report is among the generated documents below.
+    ("wpf6r", ["fuzz/seeds/wpf6r", "readers/wordperfect/wpf6r/tests/data"], None),
+]
+
+
+def reader_fixture_roads(top, rec):
+    # A record file may name its source by its full path (the Word readers'
+    # embedded-file record): the sources are copied into the scratch
+    # directory, whose name is taken out.
+    dos_scratch = ("C:" + scratch.replace("/", "\\")).encode()
+    no_scratch = lambda records: records.replace(dos_scratch, b"SCRATCH")
+    for reader, dirs, generate in READER_FIXTURES:
+        own = os.path.join(top, reader)
+        os.makedirs(own)
+        sources = []
+        for d in dirs:
+            for name in sorted(os.listdir(os.path.join(REPO, d))):
+                shutil.copyfile(os.path.join(REPO, d, name), os.path.join(own, name))
+                sources.append((d + "/" + name, os.path.join(own, name)))
+        if generate:
+            made = generate(own)
+            sources.append(("generated/" + os.path.basename(made), made))
+        for name, path in sources:
+            args = ["kvread", reader + ".so", os.path.relpath(path, scratch), "--records", rec]
+            yield "kvread %s --records" % reader, name, run(args, [rec], scrub=no_path, cwd=scratch,
+                                                             scrub_output=no_scratch)
+
+
 def generated_roads():
     top = os.path.join(scratch, "generated")
     os.makedirs(top)
     rec = os.path.join(scratch, "out.rec")
+    yield from reader_fixture_roads(top, rec)
 
     def save(name, data):
         with open(os.path.join(top, name), "wb") as f:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/common/result.h"
+#include "framework/reader/ansi_text.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/recfile_print.h"
@@ -210,6 +211,33 @@ TEST(RecFileText, MainTextThenHeadersFootersAndNotes) {
             "unended\n"
             "[endnote]\n"
             "End\n");
+}
+
+TEST(RecFileText, EveryByteShowsAsItsCharacterWhereverItStandsInARun) {
+  // Each byte value after 0 to 8 letters and before more, so that it falls
+  // at every place of a run taken eight bytes at a time.
+  std::string text;
+  std::string want;
+  for (int v = 0; v < 256; ++v) {
+    for (int before = 0; before <= 8; ++before) {
+      std::string lead = std::string("abcdefgh").substr(0, size_t(before));
+      text += lead + char(v) + "ijklmnopq";
+      want += lead;
+      if (v == '\t' || (v >= 0x20 && v != 0x7F)) {
+        char32_t u = ansiToUnicode(uint8_t(v));
+        appendUtf8(&want, u != 0 ? u : char32_t(0xFFFD));
+      }
+      want += "ijklmnopq";
+    }
+  }
+  Bytes b;
+  b.begin(GROUP_DOCUMENT).begin(GROUP_PARAGRAPH);
+  for (size_t at = 0; at < text.size(); at += REC_TEXT_MAX) {
+    std::string piece = text.substr(at, REC_TEXT_MAX);
+    b.rec(REC_TEXT, piece.data(), piece.size());
+  }
+  b.end(GROUP_PARAGRAPH).end(GROUP_DOCUMENT);
+  EXPECT_EQ(recFileText(b.parse()), want + "\n");
 }
 
 TEST(RecFileText, TextOfADamagedFileUpToTheDamage) {

@@ -286,6 +286,88 @@ TEST_F(StreamTest, DamagedSpoolsAreRefused) {
   }
 }
 
+// What passing over the records leaves: its result, the conversion steps
+// it asked for, and the fetch after it.
+struct Passed {
+  int16_t result;
+  int converts;
+  Fetched after;
+};
+
+TEST_F(StreamTest, PassingEndsWhereFetchingRecordByRecordEnds) {
+  struct Case {
+    const char* what;
+    Bytes spool;  // what the spool holds before
+    std::function<int16_t()> convert;
+    bool collect = false;
+  };
+  auto document = [](int paragraphs, const char* text) {
+    return [=]() -> int16_t {
+      if (gConverts == 1) put(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
+      if (gConverts <= paragraphs) {
+        paragraph(text);
+        return 0;
+      }
+      put(EMIT_GROUP_BEGIN, GROUP_FOOTNOTE);
+      put(EMIT_GROUP_END, GROUP_FOOTNOTE);
+      put(EMIT_GROUP_END, GROUP_DOCUMENT);
+      return put(EMIT_PAGE_BREAK);  // after the end, in the same step
+    };
+  };
+  std::vector<uint8_t> picture(3000, 0xAB);
+  EmitPictureData data{int16_t(picture.size()), picture.data()};
+  std::string long_text(100, 'x');
+  std::vector<Case> cases;
+  cases.push_back({"paragraphs over several steps", {}, document(4, "text")});
+  cases.push_back({"more in one step than the window holds", {}, [&]() -> int16_t {
+                     put(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
+                     for (int i = 0; i < 20000; ++i) paragraph(long_text.c_str());
+                     return put(EMIT_GROUP_END, GROUP_DOCUMENT);
+                   }});
+  cases.push_back({"a record longer than the buffer", {}, [&]() { return recPut(EMIT_PICTURE_DATA, &data, nullptr); }});
+  cases.push_back({"a group end without its kind", Bytes{}.begin(GROUP_DOCUMENT).rec(REC_GROUP_END, nullptr, 0),
+                   document(1, "after")});
+  cases.push_back({"negative length", Bytes{}.raw({100, 0, 0xFB, 0xFF, 'a', 'b'}), document(1, "never")});
+  cases.push_back({"payload past the end", Bytes{}.raw({100, 0, 10, 0, 'a', 'b', 'c'}), document(1, "never")});
+  cases.push_back({"half a header", Bytes{}.raw({100, 0}), document(1, "never")});
+  cases.push_back({"a failing step", {}, [] { return ERR_CANCELLED; }});
+  cases.push_back({"collecting", Bytes{}.begin(GROUP_DOCUMENT), document(2, "read back"), true});
+  int record = 0;
+  int runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Passed outcome[2];
+    for (bool pass : {false, true}) {
+      std::string name = "pass" + std::to_string(runs++);
+      SizedHandle spool = c.spool.b.empty() ? open(name) : openWith(name, c.spool);
+      ASSERT_EQ(recStreamInit(spool, nullptr, c.collect ? &record : nullptr), 0);
+      gConverts = 0;
+      gConvert = c.convert;
+      Passed& o = outcome[pass];
+      if (pass) {
+        std::vector<uint8_t> buffer(REC_READER_BUFFER);
+        o.result = recStreamPass(buffer.data(), REC_READER_BUFFER);
+      } else {
+        // As the conversion pump fetched them.
+        for (;;) {
+          Fetched f = next();
+          int16_t kind;
+          std::memcpy(&kind, buffer_.data(), 2);
+          o.result = f.result;
+          if (f.result != 0 || (f.code == REC_GROUP_END && f.length >= 2 && kind == GROUP_DOCUMENT)) break;
+        }
+      }
+      o.converts = gConverts;
+      o.after = next();
+      recStreamEnd();
+    }
+    EXPECT_EQ(outcome[1].result, outcome[0].result);
+    EXPECT_EQ(outcome[1].converts, outcome[0].converts);
+    EXPECT_EQ(outcome[1].after.result, outcome[0].after.result);
+    EXPECT_EQ(outcome[1].after.code, outcome[0].after.code);
+  }
+}
+
 TEST_F(StreamTest, AFormatThatMakesNoProgressIsGivenUpOn) {
   ASSERT_EQ(recStreamInit(open("out.rec"), nullptr, nullptr), 0);
   gConvert = [] { return put(EMIT_ALIGN, 3); };  // changes state, writes nothing

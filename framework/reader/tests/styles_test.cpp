@@ -262,6 +262,18 @@ TEST(TabStops, Insertion) {
   EXPECT_EQ(positions(p), (std::vector<int16_t>{-100, 720, 1440}));
 }
 
+TEST(TabStops, AListOutOfOrderTakesTheNewStopBeforeTheFirstNotBeforeIt) {
+  // A style's list read back from a file need not be in order.
+  ParaProps p = withTabs({300, 100});
+  TabStop t{200, TAB_LEFT, 0, 0};
+  recInsertTab(&t, &p);
+  EXPECT_EQ(positions(p), (std::vector<int16_t>{200, 300, 100}));
+  TabStop again{100, TAB_RIGHT, 0, 0};
+  recInsertTab(&again, &p);
+  EXPECT_EQ(positions(p), (std::vector<int16_t>{100, 200, 300, 100}));
+  EXPECT_EQ(p.tabs[3].kind, TAB_LEFT);
+}
+
 TEST(TabStops, AFullListDropsItsLastStop) {
   ParaProps p = fullList();
   TabStop t{2350, TAB_RIGHT, 0, 0};  // before the last, 2400

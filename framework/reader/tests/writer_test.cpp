@@ -63,6 +63,12 @@ class WriterTest : public RecordTest {
     ASSERT_EQ(put(EMIT_ALIGN, 4), 0);
     ASSERT_EQ(put(EMIT_GROUP_END, GROUP_STYLE), 0);
   }
+  // The character properties the last text was written with (the text and
+  // the paragraph's end follow them).
+  CharProps lastTextProps() {
+    auto r = afterStyles();
+    return payloadAs<CharProps>(r[r.size() - 3]);
+  }
   // The records after the style groups.
   std::vector<RecFileRecord> afterStyles() {
     RecFile f = parsed();
@@ -292,18 +298,46 @@ TEST_F(WriterTest, CharacterStyleOffAtTheParagraphEnd) {
 }
 
 TEST_F(WriterTest, CharacterStyleOffKeepsTheOtherChangesOfTheParagraph) {
+  // However many came before: the list that keeps them grows as it must.
+  for (int before : {0, 3000}) {
+    SCOPED_TRACE(before);
+    restart();
+    defineStyles();
+    put(EMIT_PARA_BEGIN);
+    for (int i = 0; i < before; ++i) put(EMIT_SIZE, 100 + i % 50);
+    put(EMIT_ATTR_ON, ATTR_ITALIC);
+    put(EMIT_CHAR_STYLE_ON, 3);
+    put(EMIT_SIZE, 480);
+    put(EMIT_CHAR_STYLE_OFF, 3);
+    chars("z");
+    put(EMIT_PARA_END);
+    CharProps last = lastTextProps();
+    EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));
+    EXPECT_EQ(last.size, 480);
+  }
+}
+
+TEST_F(WriterTest, AParagraphsChangesAreNotReplayedInTheNext) {
   defineStyles();
   put(EMIT_PARA_BEGIN);
-  put(EMIT_ATTR_ON, ATTR_ITALIC);
-  put(EMIT_CHAR_STYLE_ON, 3);
-  put(EMIT_SIZE, 480);
-  put(EMIT_CHAR_STYLE_OFF, 3);
-  chars("z");
+  for (int i = 0; i < 1000; ++i) put(EMIT_ATTR_ON, ATTR_ITALIC);
+  put(EMIT_CHAR_STYLE_ON, 3);  // left on: the next paragraph starts without it
+  chars("a");
   put(EMIT_PARA_END);
-  auto r = afterStyles();
-  CharProps last = payloadAs<CharProps>(r[r.size() - 3]);
-  EXPECT_EQ(last.attributes, uint32_t(ATTR_ITALIC));
-  EXPECT_EQ(last.size, 480);
+  put(EMIT_PARA_BEGIN);
+  put(EMIT_CHAR_STYLE_ON, 3);
+  put(EMIT_CHAR_STYLE_OFF, 3);
+  chars("b");
+  put(EMIT_PARA_END);
+  EXPECT_EQ(lastTextProps().attributes, uint32_t(ATTR_ITALIC));  // direct, and not bold
+}
+
+TEST_F(WriterTest, AParagraphKeepsAsManyChangesAsAMemoryBlockHolds) {
+  constexpr int KEPT = MEM_MAX_APPENDED / 8;  // each a code, a length and a 4-byte value
+  put(EMIT_PARA_BEGIN);
+  for (int i = 0; i < KEPT; ++i) ASSERT_EQ(put(EMIT_ATTR_ON, ATTR_ITALIC), 0) << i;
+  EXPECT_EQ(put(EMIT_ATTR_ON, ATTR_ITALIC), ERR_NO_MEMORY);
+  EXPECT_EQ(recStreamError(), ERR_NO_MEMORY);
 }
 
 // Text still buffered when a group ends belongs inside it.

@@ -47,6 +47,50 @@ Span paragraphSpan() {
   return {f.starts[k], f.starts[k] + f.widths[k]};
 }
 
+// What a byte of text shows as: MultiMate's e circumflex the Windows
+// character 202, the others through code page 850.
+int16_t ansiOf(int16_t c) {
+  return c == MM_E_CIRCUMFLEX ? CHARACTER_202 : static_cast<int16_t>(chrTranslate(int32_t{c}, CHRSET_PC850_TO_ANSI));
+}
+
+// The bytes the text loop only shows (no code of its own, no attribute),
+// and what each byte shows as.
+struct TextBytes {
+  bool plain[CHRSET_TABLE_SIZE];
+  uint8_t shown[CHRSET_TABLE_SIZE];
+  TextBytes() : plain{}, shown{} {
+    for (int16_t c = 0; c < CHRSET_TABLE_SIZE; ++c) {
+      switch (c) {
+        case 0: case MM_BLOCK_END: case MM_FORMAT_LINE: case MM_CELL_END: case MM_BRACKET: case MM_INDENT_TAB:
+        case MM_CENTRE: case MM_HEADER: case MM_FOOTER: case MM_RETURN: case MM_TAB: case MM_PAGE_BREAK:
+        case MM_DECIMAL_TAB:
+          break;
+        default: plain[c] = !mmt4IsAttributeCode(c);
+      }
+      shown[c] = static_cast<uint8_t>(ansiOf(c));
+    }
+  }
+};
+
+const TextBytes& textBytes() {
+  static const TextBytes table;
+  return table;
+}
+
+// After a character, the bytes of its block that are only shown go out in
+// one run; answers how many.
+int32_t takeTextRun() {
+  const TextBytes& t = textBytes();
+  const uint8_t* at;
+  int32_t n = mmt4BufferedText(&at);
+  int32_t k = 0;
+  while (k < n && t.plain[at[k]]) ++k;
+  if (k == 0) return 0;
+  mmt4EmitText(at, k, t.shown);
+  mmt4TakeText(k);
+  return k;
+}
+
 bool formatLineTabAt(int32_t column) {
   const MultiMateFormatLine& f = mmt4.line;
   return column >= 0 && column < f.length && f.buffer[column] == MM_TAB;
@@ -185,7 +229,10 @@ void paragraphText(const Span& span, int32_t left, int32_t column) {
         }
         if (!decimal) ++column;
         if (c == s.decimalChar) decimal = false;
-        mmt4EmitChar(c == MM_E_CIRCUMFLEX ? CHARACTER_202 : static_cast<int16_t>(chrTranslate(int32_t{c}, CHRSET_PC850_TO_ANSI)));
+        mmt4EmitChar(ansiOf(c));
+        // While no decimal tab waits for its character, each character
+        // moves the column one on, the decimal character too.
+        if (!decimal) column += takeTextRun();
         break;
     }
   }

@@ -89,11 +89,23 @@ int16_t nextByte32() {
 }  // namespace
 
 void mmt4ReadAt(int32_t offset, uint8_t* buffer, int32_t n) {
-  if (ResultCode r = fileSeek(mmt4.source, offset, FILE_SEEK_START)) rdrThrow(r);
-  int16_t got = fileRead(mmt4.source, buffer, static_cast<int16_t>(n));
-  if (got < 0) rdrThrow(got);
+  Mmt4State& s = mmt4;
+  if (s.window.empty() || offset < s.windowStart || offset - s.windowStart > MMT4_WINDOW_SIZE - n) {
+    s.window.resize(MMT4_WINDOW_SIZE);
+    s.windowFill = 0;
+    if (ResultCode r = fileSeek(s.source, offset, FILE_SEEK_START)) rdrThrow(r);
+    int16_t got = fileRead(s.source, s.window.data(), static_cast<int16_t>(MMT4_WINDOW_SIZE));
+    if (got < 0) rdrThrow(got);
+    s.windowStart = offset;
+    s.windowFill = got;
+  }
+  int32_t at = offset - s.windowStart;
+  // An offset at or past the file's end reads nothing, as a read there does.
+  if (at >= s.windowFill) rdrThrow(ERR_EOF);
+  int32_t have = std::min(n, s.windowFill - at);
+  std::memcpy(buffer, s.window.data() + at, static_cast<size_t>(have));
   // A file cut inside a block reads on as zeros, which the text passes over.
-  std::memset(buffer + got, 0, static_cast<size_t>(n - got));
+  std::memset(buffer + have, 0, static_cast<size_t>(n - have));
 }
 
 void mmt4ReadPageTables() {
@@ -176,6 +188,20 @@ int16_t mmt4NextByte() {
   if (s.pushCount > 0) return s.pushed[--s.pushCount];
   if (s.ended) return -1;
   return s.v40 ? nextByte40() : nextByte32();
+}
+
+int32_t mmt4BufferedText(const uint8_t** at) {
+  const Mmt4State& s = mmt4;
+  if (s.replay || s.pushCount > 0 || s.ended || s.offset == 0) return 0;
+  *at = s.buffer + s.offset;
+  // The last byte of a 3.2 block moves the reader to the next as it is taken.
+  int32_t end = s.v40 ? MMT4_BLOCK_SIZE : MMT4_BLOCK_SIZE - 1;
+  return std::max(0, end - s.offset);
+}
+
+void mmt4TakeText(int32_t n) {
+  mmt4.offset = static_cast<int16_t>(mmt4.offset + n);
+  mmt4.newPage = false;
 }
 
 void mmt4PushBack(int16_t byte) {

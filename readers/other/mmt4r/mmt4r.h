@@ -12,6 +12,8 @@
 
 inline constexpr int MMT4_BLOCK_SIZE = 512;       // block n lies at n x 512
 inline constexpr int MMT4_TEXT_START = 2;         // a text block's first two bytes are not text
+inline constexpr int32_t MMT4_WINDOW_SIZE = 16384;  // read from the file at once
+static_assert(MMT4_WINDOW_SIZE >= MMT4_BLOCK_SIZE);
 inline constexpr int MMT4_PUSHBACK_MAX = 32;
 inline constexpr int MMT4_LINKS_PER_ALLOCATION = 255;  // 4.0 allocation blocks
 inline constexpr int MMT4_ALLOCATION_NEXT_AT = 510;    // the next allocation block's number
@@ -137,6 +139,11 @@ struct Mmt4State {
   int32_t usedBlocks = 0;
   uint8_t pushed[MMT4_PUSHBACK_MAX] = {};
   int16_t pushCount = 0;
+  // The part of the file read last: a page's blocks mostly follow one
+  // another, so most blocks are served from here.
+  std::vector<uint8_t> window;
+  int32_t windowStart = 0;
+  int32_t windowFill = 0;
 
   // Replay of a stored header or footer.
   bool replay = false;
@@ -188,7 +195,12 @@ void mmt4PushBack(int16_t byte);
 // The index of the page being read, 0 for the first.
 int32_t mmt4PageIndex();
 void mmt4Progress();
+// Reads n bytes (a block at most) at a file offset.
 void mmt4ReadAt(int32_t offset, uint8_t* buffer, int32_t n);
+// The text bytes of the block being read that mmt4NextByte hands out next
+// (none while bytes put back or a stored header wait), and taking n.
+int32_t mmt4BufferedText(const uint8_t** at);
+void mmt4TakeText(int32_t n);
 
 // Header and footer definitions (blockdefs.cpp).
 void mmt4ScanBlockDefs();
@@ -201,6 +213,9 @@ bool mmt4ReadParagraph();
 bool mmt4IsAttributeCode(int16_t code);
 void mmt4AttributeCode(int16_t code);
 void mmt4EmitChar(int16_t character);
+// A run of characters, each as the table shows it, with the attributes and
+// the size in force.
+void mmt4EmitText(const uint8_t* bytes, int32_t count, const uint8_t* table);
 // EMIT_GROUP_BEGIN and _END of a kind, EMIT_PARA_BEGIN and _END: every
 // group and paragraph boundary goes out here.
 void mmt4EmitBoundary(int16_t code, int16_t kind = GROUP_DOCUMENT);

@@ -117,7 +117,9 @@ bool sameAttributes(const Mmt4Attributes& a, const Mmt4Attributes& b) {
 
 }  // namespace
 
-void mmt4EmitChar(int16_t character) {
+namespace {
+
+void charProps() {
   Mmt4State& s = mmt4;
   const Mmt4Attributes& a = s.attributes;
   // Every character carries the attributes and the size in force. The
@@ -139,7 +141,18 @@ void mmt4EmitChar(int16_t character) {
     s.charAttributes = a;
     s.charSize = s.fontSize;
   }
+}
+
+}  // namespace
+
+void mmt4EmitChar(int16_t character) {
+  charProps();
   recEmitChar(character);
+}
+
+void mmt4EmitText(const uint8_t* bytes, int32_t count, const uint8_t* table) {
+  charProps();
+  recEmitText(bytes, count, table);
 }
 
 void mmt4EmitBoundary(int16_t code, int16_t kind) {

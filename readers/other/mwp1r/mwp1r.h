@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/common/chrset.h"
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 
@@ -283,6 +284,8 @@ struct Mwp1State {
   std::vector<uint8_t> window;
   int64_t windowStart = 0;
   int32_t windowFill = 0;
+
+  uint8_t ansiText[CHRSET_TABLE_SIZE] = {};  // mwp1AnsiOf of every byte
 };
 
 inline constexpr int32_t MWP1_WINDOW_SIZE = 64 * 1024;
@@ -384,8 +387,9 @@ void mwp1ApplyCharFormat(const MwpCharBlock& chars);
 int32_t mwp1SpacingTwips(int32_t fixed, uint8_t unit);
 void mwp1DefaultProps();
 // Every character of the document's text goes out here, Macintosh bytes
-// turned into Windows ANSI.
+// turned into Windows ANSI through the table mwp1MakeTextTable makes at open.
 void mwp1EmitText(const uint8_t* macText, int32_t count);
+void mwp1MakeTextTable();
 // The Windows ANSI character of a Macintosh one (the discretionary hyphen
 // shows as a hyphen).
 uint8_t mwp1AnsiOf(uint8_t mac);

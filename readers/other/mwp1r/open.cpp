@@ -74,6 +74,7 @@ int16_t mwp1Open(SizedHandle file, void* pointer, int16_t topLevel) {
   // Cleared before anything can fail, so that the close after a failed open
   // finds nothing of an earlier conversion.
   mwp1 = Mwp1State{};
+  mwp1MakeTextTable();
   mwp1.openPointer = pointer;
   if (topLevel != 0) {
     if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);

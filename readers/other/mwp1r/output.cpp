@@ -144,6 +144,8 @@ uint8_t mwp1AnsiOf(uint8_t mac) {
 
 void mwp1EmitChar(uint8_t ansi) { recEmitChar(ansi); }
 
-void mwp1EmitText(const uint8_t* macText, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) mwp1EmitChar(mwp1AnsiOf(macText[i]));
+void mwp1MakeTextTable() {
+  for (int c = 0; c < CHRSET_TABLE_SIZE; ++c) mwp1.ansiText[c] = mwp1AnsiOf(static_cast<uint8_t>(c));
 }
+
+void mwp1EmitText(const uint8_t* macText, int32_t count) { recEmitText(macText, count, mwp1.ansiText); }

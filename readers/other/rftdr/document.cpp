@@ -54,6 +54,56 @@ void indentTab() {
 
 bool keepSpaces() { return rftd.current.alignment != RFT_ALIGN_CENTRE; }
 
+// A byte the chunk loop only shows, spaces being kept: any but the codes
+// with a meaning of their own.
+bool shownOnly(uint8_t c) {
+  switch (c) {
+    case RFT_NUL: case RFT_FORM_FEED: case RFT_TAB: case RFT_REQUIRED_RETURN: case RFT_SUPERSCRIPT:
+    case RFT_NEW_LINE: case RFT_WORD_UNDERSCORE: case RFT_CONTROL_PREFIX: case RFT_SUBSCRIPT:
+    case RFT_INDENT_TAB: case RFT_PAGE_END:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// What such a byte shows as: a space of any kind a blank, the syllable
+// hyphen a hyphen, a character through the character table.
+uint8_t shownAs(uint8_t c, int16_t table) {
+  switch (c) {
+    case RFT_SPACE: case RFT_REQUIRED_SPACE: case RFT_NUMERIC_SPACE: return BLANK;
+    case RFT_SYLLABLE_HYPHEN: return HYPHEN;
+    default: return static_cast<uint8_t>(rftdTranslateChar(c, table));
+  }
+}
+
+// The table of shownAs for the character table in force, made again when
+// that changes.
+const uint8_t* runTable() {
+  RftdState& s = rftd;
+  if (s.runTableOf != s.charTable) {
+    for (int c = 0; c < CHRSET_TABLE_SIZE; ++c) s.runTable[c] = shownAs(static_cast<uint8_t>(c), s.charTable);
+    s.runTableOf = s.charTable;
+  }
+  return s.runTable;
+}
+
+// After a character (spaces are kept from it on), the bytes the text
+// buffer holds that are only shown go out in one run, while the unit
+// lasts and before the position where reading stops. Counts them, and
+// answers the last byte taken.
+uint8_t takeTextRun(uint8_t last, int32_t* counted) {
+  const uint8_t* at;
+  int64_t room = std::min<int64_t>(rftdBufferedText(&at), int64_t{rftd.currentEnd} - rftdTextPosition() - 1);
+  int32_t n = 0;
+  while (n < room && shownOnly(at[n])) ++n;
+  if (n == 0) return last;
+  rftdPutText(at, n, runTable());
+  rftdTakeText(n);
+  *counted += n;
+  return at[n - 1];
+}
+
 }  // namespace
 
 int16_t rftdReadNext([[maybe_unused]] void* pointer) {
@@ -212,6 +262,7 @@ int16_t rftdTextChunk() {
         rftdPutChar(rftdTranslateChar(c, s.charTable));
         ++counted;
         keep = true;
+        c = takeTextRun(c, &counted);
         break;
     }
     previous = c;

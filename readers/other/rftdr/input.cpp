@@ -1,5 +1,5 @@
-// Byte input: the file through one 512-byte block buffer, in which a seek
-// only moves the index; structured fields peeked and read whole; and the
+// Byte input: the file through one block buffer, in which a seek only
+// moves the index; structured fields peeked and read whole; and the
 // bytes of the text unit in progress through a buffer of their own. Bytes at
 // or past the current end position read as 0xFF, so a field cut by the end
 // of the file reads as the end of the document.
@@ -149,6 +149,18 @@ uint8_t rftdPeekTextByte() {
   RftdTextState& t = rftd.text;
   if (t.index >= t.fill && !refillText()) return 0;
   return t.buffer[t.index];
+}
+
+int32_t rftdBufferedText(const uint8_t** at) {
+  const RftdTextState& t = rftd.text;
+  *at = t.buffer + t.index;
+  return std::max<int32_t>(0, std::min<int32_t>(t.fill - t.index, t.bytesLeft));
+}
+
+void rftdTakeText(int32_t n) {
+  RftdTextState& t = rftd.text;
+  t.index = static_cast<int16_t>(t.index + n);
+  t.bytesLeft -= n;
 }
 
 void rftdEmptyTextBuffer() {

@@ -68,6 +68,7 @@ int16_t rftdOpen(SizedHandle file, [[maybe_unused]] void* pointer, [[maybe_unuse
   if (s.fileSize < 0) rdrThrow(ERR_IO);
   s.mainEnd = s.currentEnd = s.fileSize;
   s.charTable = CHRSET_EBCDIC_TO_ANSI;
+  s.runTableOf = RFTD_NO_RUN_TABLE;
   makeBlocks();
 
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);

@@ -82,3 +82,5 @@ int16_t rftdTranslateChar(uint8_t c, int16_t table) {
 }
 
 void rftdPutChar(int16_t character) { recEmitChar(character); }
+
+void rftdPutText(const uint8_t* bytes, int32_t count, const uint8_t* table) { recEmitText(bytes, count, table); }

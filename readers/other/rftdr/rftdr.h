@@ -5,11 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/common/chrset.h"
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 
-inline constexpr int RFTD_BLOCK_SIZE = 512;        // the file is read a block at a time
+inline constexpr int RFTD_BLOCK_SIZE = 16384;      // the file is read a block at a time
 inline constexpr int RFTD_TEXT_BUFFER_SIZE = 512;  // text-unit bytes held at a time
+inline constexpr int16_t RFTD_NO_RUN_TABLE = -1;
 inline constexpr int RFTD_FIELD_HEADER = 5;        // length, type, one byte
 inline constexpr int RFTD_SUB_HEADER = 4;          // a sub-record's length and type
 inline constexpr int RFTD_MAX_TABS = 48;           // tab stops a format keeps
@@ -146,6 +148,10 @@ struct RftdState {
   bool allPagesHeader;
   bool allPagesFooter;
   int16_t charTable;       // a CHRSET_ id, 0 for none
+  // What each byte of a run of text shows as, for the character table
+  // runTableOf (RFTD_NO_RUN_TABLE before the first run).
+  uint8_t runTable[CHRSET_TABLE_SIZE];
+  int16_t runTableOf;
 
   bool inNote;
   bool inHeaderFooter;
@@ -202,6 +208,10 @@ int32_t rftdTextPosition();
 // Text-unit bytes: taking one uses it up; past the unit's end, 0.
 uint8_t rftdTextByte();
 uint8_t rftdPeekTextByte();
+// The text-unit bytes the buffer holds that rftdTextByte hands out next,
+// and taking n of them.
+int32_t rftdBufferedText(const uint8_t** at);
+void rftdTakeText(int32_t n);
 void rftdEmptyTextBuffer();
 void rftdProgress();
 
@@ -236,6 +246,8 @@ void rftdEndParagraph();
 void rftdAttr(int16_t bits, int16_t op);
 int16_t rftdTranslateChar(uint8_t c, int16_t table);
 void rftdPutChar(int16_t character);
+// A run of text: each byte as the table shows it.
+void rftdPutText(const uint8_t* bytes, int32_t count, const uint8_t* table);
 
 // Headers, footers and notes (notes.cpp).
 void rftdSkipPageFields();

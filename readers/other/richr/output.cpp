@@ -10,7 +10,8 @@
 namespace {
 
 
-// The one place text leaves the reader.
+// A character of text, or the break it stands for; runs of plain text go
+// out in richPutText.
 void emitText(RichState& s, int16_t character) {
   switch (character) {
     case RICH_LF: recEmit(EMIT_LINE_BREAK); break;
@@ -102,10 +103,13 @@ void richPutText(int16_t first) {
   RichState& s = rich();
   richPutChar(first);
   // Nothing changes between plain characters: what the first one set up
-  // holds for the rest of the run.
+  // holds for the rest of the run, which holds no line or page break and
+  // goes out as it stands.
   const uint8_t* run;
-  for (int n; (n = richTakeTextRun(&run)) > 0;)
-    for (int i = 0; i < n; ++i) emitText(s, run[i]);
+  for (int n; (n = richTakeTextRun(&run)) > 0;) {
+    recEmitText(run, n);
+    s.charsEmitted += n;
+  }
 }
 
 void richEmitBreak() { emitText(rich(), RICH_FF); }

@@ -75,3 +75,13 @@ int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool last
   ++c->pieceOffset;
   return c->buffer[c->readPos++];
 }
+
+int32_t wordBufferedText(const WordTextCursor& c, const uint8_t** at) {
+  *at = c.buffer + c.readPos;
+  return std::max(c.fill - c.readPos, 0);
+}
+
+void wordTakeBufferedText(const WordText& text, WordTextCursor* c, int32_t n) {
+  c->readPos += n;
+  if (text.pieces != nullptr) c->pieceOffset += n;
+}

@@ -8,7 +8,8 @@
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_source.h"
 
-inline constexpr int WORD_TEXT_BUFFER = 512;
+// Large enough that a run of plain text goes out in few calls.
+inline constexpr int WORD_TEXT_BUFFER = 32768;
 
 // Where a story's reading stands.
 struct WordTextCursor {
@@ -40,3 +41,8 @@ void wordPositionText(const WordText& text, WordTextCursor* c, int32_t pos);
 // the story's last piece in the document's last one, where the main text's
 // final paragraph mark is kept.
 int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool lastPieceFollows);
+// The bytes read ahead into the buffer and not yet taken: their count, and
+// where they start in *at.
+int32_t wordBufferedText(const WordTextCursor& c, const uint8_t** at);
+// Takes n of them, as n calls of wordNextChar would.
+void wordTakeBufferedText(const WordText& text, WordTextCursor* c, int32_t n);

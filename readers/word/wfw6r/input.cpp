@@ -39,11 +39,7 @@ int32_t wfw6FcFromPos(int32_t pos) {
   return wfw6.pieces.fcOf(i, pos);
 }
 
-namespace {
-
-WordText text() { return {&wfw6.source, wfw6.fcMin, wfw6.complex ? &wfw6.pieces : nullptr}; }
-
-}  // namespace
+WordText wfw6Text() { return {&wfw6.source, wfw6.fcMin, wfw6.complex ? &wfw6.pieces : nullptr}; }
 
 void wfw6LoadPieceTable() {
   std::vector<uint8_t> clx = wfw6LoadTable(FIB_CLX);
@@ -69,12 +65,12 @@ void wfw6LoadPieceTable() {
 // Puts the cursor at pos: its piece entered and read up to pos.
 void wfw6PositionCursor(Wfw6Cursor* c, int32_t pos) {
   c->pos = pos;
-  wordPositionText(text(), &c->text, pos);
+  wordPositionText(wfw6Text(), &c->text, pos);
 }
 
 int wfw6NextChar(int32_t pos, Wfw6Cursor* c) {
   // The main text's final paragraph mark lies in the document's last
   // piece, after the notes and headers.
   bool subStories = wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0;
-  return wordNextChar(text(), &c->text, pos, c->kind == STORY_MAIN && subStories);
+  return wordNextChar(wfw6Text(), &c->text, pos, c->kind == STORY_MAIN && subStories);
 }

@@ -53,3 +53,15 @@ void wfw6NoteReference(Wfw6Cursor* c, int32_t pos) {
     if (i >= 0) readNote(&wfw6.endnotes, &end, *c, i, GROUP_ENDNOTE);
   }
 }
+
+int32_t wfw6NextNoteReference(int32_t pos) {
+  int32_t next = INT32_MAX;
+  for (const Wfw6Notes* notes : {&wfw6.footnotes, &wfw6.endnotes}) {
+    const std::vector<int32_t>& at = notes->references.positions;
+    // The last position is the end of the table, no reference.
+    auto last = at.begin() + notes->references.count();
+    auto after = std::upper_bound(at.begin(), last, pos);
+    if (after != last) next = std::min(next, *after);
+  }
+  return next;
+}

@@ -24,6 +24,8 @@ enum : int {
   CH_OPTIONAL_HYPHEN = 31,
   CH_PICTURE = 1,
   CH_NOTE_NUMBER = 2,
+  CH_FIRST_TEXT = 32,   // the codes lie below
+  CH_UPPER_HALF = 128,  // read through the character set from here on
 };
 constexpr int CH_END_OF_DATA = -1;
 constexpr uint8_t CHARSET_OVERRIDE = 1;
@@ -126,18 +128,80 @@ int charsetOf(const Wfw6Chp& chp) {
   return -1;
 }
 
+// The text table of a character set charsetOf chose.
+const uint8_t* textTable(int set) { return set == CHRSET_MAC_TO_ANSI ? wfw6.macText : wfw6.ansiText; }
+
+void makeTextTable(int set, uint8_t (&table)[CHRSET_TABLE_SIZE]) {
+  chrByteTable(set, table);
+  for (int b = 0; b < CH_UPPER_HALF; ++b) table[b] = static_cast<uint8_t>(b);
+}
+
+// How many of the first room bytes are text: none below a space, and none
+// of the upper half unless upper; and whether any of them is in the upper
+// half. Eight bytes at a time while all of them are: taking 0x20 from each
+// sets the top bit of one that was below it (and not set before); a borrow
+// between bytes needs such a byte first.
+int32_t textLength(const uint8_t* at, int64_t room, bool upper, bool* upperSeen) {
+  constexpr uint64_t ONES = 0x0101010101010101;
+  constexpr uint64_t TOPS = 0x8080808080808080;
+  uint64_t refused = upper ? 0 : TOPS;
+  uint64_t tops = 0;
+  int32_t n = 0;
+  for (; n + 8 <= room; n += 8) {
+    uint64_t x;
+    std::memcpy(&x, at + n, sizeof x);
+    if ((((x - CH_FIRST_TEXT * ONES) & ~x & TOPS) | (x & refused)) != 0) break;
+    tops |= x & TOPS;
+  }
+  for (; n < room && at[n] >= CH_FIRST_TEXT && (upper || at[n] < CH_UPPER_HALF); ++n) tops |= at[n] & 0x80;
+  *upperSeen = tops != 0;
+  return n;
+}
+
+// The characters after the one at pos that the buffer holds and that are
+// plain text, in one run: no code (nothing below a space), none of the
+// upper half when the character set drops it, inside the character run and
+// the piece in force, before the next note reference and within what the
+// cursor reads. Outside a field nothing else is looked at per character, so
+// what the character at pos set up holds for them all.
+void takeTextRun(Wfw6Cursor* c, int32_t pos) {
+  if (c->fieldDepth > 0) return;
+  int32_t fc = wfw6.complex ? wfw6.pieces.fcOf(c->runPiece, pos) : wfw6Add(pos, wfw6.fcMin);
+  if (fc < 0 || fc < c->runFirst) return;
+  int64_t room = std::min<int64_t>(int64_t{c->runLim} - fc, int64_t{c->last} - pos + 1) - 1;
+  if (wfw6.complex) room = std::min<int64_t>(room, int64_t{wfw6.pieces.positions[size_t(c->runPiece) + 1]} - pos - 1);
+  if (c->kind == STORY_MAIN && wfw6.notesPresent)
+    room = std::min<int64_t>(room, int64_t{wfw6NextNoteReference(pos)} - pos - 1);
+  const uint8_t* at;
+  room = std::min<int64_t>(room, wordBufferedText(c->text, &at));
+  int set = charsetOf(c->chp);
+  bool upper = false;
+  int32_t n = textLength(at, room, set >= 0, &upper);
+  if (n == 0) return;
+  // The lower half goes out as it stands.
+  if (upper)
+    recEmitText(at, n, textTable(set));
+  else
+    recEmitText(at, n);
+  wordTakeBufferedText(wfw6Text(), &c->text, n);
+  c->pos += n;
+  wfw6.charsRead += static_cast<uint32_t>(n);
+}
+
 }  // namespace
 
 void wfw6EmitText(Wfw6Cursor* c, int ch) {
-  if (ch < 128) {
+  if (ch < CH_UPPER_HALF) {
     recEmitChar(static_cast<int16_t>(ch));
     return;
   }
   int set = charsetOf(c->chp);
-  if (set >= 0) recEmitChar(static_cast<int16_t>(chrTranslate(static_cast<int32_t>(ch), set)));
+  if (set >= 0) recEmitChar(textTable(set)[ch]);
 }
 
 void wfw6StartText() {
+  makeTextTable(CHRSET_ANSI, wfw6.ansiText);
+  makeTextTable(CHRSET_MAC_TO_ANSI, wfw6.macText);
   for (Wfw6Cursor& c : wfw6.cursors) {
     if (!c.present) continue;
     wfw6PositionCursor(&c, c.pos);
@@ -238,7 +302,10 @@ int32_t wfw6Paragraph(Wfw6Cursor* c) {
         recEmitChar(CH_PARA_END);
         ended = true;
         break;
-      default: wfw6EmitText(c, ch); break;
+      default:
+        wfw6EmitText(c, ch);
+        takeTextRun(c, pos);
+        break;
     }
   }
   if (rowEnded) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/common/chrset.h"
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 #include "readers/word/common/word_fkp.h"
@@ -343,6 +344,10 @@ struct Wfw6State {
   int32_t headerStories = 0; // stories of the header PLC
 
   Wfw6Cursor cursors[WFW6_STORY_COUNT];
+  // The text's bytes through each character set (chrByteTable), the lower
+  // half as it stands.
+  uint8_t ansiText[CHRSET_TABLE_SIZE] = {};
+  uint8_t macText[CHRSET_TABLE_SIZE] = {};
   uint32_t charsRead = 0;
   uint32_t totalChars = 0;
   int depth = 0;             // notes and headers read inside a paragraph
@@ -369,8 +374,12 @@ std::vector<uint8_t> wfw6LoadTable(int fibOffset);
 WordPlc wfw6LoadPlc(int fibOffset, int entrySize);
 void wfw6LoadPieceTable();
 int32_t wfw6FcFromPos(int32_t pos);
+// The document's text as the family's text reader takes it.
+WordText wfw6Text();
 void wfw6PositionCursor(Wfw6Cursor* c, int32_t pos);
 int wfw6NextChar(int32_t pos, Wfw6Cursor* c);
+// The bytes the cursor's buffer holds after what it handed out, which
+// wfw6NextChar would hand out next; and taking n of them.
 
 // --- document.cpp: the document loop
 int16_t wfw6ReadNext(void* pointer);
@@ -401,6 +410,9 @@ void wfw6EmitField(uint8_t type, const std::string& text);
 
 // --- notes.cpp
 void wfw6NoteReference(Wfw6Cursor* c, int32_t pos);
+// The first position after pos where a note reference of the main text
+// stands, INT32_MAX when none does.
+int32_t wfw6NextNoteReference(int32_t pos);
 
 // --- tables.cpp
 void wfw6TableStructure(Wfw6Cursor* c);

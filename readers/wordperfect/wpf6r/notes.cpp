@@ -2,16 +2,54 @@
 // sub-document packet of the prefix; the reader saves its whole state,
 // reads that text with the ordinary text runs inside a group of its own,
 // and comes back to the main text where it left it.
+#include <algorithm>
+
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/common/wp6_shared.h"
 #include "readers/wordperfect/wpf6r/wpf6r.h"
 
 namespace {
 
-struct SubDocument {
-  Wpf6State saved;
-  uint32_t mainPos;
+// What the text around a sub-document left, saved whole: it comes back at
+// the sub-document's end, and when a failure leaves the sub-document, so
+// that the close finds the lists it has to free and no others.
+class SubDocument {
+ public:
+  explicit SubDocument(uint32_t mainPos) : saved_(wpf6), mainPos_(mainPos) {}
+  SubDocument(const SubDocument&) = delete;
+  SubDocument& operator=(const SubDocument&) = delete;
+  ~SubDocument() {
+    if (!restored_) restore();
+  }
+  // The text around goes on where it was left.
+  void end() {
+    restore();
+    wpf6.paraChanged = true;
+    wpf6.charChanged = true;
+    wpf6Seek(wpf6.in.file, mainPos_);
+  }
+
+ private:
+  // The sub-document's own lists go; what it spent of the budget stays spent.
+  void restore() {
+    if (wpf6.dateFormats.block != saved_.dateFormats.block) wpf6ListFree(&wpf6.dateFormats);
+    if (wpf6.charStyles.block != saved_.charStyles.block) wpf6ListFree(&wpf6.charStyles);
+    int64_t budget = wpf6.subBudget;
+    wpf6 = saved_;
+    wpf6.subBudget = budget;
+    restored_ = true;
+  }
+
+  Wpf6State saved_;
+  uint32_t mainPos_;
+  bool restored_ = false;
 };
+
+// A sub-document about to be read pays for it.
+void spendBudget(const Wpf6PacketRef& doc) {
+  wpf6.subBudget -= std::max<int64_t>(doc.size, 0) + WPF6_SUBDOC_COST;
+  if (wpf6.subBudget < 0) rdrThrow(ERR_DAMAGED);
+}
 
 // What every sub-document starts from: default properties, fresh lists, no
 // table and no style, and nothing held back by the text around it.
@@ -60,15 +98,6 @@ void readSubDocumentText() {
   if (wpf6.paraOpen) wpf6EndParagraph();
 }
 
-void endSubDocument(SubDocument& sub) {
-  wpf6ListFree(&wpf6.dateFormats);
-  wpf6ListFree(&wpf6.charStyles);
-  wpf6 = sub.saved;
-  wpf6.paraChanged = true;
-  wpf6.charChanged = true;
-  wpf6Seek(wpf6.in.file, sub.mainPos);
-}
-
 void emitPages(int16_t selection) {
   HfPages pages = {selection, wpf6.pageBreaks};
   recEmitWords(EMIT_HF_PAGES, reinterpret_cast<const int16_t*>(&pages));
@@ -89,8 +118,7 @@ void wpf6HeaderFooter() {
   if (ending) selection = slot == 2 ? 4 : slot == 3 ? 5 : 0;
   slot = selection;
 
-  SubDocument sub;
-  sub.mainPos = wpf6.in.readPos;
+  uint32_t mainPos = wpf6.in.readPos;
   Wpf6PacketRef doc = wpf6FindSubDocument(g.id(1));
   if (wpf6.pageChanged && wpf6.subDepth == 0) {
     recEmitPageSetup(&wpf6.page);
@@ -106,7 +134,8 @@ void wpf6HeaderFooter() {
   if (wpf6.subDepth >= WPF6_MAX_SUBDOC_DEPTH) return;
 
   wpf6EndParagraph();
-  sub.saved = wpf6;
+  spendBudget(doc);
+  SubDocument sub(mainPos);
   startSubDocument(doc);
   if (doc.size >= 1) {
     recEmit(EMIT_GROUP_BEGIN, kind);
@@ -120,7 +149,7 @@ void wpf6HeaderFooter() {
     wpf6.currentColumn = 0;
   }
   if (doc.size >= 1) recEmit(EMIT_GROUP_END, kind);
-  endSubDocument(sub);
+  sub.end();
 }
 
 void wpf6Note() {
@@ -130,10 +159,10 @@ void wpf6Note() {
   int16_t kind = g.sub == 0 ? GROUP_FOOTNOTE : GROUP_ENDNOTE;
 
   if (wpf6.subDepth < WPF6_MAX_SUBDOC_DEPTH) {
-    SubDocument sub;
-    sub.mainPos = wpf6.in.readPos;
+    uint32_t mainPos = wpf6.in.readPos;
     Wpf6PacketRef doc = wpf6FindSubDocument(g.id(1));
-    sub.saved = wpf6;
+    spendBudget(doc);
+    SubDocument sub(mainPos);
     wpf6.leftMargin = 1440;
     wpf6.rightMargin = 1440;
     wpf6.leftAdjust = 0;
@@ -146,7 +175,7 @@ void wpf6Note() {
     if (kind == GROUP_ENDNOTE) wpf6.dropPeriod = true;
     readSubDocumentText();
     recEmit(EMIT_GROUP_END, kind);
-    endSubDocument(sub);
+    sub.end();
   }
   // The main text up to the note's end belongs to the note.
   wpf6SkipThrough(WP6_NOTE_GROUP);

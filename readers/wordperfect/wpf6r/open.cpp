@@ -276,6 +276,7 @@ int16_t wpf6Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
   int32_t size = fileSize(file);
   if (size < 0) rdrThrow(ERR_IO);
   wpf6.in.fileSize = static_cast<uint32_t>(size);
+  wpf6.subBudget = WPF6_SUBDOC_BUDGET_FACTOR * size + WPF6_SUBDOC_BUDGET_BASE;
 
   uint8_t raw[WP_PREFIX_SIZE] = {};
   wpf6Seek(file, 0);

@@ -25,6 +25,13 @@ inline constexpr int WPF6_STYLE_NAME_SIZE = 26;   // 25 characters and a NUL
 // Headers, footers and notes read inside one another; a packet that names
 // itself would otherwise nest without end.
 inline constexpr int WPF6_MAX_SUBDOC_DEPTH = 4;
+// And what they read in all: each costs its packet's bytes and as many
+// again for its group and defaults. A document reads each once or a few
+// times; one whose notes name themselves over and over would multiply its
+// size at every level, and is damaged.
+inline constexpr int64_t WPF6_SUBDOC_BUDGET_FACTOR = 16;
+inline constexpr int64_t WPF6_SUBDOC_BUDGET_BASE = 1 << 20;
+inline constexpr int64_t WPF6_SUBDOC_COST = 256;
 // The most a packet handler reads of one packet's data.
 inline constexpr int32_t WPF6_MAX_PACKET_READ = 65530;
 // The most stops one tab set puts out: a paragraph holds 24, and repeats of
@@ -269,6 +276,7 @@ struct Wpf6State {
 
   int16_t hfSlots[4] = {};     // page selection last used: header A, B, footer A, B
   int16_t subDepth = 0;        // headers, footers and notes being read
+  int64_t subBudget = 0;       // bytes they may still read; not restored after one
   bool finished = false;       // the document group has ended
 };
 

@@ -45,6 +45,25 @@ int32_t dataNeeded(uint8_t type) {
 // the rest of the line.
 bool isTabKind(int k) { return k == ' ' || k == '#' || k == '.'; }
 
+// A byte the paragraph loop puts out as its lower seven bits and nothing
+// else: a character once its top bit is dropped, but in a footer the "#"
+// that stands for the page number.
+bool plainText(uint8_t b) {
+  int c = b & 0x7F;
+  return c >= 0x20 && c <= 0x7E && !(c == '#' && wst6.inFooter);
+}
+
+// The plain text that follows in the input buffer, in one run.
+void takeTextRun() {
+  const uint8_t* at;
+  int32_t n = wst6BufferedBytes(&at);
+  int32_t k = 0;
+  while (k < n && plainText(at[k])) ++k;
+  if (k == 0) return;
+  wst6PutText(at, k);
+  wst6TakeBuffered(k);
+}
+
 void endDocument() {
   wst6FreeStyles();
   recEmit(EMIT_GROUP_END, GROUP_DOCUMENT);
@@ -223,6 +242,7 @@ int16_t wst6ReadParagraph() {
         }
       } else {
         wst6PutChar(c);
+        takeTextRun();
       }
     } else if (wst6CharacterControl(c)) {
     } else if (c == WS_CR) {

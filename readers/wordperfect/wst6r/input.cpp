@@ -1,6 +1,7 @@
 // Byte input: every byte of the text comes through wst6NextByte, from the
-// file through a 512-byte buffer, with a small stack of bytes put back in
-// front of it; and the progress report, which is measured on the same input.
+// file through a buffer, with a small stack of bytes put back in front of
+// it; and the progress report, which is measured on the same input, from
+// where the buffer's bytes lie in the file.
 #include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
 #include "readers/wordperfect/wst6r/wst6r.h"
@@ -16,6 +17,7 @@ int wst6NextByte() {
   if (in.count > 0) return in.stack[--in.count];
   if (in.position >= in.length) {
     // A read error reads as the end of the input.
+    in.start = fileTell(in.file);
     int32_t got = wst6ReadBounded(in.file, in.buffer, WST6_BUFFER_SIZE);
     in.length = got > 0 ? got : 0;
     in.position = 0;
@@ -44,16 +46,24 @@ void wst6UnreadByte(int byte) {
 
 void wst6Seek(int32_t offset) {
   Wst6Input& in = wst6.in;
+  in.count = 0;
+  // A sequence read again lies in the buffer still: its bytes are the
+  // file's (a byte put back goes where it came from, and the file is read
+  // past the buffer only at open, before the text's first byte).
+  if (offset >= in.start && offset < in.start + in.length) {
+    in.position = offset - in.start;
+    return;
+  }
   fileSeek(in.file, offset, FILE_SEEK_START);
   wst6CheckFile(in.file);
-  in.count = 0;
+  in.start = fileTell(in.file);
   in.length = 0;
   in.position = 0;
 }
 
 int32_t wst6Position() {
   const Wst6Input& in = wst6.in;
-  return fileTell(in.file) - in.length + in.position - in.count;
+  return in.start + in.position - in.count;
 }
 
 int32_t wst6ReadBounded(SizedHandle file, void* buffer, int32_t count) {
@@ -64,7 +74,7 @@ int32_t wst6ReadBounded(SizedHandle file, void* buffer, int32_t count) {
 void wst6Progress() {
   if (rdrProgressCallback() == nullptr) return;
   const Wst6Input& in = wst6.in;
-  int32_t position = fileTell(in.file) + in.position - in.length;
+  int32_t position = in.start + in.position;
   // The measure may be empty, and the text may run past a style library
   // that claims to follow it.
   int16_t percent = 100;
@@ -92,3 +102,11 @@ int wst6SkipSpaces() {
   while (b == ' ') b = wst6NextByte();
   return b;
 }
+
+int32_t wst6BufferedBytes(const uint8_t** at) {
+  const Wst6Input& in = wst6.in;
+  *at = in.buffer + in.position;
+  return in.count > 0 ? 0 : in.length - in.position;
+}
+
+void wst6TakeBuffered(int32_t n) { wst6.in.position += n; }

@@ -168,7 +168,10 @@ int32_t noteParagraph(int32_t t, int32_t end, const uint8_t* data) {
   while (t < end) {
     uint8_t c = data[t++];
     if (c >= 0x20 && c <= 0x7E) {
-      wst6PutChar(c);
+      int32_t run = t;
+      while (run < end && data[run] >= 0x20 && data[run] <= 0x7E) ++run;
+      wst6PutText(data + t - 1, run - t + 1);
+      t = run;
     } else if (wst6CharacterControl(c)) {
     } else if (c == WS_CR) {
       bool lf = t < end && data[t] == WS_LF;

@@ -6,7 +6,24 @@
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/wst6r/wst6r.h"
 
+namespace {
+
+constexpr uint8_t WS_TEXT_BITS = 0x7F;
+
+// Each byte's lower seven bits.
+struct LowerSeven {
+  uint8_t of[256];
+  constexpr LowerSeven() : of{} {
+    for (int b = 0; b < 256; ++b) of[b] = static_cast<uint8_t>(b & WS_TEXT_BITS);
+  }
+};
+constexpr LowerSeven LOWER_SEVEN{};
+
+}  // namespace
+
 void wst6PutChar(int c) { recEmitChar(static_cast<int16_t>(c)); }
+
+void wst6PutText(const uint8_t* bytes, int32_t count) { recEmitText(bytes, count, LOWER_SEVEN.of); }
 
 void wst6PutPageNumber() {
   FieldHeader field = {FIELD_PAGE_NUMBER, 0, 0};

@@ -16,7 +16,7 @@ inline constexpr int WST6_VERSION_OFFSET = 4;
 inline constexpr int WST6_LIBRARY_OFFSET = 16;
 enum : uint8_t { WST6_VERSION_55 = 0x55, WST6_VERSION_60 = 0x60, WST6_VERSION_70 = 0x70 };
 
-inline constexpr int WST6_BUFFER_SIZE = 512;
+inline constexpr int WST6_BUFFER_SIZE = 16384;
 inline constexpr int WST6_PUSHBACK_SIZE = 64;
 // Sequences longer than this are skipped whole; the buffer holds the data
 // bytes of the longest one read.
@@ -92,6 +92,7 @@ static_assert(sizeof(Wst6StyleEntry) == 10 && sizeof(Wst6Change) == 6);
 struct Wst6Input {
   SizedHandle file = 0;
   uint8_t buffer[WST6_BUFFER_SIZE] = {};
+  int32_t start = 0;  // the file offset of buffer[0]
   int32_t length = 0;
   int32_t position = 0;
   uint8_t stack[WST6_PUSHBACK_SIZE] = {};
@@ -159,6 +160,10 @@ void wst6EmitTypefaces();
 int wst6NextByte();
 int wst6PeekByte();
 void wst6UnreadByte(int byte);
+// The bytes of the input buffer that wst6NextByte hands out next (none
+// while bytes put back wait before them), and taking n of them.
+int32_t wst6BufferedBytes(const uint8_t** at);
+void wst6TakeBuffered(int32_t n);
 void wst6Seek(int32_t offset);
 int32_t wst6Position();
 int32_t wst6ReadBounded(SizedHandle file, void* buffer, int32_t count);
@@ -189,6 +194,9 @@ int wst6ExtendedChar();
 
 // --- output.cpp
 void wst6PutChar(int c);
+// A run of text characters, each as its lower seven bits: the top bit
+// WordStar sets on some (a word's last letter, a soft space) is dropped.
+void wst6PutText(const uint8_t* bytes, int32_t count);
 void wst6PutPageNumber();
 void wst6EmitCharProps();
 void wst6EmitParaProps();

@@ -128,10 +128,25 @@ TEST_F(MmTextTest, CentringAndBreaks) {
 TEST_F(MmTextTest, AParagraphOfTwentyThousandCharacters) {
   std::string words;
   while (words.size() < 20000) words += "long paragraph ";
-  MmConversion c = one(MmText().text(words).code(178).text("bold").code(178).text(" end").ret());
-  EXPECT_EQ(c.text, words + "bold end\n");
-  EXPECT_EQ(inForceAt<CharProps>(c.records, "bold", REC_CHAR_PROPS).attributes, ATTR_BOLD);
-  EXPECT_EQ(inForceAt<CharProps>(c.records, " end", REC_CHAR_PROPS).attributes, 0u);
+  // Over many text blocks of either version.
+  for (uint8_t version : {uint8_t(4), uint8_t(0)}) {
+    SCOPED_TRACE(int(version));
+    MmFile f;
+    f.version = version;
+    f.page(MmText().formatLine(ruler('1', 60, {10, 20})).text(words).code(178).text("bold").code(178).text(" end").ret());
+    MmConversion c = convert(f);
+    ASSERT_EQ(c.result, 0);
+    EXPECT_EQ(c.text, words + "bold end\n");
+    EXPECT_EQ(inForceAt<CharProps>(c.records, "bold", REC_CHAR_PROPS).attributes, ATTR_BOLD);
+    EXPECT_EQ(inForceAt<CharProps>(c.records, " end", REC_CHAR_PROPS).attributes, 0u);
+  }
+}
+
+TEST_F(MmTextTest, CharactersAfterADecimalTabsCharacterMoveTheColumn) {
+  // From the stop at 10: "12" and "." stay at it, the ten after move to 20,
+  // past the last stop, where a tab is a blank.
+  MmConversion c = one(MmText().text("x").code(254).text("12.5678901234").code(175).text("y").ret());
+  EXPECT_EQ(c.text, "x\t12.5678901234 y\n");
 }
 
 }  // namespace

@@ -29,8 +29,13 @@ TEST_F(RftTextTest, BytesOfTheText) {
     RftText text;
     std::string expected;
   };
+  std::string words;  // longer than a text unit's buffer holds
+  while (words.size() < 3000) words += "Lorem ipsum, dolor-sit amet. ";
   const std::vector<Case> cases = {
       {"letters, blanks and a return", RftText().bytes({0xC1, 0x40, 0x40, 0xC2, 0x06}), "A  B\n"},
+      {"words over several buffers of the unit", RftText().text(words).ret(), words + "\n"},
+      {"a new line after the blank that ends a run gives none", RftText().bytes({0xC1, 0x40, 0x15, 0xC2, 0x06}),
+       "A B\n"},
       {"a centred paragraph drops its leading blanks",
        RftText().control(0xD40F, {1}).bytes({0x40, 0x40, 0xC1, 0x40, 0xC2, 0x06}), "A B\n"},
       {"a new line after a blank gives none", RftText().bytes({0xC1, 0x15, 0x40, 0x15, 0xC2, 0x06}), "A  B\n"},

@@ -1,6 +1,8 @@
 // The text loop on built documents: paragraphs, special characters, runs,
 // character sets, fields, notes, tables and pieces.
+#include "framework/common/chrset.h"
 #include "framework/common/result.h"
+#include "framework/reader/ansi_text.h"
 #include "platform/bytes/bytes.h"
 #include "w6_harness.h"
 
@@ -94,6 +96,45 @@ TEST_F(W6TextTest, AMacintoshDocumentReadsItsUpperCharactersAsMacintoshOnes) {
   EXPECT_EQ(linesWith(run(f), "REC_TEXT")[0], "REC_TEXT \"\u2019\\r\"");
   f.charset = 7;  // a set the reader does not know: such characters go
   EXPECT_EQ(linesWith(run(f), "REC_TEXT")[0], "REC_TEXT \"\\r\"");
+}
+
+TEST_F(W6TextTest, ALongParagraphKeepsEveryCharacterAcrossBuffersAndRuns) {
+  // Every byte from a space on, in a Macintosh document, many times over:
+  // longer than the reader's and the writer's buffers, with bold runs that
+  // start and end inside it.
+  W6File f;
+  f.environment = 1;
+  f.charset = 256;
+  for (int i = 0; i < 70000; ++i) f.text += char(0x20 + i % 0xE0);
+  f.text += '\r';
+  f.chars = {{1000, 1010, sprm(85, {1})}, {40000, 40100, sprm(85, {1})}, {69990, 70001, sprm(85, {1})}};
+  std::string want;
+  for (size_t i = 0; i + 1 < f.text.size(); ++i) {
+    auto c = uint8_t(f.text[i]);
+    uint8_t ansi = c < 0x80 ? c : uint8_t(chrTranslate(c, CHRSET_MAC_TO_ANSI));
+    if (ansi < 0x20 || ansi == 0x7F) continue;  // the text view leaves control characters out
+    char32_t u = ansiToUnicode(ansi);
+    appendUtf8(&want, u != 0 ? u : char32_t(0xFFFD));
+  }
+  W6Result r = run(f);
+  EXPECT_EQ(r.text, want + "\n");
+  size_t bold = 0;
+  for (const std::string& props : linesWith(r, "REC_CHAR_PROPS"))
+    if (props.find("attr=0x1 ") != std::string::npos) ++bold;
+  EXPECT_EQ(bold, 3u);
+}
+
+TEST_F(W6TextTest, APlainCharacterWithAReferenceTakesItsNoteBeforeIt) {
+  // No run starts at the reference: the note still comes where it stands.
+  W6File f;
+  f.text = "Text more\r";
+  f.footnotes = "Note\r";
+  f.footnoteRefs = {4};
+  f.footnoteStarts = {0, 5};
+  W6Result r = run(f);
+  EXPECT_TRUE(inOrder(body(r), {"REC_TEXT \"Text\"", "REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_TEXT \"Note\\r\"",
+                                "REC_GROUP_END GROUP_FOOTNOTE", "REC_TEXT \" more\\r\""}))
+      << ::testing::PrintToString(body(r));
 }
 
 // ---- Fields.
@@ -259,6 +300,16 @@ TEST_F(W6TextTest, AComplexDocumentReadsItsPiecesInPositionOrder) {
   W6Result r = run(f);
   EXPECT_EQ(r.text, "Fast saved\ntext\n");
   // The last piece's PRM makes its text bold.
+  std::vector<std::string> props = linesWith(r, "REC_CHAR_PROPS");
+  EXPECT_NE(props.back().find("attr=0x1 "), std::string::npos);
+}
+
+TEST_F(W6TextTest, APieceThatStartsInsideAParagraphStartsItsOwnRun) {
+  W6File f;
+  f.text = "plainbold\r";
+  f.pieces = {{0, 5, 0, 0}, {5, 10, static_cast<uint16_t>(85 << 1 | 1 << 8), 0}};
+  W6Result r = run(f);
+  EXPECT_EQ(linesWith(r, "REC_TEXT"), (std::vector<std::string>{"REC_TEXT \"plain\"", "REC_TEXT \"bold\\r\""}));
   std::vector<std::string> props = linesWith(r, "REC_CHAR_PROPS");
   EXPECT_NE(props.back().find("attr=0x1 "), std::string::npos);
 }

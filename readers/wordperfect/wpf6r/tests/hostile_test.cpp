@@ -124,6 +124,15 @@ TEST_F(HostileTest, TextRightAfterASeekIsReadFromTheRefilledBuffer) {
   expectSound(convert(file), "text after a seek");
 }
 
+// A note holding forty references to itself, read four deep: sixty-five
+// thousand notes from a kilobyte.
+TEST_F(HostileTest, NotesThatMultiplyThemselvesEndAsDamage) {
+  Bytes file = readWholeFileBytes(KV_SOURCE_DIR "/data/notes-full-of-themselves.wpd");
+  Conversion c = convert(file);
+  expectSound(c, "notes full of themselves");
+  EXPECT_EQ(c.result, ERR_DAMAGED);
+}
+
 TEST_F(HostileTest, EveryPrefixOfTheWordPerfect5Files) {
   for (const char* name : {"wp5/testWordPerfect_50.doc", "wp5/testWordPerfect_5_1.wp"}) {
     Bytes file = readCorpusBytes(name);

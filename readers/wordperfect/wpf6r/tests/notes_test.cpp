@@ -1,5 +1,6 @@
 // Headers, footers, footnotes and endnotes: their groups, page selections,
 // the state they leave alone, and notes nested in headers.
+#include "platform/kernel/memory.h"
 #include "wp6_harness.h"
 
 namespace {
@@ -194,6 +195,37 @@ TEST_F(NotesTest, ANoteNamingItsOwnPacketStopsNesting) {
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(recordsOf(c.records, REC_GROUP_BEGIN).size(), recordsOf(c.records, REC_GROUP_END).size());
   EXPECT_EQ(allText(c.records), "BodyNNNN\r\r\r\r\r");
+}
+
+// A note that holds many references to itself multiplies at every level:
+// forty of them read four deep are two and a half million notes from a
+// file of a few kilobytes. What the notes and headers read is bounded by
+// the size of the file; a file that asks for more is damaged.
+TEST_F(NotesTest, NotesFullOfThemselvesAreCutShort) {
+  constexpr int REFERENCES = 40;
+  for (uint8_t kind : {uint8_t(0xD7), uint8_t(0xD6)}) {
+    SCOPED_TRACE(int(kind));
+    Wp6File f;
+    Wp6Codes sub;
+    if (kind == 0xD7) sub.group(0xDA, 17);
+    sub.text("N");
+    for (int i = 0; i < REFERENCES; ++i) {
+      if (kind == 0xD7) sub.group(0xD7, 0, {}, {1}).group(0xD7, 1);
+      else sub.group(0xD6, 0, {3}, {1});
+    }
+    sub.hardReturn();
+    ASSERT_EQ(f.subDocument(sub), 1);
+    f.doc.text("Body").group(0xD7, 0, {}, {1}).group(0xD7, 1).hardReturn();
+    if (kind == 0xD6) f.doc.group(0xD6, 0, {3}, {1});
+    Bytes file = f.build();
+    unsigned blocks = kern::globalBlockCount();
+    Conversion c = convert(file);
+    EXPECT_EQ(c.result, ERR_DAMAGED);
+    EXPECT_EQ(kern::globalBlockCount(), blocks);  // the notes' state went with them
+    size_t bytes = 0;
+    for (const RecFileRecord& r : c.records.records) bytes += 4 + r.payload.size();
+    EXPECT_LT(bytes, 64 * file.size() + (4 << 20));
+  }
 }
 
 TEST_F(NotesTest, ATableBegunInAHeaderEndsWithIt) {

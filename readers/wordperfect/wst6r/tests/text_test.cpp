@@ -30,6 +30,42 @@ TEST_F(Wst6TextTest, BytesOfTheTextByClass) {
   }
 }
 
+TEST_F(Wst6TextTest, ALineLongerThanTheInputBufferKeepsEveryCharacter) {
+  // Letters with their top bit set now and then, and a bold word, over
+  // several of the reader's buffers.
+  std::string line, want;
+  for (int i = 0; i < 50000; ++i) {
+    char letter = char('a' + i % 26);
+    line += i % 7 == 0 ? char(letter | 0x80) : letter;
+    want += letter;
+    if (i == 30000) {
+      line += "\x02" "bold" "\x02";
+      want += "bold";
+    }
+  }
+  WsText t;
+  t.bytes(bytesOf(line + "\r\n"));
+  WsConversion c = convertText(t);
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(c.text, want + "\n");
+  EXPECT_EQ(wsRunWith(c.records, "bold").chars.attributes, ATTR_BOLD);
+}
+
+TEST_F(Wst6TextTest, ParagraphsThatStartWithATabAcrossManyBuffers) {
+  // Each tab sequence is read again inside its paragraph, from the buffer
+  // or, where a refill came between, from the file.
+  WsText t;
+  std::string want;
+  for (int i = 0; i < 3000; ++i) {
+    std::string words = "item " + std::to_string(i);
+    t.tab(' ').text(words).hardReturn();
+    want += "\t" + words + "\n";
+  }
+  WsConversion c = convertText(t);
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(c.text, want);
+}
+
 TEST_F(Wst6TextTest, TogglesSwitchAttributesAtOnce) {
   WsText t;
   t.text("p").toggle(0x02).text("b").toggle(0x19).text("bi").toggle(0x02).text("i").toggle(0x19)
