@@ -8,7 +8,7 @@ int32_t WordPieceTable::find(int32_t cp) const {
   return static_cast<int32_t>(it - positions.begin()) - 1;
 }
 
-bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTable* out) {
+bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTable* out, int lengthSize) {
   *out = WordPieceTable{};
   WordCursor c(clx.data(), clx.size(), order);
   std::vector<std::pair<size_t, int32_t>> spans;
@@ -21,7 +21,7 @@ bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTab
   }
   size_t tableAt = c.pos();
   c.skip(1);
-  uint32_t length = c.u32();
+  uint32_t length = lengthSize == WORD_CLX_LENGTH_16 ? c.u16() : c.u32();
   if (!c.ok() || length < 4 + 4 + WORD_PIECE_DESCRIPTOR_SIZE) return false;
   size_t room = c.remaining();
   if (length > room) length = static_cast<uint32_t>(room);

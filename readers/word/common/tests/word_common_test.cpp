@@ -204,6 +204,22 @@ TEST(WordPieces, GrpprlsThenPiecesAndPrms) {
   EXPECT_EQ(wordPrmSprms(copy, copy.pieces[1].prm, single).bytes[0], 85);
 }
 
+// Word for Windows 2 gives the piece table's length in 16 bits.
+TEST(WordPieces, ASixteenBitLengthIsReadAsSuch) {
+  Bytes c = clx({{5, 1}}, {0, 10, 30});
+  // The high half of the 32-bit length goes: after the grpprl entry (5
+  // bytes), the lead byte and the low half.
+  auto high = c.begin() + 5 + 1 + 2;
+  c.erase(high, high + 2);
+  WordPieceTable t;
+  ASSERT_TRUE(wordParseClx(c, WordOrder::Little, &t, WORD_CLX_LENGTH_16));
+  ASSERT_EQ(t.count(), 2);
+  EXPECT_EQ(t.fcOf(1, 15), 1105);
+  EXPECT_EQ(t.grpprls.size(), 1u);
+  // Read as 32 bits, the length takes two bytes of the first position.
+  EXPECT_FALSE(wordParseClx(c, WordOrder::Little, &t) && t.count() == 2 && t.fcOf(1, 15) == 1105);
+}
+
 TEST(WordPieces, LengthsAreBoundedByTheClx) {
   WordPieceTable t;
   EXPECT_TRUE(wordParseClx(clx({}, {0, 10, 30}, 0x7FFFFFFF), WordOrder::Little, &t));
