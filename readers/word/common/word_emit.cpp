@@ -1,6 +1,38 @@
 #include "readers/word/common/word_emit.h"
 
+#include <algorithm>
+
 #include "framework/reader/emit.h"
+
+namespace {
+
+struct AttributeMap {
+  uint32_t chp;
+  uint32_t emit;
+};
+
+// Shadow, data and the other bits are not sent.
+constexpr AttributeMap ATTRIBUTES[] = {
+    {CHP_BOLD, ATTR_BOLD},          {CHP_ITALIC, ATTR_ITALIC},        {CHP_STRIKE, ATTR_STRIKETHROUGH},
+    {CHP_DELETED, ATTR_STRIKETHROUGH}, {CHP_OUTLINE, ATTR_OUTLINE},   {CHP_SMALL_CAPS, ATTR_SMALL_CAPS},
+    {CHP_CAPS, ATTR_CAPS},          {CHP_HIDDEN, ATTR_HIDDEN},
+};
+
+enum : int { BRC_WIDTH_MASK = 0x07, BRC_STYLE_SHIFT = 3, BRC_STYLE_MASK = 0x03 };
+constexpr int WIDE_SINGLE_FROM = 3;  // line widths from here are wide
+
+constexpr int MAX_ROW_CELLS = 32;
+
+uint32_t underlineAttribute(int kind) {
+  switch (kind) {
+    case 2: return ATTR_WORD_UNDERLINE;
+    case 3: return ATTR_DOUBLE_UNDERLINE;
+    case 4: return ATTR_DOTTED_UNDERLINE;
+    default: return ATTR_UNDERLINE;
+  }
+}
+
+}  // namespace
 
 int32_t wordAlignment(int32_t justification) {
   switch (justification) {
@@ -9,6 +41,81 @@ int32_t wordAlignment(int32_t justification) {
     case 3: return 4;
     default: return 1;
   }
+}
+
+int16_t wordBorderKind(int16_t brc) {
+  switch ((brc >> BRC_STYLE_SHIFT) & BRC_STYLE_MASK) {
+    case 1: return (brc & BRC_WIDTH_MASK) >= WIDE_SINGLE_FROM ? 6 : 1;
+    case 2: return 5;
+    case 3: return 2;
+    default: return 0;
+  }
+}
+
+void wordEmitAttributes(uint32_t now, uint32_t before) {
+  for (const AttributeMap& a : ATTRIBUTES)
+    if ((now ^ before) & a.chp) recEmit(now & a.chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, a.emit);
+}
+
+void wordEmitRaised(int32_t now, int32_t before) {
+  if (before < now && now > 0 && before <= 0) {
+    recEmit(EMIT_ATTR_ON, ATTR_SUPERSCRIPT);
+    recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
+  } else if (before < now && now == 0) {
+    recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
+  } else if (now < before && now == 0) {
+    recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
+  } else if (now < before && now < 0 && before >= 0) {
+    recEmit(EMIT_ATTR_ON, ATTR_SUBSCRIPT);
+    recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
+  }
+}
+
+void wordEmitUnderline(int kind) {
+  recEmit(EMIT_ATTR_OFF, ATTR_UNDERLINE_KINDS);
+  if (kind != 0) recEmit(EMIT_ATTR_ON, underlineAttribute(kind));
+}
+
+int16_t wordEmitBuiltInFonts() {
+  int16_t id = 0;
+  for (const char* name : {"Tms Rmn", "Symbol", "Helv"}) recEmitFontDef(id++, name);
+  return id;
+}
+
+void wordEmitPageSetup(const WordPage& page) {
+  recEmit(EMIT_PAGE_HEIGHT, page.height);
+  recEmit(EMIT_PAGE_WIDTH, page.width);
+  recEmit(EMIT_MARGIN_TOP, page.top);
+  recEmit(EMIT_MARGIN_BOTTOM, page.bottom);
+  recEmit(EMIT_MARGIN_LEFT, page.left);
+  recEmit(EMIT_MARGIN_RIGHT, page.right);
+  recEmit(EMIT_PAGE_WORD7, page.word7);
+  if (page.landscape) recEmit(EMIT_PAGE_FLAG_B_ON);
+}
+
+void wordEvenColumns(int count, int32_t textWidth, int32_t gap, TableColumn* columns) {
+  int n = std::clamp(count, 1, TABLE_MAX_COLUMNS);
+  int32_t width = (textWidth - (n - 1) * gap) / n;
+  for (int i = 0; i < n; ++i) {
+    columns[i].width = static_cast<int16_t>(width);
+    columns[i].spaceBefore = static_cast<int16_t>(i == 0 ? 0 : gap / 2);
+    columns[i].spaceAfter = static_cast<int16_t>(i == n - 1 ? 0 : gap / 2);
+  }
+}
+
+void wordEmitRowDef(int cells, int16_t justification, const int16_t* boundaries, int16_t halfGap) {
+  int n = std::clamp(cells, 0, MAX_ROW_CELLS);
+  struct {
+    RowDefHeader head;
+    int16_t widths[MAX_ROW_CELLS];
+  } def = {};
+  def.head.cells = static_cast<int16_t>(n);
+  def.head.alignment = static_cast<int16_t>(justification + 1);
+  def.head.textLeft = static_cast<int16_t>(boundaries[0] + halfGap);
+  def.head.halfGap = halfGap;
+  def.head.halfGap2 = halfGap;
+  for (int i = 0; i < n; ++i) def.widths[i] = static_cast<int16_t>(boundaries[i + 1] - boundaries[i]);
+  recEmitRowDef(&def);
 }
 
 void wordEmitDefaultTabs(int32_t start, int32_t width, int32_t limit, int32_t firstLine) {

@@ -1,10 +1,73 @@
 // What the Word readers share in turning their property records into EMIT_
-// codes: the justification map and the default tab stops.
+// codes: the justification map, border kinds, the attribute bits of a
+// CHP, raised text and underlines, the built-in fonts, the page setup,
+// evenly spaced columns, a table row's definition and the default tab
+// stops.
 #pragma once
 #include <cstdint>
 
+#include "framework/reader/records.h"
+
 // Word's justification (0 left, 1 centre, 2 right, 3 both) as EMIT_ALIGN's.
 int32_t wordAlignment(int32_t justification);
+
+// A border code (line width in bits 0-2, line style in bits 3-4) as a
+// border kind of the record file: none, single, thick, double, and a
+// single line wider than two as wide single.
+int16_t wordBorderKind(int16_t brc);
+
+// The attribute bits of a CHP, the same in every Word version's records.
+enum : uint32_t {
+  CHP_BOLD = 0x1,
+  CHP_ITALIC = 0x2,
+  CHP_DELETED = 0x4,
+  CHP_OUTLINE = 0x8,
+  CHP_FIELD_HIDDEN = 0x10,
+  CHP_SMALL_CAPS = 0x20,
+  CHP_CAPS = 0x40,
+  CHP_HIDDEN = 0x80,
+  CHP_REVISION = 0x100,
+  CHP_SPECIAL = 0x200,
+  CHP_STRIKE = 0x400,
+  CHP_OBJECT = 0x800,
+  CHP_SHADOW = 0x1000,
+  CHP_DATA = 0x4000,
+};
+
+// EMIT_ATTR_ON or EMIT_ATTR_OFF for each attribute whose bit differs
+// between the two flag words (bold, italic, strike and deleted text,
+// outline, small caps, caps, hidden; the others are not sent).
+void wordEmitAttributes(uint32_t now, uint32_t before);
+// A raised or lowered position (half-points, positive raised) changing
+// from before to now: superscript and subscript as the sign changes.
+void wordEmitRaised(int32_t now, int32_t before);
+// A new underline kind (Word's code: 0 none, 2 words, 3 double, 4 dotted,
+// any other single): the kinds off, then this one on.
+void wordEmitUnderline(int kind);
+
+// Every document has three fonts before its own: font code c is font id c + 3.
+inline constexpr int16_t WORD_FONT_BASE = 3;
+// EMIT_FONT_DEF of the three, ids 0 to 2; the first id after them.
+int16_t wordEmitBuiltInFonts();
+
+// A section's page, in twips.
+struct WordPage {
+  int16_t height, width;
+  int16_t top, bottom, left, right;
+  int16_t word7;
+  bool landscape;
+};
+void wordEmitPageSetup(const WordPage& page);
+
+// The column gap used when a section's is 0.
+inline constexpr int16_t WORD_DEFAULT_COLUMN_GAP = 720;
+// count (1 to 32) columns of one width over the text width, gap apart: half
+// the gap on each side between two columns, none at the outer edges.
+void wordEvenColumns(int count, int32_t textWidth, int32_t gap, TableColumn* columns);
+
+// EMIT_ROW_DEF of a row of cells (at most 32) between the boundaries
+// (cells + 1 of them), half a gap inside each cell's edges.
+void wordEmitRowDef(int cells, int16_t justification, const int16_t* boundaries, int16_t halfGap);
 
 // The tab width used when the document's is not positive.
 inline constexpr int16_t WORD_DEFAULT_TAB_WIDTH = 720;

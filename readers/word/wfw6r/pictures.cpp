@@ -201,7 +201,7 @@ void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos) {
     for (int side = 0; side < 4; ++side) {
       int16_t brc = wfw6.pictureBorders[side] != 0 ? wfw6.pictureBorders[side]
                                                    : static_cast<int16_t>(le16(h + PIC_BORDERS + 2 * side));
-      borders[side] = static_cast<uint8_t>(wfw6BorderKind(brc));
+      borders[side] = static_cast<uint8_t>(wordBorderKind(brc));
       wfw6.pictureBorders[side] = 0;
     }
     int16_t kind = PICTURE_METAFILE;

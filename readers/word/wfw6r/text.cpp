@@ -7,25 +7,11 @@
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_text.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
 
-enum : int {
-  CH_CELL = 7,
-  CH_LINE_BREAK = 11,
-  CH_PAGE_BREAK = 12,
-  CH_PARA_END = 13,
-  CH_COLUMN_BREAK = 14,
-  CH_FIELD_BEGIN = 19,
-  CH_FIELD_SEPARATOR = 20,
-  CH_FIELD_END = 21,
-  CH_NONBREAKING_HYPHEN = 30,
-  CH_OPTIONAL_HYPHEN = 31,
-  CH_PICTURE = 1,
-  CH_NOTE_NUMBER = 2,
-};
-constexpr int CH_END_OF_DATA = -1;
 constexpr uint8_t CHARSET_OVERRIDE = 1;
 constexpr int16_t SPRM_CHAR_STYLE = 80;
 

@@ -8,6 +8,7 @@
 
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
+#include "readers/word/common/word_emit.h"
 #include "readers/word/common/word_fkp.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
@@ -68,24 +69,7 @@ inline constexpr int WFW6_MAX_CELLS = 32;
 inline constexpr int WFW6_STYLE_NAME_SIZE = 64;  // 63 characters and a NUL
 inline constexpr int16_t WFW6_NULL_STYLE = 4095;  // the based-on istd of a style without base
 inline constexpr int16_t WFW6_DEFAULT_CHAR_STYLE = 10;
-inline constexpr int16_t WFW6_FONT_BASE = 3;      // font codes after the three built-in fonts
-
-// Attribute bits of a CHP.
-enum : uint32_t {
-  CHP_BOLD = 0x1,
-  CHP_ITALIC = 0x2,
-  CHP_DELETED = 0x4,
-  CHP_OUTLINE = 0x8,
-  CHP_FIELD_HIDDEN = 0x10,
-  CHP_SMALL_CAPS = 0x20,
-  CHP_CAPS = 0x40,
-  CHP_HIDDEN = 0x80,
-  CHP_SPECIAL = 0x200,
-  CHP_STRIKE = 0x400,
-  CHP_OBJECT = 0x800,
-  CHP_SHADOW = 0x1000,
-  CHP_DATA = 0x4000,
-};
+inline constexpr int16_t WFW6_FONT_BASE = WORD_FONT_BASE;
 // The packed word of a CHP.
 enum : uint16_t { CHP_SUPER_SUB_MASK = 0x0007, CHP_COLOR_MASK = 0x1F00, CHP_UNDERLINE_MASK = 0xE000 };
 inline constexpr int CHP_COLOR_SHIFT = 8;
@@ -438,7 +422,6 @@ void wfw6InitPap(Wfw6Pap* pap);
 // --- output.cpp: property differences as EMIT_ codes
 void wfw6EmitParaDiff(const Wfw6Style& now, const Wfw6Style& before, bool defaultTabs);
 void wfw6EmitCharDiff(const Wfw6Chp& now, const Wfw6Chp& before);
-int16_t wfw6BorderKind(int16_t brc);
 bool wfw6ColorValue(int index, int32_t* rgb);
 
 // --- styles.cpp: the style sheet

@@ -7,7 +7,9 @@
 
 #include "framework/reader/dispatch.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_emit.h"
 #include "readers/word/common/word_fkp.h"
+#include "readers/word/common/word_headers.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_progress.h"
@@ -277,3 +279,51 @@ TEST(WordProgress, PercentOfAllStories) {
 }
 
 }  // namespace
+
+TEST(WordEmit, BorderCodesAsBorderKinds) {
+  struct Case {
+    int16_t brc, kind;
+  } cases[] = {{0x0000, 0}, {0x0001, 0}, {0x0008, 1}, {0x000A, 1}, {0x000B, 6},
+               {0x000F, 6}, {0x0010, 5}, {0x0018, 2}, {0x4008, 1}, {-1, 2}};
+  for (const Case& c : cases) EXPECT_EQ(wordBorderKind(c.brc), c.kind) << c.brc;
+}
+
+TEST(WordEmit, EvenColumnsShareTheTextWidthLessTheGaps) {
+  TableColumn two[2] = {};
+  wordEvenColumns(2, 12240 - 1800 - 1800, WORD_DEFAULT_COLUMN_GAP, two);
+  EXPECT_EQ(two[0].width, 3960);
+  EXPECT_EQ(two[1].width, 3960);
+  EXPECT_EQ(two[0].spaceBefore, 0);
+  EXPECT_EQ(two[0].spaceAfter, 360);
+  EXPECT_EQ(two[1].spaceBefore, 360);
+  EXPECT_EQ(two[1].spaceAfter, 0);
+  // Wide gaps are counted in 32 bits: 20 columns 4000 apart leave less
+  // than nothing for each, not a width from a wrapped product.
+  TableColumn many[TABLE_MAX_COLUMNS] = {};
+  wordEvenColumns(20, 8640, 4000, many);
+  EXPECT_EQ(many[0].width, (8640 - 19 * 4000) / 20);
+  // More than a table row holds are cut to its 32.
+  TableColumn all[TABLE_MAX_COLUMNS] = {};
+  wordEvenColumns(65536, 8640, 0, all);
+  EXPECT_EQ(all[31].width, 8640 / 32);
+}
+
+TEST(WordHeaders, PagesOfEachStoryBySectionFlags) {
+  struct Case {
+    uint8_t bit, flags;
+    bool facing;
+    int16_t pages;
+  } cases[] = {
+      {HF_EVEN_HEADER, HF_EVEN_HEADER | HF_ODD_HEADER, true, HF_LEFT},
+      {HF_EVEN_HEADER, HF_EVEN_HEADER | HF_ODD_HEADER, false, HF_NONE},
+      {HF_EVEN_HEADER, HF_EVEN_HEADER, true, HF_ALL},
+      {HF_ODD_HEADER, HF_EVEN_HEADER | HF_ODD_HEADER, false, HF_RIGHT},
+      {HF_ODD_HEADER, HF_ODD_HEADER, false, HF_ALL},
+      {HF_EVEN_FOOTER, HF_EVEN_FOOTER | HF_ODD_FOOTER, false, HF_LEFT},
+      {HF_ODD_FOOTER, HF_EVEN_FOOTER | HF_ODD_FOOTER, false, HF_RIGHT},
+      {HF_ODD_FOOTER, HF_ODD_FOOTER, true, HF_ALL},
+      {HF_FIRST_HEADER, HF_FIRST_HEADER, false, HF_FIRST},
+      {HF_FIRST_FOOTER, HF_FIRST_FOOTER, true, HF_FIRST},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wordHfPages(c.bit, c.flags, c.facing), c.pages) << int(c.bit) << " " << int(c.flags);
+}
