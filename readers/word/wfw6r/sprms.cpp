@@ -6,33 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "readers/word/common/word_order.h"
+#include "readers/word/common/word_sprm.h"
+#include "readers/word/common/word_tabs.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
 
-// How long an opcode's operand is.
-enum class Operand : uint8_t {
-  None,      // no case: only the opcode byte is passed
-  Fixed,     // `size` bytes
-  Counted,   // 1 + the first operand byte
-  CountedS,  // 1 + the first operand byte taken as signed (a negative count as 0)
-  Sized,     // the first 16-bit word: the bytes after the opcode
-};
-
-struct OpcodeInfo {
-  Operand kind = Operand::None;
-  uint8_t size = 0;
-};
-
-struct OpcodeRange {
-  int first, last;
-  Operand kind;
-  uint8_t size;
-};
+using Operand = WordOperand;
 
 // Laid out like the opcode tables: paragraph, character, section, table.
-constexpr OpcodeRange OPCODE_RANGES[] = {
+constexpr WordOpcodeRange OPCODE_RANGES[] = {
     {2, 2, Operand::Fixed, 2},      {3, 3, Operand::Counted, 0},   {4, 11, Operand::Fixed, 1},
     {12, 12, Operand::Fixed, 53},   {13, 14, Operand::Fixed, 1},   {15, 15, Operand::Counted, 0},
     {16, 19, Operand::Fixed, 2},    {20, 20, Operand::Fixed, 4},   {21, 22, Operand::Fixed, 2},
@@ -68,18 +51,7 @@ constexpr OpcodeRange OPCODE_RANGES[] = {
     {199, 199, Operand::Fixed, 5},  {200, 200, Operand::Fixed, 4},
 };
 
-struct OpcodeTable {
-  OpcodeInfo info[256];
-};
-
-constexpr OpcodeTable makeOpcodeTable() {
-  OpcodeTable t{};
-  for (const OpcodeRange& r : OPCODE_RANGES)
-    for (int op = r.first; op <= r.last; ++op) t.info[op] = {r.kind, r.size};
-  return t;
-}
-
-constexpr OpcodeTable OPCODES = makeOpcodeTable();
+constexpr WordOpcodeTable OPCODES = wordOpcodeTable(OPCODE_RANGES);
 static_assert(OPCODES.info[52].kind == Operand::None && OPCODES.info[84].kind == Operand::None &&
               OPCODES.info[163].kind == Operand::None && OPCODES.info[201].kind == Operand::None);
 
@@ -94,40 +66,7 @@ enum : uint8_t {
   SPRM_MAJORITY_ALT = 108,
 };
 
-// The bytes of one sprm's operand, read little-endian; past its end zeros.
-struct Operands {
-  const uint8_t* p;
-  int32_t n;
-  uint8_t u8(int32_t at) const { return at < n ? p[at] : 0; }
-  int8_t s8(int32_t at) const { return static_cast<int8_t>(u8(at)); }
-  uint16_t u16(int32_t at) const { return at + 1 < n ? le16(p + at) : 0; }
-  int16_t s16(int32_t at) const { return static_cast<int16_t>(u16(at)); }
-  int32_t s32(int32_t at) const { return at + 3 < n ? static_cast<int32_t>(le32(p + at)) : 0; }
-};
-
-// The operand's length at p (limit bytes left after the opcode); -1 when
-// it does not fit.
-int32_t operandLength(uint8_t opcode, const uint8_t* p, int32_t limit) {
-  const OpcodeInfo& info = OPCODES.info[opcode];
-  int32_t n = 0;
-  switch (info.kind) {
-    case Operand::None: return 0;
-    case Operand::Fixed: n = info.size; break;
-    case Operand::Counted:
-      if (limit < 1) return -1;
-      n = 1 + p[0];
-      break;
-    case Operand::CountedS:
-      if (limit < 1) return -1;
-      n = 1 + std::max<int32_t>(0, static_cast<int8_t>(p[0]));
-      break;
-    case Operand::Sized:
-      if (limit < 2) return -1;
-      n = std::max<int32_t>(2, le16(p));
-      break;
-  }
-  return n <= limit ? n : -1;
-}
+using Operands = WordOperands;
 
 uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
   attributes &= ~bit;
@@ -160,52 +99,8 @@ void positionReferences(Wfw6Pap* pap, uint8_t b) {
   }
 }
 
-void deleteTab(Wfw6Pap* pap, int32_t at) {
-  for (int k = at; k + 1 < pap->tabCount; ++k) {
-    pap->tabPositions[k] = pap->tabPositions[k + 1];
-    pap->tabDescriptors[k] = pap->tabDescriptors[k + 1];
-  }
-  --pap->tabCount;
-}
-
-void addTab(Wfw6Pap* pap, int16_t position, uint8_t descriptor) {
-  int k = 0;
-  while (k < pap->tabCount && pap->tabPositions[k] < position) ++k;
-  if (k < pap->tabCount && pap->tabPositions[k] == position) {
-    pap->tabDescriptors[k] = descriptor;
-    return;
-  }
-  if (pap->tabCount >= WFW6_MAX_TABS) return;
-  for (int j = pap->tabCount; j > k; --j) {
-    pap->tabPositions[j] = pap->tabPositions[j - 1];
-    pap->tabDescriptors[j] = pap->tabDescriptors[j - 1];
-  }
-  pap->tabPositions[k] = position;
-  pap->tabDescriptors[k] = descriptor;
-  ++pap->tabCount;
-}
-
-// Deletions, then additions; counts are cut to what the operand holds.
 void changeTabs(Wfw6Pap* pap, const Operands& o, bool tolerances) {
-  int32_t at = 1;  // past the length byte
-  int32_t d = o.u8(at++);
-  int32_t each = tolerances ? 4 : 2;
-  d = std::min(d, std::max<int32_t>(0, (o.n - at) / each));
-  for (int32_t i = 0; i < d; ++i) {
-    int16_t position = o.s16(at + 2 * i);
-    int16_t tolerance = tolerances ? static_cast<int16_t>(std::abs(o.s16(at + 2 * d + 2 * i))) : 0;
-    for (int k = 0; k < pap->tabCount; ++k) {
-      int32_t p = pap->tabPositions[k];
-      if (p >= position - tolerance && p <= position + tolerance) {
-        deleteTab(pap, k);
-        break;
-      }
-    }
-  }
-  at += d * each;
-  int32_t a = o.u8(at++);
-  a = std::min(a, std::max<int32_t>(0, (o.n - at) / 3));
-  for (int32_t i = 0; i < a; ++i) addTab(pap, o.s16(at + 2 * i), o.u8(at + 2 * a + i));
+  wordChangeTabs({&pap->tabCount, pap->tabPositions, pap->tabDescriptors, WFW6_MAX_TABS}, o, tolerances);
 }
 
 void paragraph(uint8_t op, const Operands& o, Wfw6Style* record) {
@@ -530,7 +425,7 @@ void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Sty
   }
   while (at < length) {
     uint8_t op = grpprl[at++];
-    int32_t n = operandLength(op, grpprl + at, length - at);
+    int32_t n = wordOperandLength(OPCODES, op, grpprl + at, length - at, WordOrder::Little);
     if (n < 0) break;
     Operands o{grpprl + at, n};
     if (op < 64) {

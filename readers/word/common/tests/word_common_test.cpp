@@ -13,7 +13,9 @@
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_progress.h"
+#include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_styles.h"
+#include "readers/word/common/word_tabs.h"
 #include "readers/word/common/word_unpack.h"
 
 // The library's handler table, which the framework's dispatcher names; the
@@ -326,4 +328,44 @@ TEST(WordHeaders, PagesOfEachStoryBySectionFlags) {
       {HF_FIRST_FOOTER, HF_FIRST_FOOTER, true, HF_FIRST},
   };
   for (const Case& c : cases) EXPECT_EQ(wordHfPages(c.bit, c.flags, c.facing), c.pages) << int(c.bit) << " " << int(c.flags);
+}
+
+TEST(WordSprm, OperandsAreMeasuredAgainstTheGrpprl) {
+  constexpr WordOpcodeRange RANGES[] = {{5, 5, WordOperand::Fixed, 2}, {6, 6, WordOperand::Counted, 0},
+                                        {7, 7, WordOperand::CountedS, 0}, {8, 8, WordOperand::Sized, 0}};
+  constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
+  const uint8_t bytes[] = {3, 0, 0, 0, 0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 4, bytes, 6, WordOrder::Little), 0);   // no case
+  EXPECT_EQ(wordOperandLength(TABLE, 5, bytes, 1, WordOrder::Little), -1);  // runs past
+  EXPECT_EQ(wordOperandLength(TABLE, 6, bytes, 6, WordOrder::Little), 4);
+  const uint8_t negative[] = {0xF0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 7, negative, 2, WordOrder::Little), 1);
+  const uint8_t sized[] = {0, 5, 0, 0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Big), 5);
+  EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Little), -1);
+  // An operand is read only inside itself.
+  WordOperands o{bytes, 2};
+  EXPECT_EQ(o.u16(1), 0);
+  EXPECT_EQ(o.s32(0), 0);
+  EXPECT_EQ(o.u8(-1), 0);
+}
+
+TEST(WordTabs, DeletionsThenAdditionsInOrder) {
+  int16_t count = 3;
+  int16_t positions[4] = {720, 1440, 2160};
+  uint8_t descriptors[4] = {0, 1, 2};
+  WordTabList tabs{&count, positions, descriptors, 4};
+  // Delete 1450 within 20, then add 100 (dots), 2160 (right: replaces its
+  // descriptor), 3000 and 2000: the list is full by then, so 2000 goes.
+  const uint8_t op[] = {0, 1, 0xAA, 0x05, 20, 0, 4, 100, 0, 0x70, 0x08, 0xB8, 0x0B, 0xD0, 0x07,
+                        0x08, 0x02, 0x00, 0x00};
+  wordChangeTabs(tabs, {op, sizeof op}, true);
+  ASSERT_EQ(count, 4);
+  EXPECT_EQ(std::vector<int16_t>(positions, positions + 4), (std::vector<int16_t>{100, 720, 2160, 3000}));
+  EXPECT_EQ(descriptors[0], 0x08);
+  EXPECT_EQ(descriptors[2], 0x02);
+  // Counts past the operand are cut to it.
+  const uint8_t cut[] = {0, 200};
+  wordChangeTabs(tabs, {cut, sizeof cut}, false);
+  EXPECT_EQ(count, 4);
 }
