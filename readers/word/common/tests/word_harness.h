@@ -1,0 +1,36 @@
+// Runs a Word reader's format code (compiled into the test program) on a
+// built document, as the reader library's entry does, on the scratch drive,
+// and reads the records back as the lines kvdump prints.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/reader/recfile_parse.h"
+#include "readers/word/common/tests/word_fixture.h"
+#include "tests/support/scratch_drive.h"
+
+struct WordResult {
+  int16_t result = 0;
+  RecFile records;
+  std::vector<std::string> lines;  // one record a line, without indentation
+  std::string text;                // as kvdump --text shows it
+};
+
+class WordReaderTest : public ScratchDrive {
+ protected:
+  // The file's bytes as D:\in.doc, converted.
+  WordResult convertBytes(const WordBytes& file) const;
+  // convertBytes, expecting success and the document group closed.
+  WordResult convertBytesWhole(const WordBytes& file) const;
+  int16_t identifyBytes(const WordBytes& file) const;
+};
+
+// The lines of the style group whose definition has this id, from the
+// definition to the group's end (not included); empty when there is none.
+std::vector<std::string> styleGroup(const WordResult& r, int id);
+// The lines that begin with prefix.
+std::vector<std::string> linesWith(const WordResult& r, const std::string& prefix);
+// Whether the lines hold these, in this order (others may come between).
+bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
