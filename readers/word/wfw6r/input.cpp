@@ -33,7 +33,7 @@ WordPlc wfw6LoadPlc(int fibOffset, int entrySize) {
 }
 
 int32_t wfw6FcFromPos(int32_t pos) {
-  if (!wfw6.complex) return wfw6Add(pos, wfw6.fcMin);
+  if (!wfw6.complex) return wordAdd(pos, wfw6.fcMin);
   int32_t i = wfw6.pieces.find(pos);
   if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
   return wfw6.pieces.fcOf(i, pos);
@@ -41,22 +41,7 @@ int32_t wfw6FcFromPos(int32_t pos) {
 
 namespace {
 
-// The piece that holds pos, or the last one when pos lies past them all.
-int32_t pieceAt(int32_t pos) {
-  int32_t i = wfw6.pieces.find(pos);
-  if (i >= 0) return i;
-  return pos < wfw6.pieces.positions.front() ? 0 : wfw6.pieces.count() - 1;
-}
-
-void enterPiece(Wfw6Cursor* c, int32_t piece) {
-  c->piece = piece;
-  c->pieceLength = wfw6.pieces.length(piece);
-  c->pieceOffset = 0;
-  int32_t n = std::min<int32_t>(WFW6_TEXT_BUFFER, c->pieceLength);
-  c->fill = wordReadAt(wfw6.source, static_cast<uint32_t>(wfw6.pieces.pieces[static_cast<size_t>(piece)].fc),
-                       c->buffer, n);
-  c->readPos = 0;
-}
+WordTextSource textSource() { return {&wfw6.source, wfw6.complex ? &wfw6.pieces : nullptr, wfw6.fcMin}; }
 
 }  // namespace
 
@@ -69,64 +54,27 @@ void wfw6LoadPieceTable() {
   for (Wfw6Cursor* c : subs) {
     bool used = c->present && (c->kind != STORY_HEADER || wfw6.ccpHdd != 0);
     if (!used) continue;
-    c->piece = pieceAt(c->start);
-    c->lastPiece = pieceAt(std::max(c->start, c->last));
-    if (firstSub) mainLast = std::max(0, c->piece - 1);
+    c->text.piece = wordPieceAt(wfw6.pieces, c->start);
+    c->text.lastPiece = wordPieceAt(wfw6.pieces, std::max(c->start, c->last));
+    if (firstSub) mainLast = std::max(0, c->text.piece - 1);
     firstSub = false;
   }
   Wfw6Cursor& main = wfw6.cursors[STORY_MAIN];
-  main.piece = 0;
-  main.lastPiece = mainLast;
+  main.text.piece = 0;
+  main.text.lastPiece = mainLast;
   for (Wfw6Cursor& c : wfw6.cursors)
-    if (c.present && c.lastPiece >= 0) wfw6PositionCursor(&c, c.pos);
+    if (c.present && c.text.lastPiece >= 0) wfw6PositionCursor(&c, c.pos);
 }
 
 // Puts the cursor at pos: its piece entered and read up to pos.
 void wfw6PositionCursor(Wfw6Cursor* c, int32_t pos) {
   c->pos = pos;
-  if (!wfw6.complex) {
-    c->fill = 0;
-    c->readPos = 0;
-    return;
-  }
-  if (wfw6.pieces.count() == 0) return;
-  enterPiece(c, pieceAt(pos));
-  int32_t skip = std::clamp(pos - wfw6.pieces.positions[static_cast<size_t>(c->piece)], 0, c->pieceLength);
-  if (skip > 0) {
-    c->pieceOffset = skip;
-    c->fill = 0;
-    c->readPos = 0;
-  }
+  wordPositionText(textSource(), &c->text, pos);
 }
 
 int wfw6NextChar(int32_t pos, Wfw6Cursor* c) {
-  if (!wfw6.complex) {
-    if (c->readPos >= c->fill) {
-      c->fill = wordReadAt(wfw6.source, static_cast<uint32_t>(wfw6Add(pos, wfw6.fcMin)), c->buffer, WFW6_TEXT_BUFFER);
-      c->readPos = 0;
-      if (c->fill <= 0) return -1;
-    }
-    return c->buffer[c->readPos++];
-  }
-  if (c->pieceOffset >= c->pieceLength) {
-    int32_t next = c->piece + 1;
-    if (next > c->lastPiece) {
-      // The main text's final paragraph mark lies in the document's last
-      // piece, after the notes and headers.
-      bool subStories = wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0;
-      if (c->kind != STORY_MAIN || !subStories || c->piece >= wfw6.pieces.count() - 1) return -1;
-      next = wfw6.pieces.count() - 1;
-      c->lastPiece = next;
-    }
-    enterPiece(c, next);
-  }
-  if (c->readPos >= c->fill) {
-    int32_t fc = wfw6Add(wfw6.pieces.pieces[static_cast<size_t>(c->piece)].fc, c->pieceOffset);
-    int32_t n = std::min<int32_t>(WFW6_TEXT_BUFFER, c->pieceLength - c->pieceOffset);
-    c->fill = wordReadAt(wfw6.source, static_cast<uint32_t>(fc), c->buffer, n);
-    c->readPos = 0;
-  }
-  if (c->fill <= 0) return -1;
-  ++c->pieceOffset;
-  return c->buffer[c->readPos++];
+  // The main text's final paragraph mark lies in the document's last
+  // piece, after the notes and headers.
+  bool finalPiece = c->kind == STORY_MAIN && (wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0);
+  return wordNextChar(textSource(), &c->text, pos, finalPiece);
 }

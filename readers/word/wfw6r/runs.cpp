@@ -25,10 +25,10 @@ int64_t pieceEndFc(int32_t k) {
 Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
   Wfw6ParaEnd end;
   if (!wfw6.complex) {
-    int32_t fc = wfw6Add(pos, wfw6.fcMin);
+    int32_t fc = wordAdd(pos, wfw6.fcMin);
     if (!papxRun(fc, &end.papx)) return end;
     // A run that ends before it begins ends at its own start.
-    end.markPos = std::max(pos, wfw6Add(int64_t{end.papx.fcLim} - 1, -int64_t{wfw6.fcMin}));
+    end.markPos = std::max(pos, wordAdd(int64_t{end.papx.fcLim} - 1, -int64_t{wfw6.fcMin}));
     end.found = true;
     return end;
   }
@@ -43,7 +43,7 @@ Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
         run.fcLim <= pieceEndFc(k)) {
       end.papx = run;
       end.piece = k;
-      end.markPos = wfw6Add(wfw6.pieces.positions[static_cast<size_t>(k)], int64_t{run.fcLim} - 1 - piece.fc);
+      end.markPos = wordAdd(wfw6.pieces.positions[static_cast<size_t>(k)], int64_t{run.fcLim} - 1 - piece.fc);
       end.found = true;
       break;
     }
@@ -54,7 +54,7 @@ Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
   if (c.kind == STORY_MAIN && subStories && end.markPos == wfw6.ccpText - 1) {
     int32_t last = wfw6.pieces.count() - 1;
     WordFkpRun run;
-    if (papxRun(wfw6Add(pieceEndFc(last), -1), &run)) {
+    if (papxRun(wordAdd(pieceEndFc(last), -1), &run)) {
       end.papx = run;
       end.piece = last;
     }

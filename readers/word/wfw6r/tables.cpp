@@ -24,11 +24,11 @@ bool findRowEnd(const Wfw6Cursor& c, int32_t pos, Wfw6Tap* tap, int32_t* after) 
     wfw6ParagraphProps(end, &record, &scratch);
     if (record.pap.rowEnd || scratch.cellCount > 0) {
       *tap = scratch;
-      *after = wfw6Add(end.markPos, 1);
+      *after = wordAdd(end.markPos, 1);
       return true;
     }
     if (end.markPos < pos) return false;
-    pos = wfw6Add(end.markPos, 1);
+    pos = wordAdd(end.markPos, 1);
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_source.h"
+#include "readers/word/common/word_story.h"
 
 // ---- The file information block (FIB): offsets into the stream's first 682 bytes.
 inline constexpr uint16_t WFW6_IDENT = 0xA5DC;
@@ -208,7 +209,6 @@ struct WordTableSpan {
 // ---- Stories.
 enum Wfw6StoryKind : int { STORY_MAIN = 0, STORY_FOOTNOTE = 1, STORY_HEADER = 2, STORY_ENDNOTE = 3 };
 inline constexpr int WFW6_STORY_COUNT = 4;
-inline constexpr int WFW6_TEXT_BUFFER = 512;
 
 enum : uint8_t { PENDING_NONE = 0, PENDING_SECTION_MARK = 1, PENDING_PAGE_BREAK = 2 };
 
@@ -244,17 +244,7 @@ struct Wfw6Cursor {
   Wfw6Chp markChp = {};  // the last paragraph mark's
   int16_t previousIstd = -1;
   bool paraPending = false;
-  // Pieces (complex documents).
-  int32_t piece = 0;
-  int32_t lastPiece = -1;
-  int32_t pieceLength = 0;
-  int32_t pieceOffset = 0;
-  int32_t paraPiece = 0;
-  // The text buffer.
-  uint8_t buffer[WFW6_TEXT_BUFFER] = {};
-  int32_t fill = 0;
-  int32_t readPos = 0;
-  int32_t bufferPos = -1;  // the position of buffer[0] (non-complex)
+  WordTextCursor text;
   // Fields of the story: positions relative to its start.
   WordPlc fields;
   int16_t fieldDepth = 0;
@@ -429,10 +419,3 @@ void wfw6StyleSheet();
 void wfw6EmitStyles();
 const Wfw6Style* wfw6StyleHandle(int32_t istd);
 WordSpan wfw6CharStyleUpx(int32_t istd);
-
-// Position and offset sums from the file, kept inside 32 bits: a sum past
-// them saturates (and then lies in no story, table or stream).
-inline int32_t wfw6Add(int64_t a, int64_t b) {
-  int64_t s = a + b;
-  return static_cast<int32_t>(s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : s);
-}

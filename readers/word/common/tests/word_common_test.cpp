@@ -14,6 +14,7 @@
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_progress.h"
 #include "readers/word/common/word_sprm.h"
+#include "readers/word/common/word_story.h"
 #include "readers/word/common/word_styles.h"
 #include "readers/word/common/word_tabs.h"
 #include "readers/word/common/word_unpack.h"
@@ -368,4 +369,52 @@ TEST(WordTabs, DeletionsThenAdditionsInOrder) {
   const uint8_t cut[] = {0, 200};
   wordChangeTabs(tabs, {cut, sizeof cut}, false);
   EXPECT_EQ(count, 4);
+}
+
+// A source over bytes in memory.
+int32_t readMemory(void* context, uint32_t offset, void* buf, int32_t count) {
+  const auto* bytes = static_cast<const Bytes*>(context);
+  if (offset >= bytes->size()) return 0;
+  int32_t n = std::min<int32_t>(count, static_cast<int32_t>(bytes->size() - offset));
+  std::memcpy(buf, bytes->data() + offset, static_cast<size_t>(n));
+  return n;
+}
+
+std::string readStory(const WordTextSource& text, WordTextCursor* c, int32_t from, int32_t count, bool finalPiece) {
+  std::string out;
+  wordPositionText(text, c, from);
+  for (int32_t pos = from; pos < from + count; ++pos) {
+    int ch = wordNextChar(text, c, pos, finalPiece);
+    if (ch < 0) break;
+    out.push_back(static_cast<char>(ch));
+  }
+  return out;
+}
+
+TEST(WordStory, SimpleTextFromItsFirstOffsetToTheEndOfTheData) {
+  Bytes file = {'x', 'x', 'a', 'b', 'c'};
+  WordSource source{&file, readMemory, static_cast<uint32_t>(file.size())};
+  WordTextSource text{&source, nullptr, 2};
+  WordTextCursor c;
+  EXPECT_EQ(readStory(text, &c, 0, 10, false), "abc");
+  EXPECT_EQ(readStory(text, &c, 1, 10, false), "bc");
+}
+
+TEST(WordStory, PiecesInTheirOrderAndTheMainTextsFinalPiece) {
+  // Positions 0-2 "one" at 10, 3-5 "two" at 0, 6-7 "\r\r" at 20: the main
+  // story ends with piece 0, its final mark is in the last piece.
+  Bytes file = {'t', 'w', 'o', 0, 0, 0, 0, 0, 0, 0, 'o', 'n', 'e', 0, 0, 0, 0, 0, 0, 0, '\r', '!'};
+  WordSource source{&file, readMemory, static_cast<uint32_t>(file.size())};
+  WordPieceTable pieces;
+  pieces.positions = {0, 3, 6, 8};
+  pieces.pieces = {{0, 10, 0}, {0, 0, 0}, {0, 20, 0}};
+  WordTextSource text{&source, &pieces, 0};
+  WordTextCursor c;
+  c.lastPiece = 2;
+  EXPECT_EQ(readStory(text, &c, 0, 8, false), "onetwo\r!");
+  EXPECT_EQ(readStory(text, &c, 4, 8, false), "wo\r!");
+  c.lastPiece = 0;
+  EXPECT_EQ(readStory(text, &c, 0, 8, false), "one");
+  c.lastPiece = 0;
+  EXPECT_EQ(readStory(text, &c, 0, 8, true), "one\r!");
 }

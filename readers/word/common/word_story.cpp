@@ -1,0 +1,73 @@
+#include "readers/word/common/word_story.h"
+
+#include <algorithm>
+
+#include "readers/word/common/word_text.h"
+
+namespace {
+
+void enterPiece(const WordTextSource& text, WordTextCursor* c, int32_t piece) {
+  c->piece = piece;
+  c->pieceLength = text.pieces->length(piece);
+  c->pieceOffset = 0;
+  int32_t n = std::min<int32_t>(WORD_TEXT_BUFFER, c->pieceLength);
+  c->fill = wordReadAt(*text.source, static_cast<uint32_t>(text.pieces->pieces[static_cast<size_t>(piece)].fc),
+                       c->buffer, n);
+  c->readPos = 0;
+}
+
+bool complex(const WordTextSource& text) { return text.pieces != nullptr; }
+
+}  // namespace
+
+int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos) {
+  int32_t i = pieces.find(pos);
+  if (i >= 0) return i;
+  return pos < pieces.positions.front() ? 0 : pieces.count() - 1;
+}
+
+void wordPositionText(const WordTextSource& text, WordTextCursor* c, int32_t pos) {
+  if (!complex(text)) {
+    c->fill = 0;
+    c->readPos = 0;
+    return;
+  }
+  if (text.pieces->count() == 0) return;
+  enterPiece(text, c, wordPieceAt(*text.pieces, pos));
+  int32_t skip = std::clamp(pos - text.pieces->positions[static_cast<size_t>(c->piece)], 0, c->pieceLength);
+  if (skip > 0) {
+    c->pieceOffset = skip;
+    c->fill = 0;
+    c->readPos = 0;
+  }
+}
+
+int wordNextChar(const WordTextSource& text, WordTextCursor* c, int32_t pos, bool finalPiece) {
+  if (!complex(text)) {
+    if (c->readPos >= c->fill) {
+      c->fill = wordReadAt(*text.source, static_cast<uint32_t>(wordAdd(pos, text.fcMin)), c->buffer, WORD_TEXT_BUFFER);
+      c->readPos = 0;
+      if (c->fill <= 0) return CH_END_OF_DATA;
+    }
+    return c->buffer[c->readPos++];
+  }
+  const WordPieceTable& pieces = *text.pieces;
+  if (c->pieceOffset >= c->pieceLength) {
+    int32_t next = c->piece + 1;
+    if (next > c->lastPiece) {
+      if (!finalPiece || c->piece >= pieces.count() - 1) return CH_END_OF_DATA;
+      next = pieces.count() - 1;
+      c->lastPiece = next;
+    }
+    enterPiece(text, c, next);
+  }
+  if (c->readPos >= c->fill) {
+    int32_t fc = wordAdd(pieces.pieces[static_cast<size_t>(c->piece)].fc, c->pieceOffset);
+    int32_t n = std::min<int32_t>(WORD_TEXT_BUFFER, c->pieceLength - c->pieceOffset);
+    c->fill = wordReadAt(*text.source, static_cast<uint32_t>(fc), c->buffer, n);
+    c->readPos = 0;
+  }
+  if (c->fill <= 0) return CH_END_OF_DATA;
+  ++c->pieceOffset;
+  return c->buffer[c->readPos++];
+}
