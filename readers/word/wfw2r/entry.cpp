@@ -1,0 +1,39 @@
+// The library's handler table and identification. The exported entries
+// (QX2RDR, QX2VALID) are the framework's; they reach the format code through
+// the dispatcher and this table.
+#include "framework/common/fileobj.h"
+#include "framework/reader/dispatch.h"
+#include "platform/bytes/bytes.h"
+#include "readers/word/wfw2r/wfw2r.h"
+
+const RdrHandlers rdrHandlers = {
+    .identify = wfw2Identify,
+    .open = wfw2Open,
+    .close = wfw2Close,
+    .convert = wfw2ReadNext,
+    .setVariant = nullptr,  // no variants: answered 0 at once
+};
+
+namespace {
+
+bool isOpen(SizedHandle file) {
+  MemLock lock(file);
+  const FileObject* fo = lock.as<FileObject>();
+  return fo != nullptr && fo->dosHandle != -1;
+}
+
+}  // namespace
+
+// The file's first word is the format's, read little-endian; the file is
+// left as it was found.
+int16_t wfw2Identify(SizedHandle file) {
+  bool opened = !isOpen(file);
+  if (opened) {
+    if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);
+  }
+  uint8_t ident[2] = {};
+  bool read = fileSeek(file, 0, FILE_SEEK_START) == 0 && fileRead(file, ident, 2) == 2;
+  if (opened) fileClose(file);
+  else fileSeek(file, 0, FILE_SEEK_START);
+  return read && le16(ident) == WFW2_IDENT ? 2 : 0;
+}

@@ -1,0 +1,80 @@
+// The file: every byte of the document is read through its FileObject, and
+// a failing seek or read ends the command with the file's error. The
+// tables the FIB names, the piece table, and the text of each story.
+#include <algorithm>
+
+#include "framework/common/fileobj.h"
+#include "framework/reader/dispatch.h"
+#include "platform/bytes/bytes.h"
+#include "readers/word/wfw2r/wfw2r.h"
+
+int32_t wfw2FileRead(void* context, uint32_t offset, void* buf, int32_t count) {
+  SizedHandle file = *static_cast<const SizedHandle*>(context);
+  if (ResultCode r = fileSeek(file, static_cast<int32_t>(offset), FILE_SEEK_START)) rdrThrow(r);
+  int32_t got = fileReadLong(file, buf, count);
+  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
+  return got;
+}
+
+// The FIB names a table by its 32-bit offset and its 16-bit length.
+std::vector<uint8_t> wfw2LoadTable(int fibOffset) {
+  uint16_t lcb = le16(wfw2.fib + fibOffset + FIB_TABLE_LENGTH);
+  if (lcb == 0) return {};
+  return wordLoadTable(wfw2.source, le32(wfw2.fib + fibOffset), lcb);
+}
+
+WordPlc wfw2LoadPlc(int fibOffset, int entrySize) {
+  return wordParsePlc(wfw2LoadTable(fibOffset), entrySize, WordOrder::Little);
+}
+
+int32_t wfw2FcFromPos(int32_t pos) {
+  if (!wfw2.complex) return wordAdd(pos, wfw2.fcMin);
+  int32_t i = wfw2.pieces.find(pos);
+  if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  return wfw2.pieces.fcOf(i, pos);
+}
+
+namespace {
+
+WordTextSource textSource() { return {&wfw2.source, wfw2.complex ? &wfw2.pieces : nullptr, wfw2.fcMin}; }
+
+}  // namespace
+
+void wfw2LoadPieceTable() {
+  std::vector<uint8_t> clx = wfw2LoadTable(FIB_CLX);
+  if (!wordParseClx(clx, WordOrder::Little, &wfw2.pieces, WORD_CLX_LENGTH_16)) rdrThrow(ERR_DAMAGED);
+  Wfw2Cursor& foot = wfw2.cursors[STORY_FOOTNOTE];
+  Wfw2Cursor& head = wfw2.cursors[STORY_HEADER];
+  int32_t mainLast = wfw2.pieces.count() - 1;
+  bool firstSub = true;
+  for (Wfw2Cursor* c : {&foot, &head}) {
+    bool used = c->present && (c->kind != STORY_HEADER || wfw2.ccpHdd != 0);
+    if (!used) continue;
+    c->text.piece = wordPieceAt(wfw2.pieces, c->base);
+    c->text.lastPiece = wordPieceAt(wfw2.pieces, std::max(c->base, c->storyLast));
+    if (firstSub) mainLast = std::max(0, c->text.piece - 1);
+    firstSub = false;
+  }
+  Wfw2Cursor& main = wfw2.cursors[STORY_MAIN];
+  main.text.piece = 0;
+  main.text.lastPiece = mainLast;
+  wfw2PositionCursor(&main, main.pos);
+}
+
+void wfw2PositionCursor(Wfw2Cursor* c, int32_t pos) {
+  c->pos = pos;
+  c->pushback = -1;
+  wordPositionText(textSource(), &c->text, pos);
+}
+
+int wfw2NextChar(int32_t pos, Wfw2Cursor* c) {
+  if (c->pushback >= 0) {
+    int ch = c->pushback;
+    c->pushback = -1;
+    return ch;
+  }
+  // The main text's final paragraph mark lies in the document's last
+  // piece, after the notes and headers.
+  bool finalPiece = c->kind == STORY_MAIN && (wfw2.ccpFtn != 0 || wfw2.ccpHdd != 0);
+  return wordNextChar(textSource(), &c->text, pos, finalPiece);
+}
