@@ -13,6 +13,20 @@ constexpr size_t MOST_RUNS = 255;
 
 }  // namespace
 
+WordBytes sprm(uint8_t opcode, WordBytes operand) {
+  operand.insert(operand.begin(), opcode);
+  return operand;
+}
+
+WordBytes sprm16(uint8_t opcode, int16_t value) {
+  return {opcode, static_cast<uint8_t>(value), static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8)};
+}
+
+WordBytes operator+(WordBytes a, const WordBytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 void wordPut16(WordBytes* b, uint32_t v) {
   b->push_back(static_cast<uint8_t>(v));
   b->push_back(static_cast<uint8_t>(v >> 8));
@@ -34,6 +48,17 @@ WordBytes wordPlcBytes(const std::vector<int32_t>& positions, const std::vector<
   return b;
 }
 
+WordBytes wordFieldPlc(const std::vector<WordFixtureField>& fields, int32_t storyLength) {
+  std::vector<int32_t> positions;
+  std::vector<WordBytes> entries;
+  for (const WordFixtureField& f : fields) {
+    positions.push_back(f.pos);
+    entries.push_back({f.mark, f.type});
+  }
+  positions.push_back(storyLength);
+  return wordPlcBytes(positions, entries);
+}
+
 std::vector<WordFixtureRun> wordContiguousRuns(std::vector<WordFixtureRun> runs, int32_t first, int32_t lim) {
   std::sort(runs.begin(), runs.end(), [](const WordFixtureRun& a, const WordFixtureRun& b) { return a.first < b.first; });
   std::vector<WordFixtureRun> out;
@@ -45,6 +70,76 @@ std::vector<WordFixtureRun> wordContiguousRuns(std::vector<WordFixtureRun> runs,
   }
   if (at < lim) out.push_back({at, lim, {}});
   return out;
+}
+
+WordFixtureText::WordFixtureText(const std::string& text, const std::vector<WordFixturePiece>& pieces,
+                                 WordBytes* file)
+    : pieces_(pieces), pieceFc_(pieces.size()) {
+  first_ = static_cast<int32_t>(file->size());
+  if (pieces.empty()) {
+    file->insert(file->end(), text.begin(), text.end());
+  } else {
+    for (size_t k = pieces.size(); k-- > 0;) {
+      pieceFc_[k] = static_cast<int32_t>(file->size());
+      file->insert(file->end(), text.begin() + pieces[k].first, text.begin() + pieces[k].lim);
+    }
+  }
+  end_ = static_cast<int32_t>(file->size());
+}
+
+int32_t WordFixtureText::fcOf(int32_t cp) const {
+  if (pieces_.empty()) return first_ + cp;
+  for (size_t k = 0; k < pieces_.size(); ++k)
+    if (cp >= pieces_[k].first && cp < pieces_[k].lim) return pieceFc_[k] + cp - pieces_[k].first;
+  return end_;
+}
+
+void WordFixtureText::addRuns(int32_t first, int32_t lim, const WordBytes& exception,
+                              std::vector<WordFixtureRun>* out) const {
+  if (pieces_.empty()) {
+    out->push_back({first_ + first, first_ + lim, exception});
+    return;
+  }
+  for (const WordFixturePiece& p : pieces_) {
+    int32_t a = std::max(first, p.first), b = std::min(lim, p.lim);
+    if (a < b) out->push_back({fcOf(a), fcOf(a) + (b - a), exception});
+  }
+}
+
+WordBytes wordWritePages(WordBytes* file, const WordFixtureText& text, const std::vector<WordFixtureRun>& runs,
+                         int entrySize) {
+  wordAlign(file, PAGE);
+  WordFixturePages paged = wordPackPages(wordContiguousRuns(runs, text.first(), text.end()), entrySize);
+  std::vector<WordBytes> numbers;
+  for (const WordBytes& page : paged.pages) {
+    WordBytes number;
+    wordPut16(&number, static_cast<uint32_t>(file->size() / PAGE));
+    numbers.push_back(number);
+    file->insert(file->end(), page.begin(), page.end());
+  }
+  return wordPlcBytes(paged.firsts, numbers);
+}
+
+WordBytes wordClxBytes(const std::vector<WordBytes>& grpprls, const std::vector<WordFixturePiece>& pieces,
+                       const WordFixtureText& text, int lengthSize) {
+  WordBytes clx;
+  for (const WordBytes& g : grpprls) {
+    clx.push_back(1);
+    wordPut16(&clx, static_cast<uint32_t>(g.size()));
+    clx.insert(clx.end(), g.begin(), g.end());
+  }
+  clx.push_back(2);
+  uint32_t length = static_cast<uint32_t>(4 + 12 * pieces.size());
+  if (lengthSize == 2) wordPut16(&clx, length);
+  else wordPut32(&clx, length);
+  for (const WordFixturePiece& p : pieces) wordPut32(&clx, static_cast<uint32_t>(p.first));
+  wordPut32(&clx, static_cast<uint32_t>(pieces.back().lim));
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    wordPut16(&clx, pieces[k].flags);
+    wordPut32(&clx, static_cast<uint32_t>(text.pieceFc(k)));
+    wordPut16(&clx, pieces[k].prm);
+  }
+  return clx;
 }
 
 WordFixturePages wordPackPages(const std::vector<WordFixtureRun>& runs, int entrySize) {

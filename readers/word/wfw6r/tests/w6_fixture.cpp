@@ -13,43 +13,15 @@
 namespace {
 
 constexpr int32_t FC_MIN = 0x300;
-constexpr int PAGE = 512;
-
-using FcRun = WordFixtureRun;
 
 void setPair(W6Bytes* fib, int offset, uint32_t fc, uint32_t lcb) {
   putLe32(fib->data() + offset, fc);
   putLe32(fib->data() + offset + 4, lcb);
 }
 
-W6Bytes fieldPlc(const std::vector<W6Field>& fields, int32_t storyLength) {
-  std::vector<int32_t> positions;
-  std::vector<W6Bytes> entries;
-  for (const W6Field& f : fields) {
-    positions.push_back(f.pos);
-    entries.push_back({f.mark, f.type});
-  }
-  positions.push_back(storyLength);
-  return wordPlcBytes(positions, entries);
-}
-
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 }  // namespace
-
-W6Bytes sprm(uint8_t opcode, W6Bytes operand) {
-  operand.insert(operand.begin(), opcode);
-  return operand;
-}
-
-W6Bytes sprm16(uint8_t opcode, int16_t value) {
-  return {opcode, static_cast<uint8_t>(value), static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8)};
-}
-
-W6Bytes operator+(W6Bytes a, const W6Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 W6File::W6File() {
   W6Style normal;
@@ -88,50 +60,20 @@ W6Bytes W6File::stream() const {
   W6Bytes s(FC_MIN, 0);
   W6Bytes fib(682, 0);
 
-  // The text: whole, or piece by piece in reverse order.
-  std::vector<int32_t> pieceFc(pieces.size());
-  if (pieces.empty()) {
-    s.insert(s.end(), all.begin(), all.end());
-  } else {
-    for (size_t k = pieces.size(); k-- > 0;) {
-      pieceFc[k] = static_cast<int32_t>(s.size());
-      const W6Piece& p = pieces[k];
-      s.insert(s.end(), all.begin() + p.first, all.begin() + p.lim);
-    }
-  }
-  auto fcOf = [&](int32_t cp) -> int32_t {
-    if (pieces.empty()) return FC_MIN + cp;
-    for (size_t k = 0; k < pieces.size(); ++k)
-      if (cp >= pieces[k].first && cp < pieces[k].lim) return pieceFc[k] + cp - pieces[k].first;
-    return static_cast<int32_t>(s.size());
-  };
-  // A run of positions as runs of file offsets, one per piece it crosses.
-  auto fcRuns = [&](int32_t first, int32_t lim, const W6Bytes& exception, std::vector<FcRun>* out) {
-    if (pieces.empty()) {
-      out->push_back({FC_MIN + first, FC_MIN + lim, exception});
-      return;
-    }
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      int32_t a = std::max(first, pieces[k].first), b = std::min(lim, pieces[k].lim);
-      if (a < b) out->push_back({fcOf(a), fcOf(a) + (b - a), exception});
-    }
-  };
-  int32_t textEnd = static_cast<int32_t>(s.size());
-  int32_t textFirst = FC_MIN;
+  WordFixtureText placed(all, pieces, &s);
 
   blobOffsets_.clear();
   for (const W6Bytes& blob : blobs) {
     blobOffsets_.push_back(static_cast<int32_t>(s.size()));
     s.insert(s.end(), blob.begin(), blob.end());
   }
-  wordAlign(&s, PAGE);
 
   // Character runs.
-  std::vector<FcRun> charRuns;
+  std::vector<WordFixtureRun> charRuns;
   for (const W6CharRun& r : chars) {
     W6Bytes e = {static_cast<uint8_t>(r.grpprl.size())};
     e.insert(e.end(), r.grpprl.begin(), r.grpprl.end());
-    fcRuns(r.first, r.lim, e, &charRuns);
+    placed.addRuns(r.first, r.lim, e, &charRuns);
   }
   // Paragraphs: given, or one per mark.
   std::vector<W6Para> paraList = paras;
@@ -146,7 +88,7 @@ W6Bytes W6File::stream() const {
     }
     if (start < total) paraList.push_back({start, total, 0, {}});
   }
-  std::vector<FcRun> paraRuns;
+  std::vector<WordFixtureRun> paraRuns;
   for (const W6Para& p : paraList) {
     W6Bytes body;
     wordPut16(&body, static_cast<uint16_t>(p.istd));
@@ -154,28 +96,18 @@ W6Bytes W6File::stream() const {
     if (body.size() & 1) body.push_back(0);
     W6Bytes e = {static_cast<uint8_t>(body.size() / 2)};
     e.insert(e.end(), body.begin(), body.end());
-    fcRuns(p.first, p.lim, e, &paraRuns);
+    placed.addRuns(p.first, p.lim, e, &paraRuns);
   }
-  auto writePages = [&](const std::vector<FcRun>& runs, int entrySize, int fibOffset) {
-    WordFixturePages paged = wordPackPages(wordContiguousRuns(runs, textFirst, textEnd), entrySize);
-    std::vector<W6Bytes> numbers;
-    for (const W6Bytes& page : paged.pages) {
-      numbers.push_back({static_cast<uint8_t>(s.size() / PAGE), static_cast<uint8_t>(s.size() / PAGE >> 8)});
-      s.insert(s.end(), page.begin(), page.end());
-    }
-    W6Bytes bin = wordPlcBytes(paged.firsts, numbers);
-    return std::make_pair(fibOffset, bin);
-  };
-  auto chpxBin = writePages(charRuns, 1, 0xB8);
-  auto papxBin = writePages(paraRuns, 7, 0xC0);
+  W6Bytes chpxBin = wordWritePages(&s, placed, charRuns, 1);
+  W6Bytes papxBin = wordWritePages(&s, placed, paraRuns, 7);
 
   auto table = [&](int fibOffset, const W6Bytes& bytes) {
     if (bytes.empty()) return;
     setPair(&fib, fibOffset, static_cast<uint32_t>(s.size()), static_cast<uint32_t>(bytes.size()));
     s.insert(s.end(), bytes.begin(), bytes.end());
   };
-  table(chpxBin.first, chpxBin.second);
-  table(papxBin.first, papxBin.second);
+  table(0xB8, chpxBin);
+  table(0xC0, papxBin);
 
   // The style sheet.
   if (writeStyles) {
@@ -269,29 +201,15 @@ W6Bytes W6File::stream() const {
   notes(footnoteRefs, footnoteStarts, 0x68, 0x70);
   notes(endnoteRefs, endnoteStarts, 0x1D2, 0x1DA);
   if (!headerStarts.empty()) table(0xB0, wordPlcBytes(headerStarts, {}));
-  if (!mainFields.empty()) table(0xD8, fieldPlc(mainFields, static_cast<int32_t>(text.size())));
-  if (!headerFields.empty()) table(0xE0, fieldPlc(headerFields, static_cast<int32_t>(headers.size())));
-  if (!footnoteFields.empty()) table(0xE8, fieldPlc(footnoteFields, static_cast<int32_t>(footnotes.size())));
-  if (!endnoteFields.empty()) table(0x1E2, fieldPlc(endnoteFields, static_cast<int32_t>(endnotes.size())));
+  if (!mainFields.empty()) table(0xD8, wordFieldPlc(mainFields, static_cast<int32_t>(text.size())));
+  if (!headerFields.empty()) table(0xE0, wordFieldPlc(headerFields, static_cast<int32_t>(headers.size())));
+  if (!footnoteFields.empty()) table(0xE8, wordFieldPlc(footnoteFields, static_cast<int32_t>(footnotes.size())));
+  if (!endnoteFields.empty()) table(0x1E2, wordFieldPlc(endnoteFields, static_cast<int32_t>(endnotes.size())));
 
   // The piece table.
   uint16_t fibFlags = flags;
   if (!pieces.empty()) {
-    W6Bytes clx;
-    for (const W6Bytes& g : clxGrpprls) {
-      clx.push_back(1);
-      wordPut16(&clx, static_cast<uint16_t>(g.size()));
-      clx.insert(clx.end(), g.begin(), g.end());
-    }
-    clx.push_back(2);
-    wordPut32(&clx, static_cast<uint32_t>(4 + 12 * pieces.size()));
-    for (const W6Piece& p : pieces) wordPut32(&clx, static_cast<uint32_t>(p.first));
-    wordPut32(&clx, static_cast<uint32_t>(pieces.back().lim));
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      wordPut16(&clx, pieces[k].flags);
-      wordPut32(&clx, static_cast<uint32_t>(pieceFc[k]));
-      wordPut16(&clx, pieces[k].prm);
-    }
+    W6Bytes clx = wordClxBytes(clxGrpprls, pieces, placed, 4);
     table(0x160, clx);
     fibFlags |= 0x0004;
   }
@@ -303,7 +221,7 @@ W6Bytes W6File::stream() const {
   fib[0x12] = environment;
   putLe16(fib.data() + 0x14, charset);
   putLe32(fib.data() + 0x18, static_cast<uint32_t>(FC_MIN));
-  putLe32(fib.data() + 0x1C, static_cast<uint32_t>(textEnd));
+  putLe32(fib.data() + 0x1C, static_cast<uint32_t>(placed.end()));
   putLe32(fib.data() + 0x34, static_cast<uint32_t>(text.size()));
   putLe32(fib.data() + 0x38, static_cast<uint32_t>(footnotes.size()));
   putLe32(fib.data() + 0x3C, static_cast<uint32_t>(headers.size()));
