@@ -25,11 +25,22 @@ class WordReaderTest : public ScratchDrive {
   // convertBytes, expecting success and the document group closed.
   WordResult convertBytesWhole(const WordBytes& file) const;
   int16_t identifyBytes(const WordBytes& file) const;
+  // The result of converting the file when the progress callback answers
+  // Stop at once.
+  int16_t convertStopped(const WordBytes& file) const;
 };
+
+// A converted file ends in a known way: 0 with the document group closed
+// and the records well formed, or a failure code (a Word reader's structure
+// codes among them).
+void expectWellEnded(const WordResult& r, const std::string& what);
 
 // The lines of the style group whose definition has this id, from the
 // definition to the group's end (not included); empty when there is none.
 std::vector<std::string> styleGroup(const WordResult& r, int id);
+// The records after the style groups, without properties and page setups:
+// the body's shape.
+std::vector<std::string> bodyLines(const WordResult& r);
 // The lines that begin with prefix.
 std::vector<std::string> linesWith(const WordResult& r, const std::string& prefix);
 // Whether the lines hold these, in this order (others may come between).
