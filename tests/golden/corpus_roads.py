@@ -69,6 +69,9 @@ def roads():
     for f in files("word6", "word2"):
         yield "kvread wfw6r", f, run(["kvread", "wfw6r.so", src(f)], scrub=no_path)
         yield "kvread wfw6r --text", f, run(["kvread", "wfw6r.so", src(f), "--text"])
+    for f in files("word2", "word6"):
+        yield "kvread wfw2r", f, run(["kvread", "wfw2r.so", src(f)])
+        yield "kvread wfw2r --text", f, run(["kvread", "wfw2r.so", src(f), "--text"])
     for f in files("dca"):
         yield "kvread rftdr", f, run(["kvread", "rftdr.so", src(f)])
         yield "kvread rftdr --text", f, run(["kvread", "rftdr.so", src(f), "--text"])

@@ -146,6 +146,8 @@ int16_t wfw2Open(SizedHandle file, void* /*pointer*/, int16_t topLevel) {
   int32_t size = fileSize(file);
   wfw2.source = {&wfw2.file, wfw2FileRead, size > 0 ? static_cast<uint32_t>(size) : 0};
   wfw2ReadFib(wfw2.fib);
+  // A file of another format is not read as this one.
+  if (le16(wfw2.fib + FIB_IDENT) != WFW2_IDENT) rdrThrow(ERR_DAMAGED);
   wfw2.fcMin = fibLong(FIB_FC_MIN);
   setStories();
   wfw2.complex = (le16(wfw2.fib + FIB_FLAGS) & FIB_FLAG_COMPLEX) != 0;

@@ -23,6 +23,14 @@ TEST_F(W2OpenTest, OnlyTheLittleEndianWordForWindows2WordIsIdentified) {
   EXPECT_EQ(identifyBytes({0xDB}), 0);
 }
 
+TEST_F(W2OpenTest, AFileOfAnotherFormatIsNotRead) {
+  W2File f;
+  f.text = "Hello\r\n";
+  f.ident = 0xA5DC;
+  EXPECT_EQ(convert(f).result, ERR_DAMAGED);
+  EXPECT_EQ(convertBytes(readCorpusBytes("word6/Word95.doc")).result, ERR_DAMAGED);
+}
+
 TEST_F(W2OpenTest, TheRealFileConverts) {
   W2Result r = convertBytesWhole(readCorpusBytes("word2/word2.doc"));
   EXPECT_NE(r.text.find("Member of 3GPP (ARIB)"), std::string::npos);
