@@ -234,6 +234,9 @@ TEST(WordPieces, LengthsAreBoundedByTheClx) {
   EXPECT_TRUE(wordParseClx(cut, WordOrder::Little, &t));
   EXPECT_LE(t.count(), 2);
   EXPECT_FALSE(wordParseClx({1, 0xFF, 0xFF, 1, 2}, WordOrder::Little, &t));
+  // A length past the CLX that leaves less than a piece: none, in either width.
+  EXPECT_FALSE(wordParseClx({2, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0}, WordOrder::Little, &t));
+  EXPECT_FALSE(wordParseClx({2, 0xA5, 0x2D, 0}, WordOrder::Little, &t, WORD_CLX_LENGTH_16));
   EXPECT_FALSE(wordParseClx({}, WordOrder::Little, &t));
   EXPECT_TRUE(wordParseClx(clx({}, {0, 20, 10, 40}), WordOrder::Little, &t));
   EXPECT_EQ(t.count(), 1);  // the falling position ends the table
