@@ -34,6 +34,15 @@ uint32_t underlineAttribute(int kind) {
 
 }  // namespace
 
+void wordEmitStartingProperties(int32_t size, int32_t font) {
+  recEmit(EMIT_ALIGN, ALIGN_LEFT);
+  recEmit(EMIT_LINE_HEIGHT, 0);
+  recEmit(EMIT_LINE_SPACING, 1000);
+  recEmit(EMIT_ATTR_OFF, static_cast<int32_t>(0xFFFFFFFF));
+  recEmit(EMIT_SIZE, size);
+  recEmit(EMIT_FONT, font);
+}
+
 int32_t wordAlignment(int32_t justification) {
   switch (justification) {
     case 1: return 2;

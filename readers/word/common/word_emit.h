@@ -8,6 +8,11 @@
 
 #include "framework/reader/records.h"
 
+// What a paragraph starts from, and the null style's group holds: left
+// aligned, automatic single lines, every attribute off, the size (twips)
+// and the font.
+void wordEmitStartingProperties(int32_t size, int32_t font);
+
 // Word's justification (0 left, 1 centre, 2 right, 3 both) as EMIT_ALIGN's.
 int32_t wordAlignment(int32_t justification);
 

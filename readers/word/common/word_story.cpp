@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/reader/dispatch.h"
 #include "readers/word/common/word_text.h"
 
 namespace {
@@ -24,6 +25,27 @@ int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos) {
   int32_t i = pieces.find(pos);
   if (i >= 0) return i;
   return pos < pieces.positions.front() ? 0 : pieces.count() - 1;
+}
+
+int32_t wordFcOf(const WordTextSource& text, int32_t pos) {
+  if (!complex(text)) return wordAdd(pos, text.fcMin);
+  int32_t i = text.pieces->find(pos);
+  if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  return text.pieces->fcOf(i, pos);
+}
+
+void wordStoryPieces(const WordPieceTable& pieces, WordTextCursor* main, std::initializer_list<WordSubStory> subs) {
+  int32_t mainLast = pieces.count() - 1;
+  bool firstSub = true;
+  for (const WordSubStory& s : subs) {
+    if (!s.used) continue;
+    s.text->piece = wordPieceAt(pieces, s.first);
+    s.text->lastPiece = wordPieceAt(pieces, std::max(s.first, s.last));
+    if (firstSub) mainLast = std::max(0, s.text->piece - 1);
+    firstSub = false;
+  }
+  main->piece = 0;
+  main->lastPiece = mainLast;
 }
 
 void wordPositionText(const WordTextSource& text, WordTextCursor* c, int32_t pos) {

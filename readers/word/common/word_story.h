@@ -3,6 +3,7 @@
 // (fast-saved) one, through a buffer read ahead.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_source.h"
@@ -31,6 +32,21 @@ struct WordTextCursor {
 // The piece that holds pos, or the first or last one when pos lies before
 // or past them all.
 int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos);
+// The file offset of pos; in a complex document a position in no piece is
+// a structure error (ERR_POS_NOT_IN_PIECE, thrown).
+int32_t wordFcOf(const WordTextSource& text, int32_t pos);
+
+// A story after the main one (notes, headers) in a complex document: its
+// cursor, its first and last position, and whether the document has it.
+struct WordSubStory {
+  WordTextCursor* text;
+  int32_t first, last;
+  bool used;
+};
+// Each story's first and last piece: a sub-story's hold its first and last
+// positions; the main story's run from the first piece to the one before
+// the first sub-story's.
+void wordStoryPieces(const WordPieceTable& pieces, WordTextCursor* main, std::initializer_list<WordSubStory> subs);
 // Puts the cursor at pos: in a complex document its piece entered and read
 // up to pos.
 void wordPositionText(const WordTextSource& text, WordTextCursor* c, int32_t pos);

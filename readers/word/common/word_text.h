@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "readers/word/common/word_plc.h"
+
 enum : int {
   CH_PICTURE = 1,        // with the special-character attribute
   CH_NOTE_NUMBER = 2,    // with the special-character attribute
@@ -35,3 +37,12 @@ enum : uint8_t {
   FLD_EMBEDDED_OBJECT = 58,
   FLD_PICTURE = 67,
 };
+
+// The type of the field that begins at rel (a position in the story) in
+// the story's field table: {mark byte, type byte} entries; FLD_SKIPPED when
+// no field begins there.
+inline uint8_t wordFieldType(const WordPlc& fields, int32_t rel) {
+  int32_t i = fields.find(rel);
+  if (i < 0 || fields.pos(i) != rel) return FLD_SKIPPED;
+  return fields.entry(i)[1];
+}

@@ -14,20 +14,10 @@ const RdrHandlers rdrHandlers = {
     .setVariant = nullptr,  // no variants: answered 0 at once
 };
 
-namespace {
-
-bool isOpen(SizedHandle file) {
-  MemLock lock(file);
-  const FileObject* fo = lock.as<FileObject>();
-  return fo != nullptr && fo->dosHandle != -1;
-}
-
-}  // namespace
-
 // The file's first word is the format's, read little-endian; the file is
-// left as it was found.
+// left as it was found. A closed file object has no position.
 int16_t wfw2Identify(SizedHandle file) {
-  bool opened = !isOpen(file);
+  bool opened = fileTell(file) < 0;
   if (opened) {
     if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);
   }

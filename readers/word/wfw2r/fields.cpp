@@ -44,12 +44,7 @@ FieldHeader fieldOf(uint8_t type, const std::string& text) {
 
 }  // namespace
 
-uint8_t wfw2FieldType(int32_t pos, const Wfw2Cursor& c) {
-  int32_t rel = pos - c.base;
-  int32_t i = c.fields.find(rel);
-  if (i < 0 || c.fields.pos(i) != rel) return FLD_SKIPPED;
-  return c.fields.entry(i)[1];
-}
+uint8_t wfw2FieldType(int32_t pos, const Wfw2Cursor& c) { return wordFieldType(c.fields, pos - c.base); }
 
 void wfw2FieldBegin(Wfw2Cursor* c, int32_t pos) {
   Wfw2Field& f = c->field;

@@ -27,37 +27,25 @@ WordPlc wfw2LoadPlc(int fibOffset, int entrySize) {
   return wordParsePlc(wfw2LoadTable(fibOffset), entrySize, WordOrder::Little);
 }
 
-int32_t wfw2FcFromPos(int32_t pos) {
-  if (!wfw2.complex) return wordAdd(pos, wfw2.fcMin);
-  int32_t i = wfw2.pieces.find(pos);
-  if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
-  return wfw2.pieces.fcOf(i, pos);
-}
-
 namespace {
 
 WordTextSource textSource() { return {&wfw2.source, wfw2.complex ? &wfw2.pieces : nullptr, wfw2.fcMin}; }
 
+WordSubStory subStory(Wfw2Cursor* c) {
+  bool used = c->present && (c->kind != STORY_HEADER || wfw2.ccpHdd != 0);
+  return {&c->text, c->base, c->storyLast, used};
+}
+
 }  // namespace
+
+int32_t wfw2FcFromPos(int32_t pos) { return wordFcOf(textSource(), pos); }
 
 void wfw2LoadPieceTable() {
   std::vector<uint8_t> clx = wfw2LoadTable(FIB_CLX);
   if (!wordParseClx(clx, WordOrder::Little, &wfw2.pieces, WORD_CLX_LENGTH_16)) rdrThrow(ERR_DAMAGED);
-  Wfw2Cursor& foot = wfw2.cursors[STORY_FOOTNOTE];
-  Wfw2Cursor& head = wfw2.cursors[STORY_HEADER];
-  int32_t mainLast = wfw2.pieces.count() - 1;
-  bool firstSub = true;
-  for (Wfw2Cursor* c : {&foot, &head}) {
-    bool used = c->present && (c->kind != STORY_HEADER || wfw2.ccpHdd != 0);
-    if (!used) continue;
-    c->text.piece = wordPieceAt(wfw2.pieces, c->base);
-    c->text.lastPiece = wordPieceAt(wfw2.pieces, std::max(c->base, c->storyLast));
-    if (firstSub) mainLast = std::max(0, c->text.piece - 1);
-    firstSub = false;
-  }
   Wfw2Cursor& main = wfw2.cursors[STORY_MAIN];
-  main.text.piece = 0;
-  main.text.lastPiece = mainLast;
+  wordStoryPieces(wfw2.pieces, &main.text,
+                  {subStory(&wfw2.cursors[STORY_FOOTNOTE]), subStory(&wfw2.cursors[STORY_HEADER])});
   wfw2PositionCursor(&main, main.pos);
 }
 

@@ -9,10 +9,7 @@ namespace {
 
 // The paragraph run holding fc.
 bool papxRun(int32_t fc, WordFkpRun* run) {
-  int32_t pn = wordBinPage(wfw2.binPapx, fc, WordOrder::Little);
-  if (pn < 0) return false;
-  const uint8_t* page = wordLoadPage(wfw2.source, &wfw2.papxPage, pn);
-  return wordFkpFindRun(page, WFW2_PAPX_LAYOUT, WordOrder::Little, fc, false, run);
+  return wordFindRun({wfw2.source, wfw2.binPapx, &wfw2.papxPage, WFW2_PAPX_LAYOUT, WordOrder::Little}, fc, run);
 }
 
 int64_t pieceEndFc(int32_t k) {
@@ -68,10 +65,7 @@ void wfw2ParagraphProps(const Wfw2ParaEnd& end, Wfw2Style* record, Wfw2Tap* tap)
 }
 
 bool wfw2FindChpx(int32_t fc, WordFkpRun* run) {
-  int32_t pn = wordBinPage(wfw2.binChpx, fc, WordOrder::Little);
-  if (pn < 0) return false;
-  const uint8_t* page = wordLoadPage(wfw2.source, &wfw2.chpxPage, pn);
-  return wordFkpFindRun(page, WFW2_CHPX_LAYOUT, WordOrder::Little, fc, false, run);
+  return wordFindRun({wfw2.source, wfw2.binChpx, &wfw2.chpxPage, WFW2_CHPX_LAYOUT, WordOrder::Little}, fc, run);
 }
 
 bool wfw2ApplyPiecePrm(int32_t piece, Wfw2Chp* chp, Wfw2Pap* pap, Wfw2Sep* sep) {

@@ -230,14 +230,9 @@ std::string nameOf(const Sheet& s, int code) {
 void emitNullStyle() {
   recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
   recEmitStyleDef(WFW2_NULL_STYLE, NULL_STYLE_NAME, 0, STYLE_KIND_PARA, 0);
-  recEmit(EMIT_ALIGN, 1);
-  recEmit(EMIT_LINE_HEIGHT, 0);
-  recEmit(EMIT_LINE_SPACING, 1000);
-  recEmit(EMIT_ATTR_OFF, static_cast<int32_t>(0xFFFFFFFF));
-  recEmit(EMIT_SIZE, WFW2_NULL_SIZE * 10);
   // The null record's font, which the styles built on it keep unless they
   // name another.
-  recEmit(EMIT_FONT, WFW2_NULL_FONT + WORD_FONT_BASE);
+  wordEmitStartingProperties(WFW2_NULL_SIZE * 10, WFW2_NULL_FONT + WORD_FONT_BASE);
   recEmit(EMIT_GROUP_END, GROUP_STYLE);
 }
 

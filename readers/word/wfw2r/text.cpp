@@ -117,12 +117,7 @@ int32_t wfw2Paragraph(Wfw2Cursor* c) {
   int istd = c->para.pap.istd;
   bool styleChanged = istd != c->previousIstd;
   c->previousIstd = istd;
-  recEmit(EMIT_ALIGN, 1);
-  recEmit(EMIT_LINE_HEIGHT, 0);
-  recEmit(EMIT_LINE_SPACING, 1000);
-  recEmit(EMIT_ATTR_OFF, static_cast<int32_t>(0xFFFFFFFF));
-  recEmit(EMIT_SIZE, 240);
-  recEmit(EMIT_FONT, WORD_FONT_BASE);
+  wordEmitStartingProperties(240, WORD_FONT_BASE);
   recEmit(EMIT_PARA_STYLE, istd);
   c->chp = c->paraStyle.chp;
   wfw2.toggleBase = c->paraStyle.chp;

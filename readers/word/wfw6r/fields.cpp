@@ -55,12 +55,7 @@ FieldKind dateTime(const std::string& code) {
 
 }  // namespace
 
-uint8_t wfw6FieldType(int32_t pos, const Wfw6Cursor& c) {
-  int32_t rel = pos - c.start;
-  int32_t i = c.fields.find(rel);
-  if (i < 0 || c.fields.pos(i) != rel) return FLD_SKIPPED;
-  return c.fields.entry(i)[1];
-}
+uint8_t wfw6FieldType(int32_t pos, const Wfw6Cursor& c) { return wordFieldType(c.fields, pos - c.start); }
 
 void wfw6EmitField(uint8_t type, const std::string& text) {
   FieldKind k = {FIELD_DATE, 1};

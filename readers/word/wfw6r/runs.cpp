@@ -10,10 +10,7 @@ namespace {
 
 // The paragraph run holding fc.
 bool papxRun(int32_t fc, WordFkpRun* run) {
-  int32_t pn = wordBinPage(wfw6.binPapx, fc, WordOrder::Little);
-  if (pn < 0) return false;
-  const uint8_t* page = wordLoadPage(wfw6.source, &wfw6.papxPage, pn);
-  return wordFkpFindRun(page, WFW6_PAPX_LAYOUT, WordOrder::Little, fc, false, run);
+  return wordFindRun({wfw6.source, wfw6.binPapx, &wfw6.papxPage, WFW6_PAPX_LAYOUT, WordOrder::Little}, fc, run);
 }
 
 int64_t pieceEndFc(int32_t k) {
@@ -74,10 +71,7 @@ void wfw6ParagraphProps(const Wfw6ParaEnd& end, Wfw6Style* record, Wfw6Tap* tap)
 }
 
 bool wfw6FindChpx(int32_t fc, WordFkpRun* run) {
-  int32_t pn = wordBinPage(wfw6.binChpx, fc, WordOrder::Little);
-  if (pn < 0) return false;
-  const uint8_t* page = wordLoadPage(wfw6.source, &wfw6.chpxPage, pn);
-  return wordFkpFindRun(page, WFW6_CHPX_LAYOUT, WordOrder::Little, fc, false, run);
+  return wordFindRun({wfw6.source, wfw6.binChpx, &wfw6.chpxPage, WFW6_CHPX_LAYOUT, WordOrder::Little}, fc, run);
 }
 
 void wfw6ApplyPiecePrm(int32_t piece, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep) {

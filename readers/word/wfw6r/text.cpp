@@ -147,12 +147,7 @@ int32_t wfw6Paragraph(Wfw6Cursor* c) {
   paragraphStart(c);
   bool styleChanged = c->para.istd != c->previousIstd;
   c->previousIstd = c->para.istd;
-  recEmit(EMIT_ALIGN, 1);
-  recEmit(EMIT_LINE_HEIGHT, 0);
-  recEmit(EMIT_LINE_SPACING, 1000);
-  recEmit(EMIT_ATTR_OFF, static_cast<int32_t>(0xFFFFFFFF));
-  recEmit(EMIT_SIZE, 240);
-  recEmit(EMIT_FONT, WFW6_FONT_BASE);
+  wordEmitStartingProperties(240, WFW6_FONT_BASE);
   recEmit(EMIT_PARA_STYLE, c->para.istd);
   c->chp = c->paraStyle.chp;
   wfw6.toggleBase = c->paraStyle.chp;
