@@ -56,3 +56,12 @@ void wordPositionText(const WordTextSource& text, WordTextCursor* c, int32_t pos
 // last one, where the main text's final paragraph mark lies after the
 // other stories.
 int wordNextChar(const WordTextSource& text, WordTextCursor* c, int32_t pos, bool finalPiece);
+
+// In a simple document, the bytes read ahead after the last one taken, for
+// a reader that takes a run of them at once: how many, at *bytes; and
+// taking n of them.
+inline int32_t wordBuffered(const WordTextCursor& c, const uint8_t** bytes) {
+  *bytes = c.buffer + c.readPos;
+  return c.fill - c.readPos;
+}
+inline void wordTakeBuffered(WordTextCursor* c, int32_t n) { c->readPos += n; }
