@@ -1,27 +1,15 @@
 // The module on the program's road: the format table offers Word for
 // Windows 2.0 once wfw2r.so lies in the program directory, and kvconvert
 // runs it into a writer, showing a structure error by its message.
+#include "readers/word/common/tests/word_road.h"
 #include "tests/support/host_files.h"
-#include "tests/support/processes.h"
 #include "w2_harness.h"
 
 namespace {
 
-class W2RoadTest : public W2Test {
+class W2RoadTest : public WordRoadTest<W2Test> {
  protected:
-  void SetUp() override {
-    W2Test::SetUp();
-    for (const char* d : {"prog", "temp", "win", "pc"}) makeHostDir(d);
-    linkFile(std::string(KV_BIN_DIR) + "/wfw2r.so", host("prog/wfw2r.so"));
-    linkFile(KV_TXTW_MODULE, host("prog/richw.so"));  // a writer: the text as lines
-  }
-  int kvconvert(const std::vector<std::string>& args, std::string* out) const {
-    ProgramOptions options{{"KALVEX_DRIVES=C=/", "TEMP=" + host("temp"), "KALVEX_PROGDIR=" + host("prog"),
-                            "KALVEX_WINDIR=" + host("win"), "HOME=" + host("win"), "PATH=/usr/bin:/bin"}};
-    std::vector<std::string> argv = {KV_KVCONVERT};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, options, out, nullptr);
-  }
+  W2RoadTest() : WordRoadTest("wfw2r.so") {}
 };
 
 TEST_F(W2RoadTest, TheProgramOffersTheFormatWithItsModule) {
