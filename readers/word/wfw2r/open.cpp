@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
@@ -144,13 +145,15 @@ int16_t wfw2Open(SizedHandle file, void* /*pointer*/, int16_t topLevel) {
   }
   wfw2.file = file;
   int32_t size = fileSize(file);
-  wfw2.source = {&wfw2.file, wfw2FileRead, size > 0 ? static_cast<uint32_t>(size) : 0};
+  wfw2.source = {&wfw2, wfw2FileRead, size > 0 ? static_cast<uint32_t>(size) : 0};
   wfw2ReadFib(wfw2.fib);
   // A file of another format is not read as this one.
   if (le16(wfw2.fib + FIB_IDENT) != WFW2_IDENT) rdrThrow(ERR_DAMAGED);
   wfw2.fcMin = fibLong(FIB_FC_MIN);
   setStories();
   wfw2.complex = (le16(wfw2.fib + FIB_FLAGS) & FIB_FLAG_COMPLEX) != 0;
+  wfw2.text = {&wfw2.source, wfw2.complex ? &wfw2.pieces : nullptr, wfw2.fcMin};
+  for (int ch = 0; ch < 256; ++ch) wfw2.charset[ch] = static_cast<uint8_t>(chrTranslate(ch, CHRSET_ANSI));
   if (wfw2.complex) wfw2LoadPieceTable();
   wfw2.stsh = wfw2LoadTable(FIB_STSH);
   if (fibHasTable(FIB_FIELDS_MAIN)) wfw2.cursors[STORY_MAIN].fields = wfw2LoadPlc(FIB_FIELDS_MAIN, FIELD_ENTRY_SIZE);

@@ -1,6 +1,8 @@
 // The text loop: one paragraph of a story at a time, its properties, its
 // runs and its characters. Footnotes and headers re-enter it on their own
 // stories.
+#include <algorithm>
+
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
 #include "readers/word/common/word_text.h"
@@ -9,6 +11,8 @@
 namespace {
 
 constexpr int CH_DROPPED_6 = 6;
+constexpr int CH_TAB = 9;
+constexpr int FIRST_PRINTED = 32;
 
 // The run's properties before the character at pos; true when they were
 // rebuilt or a piece's PRM changed them.
@@ -71,7 +75,7 @@ void paragraphStart(Wfw2Cursor* c) {
 void paragraphMark(Wfw2Cursor* c) {
   c->paraPending = true;
   c->markChp = c->chp;
-  wfw2EmitText(CH_PARA_END);
+  wfw2EmitChar(CH_PARA_END);
 }
 
 // A 13 pairs with the character after it: 10 makes a paragraph mark, 7 a
@@ -89,6 +93,38 @@ int pairMark(Wfw2Cursor* c, int32_t pos) {
   return CH_END_OF_DATA;
 }
 
+// The next footnote reference's position, where the main story has one.
+int32_t nextReference(const Wfw2Cursor& c) {
+  if (c.kind != STORY_MAIN || wfw2.inNote || wfw2.nextNote >= wfw2.noteRefs.count()) return INT32_MAX;
+  return wfw2.noteRefs.pos(wfw2.nextNote);
+}
+
+// Characters of text that need nothing but their run's properties: outside
+// a field and before the next footnote reference.
+bool plainText(const Wfw2Cursor& c, int ch, int32_t pos, int32_t reference) {
+  return (ch >= FIRST_PRINTED || ch == CH_TAB) && !c.field.inside && pos < reference;
+}
+
+// After a plain character, the ones that follow it in its run, as long as
+// they are plain too, go out with it. The first other one is kept for the
+// loop. Simple documents only: a complex one's runs end at its pieces too.
+void plainRun(Wfw2Cursor* c, int ch) {
+  uint8_t text[REC_TEXT_MAX];
+  int32_t n = 0;
+  text[n++] = static_cast<uint8_t>(ch);
+  int32_t reference = nextReference(*c);
+  int32_t runEnd = wordAdd(c->runLim, -int64_t{wfw2.fcMin});
+  int32_t limit = std::min({c->last + int64_t{1}, int64_t{runEnd}, int64_t{reference}}) - c->pos;
+  const uint8_t* ahead = nullptr;
+  int32_t buffered = c->pushback < 0 ? wordBuffered(c->text, &ahead) : 0;
+  int32_t most = std::min({limit, buffered, REC_TEXT_MAX - n});
+  int32_t taken = 0;
+  while (taken < most && (ahead[taken] >= FIRST_PRINTED || ahead[taken] == CH_TAB)) text[n++] = ahead[taken++];
+  wordTakeBuffered(&c->text, taken);
+  c->pos += taken;
+  wfw2EmitText(text, n);
+}
+
 bool isFootnoteReference(Wfw2Cursor* c, int32_t pos) {
   if (c->kind != STORY_MAIN || wfw2.inNote || !wfw2.cursors[STORY_FOOTNOTE].present) return false;
   const WordPlc& refs = wfw2.noteRefs;
@@ -98,7 +134,14 @@ bool isFootnoteReference(Wfw2Cursor* c, int32_t pos) {
 
 }  // namespace
 
-void wfw2EmitText(int ch) { recEmitChar(static_cast<int16_t>(chrTranslate(static_cast<int32_t>(ch), CHRSET_ANSI))); }
+void wfw2EmitText(const uint8_t* bytes, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) recEmitChar(wfw2.charset[bytes[i]]);
+}
+
+void wfw2EmitChar(int ch) {
+  uint8_t byte = static_cast<uint8_t>(ch);
+  wfw2EmitText(&byte, 1);
+}
 
 // Ends what a story left open: its cell, row and table.
 void wfw2CloseGroups(Wfw2Cursor* c) {
@@ -145,6 +188,10 @@ int32_t wfw2Paragraph(Wfw2Cursor* c) {
       break;
     }
     c->pos = pos + 1;
+    if (!wfw2.complex && plainText(*c, ch, pos, nextReference(*c))) {
+      plainRun(c, ch);
+      continue;
+    }
     if (ch == CH_PARA_END && (ch = pairMark(c, pos)) == CH_END_OF_DATA) continue;
     if (ch == CH_COLUMN_BREAK) {
       if (wfw2.columnsActive) recEmit(EMIT_COLUMN_BREAK);
@@ -171,7 +218,7 @@ int32_t wfw2Paragraph(Wfw2Cursor* c) {
           ended = wfw2CellMark(c, &rowEnded);
           cellEnded = ended && !rowEnded;
         } else {
-          wfw2EmitText(ch);
+          wfw2EmitChar(ch);
         }
         break;
       case CH_PARA_END:
@@ -190,8 +237,8 @@ int32_t wfw2Paragraph(Wfw2Cursor* c) {
           recEmit(EMIT_PAGE_BREAK);
         }
         break;
-      case CH_NONBREAKING_HYPHEN: wfw2EmitText('-'); break;
-      default: wfw2EmitText(ch); break;
+      case CH_NONBREAKING_HYPHEN: wfw2EmitChar('-'); break;
+      default: wfw2EmitChar(ch); break;
     }
   }
   if (rowEnded) {

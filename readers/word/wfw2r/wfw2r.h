@@ -202,9 +202,21 @@ struct Wfw2Cursor {
   bool runHadException = false;
 };
 
+// A part of the file read ahead: the text is read in order, and the pages
+// of properties and the pictures elsewhere, a window each.
+inline constexpr int32_t WFW2_WINDOW_SIZE = 8192;
+struct Wfw2Window {
+  uint32_t start = 0;
+  int32_t size = 0;
+  uint32_t used = 0;           // when it was last read from
+  uint8_t bytes[WFW2_WINDOW_SIZE] = {};
+};
+
 struct Wfw2State {
   SizedHandle file = 0;        // the source FileObject
   WordSource source;
+  Wfw2Window windows[2];
+  uint32_t reads = 0;
 
   uint8_t fib[WFW2_FIB_SIZE] = {};
   uint8_t dop[WFW2_DOP_SIZE] = {};
@@ -215,6 +227,8 @@ struct Wfw2State {
   bool facingPages = false;
 
   WordPieceTable pieces;
+  WordTextSource text;         // where the stories' text lies
+  uint8_t charset[256] = {};   // each byte as the text's character
   WordPlc binChpx, binPapx;
   WordPageCache chpxPage, papxPage;
   WordPlc sections;
@@ -281,7 +295,10 @@ void wfw2Progress();
 inline constexpr int WFW2_MAX_DEPTH = 4;  // notes and headers read inside one another
 int32_t wfw2Paragraph(Wfw2Cursor* c);
 void wfw2CloseGroups(Wfw2Cursor* c);
-void wfw2EmitText(int ch);
+// The text's characters as Windows characters: every character of text
+// goes out here.
+void wfw2EmitText(const uint8_t* bytes, int32_t count);
+void wfw2EmitChar(int ch);
 
 // --- runs.cpp: paragraph and run properties
 struct Wfw2ParaEnd {

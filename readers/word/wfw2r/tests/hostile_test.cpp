@@ -2,6 +2,7 @@
 // its tables overwritten, and the spots where a file's own counts and
 // bounds would otherwise make the reader loop or read astray. Each gives a
 // result and a well-formed record file, never a crash or hang.
+#include <filesystem>
 #include <random>
 
 #include "framework/common/result.h"
@@ -41,6 +42,12 @@ TEST_F(W2HostileTest, OverwrittenBytesOfTheRealFile) {
 }
 
 // Every table the FIB names, placed past the file or made as long as it may be.
+// The fuzzer's findings, each a file under tests/data.
+TEST_F(W2HostileTest, TheFuzzersFindingsConvertCleanly) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/data"))
+    expectWellEnded(convertBytes(readWholeFileBytes(entry.path().string())), entry.path().string());
+}
+
 TEST_F(W2HostileTest, TablesPastTheFileAreDamage) {
   W2Bytes good = readCorpusBytes("word2/word2.doc");
   for (int pair = 94; pair <= 286; pair += 6) {
