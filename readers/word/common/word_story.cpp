@@ -34,6 +34,24 @@ int32_t wordFcOf(const WordTextSource& text, int32_t pos) {
   return text.pieces->fcOf(i, pos);
 }
 
+WordPieceParaEnd wordPieceParaEnd(const WordPieceTable& pieces, const WordBinTable& papx, int32_t pos) {
+  int32_t first = pieces.find(pos);
+  if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  int32_t fc = pieces.fcOf(first, pos);
+  for (int32_t k = first; k < pieces.count(); ++k) {
+    const WordPiece& piece = pieces.pieces[static_cast<size_t>(k)];
+    if (k > first) fc = piece.fc;
+    WordPieceParaEnd end;
+    if ((piece.flags & WORD_PIECE_NO_PARA_END) == 0 && wordFindRun(papx, fc, &end.run) && end.run.fcLim > fc &&
+        end.run.fcLim <= int64_t{piece.fc} + pieces.length(k)) {
+      end.piece = k;
+      end.markPos = wordAdd(pieces.positions[static_cast<size_t>(k)], int64_t{end.run.fcLim} - 1 - piece.fc);
+      return end;
+    }
+  }
+  rdrThrow(ERR_PIECE_RANGE);
+}
+
 void wordStoryPieces(const WordPieceTable& pieces, WordTextCursor* main, std::initializer_list<WordSubStory> subs) {
   int32_t mainLast = pieces.count() - 1;
   bool firstSub = true;

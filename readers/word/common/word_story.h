@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "readers/word/common/word_fkp.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_source.h"
 
@@ -35,6 +36,19 @@ int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos);
 // The file offset of pos; in a complex document a position in no piece is
 // a structure error (ERR_POS_NOT_IN_PIECE, thrown).
 int32_t wordFcOf(const WordTextSource& text, int32_t pos);
+
+// The end of the paragraph that holds pos in a complex document: from
+// pos's piece on, the first piece that may hold a paragraph end and holds
+// the end of the paragraph run at its first offset (pos's own in pos's
+// piece): that run, the piece, and the paragraph's last position. A
+// position in no piece is a structure error (ERR_POS_NOT_IN_PIECE), and so
+// is a paragraph that ends in no piece (ERR_PIECE_RANGE); both are thrown.
+struct WordPieceParaEnd {
+  WordFkpRun run;
+  int32_t piece = -1;
+  int32_t markPos = -1;
+};
+WordPieceParaEnd wordPieceParaEnd(const WordPieceTable& pieces, const WordBinTable& papx, int32_t pos);
 
 // A story after the main one (notes, headers) in a complex document: its
 // cursor, its first and last position, and whether the document has it.

@@ -7,25 +7,20 @@
 
 namespace {
 
-// The paragraph run holding fc.
-bool papxRun(int32_t fc, WordFkpRun* run) {
-  return wordFindRun({wfw2.source, wfw2.binPapx, &wfw2.papxPage, WFW2_PAPX_LAYOUT, WordOrder::Little}, fc, run);
-}
-
-int64_t pieceEndFc(int32_t k) {
-  return int64_t{wfw2.pieces.pieces[static_cast<size_t>(k)].fc} + wfw2.pieces.length(k);
+WordBinTable paragraphBins() {
+  return {wfw2.source, wfw2.binPapx, &wfw2.papxPage, WFW2_PAPX_LAYOUT, WordOrder::Little};
 }
 
 }  // namespace
 
-Wfw2ParaEnd wfw2FindParaEnd([[maybe_unused]] const Wfw2Cursor& c, int32_t pos) {
+Wfw2ParaEnd wfw2FindParaEnd(int32_t pos) {
   Wfw2ParaEnd end;
   if (!wfw2.complex) {
     // A paragraph is described only by the run that starts where it does;
     // the run holding it still says where the next one starts.
     int32_t fc = wordAdd(pos, wfw2.fcMin);
     WordFkpRun run;
-    if (!papxRun(fc, &run)) return end;
+    if (!wordFindRun(paragraphBins(), fc, &run)) return end;
     end.next = std::max(pos, wordAdd(run.fcLim, -int64_t{wfw2.fcMin}));
     end.markPos = end.next - 1;
     if (run.fcFirst == fc) {
@@ -34,24 +29,13 @@ Wfw2ParaEnd wfw2FindParaEnd([[maybe_unused]] const Wfw2Cursor& c, int32_t pos) {
     }
     return end;
   }
-  int32_t first = wfw2.pieces.find(pos);
-  if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
-  int32_t fc = wfw2.pieces.fcOf(first, pos);
-  for (int32_t k = first; k < wfw2.pieces.count(); ++k) {
-    const WordPiece& piece = wfw2.pieces.pieces[static_cast<size_t>(k)];
-    if (k > first) fc = piece.fc;
-    WordFkpRun run;
-    if ((piece.flags & WORD_PIECE_NO_PARA_END) == 0 && papxRun(fc, &run) && run.fcLim > piece.fc &&
-        run.fcLim <= pieceEndFc(k)) {
-      end.papx = run;
-      end.piece = k;
-      end.markPos = wordAdd(wfw2.pieces.positions[static_cast<size_t>(k)], int64_t{run.fcLim} - 1 - piece.fc);
-      end.next = wordAdd(end.markPos, 1);
-      end.found = true;
-      return end;
-    }
-  }
-  rdrThrow(ERR_PIECE_RANGE);
+  WordPieceParaEnd found = wordPieceParaEnd(wfw2.pieces, paragraphBins(), pos);
+  end.papx = found.run;
+  end.piece = found.piece;
+  end.markPos = found.markPos;
+  end.next = wordAdd(end.markPos, 1);
+  end.found = true;
+  return end;
 }
 
 void wfw2ParagraphProps(const Wfw2ParaEnd& end, Wfw2Style* record, Wfw2Tap* tap) {

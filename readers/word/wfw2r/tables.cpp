@@ -15,7 +15,7 @@ constexpr int SHADING_UNIT = 100;
 // the story ends first, or when the runs would not move the search on.
 bool findRowEnd(const Wfw2Cursor& c, int32_t pos, Wfw2Tap* tap) {
   while (pos <= c.last) {
-    Wfw2ParaEnd end = wfw2FindParaEnd(c, pos);
+    Wfw2ParaEnd end = wfw2FindParaEnd(pos);
     if (end.next <= pos) return false;
     Wfw2Style record;
     Wfw2Tap scratch;

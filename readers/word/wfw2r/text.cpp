@@ -54,7 +54,7 @@ void paragraphStart(Wfw2Cursor* c) {
   if (c->kind == STORY_MAIN && wfw2.nextSection < wfw2.sections.count() &&
       (wfw2.nextSection == 0 || c->pos == wfw2.sections.pos(wfw2.nextSection)))
     wfw2StartSection();
-  Wfw2ParaEnd end = wfw2FindParaEnd(*c, c->pos);
+  Wfw2ParaEnd end = wfw2FindParaEnd(c->pos);
   Wfw2Tap scratch;
   wfw2ParagraphProps(end, &c->para, &scratch);
   const Wfw2Style* style = wfw2StyleHandle(c->para.pap.istd);

@@ -308,7 +308,7 @@ struct Wfw2ParaEnd {
   bool found = false;          // a run describes the paragraph
   int32_t next = -1;           // where the next paragraph starts, as far as the runs say
 };
-Wfw2ParaEnd wfw2FindParaEnd(const Wfw2Cursor& c, int32_t pos);
+Wfw2ParaEnd wfw2FindParaEnd(int32_t pos);
 void wfw2ParagraphProps(const Wfw2ParaEnd& end, Wfw2Style* record, Wfw2Tap* tap);
 bool wfw2FindChpx(int32_t fc, WordFkpRun* run);
 bool wfw2ApplyPiecePrm(int32_t piece, Wfw2Chp* chp, Wfw2Pap* pap, Wfw2Sep* sep);

@@ -8,10 +8,12 @@
 
 namespace {
 
-// The paragraph run holding fc.
-bool papxRun(int32_t fc, WordFkpRun* run) {
-  return wordFindRun({wfw6.source, wfw6.binPapx, &wfw6.papxPage, WFW6_PAPX_LAYOUT, WordOrder::Little}, fc, run);
+WordBinTable paragraphBins() {
+  return {wfw6.source, wfw6.binPapx, &wfw6.papxPage, WFW6_PAPX_LAYOUT, WordOrder::Little};
 }
+
+// The paragraph run holding fc.
+bool papxRun(int32_t fc, WordFkpRun* run) { return wordFindRun(paragraphBins(), fc, run); }
 
 int64_t pieceEndFc(int32_t k) {
   return int64_t{wfw6.pieces.pieces[static_cast<size_t>(k)].fc} + wfw6.pieces.length(k);
@@ -29,23 +31,11 @@ Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
     end.found = true;
     return end;
   }
-  int32_t first = wfw6.pieces.find(pos);
-  if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
-  int32_t fc = wfw6.pieces.fcOf(first, pos);
-  for (int32_t k = first; k < wfw6.pieces.count(); ++k) {
-    const WordPiece& piece = wfw6.pieces.pieces[static_cast<size_t>(k)];
-    if (k > first) fc = piece.fc;
-    WordFkpRun run;
-    if ((piece.flags & WORD_PIECE_NO_PARA_END) == 0 && papxRun(fc, &run) && run.fcLim > fc &&
-        run.fcLim <= pieceEndFc(k)) {
-      end.papx = run;
-      end.piece = k;
-      end.markPos = wordAdd(wfw6.pieces.positions[static_cast<size_t>(k)], int64_t{run.fcLim} - 1 - piece.fc);
-      end.found = true;
-      break;
-    }
-  }
-  if (!end.found) rdrThrow(ERR_PIECE_RANGE);
+  WordPieceParaEnd found = wordPieceParaEnd(wfw6.pieces, paragraphBins(), pos);
+  end.papx = found.run;
+  end.piece = found.piece;
+  end.markPos = found.markPos;
+  end.found = true;
   // The main text's final mark is looked up after the notes and headers.
   bool subStories = wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0;
   if (c.kind == STORY_MAIN && subStories && end.markPos == wfw6.ccpText - 1) {
