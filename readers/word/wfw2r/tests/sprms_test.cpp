@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrmCharCase{"AShortMajorityComparesNothing", sprm(60, {1}) + sprm(78, {2, 1, 0}), {}, ATTR_BOLD, 5, 240},
         // Opcodes without a case have their operand passed over.
         PrmCharCase{"PassedOver", sprm(95, W2Bytes(12, 60)) + sprm(72, {60, 1}) + sprm(60, {1}), {}, ATTR_BOLD, 5, 240},
+        // A section opcode where there is no section passes its operand.
+        PrmCharCase{"ASectionOpcodeWithoutASep", sprm(137, {60}) + sprm(60, {1}), {}, ATTR_BOLD, 5, 240},
         // An opcode of no table is one byte.
         PrmCharCase{"OneByteOpcode", W2Bytes{200} + sprm(60, {1}), {}, ATTR_BOLD, 5, 240}),
     [](const auto& p) { return std::string(p.param.name); });
