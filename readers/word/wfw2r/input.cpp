@@ -37,7 +37,7 @@ int32_t wfw2FileRead(void* context, uint32_t offset, void* buf, int32_t count) {
     w->start = offset;
     w->size = readFile(s->file, offset, w->bytes, WFW2_WINDOW_SIZE);
   }
-  w->used = ++s->reads;
+  w->used = ++s->windowClock;
   int32_t from = static_cast<int32_t>(offset - w->start);
   int32_t n = std::min(count, w->size - from);
   std::memcpy(buf, w->bytes + from, static_cast<size_t>(n));

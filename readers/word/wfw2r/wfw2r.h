@@ -216,7 +216,7 @@ struct Wfw2State {
   SizedHandle file = 0;        // the source FileObject
   WordSource source;
   Wfw2Window windows[2];
-  uint32_t reads = 0;
+  uint32_t windowClock = 0;   // counts the reads, to find the window used longest ago
 
   uint8_t fib[WFW2_FIB_SIZE] = {};
   uint8_t dop[WFW2_DOP_SIZE] = {};
