@@ -5,7 +5,11 @@ import random
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import wp6_document  # noqa: E402
 
 MB = 1_000_000
 
@@ -148,26 +152,150 @@ def rtf(cache, size):
     return _cached(os.path.join(cache, f"document-{size}.rtf"), make)
 
 
+def wp6(cache, size):
+    """A WordPerfect 6 report of about size bytes: paragraphs with bold,
+    italic and underlined words, footnotes, a header and tables."""
+    block = 1000  # paragraphs, about 215 KB
+    repeats = max(1, round(size / 215_000))
+
+    def make(path):
+        with open(path, "wb") as f:
+            f.write(wp6_document.document(block, repeats=repeats))
+    return _cached(os.path.join(cache, f"report-{repeats}.wpd"), make)
+
+
+def wp5(cache, bin_dir, size):
+    """A WordPerfect 5.1 report of about size bytes: paragraphs with bold,
+    italic and underlined words, footnotes, a header, a footer and tables,
+    made by the WPF5R tests' fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "wpf5r_fixtures"), "--large", str(size), path], check=True)
+    return _cached(os.path.join(cache, f"report5-{size}.wp5"), make)
+
+
+def _ami_tag(name, font, size, attributes, breaks=4, tabs=()):
+    """One "[tag]" section, its values one to a line."""
+    lines = ["[tag]", "\t" + name, "\t2", "\t[fnt]", "\t\t" + font]
+    values = [("fnt", [size, 0, attributes]), ("algn", [1, 1, 0, 0, 0]), ("spc", [1, 273, 1, 0, 0, 1, 100]),
+              ("brk", [breaks]), ("line", [8, 0, 1, 0, 1, 1, 1, 10, 10, 1])]
+    for i, (section, numbers) in enumerate(values):
+        if i:
+            lines.append("\t[%s]" % section)
+        lines += ["\t\t%d" % n for n in numbers]
+    lines += ["\t[spec]", "\t\t0", "\t\t0", ""] + ["\t\t%d" % n for n in (0, 1, 0, 0, 2, 0, 0)]
+    lines += ["\t[nfmt]", "\t\t272", "\t\t1", "\t\t2", "\t\t.", "\t\t,", "\t\t$"]
+    if tabs:
+        lines += ["\t\tBody Text", "\t\t%d" % len(tabs)]
+        for flags, position in tabs:
+            lines += ["\t\t%d" % flags, "\t\t%d" % position]
+        lines.append("\t\t0")
+    return lines
+
+
+def amipro(cache, size):
+    """An Ami Pro 3.0 document of about size bytes: a header with three tags
+    and a page layout whose header frame has text, then paragraphs of words
+    in those tags with bold and italic markup, escaped and accented
+    characters, font changes, footnotes and page breaks, and the body's end."""
+    def make(path):
+        rng = random.Random(30)
+        head = ["[ver]", "\t4", "[sty]", ""]
+        head += _ami_tag("Body Text", "Times New Roman", 240, 0)
+        head += _ami_tag("Title", "Arial", 360, 1)
+        head += _ami_tag("Bullet", "Arial", 240, 0, breaks=0x20, tabs=((1, 720), (3, 8640)))
+        page = ["15840", "12240", "1", "1440", "1440", "1", "1440", "1440", "0", "0", "0", "0", "0", "2", "1",
+                "1440", "10800", "0"]
+        frame = ["1", "11200", "0", "0", "12240", "1440", "1", "1", "3", "1,0,0,0,0,0,0", "0", "0", "0"]
+        head += ["[lay]", "\tStandard", "\t514", "\t[rght]"] + ["\t\t" + v for v in page]
+        head += ["\t[hrght]", "\t[lyfrm]"] + ["\t\t" + v for v in frame]
+        head += ["\t[frmlay]"] + ["\t\t" + v for v in page] + ["\t[txt]", "Quarterly report, page <:P11,1,>", ">"]
+        head += ["[elay]", "[edoc]", ""]
+
+        def mark(w):
+            r = rng.random()
+            if r < 0.03:
+                return b"<+!>" + w + b"<-!>"
+            if r < 0.05:
+                return b'<+">' + w + b'<-">'
+            if r < 0.06:
+                return w + b"\xe9"
+            if r < 0.065:
+                return w + b"<<" + w
+            if r < 0.07:
+                return b"<:f300,1Arial,0,0,255>" + w + b"<:f>"
+            if r < 0.072:
+                return w + b"<:F  a note on " + w + b">"
+            return w
+
+        def between():
+            r = rng.random()
+            if r < 0.1:
+                return b"@Title@"
+            if r < 0.2:
+                return b"@Bullet@\t"
+            if r < 0.22:
+                return b"<:p0>\r\n\r\n"
+            return b""
+        block = _paragraphs(rng, mark, lambda: b" \r\n", between)
+        with open(path, "wb") as f:
+            data = "\r\n".join(head).encode()
+            f.write(data)
+            written = len(data)
+            # Whole blocks only: a cut would leave markup open.
+            while written < size:
+                f.write(block)
+                written += len(block)
+            f.write(b"\r\n>\r\n")
+    return _cached(os.path.join(cache, f"amipro-{size}.sam"), make)
+
+
+def _write_cells(path, rows, columns, seed, cell):
+    """rows lines of columns comma-separated cells, cell(rng, r, c) each."""
+    rng = random.Random(seed)
+    with open(path, "w", newline="") as f:
+        for r in range(rows):
+            f.write(",".join(cell(rng, r, c) for c in range(columns)) + "\r\n")
+
+
 def csv(cache, rows, columns):
     """Comma-separated cells: integers, decimals, words, quoted texts holding
     commas and quotes."""
+    def cell(rng, r, c):
+        k = (r + c) % 4
+        if k == 0:
+            return str(rng.randint(-30000, 30000))
+        if k == 1:
+            return f"{rng.uniform(-1e6, 1e6):.2f}"
+        if k == 2:
+            return rng.choice(["apple", "pear", "plum", "fig"]) + str(r)
+        return '"Smith, ""J."" ' + str(c) + '"'
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.csv"),
+                   lambda path: _write_cells(path, rows, columns, 1234, cell))
+
+
+def excel5(cache, rows, columns):
+    """An Excel 5 workbook (BIFF7, as gnumeric writes it) of integers,
+    decimals and words: gnumeric stores the numbers as RK, MULRK and NUMBER
+    records, the words as LABEL records."""
+    def cell(rng, r, c):
+        k = (r + c) % 3
+        if k == 0:
+            return str(rng.randint(-30000, 30000))
+        if k == 1:
+            return f"{rng.uniform(-1e6, 1e6):.2f}"
+        return rng.choice(["apple", "pear", "plum", "fig"]) + str(r)
+
+    def make_csv(path):
+        _write_cells(path, rows, columns, 5, cell)
+    source = _cached(os.path.join(cache, f"excel5-{rows}x{columns}.csv"), make_csv)
+
     def make(path):
-        rng = random.Random(1234)
-        with open(path, "w", newline="") as f:
-            for r in range(rows):
-                cells = []
-                for c in range(columns):
-                    k = (r + c) % 4
-                    if k == 0:
-                        cells.append(str(rng.randint(-30000, 30000)))
-                    elif k == 1:
-                        cells.append(f"{rng.uniform(-1e6, 1e6):.2f}")
-                    elif k == 2:
-                        cells.append(rng.choice(["apple", "pear", "plum", "fig"]) + str(r))
-                    else:
-                        cells.append('"Smith, ""J."" ' + str(c) + '"')
-                f.write(",".join(cells) + "\r\n")
-    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.csv"), make)
+        if not shutil.which("ssconvert"):
+            raise RuntimeError("the Excel 5 workbook is written by ssconvert (gnumeric): not installed")
+        subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff7", source, path + ".xls"],
+                       check=True, capture_output=True)
+        os.replace(path + ".xls", path)
+    return _cached(os.path.join(cache, f"excel5-{rows}x{columns}.xls"), make)
 
 
 def _dca_field(kind, payload=b""):
@@ -277,6 +405,58 @@ def multimate(cache, size):
     return _cached(os.path.join(cache, f"document-{size}.dox"), make)
 
 
+def macwrite_pro(cache, bin_dir, characters):
+    """A MacWrite Pro 1.0 document of about that many characters of text in
+    paragraphs of several formats and rulers, with a footnote and a table now
+    and then, made by the MWP1R tests' fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "mwp1r_fixtures"), "--large", str(characters), path], check=True)
+    return _cached(os.path.join(cache, f"macwrite-pro-{characters}.mwp"), make)
+
+
+def wk1(cache, rows, columns):
+    """A Lotus 1-2-3 WK1 sheet: integers, numbers, labels and formulas over
+    the cells to their left, row after row."""
+    def record(opcode, body):
+        return struct.pack("<HH", opcode, len(body)) + body
+
+    def make(path):
+        rng = random.Random(123)
+        with open(path, "wb") as f:
+            f.write(record(0, struct.pack("<H", 0x0406)))
+            f.write(record(6, struct.pack("<4H", 0, 0, columns - 1, rows - 1)))
+            chunk = bytearray()
+            for r in range(rows):
+                for c in range(columns):
+                    head = struct.pack("<BHH", 0x71, c, r)
+                    k = (r + c) % 4
+                    if k == 0:
+                        chunk += record(13, head + struct.pack("<h", rng.randint(-30000, 30000)))
+                    elif k == 1:
+                        chunk += record(14, head + struct.pack("<d", rng.uniform(-1e6, 1e6)))
+                    elif k == 2:
+                        chunk += record(15, head + b"'" + rng.choice([b"apple", b"pear", b"plum"]) + b"%d\0" % r)
+                    else:
+                        # the two cells to the left, added
+                        code = struct.pack("<BHHBHHBB", 1, 0x80FE, 0x8000, 1, 0x80FF, 0x8000, 9, 3)
+                        chunk += record(16, head + struct.pack("<dH", 0.0, len(code)) + code)
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            f.write(chunk)
+            f.write(record(1, b""))
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wk1"), make)
+
+
+def mac_word(cache, bin_dir, characters):
+    """A Word 5 document for the Macintosh of about that many characters of
+    text in paragraphs of two styles and built-in headings, with runs of
+    bold and italic words, made by the MWD4R tests' fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "mwd4r_fixtures"), "--large", str(characters), path], check=True)
+    return _cached(os.path.join(cache, f"mac-word-{characters}.wd5"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),
@@ -286,14 +466,16 @@ DBF_FIELDS = [  # name, type, length, decimals
 ]
 
 
+DBF_RECORD_LENGTH = 1 + sum(f[2] for f in DBF_FIELDS)  # the flag byte and the fields
+
+
 def dbase(cache, records):
     """A dBase III file (version 3, no memo) of records of five fields."""
     def make(path):
         rng = random.Random(3)
-        record_length = 1 + sum(f[2] for f in DBF_FIELDS)
         header_length = 32 + 32 * len(DBF_FIELDS) + 1
         with open(path, "wb") as f:
-            f.write(struct.pack("<BBBBIHH20x", 3, 94, 7, 1, records, header_length, record_length))
+            f.write(struct.pack("<BBBBIHH20x", 3, 94, 7, 1, records, header_length, DBF_RECORD_LENGTH))
             for name, kind, length, decimals in DBF_FIELDS:
                 f.write(struct.pack("<11sc4xBB14x", name, kind, length, decimals))
             f.write(b"\r")
@@ -334,11 +516,19 @@ def blank_floppy(cache):
     return _cached(os.path.join(cache, "blank.img"), make)
 
 
+def files_on_floppy(file_size):
+    """How many files of file_size bytes a floppy takes, in whole blocks of
+    512 bytes, each with the 4 KB to spare a new file asks for, beside the
+    catalog's room."""
+    blocks = (file_size + 511) // 512 * 512
+    return max(1, (FLOPPY_BYTES - 128 * 1024) // (blocks + 4096))
+
+
 def full_floppy(cache, file_size):
     """A 1.44 MB HFS volume (hfsutils) holding as many files of file_size
     bytes as fit, named "File 1", "File 2" ...; returns (image, names)."""
     data = data_file(cache, file_size)
-    count = max(1, (FLOPPY_BYTES - 64 * 1024) // file_size)
+    count = files_on_floppy(file_size)
     names = [f"File {i + 1}" for i in range(count)]
 
     def make(path):

@@ -1,10 +1,12 @@
 """Times whole processes: a warm-up, then several counted runs; against a
 peer the two take turns (A B A B ...) and each pair gives a ratio, so a
-comparison holds while the machine's speed drifts."""
+comparison holds while the machine's speed drifts. Each run's peak memory
+is the operating system's account of that one process, taken through GNU
+time: a child of this script would inherit the script's own peak."""
 import os
-import resource
 import statistics
 import subprocess
+import tempfile
 import time
 from dataclasses import dataclass, field
 
@@ -21,30 +23,39 @@ class Command:
 class Runs:
     wall: list = field(default_factory=list)
     cpu: list = field(default_factory=list)
+    peak: list = field(default_factory=list)  # bytes
     failure: str = ""
 
     def median_wall(self):
         return statistics.median(self.wall)
 
+    def median_peak(self):
+        return statistics.median(self.peak)
+
+
+TIME = "/usr/bin/time" if os.path.exists("/usr/bin/time") else None
+
 
 def _once(cmd: Command):
     if cmd.prepare:
         cmd.prepare()
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     out = open(cmd.stdout, "wb") if cmd.stdout else subprocess.DEVNULL
-    try:
-        start = time.perf_counter()
-        p = subprocess.run(cmd.argv, env=cmd.env, stdout=out, stderr=subprocess.PIPE)
-        wall = time.perf_counter() - start
-    finally:
-        if cmd.stdout:
-            out.close()
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    with tempfile.NamedTemporaryFile("r", suffix=".peak") as peak_file:
+        argv = ([TIME, "-q", "-f", "%U %S %M", "-o", peak_file.name] if TIME else []) + cmd.argv
+        try:
+            start = time.perf_counter()
+            p = subprocess.run(argv, env=cmd.env, stdout=out, stderr=subprocess.PIPE)
+            wall = time.perf_counter() - start
+        finally:
+            if cmd.stdout:
+                out.close()
+        text = peak_file.read().strip().splitlines()
+    fields = text[-1].split() if text else []
+    cpu, peak = (float(fields[0]) + float(fields[1]), int(fields[2]) * 1024) if len(fields) == 3 else (0.0, 0)
     if p.returncode != 0:
         tail = p.stderr.decode(errors="replace").strip().splitlines()[-1:] or [""]
-        return None, None, f"exit {p.returncode}: {tail[0][:120]}"
-    return wall, cpu, ""
+        return None, None, None, f"exit {p.returncode}: {tail[0][:120]}"
+    return wall, cpu, peak, ""
 
 
 def measure(a: Command, b: Command = None, runs=5, warmup=1):
@@ -54,12 +65,13 @@ def measure(a: Command, b: Command = None, runs=5, warmup=1):
         for cmd, r in ((a, ra), (b, rb)):
             if cmd is None or r.failure:
                 continue
-            wall, cpu, failure = _once(cmd)
+            wall, cpu, peak, failure = _once(cmd)
             if failure:
                 r.failure = failure
             elif i >= warmup:
                 r.wall.append(wall)
                 r.cpu.append(cpu)
+                r.peak.append(peak)
     return ra, (rb if b else None)
 
 

@@ -6,6 +6,7 @@ import os
 import shutil
 from dataclasses import dataclass
 
+import agreement
 import generate
 from timing import Command
 
@@ -38,6 +39,10 @@ class Setup:
     # Files our run must leave, with their least size: a run that did no
     # work is not a fast run.
     outputs: list = None
+    # After one run of ours and one of the peer's: None when both did the
+    # same work, else what differs (bench/agree checks it: a figure means
+    # nothing when the work differs).
+    agree: object = None
 
 
 @dataclass
@@ -62,19 +67,49 @@ def _remover(*paths):
     return prepare
 
 
-def plain_text(ctx):
-    size = int(100 * generate.MB * ctx.scale)
-    src = generate.plain_text(ctx.cache, size)
-    out, peer_out = _out(ctx, "text.txt"), _out(ctx, "text.iconv")
-    # kvread converts into a temporary record file, reads it back and, with
-    # --text, prints the document's text: the IBM PC variant translates the
-    # upper characters as iconv does.
-    return Setup(
-        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of PC text",
-        ours=Command([os.path.join(ctx.bin, "kvread"), "PLAINR.DLL", src, "--variant", "2", "--text"],
-                     env=ctx.env(), stdout=out),
-        peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=peer_out),
-        peer_name="iconv", outputs=[(out, size // 2)])
+def _kvread(ctx, module, src, *options, stdout=None):
+    return Command([os.path.join(ctx.bin, "kvread"), module, src] + list(options), env=ctx.env(), stdout=stdout)
+
+
+def plain_text(megabytes, text=False):
+    """PLAINR through QX2RDR into a record file, read back as a writer reads
+    it (kvread --count), or with text the text of the record file (kvread
+    --text), beside iconv on the same text: the IBM PC variant translates
+    the upper characters as iconv does."""
+    def setup(ctx):
+        size = int(megabytes * generate.MB * ctx.scale)
+        src = generate.plain_text(ctx.cache, size)
+        out = _out(ctx, "text.txt" if text else "text.count")
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:g} MB of PC text",
+            ours=_kvread(ctx, "PLAINR.DLL", src, "--variant", "2", "--text" if text else "--count", stdout=out),
+            peer=Command(["iconv", "-f", "CP437", "-t", "UTF-8", src], stdout=_out(ctx, "text.iconv")),
+            peer_name="iconv", outputs=[(out, size // 2 if text else 10)])
+    return setup
+
+
+def _wp_records(module, label, name, make):
+    """A WordPerfect reader through QX2RDR, read back (or with text, kvread
+    --text), beside wpd2text on the same generated report; make(ctx, size)
+    gives the report's path."""
+    def records(megabytes, text=False):
+        def setup(ctx):
+            src = make(ctx, int(megabytes * generate.MB * ctx.scale))
+            size = os.path.getsize(src)
+            out = _out(ctx, name + (".txt" if text else ".count"))
+            return Setup(
+                amount=size / generate.MB, size=f"{size / generate.MB:.3g} MB of {label}",
+                ours=_kvread(ctx, module, src, "--text" if text else "--count", stdout=out),
+                peer=Command(["wpd2text", src], stdout=_out(ctx, name + ".wpd2text")),
+                peer_name="wpd2text", outputs=[(out, size // 2 if text else 10)])
+        return setup
+    return records
+
+
+wp6_records = _wp_records("WPF6R.DLL", "WordPerfect 6", "report",
+                          lambda ctx, size: generate.wp6(ctx.cache, size))
+wp5_records = _wp_records("WPF5R.DLL", "WordPerfect 5.1", "report5",
+                          lambda ctx, size: generate.wp5(ctx.cache, ctx.bin, size))
 
 
 def wordstar_text(ctx):
@@ -102,6 +137,48 @@ def rtf_document(ctx):
         peer_name="unrtf", outputs=[(out, size // 4)])
 
 
+def macwrite_pro(ctx):
+    # libmwaw reads MacWrite Pro files of up to 32,767 blocks (8 MB); 4 MB
+    # of text makes a file of about 5 MB.
+    characters = int(4 * generate.MB * ctx.scale) or 1000
+    src = generate.macwrite_pro(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "macwrite.txt"), _out(ctx, "macwrite.mwaw2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of MacWrite Pro",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "MWP1R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["mwaw2text", src], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, characters // 2)])
+
+
+def amipro_text(ctx):
+    # No independent program reads Ami Pro (libwps, libmwaw and LibreOffice
+    # do not): the figure stands alone, and is checked for growing in step
+    # with the input at --scale.
+    size = int(50 * generate.MB * ctx.scale)
+    src = generate.amipro(ctx.cache, size)
+    out = _out(ctx, "amipro.txt")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of Ami Pro 3.0",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "AMP3R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        outputs=[(out, size // 2)])
+
+
+def mac_word(ctx):
+    # The format's tables are named by 16-bit lengths and its pages by 16-bit
+    # numbers: 20 MB of text make a file of about 25 MB, near the most one
+    # holds.
+    characters = int(20 * generate.MB * ctx.scale) or 1000
+    src = generate.mac_word(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "macword.txt"), _out(ctx, "macword.mwaw2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of Word 5 for the Macintosh",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "MWD4R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["mwaw2text", src], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, characters // 2)])
+
+
 def csv_cells(ctx):
     # 8,000 rows of 125 columns: a delimited sheet holds 8,192 rows.
     rows, columns = int(8000 * ctx.scale) or 1, 125
@@ -116,16 +193,73 @@ def csv_cells(ctx):
         peer_name="ssconvert", outputs=[(out, os.path.getsize(src) // 2)])
 
 
+def wk1_cells(ctx):
+    # 8,000 rows of 125 columns: a WK1 sheet holds 8,192 rows.
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.wk1(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "cells.wk1"), _out(ctx, "cells.wks2csv.csv")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of WK1",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "LOTWK", src, "--to", "LOTWK", out, "--option", "2"],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["wks2csv", src], stdout=peer_out),
+        peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 2)])
+
+
+# Every cell of the workbook read, each value touched: what our reader does
+# for the writer on its other side.
+XLRD_READ_ALL = ("import sys, xlrd\n"
+                 "b = xlrd.open_workbook(sys.argv[1])\n"
+                 "n = 0\n"
+                 "for s in b.sheets():\n"
+                 "    for r in range(s.nrows):\n"
+                 "        for c in s.row(r):\n"
+                 "            n += c.value is not None\n"
+                 "print(n)\n")
+
+
+def _excel5(ctx):
+    # 16,000 rows of 60 columns: an Excel 5 sheet holds 16,384 rows.
+    rows, columns = int(16000 * ctx.scale) or 1, 60
+    return generate.excel5(ctx.cache, rows, columns), rows * columns
+
+
+def excel5_cells(ctx):
+    src, cells = _excel5(ctx)
+    out = _out(ctx, "excel5-cells.txt")
+    return Setup(
+        amount=cells, size=f"{cells:,} cells of Excel 5",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL5", src], env=ctx.env(), stdout=out),
+        peer=Command(["/usr/bin/python3", "-c", XLRD_READ_ALL, src], stdout=_out(ctx, "excel5-cells.xlrd")),
+        peer_name="xlrd", outputs=[(out, cells * 10)])
+
+
+def excel5_csv(ctx):
+    src, cells = _excel5(ctx)
+    out, peer_out = _out(ctx, "excel5.csv"), _out(ctx, "excel5.ssconvert.csv")
+    return Setup(
+        amount=cells, size=f"{cells:,} cells of Excel 5",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL5", src, "--to", "DLMSS", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["ssconvert", "-T", "Gnumeric_stf:stf_csv", src, peer_out], prepare=_remover(peer_out)),
+        peer_name="ssconvert", outputs=[(out, cells * 3)])
+
+
+def _kvcells_to_text(ctx, src, out):
+    return Command([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--quiet", "--to", "DLMDB", out],
+                   env=ctx.env(), prepare=_remover(out))
+
+
 def dbase_records(ctx):
     records = int(1_000_000 * ctx.scale) or 1
     src = generate.dbase(ctx.cache, records)
-    out = _out(ctx, "records.txt")
+    out, peer_out = _out(ctx, "records.txt"), _out(ctx, "records.dbfdump")
     return Setup(
         amount=records, size=f"{records:,} dBase III records",
-        ours=Command([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--to", "DLMDB", out],
-                     env=ctx.env(), prepare=_remover(out)),
-        peer=Command(["dbfdump", src], stdout=_out(ctx, "records.dbfdump")),
-        peer_name="dbfdump", outputs=[(out, records * 20)])
+        ours=_kvcells_to_text(ctx, src, out),
+        peer=Command(["dbfdump", src], stdout=peer_out),
+        peer_name="dbfdump", outputs=[(out, records * 20)],
+        agree=lambda: agreement.dbase_with_dbfdump(out, peer_out))
 
 
 def dca_document(ctx):
@@ -153,39 +287,93 @@ def multimate_document(ctx):
 
 
 HFS_FILE = 1_000_000
+# The Python that has Debian's packages (python3-dbfread).
+PYTHON = "/usr/bin/python3"
+# dbfread reads every field into a value and writes them as CSV.
+DBFREAD_CSV = ("import csv, sys, dbfread\n"
+               "w = csv.writer(open(sys.argv[2], 'w', newline=''))\n"
+               "for r in dbfread.DBF(sys.argv[1], encoding='cp437'): w.writerow(r.values())\n")
+
+
+def dbase_text(peer_name):
+    """20 MB of dBase III into delimited text, beside dbfdump printing it or
+    dbfread writing it as CSV."""
+    def setup(ctx):
+        records = int(20 * generate.MB * ctx.scale) // generate.DBF_RECORD_LENGTH or 1
+        src = generate.dbase(ctx.cache, records)
+        out, peer_out = _out(ctx, f"dbase-{peer_name}.txt"), _out(ctx, f"dbase.{peer_name}")
+        if peer_name == "dbfdump":
+            peer = Command(["dbfdump", src], stdout=peer_out)
+            agree = lambda: agreement.dbase_with_dbfdump(out, peer_out)  # noqa: E731
+        else:
+            peer = Command([PYTHON, "-c", DBFREAD_CSV, src, peer_out], prepare=_remover(peer_out))
+            agree = lambda: agreement.dbase_with_dbfread(out, peer_out)  # noqa: E731
+        size = os.path.getsize(src)
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of dBase III",
+            ours=_kvcells_to_text(ctx, src, out), peer=peer, peer_name=peer_name,
+            outputs=[(out, records * 20)], agree=agree)
+    return setup
+
+
+HFS_SIZES = [10_000, 100_000, 1_000_000]
 
 
 def _hcopy(env, image, *steps):
     """hmount, the hcopy steps, humount, as one command."""
-    script = 'hmount "$0" >/dev/null || exit 1; ' + "; ".join(steps) + "; s=$?; humount; exit $s"
+    script = 'hmount "$0" >/dev/null || exit 1; ' + " && ".join(steps) + "; s=$?; humount; exit $s"
     return ["sh", "-c", script, image]
 
 
-def hfs_get(ctx):
-    image, names = generate.full_floppy(ctx.cache, HFS_FILE)
-    out = _out(ctx, "hfs-get.bin")
-    env = generate.hfs_env(ctx.cache)
-    steps = [f'hcopy -r ":{n}" "{out}.peer{i}"' for i, n in enumerate(names)]
-    ours = [os.path.join(ctx.bin, "kvhfs"), image, "get", ":" + names[0], out]
-    return Setup(
-        amount=len(names) * HFS_FILE / generate.MB, size=f"{len(names)} x 1 MB off a floppy",
-        ours=Command(ours, env=ctx.env(), prepare=_remover(out)),
-        peer=Command(_hcopy(env, image, *steps), env=env),
-        peer_name="hcopy", outputs=[(out, HFS_FILE)])
+def _each(steps):
+    """The steps in turn as one command, which fails at the first that fails."""
+    return ["sh", "-c", " && ".join(steps)]
 
 
-def hfs_put(ctx):
-    data = generate.data_file(ctx.cache, HFS_FILE)
-    blank = generate.blank_floppy(ctx.cache)
-    ours_img, peer_img = _out(ctx, "put-ours.img"), _out(ctx, "put-peer.img")
-    env = generate.hfs_env(ctx.cache)
-    return Setup(
-        amount=HFS_FILE / generate.MB, size="1 MB onto a floppy",
-        ours=Command([os.path.join(ctx.bin, "kvhfs"), ours_img, "put", data, ":New"],
-                     env=ctx.env(), prepare=lambda: shutil.copyfile(blank, ours_img)),
-        peer=Command(_hcopy(env, peer_img, f'hcopy -r "{data}" ":New"'), env=env,
-                     prepare=lambda: shutil.copyfile(blank, peer_img)),
-        peer_name="hcopy", outputs=[])
+def _size_text(size):
+    return f"{size // 1000} KB" if size < generate.MB else f"{size // generate.MB} MB"
+
+
+def hfs_get(size):
+    """As many files of size as a floppy holds, each copied off it by a
+    command of its own, ours and the peer's."""
+    def setup(ctx):
+        image, names = generate.full_floppy(ctx.cache, size)
+        data = generate.data_file(ctx.cache, size)
+        env = generate.hfs_env(ctx.cache)
+        outs = [_out(ctx, f"hfs-get-{size}.{i}") for i in range(len(names))]
+        peer_outs = [o + ".peer" for o in outs]
+        kvhfs = os.path.join(ctx.bin, "kvhfs")
+        ours = [f'"{kvhfs}" "{image}" get ":{n}" "{o}"' for n, o in zip(names, outs)]
+        peer = [f'hcopy -r ":{n}" "{o}"' for n, o in zip(names, peer_outs)]
+        return Setup(
+            amount=len(names) * size / generate.MB, size=f"{len(names)} x {_size_text(size)} off a floppy",
+            ours=Command(_each(ours), env=ctx.env(), prepare=_remover(*outs)),
+            peer=Command(_hcopy(env, image, *peer), env=env, prepare=_remover(*peer_outs)),
+            peer_name="hcopy", outputs=[(o, size) for o in outs],
+            agree=lambda: agreement.same_files(outs, peer_outs, data))
+    return setup
+
+
+def hfs_put(size):
+    """As many files of size as a floppy holds, each copied onto a blank one
+    by a command of its own, ours and the peer's."""
+    def setup(ctx):
+        data = generate.data_file(ctx.cache, size)
+        blank = generate.blank_floppy(ctx.cache)
+        names = [f"New {i + 1}" for i in range(generate.files_on_floppy(size))]
+        ours_img, peer_img = _out(ctx, f"put-ours-{size}.img"), _out(ctx, f"put-peer-{size}.img")
+        env = generate.hfs_env(ctx.cache)
+        kvhfs = os.path.join(ctx.bin, "kvhfs")
+        ours = [f'"{kvhfs}" "{ours_img}" put "{data}" ":{n}"' for n in names]
+        peer = [f'hcopy -r "{data}" ":{n}"' for n in names]
+        return Setup(
+            amount=len(names) * size / generate.MB, size=f"{len(names)} x {_size_text(size)} onto a floppy",
+            ours=Command(_each(ours), env=ctx.env(), prepare=lambda: shutil.copyfile(blank, ours_img)),
+            peer=Command(_hcopy(env, peer_img, *peer), env=env, prepare=lambda: shutil.copyfile(blank, peer_img)),
+            peer_name="hcopy", outputs=[],
+            agree=lambda: agreement.same_volumes(ctx, ours_img, peer_img, names, data))
+    return setup
 
 
 def _word_text(ctx, kind, module, document):
@@ -237,17 +425,50 @@ def shell_startup(ctx):
                  ours=Command([os.path.join(ctx.bin, "kvw_startup")], env=env))
 
 
+PLAIN = ["kvread", "plainr.so"]
+WP6 = ["kvread", "wpf6r.so"]
+WP5 = ["kvread", "wpf5r.so", "wpf5r_fixtures"]
+
 WORKLOADS = [
-    Workload("plain text -> records (PLAINR)", "MB", ["kvread", "plainr.so"], ["iconv"], plain_text,
-             max_runs=3),
+    # The word-processing road: cost linear in the input (1x, 4x, 16x), and
+    # a peak memory that stays the same from 1 MB to 300 MB.
+    Workload("PLAINR -> records 1x", "MB", PLAIN, ["iconv"], plain_text(6.25)),
+    Workload("PLAINR -> records 4x", "MB", PLAIN, ["iconv"], plain_text(25)),
+    Workload("PLAINR -> records 16x", "MB", PLAIN, ["iconv"], plain_text(100), max_runs=3),
+    Workload("PLAINR kvread --text", "MB", PLAIN, ["iconv"], plain_text(100, text=True), max_runs=3),
+    Workload("PLAINR kvread --text, 1 MB", "MB", PLAIN, ["iconv"], plain_text(1, text=True)),
+    # 250 MB: this text in short lines makes a record file of about 7.8
+    # times its size, and a record file stops short of 2 GiB.
+    Workload("PLAINR kvread --text, 250 MB", "MB", PLAIN, ["iconv"], plain_text(250, text=True), max_runs=1),
+    Workload("WPF6R -> records 1x", "MB", WP6, ["wpd2text"], wp6_records(1.5)),
+    Workload("WPF6R -> records 4x", "MB", WP6, ["wpd2text"], wp6_records(6)),
+    Workload("WPF6R -> records 16x", "MB", WP6, ["wpd2text"], wp6_records(24), max_runs=3),
+    Workload("WPF6R kvread --text", "MB", WP6, ["wpd2text"], wp6_records(24, text=True), max_runs=3),
+    Workload("WPF5R -> records 1x", "MB", WP5, ["wpd2text"], wp5_records(1.5)),
+    Workload("WPF5R -> records 4x", "MB", WP5, ["wpd2text"], wp5_records(6)),
+    Workload("WPF5R -> records 16x", "MB", WP5, ["wpd2text"], wp5_records(24), max_runs=3),
+    Workload("WPF5R kvread --text", "MB", WP5, ["wpd2text"], wp5_records(24, text=True), max_runs=3),
     Workload("WordStar -> records (WST6R)", "MB", ["kvread", "wst6r.so"], [], wordstar_text, max_runs=3),
     Workload("RTF -> records (RICHR)", "MB", ["kvread", "richr.so"], ["unrtf"], rtf_document, max_runs=3),
     Workload("DCA/RFT -> records (RFTDR)", "MB", ["kvread", "rftdr.so"], [], dca_document, max_runs=3),
     Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
+    Workload("MacWrite Pro -> records (MWP1R)", "MB", ["kvread", "mwp1r.so", "mwp1r_fixtures"], ["mwaw2text"],
+             macwrite_pro),
+    Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
+    Workload("Macintosh Word -> text (MWD4R)", "MB", ["kvread", "mwd4r.so", "mwd4r_fixtures"], ["mwaw2text"],
+             mac_word, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
+    Workload("WK1 -> WK1 (LOTWK)", "cells", ["kvcells", "lotwk.so"], ["wks2csv"], wk1_cells),
+    Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),
+    Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
+             excel5_csv),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
-    Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
-    Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),
+    Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"],
+             dbase_text("dbfdump")),
+    Workload("dBase 20 MB -> text, dbfread", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], [PYTHON],
+             dbase_text("dbfread"), max_runs=3),
+    *(Workload(f"HFS floppy -> PC, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get(n)) for n in HFS_SIZES),
+    *(Workload(f"PC -> HFS floppy, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put(n)) for n in HFS_SIZES),
     Workload("Word 6 -> text (WFW6R)", "MB", ["kvread", "wfw6r.so", "w6doc"], ["catdoc"], word6_text),
     Workload("Word for Windows 2 -> text (WFW2R)", "MB", ["kvread", "wfw2r.so", "w2doc"], ["catdoc"], word2_text),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),

@@ -1,7 +1,8 @@
 // A spreadsheet or database library on a hostile file: the conversion driver
 // runs the library's reader over the input and hands every item to the same
-// library's writer, once for each option word the target names. A failed
-// conversion leaves no output; the source file stays as it was.
+// library's writer (or to none, for a target built READ_ONLY), once for each
+// option word the target names. A failed conversion leaves no output; the
+// source file stays as it was.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,9 @@
 #endif
 #ifndef KV_FUZZ_OPTIONS
 #define KV_FUZZ_OPTIONS 0
+#endif
+#ifndef KV_FUZZ_READ_ONLY
+#define KV_FUZZ_READ_ONLY 0
 #endif
 
 namespace {
@@ -38,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t option : OPTIONS) {
     kvfuzz::removeHostFile(output.host);
     SheetConversion job;
-    job.readerModule = job.writerModule = KV_FUZZ_MODULE;
+    job.readerModule = KV_FUZZ_MODULE;
+    if (!KV_FUZZ_READ_ONLY) job.writerModule = KV_FUZZ_MODULE;
     job.inputPath = input.dos;
     job.outputPath = output.dos;
     job.readerOption = job.writerOption = option;

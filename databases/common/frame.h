@@ -25,6 +25,11 @@ int16_t dbProgress(SizedHandle file, int32_t fileSize);
 void dbParseNumber(const char* text, int* position, InterchangeNumber* out, int* flag);
 // The same value as a double, and the length of the number's text.
 double dbNumberValue(const char* text, size_t n, size_t* used = nullptr);
+// |value| (finite) as std::to_chars writes it in fixed notation with the
+// fewest places that read back as the value, when those are at most 15:
+// into out (which holds 32 bytes), the length; 0 when more places are needed
+// or the value's digits pass 2^53 (std::to_chars then says it).
+size_t dbShortestFixed(double value, char* out);
 // A decimal integer from n bytes: blanks and tabs skipped, an optional sign,
 // the digits up to the first non-digit; no digit gives 0. Saturates at the
 // int16 range.

@@ -6,15 +6,18 @@
 
 namespace {
 
+// The few bytes of a value go through the C library's copy: the string
+// instructions the compiler puts inline for a copy of bounded length are
+// slow at these lengths.
+[[gnu::noinline]] void copyValue(uint8_t* to, const uint8_t* from, size_t n) { std::memcpy(to, from, n); }
+
 // Every byte of an entry goes through here: past the capacity it is dropped,
 // so a record that outgrows the buffer ends with a cut-off entry.
-void appendByte(InterchangeRecord* record, uint8_t byte) {
-  if (record->position < record->capacity) record->buffer[record->position++] = byte;
-}
-
-void appendWord(InterchangeRecord* record, int16_t value) {
-  appendByte(record, static_cast<uint8_t>(value & 0xFF));
-  appendByte(record, static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
+void appendBytes(InterchangeRecord* record, const uint8_t* bytes, int16_t n) {
+  int16_t room = record->position < record->capacity ? static_cast<int16_t>(record->capacity - record->position) : 0;
+  int16_t kept = n < room ? n : room;
+  if (kept > 0) copyValue(record->buffer + record->position, bytes, static_cast<size_t>(kept));
+  record->position = static_cast<int16_t>(record->position + kept);
 }
 
 void release(SizedHandle h) {
@@ -65,6 +68,10 @@ void dbRecFree(InterchangeRecord* record) {
 
 InterchangeField* dbRecFindField(const InterchangeRecord* record, int16_t index) {
   if (!record || !record->fieldTable) return nullptr;
+  // Readers define their fields in index order, so the field is most often
+  // at its own index; dbRecDefineField keeps one descriptor per index.
+  if (index >= 0 && index < record->fieldCount && record->fieldTable[index].index == index)
+    return &record->fieldTable[index];
   for (int i = 0; i < record->fieldCount; ++i)
     if (record->fieldTable[i].index == index) return &record->fieldTable[i];
   return nullptr;
@@ -107,18 +114,29 @@ void dbRecPutField(InterchangeRecord* record, int16_t index, void* value) {
     case DB_FIELD_DATE:
     case DB_FIELD_TIME: n = DB_DATETIME_LENGTH; break;
     case DB_FIELD_LOGICAL: n = DB_LOGICAL_LENGTH; break;
-    case DB_FIELD_TEXT:
-      while (bytes[0] != 0 && bytes[bytes[0]] == ' ') --bytes[0];
-      n = static_cast<int16_t>(bytes[0] + 1);
+    case DB_FIELD_TEXT: {
+      uint8_t length = bytes[0];
+      while (length != 0 && bytes[length] == ' ') --length;
+      bytes[0] = length;
+      n = static_cast<int16_t>(length + 1);
       break;
+    }
     default: return;
   }
-  appendWord(record, index);
-  appendWord(record, n);
-  for (int16_t i = 0; i < n; ++i) appendByte(record, bytes[i]);
+  uint8_t head[4];
+  putLe16(head, static_cast<uint16_t>(index));
+  putLe16(head + 2, static_cast<uint16_t>(n));
+  appendBytes(record, head, sizeof head);
+  appendBytes(record, bytes, n);
 }
 
 int16_t dbRecGetField(InterchangeRecord* record, int16_t* index, void* value) {
+  int16_t copied;
+  return dbRecGetValue(record, index, value, &copied);
+}
+
+int16_t dbRecGetValue(InterchangeRecord* record, int16_t* index, void* value, int16_t* copied) {
+  *copied = 0;
   if (record->position >= record->recordLength || record->recordLength - record->position < 4) return 1;
   const uint8_t* p = record->buffer + record->position;
   int16_t key = static_cast<int16_t>(le16(p));
@@ -133,7 +151,10 @@ int16_t dbRecGetField(InterchangeRecord* record, int16_t* index, void* value) {
   if (index) *index = key;
   bool whole = static_cast<int32_t>(record->position) + n <= DB_RECORD_CAPACITY &&
                static_cast<int32_t>(record->position) + n <= record->recordLength;
-  if (whole && value) std::memcpy(value, record->buffer + record->position, static_cast<size_t>(n));
+  if (whole && value) {
+    copyValue(static_cast<uint8_t*>(value), record->buffer + record->position, static_cast<size_t>(n));
+    *copied = n;
+  }
   int32_t next = static_cast<int32_t>(record->position) + n;
   record->position = static_cast<int16_t>(next > DB_RECORD_CAPACITY ? DB_RECORD_CAPACITY : next);
   return whole ? 0 : 1;

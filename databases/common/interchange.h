@@ -126,6 +126,9 @@ void dbRecPutField(InterchangeRecord* record, int16_t index, void* value);
 // GET: 0 with the next entry's index and value, 1 at the end of the record
 // (also for an entry cut off by a full buffer or longer than a value area).
 int16_t dbRecGetField(InterchangeRecord* record, int16_t* index, void* value);
+// The same, with the number of bytes of the value copied into value (0 when
+// none was); the rest of the value area is left as it was.
+int16_t dbRecGetValue(InterchangeRecord* record, int16_t* index, void* value, int16_t* copied);
 
 // Readers' conveniences over PUT.
 void dbRecPutText(InterchangeRecord* record, int16_t index, const uint8_t* chars, size_t n);

@@ -1,8 +1,10 @@
 // Number and date texts of the writer.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "databases/common/frame.h"
 #include "databases/dlmdb/dlmdb.h"
 
 namespace {
@@ -21,22 +23,34 @@ void splitExponent(const std::string& text, std::string* mantissa, std::string* 
   *exponent = "E" + text.substr(e + 1);
 }
 
-// The fixed-point text of the general form: the shortest digits that read
-// back as the value, rounded to 15 places when it has more; the digits of
-// the binary value beyond those are noise, not part of the number.
+// Room for the fixed text of any double: 309 digits before the point, 15
+// after it, the point and a sign.
+constexpr size_t GENERAL_FIXED_MAX = 400;
+
+// The fixed-point text of the general form, stripped of the zeros after its
+// point: the shortest digits that read back as the value, rounded to 15
+// places when it has more; the digits of the binary value beyond those are
+// noise, not part of the number.
 std::string generalFixed(double value) {
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-  std::string t(buf, r.ptr);
-  size_t point = t.find('.');
-  if (point != std::string::npos && t.size() - point - 1 > 15) {
-    r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 15);
-    t.assign(buf, r.ptr);
+  char buf[GENERAL_FIXED_MAX];
+  char* text = buf + 1;  // room for a sign in front
+  char* end = text + dbShortestFixed(value, text);
+  if (end == text) {
+    auto r = std::to_chars(text, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    const char* point = std::find(text, r.ptr, '.');
+    if (point != r.ptr && r.ptr - point - 1 > 15)
+      r = std::to_chars(text, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 15);
+    end = r.ptr;
   }
-  if (t.rfind("0.", 0) == 0) t.erase(0, 1);  // no digit before the point below 1
-  else if (t == "0") t.clear();
-  if (std::signbit(value) && t.find_first_of("123456789") != std::string::npos) t.insert(0, "-");
-  return t;
+  const char* point = std::find(text, end, '.');
+  if (point != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  if (end - text >= 2 && text[0] == '0' && text[1] == '.') ++text;  // no digit before the point below 1
+  else if (end - text == 1 && text[0] == '0') end = text;
+  if (std::signbit(value) && std::any_of(text, end, [](char c) { return c >= '1' && c <= '9'; })) *--text = '-';
+  return std::string(text, end);
 }
 
 double valueOf(const std::string& text) {
@@ -49,11 +63,6 @@ double valueOf(const std::string& text) {
 }
 
 bool sameValue(const std::string& a, const std::string& b) { return valueOf(a) == valueOf(b); }
-
-std::string twoDigits(int value) {
-  std::string s = std::to_string(value);
-  return s.size() == 1 ? "0" + s : s;
-}
 
 }  // namespace
 
@@ -110,16 +119,40 @@ std::string dldbGroupedText(double value, int decimals) {
   return text.substr(0, start) + grouped + text.substr(end);
 }
 
+namespace {
+
+// True when the scientific text cannot be chosen over the fixed one: it is
+// never shorter, or it is and cannot hold the same value. A fixed text with
+// digits before a point holds the shortest digits of the value (it needs no
+// more than 15 places), which the scientific form must repeat and lengthen;
+// an integer text ending in a nonzero digit, below 10^15, holds the value
+// exactly, and a scientific text as short keeps too few digits of it; and
+// no scientific text is shorter than 3 characters and a sign.
+bool fixedWins(const std::string& fixed) {
+  size_t start = fixed[0] == '-' ? 1 : 0;
+  size_t length = fixed.size() - start;
+  if (length <= 3) return true;
+  size_t point = fixed.find('.', start);
+  if (point != std::string::npos) return point > start;
+  constexpr size_t EXACT_DIGITS = 15;
+  return length <= EXACT_DIGITS && fixed.back() != '0';
+}
+
+}  // namespace
+
 std::string dldbGeneralText(double value, int fieldLength) {
   // 0 is written as 0 (both texts would strip to nothing or to 0E0).
   if (value == 0) return "0";
-  std::string fixed = dldbStripZeros(generalFixed(value));
-  std::string sci = dldbStripZeros(dldbSciText(value));
+  std::string fixed = generalFixed(value);
   // A value too small for 15 places has no digit in the fixed text.
-  bool fixedHasDigit = fixed.find_first_of("0123456789") != std::string::npos;
-  // The shorter scientific text only when it loses no digit: its eight
-  // places are fewer than a double holds.
-  std::string text = (!fixedHasDigit || (sci.size() < fixed.size() && sameValue(sci, fixed))) ? sci : fixed;
+  bool fixedHasDigit = std::any_of(fixed.begin(), fixed.end(), [](char c) { return c >= '0' && c <= '9'; });
+  std::string text = fixed;
+  if (!fixedHasDigit || !fixedWins(fixed)) {
+    // The shorter scientific text only when it loses no digit: its eight
+    // places are fewer than a double holds.
+    std::string sci = dldbStripZeros(dldbSciText(value));
+    if (!fixedHasDigit || (sci.size() < fixed.size() && sameValue(sci, fixed))) text = sci;
+  }
   if (static_cast<int>(text.size()) > fieldLength)
     text = dldbCutDecimals(text, fieldLength + 15 - static_cast<int>(text.size()));
   return text;
@@ -142,11 +175,19 @@ std::string dldbNumberText(double value, const InterchangeField& field, bool for
 std::string dldbFormatDate(const InterchangeDateTime& date, int style) {
   // A date without year, month and day (an empty date field) stays empty.
   if (date.year == 0 && date.month == 0 && date.day == 0) return "";
-  std::string d = twoDigits(date.day), m = twoDigits(date.month), y = std::to_string(date.year);
+  char text[32];
+  char* end = text + sizeof text;
+  char* p = text;
+  auto two = [&](int v) {
+    if (v >= 0 && v < 10) *p++ = '0';
+    p = std::to_chars(p, end, v).ptr;
+  };
+  auto year = [&] { p = std::to_chars(p, end, date.year).ptr; };
   switch (style) {
-    case DB_DATE_DMY: return d + "-" + m + "-" + y;
-    case DB_DATE_DM: return d + "-" + m;
-    case DB_DATE_MY: return m + "-" + y;
-    default: return y + m + d;
+    case DB_DATE_DMY: two(date.day), *p++ = '-', two(date.month), *p++ = '-', year(); break;
+    case DB_DATE_DM: two(date.day), *p++ = '-', two(date.month); break;
+    case DB_DATE_MY: two(date.month), *p++ = '-', year(); break;
+    default: year(), two(date.month), two(date.day); break;
   }
+  return std::string(text, p);
 }

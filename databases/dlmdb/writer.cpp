@@ -6,7 +6,6 @@
 #include "databases/dlmdb/dlmdb.h"
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
-#include "framework/sheet/messages.h"
 
 namespace {
 
@@ -22,8 +21,21 @@ void dldbPutByte(DldbContext* context, uint8_t byte) {
   if (context->outputCount == DLDB_IO_BUFFER) dldbFlush(context);
 }
 
+// dldbPutByte for each of n bytes, a run at a time.
+void dldbPutBytes(DldbContext* context, const uint8_t* bytes, size_t n) {
+  while (n > 0) {
+    size_t room = static_cast<size_t>(DLDB_IO_BUFFER - context->outputCount);
+    size_t k = n < room ? n : room;
+    std::memcpy(context->io + context->outputCount, bytes, k);
+    context->outputCount = static_cast<int16_t>(context->outputCount + k);
+    bytes += k;
+    n -= k;
+    if (context->outputCount == DLDB_IO_BUFFER) dldbFlush(context);
+  }
+}
+
 void dldbPutString(DldbContext* context, const std::string& text) {
-  for (char c : text) dldbPutByte(context, static_cast<uint8_t>(c));
+  dldbPutBytes(context, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void dldbPutQuote(DldbContext* context) {
@@ -37,16 +49,21 @@ void dldbPutLineEnd(DldbContext* context) {
 
 void putSeparator(DldbContext* context) { dldbPutByte(context, static_cast<uint8_t>(context->separator)); }
 
-// A character of a text as written: Macintosh characters for CR-only
+// The characters of a text as written: Macintosh characters for CR-only
 // lines, and "_" for the separator and the quote, which would end the value.
-uint8_t dldbMapChar(const DldbContext* context, uint8_t c) {
-  if (c == context->separator || (context->quote && c == context->quote)) return '_';
-  return context->crlf ? c : static_cast<uint8_t>(ssCharsetMap(c, CHRSET_ANSI_TO_MAC));
-}
-
 void dldbWriteText(DldbContext* context, const uint8_t* chars, size_t n) {
   dldbPutQuote(context);
-  for (size_t i = 0; i < n; ++i) dldbPutByte(context, dldbMapChar(context, chars[i]));
+  uint8_t mapped[DB_VALUE_SIZE];
+  while (n > 0) {
+    size_t k = n < sizeof mapped ? n : sizeof mapped;
+    if (context->crlf) std::memcpy(mapped, chars, k);
+    else chrTranslateSpan(chars, k, CHRSET_ANSI_TO_MAC, mapped);
+    for (size_t i = 0; i < k; ++i)
+      if (chars[i] == context->separator || (context->quote && chars[i] == context->quote)) mapped[i] = '_';
+    dldbPutBytes(context, mapped, k);
+    chars += k;
+    n -= k;
+  }
   dldbPutQuote(context);
 }
 
@@ -88,6 +105,21 @@ void dldbWriteValue(DldbContext* context, const InterchangeField& field, const u
   }
 }
 
+// The bytes of a value its type reads that the entry did not hold read as
+// zeros.
+void clearPastEntry(int16_t type, uint8_t* value, size_t copied) {
+  size_t read = 0;
+  switch (type) {
+    case DB_FIELD_NUMBER: read = sizeof(InterchangeNumber); break;
+    case DB_FIELD_DATE:
+    case DB_FIELD_TIME: read = sizeof(InterchangeDateTime); break;
+    case DB_FIELD_LOGICAL: read = 1; break;
+    case DB_FIELD_TEXT: read = copied > 0 ? 1 + size_t{value[0]} : 1; break;
+    default: break;
+  }
+  if (copied < read) std::memset(value + copied, 0, read - copied);
+}
+
 }  // namespace
 
 int16_t dldbWriteBegin(DldbContext* context, InterchangeRecord* record) {
@@ -127,13 +159,14 @@ int16_t dldbWriteNext(DldbContext* context, InterchangeRecord* record) {
   int16_t index = 0;
   alignas(8) uint8_t value[DB_VALUE_SIZE];
   for (;;) {
-    std::memset(value, 0, sizeof value);
-    if (dbRecCommand(record, DBREC_CMD_GET, &index, value) != 0) break;
+    int16_t copied = 0;
+    if (dbRecGetValue(record, &index, value, &copied) != 0) break;
     // A value out of column order, or past the last column, has no place
     // on the line: every line keeps n - 1 separators.
     if (index < next || index >= n) continue;
     const InterchangeField* field = dbRecFindField(record, index);
     if (!field) continue;
+    clearPastEntry(field->type, value, static_cast<size_t>(copied));
     for (int c = next; c <= index; ++c)
       if (c > 0) putSeparator(context);
     dldbWriteValue(context, *field, value);

@@ -152,11 +152,9 @@ void putNumber(InterchangeRecord* record, int16_t index, const uint8_t* bytes, i
 void putText(InterchangeRecord* record, int16_t index, const uint8_t* bytes, int width) {
   uint8_t text[DB_VALUE_SIZE];
   text[0] = static_cast<uint8_t>(width);
-  for (int i = 0; i < width; ++i) {
-    // Some writers pad with NULs where dBase pads with blanks.
-    uint8_t c = bytes[i] ? bytes[i] : ' ';
-    text[1 + i] = static_cast<uint8_t>(chrTranslate(c, CHRSET_PC437_TO_ANSI));
-  }
+  // Some writers pad with NULs where dBase pads with blanks.
+  for (int i = 0; i < width; ++i) text[1 + i] = bytes[i] ? bytes[i] : ' ';
+  chrTranslateSpan(text + 1, static_cast<size_t>(width), CHRSET_PC437_TO_ANSI, text + 1);
   dbRecCommand(record, DBREC_CMD_PUT, &index, text);
 }
 

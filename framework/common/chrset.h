@@ -3,6 +3,7 @@
 // means "no equivalent" and comes out as '_'; ids without a table answer the
 // character itself, except that 0 comes out as '_' there too.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -50,6 +51,14 @@ template <class C>
 uint16_t chrTranslate(C ch, int setId) {
   return chrTranslate(static_cast<int32_t>(static_cast<unsigned char>(ch)), setId);
 }
+
+// chrTranslate over a span of bytes, the set looked up once: out[i] is the
+// low byte of chrTranslate(in[i], setId), for the sets whose values are
+// characters. in and out may be the same buffer.
+void chrTranslateSpan(const uint8_t* in, size_t n, int setId, uint8_t* out);
+// For text that goes out a byte at a time (EMIT_CHAR keeps the low byte):
+// table[c] is the low byte of chrTranslate(c, setId), for every byte c.
+void chrByteTable(int setId, uint8_t (&table)[CHRSET_TABLE_SIZE]);
 
 // The 256 entries of a set's table, or null for a set without one (0, 709,
 // and ids not listed). Sets 8, 9, 4001 and 4002 share the table of 1, 2, 6

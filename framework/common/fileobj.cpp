@@ -1,5 +1,6 @@
 #include "framework/common/fileobj.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/kernel/doserror.h"
@@ -17,7 +18,9 @@ constexpr char TEMP_PREFIX[] = "$QX";
 class Locked {
  public:
   explicit Locked(SizedHandle f) : f_(f) {
-    if (f != 0 && memSize(f) == sizeof(FileObject)) fo_ = static_cast<FileObject*>(memLock(f));
+    void* p = memLock(f);
+    if (p && memLockedSize(p) == sizeof(FileObject)) fo_ = static_cast<FileObject*>(p);
+    else if (p) memUnlock(f);
   }
   ~Locked() {
     if (fo_) memUnlock(f_);
@@ -87,8 +90,10 @@ ResultCode fileResultOf(uint16_t dosError, ResultCode otherwise) {
     case kern::DOSERR_INVALID_DRIVE: return ERR_NOT_FOUND;
     case kern::DOSERR_ACCESS_DENIED:
     case kern::DOSERR_SHARING_VIOLATION:
-    case kern::DOSERR_LOCK_VIOLATION:
-    case kern::DOSERR_WRITE_PROTECTED: return ERR_PERMISSION;
+    case kern::DOSERR_LOCK_VIOLATION: return ERR_PERMISSION;
+    // Only a medium that refuses every write is write-protected; a file
+    // or directory the user may not change is a denied access.
+    case kern::DOSERR_WRITE_PROTECTED: return ERR_WRITE_PROTECTED;
     case kern::DOSERR_DISK_FULL: return ERR_DISK_FULL;
     case kern::DOSERR_NO_MEMORY: return ERR_NO_MEMORY;
     default: return otherwise;
@@ -126,6 +131,9 @@ ResultCode fileOpen(SizedHandle f, int16_t mode) {
   fo->dosHandle = CLOSED;
   kern::DosHandle h = kern::dosOpen(fo.path(), dosAccess(mode) | kern::DOS_SHARE_EXCLUSIVE);
   if (h == CLOSED) return fo.failDos(ERR_NOT_FOUND);
+  // Converters read a few bytes at a time: a buffer spares them a system
+  // call for each.
+  kern::dosSetBuffering(h, kern::DOS_BUFFER_READS);
   fo->dosHandle = h;
   fo->lastResult = 0;
   return 0;
@@ -153,6 +161,22 @@ int16_t fileWrite(SizedHandle f, const void* buf, int16_t count) {
 
 int32_t fileWriteLong(SizedHandle f, const void* buf, int32_t count) {
   return writeBytes(f, buf, count);
+}
+
+ResultCode fileHoldWrites(SizedHandle f) {
+  Locked fo(f);
+  if (!fo) return ERR_IO;
+  if (kern::dosSetBuffering(fo->dosHandle, kern::DOS_BUFFER_READS | kern::DOS_BUFFER_WRITES) != 0)
+    return fo.failDos(ERR_IO);
+  return 0;
+}
+
+ResultCode fileFlush(SizedHandle f) {
+  Locked fo(f);
+  if (!fo) return ERR_IO;
+  if (fo->dosHandle == CLOSED) return 0;
+  if (kern::dosFlush(fo->dosHandle) != 0) return fo.failDos(ERR_PERMISSION);
+  return 0;
 }
 
 ResultCode fileCreate(SizedHandle f, OSType type, OSType creator) {
@@ -216,6 +240,25 @@ void fileSetMacType(SizedHandle f, OSType type, OSType creator) {
 ResultCode fileLastError(SizedHandle f) {
   Locked fo(f);
   return fo ? fo->lastResult : ERR_IO;
+}
+
+bool fileIsOpen(SizedHandle f) {
+  Locked fo(f);
+  return fo && fo->dosHandle != CLOSED;
+}
+
+int32_t fileReadHead(SizedHandle f, void* buf, int16_t count) {
+  bool wasOpen = fileIsOpen(f);
+  if (!wasOpen) {
+    if (ResultCode r = fileOpen(f, FILE_OPEN_READ)) return r;
+  }
+  int32_t got = 0;
+  if (count > 0 && fileSeek(f, 0, FILE_SEEK_START) == 0) got = std::max<int32_t>(0, fileRead(f, buf, count));
+  if (wasOpen)
+    fileSeek(f, 0, FILE_SEEK_START);
+  else
+    fileClose(f);
+  return got;
 }
 
 SizedHandle fileNewTemp() {

@@ -61,9 +61,9 @@ SizedHandle fileFromPath(const char* path);
 
 // The result code of every failed file operation, from the DOS error the
 // kernel reported: a missing file, directory or drive ERR_NOT_FOUND; a
-// refused access, a file another program holds (a sharing or lock
-// violation) or a write-protected disk ERR_PERMISSION; a full disk
-// ERR_DISK_FULL; no memory ERR_NO_MEMORY; any other failure the operation's
+// refused access or a file another program holds (a sharing or lock
+// violation) ERR_PERMISSION; a write-protected disk ERR_WRITE_PROTECTED; a
+// full disk ERR_DISK_FULL; no memory ERR_NO_MEMORY; any other failure the operation's
 // own code, otherwise.
 ResultCode fileResultOf(uint16_t dosError, ResultCode otherwise);
 
@@ -94,6 +94,20 @@ int16_t fileWrite(SizedHandle f, const void* buf, int16_t count);
 // fileWrite for a 32-bit count, with a 32-bit result like fileReadLong's.
 int32_t fileWriteLong(SizedHandle f, const void* buf, int32_t count);
 
+// Reads go through a buffer of the file's own, so small reads and seeks
+// inside it cost no system call. By default writes go to the file at once;
+// fileHoldWrites lets them collect in the buffer until it must move or is
+// full, a seek leaves it, the size is asked, fileFlush or fileClose. Their
+// failure (ERR_DISK_FULL, ERR_PERMISSION) is then the result of the write,
+// flush or close that sends them out, or of the next one when a seek or the
+// size sent them, and of every write, flush and close after. The owner of
+// such a file flushes before it counts the file complete. 0, or ERR_IO for
+// a closed object.
+ResultCode fileHoldWrites(SizedHandle f);
+// Sends held writes to the file: 0 (also for a closed object), or their
+// failure as above.
+ResultCode fileFlush(SizedHandle f);
+
 // Creates the file or empties it, with normal attributes, and closes it
 // again: 0, or when it cannot be created fileResultOf's code, else
 // ERR_NOT_FOUND. The object stays closed; a created file's object takes the
@@ -118,6 +132,14 @@ void fileGetMacType(SizedHandle f, OSType* type, OSType* creator);
 void fileSetMacType(SizedHandle f, OSType type, OSType creator);
 // The last-result word; ERR_IO for no file object.
 ResultCode fileLastError(SizedHandle f);
+
+// Whether the object has its file open.
+bool fileIsOpen(SizedHandle f);
+// Up to count bytes from the file's start, as identification reads a file's
+// head: a closed object is opened read-only for the read and closed again,
+// an open one is put back at its start. The number read (0 at an empty
+// file), or the open's code when a closed object cannot be opened.
+int32_t fileReadHead(SizedHandle f, void* buf, int16_t count);
 
 // A closed file object on a fresh temporary file ("~$QXnnnn.TMP" in TEMP,
 // created empty by asking for the name); 0 when memory is short or no name

@@ -56,6 +56,8 @@ uint16_t memSize(SizedHandle h) {
   return size;
 }
 
+uint16_t memLockedSize(const void* payload) { return getSize(static_cast<const unsigned char*>(payload) - SIZE_WORD); }
+
 SizedHandle memAppend(const void* src, SizedHandle h, int32_t count) {
   if (h == 0 || count < 0 || (count > 0 && src == nullptr)) return 0;
   if (kern::globalSize(h) < SIZE_WORD) return 0;

@@ -29,6 +29,8 @@ void memFree(SizedHandle h);
 void memFreeLocked(SizedHandle* h);
 // The payload size word; 0 for no block.
 uint16_t memSize(SizedHandle h);
+// The payload size word of a block held locked, from memLock's pointer.
+uint16_t memLockedSize(const void* payload);
 // Grows the block by count bytes copied from src to the end of its payload.
 // Returns the block's handle after growth (callers replace their stored
 // handle by it), or 0 with the block untouched and still valid when the new

@@ -37,6 +37,11 @@ int16_t route(OpenForm form, int16_t command, void* first, void* second) {
     case RDR_CMD_OPEN_NESTED:
       return open(form, first, 0);
     case RDR_CMD_CLOSE:
+      // The callback and its data (the caller's conversion block) belong to
+      // the conversion that ends here; the next one's open must not call
+      // them.
+      gProgress = nullptr;
+      gProgressData = nullptr;
       return h.close ? h.close(1) : 0;
     case RDR_CMD_CLOSE_NESTED:
       return h.close ? h.close(0) : 0;

@@ -2,6 +2,7 @@
 // one call of the record writer (or one per piece for picture data).
 #include "framework/reader/emit.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -53,6 +54,53 @@ int16_t emitValues(std::initializer_list<CodeValue> values) {
   return r;
 }
 
+// Copies n characters, as they are.
+struct AsTheyAre {
+  void operator()(uint8_t* to, const uint8_t* from, int32_t n) const { std::memcpy(to, from, size_t(n)); }
+};
+
+// Copies n characters through a byte table.
+struct ThroughTable {
+  const uint8_t* table;
+  void operator()(uint8_t* to, const uint8_t* from, int32_t n) const {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      to[i] = table[from[i]];
+      to[i + 1] = table[from[i + 1]];
+      to[i + 2] = table[from[i + 2]];
+      to[i + 3] = table[from[i + 3]];
+    }
+    for (; i < n; ++i) to[i] = table[from[i]];
+  }
+};
+
+// The characters go into the writer's room as long as it is open; the
+// writer takes the one that finds it closed (the first, and each that
+// fills its buffer), and opens it again.
+template <typename Copy>
+int16_t emitRun(const void* chars, int32_t count, Copy copy) {
+  const auto* p = static_cast<const uint8_t*>(chars);
+  RecTextRoom& room = gRecTextRoom;
+  int16_t first = 0;
+  while (count > 0) {
+    ptrdiff_t free = room.ready - room.next;
+    if (free <= 0) {
+      uint8_t c;
+      copy(&c, p++, 1);
+      int16_t r = recPutChar(c);
+      if (first == 0) first = r;
+      --count;
+      continue;
+    }
+    int32_t n = count < free ? count : static_cast<int32_t>(free);
+    copy(room.next, p, n);
+    room.next += n;
+    p += n;
+    count -= n;
+  }
+  return first;
+}
+
 }  // namespace
 
 int16_t recEmit(int16_t code) { return recPut(code, nullptr, nullptr); }
@@ -63,9 +111,10 @@ int16_t recEmitStruct(int16_t code, const void* payload) { return recPut(code, p
 
 int16_t recEmitWords(int16_t code, const int16_t* words) { return recPut(code, words, nullptr); }
 
-int16_t recEmitChar(int16_t character) {
-  uint16_t c = static_cast<uint16_t>(character) & 0xFF;
-  return recPut(EMIT_CHAR, &c, nullptr);
+int16_t recEmitText(const void* chars, int32_t count) { return emitRun(chars, count, AsTheyAre{}); }
+
+int16_t recEmitText(const void* chars, int32_t count, const uint8_t* table) {
+  return emitRun(chars, count, ThroughTable{table});
 }
 
 int16_t recEmitFontDef(int16_t fontId, const char* name) { return fontRecord(EMIT_FONT_DEF, fontId, name); }

@@ -11,6 +11,7 @@
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/fonttable.h"
 #include "framework/reader/records.h"
+#include "framework/reader/text_room.h"
 
 // ---- Basic calls ----
 
@@ -23,8 +24,22 @@ int16_t recEmit(int16_t code, int32_t value);
 int16_t recEmitStruct(int16_t code, const void* payload);
 // A code whose data is 16-bit words (EMIT_HF_PAGES).
 int16_t recEmitWords(int16_t code, const int16_t* words);
-// EMIT_CHAR: the low byte of the character is written.
-int16_t recEmitChar(int16_t character);
+// EMIT_CHAR: the low byte of the character is written. A character that
+// follows a character costs a store (the fast path); after any other code
+// the writer first writes what the text needs.
+inline int16_t recEmitChar(int16_t character) {
+  RecTextRoom& room = gRecTextRoom;
+  if (room.next < room.ready) {
+    *room.next++ = static_cast<uint8_t>(character);
+    return 0;
+  }
+  return recPutChar(static_cast<uint8_t>(character));
+}
+// A run of characters: the records of count EMIT_CHARs, at the cost of a
+// copy. With a table (256 bytes, chrByteTable), each character is
+// table[byte]. Returns the first failure, or 0.
+int16_t recEmitText(const void* chars, int32_t count);
+int16_t recEmitText(const void* chars, int32_t count, const uint8_t* table);
 // EMIT_FONT_DEF / EMIT_FONT_ALIAS with {int16 id, name, NUL}.
 int16_t recEmitFontDef(int16_t fontId, const char* name);
 int16_t recEmitFontAlias(int16_t fontId, const char* name);

@@ -2,6 +2,7 @@
 // its data. The two code sets differ: format code sends single property
 // changes, the file carries whole property records.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum : int16_t {
@@ -158,10 +159,23 @@ struct EmitPictureData {
   const void* bytes;
 };
 
+// Each code's place in EMIT_CODES, by the code's value (-1 for none): the
+// record writer looks a code up for every call.
+inline constexpr int16_t EMIT_CODE_MAX = EMIT_FIELD;
+static_assert(sizeof EMIT_CODES / sizeof EMIT_CODES[0] < 128, "a place must fit an int8_t");
+struct EmitCodeIndex {
+  int8_t of[EMIT_CODE_MAX + 1];
+  constexpr EmitCodeIndex() : of{} {
+    for (int8_t& i : of) i = -1;
+    for (size_t i = 0; i < sizeof EMIT_CODES / sizeof EMIT_CODES[0]; ++i)
+      of[EMIT_CODES[i].code] = static_cast<int8_t>(i);
+  }
+};
+inline constexpr EmitCodeIndex EMIT_CODE_INDEX{};
+
 constexpr const EmitCodeInfo* recEmitCodeInfo(int16_t code) {
-  for (const EmitCodeInfo& info : EMIT_CODES)
-    if (info.code == code) return &info;
-  return nullptr;
+  if (code < 0 || code > EMIT_CODE_MAX || EMIT_CODE_INDEX.of[code] < 0) return nullptr;
+  return &EMIT_CODES[EMIT_CODE_INDEX.of[code]];
 }
 
 // Bytes of a recorded change's value, as style change lists hold them: a

@@ -46,16 +46,18 @@ int16_t pump(RdrDispatchProc dispatch, ConversionBlock* block, SizedHandle sourc
   if (r == 0) r = dispatch(RDR_CMD_SET_VARIANT, &selector, &block->sourceVariant);
   if (r == 0) r = dispatch(RDR_CMD_OPEN, &source, nullptr);
   if (r == 0) r = dispatch(RDR_CMD_SET_PROGRESS, reinterpret_cast<void*>(rdrProgressThunk), block);
+  // The buffer stays locked while records are fetched: nothing runs between
+  // two fetches that could move it, and locking it for each of them costs a
+  // fifth of the time of a plain text's conversion.
+  void* bytes = r == 0 ? memLock(buffer) : nullptr;
+  if (r == 0 && bytes == nullptr) return ERR_NO_MEMORY;
   while (r == 0) {
     int16_t length = REC_READER_BUFFER;
     int16_t code = 0;
-    void* bytes = memLock(buffer);
-    if (bytes == nullptr) return ERR_NO_MEMORY;
     r = recStreamNext(bytes, &length, &code);
-    bool end = r == 0 && isDocumentEnd(code, bytes, length);
-    memUnlock(buffer);
-    if (end) break;
+    if (r == 0 && isDocumentEnd(code, bytes, length)) break;
   }
+  if (bytes != nullptr) memUnlock(buffer);
   // The last records may still be in memory: a full disk now is a failure.
   if (r == 0) r = recStreamFlush();
   return r;

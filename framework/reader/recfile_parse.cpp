@@ -1,38 +1,61 @@
 #include "framework/reader/recfile_parse.h"
 
-#include "platform/bytes/cursor.h"
+#include <cstring>
+
+#include "platform/bytes/bytes.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/records.h"
 
+namespace {
+
+// A block of the file read at once by RecFileReader.
+constexpr size_t READ_BLOCK = 1048576;
+
+// What can be wrong with the bytes where a record should start.
+enum class Fault { None, Header, NegativeLength, PastTheEnd };
+
+// The record at the start of size bytes: its code and payload length, or
+// why it is no whole record there.
+Fault splitRecord(const uint8_t* at, size_t size, int16_t* code, int16_t* length) {
+  if (size < REC_HEADER_SIZE) return Fault::Header;
+  *code = static_cast<int16_t>(le16(at));
+  *length = static_cast<int16_t>(le16(at + 2));
+  if (*length < 0) return Fault::NegativeLength;
+  if (size - REC_HEADER_SIZE < size_t(*length)) return Fault::PastTheEnd;
+  return Fault::None;
+}
+
+std::string faultText(Fault fault, int16_t length) {
+  switch (fault) {
+    case Fault::Header: return "truncated record header";
+    case Fault::NegativeLength: return "negative payload length " + std::to_string(length);
+    case Fault::PastTheEnd: return "payload of " + std::to_string(length) + " bytes runs past the end";
+    default: return "";
+  }
+}
+
+}  // namespace
+
 int16_t recFileParse(const void* data, size_t size, RecFile* out) {
   *out = RecFile{};
-  ByteCursor in(data, size);
-  while (!in.atEnd()) {
-    uint32_t at = static_cast<uint32_t>(in.pos());
-    if (!in.has(REC_HEADER_SIZE)) {
-      out->error = "truncated record header";
-      out->errorOffset = at;
-      return out->result = ERR_DAMAGED;
-    }
-    int16_t code = in.s16le();
-    int16_t length = in.s16le();
-    if (length < 0) {
-      out->error = "negative payload length " + std::to_string(length);
-      out->errorOffset = at;
-      return out->result = ERR_DAMAGED;
-    }
-    if (!in.has(size_t(length))) {
-      out->error = "payload of " + std::to_string(length) + " bytes runs past the end";
-      out->errorOffset = at;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t at = 0;
+  while (at < size) {
+    int16_t code = 0;
+    int16_t length = 0;
+    if (Fault fault = splitRecord(bytes + at, size - at, &code, &length); fault != Fault::None) {
+      out->error = faultText(fault, length);
+      out->errorOffset = static_cast<uint32_t>(at);
       return out->result = ERR_DAMAGED;
     }
     RecFileRecord record;
-    record.offset = at;
+    record.offset = static_cast<uint32_t>(at);
     record.code = code;
-    record.payload.assign(in.here(), in.here() + length);
-    in.skip(size_t(length));
+    const uint8_t* payload = bytes + at + REC_HEADER_SIZE;
+    record.payload.assign(payload, payload + length);
+    at += REC_HEADER_SIZE + size_t(length);
     out->records.push_back(std::move(record));
   }
   return 0;
@@ -69,4 +92,74 @@ int16_t recFileRead(const char* dosPath, RecFile* out) {
     return r;
   }
   return recFileParse(bytes.data(), bytes.size(), out);
+}
+
+RecFileReader::RecFileReader(const char* dosPath) : file_(fileFromPath(dosPath)) {
+  if (!file_) {
+    result_ = ERR_NO_MEMORY;
+  } else if (int16_t r = fileOpen(file_.get(), FILE_OPEN_READ)) {
+    result_ = r;
+  }
+  if (result_ != 0) {
+    error_ = "cannot read the file";
+    return;
+  }
+  // Room for a block and the longest record that may straddle it.
+  buffer_.resize(READ_BLOCK + REC_HEADER_SIZE + REC_MAX_PAYLOAD);
+}
+
+// Makes the buffer hold at least wanted unread bytes, or all the file has
+// left; false after a file error.
+bool RecFileReader::fill(size_t wanted) {
+  if (end_ - begin_ >= wanted || fileEnded_) return true;
+  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  while (end_ < wanted && !fileEnded_) {
+    size_t room = buffer_.size() - end_;
+    int32_t n = fileReadLong(file_.get(), buffer_.data() + end_, static_cast<int32_t>(room));
+    if (n == ERR_EOF || n == 0) {
+      fileEnded_ = true;
+    } else if (n < 0) {
+      result_ = static_cast<int16_t>(n);
+      errorOffset_ = offset_ + static_cast<uint32_t>(end_);
+      error_ = "cannot read the file";
+      return false;
+    } else {
+      end_ += static_cast<size_t>(n);
+    }
+  }
+  return true;
+}
+
+bool RecFileReader::next(RecFileView* view) {
+  if (result_ != 0) return false;
+  // The longest record fits what the buffer holds once filled.
+  constexpr size_t longest = REC_HEADER_SIZE + REC_MAX_PAYLOAD;
+  if (end_ - begin_ < longest && !fill(longest)) return false;
+  if (begin_ == end_) return false;
+  int16_t code = 0;
+  int16_t length = 0;
+  if (Fault fault = splitRecord(buffer_.data() + begin_, end_ - begin_, &code, &length); fault != Fault::None) {
+    error_ = faultText(fault, length);
+    errorOffset_ = offset_;
+    result_ = ERR_DAMAGED;
+    return false;
+  }
+  view->offset = offset_;
+  view->code = code;
+  view->length = length;
+  view->payload = buffer_.data() + begin_ + REC_HEADER_SIZE;
+  begin_ += REC_HEADER_SIZE + size_t(length);
+  offset_ += static_cast<uint32_t>(REC_HEADER_SIZE + length);
+  return true;
+}
+
+bool RecFileReader::next(RecFileRecord* record) {
+  RecFileView view;
+  if (!next(&view)) return false;
+  record->offset = view.offset;
+  record->code = view.code;
+  record->payload.assign(view.payload, view.payload + view.length);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bytes/cursor.h"
+#include "framework/common/result.h"
 #include "framework/reader/ansi_text.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/records.h"
@@ -250,15 +251,6 @@ std::string fields(const RecFileRecord& r) {
   }
 }
 
-// What the text view does with one group: text goes to a section, or, in a
-// style group, nowhere.
-struct TextSection {
-  std::string label;
-  std::string lines;
-  std::string pending;
-  bool hasPending = false;
-};
-
 const char* sectionLabel(int16_t kind) {
   switch (kind) {
     case GROUP_HEADER: return "[header]";
@@ -269,11 +261,50 @@ const char* sectionLabel(int16_t kind) {
   }
 }
 
-void endLine(TextSection& s) {
-  s.lines += s.pending;
-  s.lines += '\n';
-  s.pending.clear();
-  s.hasPending = false;
+// How the text view shows each byte of text: its UTF-8 form (U+FFFD for
+// the bytes Windows ANSI leaves unassigned); nothing for control
+// characters but the tab.
+struct ShownByte {
+  uint8_t length;
+  char bytes[3];
+};
+
+struct ShownBytes {
+  ShownByte of[256];
+  ShownBytes() : of{} {
+    for (int c = 0; c < 256; ++c) {
+      if (c != '\t' && (c < 0x20 || c == 0x7F)) continue;
+      char32_t u = ansiToUnicode(uint8_t(c));
+      std::string utf8;
+      appendUtf8(&utf8, u != 0 ? u : char32_t(0xFFFD));
+      of[c].length = uint8_t(utf8.size());
+      std::memcpy(of[c].bytes, utf8.data(), utf8.size());
+    }
+  }
+};
+
+const ShownBytes& shownBytes() {
+  static const ShownBytes table;
+  return table;
+}
+
+void appendShown(std::string* out, const uint8_t* text, size_t n) {
+  const ShownBytes& shown = shownBytes();
+  size_t at = out->size();
+  out->resize(at + 3 * n);
+  char* p = out->data() + at;
+  for (size_t i = 0; i < n; ++i) {
+    const ShownByte& b = shown.of[text[i]];
+    std::memcpy(p, b.bytes, 3);
+    p += b.length;
+  }
+  out->resize(size_t(p - out->data()));
+}
+
+int16_t payloadWord(const RecFileView& r) {
+  int16_t word = 0;
+  if (r.length >= 2) std::memcpy(&word, r.payload, 2);
+  return word;
 }
 
 }  // namespace
@@ -292,73 +323,189 @@ std::string recDescribe(const RecFileRecord& record) {
   return f.empty() ? line : line + " " + f;
 }
 
+void RecPrinter::record(const RecFileRecord& r, std::string* out) {
+  if (r.code == REC_GROUP_END && depth_ > 0) depth_--;
+  out->append(size_t(2 * depth_), ' ');
+  *out += recDescribe(r);
+  *out += '\n';
+  if (r.code == REC_GROUP_BEGIN) depth_++;
+}
+
+void RecPrinter::damage(uint32_t offset, const std::string& error, std::string* out) {
+  *out += "error at offset " + num(long(offset)) + ": " + error + "\n";
+}
+
 std::string recFilePrint(const RecFile& file) {
   std::string out;
-  int depth = 0;
-  for (const RecFileRecord& r : file.records) {
-    if (r.code == REC_GROUP_END && depth > 0) depth--;
-    out.append(size_t(2 * depth), ' ');
-    out += recDescribe(r);
-    out += '\n';
-    if (r.code == REC_GROUP_BEGIN) depth++;
-  }
-  if (file.result != 0)
-    out += "error at offset " + num(long(file.errorOffset)) + ": " + file.error + "\n";
+  RecPrinter printer;
+  for (const RecFileRecord& r : file.records) printer.record(r, &out);
+  if (file.result != 0) RecPrinter::damage(file.errorOffset, file.error, &out);
   return out;
 }
 
-std::string recFileText(const RecFile& file) {
-  std::vector<TextSection> sections(1);
-  // For each open group, the section its text goes to; -1 for none.
-  std::vector<int> owner;
-  auto target = [&]() -> int { return owner.empty() ? 0 : owner.back(); };
-  for (const RecFileRecord& r : file.records) {
-    int16_t word = 0;
-    if (r.payload.size() >= 2) std::memcpy(&word, r.payload.data(), 2);
-    int to = target();
-    switch (r.code) {
-      case REC_GROUP_BEGIN:
-        if (const char* label = sectionLabel(word)) {
-          sections.push_back(TextSection{label, "", "", false});
-          owner.push_back(int(sections.size()) - 1);
-        } else {
-          owner.push_back(word == GROUP_STYLE ? -1 : to);
-        }
-        break;
-      case REC_GROUP_END:
-        if (to >= 0) {
-          TextSection& s = sections[size_t(to)];
-          bool closesSection = sectionLabel(word) != nullptr && !owner.empty();
-          if (word == GROUP_PARAGRAPH || (closesSection && s.hasPending)) endLine(s);
-        }
-        if (!owner.empty()) owner.pop_back();
-        break;
-      case REC_TEXT:
-        if (to < 0) break;
-        for (uint8_t c : r.payload) {
-          TextSection& s = sections[size_t(to)];
-          if (c == '\t') {
-            s.pending += '\t';
-          } else if (c >= 0x20 && c != 0x7F) {
-            char32_t u = ansiToUnicode(c);
-            appendUtf8(&s.pending, u != 0 ? u : char32_t(0xFFFD));
-          }
-          s.hasPending = true;
-        }
-        break;
-      case REC_LINE_BREAK:
-        if (to >= 0) {
-          sections[size_t(to)].pending += ' ';
-          sections[size_t(to)].hasPending = true;
-        }
-        break;
-      default:
-        break;
-    }
+RecTextView::RecTextView(Pass pass, std::string* out) : pass_(pass), out_(out) {}
+
+// Text for section to (0 the main text, -1 none): out now when it is the
+// section this pass shows at the moment, held when it comes later.
+void RecTextView::text(int to, const std::string& piece) {
+  if (to == 0) {
+    if (pass_ == Pass::Main) *out_ += piece;
+    mainPending_ = true;
+    return;
   }
-  for (TextSection& s : sections)
-    if (s.hasPending) endLine(s);
-  std::string out = sections[0].lines;
-  for (size_t i = 1; i < sections.size(); ++i) out += sections[i].label + "\n" + sections[i].lines;
+  if (to < 0) return;
+  Section& s = sections_[size_t(to - base_ - 1)];
+  if (pass_ == Pass::Others) (to == base_ + 1 && frontShown_ ? *out_ : s.held) += piece;
+  s.hasPending = true;
+}
+
+void RecTextView::endLine(int to) {
+  text(to, "\n");
+  if (to == 0)
+    mainPending_ = false;
+  else if (to > 0)
+    sections_[size_t(to - base_ - 1)].hasPending = false;
+}
+
+// One group fewer takes text for section to; with none left, nothing more
+// comes to it, and its last line ends.
+void RecTextView::release(int to) {
+  if (to <= 0) return;
+  Section& s = sections_[size_t(to - base_ - 1)];
+  if (--s.owners == 0 && s.hasPending) endLine(to);
+}
+
+// Shows the sections in the order they began: the first one as its text
+// comes, the later ones once those before them are whole.
+void RecTextView::showReady() {
+  while (!sections_.empty()) {
+    Section& front = sections_.front();
+    if (!frontShown_) {
+      if (pass_ == Pass::Others) *out_ += front.label + "\n" + front.held;
+      std::string().swap(front.held);
+      frontShown_ = true;
+    }
+    if (front.owners > 0) return;
+    sections_.pop_front();
+    base_++;
+    frontShown_ = false;
+  }
+}
+
+void RecTextView::record(const RecFileRecord& r) {
+  record(RecFileView{r.offset, r.code, static_cast<int16_t>(r.payload.size()), r.payload.data()});
+}
+
+void RecTextView::record(const RecFileView& r) {
+  int to = owner_.empty() ? 0 : owner_.back();
+  switch (r.code) {
+    case REC_GROUP_BEGIN: {
+      int16_t word = payloadWord(r);
+      if (const char* label = sectionLabel(word)) {
+        sawOthers_ = true;
+        sections_.push_back(Section{label, "", false, 1});
+        owner_.push_back(base_ + int(sections_.size()));
+      } else {
+        owner_.push_back(word == GROUP_STYLE ? -1 : to);
+        if (to > 0) sections_[size_t(to - base_ - 1)].owners++;
+      }
+      showReady();
+      break;
+    }
+    case REC_GROUP_END: {
+      int16_t word = payloadWord(r);
+      if (to >= 0) {
+        bool pending = to == 0 ? mainPending_ : sections_[size_t(to - base_ - 1)].hasPending;
+        bool closesSection = sectionLabel(word) != nullptr && !owner_.empty();
+        if (word == GROUP_PARAGRAPH || (closesSection && pending)) endLine(to);
+      }
+      if (!owner_.empty()) {
+        owner_.pop_back();
+        release(to);
+      }
+      showReady();
+      break;
+    }
+    case REC_TEXT:
+      if (to < 0 || r.length <= 0) break;
+      if (to == 0 && pass_ == Pass::Main) {
+        appendShown(out_, r.payload, size_t(r.length));
+        mainPending_ = true;
+      } else {
+        std::string piece;
+        appendShown(&piece, r.payload, size_t(r.length));
+        text(to, piece);
+      }
+      break;
+    case REC_LINE_BREAK:
+      text(to, " ");
+      break;
+    default:
+      break;
+  }
+}
+
+void RecTextView::finish() {
+  if (mainPending_) endLine(0);
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (sections_[i].hasPending) endLine(base_ + 1 + int(i));
+    sections_[i].owners = 0;
+  }
+  owner_.clear();
+  showReady();
+}
+
+std::string recFileText(const RecFile& file) {
+  std::string out;
+  for (RecTextView::Pass pass : {RecTextView::Pass::Main, RecTextView::Pass::Others}) {
+    RecTextView view(pass, &out);
+    for (const RecFileRecord& r : file.records) view.record(r);
+    view.finish();
+  }
   return out;
+}
+
+int16_t recFileShow(const char* dosPath, bool text, const std::function<void(std::string_view)>& out,
+                    std::string* error, uint32_t* errorOffset) {
+  // Pieces go out at about this size.
+  constexpr size_t PIECE = 65536;
+  std::string piece;
+  auto send = [&](bool all) {
+    if (piece.empty() || (!all && piece.size() < PIECE)) return;
+    out(piece);
+    piece.clear();
+  };
+  auto ended = [&](const RecFileReader& reader) {
+    if (error != nullptr) *error = reader.error();
+    if (errorOffset != nullptr) *errorOffset = reader.errorOffset();
+    return reader.result();
+  };
+  RecFileRecord r;
+  if (!text) {
+    RecFileReader reader(dosPath);
+    RecPrinter printer;
+    while (reader.next(&r)) {
+      printer.record(r, &piece);
+      send(false);
+    }
+    if (reader.result() == ERR_DAMAGED) RecPrinter::damage(reader.errorOffset(), reader.error(), &piece);
+    send(true);
+    return ended(reader);
+  }
+  int16_t result = 0;
+  RecFileView v;
+  for (RecTextView::Pass pass : {RecTextView::Pass::Main, RecTextView::Pass::Others}) {
+    RecFileReader reader(dosPath);
+    RecTextView view(pass, &piece);
+    while (reader.next(&v)) {
+      view.record(v);
+      send(false);
+    }
+    view.finish();
+    send(true);
+    result = ended(reader);
+    // A document without headers, footers and notes is read once.
+    if ((result != 0 && result != ERR_DAMAGED) || !view.sawOthers()) break;
+  }
+  return result;
 }

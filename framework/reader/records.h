@@ -68,6 +68,9 @@ inline constexpr int32_t REC_MAX_PAYLOAD = 32767;
 inline constexpr int16_t REC_READER_BUFFER = 2048;
 inline constexpr int REC_HEADER_SIZE = 4;
 inline constexpr int REC_TEXT_MAX = 256;  // longest REC_TEXT run
+// A record file's size: its positions are signed 32-bit numbers, so it ends
+// short of 2 GiB (about 300 MB of plain text, a paragraph a line).
+inline constexpr int32_t REC_FILE_MAX = INT32_MAX;
 
 // Attribute bits of CharProps.
 enum : uint32_t {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bytes/bytes.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
@@ -21,6 +22,12 @@ StreamState gStream;
 // conversion's state, so INIT keeps it.
 RdrDispatchProc gDispatch = nullptr;
 
+// The text buffer starts empty, its room shut.
+void resetTextRoom(StreamState& s) {
+  gRecTextRoom.next = s.text;
+  recShutTextRoom(s);
+}
+
 bool fileIsOpen(SizedHandle file) {
   if (file == 0) return false;
   const auto* fo = static_cast<const FileObject*>(memLock(file));
@@ -28,9 +35,6 @@ bool fileIsOpen(SizedHandle file) {
   memUnlock(file);
   return open;
 }
-
-// Bytes held in memory before they go to the file.
-constexpr size_t SPOOL_TAIL_LIMIT = 32768;
 
 int16_t seekFile(StreamState& s, int32_t position) {
   if (s.tail.filePos == position) return 0;
@@ -61,13 +65,39 @@ int16_t readFile(StreamState& s, int32_t position, uint8_t* bytes, int32_t lengt
   return n == length ? 0 : ERR_DAMAGED;
 }
 
-int16_t flushTail(StreamState& s) {
+// Writes the window's bytes before `keep` to the file; the rest move to the
+// window's front.
+int16_t writeOut(StreamState& s, int32_t keep) {
   SpoolTail& t = s.tail;
-  if (t.bytes.empty()) return 0;
-  if (int16_t r = writeFile(s, t.start, t.bytes.data(), static_cast<int32_t>(t.bytes.size()))) return r;
-  t.start += static_cast<int32_t>(t.bytes.size());
-  t.bytes.clear();
+  int32_t out = keep - t.start;
+  if (out <= 0) return 0;
+  if (int16_t r = writeFile(s, t.start, t.bytes.data(), out)) return r;
+  std::memmove(t.bytes.data(), t.bytes.data() + out, size_t(t.used - out));
+  t.used -= out;
+  t.start = keep;
   return 0;
+}
+
+int16_t flushTail(StreamState& s) { return writeOut(s, s.tail.start + s.tail.used); }
+
+// Where the bytes still wanted in memory begin: the first record not yet
+// handed out, or the placeholders of the oldest open paragraph.
+int32_t stillWanted(const StreamState& s) {
+  int32_t from = s.readPos;
+  for (int i = 0; i <= s.level && i < REC_LEVELS; ++i)
+    if (s.levels[i].paraOpen && s.levels[i].paraPos >= 0) from = std::min(from, s.levels[i].paraPos);
+  return std::clamp(from, s.tail.start, s.writePos);
+}
+
+// Room in the window for length more bytes. What is still wanted stays
+// unless it fills the window itself; a paragraph that large is then
+// rewritten in the file, and records are read from there.
+int16_t makeRoom(StreamState& s, int32_t length) {
+  SpoolTail& t = s.tail;
+  if (t.used + length <= SPOOL_WINDOW) return 0;
+  int32_t keep = stillWanted(s);
+  if (s.writePos - keep + length > SPOOL_WINDOW) keep = s.writePos;
+  return writeOut(s, keep);
 }
 
 // The bytes at [position, position + length) of the spool, from the file
@@ -80,13 +110,6 @@ int16_t readSpool(StreamState& s, int32_t position, void* out, int32_t length) {
   if (fromFile < length)
     std::memcpy(bytes + fromFile, s.tail.bytes.data() + (position + fromFile - s.tail.start),
                 static_cast<size_t>(length - fromFile));
-  return 0;
-}
-
-int16_t appendSpool(StreamState& s, const void* bytes, int32_t length) {
-  if (length <= 0) return 0;
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  s.tail.bytes.insert(s.tail.bytes.end(), p, p + length);
   return 0;
 }
 
@@ -122,6 +145,7 @@ void resetLevel(LevelState& level) {
 }
 
 int16_t openSpool(StreamState& s, SizedHandle given) {
+  s.tail.bytes.resize(SPOOL_WINDOW);
   if (fileIsOpen(given)) {
     s.spool = given;
     s.ownSpool = false;
@@ -169,6 +193,8 @@ int16_t fillSpool(StreamState& s) {
 
 }  // namespace
 
+RecTextRoom gRecTextRoom = {gStream.text, gStream.text};
+
 StreamState& recState() { return gStream; }
 
 void recStreamSetDispatcher(RdrDispatchProc dispatch) { gDispatch = dispatch; }
@@ -181,6 +207,7 @@ int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record)
   // Everything starts anew, the page setup included: a second conversion
   // in the same library must not inherit the first one's page.
   s = StreamState{};
+  resetTextRoom(s);
   if (int16_t r = openSpool(s, spool)) {
     s.spool = 0;
     return r;
@@ -213,6 +240,7 @@ int16_t recStreamEnd() {
   releaseTables(s);
   s.stickyError = 0;
   s.started = false;
+  resetTextRoom(s);
   return r;
 }
 
@@ -227,23 +255,38 @@ int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code) {
   if (!s.started) return ERR_IO;
   if (s.stickyError != 0) return s.stickyError;
   if (int16_t r = fillSpool(s)) return r;
+  // A record the window holds is whole there; one before it is read from
+  // the file.
+  const uint8_t* held = s.readPos >= s.tail.start ? s.tail.bytes.data() + (s.readPos - s.tail.start) : nullptr;
   uint8_t header[REC_HEADER_SIZE];
-  if (int16_t r = readSpool(s, s.readPos, header, REC_HEADER_SIZE)) return r;
-  int16_t recCode;
-  int16_t recLength;
-  std::memcpy(&recCode, header, 2);
-  std::memcpy(&recLength, header + 2, 2);
+  if (held == nullptr) {
+    if (int16_t r = readSpool(s, s.readPos, header, REC_HEADER_SIZE)) return r;
+  } else if (s.writePos - s.readPos < REC_HEADER_SIZE) {
+    return ERR_DAMAGED;
+  } else {
+    std::memcpy(header, held, REC_HEADER_SIZE);
+  }
+  int16_t recCode = static_cast<int16_t>(le16(header));
+  int16_t recLength = static_cast<int16_t>(le16(header + 2));
   // A negative length is no record of this format; it must not pass as
   // fitting the buffer.
   if (recLength < 0) return ERR_DAMAGED;
   if (recLength > 0) {
     if (recLength > *length) return ERR_RECORD_TOO_BIG;
-    if (int16_t r = readSpool(s, s.readPos + REC_HEADER_SIZE, buffer, recLength)) return r;
+    if (held == nullptr) {
+      if (int16_t r = readSpool(s, s.readPos + REC_HEADER_SIZE, buffer, recLength)) return r;
+    } else if (s.writePos - s.readPos - REC_HEADER_SIZE < recLength) {
+      return ERR_DAMAGED;
+    } else {
+      std::memcpy(buffer, held + REC_HEADER_SIZE, size_t(recLength));
+    }
   }
   *length = recLength;
   *code = recCode;
   s.readPos += REC_HEADER_SIZE + recLength;
   if (!s.collect) return 0;
+  // Reading back moves the writer's levels.
+  recShutTextRoom(s);
   int16_t r = recCollectRecord(recCode, static_cast<const uint8_t*>(buffer), recLength);
   if (s.progress != nullptr) {
     int64_t percent = s.writePos > 0 ? int64_t(s.readPos) * 100 / s.writePos : 100;
@@ -279,17 +322,16 @@ int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1, const vo
   if (!s.started || s.spool == 0) return ERR_IO;
   int32_t total = length1 + length2;
   if (length1 < 0 || length2 < 0 || total > REC_MAX_PAYLOAD) return ERR_IO;
+  // Spool positions are signed 32-bit numbers: the file ends short of 2 GiB.
+  if (s.writePos > REC_FILE_MAX - (REC_HEADER_SIZE + total)) return ERR_DOCUMENT_TOO_LARGE;
   // Room first, so the record goes whole into memory or not at all.
-  if (s.tail.bytes.size() + REC_HEADER_SIZE + static_cast<size_t>(total) > SPOOL_TAIL_LIMIT) {
-    if (int16_t r = flushTail(s)) return r;
-  }
-  uint8_t header[REC_HEADER_SIZE];
-  int16_t length = static_cast<int16_t>(total);
-  std::memcpy(header, &code, 2);
-  std::memcpy(header + 2, &length, 2);
-  appendSpool(s, header, REC_HEADER_SIZE);
-  appendSpool(s, part1, length1);
-  appendSpool(s, part2, length2);
+  if (int16_t r = makeRoom(s, REC_HEADER_SIZE + total)) return r;
+  uint8_t* at = s.tail.bytes.data() + s.tail.used;
+  putLe16(at, static_cast<uint16_t>(code));
+  putLe16(at + 2, static_cast<uint16_t>(total));
+  if (length1 > 0) std::memcpy(at + REC_HEADER_SIZE, part1, size_t(length1));
+  if (length2 > 0) std::memcpy(at + REC_HEADER_SIZE + length1, part2, size_t(length2));
+  s.tail.used += REC_HEADER_SIZE + total;
   s.writePos += REC_HEADER_SIZE + total;
   return 0;
 }
@@ -308,6 +350,8 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length) {
 }
 
 void recDropChanges(LevelState* level) {
-  if (level->changes != 0) memFree(level->changes);
-  level->changes = 0;
+  for (SizedHandle* list : {&level->changes, &level->spareChanges}) {
+    if (*list != 0) memFree(*list);
+    *list = 0;
+  }
 }

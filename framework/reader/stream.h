@@ -22,6 +22,10 @@ enum : int16_t {
 // and the callback record; nonzero stops the reading with ERR_CANCELLED.
 using RecProgressProc = int16_t (*)(int16_t percent, const char* message, void* record);
 
+// The spool's newest bytes the stream keeps in memory, at most: what is
+// still to be handed out, the open paragraphs and what came after them.
+inline constexpr int32_t SPOOL_WINDOW = 1048576;
+
 // A format that answers RDR_CMD_CONVERT this many times in a row without
 // writing a record makes no progress; the stream gives up on it.
 inline constexpr int32_t STREAM_IDLE_CONVERT_LIMIT = 100000;

@@ -8,6 +8,7 @@
 #include "framework/reader/fonttable.h"
 #include "framework/reader/records.h"
 #include "framework/reader/stream.h"
+#include "framework/reader/text_room.h"
 
 // Levels 0 to 11: each open group but a paragraph adds one.
 inline constexpr int REC_LEVELS = 12;
@@ -33,13 +34,17 @@ struct LevelState {
   bool paraOpen;
   int32_t paraPos;  // spool offset of REC_PARA_BASE_PROPS; -1 when not written
   SizedHandle changes;  // changes since the paragraph began; 0 when none
+  SizedHandle spareChanges;  // an empty list kept for the next paragraph; 0 when none
 };
 
 // The spool's newest bytes, kept in memory: records are appended, a recent
 // paragraph is rewritten in place and every record is read back soon after
-// it is written, so most of that never needs the file.
+// it is written, so most of that never needs the file. The window is
+// written out in large pieces, keeping what is still to be handed out or
+// rewritten, so the file is only ever appended to.
 struct SpoolTail {
-  std::vector<uint8_t> bytes;  // the spool from start to the write position
+  std::vector<uint8_t> bytes;  // SPOOL_WINDOW bytes; the first `used` are the spool from start on
+  int32_t used = 0;
   int32_t start = 0;
   int32_t filePos = -1;  // where the file stands; -1 when not known
 };
@@ -57,8 +62,7 @@ struct StreamState {
   void* progressRecord;
   int16_t level;
   LevelState levels[REC_LEVELS];
-  uint8_t text[REC_TEXT_MAX];
-  int16_t textCount;
+  uint8_t text[REC_TEXT_MAX];  // filled up to gRecTextRoom.next
   PageSetup page;  // PAGE_FLAG_DIRTY: changed since last written
   SizedHandle styleTable;  // StyleEntry, in order of definition
   int16_t styleCount;      // completed styles
@@ -68,6 +72,12 @@ struct StreamState {
 };
 
 StreamState& recState();
+
+// The text buffer: the characters held, and the fast path's room, shut
+// (nothing goes in unchecked) or open up to the buffer's last place.
+inline int32_t recTextHeld(const StreamState& s) { return static_cast<int32_t>(gRecTextRoom.next - s.text); }
+inline void recShutTextRoom(StreamState& s) { gRecTextRoom.ready = s.text; }
+inline void recOpenTextRoom(StreamState& s) { gRecTextRoom.ready = s.text + REC_TEXT_MAX - 1; }
 
 // Writes one record at the write position: the header, then the two parts
 // of the payload. 0 or the file's error; the write position advances only
@@ -80,5 +90,5 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length);
 // Takes a record handed out in collect mode into the style and font tables.
 int16_t recCollectRecord(int16_t code, const uint8_t* payload, int16_t length);
 
-// Frees a level's change list.
+// Frees a level's change lists.
 void recDropChanges(LevelState* level);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
@@ -30,12 +31,15 @@ int16_t low16(const void* data) { return static_cast<int16_t>(long32(data)); }
 
 LevelState& current(StreamState& s) { return s.levels[s.level]; }
 
+bool inStyleGroup(const LevelState& level) { return level.groupKind == GROUP_STYLE; }
+
 int16_t writeWord(int16_t code, int16_t word) { return recSpoolWrite(code, &word, 2); }
 
 int16_t flushText(StreamState& s) {
-  if (s.textCount == 0) return 0;
-  int16_t r = recSpoolWrite(REC_TEXT, s.text, s.textCount);
-  s.textCount = 0;
+  int32_t held = recTextHeld(s);
+  if (held == 0) return 0;
+  int16_t r = recSpoolWrite(REC_TEXT, s.text, held);
+  gRecTextRoom.next = s.text;
   return r;
 }
 
@@ -90,10 +94,27 @@ int16_t recordChange(LevelState& level, int16_t code, const void* data) {
   return 0;
 }
 
+void freeList(SizedHandle* list) {
+  if (*list != 0) memFree(*list);
+  *list = 0;
+}
+
 int16_t newChangeList(LevelState& level) {
-  recDropChanges(&level);
+  freeList(&level.changes);
+  if (level.spareChanges != 0) {
+    std::swap(level.changes, level.spareChanges);
+    return 0;
+  }
   level.changes = memAlloc(0);
   return level.changes != 0 ? 0 : ERR_NO_MEMORY;
+}
+
+// A paragraph's list goes at its end; one that stayed empty is kept for
+// the next paragraph, which spares an allocation per paragraph.
+void endChangeList(LevelState& level) {
+  if (level.changes != 0 && level.spareChanges == 0 && memSize(level.changes) == 0)
+    std::swap(level.changes, level.spareChanges);
+  freeList(&level.changes);
 }
 
 // A character property change: both the in-force and the base slot.
@@ -268,7 +289,7 @@ int16_t paraEnd(StreamState& s) {
   // The next paragraph starts with the direct properties, without the style.
   level.paraInForce = level.paraBase = level.paraCarried;
   level.charInForce = level.charWritten = level.charBase;
-  recDropChanges(&level);
+  endChangeList(level);
   level.paraOpen = false;
   level.paraPos = -1;
   return e.code;
@@ -284,12 +305,13 @@ int16_t emitChar(StreamState& s, const void* data) {
   }
   uint16_t ch;
   std::memcpy(&ch, data, 2);
-  s.text[s.textCount++] = static_cast<uint8_t>(ch);
-  if (s.textCount == REC_TEXT_MAX) e += flushText(s);
+  *gRecTextRoom.next++ = static_cast<uint8_t>(ch);
+  if (recTextHeld(s) == REC_TEXT_MAX) e += flushText(s);
+  // What the next character needs is written now: until another code comes
+  // it goes straight in. A style's text is left to the checks.
+  if (!inStyleGroup(level)) recOpenTextRoom(s);
   return e.code;
 }
-
-bool inStyleGroup(const LevelState& level) { return level.groupKind == GROUP_STYLE; }
 
 int16_t paraStyle(StreamState& s, const void* data) {
   LevelState& level = current(s);
@@ -571,6 +593,8 @@ int16_t handle(StreamState& s, int16_t code, const void* data, const void* extra
 
 int16_t recPut(int16_t code, const void* data, const void* extra) {
   StreamState& s = recState();
+  // Any code may change what the next character needs.
+  recShutTextRoom(s);
   if (!s.started) return ERR_IO;
   const EmitCodeInfo* info = recEmitCodeInfo(code);
   int16_t r;
@@ -583,4 +607,9 @@ int16_t recPut(int16_t code, const void* data, const void* extra) {
   if (r == 0 && inStyleGroup(current(s))) r = recCollectStyleChange(code, data);
   if (r < 0 && s.stickyError == 0) s.stickyError = r;
   return r;
+}
+
+int16_t recPutChar(uint8_t character) {
+  uint16_t c = character;
+  return recPut(EMIT_CHAR, &c, nullptr);
 }

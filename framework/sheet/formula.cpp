@@ -5,11 +5,15 @@
 
 namespace {
 
-// Functions followed by an argument-count word.
-bool takesCountWord(uint16_t op) {
-  return op == FML_OP_INTEGER || (op >= 80 && op <= 84) || op == 87 || op == 88 || op == 114 ||
-         (op >= 128 && op <= 132) || (op >= 134 && op <= 136);
-}
+// The functions followed by an argument-count word: those that take a
+// variable number of arguments in every reader and writer of the
+// intermediate formula. The optional-argument financial functions (128 to
+// 132), NOT (136) and ADDRESS (141) have a fixed form and no count word.
+constexpr uint16_t FML_COUNTED_FUNCTIONS[] = {
+    FML_OP_CHOOSE, FML_OP_SUM, FML_OP_AVG, FML_OP_COUNT, FML_OP_MIN, FML_OP_MAX, FML_OP_VAR, FML_OP_STD,
+    FML_OP_CALL,   FML_OP_STDEV, FML_OP_VARIANCE, FML_OP_NPV_LIST, FML_OP_AND_LIST, FML_OP_OR_LIST,
+    FML_OP_MEDIAN,
+};
 
 uint16_t absolute(uint16_t word, int16_t current, int16_t mask) {
   if (!(word & FML_RELATIVE)) return word;
@@ -17,6 +21,12 @@ uint16_t absolute(uint16_t word, int16_t current, int16_t mask) {
 }
 
 }  // namespace
+
+bool fmlTakesCountWord(uint16_t op) {
+  for (uint16_t counted : FML_COUNTED_FUNCTIONS)
+    if (op == counted) return true;
+  return false;
+}
 
 FormatAndDecimals ssFormatFromLotus(uint8_t formatByte) {
   int type = (formatByte >> 4) & 7;
@@ -49,7 +59,8 @@ int fmlTokenWords(const uint16_t* token, int wordsLeft) {
       words = static_cast<int>(length / 2 + 2);
       break;
     }
-    default: words = takesCountWord(op) ? 2 : 1; break;
+    case FML_OP_INTEGER: words = 2; break;
+    default: words = fmlTakesCountWord(op) ? 2 : 1; break;
   }
   return words < wordsLeft ? words : wordsLeft;
 }

@@ -34,8 +34,46 @@ enum : uint16_t {
   FML_OP_FIRST_FUNCTION = 31,  // NA; the WK1 functions run to 121
   FML_OP_NA = 31,
   FML_OP_ERR = 32,
+  FML_OP_INT = 34,
+  FML_OP_LOG = 36,
+  FML_OP_CHOOSE = 48,
+  FML_OP_FALSE = 51,
+  FML_OP_TRUE = 52,
+  FML_OP_NOW = 55,
+  FML_OP_IF = 59,
+  FML_OP_FIND = 76,
+  FML_OP_CELLPOINTER = 79,
   FML_OP_SUM = 80,
+  FML_OP_AVG = 81,
+  FML_OP_COUNT = 82,
+  FML_OP_MIN = 83,
+  FML_OP_MAX = 84,
+  FML_OP_VAR = 87,     // population variance
+  FML_OP_STD = 88,     // population standard deviation
+  FML_OP_IRR = 89,
+  FML_OP_INDEX = 98,
+  FML_OP_LEFT = 104,
+  FML_OP_RIGHT = 105,
+  FML_OP_REPLACE = 106,
+  FML_OP_CELL_INFO = 108,  // CELL(attribute, range)
+  FML_OP_CALL = 114,
+  FML_OP_INDIRECT = 115,
+  FML_OP_DDB = 121,
   FML_OP_FIRST_EXTENSION = 122,
+  FML_OP_STDEV = 123,     // sample standard deviation
+  FML_OP_VARIANCE = 124,  // sample variance
+  FML_OP_NPV_LIST = 125,  // rate, then the list of values
+  FML_OP_PMT_FULL = 128,  // PMT, PV, FV, NPER with their five arguments, RATE with six
+  FML_OP_PV_FULL = 129,
+  FML_OP_FV_FULL = 130,
+  FML_OP_NPER_FULL = 131,
+  FML_OP_RATE_FULL = 132,
+  FML_OP_AND_LIST = 134,
+  FML_OP_OR_LIST = 135,
+  FML_OP_LOOKUP = 137,    // between the Excel converters only
+  FML_OP_MATCH = 138,
+  FML_OP_ADDRESS = 141,
+  FML_OP_MEDIAN = 142,
   FML_OP_NONE = 255,   // the source function has no intermediate form
 };
 
@@ -78,6 +116,13 @@ FormatAndDecimals ssFormatFromLotus(uint8_t formatByte);
 // Appends a word at position formula length while that is below 2,048 and
 // counts it in any case; the count stops at 32,767 instead of wrapping.
 void fmlPutWord(CellBlock* block, uint16_t word);
+
+// True for the functions whose opcode word is followed by a word holding
+// their argument count: CHOOSE, SUM, AVG, COUNT, MIN, MAX, VAR, STD, the
+// call (114), STDEV, the sample VAR, the list NPV, AND, OR and MEDIAN. Every
+// reader writes the count word after these and only these, every writer and
+// every walk of a formula expects it there.
+bool fmlTakesCountWord(uint16_t op);
 
 // Words the token at token[0] occupies (opcode included), with wordsLeft
 // words available from there: a string's length is looked for only within

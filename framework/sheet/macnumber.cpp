@@ -1,5 +1,6 @@
 #include "framework/sheet/macnumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -115,6 +116,56 @@ FixedDigits fixedDigits(double value, int d) {
   f.point -= static_cast<int>(zeros);
   if (f.digits.empty()) f.negative = false;  // nothing left to be negative
   return f;
+}
+
+// The scientific text's digits are those of the value rounded at this many
+// places after the point.
+constexpr int SCI_PLACES = 8;
+constexpr uint64_t SCI_SCALE = 100000000;  // 10 to the SCI_PLACES
+
+// The scientific text of a finite value straight from its binary digits
+// when they allow: |value| x 10^8 rounded half up, in 128-bit integers, has
+// exactly the digits fixedDigits finds in the decimal expansion. False for a
+// value too large for them or too small to keep a digit.
+bool sciTextFromDouble(double value, uint8_t* out) {
+  uint64_t b = ssBitsOfDouble(value);
+  int e = static_cast<int>((b >> 52) & 0x7FF);
+  if (e == 0) return false;  // zero and subnormals keep no digit
+  unsigned __int128 m = (1ull << 52) | (b & ((1ull << 52) - 1));
+  int shift = e - DBL_BIAS - 52;  // |value| = m x 2^shift
+  // Up to 2^48 the scaled value stays below 2^128; below 2^-81 none of it
+  // is left at 8 places.
+  constexpr int MOST = 48, LEAST = -81;
+  if (shift > MOST || shift < LEAST) return false;
+  unsigned __int128 scaled;
+  if (shift >= 0) {
+    scaled = (m << shift) * SCI_SCALE;
+  } else {
+    unsigned __int128 exact = m * SCI_SCALE;
+    int k = -shift;
+    scaled = exact >> k;
+    unsigned __int128 rest = exact & ((static_cast<unsigned __int128>(1) << k) - 1);
+    if (rest >= static_cast<unsigned __int128>(1) << (k - 1)) ++scaled;  // half up
+  }
+  if (scaled == 0) return false;
+  char digits[40];
+  int n = 0;
+  for (unsigned __int128 v = scaled; v != 0; v /= 10) digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
+  std::reverse(digits, digits + n);
+  // The point lies SCI_PLACES digits from the right.
+  int exponent = n - SCI_PLACES - 1;
+  char text[64];
+  int t = 0;
+  if (std::signbit(value)) text[t++] = '-';
+  text[t++] = digits[0];
+  text[t++] = '.';
+  for (int i = 1; i < n && i <= SCI_PLACES; ++i) text[t++] = digits[i];
+  text[t++] = 'E';
+  auto r = std::to_chars(text + t, text + sizeof text, exponent);
+  t = static_cast<int>(r.ptr - text);
+  out[0] = static_cast<uint8_t>(t);
+  std::memcpy(out + 1, text, static_cast<size_t>(t));
+  return true;
 }
 
 }  // namespace
@@ -253,7 +304,8 @@ uint8_t* macDoubleToSciText(double value, uint8_t* out) {
     toPascal(value < 0 ? "-Inf" : "Inf", out);
     return out;
   }
-  FixedDigits f = fixedDigits(value, 8);
+  if (sciTextFromDouble(value, out)) return out;
+  FixedDigits f = fixedDigits(value, SCI_PLACES);
   std::string text = f.negative ? "-" : "";
   if (!f.digits.empty()) {
     text += f.digits[0];

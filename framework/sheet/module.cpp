@@ -2,6 +2,7 @@
 // handler, or to the shared one when the table leaves the slot empty.
 #include "framework/sheet/module.h"
 
+#include "framework/common/fileobj.h"
 #include "framework/sheet/handlers.h"
 
 namespace {
@@ -60,6 +61,20 @@ int16_t openCommand(const SheetModule& m, int16_t command, void* contextArg, int
                       : ssOpenWriter(*m.hooks, contextOut, blockOut, file);
 }
 
+// The writer's file keeps its writes in its buffer: the end of the writing
+// sends them out, so a disk that fills there fails the conversion.
+int16_t openWriter(const SheetModule& m, void* contextArg, intptr_t argument, SizedHandle file) {
+  int16_t opened = openCommand(m, SS_CMD_OPEN_WRITER, contextArg, argument, file);
+  if (opened == 0) fileHoldWrites(file);
+  return opened;
+}
+
+int16_t writeEnd(const SheetModule& m, void* context, void* block) {
+  int16_t ended = endCommand(m.writeEnd, context, block);
+  SizedHandle file = ended == 0 ? ssContextFile(*m.hooks, context) : 0;
+  return file ? fileFlush(file) : ended;
+}
+
 int16_t outputName(const SheetModule& m, void* contextArg, SizedHandle file) {
   // A caller asking for a variant's name passes the option word in place of
   // the context.
@@ -75,12 +90,12 @@ int16_t route(const SheetModule& m, int16_t command, void* context, intptr_t arg
     case SS_CMD_READ_BEGIN: return dataCommand(m.readBegin, context, block);
     case SS_CMD_READ_END: return endCommand(m.readEnd, context, block);
     case SS_CMD_WRITE_BEGIN: return dataCommand(m.writeBegin, context, block);
-    case SS_CMD_WRITE_END: return endCommand(m.writeEnd, context, block);
+    case SS_CMD_WRITE_END: return writeEnd(m, context, block);
     case SS_CMD_READ_NEXT: return dataCommand(m.readNext, context, block);
     case SS_CMD_WRITE_NEXT: return dataCommand(m.writeNext, context, block);
     case SS_CMD_PROGRESS: return m.progress ? m.progress(context, block) : 0;
-    case SS_CMD_OPEN_READER:
-    case SS_CMD_OPEN_WRITER: return openCommand(m, command, context, argument, file);
+    case SS_CMD_OPEN_READER: return openCommand(m, command, context, argument, file);
+    case SS_CMD_OPEN_WRITER: return openWriter(m, context, argument, file);
     case SS_CMD_CLOSE: {
       const auto* result = static_cast<const int32_t*>(extra);
       return m.close ? m.close(context, block, result) : ssClose(hooks, context, block, result);
@@ -88,7 +103,8 @@ int16_t route(const SheetModule& m, int16_t command, void* context, intptr_t arg
     case SS_CMD_VALIDATE: return m.validate ? m.validate(file) : ssValidate(hooks, file);
     case SS_CMD_OUTPUT_NAME: return outputName(m, context, file);
     case SS_CMD_SET_OPTION: return m.setOption && context ? m.setOption(context, extra) : 0;
-    case SS_CMD_IDENTIFY: return m.identify ? m.identify(file) : ssIdentify(hooks, file);
+    case SS_CMD_IDENTIFY:
+      return m.identify ? m.identify(file, static_cast<int32_t>(argument)) : ssIdentify(hooks, file);
     case SS_CMD_ALLOCATE:
       return ssAllocate(hooks, static_cast<void**>(context), reinterpret_cast<void**>(argument), file);
     case SS_CMD_SET_MESSAGE_SINK:

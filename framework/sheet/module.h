@@ -62,7 +62,8 @@ struct SheetModule {
   int16_t (*openWriter)(void** contextOut, void** blockOut, SizedHandle file) = nullptr;  // ssOpenWriter
   int16_t (*close)(void* context, void* block, const int32_t* result) = nullptr;  // ssClose
   int16_t (*validate)(SizedHandle file) = nullptr;  // ssValidate
-  int16_t (*identify)(SizedHandle file) = nullptr;  // ssIdentify
+  // SS_CMD_IDENTIFY gets the variant the caller passes as the argument.
+  int16_t (*identify)(SizedHandle file, int32_t variant) = nullptr;  // ssIdentify
 
   // A library whose reader and writer sit behind separate entries: RDRMAIN
   // answers 0 to the writer's commands (3, 4, 6, 10, 13) and WTRMAIN to the

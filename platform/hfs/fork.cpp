@@ -21,6 +21,8 @@ std::unique_ptr<BTree> openTree(Volume& v, TreeKind kind) {
                 ? forkExtents(v, CNID_EXTENTS, FORK_DATA, m.xtExtRec, m.xtFlSize, &extents)
                 : forkExtents(v, CNID_CATALOG, FORK_DATA, m.ctExtRec, m.ctFlSize, &extents);
   if (!ok) return nullptr;
+  for (const Extent& e : extents)
+    if (!v.needBlocks(e.start, e.count)) return nullptr;
   uint32_t size = kind == TreeKind::EXTENTS ? m.xtFlSize : m.ctFlSize;
   auto tree = std::make_unique<BTree>(v, kind, std::move(extents), size);
   if (!tree->open()) return nullptr;

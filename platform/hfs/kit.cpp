@@ -28,6 +28,10 @@ int kitFail(int result, const std::string& why) {
 
 namespace {
 
+// Forks move between the disk and the kit in runs of this many bytes.
+constexpr uint32_t WRITE_RUN = 64 * 1024;
+constexpr uint64_t READ_RUN = 256 * 1024;
+
 uint8_t* entrySlots() {
   Kit& k = kit();
   if (!k.entries) {
@@ -58,11 +62,51 @@ void fillEntry(const CatEntry& e, MacDirEntry* out) {
   }
 }
 
-void forgetOpenForks() {
+// Sends a new fork's run to the disk up to upTo bytes (at least to pos):
+// what was written of it, and zeros where nothing was. False (and the
+// volume unmounted: the disk no longer says what the kit holds) when the
+// disk cannot be written.
+bool sendRun(ForkWriter& w, uint32_t upTo) {
   Kit& k = kit();
-  k.reader = ForkReader{};
-  k.dataWriter = ForkWriter{};
-  k.rsrcWriter = ForkWriter{};
+  if (upTo <= w.sent) return true;
+  uint64_t start = k.vol.blockOffset(w.run.start);
+  w.pending.resize(upTo - w.sent, 0);
+  if (!k.dev.write(start + w.sent, w.pending.data(), w.pending.size())) {
+    k.mounted = false;
+    return false;
+  }
+  k.vol.image().release(start + w.sent, w.pending.size());
+  w.sent = upTo;
+  w.pending.clear();
+  return true;
+}
+
+uint32_t runBytes(const ForkWriter& w) { return uint32_t{w.run.count} * kit().vol.blockSize(); }
+
+// Before a fork is read from the disk: the new file's forks there as far as
+// they were written, zeros after, while their writers go on from where they
+// are.
+void sendWriters() {
+  for (ForkWriter* w : {&kit().dataWriter, &kit().rsrcWriter}) {
+    if (!w->open || !kit().mounted) continue;
+    uint32_t pos = w->pos;
+    if (sendRun(*w, runBytes(*w))) w->sent = pos;
+  }
+}
+
+// Finishes the new file's forks: a fork left unfinished keeps zeros where
+// nothing was written.
+void finishWriters() {
+  Kit& k = kit();
+  for (ForkWriter* w : {&k.dataWriter, &k.rsrcWriter}) {
+    if (w->open && k.mounted) sendRun(*w, runBytes(*w));
+    *w = ForkWriter{};
+  }
+}
+
+void forgetOpenForks() {
+  finishWriters();
+  kit().reader = ForkReader{};
 }
 
 std::unique_ptr<BTree> catalog() {
@@ -118,20 +162,7 @@ int loadedFile(BTree& cat, uint32_t fileId, CatEntry* out) {
 // Writes the sectors that changed, the master directory blocks last.
 bool flush() {
   Kit& k = kit();
-  const std::vector<uint8_t>& img = k.vol.image();
-  const uint32_t sectors = static_cast<uint32_t>(img.size() / SECTOR);
-  const uint32_t alt = k.vol.altMdbSector();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (uint32_t s = 0; s < sectors; ++s) {
-      bool isMdb = s == MDB_SECTOR || s == alt;
-      if (isMdb != (pass == 1)) continue;
-      uint64_t off = uint64_t{s} * SECTOR;
-      if (std::memcmp(img.data() + off, k.disk.data() + off, SECTOR) == 0) continue;
-      if (!k.dev.write(off, img.data() + off, SECTOR)) return false;
-      std::memcpy(k.disk.data() + off, img.data() + off, SECTOR);
-    }
-  }
-  return k.dev.sync();
+  return k.vol.image().writeChanges({MDB_SECTOR, k.vol.altMdbSector()});
 }
 
 // Runs a change on the volume copy; the disk gets it only when it succeeds.
@@ -141,6 +172,8 @@ int transact(Change change) {
   if (!k.mounted) return kitFail(HFS_ERR_FAILED, "no volume is mounted");
   if (k.dev.readOnly() || k.vol.locked()) return kitFail(HFS_ERR_PROTECTED, "the disk is write-protected");
   forgetOpenForks();
+  k.fileKnown = false;
+  if (!k.mounted) return kitFail(HFS_ERR_IO, "the disk could not be written");
   k.error.clear();
   k.vol.clearError();
   int r = change();
@@ -154,7 +187,7 @@ int transact(Change change) {
     return kitFail(HFS_ERR_IO, "the disk could not be written");
   }
   std::string why = k.vol.error();
-  k.vol.load(k.disk);
+  k.vol.reload();
   if (k.error.empty()) k.error = why.empty() ? "the change failed" : why;
   return r;
 }
@@ -162,13 +195,19 @@ int transact(Change change) {
 int openFork(uint32_t fileId, bool rsrc, uint32_t* blocks) {
   Kit& k = kit();
   if (blocks) *blocks = 0;
+  sendWriters();
   k.reader = ForkReader{};
   if (!k.mounted) return kitFail(HFS_ERR_FAILED, "no volume is mounted");
-  std::unique_ptr<BTree> cat = catalog();
-  if (!cat) return HFS_ERR_FAILED;
-  CatEntry e;
-  int r = loadedFile(*cat, fileId, &e);
-  if (r != 0) return r;
+  // The other fork of the file opened last needs no second search.
+  if (!k.fileKnown || k.file.id != fileId) {
+    k.fileKnown = false;
+    std::unique_ptr<BTree> cat = catalog();
+    if (!cat) return HFS_ERR_FAILED;
+    int r = loadedFile(*cat, fileId, &k.file);
+    if (r != 0) return r;
+    k.fileKnown = true;
+  }
+  const CatEntry& e = k.file;
   ForkReader f;
   f.rsrc = rsrc;
   f.length = rsrc ? e.rsrcLen : e.dataLen;
@@ -193,8 +232,18 @@ int readBlock(bool rsrc, void* block, uint32_t* count) {
   for (const Extent& e : f.extents) {
     if (index < seen + e.count) {
       uint64_t off = k.vol.blockOffset(e.start + (index - seen)) + f.pos % bs;
+      if (off < f.runOffset || off + n > f.runOffset + f.run.size()) {
+        // The next run: the rest of the extent, up to a buffer's length.
+        uint64_t extentEnd = k.vol.blockOffset(e.start) + uint64_t{e.count} * bs;
+        f.run.resize(static_cast<size_t>(std::min<uint64_t>(extentEnd - off, READ_RUN)));
+        f.runOffset = off;
+        if (f.run.size() < n || !k.dev.read(off, f.run.data(), f.run.size())) {
+          f.run.clear();
+          return kitFail(HFS_ERR_IO, UNREADABLE);
+        }
+      }
       std::memset(block, 0, HFS_BLOCK_BYTES);
-      std::memcpy(block, k.vol.image().data() + off, n);
+      std::memcpy(block, f.run.data() + (off - f.runOffset), n);
       f.pos += n;
       if (count) *count = n;
       return 0;
@@ -209,15 +258,14 @@ int writeBlock(ForkWriter& w, const void* block) {
   if (!block || !w.open || !k.mounted) return kitFail(HFS_ERR_FAILED, "no new file is open");
   if (w.pos >= w.length) return kitFail(HFS_ERR_END, "the fork is already full");
   uint32_t n = std::min(w.length - w.pos, HFS_BLOCK_BYTES);
-  uint32_t bs = k.vol.blockSize();
-  uint64_t off = k.vol.blockOffset(w.run.start + w.pos / bs) + w.pos % bs;
-  std::memcpy(k.vol.image().data() + off, block, n);
-  if (!k.dev.write(off, block, n)) {
-    k.mounted = false;
-    return kitFail(HFS_ERR_IO, "the disk could not be written");
-  }
-  std::memcpy(k.disk.data() + off, block, n);
+  const auto* bytes = static_cast<const uint8_t*>(block);
+  w.pending.insert(w.pending.end(), bytes, bytes + n);
   w.pos += n;
+  // A run goes out once it is long, and the last one with the fork's end,
+  // which is then made to stay on the disk.
+  bool last = w.pos >= w.length;
+  uint32_t upTo = last ? runBytes(w) : w.pos - w.sent >= WRITE_RUN ? w.pos : w.sent;
+  if (!sendRun(w, upTo) || (last && !k.dev.sync())) return kitFail(HFS_ERR_IO, "the disk could not be written");
   return 0;
 }
 
@@ -252,15 +300,10 @@ int hfsMountVolume(int unit, char* name) {
     k.dev.close();
     return kitFail(HFS_ERR_FAILED, "not a 1.44 MB disk");
   }
-  std::vector<uint8_t> image(FLOPPY_BYTES);
-  if (!k.dev.read(0, image.data(), image.size())) {
+  if (!k.vol.mount(k.dev) || !openTree(k.vol, TreeKind::CATALOG) || !openTree(k.vol, TreeKind::EXTENTS)) {
+    k.vol.image().clear();
     k.dev.close();
-    return kitFail(HFS_ERR_IO, "the disk cannot be read");
-  }
-  k.disk = image;
-  if (!k.vol.load(std::move(image)) || !openTree(k.vol, TreeKind::CATALOG) ||
-      !openTree(k.vol, TreeKind::EXTENTS)) {
-    k.dev.close();
+    if (k.vol.unreadable()) return kitFail(HFS_ERR_IO, UNREADABLE);
     return kitFail(HFS_ERR_FAILED, "not a usable HFS volume: " + k.vol.error());
   }
   k.mounted = true;
@@ -275,6 +318,8 @@ int hfsMountVolume(int unit, char* name) {
 void hfsUnmountVolume() {
   Kit& k = kit();
   forgetOpenForks();
+  k.fileKnown = false;
+  k.vol.image().clear();
   k.dev.close();
   k.mounted = false;
   k.loadedFolder = 0;
@@ -405,7 +450,8 @@ int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, 
       if (!v.findFreeRun(nd + nr, &start) || nd > UINT16_MAX || nr > UINT16_MAX)
         return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
       v.markBlocks(start, nd + nr, true);
-      v.zeroBlocks(start, nd + nr);
+      // The forks' writer sends these blocks, written or zero.
+      v.holdBlocks(start, nd + nr);
       v.mdb().allocPtr = static_cast<uint16_t>(start + nd + nr < v.blockCount() ? start + nd + nr : 0);
     }
     if (nd) data = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(nd)};
@@ -427,8 +473,8 @@ int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, 
   });
   if (r != 0) return r;
   Kit& k = kit();
-  k.dataWriter = ForkWriter{true, data, dataSize, 0};
-  k.rsrcWriter = ForkWriter{true, rsrc, rsrcSize, 0};
+  k.dataWriter = ForkWriter{true, data, dataSize, 0, 0, {}};
+  k.rsrcWriter = ForkWriter{true, rsrc, rsrcSize, 0, 0, {}};
   if (newId) *newId = id;
   return 0;
 }

@@ -6,24 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "platform/hfs/catalog.h"
 #include "platform/hfs/unit.h"
 #include "platform/hfs/volume.h"
 
 namespace hfs {
 
+// A fork is read from the disk a run of blocks at a time, into its own
+// buffer: outside a change the volume copy holds nothing the disk does not.
 struct ForkReader {
   bool open = false;
   bool rsrc = false;
   std::vector<Extent> extents;
   uint32_t length = 0;
   uint32_t pos = 0;
+  std::vector<uint8_t> run;  // the disk's bytes from runOffset
+  uint64_t runOffset = 0;
 };
 
+// A new fork's blocks go to the disk a run at a time, straight from the
+// writer's buffer; the last run takes the zeros after the fork's end with it.
 struct ForkWriter {
   bool open = false;
   Extent run;  // the fork's blocks, contiguous
   uint32_t length = 0;
   uint32_t pos = 0;
+  uint32_t sent = 0;              // bytes of the run on the disk
+  std::vector<uint8_t> pending;   // the bytes from sent to pos
 };
 
 struct Kit {
@@ -31,12 +40,15 @@ struct Kit {
   std::vector<uint8_t> ownEntries;
   UnitDevice dev;
   Volume vol;
-  std::vector<uint8_t> disk;  // the image as the unit holds it
   bool mounted = false;
   uint32_t loadedFolder = 0;
   int loadedCount = 0;
   ForkReader reader;
   ForkWriter dataWriter, rsrcWriter;
+  // The catalog entry of the file whose fork was opened last, for its other
+  // fork; good until the next change or mount.
+  bool fileKnown = false;
+  CatEntry file;
   std::string error;
 };
 

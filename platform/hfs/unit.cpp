@@ -49,6 +49,7 @@ UnitOpen UnitDevice::open(int unit) {
     }
   }
   fd_ = fd;
+  device_ = S_ISBLK(st.st_mode);
   readOnly_ = ro;
   size_ = size;
   return UnitOpen::OK;
@@ -57,6 +58,7 @@ UnitOpen UnitDevice::open(int unit) {
 void UnitDevice::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  device_ = false;
   readOnly_ = false;
   size_ = 0;
 }
@@ -90,6 +92,6 @@ bool UnitDevice::write(uint64_t offset, const void* buf, size_t count) {
   return transferAll(fd_, offset, static_cast<const uint8_t*>(buf), count, ::pwrite);
 }
 
-bool UnitDevice::sync() { return fd_ >= 0 && fdatasync(fd_) == 0; }
+bool UnitDevice::sync() { return fd_ >= 0 && (!device_ || fdatasync(fd_) == 0); }
 
 }  // namespace hfs

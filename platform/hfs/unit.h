@@ -27,10 +27,14 @@ class UnitDevice {
 
   bool read(uint64_t offset, void* buf, size_t count) const;
   bool write(uint64_t offset, const void* buf, size_t count);
+  // Makes what was written last on a disk in a drive, so that it can be
+  // taken out; a disk image is the host's file, kept as the host keeps its
+  // files, and needs nothing.
   bool sync();
 
  private:
   int fd_ = -1;
+  bool device_ = false;  // a block device, not an image file
   bool readOnly_ = false;
   uint64_t size_ = 0;
   std::string path_;

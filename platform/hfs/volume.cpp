@@ -27,15 +27,43 @@ bool Volume::fail(const std::string& why) {
   return false;
 }
 
+bool Volume::failRead() {
+  unreadable_ = true;
+  return fail(UNREADABLE);
+}
+
 bool Volume::load(std::vector<uint8_t> image) {
-  img_ = std::move(image);
-  error_.clear();
+  img_.assign(std::move(image));
+  clearError();
   return parseMdb();
 }
+
+bool Volume::mount(UnitDevice& dev) {
+  img_.attach(dev);
+  clearError();
+  return parseMdb();
+}
+
+bool Volume::reload() {
+  img_.revert();
+  clearError();
+  return parseMdb();
+}
+
+bool Volume::needBlocks(uint32_t start, uint32_t count, uint32_t readAhead) {
+  uint64_t bs = mdb_.alBlkSiz;
+  if (!img_.need(blockOffset(start), count * bs, readAhead * bs)) return failRead();
+  return true;
+}
+
+// Reads near the start of the disk come in one read of this many bytes: the
+// master directory block, the bitmap and, on most disks, the B-trees.
+constexpr uint64_t HEAD_READ = 32 * 1024;
 
 bool Volume::parseMdb() {
   if (img_.size() < 4 * SECTOR || img_.size() % SECTOR != 0)
     return fail("the disk is too small to hold a volume");
+  if (!img_.need(MDB_SECTOR * SECTOR, SECTOR, HEAD_READ)) return failRead();
   ByteCursor c(img_.data() + MDB_SECTOR * SECTOR, SECTOR);
   Mdb m;
   if (c.u16be() != MDB_SIGNATURE) return fail("no HFS master directory block");
@@ -80,6 +108,8 @@ bool Volume::parseMdb() {
   uint64_t bitmapEnd = uint64_t{m.vbmSt} * SECTOR + (m.nmAlBlks + 7u) / 8u;
   if (m.vbmSt <= MDB_SECTOR || bitmapEnd > uint64_t{m.alBlSt} * SECTOR)
     return fail("the volume bitmap lies outside its place");
+  uint64_t bitmapStart = uint64_t{m.vbmSt} * SECTOR;
+  if (!img_.need(bitmapStart, bitmapEnd - bitmapStart)) return failRead();
   mdb_ = m;
   for (const ExtentRecord* r : {&m.xtExtRec, &m.ctExtRec})
     for (const Extent& e : *r)
@@ -91,7 +121,10 @@ void Volume::storeMdb() {
   mdb_.freeBks = static_cast<uint16_t>(freeBlockCount());
   for (uint32_t sector : {MDB_SECTOR, altMdbSector()}) {
     uint8_t* p = img_.data() + uint64_t{sector} * SECTOR;
-    if (sector != MDB_SECTOR) std::memcpy(p, img_.data() + MDB_SECTOR * SECTOR, SECTOR);
+    if (sector != MDB_SECTOR) {
+      img_.claim(uint64_t{sector} * SECTOR, SECTOR);
+      std::memcpy(p, img_.data() + MDB_SECTOR * SECTOR, SECTOR);
+    }
     putBe16(p + mdb::SIG, MDB_SIGNATURE);
     putBe32(p + mdb::CR_DATE, mdb_.crDate);
     putBe32(p + mdb::LS_MOD, mdb_.lsMod);
@@ -180,8 +213,11 @@ bool Volume::findFreeRun(uint32_t count, uint32_t* start) const {
 }
 
 void Volume::zeroBlocks(uint32_t start, uint32_t count) {
-  if (count == 0) return;
-  std::memset(img_.data() + blockOffset(start), 0, uint64_t{count} * mdb_.alBlkSiz);
+  img_.claim(blockOffset(start), uint64_t{count} * mdb_.alBlkSiz);
+}
+
+void Volume::holdBlocks(uint32_t start, uint32_t count) {
+  img_.hold(blockOffset(start), uint64_t{count} * mdb_.alBlkSiz);
 }
 
 }  // namespace hfs

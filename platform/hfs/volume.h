@@ -1,11 +1,15 @@
-// A mounted HFS volume held in memory: the image, its master directory
-// block and the volume bitmap. Every operation works on this copy; the kit
-// writes it back only when the whole operation has succeeded.
+// A mounted HFS volume held in memory: what was read of the image, its
+// master directory block and the volume bitmap. Every operation works on
+// this copy; the kit writes it back only when the whole operation has
+// succeeded.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/hfs/image.h"
+#include "platform/hfs/layout.h"
 
 namespace hfs {
 
@@ -34,6 +38,9 @@ struct Mdb {
   ExtentRecord ctExtRec{};
 };
 
+// Why a unit's volume cannot be used when the unit cannot be read.
+inline constexpr char UNREADABLE[] = "the disk cannot be read";
+
 void readExtentRecord(const uint8_t* p, ExtentRecord* rec);  // 12 measured bytes
 void writeExtentRecord(uint8_t* p, const ExtentRecord& rec);
 
@@ -42,12 +49,21 @@ class Volume {
   // Takes the image's bytes and checks the master directory block; false
   // (with error()) when they do not hold an HFS volume the kit can use.
   bool load(std::vector<uint8_t> image);
+  // The same for the volume on a unit, of which it reads the master
+  // directory block and the bitmap; the rest is read when needed.
+  bool mount(UnitDevice& dev);
+  // Back to what the unit holds, after a change that failed.
+  bool reload();
   // Master directory block and bitmap counts back into the image (both
   // copies of the block).
   void storeMdb();
 
-  std::vector<uint8_t>& image() { return img_; }
-  const std::vector<uint8_t>& image() const { return img_; }
+  DiskImage& image() { return img_; }
+  const DiskImage& image() const { return img_; }
+  // Reads the blocks [start, start + count) when they are not held yet,
+  // with what is missing of the readAhead blocks from start; false (with
+  // error()) when the unit cannot be read.
+  bool needBlocks(uint32_t start, uint32_t count, uint32_t readAhead = 0);
   Mdb& mdb() { return mdb_; }
   const Mdb& mdb() const { return mdb_; }
   // A volume locked by its lock bits takes no changes.
@@ -58,7 +74,7 @@ class Volume {
   uint64_t blockOffset(uint32_t block) const;
   bool extentValid(const Extent& e) const;
   // Sector numbers of the two copies of the master directory block.
-  uint32_t altMdbSector() const { return static_cast<uint32_t>(img_.size() / 512) - 2; }
+  uint32_t altMdbSector() const { return static_cast<uint32_t>(img_.size() / SECTOR) - 2; }
 
   // Volume bitmap.
   bool blockUsed(uint32_t block) const;
@@ -68,19 +84,29 @@ class Volume {
   uint32_t largestFreeRun(uint32_t* start) const;
   // The first run of count free blocks; false when there is none.
   bool findFreeRun(uint32_t count, uint32_t* start) const;
+  // Blocks taken for new contents, zeroed without reading them: written
+  // with the change, or, held, by the writer of a new file's forks.
   void zeroBlocks(uint32_t start, uint32_t count);
+  void holdBlocks(uint32_t start, uint32_t count);
 
   // Records why the volume cannot be used; always false.
   bool fail(const std::string& why);
+  // The same for a unit that could not be read.
+  bool failRead();
   const std::string& error() const { return error_; }
-  void clearError() { error_.clear(); }
+  bool unreadable() const { return unreadable_; }
+  void clearError() {
+    error_.clear();
+    unreadable_ = false;
+  }
 
  private:
   bool parseMdb();
 
-  std::vector<uint8_t> img_;
+  DiskImage img_;
   Mdb mdb_;
   std::string error_;
+  bool unreadable_ = false;
 };
 
 }  // namespace hfs

@@ -29,7 +29,8 @@ uint16_t dosErrorFromErrno(int err) {
     case ENOMEM: return DOSERR_NO_MEMORY;
     case EBADF: return DOSERR_INVALID_HANDLE;
     case ENOSPC:
-    case EDQUOT: return DOSERR_DISK_FULL;
+    case EDQUOT:
+    case EFBIG: return DOSERR_DISK_FULL;
     case EEXIST: return DOSERR_FILE_EXISTS;
     case EWOULDBLOCK: return DOSERR_SHARING_VIOLATION;
     case ENXIO:

@@ -12,12 +12,14 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/doserror.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/faults.h"
+#include "platform/kernel/filebuffer.h"
 #include "platform/kernel/hostio.h"
 
 namespace kern {
@@ -30,14 +32,29 @@ constexpr int DOS_FIRST_YEAR = 1980, DOS_LAST_YEAR = DOS_FIRST_YEAR + 127;
 constexpr int FIRST_HANDLE = 5;
 constexpr int MAX_HANDLES = 255;
 
-std::vector<int>& handleTable() {
-  static std::vector<int> fds(MAX_HANDLES, -1);
-  return fds;
+// An open handle: its host file, and the buffer of a handle that asked for
+// one.
+struct OpenFile {
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  // Open through another handle too: neither is buffered, so each sees the
+  // other's writes at once.
+  bool shared = false;
+  std::unique_ptr<FileBuffer> buffer;
+  // Held bytes that never reached the file, once the buffer is gone.
+  uint16_t lostWrite = 0;
+};
+
+std::vector<OpenFile>& handleTable() {
+  static std::vector<OpenFile> files(MAX_HANDLES);
+  return files;
 }
 
-int fdOf(DosHandle h) {
-  if (h < FIRST_HANDLE || h >= MAX_HANDLES) return -1;
-  return handleTable()[h];
+OpenFile* fileOf(DosHandle h) {
+  if (h < FIRST_HANDLE || h >= MAX_HANDLES) return nullptr;
+  OpenFile& f = handleTable()[h];
+  return f.fd >= 0 ? &f : nullptr;
 }
 
 DosHandle failWith(uint16_t code) {
@@ -58,11 +75,33 @@ bool takeShareLock(int fd, unsigned mode) {
   return flock(fd, op | LOCK_NB) == 0;
 }
 
-DosHandle registerFd(int fd) {
-  std::vector<int>& fds = handleTable();
+// Writes out what the handle's buffer holds, and goes on without one: the
+// position stays where the buffer had it.
+void dropBuffer(OpenFile& f) {
+  if (!f.buffer) return;
+  f.buffer->flush();
+  f.lostWrite = f.buffer->lostWrite();
+  lseek(f.fd, static_cast<off_t>(f.buffer->position()), SEEK_SET);
+  f.buffer.reset();
+}
+
+// A file opened again while a handle holds it: that handle's bytes reach
+// the file before the new one can see it, and neither is buffered from now.
+bool markShared(const struct stat& st) {
+  bool shared = false;
+  for (OpenFile& f : handleTable()) {
+    if (f.fd < 0 || f.dev != st.st_dev || f.ino != st.st_ino) continue;
+    dropBuffer(f);
+    f.shared = shared = true;
+  }
+  return shared;
+}
+
+DosHandle registerFd(int fd, const struct stat& st, bool shared) {
+  std::vector<OpenFile>& files = handleTable();
   for (int h = FIRST_HANDLE; h < MAX_HANDLES; ++h) {
-    if (fds[h] < 0) {
-      fds[h] = fd;
+    if (files[h].fd < 0) {
+      files[h] = OpenFile{fd, st.st_dev, st.st_ino, shared, nullptr, 0};
       return static_cast<DosHandle>(h);
     }
   }
@@ -70,13 +109,26 @@ DosHandle registerFd(int fd) {
   return failWith(DOSERR_TOO_MANY_OPEN);
 }
 
+// Any held bytes of the handle out, before something asks what the file
+// holds; a failure is kept for the handle's next write.
+void flushHeld(OpenFile& f) {
+  if (f.buffer) f.buffer->flush();
+}
+
 DosHandle openHost(const char* path, int flags, unsigned shareMode) {
   std::string host;
   if (!hostPathOf(path, &host)) return DOS_INVALID_HANDLE;
+  if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && hostChangeRefused(host)) return failErrno();
   int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
   if (fd < 0) return failErrno();
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    errno = err;
+    return failErrno();
+  }
+  if (S_ISDIR(st.st_mode)) {
     close(fd);
     return failWith(DOSERR_ACCESS_DENIED);
   }
@@ -84,13 +136,14 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
     close(fd);
     return failWith(DOSERR_SHARING_VIOLATION);
   }
+  bool shared = markShared(st);
   if (flags & O_TRUNC && ftruncate(fd, 0) != 0) {
     int err = errno;
     close(fd);
     errno = err;
     return failErrno();
   }
-  return registerFd(fd);
+  return registerFd(fd, st, shared);
 }
 
 uint8_t attributesOf(const std::string& name, const struct stat& st) {
@@ -142,7 +195,12 @@ bool fillNext(DosFindData* found) {
 
 }  // namespace
 
-ssize_t hostWriteAll(int fd, const void* buf, size_t count) {
+namespace {
+
+// Writes through io (write, or pwrite from an offset) until all is written
+// or the disk is full, with the faults a test injected.
+template <typename Io>
+ssize_t writeAllThrough(const void* buf, size_t count, Io io) {
   Faults& f = faults();
   if (f.refuseWrites) {
     errno = EACCES;
@@ -153,7 +211,7 @@ ssize_t hostWriteAll(int fd, const void* buf, size_t count) {
   size_t done = 0;
   const char* p = static_cast<const char*>(buf);
   while (done < allowed) {
-    ssize_t n = write(fd, p + done, allowed - done);
+    ssize_t n = io(p + done, allowed - done, done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (done == 0 && errno != ENOSPC && errno != EDQUOT) return -1;
@@ -165,6 +223,18 @@ ssize_t hostWriteAll(int fd, const void* buf, size_t count) {
   if (f.writeBytesLeft >= 0) f.writeBytesLeft -= static_cast<int64_t>(done);
   if (done < count) errno = ENOSPC;
   return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+ssize_t hostWriteAll(int fd, const void* buf, size_t count) {
+  return writeAllThrough(buf, count, [fd](const char* p, size_t n, size_t) { return write(fd, p, n); });
+}
+
+ssize_t hostWriteAllAt(int fd, const void* buf, size_t count, off_t offset) {
+  return writeAllThrough(buf, count, [fd, offset](const char* p, size_t n, size_t done) {
+    return pwrite(fd, p, n, offset + static_cast<off_t>(done));
+  });
 }
 
 DosHandle dosOpen(const char* path, unsigned mode) {
@@ -189,13 +259,14 @@ DosHandle dosCreateNew(const char* path) {
 }
 
 int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
   count = std::min<uint32_t>(count, INT32_MAX);
+  if (f->buffer) return f->buffer->read(buf, count);
   uint32_t done = 0;
   char* p = static_cast<char*>(buf);
   while (done < count) {
-    ssize_t n = read(fd, p + done, count - done);
+    ssize_t n = read(f->fd, p + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (done == 0) return failErrno();
@@ -208,67 +279,136 @@ int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
 }
 
 int32_t dosWrite(DosHandle h, const void* buf, uint32_t count) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
   count = std::min<uint32_t>(count, INT32_MAX);
-  ssize_t n = hostWriteAll(fd, buf, count);
+  if (f->buffer) return f->buffer->write(buf, count);
+  if (f->lostWrite) return failWith(f->lostWrite);
+  ssize_t n = hostWriteAll(f->fd, buf, count);
   if (n < 0) return failErrno();
   if (static_cast<uint32_t>(n) < count) setDosError(DOSERR_DISK_FULL);
   return static_cast<int32_t>(n);
 }
 
+namespace {
+
+// The target of a seek from a buffered handle's position; false with the
+// DOS error set when the size cannot be had.
+bool bufferedTarget(OpenFile& f, int32_t offset, int origin, int64_t* to) {
+  int64_t from = f.buffer->position();
+  if (origin == DOS_SEEK_SET) {
+    from = 0;
+  } else if (origin == DOS_SEEK_END) {
+    flushHeld(f);
+    struct stat st;
+    if (fstat(f.fd, &st) != 0) {
+      failErrno();
+      return false;
+    }
+    from = st.st_size;
+  }
+  *to = from + offset;
+  return true;
+}
+
+}  // namespace
+
 int32_t dosSeek(DosHandle h, int32_t offset, int origin) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
   int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
              : origin == DOS_SEEK_END ? SEEK_END : -1;
   if (whence < 0) return failWith(DOSERR_INVALID_FUNCTION);
-  off_t here = lseek(fd, 0, SEEK_CUR);
+  if (f->buffer) {
+    int64_t to;
+    if (!bufferedTarget(*f, offset, origin, &to)) return -1;
+    // A DOS position is 32-bit and never before the start.
+    if (to < 0 || to > INT32_MAX) return failWith(DOSERR_INVALID_FUNCTION);
+    f->buffer->seek(to);
+    return static_cast<int32_t>(to);
+  }
+  off_t here = lseek(f->fd, 0, SEEK_CUR);
   if (here < 0) return failErrno();
-  off_t pos = lseek(fd, offset, whence);
+  off_t pos = lseek(f->fd, offset, whence);
   if (pos < 0 || pos > INT32_MAX) {
     // A DOS position is 32-bit and never before the start: the seek is
     // refused and the file stays where it was.
-    lseek(fd, here, SEEK_SET);
+    lseek(f->fd, here, SEEK_SET);
     return failWith(DOSERR_INVALID_FUNCTION);
   }
   return static_cast<int32_t>(pos);
 }
 
 int dosClose(DosHandle h) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
-  handleTable()[h] = -1;
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  uint16_t lost = f->buffer ? f->buffer->flush() : f->lostWrite;
+  int fd = f->fd;
+  *f = OpenFile{};
   if (close(fd) != 0 && errno != EINTR) return failErrno();
+  return lost ? failWith(lost) : 0;
+}
+
+int dosSetBuffering(DosHandle h, unsigned how) {
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  if (how == DOS_UNBUFFERED) {
+    dropBuffer(*f);
+    return f->lostWrite ? failWith(f->lostWrite) : 0;
+  }
+  bool hold = (how & DOS_BUFFER_WRITES) != 0;
+  if (f->buffer) {
+    if (!hold && f->buffer->flush()) return failWith(f->buffer->lostWrite());
+    f->buffer->setHoldWrites(hold);
+    return 0;
+  }
+  // Only a regular file opened by this handle alone is buffered; any other
+  // goes on to the file directly, which is no failure.
+  struct stat st;
+  if (f->shared || f->lostWrite || fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  f->buffer = FileBuffer::make(f->fd, hold);
   return 0;
 }
 
+int dosFlush(DosHandle h) {
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  uint16_t lost = f->buffer ? f->buffer->flush() : f->lostWrite;
+  return lost ? failWith(lost) : 0;
+}
+
 int32_t dosFileLength(DosHandle h) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  flushHeld(*f);
   struct stat st;
-  if (fstat(fd, &st) != 0) return failErrno();
+  if (fstat(f->fd, &st) != 0) return failErrno();
   return st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
 }
 
 int dosCommit(DosHandle h) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
-  return fsync(fd) == 0 ? 0 : failErrno();
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  if (int failed = dosFlush(h)) return failed;
+  return fsync(f->fd) == 0 ? 0 : failErrno();
 }
 
 int dosGetFileTime(DosHandle h, uint16_t* date, uint16_t* time) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  flushHeld(*f);
   struct stat st;
-  if (fstat(fd, &st) != 0) return failErrno();
+  if (fstat(f->fd, &st) != 0) return failErrno();
   dosTimeFromHost(st.st_mtime, date, time);
   return 0;
 }
 
 int dosSetFileTime(DosHandle h, uint16_t date, uint16_t time) {
-  int fd = fdOf(h);
-  if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  // Held bytes written after the time was set would set it again.
+  flushHeld(*f);
+  int fd = f->fd;
   struct timespec times[2];
   times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(dosTimeToHost(date, time));
   times[0].tv_nsec = times[1].tv_nsec = 0;
@@ -280,6 +420,7 @@ int dosDelete(const char* path) {
   if (!hostPathOf(path, &host)) return -1;
   struct stat st;
   if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failWith(DOSERR_ACCESS_DENIED);
+  if (hostChangeRefused(host)) return failErrno();
   return unlink(host.c_str()) == 0 ? 0 : failErrno();
 }
 
@@ -302,6 +443,7 @@ int dosReplace(const char* from, const char* to) {
 int dosMakeDir(const char* path) {
   std::string host;
   if (!hostPathOf(path, &host)) return -1;
+  if (hostChangeRefused(host)) return failErrno();
   return mkdir(host.c_str(), 0777) == 0 ? 0 : failErrno();
 }
 
@@ -368,6 +510,8 @@ bool dosWildcardMatch(const char* pattern, const char* name) {
 
 int dosFindFirst(const char* pattern, unsigned attrMask, DosFindData* found) {
   *found = DosFindData{};
+  // The sizes listed are those of the bytes written so far.
+  for (OpenFile& f : handleTable()) flushHeld(f);
   std::string dosPattern = pattern ? pattern : "";
   size_t cut = dosPattern.find_last_of("\\/:");
   std::string dirPart = cut == std::string::npos ? std::string() : dosPattern.substr(0, cut + 1);
@@ -492,8 +636,8 @@ int64_t dosTimeToHost(uint16_t date, uint16_t time) {
 
 unsigned dosOpenHandleCount() {
   unsigned n = 0;
-  for (int fd : handleTable())
-    if (fd >= 0) ++n;
+  for (const OpenFile& f : handleTable())
+    if (f.fd >= 0) ++n;
   return n;
 }
 

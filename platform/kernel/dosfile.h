@@ -49,7 +49,24 @@ int32_t dosSeek(DosHandle h, int32_t offset, int origin);
 int dosClose(DosHandle h);                                 // 0 or -1
 // Size of an open file without moving its position; -1 on failure.
 int32_t dosFileLength(DosHandle h);
+// Writes out the handle's buffer and has the host store the file.
 int dosCommit(DosHandle h);
+
+// Buffering of a handle on a regular file that no other handle has open:
+// reads are served from a buffer of its own, filled in large reads, and a
+// seek costs no system call. With DOS_BUFFER_WRITES writes collect there
+// too; they reach the file when the buffer must move or is full, at a seek
+// that leaves it, before a size or time query, when another handle opens the
+// file, at dosFlush and at close. The failure of such a write (a disk that
+// fills, a refusal) is reported by the write, flush or close that made it,
+// by the next one when a seek, a query or another open made it, and again by
+// every later write, flush and close of the handle. Handles start
+// unbuffered; a file opened twice goes unbuffered on both. 0 or -1.
+enum : unsigned { DOS_UNBUFFERED = 0, DOS_BUFFER_READS = 1, DOS_BUFFER_WRITES = 2 };
+int dosSetBuffering(DosHandle h, unsigned how);
+// Writes out what the handle's buffer holds: 0, or -1 with the DOS error of
+// the write that failed (DOSERR_DISK_FULL for a disk that filled).
+int dosFlush(DosHandle h);
 // Last write time of an open file as DOS date and time words.
 int dosGetFileTime(DosHandle h, uint16_t* date, uint16_t* time);
 int dosSetFileTime(DosHandle h, uint16_t date, uint16_t time);

@@ -68,6 +68,42 @@ void placeDialog(Wnd dlg, const DialogTemplate& t, uint32_t style, Wnd owner, in
   moveWindow(dlg, x, y, fw, fh, false);
 }
 
+bool columnsMeet(const Rect& a, const Rect& b) { return a.left < b.right && b.left < a.right; }
+
+}  // namespace
+
+void keepRowsApart(Window* d) {
+  if (!d || !d->dialog) return;
+  std::vector<Window*> kids;
+  for (Wnd h : d->children)
+    if (Window* k = win(h)) kids.push_back(k);
+  std::stable_sort(kids.begin(), kids.end(), [](const Window* a, const Window* b) { return a->du[1] < b->du[1]; });
+  constexpr double SLACK = 1e-6;
+  int lowest = 0;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    Window* b = kids[i];
+    int need = b->rect.top;
+    for (size_t j = 0; j < i; ++j) {
+      const Window* a = kids[j];
+      if (a->du[3] <= b->du[1] + SLACK && columnsMeet(a->rect, b->rect)) need = std::max(need, a->rect.bottom);
+    }
+    if (need > b->rect.top) {
+      int h = b->rect.height();
+      b->rect.top = need;
+      b->rect.bottom = need + h;
+    }
+    lowest = std::max(lowest, b->rect.bottom);
+  }
+  // The dialog grows by the rows the moves added.
+  NcLayout l = ncLayout(d);
+  int clientBottom = l.client.height() * CELL_HEIGHT;
+  if (lowest > clientBottom) d->rect.bottom += lowest - clientBottom;
+  for (Window* k : kids) syncClient(k);
+  syncClient(d);
+}
+
+namespace {
+
 // The template's controls, in its order; the first default push button
 // gives the dialog its default id. False when the dialog is gone (a control
 // that cannot be made takes the dialog with it).
@@ -86,6 +122,12 @@ bool makeItems(Wnd dlg, const DialogTemplate& t) {
       return false;
     }
     Window* kw = win(k);
+    if (kw) {
+      Rect one = kw->rect;
+      keepEditToOneRow(kw, &one, item.y * st().pxPerDuY, (item.y + item.cy) * st().pxPerDuY);
+      if (one.top != kw->rect.top || one.bottom != kw->rect.bottom)
+        moveWindow(k, one.left, one.top, one.width(), one.height(), false);
+    }
     // A combo box keeps the design size of its one-row field: the
     // template's height is that of its dropped list.
     if (kw && !(kw->cls->name == "combobox")) {
@@ -133,6 +175,14 @@ Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initP
     fitFillDialog();
   }
   if (!makeItems(dlg, t)) return 0;
+  if (!fill) {
+    keepRowsApart(win(dlg));
+    // Kept on the screen when it grew.
+    Window* d = win(dlg);
+    int sh = backend().rows() * CELL_HEIGHT;
+    if (d->rect.bottom > sh) moveWindow(dlg, d->rect.left, std::max(0, sh - d->rect.height()), d->rect.width(),
+                                        d->rect.height(), false);
+  }
   Wnd first = getNextDlgTabItem(dlg, 0, false);
   LResult r = sendMessage(dlg, WM_INITDIALOG, first, initParam);
   Window* d = win(dlg);

@@ -10,7 +10,15 @@ namespace usr {
 namespace detail {
 namespace {
 
-bool focusable(const Window* w) { return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED); }
+// A control the user cannot see takes no focus: hidden, of no size, or
+// wholly outside its dialog (where a small terminal may leave it).
+bool focusable(const Window* w) {
+  if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->rect.empty()) return false;
+  const Window* p = parentOf(w);
+  if (!p) return true;
+  Rect inside{0, 0, p->client.width() * CELL_WIDTH, p->client.height() * CELL_HEIGHT};
+  return !intersect(w->rect, inside).empty();
+}
 
 unsigned dlgCode(Wnd h, Msg* m) {
   return static_cast<unsigned>(sendMessage(h, WM_GETDLGCODE, 0, reinterpret_cast<LParam>(m)));

@@ -22,11 +22,21 @@ constexpr int ID_INDEX = 100;
 constexpr char BUTTON_BAR[] = " &Index    &Close (Esc)    \x18\x19 PgUp PgDn scroll";
 constexpr int INDEX_FIRST_COL = 1, INDEX_LAST_COL = 5, CLOSE_FIRST_COL = 10, CLOSE_LAST_COL = 21;
 
+// One row of the text as the window shows it: a piece of a line.
+struct HelpRow {
+  int line = 0;
+  int start = 0;
+  int length = 0;
+  int column = 0;  // where the piece starts on the row
+};
+
 struct HelpState : ControlState {
   std::string file;
   std::vector<std::string> lines;
   std::vector<int> topics;  // line numbers of the headings
-  int top = 0;
+  std::vector<HelpRow> rows;  // the lines wrapped to the window's width
+  int wrapWidth = -1;
+  int top = 0;                // the first row shown
 };
 
 HelpState* helpOf(Window* w) { return controlOf<HelpState>(w); }
@@ -63,14 +73,55 @@ bool readHelp(const char* path, std::vector<std::string>* lines) {
 
 int pageRows(Window* w) { return std::max(1, w->client.height() - 1); }
 
-// Scrolling stops when the last line shows; a topic opened goes to the top
-// even when fewer lines than a page follow it.
+bool isHeading(const std::string& l) { return l.size() >= 2 && l[0] == '#' && l[1] == ' '; }
+
+// The lines broken at blanks into rows of the window's width: headings
+// from the first column, text one in, and a line's continuation as far in
+// as the line itself begins (so list items keep their hanging indent).
+void wrapRows(HelpState* h, int width) {
+  h->rows.clear();
+  h->wrapWidth = width;
+  for (int n = 0; n < static_cast<int>(h->lines.size()); ++n) {
+    const std::string& l = h->lines[static_cast<size_t>(n)];
+    bool heading = isHeading(l);
+    int from = heading ? 2 : 0, column = heading ? 0 : 1;
+    int end = static_cast<int>(l.size());
+    int indent = column;
+    while (indent - column < end - from && l[static_cast<size_t>(from + indent - column)] == ' ') ++indent;
+    if (from >= end) h->rows.push_back(HelpRow{n, from, 0, column});
+    while (from < end) {
+      int room = std::max(1, width - column);
+      int take = std::min(room, end - from);
+      if (from + take < end) {
+        int cut = take;
+        while (cut > 0 && l[static_cast<size_t>(from + cut)] != ' ') --cut;
+        if (cut > 0) take = cut;
+      }
+      h->rows.push_back(HelpRow{n, from, take, column});
+      from += take;
+      while (from < end && l[static_cast<size_t>(from)] == ' ') ++from;
+      column = indent < width - 1 ? indent : 1;
+    }
+  }
+}
+
+int rowCount(const HelpState* h) { return static_cast<int>(h->rows.size()); }
+
+// The first row of a line.
+int rowOfLine(const HelpState* h, int line) {
+  for (int r = 0; r < rowCount(h); ++r)
+    if (h->rows[static_cast<size_t>(r)].line >= line) return r;
+  return std::max(0, rowCount(h) - 1);
+}
+
+// Scrolling stops when the last row shows; a topic opened goes to the top
+// even when fewer rows than a page follow it.
 void setTop(Window* w, HelpState* h, int top, bool topic = false) {
-  int maxTop = std::max(0, static_cast<int>(h->lines.size()) - pageRows(w));
-  if (topic) maxTop = std::max(maxTop, std::min(top, static_cast<int>(h->lines.size()) - 1));
+  if (h->wrapWidth != w->client.width()) wrapRows(h, w->client.width());
+  int maxTop = std::max(0, rowCount(h) - pageRows(w));
+  if (topic) maxTop = std::max(maxTop, std::min(top, rowCount(h) - 1));
   h->top = std::clamp(top, 0, std::max(0, maxTop));
-  setScrollRange(w->handle, SB_VERT, 0,
-                 std::max(h->top, std::max(0, static_cast<int>(h->lines.size()) - pageRows(w))), false);
+  setScrollRange(w->handle, SB_VERT, 0, std::max(h->top, std::max(0, rowCount(h) - pageRows(w))), false);
   setScrollPos(w->handle, SB_VERT, h->top, true);
   invalidateAll(w, true);
 }
@@ -83,8 +134,10 @@ void showIndex(Window* w, bool show) {
 }
 
 void openTopic(Window* w, HelpState* h, int topic) {
-  if (topic >= 0 && topic < static_cast<int>(h->topics.size()))
-    setTop(w, h, h->topics[static_cast<size_t>(topic)], true);
+  if (topic >= 0 && topic < static_cast<int>(h->topics.size())) {
+    if (h->wrapWidth != w->client.width()) wrapRows(h, w->client.width());
+    setTop(w, h, rowOfLine(h, h->topics[static_cast<size_t>(topic)]), true);
+  }
   showIndex(w, false);
 }
 
@@ -98,27 +151,29 @@ void paint(Window* w, HelpState* h) {
   for (int x = 0; x < s.width(); ++x) *s.at(x, 0) = Cell{U' ', bfg, bbg, 0, 0};
   putText(&s, clip, 0, 0, BUTTON_BAR, static_cast<int>(std::strlen(BUTTON_BAR)), bfg, bbg, 0, true);
   for (int row = 1; row < s.height(); ++row) {
-    size_t i = static_cast<size_t>(h->top + row - 1);
-    if (i >= h->lines.size()) break;
-    const std::string& l = h->lines[i];
-    bool heading = l.size() >= 2 && l[0] == '#' && l[1] == ' ';
-    const char* text = heading ? l.c_str() + 2 : l.c_str();
-    putText(&s, clip, heading ? 0 : 1, row, text, static_cast<int>(std::strlen(text)), fg, bg,
-            heading ? ATTR_BOLD : 0, false);
+    int r = h->top + row - 1;
+    if (r >= rowCount(h)) break;
+    const HelpRow& piece = h->rows[static_cast<size_t>(r)];
+    const std::string& l = h->lines[static_cast<size_t>(piece.line)];
+    putText(&s, clip, piece.column, row, l.c_str() + piece.start, piece.length, fg, bg,
+            isHeading(l) ? ATTR_BOLD : 0, false);
   }
 }
 
 // The index list fills the window below the button bar.
+// A new width wraps the text again; the line at the top stays there.
 LResult onSize(Wnd wnd, Window* w, HelpState* h, LParam size) {
   moveWindow(getDlgItem(wnd, ID_INDEX), 0, CELL_HEIGHT, static_cast<int>(loWord(static_cast<uintptr_t>(size))),
              static_cast<int>(hiWord(static_cast<uintptr_t>(size))) - CELL_HEIGHT);
-  setTop(w, h, h->top);
+  int topLine = h->top < rowCount(h) ? h->rows[static_cast<size_t>(h->top)].line : 0;
+  wrapRows(h, w->client.width());
+  setTop(w, h, rowOfLine(h, topLine));
   return 0;
 }
 
 LResult onVScroll(Window* w, HelpState* h, WParam wParam, LParam lParam) {
   int to;
-  if (scrollRequest(wParam, lParam, h->top, pageRows(w), static_cast<int>(h->lines.size()), &to)) setTop(w, h, to);
+  if (scrollRequest(wParam, lParam, h->top, pageRows(w), rowCount(h), &to)) setTop(w, h, to);
   return 0;
 }
 
@@ -152,14 +207,15 @@ LResult onButtonDown(Wnd wnd, Window* w, HelpState* h, LParam lParam) {
                      col >= CLOSE_FIRST_COL && col <= CLOSE_LAST_COL);
 }
 
-// Keys in the index: Enter opens the topic, Escape goes back to the text.
+// Keys in the index: Enter opens the topic; Escape closes the viewer, as
+// its button says.
 LResult onIndexKey(Wnd wnd, Window* w, HelpState* h, WParam wParam) {
   if (loWord(wParam) == VK_RETURN) {
     openTopic(w, h, static_cast<int>(sendMessage(getDlgItem(wnd, ID_INDEX), LB_GETCURSEL)));
     return LIST_KEY_DONE;
   }
   if (loWord(wParam) == VK_ESCAPE) {
-    showIndex(w, false);
+    destroyWindow(wnd);
     return LIST_KEY_DONE;
   }
   return LIST_KEY_DEFAULT;
@@ -241,7 +297,7 @@ Window* openViewer(const char* file) {
                    w->client.width() * CELL_WIDTH, (w->client.height() - 1) * CELL_HEIGHT, wnd, ID_INDEX);
   for (size_t i = 0; i < h->lines.size(); ++i) {
     const std::string& l = h->lines[i];
-    if (l.size() >= 2 && l[0] == '#' && l[1] == ' ') {
+    if (isHeading(l)) {
       h->topics.push_back(static_cast<int>(i));
       sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(l.c_str() + 2));
     }

@@ -275,7 +275,15 @@ int snapX(double px);
 int snapY(double px);
 void setDesignRect(Window* w);  // du from rect at the current scale
 void rescale(double sx, double sy);
+// An edit control's rectangle cut to the one row that holds the middle of
+// its design height (y0 to y1, pixels at the current scale).
+void keepEditToOneRow(const Window* w, Rect* r, double y0, double y1);
 void fitFillDialog();
+// Controls that lie one below another in a dialog's design stay so: at a
+// scale of fewer than eight dialog units a row, rounding may put two on one
+// row, and then the lower one, with what lies below it, moves down a row;
+// the dialog grows by the rows that adds.
+void keepRowsApart(Window* dialog);
 
 // Focus and activation.
 void activateTopLevel(Window* top, bool byClick);

@@ -159,6 +159,9 @@ void paint(Window* w, ListControl* l) {
   }
   for (int y = row; y < rows; ++y)
     for (int x = 0; x < s.width(); ++x) *s.at(x, y) = blank;
+  // An empty list with the focus shows it on its first row.
+  if (count(l) == 0 && st().focus == h && rows > 0)
+    for (int x = 0; x < s.width(); ++x) s.at(x, 0)->attr |= ATTR_FOCUS;
 }
 
 void ensureVisible(Window* w, ListControl* l, int i) {
@@ -622,7 +625,12 @@ LResult onKeyDown(Wnd wnd, Window* w, ListControl* l, unsigned vk) {
   }
   if (count(l) == 0) return 0;
   if (vk == VK_SPACE) {
-    if (multiSel(w)) userToggle(w, l, l->caret);
+    // Space selects the entry under the caret; in an extended list Ctrl
+    // with it (and in a multiple-selection list Space alone) toggles it.
+    if (multiSel(w) && (!extended(w) || ctrl))
+      userToggle(w, l, l->caret);
+    else
+      userMove(w, l, l->caret, false, false);
     return 0;
   }
   int to;

@@ -355,7 +355,9 @@ attr_t TerminalBackend::attrsFor(const Cell& c, short* pair) {
     // Monochrome: dark backgrounds show reversed, grey text dim.
     bool darkBg = luma(c.bg) < 128;
     if (darkBg) a |= A_REVERSE;
-    if (!darkBg && luma(c.fg) > 100 && luma(c.fg) < 200) a |= A_DIM;
+    // Dim under bold reads as plain on most terminals: grey (disabled)
+    // text drops the bold so that it shows.
+    if (!darkBg && luma(c.fg) > 100 && luma(c.fg) < 200) a = (a & ~A_BOLD) | A_DIM;
     return a;
   }
   int fg = nearest(c.fg, 16), bg = nearest(c.bg, 16);
@@ -382,8 +384,8 @@ void TerminalBackend::present(const Surface& screen, const CursorState& cursor) 
   int rows = std::min(screen.height(), LINES), cols = std::min(screen.width(), COLS);
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < cols; ++x) {
-      // The bottom-right cell would scroll some terminals.
-      if (y == LINES - 1 && x == COLS - 1) continue;
+      // The bottom-right cell too: without scrolling, curses writes it
+      // without moving the screen (and answers an error, which is no harm).
       const Cell* c = screen.at(x, y);
       short pair;
       attr_t a = attrsFor(*c, &pair);

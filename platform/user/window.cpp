@@ -265,6 +265,17 @@ void syncClient(Window* w) {
   callProc(w, WM_SIZE, 0, makeLParam(w->client.width() * CELL_WIDTH, w->client.height() * CELL_HEIGHT));
 }
 
+bool isEditControl(const Window* w) { return w && w->cls && w->cls->name == "edit"; }
+
+// An edit holds one line: it takes the one row that holds the middle of
+// its design height, the row its label's text is on, so that a scale that
+// gives it two rows never leaves an empty box or a field above its label.
+void keepEditToOneRow(const Window* w, Rect* r, double y0, double y1) {
+  if (!isEditControl(w) || y1 <= y0) return;
+  r->top = static_cast<int>(std::floor((y0 + y1) / 2 / CELL_HEIGHT)) * CELL_HEIGHT;
+  r->bottom = r->top + CELL_HEIGHT;
+}
+
 void rescale(double sx, double sy) {
   UserState& s = st();
   s.pxPerDuX = sx;
@@ -279,8 +290,11 @@ void rescale(double sx, double sy) {
     Rect r{snapX(x0), snapY(y0), snapX(x1), snapY(y1)};
     if (x1 > x0 && r.right <= r.left) r.right = r.left + CELL_WIDTH;
     if (y1 > y0 && r.bottom <= r.top) r.bottom = r.top + CELL_HEIGHT;
+    keepEditToOneRow(w, &r, y0, y1);
     w->rect = r;
   }
+  for (Wnd h : all)
+    if (Window* w = win(h); w && w->dialog && h != s.fillDialog) keepRowsApart(w);
   for (Wnd h : all)
     if (Window* w = win(h)) syncClient(w);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dosfile.h"
+#include "shell/convert/cnv_codes.h"
 #include "shell/core/cnv_log.h"
 #include "shell/core/log.h"
 #include "shell/core/shell_state.h"
@@ -37,6 +38,23 @@ int cnvLoadDll(const char* library) {
   return h < kern::MODULE_MIN_VALID ? int{CNV_ERR_ENTRY_MISSING} : int{h};
 }
 
+bool cnvReportDiskFailure(int16_t code, const char* input, const char* output) {
+  // A file that is not there is the input, when the input is gone;
+  // anything else is about the file being written (a document too large
+  // for its intermediate file included).
+  const char* path = code == ERR_NOT_FOUND && input && !kern::dosExists(input) ? input : output;
+  switch (code) {
+    case ERR_DISK_FULL: cnvLogDiskFull(output); break;
+    case ERR_WRITE_PROTECTED: cnvLogWriteProtected(cnvDriveOf(output)); break;
+    case ERR_PERMISSION:
+    case ERR_DOCUMENT_TOO_LARGE:
+    case ERR_NOT_FOUND: logLine(shellState().logPath.c_str(), cnvResultText(code).c_str()); break;
+    default: return false;
+  }
+  logContinue(shellState().logPath.c_str(), path ? path : "");
+  return true;
+}
+
 int16_t cnvCallEntry(const char* library, const char* entry, const char* input, const char* output) {
   if (!cnvLibraryPresent(library)) return CNV_ERR_DLL_MISSING;
   ConversionBlock* block = cnvBlock();
@@ -57,14 +75,11 @@ int16_t cnvCallEntry(const char* library, const char* entry, const char* input, 
   return result;
 }
 
-void cnvReportError(int16_t code, [[maybe_unused]] const char* input, const char* output, const char* entry) {
+void cnvReportError(int16_t code, const char* input, const char* output, const char* entry) {
   const ShellState& s = shellState();
   const char* log = s.logPath.c_str();
-  std::string drive = cnvDriveOf(output);
-  if (code == ERR_DISK_FULL) {
-    cnvLogDiskFull(output);
-  } else if (code == ERR_WRITE_PROTECTED || code == ERR_PERMISSION) {
-    cnvLogWriteProtected(drive);
+  if (cnvReportDiskFailure(code, input, output)) {
+    return;
   } else if (code == CNV_ERR_DLL_MISSING || code == CNV_ERR_ENTRY_MISSING) {
     const char* source = s.sourceEntry ? s.sourceEntry->name : "";
     const char* result = s.destEntry ? s.destEntry->name : "";

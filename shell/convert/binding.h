@@ -29,7 +29,12 @@ int16_t cnvCallEntry(const char* library, const char* entry, const char* input, 
 int cnvLoadDll(const char* library);
 
 // The log line of a step that failed for want of its library or of room:
-// "Disk Full on Drive %s" and "Disk Write protected on drive %s" with the
-// drive of the step's output, the missing or damaged reader, writer or
-// translator by the entry's name; nothing for other codes.
+// the disk failures of cnvReportDiskFailure, the missing or damaged reader,
+// writer or translator by the entry's name; nothing for other codes.
 void cnvReportError(int16_t code, const char* input, const char* output, const char* entry);
+// The log lines of a step's disk failure: "Disk Full on Drive %s" and
+// "Disk Write protected on drive %s" with the drive of the step's output,
+// or the text of a denied access or a missing file; then the path of the
+// file (the input when a missing input is the cause, else the output).
+// False, and nothing logged, for any other code.
+bool cnvReportDiskFailure(int16_t code, const char* input, const char* output);

@@ -16,6 +16,7 @@ inline constexpr ResultCode CNV_ERR_ENTRY_MISSING = SS_ERR_LIBRARY_BROKEN;  // i
 inline constexpr ResultCode CNV_ERR_SAME_FILE = -1010;     // the result would be written over its source
 inline constexpr ResultCode CNV_ERR_NO_TEMP = -1011;       // the working temporaries cannot be made
 inline constexpr ResultCode CNV_ERR_BAD_NAME = -1012;      // the result name names no file of the directory
+inline constexpr ResultCode CNV_ERR_NO_READER = -1013;     // the road has no converter for the source or the result
 
 // The string-table number of a result's message: 12000 + |code|, the
 // Macintosh disk's -9001 and -9002 at 12001 and 12002, 12000 (the internal

@@ -29,5 +29,7 @@ ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char*
   job.readerOption = block->sourceVariant;
   job.writerOption = block->destVariant;
   if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
-  return ssRunConversion(job);
+  ResultCode r = ssRunConversion(job);
+  cnvReportDiskFailure(r, input, output);
+  return r;
 }

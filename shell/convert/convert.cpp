@@ -149,8 +149,24 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
   return cnvWriteReplacing(result, [&](const char* out) { return convertInto(conv, window, source.c_str(), out); });
 }
 
+// A converter road joins a reader and a writer of its own kind: a road
+// forced past the conversion-path table (a developer tool may do that) is
+// refused before anything is written when either format is of another kind.
+bool roadFitsFormats(uint16_t kind, const FormatEntry* source, const FormatEntry* result) {
+  int16_t want;
+  switch (kind) {
+    case CONV_WP: want = FMT_KIND_WP; break;
+    case CONV_GRAPHICS: want = FMT_KIND_GR; break;
+    case CONV_SS: want = FMT_KIND_SS; break;
+    case CONV_DB: want = FMT_KIND_DB; break;
+    default: return true;
+  }
+  return source && result && source->kind == want && result->kind == want && source->base[0] && result->base[0];
+}
+
 ResultCode runRoad(ProgressWindow* window) {
   const ShellState& s = shellState();
+  if (!roadFitsFormats(s.conversionKind, s.sourceEntry, s.destEntry)) return CNV_ERR_NO_READER;
   bool sameIds = s.sourceEntry && s.destEntry && s.sourceEntry->id == s.destEntry->id;
   XferTable built{};
   switch (s.conversionKind) {
@@ -203,7 +219,8 @@ ResultCode cnvConvertFile(ProgressWindow* window) {
   else if (!resultNameUsable(s.resultName, onMac(s.destLocation))) r = CNV_ERR_BAD_NAME;
   else if (resultIsSource()) r = CNV_ERR_SAME_FILE;
   else r = runRoad(window);
-  if (r == CNV_ERR_SAME_FILE || r == CNV_ERR_BAD_NAME || r == CNV_ERR_NO_TEMP) logLine(log, cnvResultText(r).c_str());
+  if (r == CNV_ERR_SAME_FILE || r == CNV_ERR_BAD_NAME || r == CNV_ERR_NO_TEMP || r == CNV_ERR_NO_READER)
+    logLine(log, cnvResultText(r).c_str());
   xferSetTable(nullptr);
 
   block->statusProc = nullptr;

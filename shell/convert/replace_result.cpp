@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/kernel/doserror.h"
 #include "platform/kernel/dosfile.h"
-#include "shell/convert/cnv_codes.h"
+#include "shell/core/cnv_log.h"
 #include "shell/panes/dirlist.h"
 #include "shell/transfer/xfer_mac.h"
 
@@ -26,7 +27,8 @@ std::vector<std::string> filesIn(const std::string& dir) {
   return names;
 }
 
-// A new directory of our own beside the result: ~KVnnnn.TMP.
+// A new directory of our own beside the result: ~KVnnnn.TMP. A name that
+// is taken tries the next; any other failure is the directory's own.
 bool makeStaging(const std::string& dir, std::string* staging) {
   for (unsigned k = 0; k < 1000; ++k) {
     char name[16];
@@ -36,7 +38,9 @@ bool makeStaging(const std::string& dir, std::string* staging) {
       *staging = path + "\\";
       return true;
     }
+    if (kern::lastDosError() != kern::DOSERR_FILE_EXISTS) return false;
   }
+  kern::setDosError(kern::DOSERR_CANNOT_MAKE);
   return false;
 }
 
@@ -63,7 +67,9 @@ ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<
   std::string dir = dirOf(resultPath);
   std::string name = resultPath.substr(dir.size());
   std::string staging;
-  if (!makeStaging(dir, &staging)) return CNV_ERR_NO_TEMP;
+  // The directory refuses the new file beside the old one: say why, as
+  // writing the result there would.
+  if (!makeStaging(dir, &staging)) return cnvDosError(resultPath.c_str());
   std::string staged = staging + name;
   ResultCode r = write(staged.c_str());
   if (r == 0) {
@@ -72,7 +78,7 @@ ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<
     std::string forks = dir + RESOURCE_FORK_DIR + "\\";
     if (newFork) kern::dosMakeDir((dir + RESOURCE_FORK_DIR).c_str());  // an existing one is fine
     bool moved = (!newFork || moveAll(staging + RESOURCE_FORK_DIR + "\\", forks)) && moveAll(staging, dir);
-    if (!moved) r = CNV_ERR_NO_TEMP;
+    if (!moved) r = cnvDosError(resultPath.c_str());
     else if (!newFork) kern::dosDelete(oldFork.c_str());  // the old file's fork goes with it
   }
   removeStaging(staging);

@@ -9,5 +9,7 @@
 #include "framework/common/result.h"
 
 // write(path) makes the result at path and answers 0 or a failure. When
-// nothing stands at resultPath it is called with resultPath itself.
+// nothing stands at resultPath it is called with resultPath itself. A
+// directory that takes no new file, or a result that will not move over
+// the old one, fails as the host's refusal says (logged with the path).
 ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<ResultCode(const char*)>& write);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "framework/common/fileobj.h"
 #include "platform/kernel/doserror.h"
 #include "shell/core/log.h"
 #include "shell/core/shell_state.h"
@@ -13,17 +14,15 @@ std::string cnvDriveOf(const char* path) {
 }
 
 ResultCode cnvDosError(const char* path) {
-  ResultCode code;
-  switch (kern::lastDosError()) {
-    case kern::DOSERR_WRITE_PROTECTED: code = ERR_WRITE_PROTECTED; break;
-    case kern::DOSERR_FILE_NOT_FOUND: code = ERR_NOT_FOUND; break;
-    case kern::DOSERR_ACCESS_DENIED: code = ERR_PERMISSION; break;
-    default: code = ERR_DOS_OTHER; break;
-  }
+  ResultCode code = fileResultOf(kern::lastDosError(), ERR_DOS_OTHER);
+  cnvLogFailure(code, path);
+  return code;
+}
+
+void cnvLogFailure(ResultCode code, const char* path) {
   const std::string& log = shellState().logPath;
   logLine(log.c_str(), strText(STR_RESULT_BASE + static_cast<unsigned>(std::abs(code))));
   logContinue(log.c_str(), path ? path : "");
-  return code;
 }
 
 ResultCode cnvLogDiskFull(const char* path) {

@@ -10,10 +10,13 @@ inline constexpr ResultCode ERR_DOS_OTHER = -36;  // a DOS failure with no code 
 
 // The drive part of a path ("C:"), empty when it has none.
 std::string cnvDriveOf(const char* path);
-// Turns the last DOS error into a result code (write-protected -44, not
-// found -43, access denied -54, any other -36), logs the code's text and
-// the path, and returns the code.
+// Turns the last DOS error into a result code as the file objects do
+// (write-protected -44, not found -43, access denied or in use -54, disk
+// full -34, any other -36), logs the code's text and the path, and returns
+// the code.
 ResultCode cnvDosError(const char* path);
+// Logs the text of a result code and, below it, the path it is about.
+void cnvLogFailure(ResultCode code, const char* path);
 // Logs "Disk Full on Drive %s" with the path's drive; returns -34.
 ResultCode cnvLogDiskFull(const char* path);
 // Writes n bytes to the file at path: 0, or what cnvDosError makes of a

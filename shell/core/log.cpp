@@ -83,6 +83,13 @@ kern::DosHandle logOpen(const char* path) {
   return kern::dosCreate(path);
 }
 
+bool logWritable(const char* path) {
+  kern::DosHandle h = logOpen(path);
+  if (h == kern::DOS_INVALID_HANDLE) return false;
+  kern::dosClose(h);
+  return true;
+}
+
 void logStartAt(const char* path, const char* title, const char* version, const LogTime& t) {
   if (!path || !*path) return;
   // Anew even when the old file would not go away.
@@ -93,6 +100,14 @@ void logStartAt(const char* path, const char* title, const char* version, const 
 
 void logStart(const char* path, const char* title, const char* version) {
   logStartAt(path, title, version, logNow());
+}
+
+void logResume(const char* path, const char* title, const char* version) {
+  if (!path || !*path) return;
+  kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
+  bool holdsLines = h != kern::DOS_INVALID_HANDLE && kern::dosFileLength(h) > 0;
+  if (h != kern::DOS_INVALID_HANDLE) kern::dosClose(h);
+  if (!holdsLines) logStart(path, title, version);
 }
 
 void logLineAt(const char* path, const char* text, const LogTime& t) {

@@ -30,10 +30,15 @@ std::string logDefaultPath();
 // Opens the log for appending (read and write, positioned at the end), or
 // creates it; the DOS handle, or -1.
 kern::DosHandle logOpen(const char* path);
+// Whether the log can be opened for appending (or made).
+bool logWritable(const char* path);
 // Starts the log anew: deletes it, creates it, writes the title and version
 // lines. Nothing is written when it cannot be made.
 void logStart(const char* path, const char* title, const char* version);
 void logStartAt(const char* path, const char* title, const char* version, const LogTime& t);
+// Joins a log that may be in use: one that holds lines is kept as it is
+// (what follows is appended), one that is missing or empty is started.
+void logResume(const char* path, const char* title, const char* version);
 // Appends a stamped line. Writes nothing when the log cannot be opened;
 // never reports an error.
 void logLine(const char* path, const char* text);

@@ -104,6 +104,8 @@ constexpr ShellString SHELL_STRINGS[] = {
     {10101, "Verifying Directory Information ..."},
     {10102, "Source Format:"},
     {10103, "Destination Format:"},
+    {10104, "The log %s cannot be written: what this session does is not logged."},
+    {10105, "Kalvex Log"},
     {10109, "Conversion "},
     {10110, " of "},
     {10111, "&Interrupt"},
@@ -143,6 +145,7 @@ constexpr ShellString SHELL_STRINGS[] = {
     {11031, "File Delete Failed."},
     {11032, "The destination file is currently in use or marked as read-only."},
     {11033, "Disk may be write protected."},
+    {11034, "%s is no longer there: it was moved or deleted after the list was read."},
     {11967, "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different destination drive."},
 
     // Result-code texts (12000 + |code|).
@@ -151,16 +154,19 @@ constexpr ShellString SHELL_STRINGS[] = {
     {12002, "Mac Disk Write Error."},
     {12006, "Not enough room on mac disk."},
     {12034, "Sorry, the disk is full."},
+    {12043, "Sorry, the file or directory was not found."},
     {12044, "Sorry, the disk is write-protected."},
     {12045, "Sorry, file is locked or encypted."},
-    {12054, "Sorry, the disk is write-protected."},
+    {12054, "Sorry, access to the file or directory was denied."},
     {12108, "Sorry, insufficient memory available."},
     {12208, "Sorry, the file may be damaged or incomplete."},
     {12406, "Sorry, can't read/write the Macintosh disk."},
+    {13008, "Sorry, the document is too large: its intermediate file would pass 2 GB."},
     // The driver's refusals that keep a source or a user's file whole.
     {13010, "The result would be written over its own source.  Choose another name or directory."},
     {13011, "The working files cannot be made in the TEMP directory."},
     {13012, "The result name is not a file name."},
+    {13013, "No converter of this kind reads the source format or writes the result format."},
 
     // Default program command lines (auto launch appends the result's path).
     {14000, "C:\\CLWORKS\\CLWORKS.EXE "},
@@ -277,6 +283,7 @@ constexpr ShellString SHELL_STRINGS[] = {
     {16030, "Cannot Delete File"},
     {16032, "Cannot Overwrite File"},
     {16033, "Cannot Format Mac disk"},
+    {16034, "File Not Found"},
 };
 
 constexpr bool sortedAndUnique() {

@@ -267,9 +267,11 @@ int asIsOnlyBytes(FormatId id, const IdHead& h) {
 
 }  // namespace
 
+// Lines end in CR LF on a PC; this host's own text ends them in LF alone,
+// and that is PC text here too.
 int idTestPcText(const IdHead& head, uint16_t copyMode) {
   TextCounts t = countText(head);
-  return textAnswer(mostlyPlain(t) && t.returns == t.lineFeeds, copyMode);
+  return textAnswer(mostlyPlain(t) && (t.returns == t.lineFeeds || t.returns == 0), copyMode);
 }
 
 int idTestMacText(const IdHead& head, uint16_t copyMode) {

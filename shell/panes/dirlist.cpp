@@ -16,6 +16,7 @@ bool pcNameUsable(const char* name) {
 }
 
 constexpr uint32_t MAC_TO_1980 = 2398377600u;  // seconds from 1904 to 1980
+constexpr int DOS_FIRST_YEAR = 1980;           // year 0 of a DOS date and of MAC_TO_1980
 
 }  // namespace
 
@@ -82,13 +83,13 @@ std::string itemDetailText(const FileItem* item) {
   if (item->date != 0) {
     month = (item->date >> 5) & 0x0F;
     day = item->date & 0x1F;
-    year = (item->date >> 9) + 80;
+    year = (item->date >> 9) + DOS_FIRST_YEAR;
     hour = (item->time >> 11) & 0x1F;
     minutes = (item->time >> 5) & 0x3F;
     seconds = (item->time & 0x1F) * 2;
   } else {
     uint32_t s = item->time - MAC_TO_1980;
-    year = 80;
+    year = DOS_FIRST_YEAR;
     for (;;) {
       uint32_t len = (year % 4 == 0 ? 366u : 365u) * 86400u;
       if (s < len) break;
@@ -109,8 +110,11 @@ std::string itemDetailText(const FileItem* item) {
     minutes = static_cast<int>(rest % 3600 / 60);
     seconds = static_cast<int>(rest % 60);
   }
+  // The year whole, and the hours of a 12-hour clock: 12 AM is midnight,
+  // 12 PM noon.
+  int clockHour = hour % 12 == 0 ? 12 : hour % 12;
   char text[96];
   std::snprintf(text, sizeof text, "%d bytes %d/%d/%d %d:%02d:%02d %s", static_cast<int32_t>(item->size),
-                month, day, year, hour > 12 ? hour - 12 : hour, minutes, seconds, hour > 12 ? "PM" : "AM");
+                month, day, year, clockHour, minutes, seconds, hour >= 12 ? "PM" : "AM");
   return text;
 }

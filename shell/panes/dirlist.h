@@ -14,5 +14,6 @@ void paneScan(PaneLocation* pane);
 void paneScanPcDirectory(PaneLocation* pane);
 void paneScanMacDirectory(PaneLocation* pane);
 
-// "1234 bytes 3/7/94 9:05:02 PM": size, date and time of a PC or Macintosh file.
+// "1234 bytes 3/7/1994 9:05:02 PM": size, date and time of a PC or
+// Macintosh file.
 std::string itemDetailText(const FileItem* item);

@@ -32,6 +32,7 @@ enum : int {
   PANE_ERR_MAC_DELETE = 31,
   PANE_ERR_CANNOT_OVERWRITE = 32,     // the result is in use or read-only
   PANE_ERR_FORMAT_PROTECTED = 33,     // the disk to format is write-protected
+  PANE_ERR_SOURCE_GONE = 34,          // the source file went after the list was read (%s: its name)
 };
 
 enum PaneErrorBox {

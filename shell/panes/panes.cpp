@@ -200,8 +200,6 @@ std::string itemFullPath(const PaneLocation* pane) {
   std::string text = drive + "\\";
   if (cut) text += "...\\";
   text += dirs;
-  if (!pane->onMac())
-    for (char& c : text) c = lower(c);
   return text;
 }
 

@@ -58,7 +58,8 @@ void paneMacVolumeName(int drive, const char* volume, char* out);
 int panePathDepth(const PaneLocation* pane);
 // The current directory as a path for file operations (C:\DOS\SUB).
 std::string panePathText(const PaneLocation* pane);
-// The current directory as shown (c:\dos\sub, c:\...\deep), at most 120
+// The current directory as shown (c:\Docs\May, c:\...\deep): the drive
+// letter in lower case, the names as the disk has them, at most 120
 // characters after the drive.
 std::string itemFullPath(const PaneLocation* pane);
 // The current Macintosh folder: the last DirectoryItem's id, or the root.

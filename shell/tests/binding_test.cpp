@@ -142,12 +142,16 @@ TEST_F(BindingTest, ReportLinesForMissingLibrariesAndFullDisks) {
     const char* line;
   };
   const Case cases[] = {
-      {-34, "QX2WTR", "Disk Full on Drive C:"},
-      {-44, "QX2WTR", "Disk Write protected on drive C:"},
-      {-54, "QXVG", "Disk Write protected on drive C:"},
+      {-34, "QX2WTR", "Disk Full on Drive C:\r\n\t\tC:\\OUT\\X.WPG\r\n"},
+      {-44, "QX2WTR", "Disk Write protected on drive C:\r\n\t\tC:\\OUT\\X.WPG\r\n"},
+      // A refused access is not a write-protected disk.
+      {-54, "QXVG", "\tSorry, access to the file or directory was denied.\r\n\t\tC:\\OUT\\X.WPG\r\n"},
+      // A missing input is named; when the input is there, the output is.
+      {-43, "QX2RDR", "\tSorry, the file or directory was not found.\r\n\t\tC:\\IN\r\n"},
       {-1002, "QX2RDR", "The Reader for PICT is missing or damaged"},
       {-1003, "QX2WTR", "The Writer for WordPerfect Graphics is missing or damaged"},
       {-1002, "QXVG", "The PICT to WordPerfect Graphics translator is missing or damaged"},
+      {-1008, "QX2RDR", "the document is too large: its intermediate file would pass 2 GB"},
       {-1002, "rdrMain", nullptr},
       {-208, "QX2RDR", nullptr},
   };
@@ -165,6 +169,9 @@ TEST_F(BindingTest, ResultTextsKeepTheShellsCodesApart) {
   EXPECT_EQ(cnvResultText(-1), "An internal error (code = -1) has occurred, Please contact Tessvan.");
   EXPECT_EQ(cnvResultText(-2), "An internal error (code = -2) has occurred, Please contact Tessvan.");
   EXPECT_EQ(cnvResultText(-34), "Sorry, the disk is full.");
+  EXPECT_EQ(cnvResultText(-43), "Sorry, the file or directory was not found.");
+  EXPECT_EQ(cnvResultText(-44), "Sorry, the disk is write-protected.");
+  EXPECT_EQ(cnvResultText(-54), "Sorry, access to the file or directory was denied.");
   EXPECT_EQ(cnvResultText(-1002), "An internal error (code = -1002) has occurred, Please contact Tessvan.");
   EXPECT_EQ(cnvResultStringId(-1010), 13010u);
   EXPECT_EQ(cnvResultStringId(-6), 12006u);

@@ -1,9 +1,11 @@
 // The per-file driver on the shell's state: its guards, its log lines and
 // the roads it picks.
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "platform/kernel/directories.h"
+#include "platform/kernel/faults.h"
 #include "shell/convert/binding.h"
 #include "shell/convert/convert.h"
 #include "shell/convert/status.h"
@@ -147,6 +149,24 @@ TEST_F(ConvertTest, WithoutTemporariesTheWordProcessingRoadFailsCleanly) {
   EXPECT_EQ(cnvConvertFile(nullptr), CNV_ERR_NO_TEMP);
   EXPECT_NE(log().find("The working files cannot be made in the TEMP directory."), std::string::npos);
   EXPECT_FALSE(entryExists(pc("dst/A.RTF")));
+}
+
+TEST_F(ConvertTest, ReplacingInADirectoryThatRefusesSaysWhyAndKeepsTheOldFile) {
+  writeWholeFile(pc("src/a.txt"), "new\r\n");
+  writeWholeFile(pc("dst/a.txt"), "old\r\n");
+  pcPanes("src", "dst", "a.txt", FMT_ID_TEXT_PC, FMT_ID_AS_IS);
+  ShellState& s = shellState();
+  s.conversionKind = CONV_AS_IS;
+  std::snprintf(s.resultName, sizeof s.resultName, "a.txt");
+  for (auto [hostError, code] : {std::pair{EACCES, ERR_PERMISSION}, std::pair{EROFS, ERR_WRITE_PROTECTED}}) {
+    std::filesystem::remove(pc("KV.LOG"));
+    kern::faults().lockedDir = pc("dst");
+    kern::faults().lockedErrno = hostError;
+    EXPECT_EQ(cnvConvertFile(nullptr), code);
+    kern::clearFaults();
+    EXPECT_NE(log().find("\r\n\t\tD:\\dst\\a.txt\r\n"), std::string::npos) << log();
+    EXPECT_EQ(readWholeFile(pc("dst/a.txt")), "old\r\n");
+  }
 }
 
 TEST_F(ConvertTest, TextTablesByThePairOfFormats) {

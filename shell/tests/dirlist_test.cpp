@@ -63,15 +63,21 @@ uint32_t macTime(int daysFrom1980, int h, int m, int s) {
 }
 
 TEST_F(DirListTest, DetailTextsOfPcAndMacintoshFiles) {
-  // 1994-03-07 is 5179 days after 1980-01-01; 2005-01-01 is 9132.
+  // 1994-03-07 is 5179 days after 1980-01-01; 2005-01-01 is 9132;
+  // 2026-12-26 is 17161; 2040-02-06, the last day a Macintosh date holds, 21951.
   const DetailCase cases[] = {
-      {1234, dosTime(21, 5, 2), dosDate(1994, 3, 7), "1234 bytes 3/7/94 9:05:02 PM"},
-      {0, dosTime(12, 0, 0), dosDate(2005, 1, 1), "0 bytes 1/1/105 12:00:00 AM"},
-      {7, dosTime(0, 0, 0), dosDate(2005, 12, 31), "7 bytes 12/31/105 0:00:00 AM"},
-      {7, dosTime(13, 5, 0), dosDate(1980, 1, 1), "7 bytes 1/1/80 1:05:00 PM"},
-      {99, macTime(5179, 21, 5, 2), 0, "99 bytes 3/7/94 9:05:02 PM"},
-      {99, macTime(9132, 12, 0, 0), 0, "99 bytes 1/1/105 12:00:00 AM"},
-      {99, macTime(59, 8, 0, 9), 0, "99 bytes 2/29/80 8:00:09 AM"},  // a leap day
+      {1234, dosTime(21, 5, 2), dosDate(1994, 3, 7), "1234 bytes 3/7/1994 9:05:02 PM"},
+      {0, dosTime(12, 0, 0), dosDate(2005, 1, 1), "0 bytes 1/1/2005 12:00:00 PM"},
+      {7, dosTime(0, 0, 0), dosDate(2005, 12, 31), "7 bytes 12/31/2005 12:00:00 AM"},
+      {7, dosTime(13, 5, 0), dosDate(1980, 1, 1), "7 bytes 1/1/1980 1:05:00 PM"},
+      {7, dosTime(23, 59, 58), dosDate(2026, 12, 26), "7 bytes 12/26/2026 11:59:58 PM"},
+      {7, dosTime(11, 0, 0), dosDate(2107, 12, 31), "7 bytes 12/31/2107 11:00:00 AM"},
+      {99, macTime(5179, 21, 5, 2), 0, "99 bytes 3/7/1994 9:05:02 PM"},
+      {99, macTime(9132, 12, 0, 0), 0, "99 bytes 1/1/2005 12:00:00 PM"},
+      {99, macTime(59, 8, 0, 9), 0, "99 bytes 2/29/1980 8:00:09 AM"},  // a leap day
+      {99, macTime(7364, 0, 30, 0), 0, "99 bytes 2/29/2000 12:30:00 AM"},
+      {99, macTime(17161, 13, 5, 4), 0, "99 bytes 12/26/2026 1:05:04 PM"},
+      {99, macTime(21951, 6, 28, 15), 0, "99 bytes 2/6/2040 6:28:15 AM"},
   };
   for (const DetailCase& c : cases) {
     FileItem* f = fileItemInit("x", 0, c.size, c.time, c.date, 0, 0);

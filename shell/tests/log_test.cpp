@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -93,6 +94,21 @@ TEST_F(LogTest, ATextIsAlwaysOneLine) {
             "T  03/07/94  09:05:02\r\n\tV\r\n"
             "09:05:02\tConverting bad??12:00:00\tConversion Complete - x\r\n"
             "\t\tTo a?b\r\n");
+}
+
+TEST_F(LogTest, ResumingKeepsALogThatHoldsLinesAndStartsAMissingOrEmptyOne) {
+  logStartAt(path(), "T", "V", T1);
+  logLineAt(path(), "the session's line", T1);
+  std::string session = log();
+  logResume(path(), "T", "V");
+  EXPECT_EQ(log(), session);
+  std::filesystem::remove(host("PROG/KV.LOG"));
+  logResume(path(), "T", "V");
+  EXPECT_EQ(log().rfind("T  ", 0), 0u) << log();
+  writeHost("PROG/KV.LOG", "");
+  logResume(path(), "T", "V");
+  EXPECT_EQ(log().rfind("T  ", 0), 0u) << log();
+  EXPECT_EQ(kern::dosOpenHandleCount(), 0u);
 }
 
 TEST_F(LogTest, ALogThatCannotBeWrittenLosesTheLineQuietly) {

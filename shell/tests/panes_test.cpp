@@ -160,7 +160,8 @@ TEST_F(PaneTest, PathTextsOfPcDirectories) {
   paneOpenChild(left, paneFindChild("DOS", left));
   paneOpenChild(left, paneFindChild("sub", left));
   EXPECT_EQ(panePathText(left), "D:\\Dos\\Sub");
-  EXPECT_EQ(itemFullPath(left), "d:\\dos\\sub");
+  // The names as the host has them: dos and Dos would be two directories.
+  EXPECT_EQ(itemFullPath(left), "d:\\Dos\\Sub");
   // Past 120 characters the deepest directories stay behind three dots.
   std::string rel;
   for (int i = 0; i < 6; ++i) rel += "/" + std::string(25, static_cast<char>('a' + i));

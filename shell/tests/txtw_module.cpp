@@ -1,7 +1,7 @@
 // TXTW: a word-processing writer for tests. Its QX2WTR reads the
-// intermediate record file and writes the document's text (ANSI) as lines,
-// a CR LF for each paragraph mark and line break, reporting progress per
-// record. A
+// intermediate record file a record at a time and writes the document's text
+// (ANSI) as lines, a CR LF for each paragraph mark and line break, reporting
+// progress per record, as the share of the file read. A
 // document whose text holds "#fail#" makes it fail half-way with -208,
 // after writing what came before, as a writer that meets trouble would.
 #include <cstdint>
@@ -27,18 +27,23 @@ int16_t writeAll(SizedHandle out, const std::string& text) {
 }  // namespace
 
 WTR_EXPORT int16_t QX2WTR(ConversionBlock* block) {
-  RecFile records;
-  int16_t r = recFileRead(block->inputPath, &records);
-  if (r != 0) return r;
-  if (records.result != 0) return records.result;
+  int32_t size = 0;
+  {
+    OwnedFile in(fileFromPath(block->inputPath));
+    if (!in) return ERR_NO_MEMORY;
+    if (int16_t r = fileOpen(in.get(), FILE_OPEN_READ)) return r;
+    size = fileSize(in.get());
+  }
+  RecFileReader records(block->inputPath);
+  if (records.result() != 0) return records.result();
   OwnedFile out(fileFromPath(block->outputPath));
   if (!out) return ERR_NO_MEMORY;
+  int16_t r;
   if ((r = fileCreate(out.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR)) != 0) return r;
   if ((r = fileOpen(out.get(), FILE_OPEN_READWRITE)) != 0) return r;
   std::string pending;
-  size_t done = 0;
-  for (const RecFileRecord& rec : records.records) {
-    ++done;
+  RecFileRecord rec;
+  while (records.next(&rec)) {
     if (rec.code == REC_TEXT) {
       for (uint8_t c : rec.payload) pending += c == '\r' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
     } else if (rec.code == REC_LINE_BREAK) {
@@ -50,9 +55,11 @@ WTR_EXPORT int16_t QX2WTR(ConversionBlock* block) {
     }
     if ((r = writeAll(out.get(), pending)) != 0) return r;
     pending.clear();
+    int64_t done = int64_t(rec.offset) + REC_HEADER_SIZE + int64_t(rec.payload.size());
     if (block->statusProc &&
-        block->statusProc(block, static_cast<int16_t>(done * 100 / records.records.size())) != 0)
+        block->statusProc(block, static_cast<int16_t>(size > 0 ? done * 100 / size : 100)) != 0)
       return ERR_CANCELLED;
   }
+  if (records.result() != 0) return records.result();
   return fileClose(out.get());
 }

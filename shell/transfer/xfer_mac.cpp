@@ -253,6 +253,10 @@ ResultCode xferCopyToMac(ProgressWindow* window, const char* pcPath, const XferT
   if (rsrcLength < 0) rsrcLength = 0;
   DosFile in(kern::dosOpen(pcPath, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_WRITE));
   if (!in.open()) return cnvDosError(pcPath);
+  // The PC files are read a block at a time: their handles' buffers spare
+  // a system call for each.
+  kern::dosSetBuffering(in.get(), kern::DOS_BUFFER_READS);
+  if (fork.open()) kern::dosSetBuffering(fork.get(), kern::DOS_BUFFER_READS);
   int64_t dataLength = dataForkLength(in.get(), job.text);
   int32_t fileLength = kern::dosFileLength(in.get());
   if (dataLength < 0 || fileLength < 0) return cnvDosError(pcPath);

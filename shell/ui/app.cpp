@@ -1,11 +1,16 @@
 #include "shell/ui/app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "framework/common/result.h"
 #include "platform/hfs/hfs.h"
 #include "platform/kernel/directories.h"
+#include "platform/kernel/dospath.h"
 #include "platform/user/user.h"
 #include "shell/convert/convert.h"
 #include "shell/convert/temp_files.h"
@@ -20,6 +25,7 @@
 #include "shell/panes/panes.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/log_window.h"
+#include "shell/ui/main_layout.h"
 #include "shell/ui/main_paint.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/msgbox.h"
@@ -36,12 +42,6 @@ namespace {
 constexpr int FONT_POINTS = 8;
 constexpr int NORMAL_WEIGHT = 500;
 constexpr int BOLD_WEIGHT = 700;
-// The arrow between the panes, in pixels.
-constexpr int ARROW_WIDTH = 150;
-constexpr int ARROW_HEIGHT = 50;
-// The grey frame around the instruction lines, in dialog units.
-constexpr Rect INSTRUCTION_FRAME{27, 5, 27 + 245, 5 + 25};
-constexpr int INSTRUCTION_LINES = 3;
 
 // The kit keeps the directory buffer it is handed and has no call that
 // lets go of it, so the block stays for the process and every start
@@ -67,6 +67,22 @@ kern::DosHandle takeInstanceLock() {
   return h;
 }
 
+// The holder's process number, in a field of fixed width, so that a second
+// start can say which process it is (the lock is advisory: reading works).
+void markInstanceLock(kern::DosHandle h) {
+  char mark[32];
+  int n = std::snprintf(mark, sizeof mark, "%10d\r\n", static_cast<int>(getpid()));
+  if (n > 0 && kern::dosSeek(h, 0, kern::DOS_SEEK_SET) == 0) kern::dosWrite(h, mark, static_cast<uint32_t>(n));
+}
+
+std::string instanceLockHolder() {
+  std::string host;
+  if (!kern::hostPathOf(appInstanceLockPath().c_str(), &host)) return {};
+  std::ifstream in(host);
+  long pid = 0;
+  return in >> pid && pid > 0 ? std::to_string(pid) : std::string();
+}
+
 void releaseInstanceLock() {
   ShellUi& ui = shellUi();
   if (ui.instanceLock != kern::DOS_INVALID_HANDLE) kern::dosClose(ui.instanceLock);
@@ -89,101 +105,6 @@ void setFonts(Wnd main) {
     sendDlgItemMessage(main, id, WM_SETFONT, ui.boldFont, 0);
   sendDlgItemMessage(main, IDC_INSTRUCTIONS, WM_SETFONT, ui.normalFont, 0);
 }
-
-// Puts a control's centre on (cx, cy) with the given size, in pixels of
-// the main window's client area.
-void centreOn(Wnd main, int id, int cx, int cy, int width, int height) {
-  moveWindow(getDlgItem(main, id), cx - width / 2, cy - height / 2, width, height, true);
-}
-
-// The grey frame around the instruction lines (it has no id of its own).
-Wnd instructionFrame(Wnd main) {
-  for (Wnd w = getWindow(main, GW_CHILD); w; w = getWindow(w, GW_HWNDNEXT)) {
-    char cls[16];
-    getClassName(w, cls, sizeof cls);
-    if (std::strcmp(cls, "static") == 0 && (getWindowLong(w, GWL_STYLE) & SS_TYPEMASK) == SS_GRAYFRAME) return w;
-  }
-  return 0;
-}
-
-// The frame's lines take whole cells here: the frame grows, up to the top
-// of the window and down to the captions' line, until its inside holds the
-// three instruction lines, and the text goes inside it.
-void fitInstructions(Wnd main, int captionLine) {
-  Rect frame{INSTRUCTION_FRAME.left, INSTRUCTION_FRAME.top, INSTRUCTION_FRAME.right, INSTRUCTION_FRAME.bottom};
-  mapDialogRect(main, &frame);
-  int lineTop = captionLine / CELL_HEIGHT * CELL_HEIGHT;
-  int need = (INSTRUCTION_LINES + 2) * CELL_HEIGHT;
-  if (frame.height() < need) {
-    frame.top = std::max(0, std::min(frame.top, lineTop - need));
-    frame.bottom = std::max(frame.bottom, std::min(lineTop, frame.top + need));
-  }
-  // The captions' row stays clear of the frame.
-  if (frame.bottom > lineTop && lineTop - frame.top >= 3 * CELL_HEIGHT) frame.bottom = lineTop;
-  if (Wnd f = instructionFrame(main)) moveWindow(f, frame.left, frame.top, frame.width(), frame.height(), true);
-  Wnd text = getDlgItem(main, IDC_INSTRUCTIONS);
-  Rect r;
-  getWindowRect(text, &r);
-  Point p{r.left, r.top};
-  screenToClient(main, &p);
-  int top = frame.top + CELL_HEIGHT;
-  int bottom = std::max(top + CELL_HEIGHT, frame.bottom - CELL_HEIGHT);
-  int right = std::min(p.x + r.width(), frame.right - CELL_WIDTH);
-  moveWindow(text, p.x, top, std::max(CELL_WIDTH, right - p.x), bottom - top, true);
-}
-
-// A control at least as wide as its text and what it draws around it,
-// when the window has room: a radio button grows to the right, a push
-// button about its centre.
-void fitToText(Wnd main, int id, int around, bool centred) {
-  Wnd w = getDlgItem(main, id);
-  char text[64];
-  getWindowText(w, text, sizeof text);
-  Dc dc = getDC(w);
-  int need = getTextExtent(dc, text).cx + around * CELL_WIDTH;
-  releaseDC(w, dc);
-  Rect r, client;
-  getWindowRect(w, &r);
-  getClientRect(main, &client);
-  Point p{r.left, r.top};
-  screenToClient(main, &p);
-  if (r.width() >= need) return;
-  int x = centred ? std::max(0, p.x - (need - r.width()) / 2) : p.x;
-  moveWindow(w, x, p.y, std::min(need, client.width() - x), r.height(), true);
-}
-
-}  // namespace
-
-void appLayOut(Wnd main) {
-  Rect client;
-  getClientRect(main, &client);
-  int line = static_cast<int>(client.height() * MAIN_CAPTION_LINE);
-  fitInstructions(main, line);
-  for (int id : {IDC_MODE_CONVERT, IDC_MODE_AS_IS}) fitToText(main, id, 4, false);
-  for (int id : {IDC_LEFT_BUTTON, IDC_RIGHT_BUTTON}) fitToText(main, id, 2, true);
-  // The captions and the direction button sit on the line's row.
-  int lineTop = line / CELL_HEIGHT * CELL_HEIGHT;
-  Rect caption;
-  for (int id : {IDC_LEFT_ROLE, IDC_RIGHT_ROLE}) {
-    Wnd w = getDlgItem(main, id);
-    getWindowRect(w, &caption);
-    Point p{caption.left, caption.top};
-    screenToClient(main, &p);
-    moveWindow(w, p.x, lineTop, caption.width(), CELL_HEIGHT, true);
-  }
-  int width = caption.width() * 131 / 102;
-  int rows = std::max(1, (CELL_HEIGHT * 22 / 16 + CELL_HEIGHT / 2) / CELL_HEIGHT);
-  moveWindow(getDlgItem(main, IDC_DIRECTION), client.width() / 2 - width / 2,
-             lineTop - (rows - 1) / 2 * CELL_HEIGHT, width, rows * CELL_HEIGHT, true);
-  Wnd arrow = getDlgItem(main, IDC_DIR_ARROW);
-  Rect a;
-  getWindowRect(arrow, &a);
-  Point p{a.left, a.top};
-  screenToClient(main, &p);
-  centreOn(main, IDC_DIR_ARROW, client.width() / 2, p.y + a.height() / 2, ARROW_WIDTH, ARROW_HEIGHT);
-}
-
-namespace {
 
 void setTexts(Wnd main) {
   std::string instructions = std::string(strText(STR_INSTRUCTION_1)) + strText(STR_INSTRUCTION_2) +
@@ -278,6 +199,22 @@ ShellUi& shellUi() {
 
 std::string appInstanceLockPath() { return kern::windowsDirectory() + "\\KVW.LCK"; }
 
+bool appAnotherInstanceRuns() {
+  kern::DosHandle h = takeInstanceLock();
+  if (h == kern::DOS_INVALID_HANDLE) return kern::dosExists(appInstanceLockPath().c_str());
+  kern::dosClose(h);
+  return false;
+}
+
+std::string appAnotherInstanceText() {
+  std::string dir;
+  if (!kern::hostPathOf(kern::windowsDirectory().c_str(), &dir)) dir = kern::windowsDirectory();
+  std::string holder = instanceLockHolder();
+  return "another Kalvex" + (holder.empty() ? std::string() : " (process " + holder + ")") +
+         " is running with the settings directory " + dir +
+         ": quit it first, or give this one a settings directory of its own with KALVEX_WINDIR";
+}
+
 bool appRegisterClasses(int) {
   WndClass main;
   main.style = CS_HREDRAW | CS_VREDRAW;
@@ -300,9 +237,10 @@ bool appRegisterClasses(int) {
 
 int appWinMain(int instance, int prevInstance, const char*, int show) {
   // A second instance ends before it touches anything of the first.
-  if (prevInstance) return 0;
+  if (prevInstance) return APP_EXIT_ANOTHER_INSTANCE;
   kern::DosHandle lock = takeInstanceLock();
-  if (lock == kern::DOS_INVALID_HANDLE) return 0;
+  if (lock == kern::DOS_INVALID_HANDLE) return APP_EXIT_ANOTHER_INSTANCE;
+  markInstanceLock(lock);
   shellStateReset();
   floppyUseReset();
   shellUi() = ShellUi{};
@@ -370,6 +308,11 @@ bool appInit(int, int show) {
   setFocus(getDlgItem(ui.main, s.leftIsSource ? IDC_LEFT_DIRS : IDC_RIGHT_DIRS));
   s.startingUp = false;
   setCursor(before);
+  // Log writes never fail aloud: a log that cannot be written is said once.
+  if (!logWritable(s.logPath.c_str())) {
+    std::string text = strFormat(STR_LOG_UNWRITABLE, {s.logPath});
+    messageBox(ui.main, text.c_str(), strText(STR_LOG_CAPTION), MB_OK | MB_ICONEXCLAMATION);
+  }
   return true;
 }
 

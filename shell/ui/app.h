@@ -36,8 +36,12 @@ struct ShellUi {
 
 ShellUi& shellUi();
 
-// The whole program: returns the exit code (the quit message's value), or
-// 0 when another instance runs or start-up fails. The command line is ignored.
+// The exit code of a start that finds another instance running.
+inline constexpr int APP_EXIT_ANOTHER_INSTANCE = 3;
+
+// The whole program: returns the exit code (the quit message's value),
+// APP_EXIT_ANOTHER_INSTANCE when another instance runs, or 0 when start-up
+// fails. The command line is ignored.
 int appWinMain(int instance, int prevInstance, const char* cmdLine, int show);
 // Registers kvwWClass, kvwLogClass and kvwStatusClass; false when one fails.
 bool appRegisterClasses(int instance);
@@ -46,11 +50,6 @@ bool appInit(int instance, int show);
 // Where the panes go when KV.INI kept no path for them.
 void appInitialLocations(PaneLocation* left, PaneLocation* right);
 
-// Places what the template's proportions leave to the program: the
-// instruction frame, the captions on their line, the direction and arrow
-// buttons, buttons as wide as their texts. Again after the terminal's size
-// changes.
-void appLayOut(usr::Wnd main);
 
 // After a file's conversion: whether its result shows the error box, and
 // the queue step that follows (the progress dialog's choices come first).
@@ -59,3 +58,8 @@ unsigned appStepAfterConversion(int result, uint16_t fileControl, uint16_t queue
 
 // The lock file of the running instance (in the Windows directory).
 std::string appInstanceLockPath();
+// Whether another instance holds the lock now.
+bool appAnotherInstanceRuns();
+// What a second start tells the user: which process holds which settings
+// directory, and what to do.
+std::string appAnotherInstanceText();

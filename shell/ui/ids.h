@@ -56,6 +56,7 @@ enum : int {
   CMD_VIEW_LOG = 400,
   CMD_CLEAR_LOG = 402,
   CMD_CYCLE_FOCUS = 500,
+  CMD_CYCLE_FOCUS_BACK = 501,  // Shift+Tab
   CMD_SELECT_ALL = 502,
   CMD_CREATE_DIR = 503,
 };

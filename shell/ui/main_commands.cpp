@@ -196,6 +196,9 @@ bool menuCommand(Wnd wnd, unsigned id) {
     case CMD_CYCLE_FOCUS:
       mainCycleFocus(VK_TAB);
       break;
+    case CMD_CYCLE_FOCUS_BACK:
+      mainCycleFocus(VK_TAB, true);
+      break;
     case CMD_SELECT_ALL:
       selectAll(wnd);
       break;
@@ -296,22 +299,33 @@ void mainDeselectFile(FileItem* file) {
   }
 }
 
-void mainCycleFocus(unsigned key) {
+void mainCycleFocus(unsigned key, bool backward) {
   if (key != VK_TAB) return;
   Wnd main = shellUi().main;
   const PaneSideIds& src = paneSourceSide();
   const PaneSideIds& dst = paneDestSide();
-  int copyOrSource = copyEnabled(main) ? IDC_COPY : src.dirList;
+  bool copy = copyEnabled(main);
   Wnd focus = getFocus();
   int at = focus && isChild(main, focus) ? getDlgCtrlId(focus) : 0;
-  int to = src.dirList;
-  if (at == src.dirList) to = src.fileList;
-  else if (at == src.fileList || at == src.button) to = dst.family;
-  else if (at == dst.family) to = dst.dirList;
-  else if (at == dst.dirList) to = dst.fileList;
-  else if (at == dst.fileList || at == dst.button) to = copyOrSource;
+  int to;
+  if (!backward) {
+    to = src.dirList;
+    if (at == src.dirList) to = src.fileList;
+    else if (at == src.fileList || at == src.button) to = dst.family;
+    else if (at == dst.family) to = dst.dirList;
+    else if (at == dst.dirList) to = dst.fileList;
+    else if (at == dst.fileList || at == dst.button) to = copy ? IDC_COPY : src.dirList;
+  } else {
+    // The same cycle the other way round; from outside it, its last stop.
+    to = copy ? IDC_COPY : dst.fileList;
+    if (at == IDC_COPY) to = dst.fileList;
+    else if (at == dst.fileList || at == dst.button) to = dst.dirList;
+    else if (at == dst.dirList) to = dst.family;
+    else if (at == dst.family) to = src.fileList;
+    else if (at == src.fileList || at == src.button) to = src.dirList;
+  }
   // The family choice is hidden while the destination is at the drives level.
-  if (to == dst.family && !isWindowVisible(getDlgItem(main, to))) to = dst.dirList;
+  if (to == dst.family && !isWindowVisible(getDlgItem(main, to))) to = backward ? src.fileList : dst.dirList;
   setFocus(getDlgItem(main, to));
 }
 

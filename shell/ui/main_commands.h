@@ -15,7 +15,7 @@ FileItem* mainFindSelectedFile();
 void mainDeselectFile(FileItem* file);
 // Tab: moves the focus along the cycle of the panes and the Copy button;
 // other keys do nothing.
-void mainCycleFocus(unsigned key);
+void mainCycleFocus(unsigned key, bool backward = false);
 // The queue's start: only while Copy is enabled.
 void mainStartQueue(usr::Wnd wnd);
 

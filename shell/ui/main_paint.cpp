@@ -3,6 +3,7 @@
 #include "platform/user/user.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/strings.h"
+#include "shell/ui/main_layout.h"
 #include "shell/ui/resources.h"
 
 using namespace usr;
@@ -30,15 +31,16 @@ void mainPaint(Wnd wnd) {
   Dc dc = beginPaint(wnd, &ps);
   Rect r;
   getClientRect(wnd, &r);
-  int w = r.width(), h = r.height();
+  int w = r.width();
   Pen pen = createPen(PS_SOLID, 1, rgb(0, 0, 0));
   GdiObj old = selectObject(dc, pen);
-  int top = static_cast<int>(h * MAIN_DIVIDER_TOP), bottom = static_cast<int>(h * MAIN_DIVIDER_BOTTOM);
+  // Where the layout put the captions and the panes.
+  MainLines lines = mainLines(wnd);
   for (int x : {w / 2 - 4, w / 2 + 4}) {
-    moveTo(dc, x, top);
-    lineTo(dc, x, bottom);
+    moveTo(dc, x, lines.dividerTop);
+    lineTo(dc, x, lines.dividerBottom);
   }
-  int line = static_cast<int>(h * MAIN_CAPTION_LINE);
+  int line = lines.caption;
   moveTo(dc, 0, line);
   lineTo(dc, static_cast<int>(w * 0.4), line);
   moveTo(dc, static_cast<int>(w * 0.6), line);

@@ -9,6 +9,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_commands.h"
+#include "shell/ui/main_layout.h"
 #include "shell/ui/main_paint.h"
 #include "shell/ui/panes_view.h"
 #include "shell/ui/preferences.h"
@@ -74,10 +75,13 @@ void destroyMain(Wnd wnd) {
 
 }  // namespace
 
-LResult mainListKey(Wnd wnd, unsigned msg, unsigned key, Wnd list) {
+LResult mainListKey(Wnd wnd, unsigned msg, unsigned key, Wnd list, int caret) {
   int id = getDlgCtrlId(list);
   if (msg == WM_VKEYTOITEM) {
     if (key != VK_SPACE && key != VK_RETURN) return -1;
+    // Space in a file list selects the file under the caret (Ctrl+Space
+    // adds or takes it away), as lists do; the selection updates the buttons.
+    if (isFileList(id) && key == VK_SPACE) return -1;
     if (isDirList(id)) {
       mainOpenDirectory(wnd, id);
       mainUpdateButtons(wnd);
@@ -87,14 +91,14 @@ LResult mainListKey(Wnd wnd, unsigned msg, unsigned key, Wnd list) {
   unsigned char c = static_cast<unsigned char>(key & 0xFF);
   if (!std::isalnum(c)) return -1;
   if (isFileList(id)) {
-    int i = listFindFile(list, c);
+    int i = listFindFile(list, c, caret);
     sendMessage(list, LB_SETSEL, 0, -1);
     if (i >= 0) {
       sendMessage(list, LB_SETSEL, 1, i);
       sendMessage(list, LB_SETCARETINDEX, static_cast<WParam>(i));
     }
   } else if (isDirList(id)) {
-    int i = listFindDirectory(list, c);
+    int i = listFindDirectory(list, c, caret);
     if (i >= 0) {
       sendMessage(list, LB_SETTOPINDEX, static_cast<WParam>(i));
       sendMessage(list, LB_SETCURSEL, static_cast<WParam>(i));
@@ -126,7 +130,8 @@ LResult MAINWNDPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
       return mainListKey(wnd, msg, static_cast<unsigned>(wParam),
-                         static_cast<Wnd>(loWord(static_cast<uintptr_t>(lParam))));
+                         static_cast<Wnd>(loWord(static_cast<uintptr_t>(lParam))),
+                         static_cast<int>(hiWord(static_cast<uintptr_t>(lParam))));
     case WM_PAINT:
       mainPaint(wnd);
       return 0;

@@ -8,4 +8,4 @@ usr::LResult MAINWNDPROC(usr::Wnd wnd, unsigned msg, usr::WParam wParam, usr::LP
 
 // The answer to a key (WM_VKEYTOITEM) or a character (WM_CHARTOITEM) in
 // one of the four pane lists: -2 handled, -1 the list's default.
-usr::LResult mainListKey(usr::Wnd wnd, unsigned msg, unsigned key, usr::Wnd list);
+usr::LResult mainListKey(usr::Wnd wnd, unsigned msg, unsigned key, usr::Wnd list, int caret = -1);

@@ -13,5 +13,7 @@ void msgConversionError(usr::Wnd owner, int code);
 std::string msgConversionCaption(int code);
 // Text 11000 + n captioned 16000 + n, exclamation icon.
 void msgError(usr::Wnd owner, int n);
+// The same with the name in place of the text's %s.
+void msgErrorNaming(usr::Wnd owner, int n, const std::string& name);
 // The engine's pane and disk reports, shown over the main window.
 void msgShowPaneBox(PaneErrorBox box, int n);

@@ -68,16 +68,6 @@ constexpr DialogTemplate OVERWRITEFILE{WS_POPUP | WS_CAPTION | DS_MODALFRAME | W
 
 bool onMac(const PaneLocation* p) { return p && p->onMac(); }
 
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string upperCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string oemToAnsi(std::string s) {
   kern::oemToAnsiBuff(s.data(), s.data(), s.size());
   return s;
@@ -106,12 +96,15 @@ void initNewName(Wnd dlg) {
   const ShellState& s = shellState();
   uiCenterDialog(dlg);
   std::string old = s.currentFile ? s.currentFile->name : "";
-  old = onMac(s.sourceLocation) ? macDisplay(old) : lowerCase(oemToAnsi(old));
+  // Host names show as the host has them: two names that differ in case
+  // only are two files here.
+  old = onMac(s.sourceLocation) ? macDisplay(old) : oemToAnsi(old);
   setDlgItemText(dlg, IDC_NN_OLD_NAME, old.c_str());
   std::string edit = s.resultName;
-  if (!onMac(s.sourceLocation)) edit = lowerCase(oemToAnsi(edit));
-  if (!onMac(s.destLocation)) edit = lowerCase(edit);
-  setDlgItemText(dlg, IDC_NN_DIRECTORY, s.destLocation ? itemFullPath(s.destLocation).c_str() : "");
+  if (!onMac(s.sourceLocation)) edit = oemToAnsi(edit);
+  std::string dir = s.destLocation ? itemFullPath(s.destLocation) : "";
+  uiShortenPath(&dir, getDlgItem(dlg, IDC_NN_DIRECTORY));
+  setDlgItemText(dlg, IDC_NN_DIRECTORY, dir.c_str());
   sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_LIMITTEXT, NAME_MAC_MAX);
   setDlgItemText(dlg, IDC_NN_NEW_NAME, edit.c_str());
   sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
@@ -147,19 +140,18 @@ void initOverwrite(Wnd dlg) {
   if (onMac(s.sourceLocation)) {
     source = macDisplay(source);
   } else {
-    source = lowerCase(oemToAnsi(source));
-    dest = lowerCase(oemToAnsi(dest));
+    source = oemToAnsi(source);
+    dest = oemToAnsi(dest);
   }
-  if (!onMac(s.destLocation)) dest = lowerCase(dest);
   uiShortenPath(&dest, getDlgItem(dlg, IDC_OW_REPLACE_PATH));
   uiShortenPath(&source, getDlgItem(dlg, IDC_OW_WITH_PATH));
-  setDlgItemText(dlg, IDC_OW_REPLACE_PATH, upperCase(dest).c_str());
+  setDlgItemText(dlg, IDC_OW_REPLACE_PATH, dest.c_str());
   const PaneItem* existing = s.destLocation ? paneFindChild(s.resultName, s.destLocation) : nullptr;
   if (existing && existing->kind == ITEM_FILE)
     setDlgItemText(dlg, IDC_OW_REPLACE_DETAIL, itemDetailText(static_cast<const FileItem*>(existing)).c_str());
   bool copy = (s.copyMode & COPY_MODE_AS_IS) || (s.destEntry && s.destEntry->id == FMT_ID_AS_IS);
   if (copy) {
-    setDlgItemText(dlg, IDC_OW_WITH_PATH, upperCase(source).c_str());
+    setDlgItemText(dlg, IDC_OW_WITH_PATH, source.c_str());
     if (s.currentFile) setDlgItemText(dlg, IDC_OW_WITH_DETAIL, itemDetailText(s.currentFile).c_str());
   } else {
     for (int id : {IDC_OW_WITH_PATH, IDC_OW_WITH_DETAIL, IDC_OW_WITH_LABEL}) showWindow(getDlgItem(dlg, id), SW_HIDE);

@@ -242,24 +242,30 @@ void mainChangeDirection(Wnd wnd, int copyId) {
 
 namespace {
 
-int findFrom(Wnd list, int first, unsigned c) {
+int firstLetter(Wnd list, int i) {
+  PaneItem* item = entryItem(list, i);
+  return item ? std::toupper(static_cast<unsigned char>(item->name[0])) : -1;
+}
+
+int findFrom(Wnd list, int first, unsigned c, int caret) {
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   if (n <= first) return -1;
   int want = std::toupper(static_cast<int>(c & 0xFF));
-  for (int i = first; i < n; ++i) {
-    PaneItem* item = entryItem(list, i);
-    if (item && std::toupper(static_cast<unsigned char>(item->name[0])) >= want) return i;
-  }
+  bool onIt = caret >= first && caret < n && firstLetter(list, caret) == want &&
+              sendMessage(list, LB_GETSEL, static_cast<WParam>(caret)) > 0;
+  if (onIt && caret + 1 < n && firstLetter(list, caret + 1) == want) return caret + 1;
+  for (int i = first; i < n; ++i)
+    if (firstLetter(list, i) >= want) return i;
   return n - 1;
 }
 
 }  // namespace
 
-int listFindFile(Wnd list, unsigned c) { return findFrom(list, 0, c); }
+int listFindFile(Wnd list, unsigned c, int caret) { return findFrom(list, 0, c, caret); }
 
-int listFindDirectory(Wnd list, unsigned c) {
+int listFindDirectory(Wnd list, unsigned c, int caret) {
   PaneLocation* pane = paneOfControl(getDlgCtrlId(list));
-  return pane ? findFrom(list, panePathDepth(pane), c) : -1;
+  return pane ? findFrom(list, panePathDepth(pane), c, caret) : -1;
 }
 
 void drawFileEntry(const DrawItemStruct* di) {
@@ -277,9 +283,7 @@ void drawFileEntry(const DrawItemStruct* di) {
   Bitmap picture = uiPicture(program ? (marked ? PIC_XGDOC : PIC_GDOC) : (marked ? PIC_XDOC : PIC_DOC));
   Bitmap mask = uiPicture(PIC_DOCM);
   const Rect& r = di->rcItem;
-  std::string text = shownName(item, pane->onMac());
-  if (!pane->onMac()) text = lower(text);
-  text = uiFitText(di->hdc, text, r.width() - TEXT_X);
+  std::string text = uiFitText(di->hdc, shownName(item, pane->onMac()), r.width() - TEXT_X);
   bool highlight = source && selected;
   fillRect(di->hdc, &r, getSysColorBrush(highlight ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   uiDrawMasked(di->hdc, picture, mask, r.left + 2, r.top);
@@ -324,7 +328,8 @@ void drawDirectoryEntry(const DrawItemStruct* di) {
       }
       break;
   }
-  if ((!pane->onMac() && item->kind != ITEM_TOP) || item->kind == ITEM_VOLUME) text = lower(text);
+  // Drive letters read as DOS showed them; host names as the host has them.
+  if (item->kind == ITEM_VOLUME || item->kind == ITEM_DRIVE) text = lower(text);
   const Rect& r = di->rcItem;
   text = uiFitText(di->hdc, text, r.width() - indent - TEXT_X);
   bool highlight = di->itemState & ODS_SELECTED;

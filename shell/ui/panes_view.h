@@ -31,9 +31,11 @@ void mainOpenDirectory(usr::Wnd wnd, int dirListId);
 void mainChangeDirection(usr::Wnd wnd, int copyId);
 // The index to select for a typed character: the first entry whose name's
 // first character (upper-cased) is not below it, else the last; -1 when
-// there is none.
-int listFindFile(usr::Wnd list, unsigned c);
-int listFindDirectory(usr::Wnd list, unsigned c);
+// there is none. When the selected entry at the caret begins with the
+// character, the next one that does (after the last, the first again):
+// typing a letter again steps through the names it begins.
+int listFindFile(usr::Wnd list, unsigned c, int caret = -1);
+int listFindDirectory(usr::Wnd list, unsigned c, int caret = -1);
 // Whether the item is on one of the pane's lists (a list's entry may name
 // an item the pane has replaced, until the list is filled again).
 bool paneHolds(const PaneLocation* pane, const PaneItem* item);

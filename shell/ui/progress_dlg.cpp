@@ -76,11 +76,6 @@ constexpr ColorRef BAR_WHITE = rgb(255, 255, 255);
 
 int clampPercent(int p) { return p < 0 ? 0 : p > 100 ? 100 : p; }
 
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The entries still selected in the source file list.
 int stillSelected() {
   return static_cast<int>(sendDlgItemMessage(shellUi().main, paneSourceSide().fileList, LB_GETSELCOUNT));
@@ -99,13 +94,14 @@ void initDialog(Wnd dlg) {
 
   std::string from = s.currentFile ? s.currentFile->name : "";
   std::string to = s.resultName;
-  if (s.sourceLocation && !s.sourceLocation->onMac()) from = lowerCase(from);
-  if (s.destLocation && !s.destLocation->onMac()) to = lowerCase(to);
   setDlgItemText(dlg, IDC_XL_FROM_NAME, from.c_str());
   setDlgItemText(dlg, IDC_XL_TO_NAME, to.c_str());
   setDlgItemText(dlg, IDC_XL_FROM_FORMAT, s.sourceEntry ? s.sourceEntry->name : "");
   setDlgItemText(dlg, IDC_XL_TO_FORMAT, s.destEntry ? s.destEntry->name : "");
-  setDlgItemText(dlg, IDC_XL_RESULT_PATH, s.destLocation ? itemFullPath(s.destLocation).c_str() : "");
+  // A path too long for its field loses its middle, never its end.
+  std::string resultDir = s.destLocation ? itemFullPath(s.destLocation) : "";
+  uiShortenPath(&resultDir, getDlgItem(dlg, IDC_XL_RESULT_PATH));
+  setDlgItemText(dlg, IDC_XL_RESULT_PATH, resultDir.c_str());
 
   if (s.selectedCount > 1) {
     int number = s.selectedCount - stillSelected() + 1;

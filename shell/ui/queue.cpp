@@ -9,6 +9,7 @@
 #include "platform/user/user.h"
 #include "shell/convert/convert.h"
 #include "shell/convert/xfer_shell.h"
+#include "shell/core/cnv_log.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
 #include "shell/core/windows_version.h"
@@ -127,7 +128,7 @@ void stepIdentify() {
   s.conversionKind = CONV_AS_IS;
   s.nameCounter = 0;
   if (r == -1) {
-    msgError(mainWindow(), PANE_ERR_SOURCE_UNOPENED);
+    queueReportUnreadableSource();
     post(QSTEP_CANCEL);
   } else {
     post(QSTEP_NAME);
@@ -295,6 +296,21 @@ void queueStep(Wnd, unsigned step) {
     case QSTEP_IDENTIFY: stepIdentify(); break;
     default: break;
   }
+}
+
+void queueReportUnreadableSource() {
+  ShellState& s = shellState();
+  std::string path = cnvSourcePath();
+  bool gone = s.currentFile && s.sourceLocation && !s.sourceLocation->onMac() && !kern::dosExists(path.c_str());
+  if (!gone) {
+    msgError(mainWindow(), PANE_ERR_SOURCE_UNOPENED);
+    return;
+  }
+  std::string name = s.currentFile->name;
+  cnvLogFailure(ERR_NOT_FOUND, path.c_str());
+  rescanSourceKeepingSelection();
+  mainUpdateButtons(mainWindow());
+  msgErrorNaming(mainWindow(), PANE_ERR_SOURCE_GONE, name);
 }
 
 int autoLaunchApplicable() {

@@ -10,3 +10,9 @@
 
 // 1 when the finished conversion may start the destination program.
 int autoLaunchApplicable();
+
+// The current file could not be read for identification. A PC file gone
+// since the list was read is named in a box, logged with its path and
+// dropped from the source list (the files still selected stay selected);
+// any other failure shows "Source file cannot be opened.".
+void queueReportUnreadableSource();

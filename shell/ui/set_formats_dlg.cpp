@@ -117,11 +117,6 @@ bool destOnMac() {
   return d && d->onMac();
 }
 
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The shown family combo box puts its choice into the main window's, whose
 // button update makes that family the destination group.
 void familyChanged(Wnd dlg, int comboId) {
@@ -157,7 +152,6 @@ void fillCombos(Wnd dlg) {
 void showFileLines(Wnd dlg) {
   ShellState& s = shellState();
   std::string name = s.currentFile ? s.currentFile->name : "";
-  if (!s.sourceLocation || !s.sourceLocation->onMac()) name = lowerCase(name);
   setDlgItemText(dlg, IDC_SX_TITLE, (std::string(strText(STR_SELECT_DEST_FORMAT)) + name).c_str());
   setDlgItemText(dlg, IDC_SX_LEFT_CAPTION, strText(sourceOnLeft() ? STR_SOURCE_FORMAT_LABEL : STR_DEST_FORMAT_LABEL));
   setDlgItemText(dlg, IDC_SX_RIGHT_CAPTION, strText(sourceOnLeft() ? STR_DEST_FORMAT_LABEL : STR_SOURCE_FORMAT_LABEL));
@@ -211,7 +205,7 @@ void initDialog(Wnd dlg) {
   s.destEntry = nullptr;
   showFileLines(dlg);
   if (uiIdentifyCurrentFile() == -1) {
-    msgError(shellUi().main, PANE_ERR_SOURCE_UNOPENED);
+    queueReportUnreadableSource();
     endDialog(dlg, -1);
     return;
   }

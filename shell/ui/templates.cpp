@@ -161,6 +161,8 @@ constexpr DialogTemplate READMACDISK{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_
 
 }  // namespace
 
+const DialogTemplate& uiMainTemplate() { return KVWMAIN; }
+
 void uiRegisterTemplates() {
   registerDialog(DLG_MAIN, KVWMAIN);
   registerDialog(DLG_ABOUT, ABOUT);

@@ -14,3 +14,9 @@ inline constexpr const char* DLG_FORMATMAC = "FormatMac";
 inline constexpr const char* DLG_READMACDISK = "ReadMacDisk";
 
 void uiRegisterTemplates();
+
+namespace usr {
+struct DialogTemplate;
+}
+// The main window's template, whose places the layout starts from.
+const usr::DialogTemplate& uiMainTemplate();

@@ -1,5 +1,8 @@
 """The outputs of every road on the real files of corpus/, as one manifest:
 a line per road and file with the exit status and a digest of what came out.
+The word-processing readers also run on generated documents (names starting
+"generated/"), and for them the digest holds the record file itself, byte
+for byte.
 
 Work that must not change what the system produces (a faster file layer, a
 cleaner module frame) is checked against the manifest committed beside this
@@ -10,10 +13,14 @@ script:
 """
 import hashlib
 import os
+import random
 import re
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wp6_document  # noqa: E402
 
 BIN, CORPUS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 TIMEOUT = 120
@@ -26,11 +33,11 @@ def files(*subdirs):
             yield os.path.join(d, name)
 
 
-def run(args, outputs=(), scrub=None):
+def run(args, outputs=(), scrub=None, cwd=None):
     """Exit status and digest of stdout (after scrub, which takes out what
     differs from clone to clone), then of each output file named."""
     p = subprocess.run([os.path.join(BIN, args[0])] + args[1:], capture_output=True,
-                       timeout=TIMEOUT, cwd=CORPUS)
+                       timeout=TIMEOUT, cwd=cwd or CORPUS)
     h = hashlib.sha256(scrub(p.stdout) if scrub else p.stdout)
     for o in outputs:
         h.update(b"\0")
@@ -58,6 +65,9 @@ def roads():
     for f in files("wp6", "wp5"):
         yield "kvread wpf6r", f, run(["kvread", "wpf6r.so", src(f)])
         yield "kvread wpf6r --text", f, run(["kvread", "wpf6r.so", src(f), "--text"])
+    for f in files("wp5"):
+        yield "kvread wpf5r", f, run(["kvread", "wpf5r.so", src(f)])
+        yield "kvread wpf5r --text", f, run(["kvread", "wpf5r.so", src(f), "--text"])
     for f in files("wordstar"):
         yield "kvread wst6r", f, run(["kvread", "wst6r.so", src(f)])
         yield "kvread wst6r --text", f, run(["kvread", "wst6r.so", src(f), "--text"])
@@ -72,9 +82,27 @@ def roads():
     for f in files("word2", "word6"):
         yield "kvread wfw2r", f, run(["kvread", "wfw2r.so", src(f)])
         yield "kvread wfw2r --text", f, run(["kvread", "wfw2r.so", src(f), "--text"])
+    for f in files("wordmac-from-hfs"):
+        yield "kvread mwd4r", f, run(["kvread", "mwd4r.so", src(f)])
+        yield "kvread mwd4r --text", f, run(["kvread", "mwd4r.so", src(f), "--text"])
+    # The reader's fixtures for what the real file lacks, named from the
+    # corpus as the others are.
+    for f in files("../readers/word/mwd4r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread mwd4r", f, run(["kvread", "mwd4r.so", src(f)])
+        yield "kvread mwd4r --text", f, run(["kvread", "mwd4r.so", src(f), "--text"])
     for f in files("dca"):
         yield "kvread rftdr", f, run(["kvread", "rftdr.so", src(f)])
         yield "kvread rftdr --text", f, run(["kvread", "rftdr.so", src(f), "--text"])
+    # The corpus holds no MacWrite Pro file: the reader's committed fixtures,
+    # named from the corpus as the others are.
+    for f in files("../readers/other/mwp1r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread mwp1r", f, run(["kvread", "mwp1r.so", src(f)])
+        yield "kvread mwp1r --text", f, run(["kvread", "mwp1r.so", src(f), "--text"])
+    for f in files("amipro"):
+        yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
+        yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     for f in files("dbf"):
@@ -92,6 +120,19 @@ def roads():
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
         if os.path.exists(csv):
             os.remove(csv)
+    wk1 = os.path.join(scratch, "out.wk1")
+    for f in files("wk1", "wks", "works-wks"):
+        yield "kvcells lotwk", f, run(["kvcells", "lotwk.so", src(f)])
+        for opt in ("2", "3", "4"):
+            yield "lotwk -> lotwk " + opt, f, run(
+                ["kvcells", "lotwk.so", src(f), "--to", "lotwk.so", wk1, "--option", opt], [wk1])
+        yield "lotwk -> dlmss", f, run(
+            ["kvcells", "lotwk.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+    # The Excel 5 reader on every Excel file (the Excel 3 and 4 ones are not
+    # its: refused), alone and into the comma-separated writer.
+    for f in files("xls-biff5", "xls-biff4", "xls-biff3"):
+        yield "kvcells exl5", f, run(["kvcells", "exl5.so", src(f)])
+        yield "exl5 -> dlmss", f, run(["kvcells", "exl5.so", src(f), "--to", "dlmss.so", csv], [csv])
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout
@@ -112,11 +153,64 @@ def roads():
                 yield "kvhfs get " + path, f, run(["kvhfs", src(f), "get", path, data, "--rsrc", rsrc], [data, rsrc])
 
 
+def plain_texts():
+    """Plain text with every byte value, every kind of line end, form feeds,
+    lines about the reader's longest, and a megabyte and a half of prose."""
+    every = bytes(range(256))
+    ends = b"a\r\nb\rc\nd\n\re\r\r\nf\n\ng\x0ch\x0c\r\n\x0c"
+    long_lines = b"".join(bytes([0x41 + n % 26]) * n + b"\r\n" for n in (2046, 2047, 2048, 2049, 4096, 5000))
+    yield "bytes.txt", (every + b"\r\n") * 3 + every
+    yield "ends.txt", ends * 50 + b"no end"
+    yield "long.txt", long_lines + b"\x82" * 3000
+    words = [w.encode() for w in wp6_document.WORDS] + [b"\x82t\xe9", b"\x94\x81", b"\x9c5"]
+    rng = random.Random(437)
+    prose = bytearray()
+    while len(prose) < 1_500_000:
+        line = b" ".join(rng.choice(words) for _ in range(rng.randrange(0, 30)))
+        prose += line + rng.choice((b"\r\n", b"\r\n", b"\n", b"\t\r\n", b"\x0c\r\n"))
+    yield "prose.txt", bytes(prose)
+
+
+def wp6_documents():
+    """WordPerfect 6 documents: a report with attributes, notes and tables,
+    the same cut short, and codes of every kind in no sensible order."""
+    report = wp6_document.document(400)
+    yield "report.wpd", report
+    for cut in (1000, 20000, len(report) // 2):
+        yield "report-cut%d.wpd" % cut, report[:cut]
+    for seed in range(24):
+        yield "scrambled%d.wpd" % seed, wp6_document.scrambled(seed)
+
+
+def generated_roads():
+    top = os.path.join(scratch, "generated")
+    os.makedirs(top)
+    rec = os.path.join(scratch, "out.rec")
+
+    def save(name, data):
+        with open(os.path.join(top, name), "wb") as f:
+            f.write(data)
+        return "generated/" + name
+
+    for name, data in plain_texts():
+        f = save(name, data)
+        for variant in ("0", "1", "2", "3", "4"):
+            args = ["kvread", "plainr.so", f, "--variant", variant]
+            yield "kvread plainr --records " + variant, f, run(args + ["--records", rec], [rec], cwd=scratch)
+            yield "kvread plainr --text " + variant, f, run(args + ["--text"], (), cwd=scratch)
+    for name, data in wp6_documents():
+        f = save(name, data)
+        yield "kvread wpf6r --records", f, run(["kvread", "wpf6r.so", f, "--records", rec], [rec], cwd=scratch)
+        yield "kvread wpf6r --text", f, run(["kvread", "wpf6r.so", f, "--text"], (), cwd=scratch)
+        yield "kvread plainr --records", f, run(["kvread", "plainr.so", f, "--records", rec], [rec], cwd=scratch)
+
+
 def main():
     global scratch
     mode, manifest = sys.argv[3], sys.argv[4]
     with tempfile.TemporaryDirectory() as scratch:
         lines = ["%s\t%s\t%s" % r for r in roads()]
+        lines += ["%s\t%s\t%s" % r for r in generated_roads()]
     if mode == "--write":
         with open(manifest, "w") as f:
             f.write("\n".join(lines) + "\n")

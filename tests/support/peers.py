@@ -39,6 +39,14 @@ def unquote(text):
     return bytes(out)
 
 
+def column_index(letters):
+    """The column of a cell address's letters: A is 0, IV 255."""
+    n = 0
+    for ch in letters:
+        n = n * 26 + ord(ch) - 64
+    return n - 1
+
+
 def kvcells(program, args, what):
     """kvcells' standard output (Latin-1 text) for the arguments; a failure
     ends the script with kvcells' message."""

@@ -17,7 +17,7 @@ template <typename T>
 T payloadAs(const RecFileRecord& r) {
   T v{};
   EXPECT_EQ(r.payload.size(), sizeof v);
-  std::memcpy(&v, r.payload.data(), std::min(sizeof v, r.payload.size()));
+  if (!r.payload.empty()) std::memcpy(&v, r.payload.data(), std::min(sizeof v, r.payload.size()));
   return v;
 }
 
@@ -26,7 +26,8 @@ T payloadAs(const RecFileRecord& r) {
 template <typename T>
 T payloadHeadAs(const RecFileRecord& r) {
   T v{};
-  std::memcpy(&v, r.payload.data(), std::min(sizeof v, r.payload.size()));
+  // An empty payload may have no storage at all: nothing to copy from.
+  if (!r.payload.empty()) std::memcpy(&v, r.payload.data(), std::min(sizeof v, r.payload.size()));
   return v;
 }
 

@@ -1,9 +1,10 @@
-// kvcells MODULE FILE [--option N] [--database] [--to MODULE2 OUT [--option N]]
+// kvcells MODULE FILE [--option N] [--database] [--quiet] [--to MODULE2 OUT [--option N]]
 //
 // Runs the reader of a spreadsheet or database library (DLMSS, LOTWK ...,
 // looked up in the program's directory) over FILE with the shell's command
 // sequence and prints each item it hands over, one line each. With --to the
-// items also go into MODULE2's writer, which writes OUT.
+// items also go into MODULE2's writer, which writes OUT; --quiet prints
+// nothing, so only the conversion runs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,8 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: kvcells MODULE FILE [--option N] [--database] [--to MODULE2 OUT [--option N]]\n");
+  std::fprintf(stderr,
+               "usage: kvcells MODULE FILE [--option N] [--database] [--quiet] [--to MODULE2 OUT [--option N]]\n");
   return 2;
 }
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool database = false;
+  bool quiet = false;
   bool writer = false;
   for (int i = 3; i < argc; ++i) {
     std::string arg = argv[i];
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
       if (!parseOption(argv[++i], writer ? &job.writerOption : &job.readerOption)) return usage();
     } else if (arg == "--database") {
       database = true;
+    } else if (arg == "--quiet") {
+      quiet = true;
     } else if (arg == "--to" && i + 2 < argc && !writer) {
       writer = true;
       job.writerModule = moduleName(argv[++i]);
@@ -63,8 +68,10 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<ItemPrinter> printer = database ? makeDatabasePrinter(stdout) : makeSheetPrinter(stdout);
-  job.onBegin = [&](void* block) { printer->begin(block); };
-  job.onItem = [&](int16_t kind, void* block) { printer->item(kind, block); };
+  if (!quiet) {
+    job.onBegin = [&](void* block) { printer->begin(block); };
+    job.onItem = [&](int16_t kind, void* block) { printer->item(kind, block); };
+  }
   int16_t result = ssRunConversion(job);
   if (result != 0) {
     std::fprintf(stderr, "kvcells: conversion failed (Error Code = %d)\n", result);

@@ -1,5 +1,6 @@
 #include "tools/kvcells/printers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -64,6 +65,8 @@ class SheetPrinter : public ItemPrinter {
     }
     if (kind == CELL_LABEL || kind == CELL_FORMULA_TEXT) line += " " + kvcellsQuote(b->text + 1, b->text[0]);
     line += " format " + std::to_string(b->format) + "." + std::to_string(b->decimals);
+    if (size_t n = std::min<size_t>(b->customFormat[0], sizeof b->customFormat - 1))
+      line += " custom " + kvcellsQuote(b->customFormat + 1, n);
     if (b->formulaLength > 0) {
       int n = b->formulaLength < SS_FORMULA_WORDS ? b->formulaLength : SS_FORMULA_WORDS;
       line += " formula";

@@ -37,7 +37,8 @@ const char USAGE[] = R"(usage: kvconvert [OPTIONS] SOURCE DEST
 
 Converts or copies one file as the Kalvex program does for one selected
 file: identification, the result format, the result name, the road through
-the converter modules or the copy routines, and the lines of KV.LOG.
+the converter modules or the copy routines, and the lines of KV.LOG
+(appended to the program's log, which a running program may be writing).
 
 SOURCE  the file to convert or copy:
           PATH              a PC file: a host path (/home/ann/a.txt,
@@ -74,8 +75,8 @@ Options:
       --stop-at N      answer Stop once the progress reaches N percent
       --progdir DIR    the program directory holding the converter modules
                        (default: KALVEX_PROGDIR, else kvconvert's own)
-      --log FILE       the KV.LOG to start and write (default: KV.LOG in the
-                       program directory)
+      --log FILE       a log of its own to start anew and write (default:
+                       append to KV.LOG in the program directory)
   -l, --list           list the formats of the three groups and exit
   -q, --quiet          print only the outcome line
   -h, --help           this text
@@ -303,7 +304,10 @@ int main(int argc, char** argv) {
   ShellState& s = shellState();
   s.programDir = kern::programDirectory();
   s.logPath = o.log.empty() ? logDefaultPath() : dosPathOf(o.log);
-  logStart(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
+  // The program's log may hold a session that is still running: its lines
+  // stay, and the tool's follow them.
+  if (o.log.empty()) logResume(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
+  else logStart(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
   fmtBuildTable(s.programDir, s.logPath);
   if (o.list) {
     listFormats();

@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "framework/common/result.h"
-#include "framework/reader/recfile_parse.h"
 #include "framework/reader/recfile_print.h"
 #include "platform/kernel/dospath.h"
 
 namespace {
+
+void toStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
 int usage() {
   std::fputs("usage: kvdump FILE [--text]\n", stderr);
@@ -35,17 +37,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvdump: %s: no drive holds this path\n", name);
     return 2;
   }
-  RecFile file;
-  int16_t r = recFileRead(dos.c_str(), &file);
+  std::string error;
+  uint32_t offset = 0;
+  int16_t r = recFileShow(dos.c_str(), text, toStdout, &error, &offset);
   if (r != 0 && r != ERR_DAMAGED) {
     std::fprintf(stderr, "kvdump: %s: cannot read (result %d)\n", name, r);
     return 2;
   }
-  std::string out = text ? recFileText(file) : recFilePrint(file);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  if (file.result != 0) {
-    std::fprintf(stderr, "kvdump: %s: damaged at offset %u: %s\n", name, file.errorOffset,
-                 file.error.c_str());
+  if (r != 0) {
+    std::fprintf(stderr, "kvdump: %s: damaged at offset %u: %s\n", name, offset, error.c_str());
     return 1;
   }
   return 0;

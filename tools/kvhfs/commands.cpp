@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,40 +25,90 @@ std::string dosPath(const std::string& hostPath) {
   return dos;
 }
 
-std::vector<uint8_t> readHostFile(const std::string& path) {
-  kern::DosHandle h = kern::dosOpen(dosPath(path).c_str(), kern::DOS_OPEN_READ);
-  if (h == kern::DOS_INVALID_HANDLE) fail("cannot open " + path);
-  std::vector<uint8_t> bytes;
-  uint8_t buf[4096];
-  for (;;) {
-    int32_t n = kern::dosRead(h, buf, sizeof buf);
+// Host files move in pieces of this many bytes.
+constexpr size_t HOST_PIECE = 64 * 1024;
+
+// A host file open for reading, closed at the end of its scope.
+class HostFile {
+ public:
+  explicit HostFile(const std::string& path) : path_(path) {
+    h_ = kern::dosOpen(dosPath(path).c_str(), kern::DOS_OPEN_READ);
+    if (h_ == kern::DOS_INVALID_HANDLE) fail("cannot open " + path);
+    int32_t n = kern::dosFileLength(h_);
     if (n < 0) {
-      kern::dosClose(h);
+      kern::dosClose(h_);
       fail("cannot read " + path);
     }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buf, buf + n);
+    length_ = static_cast<uint32_t>(n);
   }
-  kern::dosClose(h);
-  return bytes;
+  ~HostFile() { kern::dosClose(h_); }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  uint32_t length() const { return length_; }
+  // The next piece of the file, up to HOST_PIECE bytes; empty at the end.
+  const std::vector<uint8_t>& next() {
+    piece_.resize(HOST_PIECE);
+    int32_t n = kern::dosRead(h_, piece_.data(), HOST_PIECE);
+    if (n < 0) fail("cannot read " + path_);
+    piece_.resize(static_cast<size_t>(n));
+    return piece_;
+  }
+
+ private:
+  std::string path_;
+  kern::DosHandle h_;
+  uint32_t length_ = 0;
+  std::vector<uint8_t> piece_;
+};
+
+// Writes the file's bytes into the new file's fork, a block at a time; the
+// file keeps the length it had when the Macintosh file was made.
+void putFork(HostFile& in, bool rsrc) {
+  uint32_t left = in.length();
+  while (left > 0) {
+    const std::vector<uint8_t>& piece = in.next();
+    if (piece.empty()) fail("the file grew shorter while it was copied");
+    size_t take = std::min<size_t>(piece.size(), left);
+    for (size_t at = 0; at < take; at += HFS_BLOCK_BYTES) {
+      uint8_t block[HFS_BLOCK_BYTES] = {};
+      std::memcpy(block, piece.data() + at, std::min<size_t>(HFS_BLOCK_BYTES, take - at));
+      if ((rsrc ? hfsWriteResourceBlock(block) : hfsWriteDataBlock(block)) != 0) fail(hfsLastError());
+    }
+    left -= static_cast<uint32_t>(take);
+  }
 }
 
-// Copies the open fork to a new host file.
+// Copies the open fork to a new host file, the blocks gathered into pieces.
 void saveFork(bool rsrc, uint32_t blocks, const std::string& path) {
   std::string dos = dosPath(path);
   kern::DosHandle h = kern::dosCreate(dos.c_str());
   if (h == kern::DOS_INVALID_HANDLE) fail("cannot create " + path);
-  uint8_t block[512];
+  auto failWith = [&](const std::string& why) {
+    kern::dosClose(h);
+    kern::dosDelete(dos.c_str());
+    fail(why);
+  };
+  std::vector<uint8_t> piece;
+  piece.reserve(HOST_PIECE);
+  auto write = [&] {
+    if (kern::dosWrite(h, piece.data(), static_cast<uint32_t>(piece.size())) != static_cast<int32_t>(piece.size()))
+      failWith("cannot write " + path);
+    piece.clear();
+  };
+  uint8_t block[HFS_BLOCK_BYTES];
   for (uint32_t i = 0; i < blocks; ++i) {
     uint32_t n = 0;
     int r = rsrc ? hfsReadResourceBlock(block, &n) : hfsReadDataBlock(block, &n);
-    if (r != 0 || kern::dosWrite(h, block, n) != static_cast<int32_t>(n)) {
-      kern::dosClose(h);
-      kern::dosDelete(dos.c_str());
-      fail(r != 0 ? std::string(hfsLastError()) : "cannot write " + path);
-    }
+    if (r != 0) failWith(hfsLastError());
+    piece.insert(piece.end(), block, block + n);
+    if (piece.size() + HFS_BLOCK_BYTES > HOST_PIECE) write();
   }
-  kern::dosClose(h);
+  write();
+  if (kern::dosClose(h) != 0) {
+    kern::dosDelete(dos.c_str());
+    fail("cannot write " + path);
+  }
 }
 
 std::string entryName(const MacDirEntry& e) { return std::string(e.name, e.nameLength); }
@@ -138,9 +190,9 @@ int cmdGet(const std::string& volumeName, const Options& o) {
 
 int cmdPut(const std::string& volumeName, const Options& o) {
   if (o.args.size() != 2) fail("usage: put FILE MACPATH [--type T --creator C --rsrc FILE2]");
-  std::vector<uint8_t> data = readHostFile(o.args[0]);
-  std::vector<uint8_t> rsrc;
-  if (!o.rsrc.empty()) rsrc = readHostFile(o.rsrc);
+  HostFile data(o.args[0]);
+  std::optional<HostFile> rsrc;
+  if (!o.rsrc.empty()) rsrc.emplace(o.rsrc);
   std::string typeCreator = fourCharOption(o.type, "type") + fourCharOption(o.creator, "creator");
   std::string leaf;
   uint32_t parent = resolveParent(parseMacPath(o.args[1], volumeName), &leaf);
@@ -154,18 +206,11 @@ int cmdPut(const std::string& volumeName, const Options& o) {
     break;
   }
   uint32_t id;
-  int r = hfsCreateFile(leaf.c_str(), typeCreator.data(), parent, static_cast<uint32_t>(data.size()),
-                        static_cast<uint32_t>(rsrc.size()), &id);
+  int r = hfsCreateFile(leaf.c_str(), typeCreator.data(), parent, data.length(), rsrc ? rsrc->length() : 0, &id);
   if (r == HFS_ERR_NO_ROOM) fail("no contiguous room on the disk for " + o.args[0]);
   if (r != 0) fail(hfsLastError());
-  for (int pass = 0; pass < 2; ++pass) {
-    const std::vector<uint8_t>& fork = pass ? rsrc : data;
-    for (size_t at = 0; at < fork.size(); at += 512) {
-      uint8_t block[512] = {};
-      std::memcpy(block, fork.data() + at, std::min<size_t>(512, fork.size() - at));
-      if ((pass ? hfsWriteResourceBlock(block) : hfsWriteDataBlock(block)) != 0) fail(hfsLastError());
-    }
-  }
+  putFork(data, false);
+  if (rsrc) putFork(*rsrc, true);
   return 0;
 }
 

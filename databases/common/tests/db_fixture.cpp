@@ -86,20 +86,10 @@ DbRow dbRowOf(InterchangeRecord* record) {
   return row;
 }
 
-std::vector<std::string>& dbMessages() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-
-int16_t dbCollectMessage(const uint8_t* message) {
-  dbMessages().emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
-  return 0;
-}
-
 void DbLibraries::SetUp() {
   ScratchDriveWithWindir::SetUp();
   ASSERT_TRUE(kern::dosPathOf(KV_BIN_DIR, &modules_));
-  dbMessages().clear();
+  sinkMessages().clear();
   blocks_ = kern::globalBlockCount();
   handles_ = kern::dosOpenHandleCount();
 }

@@ -12,6 +12,7 @@
 #include "databases/common/interchange.h"
 #include "framework/sheet/protocol.h"
 #include "platform/kernel/module.h"
+#include "tests/support/messages.h"
 #include "tests/support/scratch_drive.h"
 
 // One value of a record, as the interchange record carries it.
@@ -76,6 +77,3 @@ class DbLibraries : public ScratchDriveWithWindir {
   unsigned blocks_ = 0, handles_ = 0;
 };
 
-// Messages a library sent to the sink set by a test.
-std::vector<std::string>& dbMessages();
-int16_t dbCollectMessage(const uint8_t* message);

@@ -66,14 +66,14 @@ TEST_F(DlmdbReader, LinesOfMoreThan256FieldsKeepTheFirst256AndSayIt) {
   std::string line;
   for (int i = 0; i < 300; ++i) line += (i ? "," : "") + std::string(1, static_cast<char>('a' + i % 26));
   SheetEntry rdr = entry("DLMDB.DLL");
-  rdr(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(dbCollectMessage));
+  rdr(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(sinkCollect));
   DbTable t = readText(line + "\n");
   rdr(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, nullptr);
   EXPECT_EQ(t.fields.size(), 256u);
   ASSERT_EQ(t.rows.size(), 1u);
   EXPECT_EQ(t.rows[0].size(), 256u);
   EXPECT_EQ(t.rows[0].back(), V::str(255, "v"));  // 255 % 26 = 21
-  EXPECT_EQ(dbMessages().size(), 1u);
+  EXPECT_EQ(sinkMessages().size(), 1u);
 }
 
 TEST_F(DlmdbReader, AFileWithoutALineEndIsNotThisFormat) {

@@ -2,6 +2,7 @@
 // drives them: every value comes back as the text the delimited form holds.
 #include "db_fixture.h"
 #include "dbf_builder.h"
+#include "platform/kernel/faults.h"
 
 namespace {
 
@@ -70,6 +71,34 @@ TEST_F(DlmdbRoundTrip, AFailedWriteLeavesNoHalfFile) {
   EXPECT_EQ(convert("XDBF.DLL", "DLMDB.DLL", "in.dbf", "out.csv", 0, COMMA_PC), ERR_DAMAGED);
   EXPECT_TRUE(readHost("out.csv").empty());
   EXPECT_EQ(readHost("in.dbf"), bytes);
+}
+
+// The writer's output goes out through its file's buffer: a disk that
+// fills or refuses when a full buffer goes out mid-way, or when the last of
+// it goes out at the end, fails the conversion with that code, and the
+// close removes what was written.
+TEST_F(DlmdbRoundTrip, ADiskThatFailsAsTheOutputGoesOutFailsTheConversion) {
+  std::vector<DbfSpec> f = {{"NAME", 'C', 40}, {"QTY", 'N', 6}};
+  std::vector<std::string> records;
+  for (int i = 0; i < 6000; ++i) records.push_back(dbfRecord(f, {"customer " + std::to_string(i), "12"}));
+  writeHost("in.dbf", dbf3(f, records));
+  ASSERT_EQ(convert("XDBF.DLL", "DLMDB.DLL", "in.dbf", "whole.csv", 0, COMMA_PC), 0);
+  const size_t whole = readHost("whole.csv").size();
+  ASSERT_GT(whole, 100000u);  // more than one buffer
+  struct Case {
+    int64_t bytesLeft;
+    bool refuse;
+    int16_t result;
+  };
+  for (Case c : {Case{70000, false, ERR_DISK_FULL}, Case{static_cast<int64_t>(whole) - 5, false, ERR_DISK_FULL},
+                 Case{-1, true, ERR_PERMISSION}}) {
+    SCOPED_TRACE(c.bytesLeft);
+    kern::faults().writeBytesLeft = c.bytesLeft;
+    kern::faults().refuseWrites = c.refuse;
+    EXPECT_EQ(convert("XDBF.DLL", "DLMDB.DLL", "in.dbf", "out.csv", 0, COMMA_PC), c.result);
+    kern::clearFaults();
+    EXPECT_FALSE(existsHost("out.csv"));
+  }
 }
 
 }  // namespace

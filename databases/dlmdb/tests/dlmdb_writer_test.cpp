@@ -1,6 +1,10 @@
 // The writer: a names line, an empty line, one line per record.
 #include "db_fixture.h"
 #include "framework/common/fileobj.h"
+#include "framework/sheet/macnumber.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -51,6 +55,52 @@ TEST_F(DlmdbWriter, NumbersInTheGeneralForm) {
                // The digits that read back as the value, not the binary value's noise.
                {2212562.547, "2212562.547"}, {10.2, "10.2"}, {-0.1, "-.1"}};
   for (const Case& c : cases) EXPECT_EQ(firstRecord({num("N")}, {V::num(0, c.value)}), c.text) << c.value;
+}
+
+// The general form is the scientific text whenever that is shorter and holds
+// the same value, over values of every magnitude and many digit counts.
+TEST_F(DlmdbWriter, TheGeneralFormNeverPassesOverAShorterScientificText) {
+  std::vector<double> values;
+  uint64_t seed = 99;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (int decade = -12; decade <= 24; ++decade) {
+    double scale = std::pow(10.0, decade);
+    for (int places = 0; places <= 7; ++places) {
+      double unit = std::pow(10.0, places);
+      for (int i = 0; i < 6; ++i) values.push_back(std::round((1 + 9 * next()) * unit) / unit * scale);
+    }
+  }
+  for (double v : {1000.0, 31190.0, 120000.0, 1e15, 2e15, 1e16, 123456789012345680.0, 0.001, 0.0012, 0.00100001,
+                   1.0 / 512, 0.999999995, 9.9999999999, 1.0000000000000002, 4.000000000000001})
+    values.push_back(v);
+  std::vector<DbRow> rows;
+  for (double v : values) {
+    rows.push_back({V::num(0, v)});
+    rows.push_back({V::num(0, -v)});
+  }
+  std::string all = writeText({num("N", 0, 0, 255)}, rows);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(all.substr(at, end - at));
+  ASSERT_EQ(lines.size(), rows.size() + 2);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string& text = lines[i + 2];
+    if (text.find('E') != std::string::npos) continue;
+    double v = i % 2 ? -values[i / 2] : values[i / 2];
+    uint8_t out[256];
+    macDoubleToSciText(v, out);
+    std::string sci(reinterpret_cast<const char*>(out + 1), out[0]);
+    size_t e = sci.find('E');
+    std::string mantissa = sci.substr(0, e);
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+    sci = mantissa + sci.substr(e);
+    bool same = std::strtod(sci.c_str(), nullptr) == std::strtod(text.c_str(), nullptr);
+    EXPECT_FALSE(sci.size() < text.size() && same) << text << " against " << sci;
+  }
 }
 
 TEST_F(DlmdbWriter, NumbersByDisplayStyleInTheFormattedVariant) {

@@ -12,7 +12,7 @@ using V = DbValue;
 class XdbfWriter : public DbLibraries {
  protected:
   std::string writeDbf(const std::vector<DbField>& fields, const std::vector<DbRow>& rows, int32_t option = 0) {
-    return write("XDBF.DLL", fields, rows, option, nullptr, dbCollectMessage);
+    return write("XDBF.DLL", fields, rows, option, nullptr, sinkCollect);
   }
   static std::string descriptor(const std::string& file, int i) { return file.substr(32 + 32 * i, 32); }
   static std::string nameOf(const std::string& file, int i) { return descriptor(file, i).substr(0, 11); }
@@ -149,18 +149,18 @@ TEST_F(XdbfWriter, NumberTexts) {
       {num("A", 3, 0), -100, "***", true},
   };
   for (const Case& c : cases) {
-    dbMessages().clear();
+    sinkMessages().clear();
     std::string f = writeDbf({c.field}, {{V::num(0, c.value)}});
     EXPECT_EQ(value(f, 0, {c.field.length}, 0), c.written) << c.value;
-    EXPECT_EQ(dbMessages().size(), c.overflow ? 1u : 0u) << c.value;
+    EXPECT_EQ(sinkMessages().size(), c.overflow ? 1u : 0u) << c.value;
   }
 }
 
 TEST_F(XdbfWriter, AnOverflowWarningNamesTheRecordAndTheField) {
   std::vector<DbField> fields = {num("A", 8, 0), num("B", 6, 2)};
   writeDbf(fields, {{V::num(0, 1), V::num(1, 1)}, {V::num(0, 2), V::num(1, 1234.5)}});
-  ASSERT_EQ(dbMessages().size(), 1u);
-  EXPECT_EQ(dbMessages()[0], "Warning:  Numeric Overflow Occurred.  Record 2,  Field 2.");
+  ASSERT_EQ(sinkMessages().size(), 1u);
+  EXPECT_EQ(sinkMessages()[0], "Warning:  Numeric Overflow Occurred.  Record 2,  Field 2.");
 }
 
 TEST_F(XdbfWriter, AbsentFieldsAreBlank) {
@@ -204,8 +204,8 @@ TEST_F(XdbfWriter, WidthsAbove255AreWritten255WideAndReported) {
   std::string f = writeDbf({text("A", 300), text("B", 2)}, {{V::str(0, std::string(255, 'y')), V::str(1, "b")}});
   EXPECT_EQ(uint8_t(descriptor(f, 0)[16]), 255);
   EXPECT_EQ(recordLength(f), 1 + 255 + 2);
-  ASSERT_EQ(dbMessages().size(), 1u);
-  EXPECT_NE(dbMessages()[0].find("Field 1"), std::string::npos);
+  ASSERT_EQ(sinkMessages().size(), 1u);
+  EXPECT_NE(sinkMessages()[0].find("Field 1"), std::string::npos);
   DbTable back = read("XDBF.DLL", f, nullptr, "back.dbf");
   ASSERT_EQ(back.rows.size(), 1u);
   EXPECT_EQ(back.rows[0], (DbRow{V::str(0, std::string(255, 'y')), V::str(1, "b")}));
@@ -220,7 +220,7 @@ TEST_F(XdbfWriter, MoreThan255FieldsWriteTheFirst255AndReportIt) {
   }
   std::string f = writeDbf(fields, {row});
   EXPECT_EQ(headerLength(f), 32 * 255 + 34);
-  ASSERT_EQ(dbMessages().size(), 1u);
+  ASSERT_EQ(sinkMessages().size(), 1u);
   DbTable back = read("XDBF.DLL", f, nullptr, "back.dbf");
   ASSERT_EQ(back.fields.size(), 255u);
   ASSERT_EQ(back.rows.size(), 1u);

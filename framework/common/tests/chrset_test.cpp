@@ -1,5 +1,7 @@
 #include "framework/common/chrset.h"
+#include "framework/common/chrset_tables.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -476,3 +478,31 @@ TEST(ChrTranslate, CharIsAByte) {
 }
 
 }  // namespace
+
+// Over a span each byte comes out as chrTranslate gives it, in place too,
+// for every set id, with or without a table.
+TEST(ChrTranslateSpan, EveryByteAsOneAtATime) {
+  uint8_t all[256];
+  for (int c = 0; c < 256; ++c) all[c] = static_cast<uint8_t>(c);
+  const int sets[] = {CHRSET_ANSI, CHRSET_PC850_TO_ANSI, 8, CHRSET_ANSI_TO_PC437, 9, CHRSET_WORKS_TO_ANSI,
+                      CHRSET_ANSI_TO_WORKS, CHRSET_ANSI_TO_MAC, CHRSET_MAC_TO_ANSI, CHRSET_ANSI_TO_PC850,
+                      CHRSET_PC437_TO_ANSI, CHRSET_WP_SET9, CHRSET_EBCDIC_TO_ANSI, CHRSET_ANSI_TO_EBCDIC,
+                      CHRSET_EBCDIC_340_TO_ANSI, CHRSET_MAC_TO_ANSI_2, CHRSET_ANSI_TO_MAC_2, CHRSET_MAC_TO_PC, 12345};
+  for (int id : sets) {
+    SCOPED_TRACE(id);
+    uint8_t out[256];
+    chrTranslateSpan(all, sizeof all, id, out);
+    uint8_t inPlace[256];
+    std::memcpy(inPlace, all, sizeof all);
+    chrTranslateSpan(inPlace, sizeof inPlace, id, inPlace);
+    for (int c = 0; c < 256; ++c) {
+      EXPECT_EQ(out[c], static_cast<uint8_t>(chrTranslate(c, id))) << c;
+      EXPECT_EQ(inPlace[c], out[c]) << c;
+    }
+  }
+}
+
+// The rows are looked up by a binary search over their set ids.
+TEST(CharSetRows, AreInSetIdOrder) {
+  for (int i = 1; i < CHARSET_ROW_COUNT; ++i) EXPECT_LT(CHARSET_ROWS[i - 1].setId, CHARSET_ROWS[i].setId) << i;
+}

@@ -31,6 +31,14 @@ class FileObjects : public ScratchDrive {
     ScratchDrive::TearDown();
   }
   OwnedFile object(const std::string& rel) { return OwnedFile(fileFromPath(dos(rel).c_str())); }
+  // A new empty file, open for reading and writing, its writes held.
+  OwnedFile heldFile(const std::string& rel) {
+    OwnedFile f = object(rel);
+    EXPECT_EQ(fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR), 0);
+    EXPECT_EQ(fileOpen(f.get(), FILE_OPEN_READWRITE), 0);
+    EXPECT_EQ(fileHoldWrites(f.get()), 0);
+    return f;
+  }
   static FileObject fields(SizedHandle f) {
     FileObject fo;
     MemLock lock(f);
@@ -147,6 +155,27 @@ TEST_F(FileObjects, ReadOfAClosedObjectFails) {
   EXPECT_EQ(fileSize(f.get()), -1);
 }
 
+TEST_F(FileObjects, AHeadIsReadLeavingTheObjectAsItWas) {
+  writeHost("DOC.TXT", "abcdefghij");
+  OwnedFile f = object("DOC.TXT");
+  char buf[16] = {};
+  EXPECT_EQ(fileReadHead(f.get(), buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_FALSE(fileIsOpen(f.get()));
+  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READ), 0);
+  ASSERT_EQ(fileSeek(f.get(), 7, FILE_SEEK_START), 0);
+  EXPECT_EQ(fileReadHead(f.get(), buf, 16), 10);  // a short head is no error
+  EXPECT_TRUE(fileIsOpen(f.get()));
+  EXPECT_EQ(fileTell(f.get()), 0);
+  fileClose(f.get());
+  writeHost("EMPTY.TXT", "");
+  OwnedFile empty = object("EMPTY.TXT");
+  EXPECT_EQ(fileReadHead(empty.get(), buf, 2), 0);
+  OwnedFile missing = object("NONE.TXT");
+  EXPECT_EQ(fileReadHead(missing.get(), buf, 2), ERR_NOT_FOUND);
+  EXPECT_FALSE(fileIsOpen(missing.get()));
+}
+
 TEST_F(FileObjects, ModesLimitAccess) {
   writeHost("DOC.TXT", "abc");
   OwnedFile f = object("DOC.TXT");
@@ -197,6 +226,67 @@ TEST_F(FileObjects, DiskFullAndRefusedWrites) {
   EXPECT_EQ(fileLastError(f.get()), 0);
   fileClose(f.get());
   EXPECT_EQ(readHost("OUT.DAT"), "0123456789!");
+}
+
+// Held writes: a disk that fills when they go out is the result of the
+// flush, and of every write, flush and close after it.
+TEST_F(FileObjects, HeldWritesReportAFullDiskAtTheFlush) {
+  OwnedFile f = heldFile("OUT.DAT");
+  kern::faults().writeBytesLeft = 10;
+  EXPECT_EQ(fileWrite(f.get(), "0123456789abcdef", 16), 16);  // held
+  EXPECT_EQ(fileFlush(f.get()), ERR_DISK_FULL);
+  EXPECT_EQ(fileLastError(f.get()), ERR_DISK_FULL);
+  kern::clearFaults();
+  EXPECT_EQ(fileWrite(f.get(), "x", 1), ERR_DISK_FULL);
+  EXPECT_EQ(fileClose(f.get()), ERR_DISK_FULL);
+  EXPECT_EQ(fields(f.get()).dosHandle, -1);
+  EXPECT_EQ(readHost("OUT.DAT"), "0123456789");
+
+  ASSERT_EQ(fileOpen(f.get(), FILE_OPEN_READWRITE), 0);
+  ASSERT_EQ(fileHoldWrites(f.get()), 0);
+  ASSERT_EQ(fileWrite(f.get(), "abc", 3), 3);
+  kern::faults().refuseWrites = true;
+  EXPECT_EQ(fileClose(f.get()), ERR_PERMISSION);
+  kern::clearFaults();
+  EXPECT_EQ(readHost("OUT.DAT"), "0123456789");
+}
+
+// A seek inside the held bytes sends nothing; one that leaves them, or the
+// size, sends them out; reads see them either way.
+TEST_F(FileObjects, HeldWritesGoOutAtASeekThatLeavesTheBuffer) {
+  OwnedFile f = heldFile("OUT.DAT");
+  ASSERT_EQ(fileWrite(f.get(), "header--records", 15), 15);
+  ASSERT_EQ(fileSeek(f.get(), 6, FILE_SEEK_START), 0);
+  EXPECT_EQ(fileWrite(f.get(), "**", 2), 2);
+  EXPECT_EQ(fileTell(f.get()), 8);
+  EXPECT_EQ(readHost("OUT.DAT"), "");
+  char back[15];
+  ASSERT_EQ(fileSeek(f.get(), 0, FILE_SEEK_START), 0);
+  EXPECT_EQ(fileRead(f.get(), back, 15), 15);
+  EXPECT_EQ(std::string(back, 15), "header**records");
+  EXPECT_EQ(fileSeek(f.get(), 1 << 20, FILE_SEEK_START), 0);
+  EXPECT_EQ(readHost("OUT.DAT"), "header**records");
+  ASSERT_EQ(fileSeek(f.get(), 15, FILE_SEEK_START), 0);
+  ASSERT_EQ(fileWrite(f.get(), "!", 1), 1);
+  EXPECT_EQ(fileSize(f.get()), 16);
+  EXPECT_EQ(fileTell(f.get()), 16);
+  EXPECT_EQ(readHost("OUT.DAT"), "header**records!");
+  EXPECT_EQ(fileClose(f.get()), 0);
+}
+
+// Open files stay exclusive with their buffers; the next opener, once the
+// file is closed, finds every byte written.
+TEST_F(FileObjects, TheNextOpenerSeesTheHeldBytes) {
+  OwnedFile writer = heldFile("DOC.TXT");
+  OwnedFile reader = object("DOC.TXT");
+  ASSERT_EQ(fileWrite(writer.get(), "written", 7), 7);
+  EXPECT_EQ(fileOpen(reader.get(), FILE_OPEN_READ), ERR_PERMISSION);
+  EXPECT_EQ(fileClose(writer.get()), 0);
+  ASSERT_EQ(fileOpen(reader.get(), FILE_OPEN_READ), 0);
+  char buf[8] = {};
+  EXPECT_EQ(fileRead(reader.get(), buf, 8), 7);
+  EXPECT_STREQ(buf, "written");
+  EXPECT_EQ(fileClose(reader.get()), 0);
 }
 
 TEST_F(FileObjects, SeekTellAndSize) {
@@ -256,7 +346,7 @@ TEST_F(FileObjects, EachDosErrorHasItsResultCode) {
                  Case{kern::DOSERR_INVALID_DRIVE, ERR_NOT_FOUND}, Case{kern::DOSERR_ACCESS_DENIED, ERR_PERMISSION},
                  Case{kern::DOSERR_SHARING_VIOLATION, ERR_PERMISSION},
                  Case{kern::DOSERR_LOCK_VIOLATION, ERR_PERMISSION},
-                 Case{kern::DOSERR_WRITE_PROTECTED, ERR_PERMISSION}, Case{kern::DOSERR_DISK_FULL, ERR_DISK_FULL},
+                 Case{kern::DOSERR_WRITE_PROTECTED, ERR_WRITE_PROTECTED}, Case{kern::DOSERR_DISK_FULL, ERR_DISK_FULL},
                  Case{kern::DOSERR_NO_MEMORY, ERR_NO_MEMORY}}) {
     SCOPED_TRACE(c.dosError);
     EXPECT_EQ(fileResultOf(c.dosError, ERR_IO), c.code);

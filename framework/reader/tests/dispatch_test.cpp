@@ -131,6 +131,20 @@ TEST_F(DispatchTest, PointerAndProgressCallbackAreStoredForTheFormat) {
   EXPECT_EQ(gProgress, (std::vector<std::string>{"40 '' data", "60 '' data"}));
 }
 
+TEST_F(DispatchTest, CloseForgetsTheProgressCallbackOfTheConversion) {
+  // The data is the caller's conversion block, gone once the conversion
+  // ends: the next conversion's open, before its own SET_PROGRESS, must not
+  // reach it.
+  int data = 0;
+  fmtDispatch(RDR_CMD_SET_PROGRESS, reinterpret_cast<void*>(recordProgress), &data);
+  EXPECT_EQ(fmtDispatch(RDR_CMD_CLOSE, nullptr, nullptr), 0);
+  EXPECT_EQ(rdrProgressCallback(), nullptr);
+  EXPECT_EQ(rdrProgressData(), nullptr);
+  gProgress.clear();
+  EXPECT_EQ(rdrCallProgress(10), 0);
+  EXPECT_TRUE(gProgress.empty());
+}
+
 TEST_F(DispatchTest, ANonzeroProgressAnswerCancelsTheCommand) {
   int data = 0;
   fmtDispatch(RDR_CMD_SET_PROGRESS, reinterpret_cast<void*>(recordProgress), &data);

@@ -1,6 +1,8 @@
 // The record-file parser and printer that kvdump, the tests and consumers
 // share.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/recfile_print.h"
 #include "framework/reader/records.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -216,4 +219,121 @@ TEST(RecFileText, TextOfADamagedFileUpToTheDamage) {
   RecFile f = b.parse();
   EXPECT_EQ(f.result, ERR_DAMAGED);
   EXPECT_EQ(recFileText(f), "kept\npartial\n");
+}
+
+namespace {
+
+// A record file on the scratch drive, read back a record at a time.
+class RecFileReaderTest : public ScratchDrive {
+ protected:
+  std::string save(const Bytes& b) {
+    writeHost("in.rec", b.b);
+    return dos("in.rec");
+  }
+  static std::string show(const std::string& path, bool text, int16_t* result, std::string* error = nullptr,
+                          uint32_t* offset = nullptr) {
+    std::string out;
+    *result = recFileShow(path.c_str(), text, [&](std::string_view piece) { out += piece; }, error, offset);
+    return out;
+  }
+};
+
+// Records of every length up to the longest, so that they straddle the
+// reader's blocks at every kind of place.
+Bytes manyRecords() {
+  Bytes b;
+  b.begin(GROUP_DOCUMENT);
+  std::vector<uint8_t> payload(REC_MAX_PAYLOAD);
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i * 7);
+  for (size_t length : {size_t(0), size_t(1), size_t(255), size_t(REC_MAX_PAYLOAD), size_t(65531), size_t(3)}) {
+    size_t n = std::min(length, payload.size());
+    for (int k = 0; k < 5; ++k) b.rec(REC_PICTURE_DATA, payload.data(), n);
+  }
+  for (int k = 0; k < 20000; ++k) b.para("a paragraph");
+  return b.end(GROUP_DOCUMENT);
+}
+
+}  // namespace
+
+TEST_F(RecFileReaderTest, ReadsTheRecordsTheParserFinds) {
+  Bytes b = manyRecords();
+  std::string path = save(b);
+  RecFile whole = b.parse();
+  ASSERT_EQ(whole.result, 0);
+  RecFileReader reader(path.c_str());
+  RecFileRecord r;
+  size_t n = 0;
+  while (reader.next(&r)) {
+    ASSERT_LT(n, whole.records.size());
+    const RecFileRecord& want = whole.records[n++];
+    ASSERT_EQ(r.offset, want.offset);
+    ASSERT_EQ(r.code, want.code);
+    ASSERT_EQ(r.payload, want.payload);
+  }
+  EXPECT_EQ(reader.result(), 0);
+  EXPECT_EQ(n, whole.records.size());
+  EXPECT_FALSE(reader.next(&r));
+}
+
+TEST_F(RecFileReaderTest, DamageEndsTheReadingWhereTheParserSaysIt) {
+  const std::vector<uint8_t> tails[] = {{100, 0, 3}, {100, 0, 0xFF, 0xFF, 1, 2}, {100, 0, 9, 0, 'a'}};
+  for (const std::vector<uint8_t>& tail : tails) {
+    Bytes b = manyRecords();
+    b.b.insert(b.b.end(), tail.begin(), tail.end());
+    RecFile whole = b.parse();
+    ASSERT_EQ(whole.result, ERR_DAMAGED);
+    RecFileReader reader(save(b).c_str());
+    RecFileRecord r;
+    size_t n = 0;
+    while (reader.next(&r)) n++;
+    EXPECT_EQ(n, whole.records.size());
+    EXPECT_EQ(reader.result(), ERR_DAMAGED);
+    EXPECT_EQ(reader.errorOffset(), whole.errorOffset);
+    EXPECT_EQ(reader.error(), whole.error);
+  }
+}
+
+TEST_F(RecFileReaderTest, AFileThatCannotBeReadSaysSoAndShowsNothing) {
+  int16_t result = 0;
+  EXPECT_EQ(show(dos("none.rec"), false, &result), "");
+  EXPECT_EQ(result, ERR_NOT_FOUND);
+  EXPECT_EQ(show(dos("none.rec"), true, &result), "");
+  EXPECT_EQ(result, ERR_NOT_FOUND);
+}
+
+// The views a piece at a time give what the views of the whole list give,
+// with notes inside a header, a section still open at the end and damage.
+TEST_F(RecFileReaderTest, ShownAPieceAtATimeAsTheWholeFileIsShown) {
+  HfPages all{HF_ALL, 0};
+  Bytes nested;
+  nested.begin(GROUP_DOCUMENT).para("first");
+  for (int k = 0; k < 3000; ++k) nested.para("more of the main text, to pass a piece");
+  nested.begin(GROUP_HEADER).rec(REC_HF_PAGES, all).para("head")
+      .begin(GROUP_PARAGRAPH).text("in").begin(GROUP_FOOTNOTE).para("note one")
+      .begin(GROUP_ENDNOTE).text("deep").end(GROUP_ENDNOTE).end(GROUP_FOOTNOTE).text(" head")
+      .end(GROUP_PARAGRAPH).text("tail").end(GROUP_HEADER)
+      .begin(GROUP_STYLE).text("style text").end(GROUP_STYLE)
+      .para("between")
+      .begin(GROUP_FOOTER).para("foot").begin(GROUP_TABLE).para("cell").end(GROUP_TABLE).end(GROUP_FOOTER)
+      .begin(GROUP_FOOTNOTE).text("open at the end");
+  Bytes damaged = nested;
+  damaged.b.insert(damaged.b.end(), {100, 0, 50, 0});
+  for (const Bytes* b : {&nested, &damaged}) {
+    RecFile whole = b->parse();
+    std::string path = save(*b);
+    int16_t result = 0;
+    std::string error;
+    uint32_t offset = 0;
+    EXPECT_EQ(show(path, true, &result), recFileText(whole));
+    EXPECT_EQ(result, whole.result);
+    EXPECT_EQ(show(path, false, &result, &error, &offset), recFilePrint(whole));
+    EXPECT_EQ(result, whole.result);
+    EXPECT_EQ(error, whole.error);
+    EXPECT_EQ(offset, whole.errorOffset);
+  }
+  // Each section whole, in the order they began, after the main text.
+  std::string text = recFileText(nested.parse());
+  EXPECT_EQ(text.substr(text.find("between")),
+            "between\n[header]\nhead\nin head\ntail\n[footnote]\nnote one\n[endnote]\ndeep\n"
+            "[footer]\nfoot\ncell\n[footnote]\nopen at the end\n");
 }

@@ -1,6 +1,10 @@
 // The record stream: handing records out, asking the format for more,
 // failures, and collect mode over files read back.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "framework/common/fileobj.h"
@@ -193,11 +197,41 @@ TEST_F(StreamTest, AWriteFailureDuringAConversionStepEndsTheNextFetch) {
   // disk while it runs.
   gConvert = [&]() -> int16_t {
     kern::faults().writeBytesLeft = 0;
-    for (int i = 0; i < 400; ++i) paragraph("lost lost lost lost lost lost lost lost lost lost");
+    // Each paragraph's records take more than 400 bytes.
+    for (int i = 0; i * 400 < 2 * SPOOL_WINDOW; ++i) paragraph("lost lost lost lost lost lost lost lost lost lost");
     return 0;
   };
   EXPECT_EQ(next().result, ERR_DISK_FULL);
   EXPECT_EQ(gConverts, 1);
+}
+
+TEST_F(StreamTest, ARecordFileStopsShortOf2GiBAtOnceWithItsOwnFailure) {
+  // A spool that already holds nearly all a record file may: sparse, so
+  // the test writes little.
+  const int32_t room = 1000;
+  writeHost("big.rec", std::string());
+  ASSERT_EQ(truncate(host("big.rec").c_str(), off_t(REC_FILE_MAX) - room), 0);
+  ASSERT_EQ(recStreamInit(open("big.rec"), nullptr, nullptr), 0);
+  int16_t r = 0;
+  int paragraphs = 0;
+  while (r == 0 && paragraphs < 100) {
+    r = put(EMIT_PARA_BEGIN);
+    text("some text that goes on and on");
+    if (r == 0) r = put(EMIT_PARA_END);
+    ++paragraphs;
+  }
+  // The write that would pass the limit fails, in the paragraph that met
+  // it; the next fetch ends the conversion with that failure.
+  EXPECT_EQ(r, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_LE(paragraphs, room / 400 + 1);
+  EXPECT_EQ(next().result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_EQ(recStreamEnd(), 0);
+  // The records before the limit went out.
+  struct stat st;
+  ASSERT_EQ(stat(host("big.rec").c_str(), &st), 0);
+  EXPECT_LE(st.st_size, off_t(REC_FILE_MAX));
+  EXPECT_GT(st.st_size, off_t(REC_FILE_MAX) - room);
+  std::filesystem::remove(host("big.rec"));
 }
 
 TEST_F(StreamTest, RecordsStillInMemoryMeetTheFullDiskWhenWrittenOut) {

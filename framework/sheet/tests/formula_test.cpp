@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -46,18 +48,42 @@ TEST(Formula, TokenLengths) {
       {{FML_OP_NUMBER, 0, 0, 0, 0x3FF0}, 5}, {{FML_OP_CELL, 0, 0}, 3},
       {{FML_OP_RANGE, 0, 0, 1, 1}, 5},        {{FML_OP_END}, 1},
       {{FML_OP_PAREN}, 1},                     {{FML_OP_INTEGER, 7}, 2},
-      {{FML_OP_ADD}, 1},                       {{FML_OP_SUM, 3}, 2},
-      {{84, 2}, 2},                            {{87, 2}, 2},
-      {{88, 2}, 2},                            {{114, 2}, 2},
-      {{128, 2}, 2},                           {{132, 2}, 2},
-      {{133}, 1},                              {{134, 2}, 2},
-      {{136, 1}, 2},                           {{137}, 1},
-      {{FML_OP_NA}, 1},                        {{FML_OP_NONE}, 1},
-      {{48}, 1},                               {{7}, 1},
+      {{FML_OP_ADD}, 1},                       {{FML_OP_NA}, 1},
+      {{FML_OP_NONE}, 1},                      {{7}, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(fmlTokenWords(c.token.data(), static_cast<int>(c.token.size()) + 4), c.words)
         << "opcode " << c.token[0];
+}
+
+// One set of functions carries a count word, for every reader, writer and
+// walk: the list functions of the WK1 set, their counted extensions and
+// MEDIAN. The financial extensions, NOT and ADDRESS have none.
+TEST(Formula, TheFunctionsWithACountWord) {
+  const uint16_t counted[] = {48, 80, 81, 82, 83, 84, 87, 88, 114, 123, 124, 125, 134, 135, 142};
+  for (uint16_t op = FML_OP_FIRST_FUNCTION; op < 256; ++op) {
+    bool expected = std::find(std::begin(counted), std::end(counted), op) != std::end(counted);
+    uint16_t token[] = {op, 2, FML_OP_END};
+    EXPECT_EQ(fmlTakesCountWord(op), expected) << "opcode " << op;
+    EXPECT_EQ(fmlTokenWords(token, 3), expected ? 2 : 1) << "opcode " << op;
+  }
+  for (uint16_t op : {128, 129, 130, 131, 132, 136, 141}) EXPECT_FALSE(fmlTakesCountWord(op)) << op;
+}
+
+// A walk over a formula that holds counted and uncounted functions lands on
+// every token: =CHOOSE(2,A1,B1) + PMT with its five arguments + SUM(A1).
+TEST(Formula, AWalkLandsOnEveryToken) {
+  const std::vector<uint16_t> formula = {
+      5, 2, 1, 0, 0, 1, 1, 0, 48, 3,                 // CHOOSE(2, A1, B1)
+      5, 1, 5, 2, 5, 3, 5, 0, 5, 0, 128,            // PMT(1, 2, 3, 0, 0)
+      9, 1, 0, 0, 80, 1, 9, FML_OP_END};            // + SUM(A1) +
+  const std::vector<size_t> starts = {0, 2, 5, 8, 10, 12, 14, 16, 18, 20, 21, 22, 25, 27, 28};
+  std::vector<size_t> seen;
+  for (size_t at = 0; at < formula.size();) {
+    seen.push_back(at);
+    at += fmlTokenWords(formula.data() + at, static_cast<int>(formula.size() - at));
+  }
+  EXPECT_EQ(seen, starts);
 }
 
 TEST(Formula, StringTokensTakeHalfTheirLengthPlusTwoWords) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "framework/sheet/macnumber.h"
 #include "framework/sheet/values.h"
@@ -188,4 +189,66 @@ TEST(MacNumber, ScientificTexts) {
   EXPECT_EQ(sci(1e-10), "1.00000000E-10");
   EXPECT_EQ(sci(-2.5e-12), "-2.50000000E-12");
   EXPECT_EQ(sci(std::numeric_limits<double>::infinity()), "Inf");
+}
+
+namespace {
+
+// The scientific text as the fixed text with 8 decimals (rounded from the
+// exact decimal expansion) gives it: its first nine digits; "" when no digit
+// is left at 8 places, or the fixed text is too long for its length byte.
+std::string sciFromFixedText(double v) {
+  std::string t = fixed(v, 8);
+  if (t.size() >= 255) return "";
+  bool negative = !t.empty() && t[0] == '-';
+  if (negative) t.erase(0, 1);
+  size_t dot = t.find('.');
+  std::string all = t.substr(0, dot) + t.substr(dot + 1);
+  size_t zeros = all.find_first_not_of('0');
+  if (zeros == std::string::npos) return "";
+  std::string d = all.substr(zeros);
+  int point = static_cast<int>(dot) - static_cast<int>(zeros);
+  return (negative ? "-" : "") + d.substr(0, 1) + "." + d.substr(1, 8) + "E" + std::to_string(point - 1);
+}
+
+}  // namespace
+
+// The scientific text is made from the double's own digits where they
+// allow; byte for byte it is the text of the decimal expansion, also at
+// exact halves, carries and the edges of that range.
+TEST(MacNumber, ScientificTextsHaveTheDigitsOfTheDecimalExpansion) {
+  std::vector<double> values = {
+      1, 12, 31190, 7281259, 5926408.51, 123456789, 1234567890123.0, 0.1, 0.2, 0.3, 1.1, 2.675,
+      1.0 / 3, 2.0 / 3, 3.141592653589793, 2.718281828459045, 0.000123456789, 0.5, 1.5, 2.5,
+      // Exact halves at the ninth place (odd multiples of 2^-9), and their neighbours.
+      1.0 / 512, 3.0 / 512, 1001.0 / 512, 12345.0 / 512, 1048577.0 / 512,
+      std::nextafter(1.0 / 512, 0.0), std::nextafter(1.0 / 512, 1.0),
+      // Carries into a new digit.
+      9.999999995, 9.99999999, 99999999.999999995, 0.999999995, 0.0999999999999, 999999999.99999999,
+      // The smallest values that keep a digit.
+      5e-9, 4.99999999e-9, 5.000000001e-9, 1e-8, std::nextafter(5e-9, 0.0), 2e-9, 1.9e-9,
+      std::ldexp(1.0, -28), std::ldexp(1.0, -29), std::ldexp(1.0, -30),
+      // Large values, up to and past the 128-bit range.
+      1e15, 1e16, 9007199254740992.0, 9007199254740994.0, 1e22, 1e23, std::ldexp(1.0, 100),
+      std::ldexp(1.0, 101), std::ldexp(1.0, 101) - std::ldexp(1.0, 48), 1.2345678912345e30, 1e31,
+      std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+  };
+  // A sweep over the magnitudes with varied digits.
+  uint64_t seed = 12345;
+  for (int decade = -10; decade <= 32; ++decade) {
+    for (int i = 0; i < 150; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      double mantissa = 1 + static_cast<double>(seed >> 11) / 9007199254740992.0 * 9;
+      values.push_back(mantissa * std::pow(10.0, decade));
+    }
+  }
+  int compared = 0;
+  for (double magnitude : values) {
+    for (double v : {magnitude, -magnitude}) {
+      std::string expected = sciFromFixedText(v);
+      if (expected.empty()) continue;
+      EXPECT_EQ(sci(v), expected) << std::hexfloat << v;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 12000);
 }

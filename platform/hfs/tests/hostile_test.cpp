@@ -31,7 +31,7 @@ class HostileTest : public HfsTest {
                  pattern(i % 3 ? 0 : 200, i));
     mount();
     hfs::Volume& v = hfs::kit().vol;
-    base_ = v.image();
+    base_ = readWholeFileBytes(host("base.img"));
     std::unique_ptr<hfs::BTree> cat = hfs::openTree(v, hfs::TreeKind::CATALOG);
     ASSERT_TRUE(cat);
     hfs::Node node;

@@ -113,6 +113,43 @@ TEST_F(DosFileTest, OpenOfAMissingFileAndOfADirectory) {
   EXPECT_EQ(lastDosError(), DOSERR_INVALID_DRIVE);
 }
 
+TEST_F(DosFileTest, HostErrorsBecomeTheDosErrorsThatFit) {
+  struct Case {
+    int hostError;
+    uint16_t dosError;
+  };
+  for (Case c : {Case{ENOENT, DOSERR_FILE_NOT_FOUND}, Case{ENOTDIR, DOSERR_PATH_NOT_FOUND},
+                 Case{EACCES, DOSERR_ACCESS_DENIED}, Case{EPERM, DOSERR_ACCESS_DENIED},
+                 Case{EROFS, DOSERR_WRITE_PROTECTED}, Case{ENOSPC, DOSERR_DISK_FULL},
+                 Case{EDQUOT, DOSERR_DISK_FULL}, Case{EFBIG, DOSERR_DISK_FULL}}) {
+    SCOPED_TRACE(c.hostError);
+    EXPECT_EQ(dosErrorFromErrno(c.hostError), c.dosError);
+  }
+}
+
+TEST_F(DosFileTest, ALockedDirectoryRefusesChangesWithItsHostError) {
+  std::filesystem::create_directory(host("ro"));
+  writeHost("ro/old.txt", "keep");
+  faults().lockedDir = host("ro");
+  faults().lockedErrno = EROFS;
+  EXPECT_EQ(dosCreate("D:\\RO\\NEW.TXT"), DOS_INVALID_HANDLE);
+  EXPECT_EQ(lastDosError(), DOSERR_WRITE_PROTECTED);
+  EXPECT_EQ(dosOpen("D:\\RO\\OLD.TXT", DOS_OPEN_READWRITE), DOS_INVALID_HANDLE);
+  EXPECT_EQ(dosMakeDir("D:\\RO\\SUB"), -1);
+  faults().lockedErrno = EACCES;
+  EXPECT_EQ(dosDelete("D:\\RO\\OLD.TXT"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+  // Reading goes on, and so do changes beside the directory.
+  DosHandle h = dosOpen("D:\\RO\\OLD.TXT", DOS_OPEN_READ);
+  EXPECT_NE(h, DOS_INVALID_HANDLE);
+  dosClose(h);
+  writeHost("rob.txt", "");
+  EXPECT_EQ(dosDelete("D:\\ROB.TXT"), 0);
+  clearFaults();
+  EXPECT_EQ(readHost("ro/old.txt"), "keep");
+  EXPECT_FALSE(existsHost("ro/NEW.TXT"));
+}
+
 TEST_F(DosFileTest, InjectedFullDiskGivesAShortWriteAndRefusalAFailure) {
   DosHandle h = dosCreate("D:\\FULL.BIN");
   faults().writeBytesLeft = 10;

@@ -1,5 +1,6 @@
 // The controls on their own: list boxes, combo boxes, edits, buttons,
 // scroll bars and labels, with their notifications.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,72 @@ TEST_F(ControlsTest, ListKeysAndNotifications) {
   n = notes(51);
   EXPECT_EQ(std::count(n.begin(), n.end(), LBN_DBLCLK), 1);
   EXPECT_EQ(screenOf(lb).substr(0, 6), "item 2");
+}
+
+TEST_F(ControlsTest, SpaceSelectsTheEntryUnderTheCaretAndCtrlSpaceTogglesIt) {
+  Wnd single = child("listbox", LBS_NOTIFY, 1, 1, 12, 4, 52);
+  Wnd extended = child("listbox", LBS_NOTIFY | LBS_EXTENDEDSEL, 20, 1, 12, 4, 53);
+  Wnd multiple = child("listbox", LBS_NOTIFY | LBS_MULTIPLESEL, 40, 1, 12, 4, 54);
+  for (Wnd lb : {single, extended, multiple})
+    for (const char* t : {"one", "two", "three"}) sendMessage(lb, LB_ADDSTRING, 0, str(t));
+  auto selected = [&](Wnd lb) {
+    std::vector<int> out;
+    for (int i = 0; i < 3; ++i)
+      if (sendMessage(lb, LB_GETSEL, static_cast<WParam>(i)) > 0) out.push_back(i);
+    return out;
+  };
+  setFocus(single);
+  keyIn(VK_SPACE);
+  EXPECT_EQ(sendMessage(single, LB_GETCURSEL), 0);
+  // In an extended list Ctrl moves the caret alone; Ctrl+Space adds the
+  // entry, again takes it away; Space alone selects only the entry.
+  setFocus(extended);
+  keyIn(VK_SPACE);
+  EXPECT_EQ(selected(extended), std::vector<int>{0});
+  keyIn(VK_DOWN, MOD_CONTROL);
+  keyIn(VK_DOWN, MOD_CONTROL);
+  EXPECT_EQ(selected(extended), std::vector<int>{0});
+  keyIn(VK_SPACE, MOD_CONTROL);
+  EXPECT_EQ(selected(extended), (std::vector<int>{0, 2}));
+  keyIn(VK_SPACE, MOD_CONTROL);
+  EXPECT_EQ(selected(extended), std::vector<int>{0});
+  keyIn(VK_UP, MOD_CONTROL);
+  keyIn(VK_SPACE);
+  EXPECT_EQ(selected(extended), std::vector<int>{1});
+  std::vector<unsigned> n = notes(53);
+  EXPECT_EQ(std::count(n.begin(), n.end(), LBN_SELCHANGE), 4);
+  // A multiple-selection list toggles with Space alone.
+  setFocus(multiple);
+  keyIn(VK_SPACE);
+  keyIn(VK_DOWN);
+  keyIn(VK_SPACE);
+  EXPECT_EQ(selected(multiple), (std::vector<int>{0, 1}));
+  keyIn(VK_SPACE);
+  EXPECT_EQ(selected(multiple), std::vector<int>{0});
+}
+
+TEST_F(ControlsTest, AFocusedListShowsItsFocusEvenWhenEmpty) {
+  Wnd empty = child("listbox", LBS_NOTIFY | WS_BORDER, 1, 1, 12, 4, 55);
+  Wnd other = child("listbox", LBS_NOTIFY | WS_BORDER, 20, 1, 12, 4, 56);
+  sendMessage(other, LB_ADDSTRING, 0, str("entry"));
+  auto focusShown = [](Wnd w) {
+    Rect r = headless::windowCells(w, true);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (headless::cellAt(x, y).focus) return true;
+    return false;
+  };
+  setFocus(empty);
+  pump();
+  EXPECT_TRUE(focusShown(empty));
+  EXPECT_FALSE(focusShown(other));
+  setFocus(other);
+  pump();
+  EXPECT_FALSE(focusShown(empty));
+  EXPECT_TRUE(focusShown(other));
+  sendMessage(other, LB_RESETCONTENT);
+  pump();
+  EXPECT_TRUE(focusShown(other));
 }
 
 TEST_F(ControlsTest, ItemDataListsAndRedrawOff) {

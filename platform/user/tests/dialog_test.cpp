@@ -1,6 +1,7 @@
 // Dialogs: templates in dialog units, classes of their own, the dialog
 // manager's keys, modal loops, and the dialog item helpers.
 #include <string>
+#include <vector>
 
 #include "user_fixture.h"
 
@@ -186,6 +187,39 @@ TEST_F(DialogTest, MnemonicsAndTabSkipDisabledControls) {
   EXPECT_EQ(sendDlgItemMessage(dlg, 10, EM_GETSEL), makeLParam(0, 3));
   EXPECT_EQ(getNextDlgTabItem(dlg, getDlgItem(dlg, 12), false), getDlgItem(dlg, IDOK));
   EXPECT_EQ(getNextDlgTabItem(dlg, getDlgItem(dlg, IDOK), true), getDlgItem(dlg, 12));
+}
+
+// Two edits and a button the user sees; a hidden one, one of no size and
+// one outside the dialog between them.
+constexpr DialogItem UNSEEN_ITEMS[] = {
+    editText(20, 4, 4, 40, 8),
+    DialogItem{"", 21, "edit", WS_TABSTOP | WS_BORDER, 4, 14, 40, 8},  // not WS_VISIBLE
+    editText(22, 4, 24, 0, 0),
+    editText(23, 400, 24, 40, 8),
+    editText(24, 4, 34, 40, 8),
+    pushButton("Go", 25, 4, 46, 32, 8),
+};
+constexpr DialogTemplate UNSEEN{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 0, 0, 80, 60, "Unseen",
+                                nullptr, nullptr, nullptr, 0, UNSEEN_ITEMS};
+
+TEST_F(DialogTest, TabAndShiftTabStopOnlyAtControlsTheUserSees) {
+  Wnd dlg = createDialogIndirect(UNSEEN, 0, proc);
+  auto keyIn = [&](unsigned vk, unsigned mods = 0) {
+    headless::key(vk, mods);
+    headless::pumpUntilIdle();
+  };
+  setFocus(getDlgItem(dlg, 20));
+  std::vector<int> forward, backward;
+  for (int i = 0; i < 3; ++i) {
+    keyIn(VK_TAB);
+    forward.push_back(getDlgCtrlId(getFocus()));
+  }
+  for (int i = 0; i < 3; ++i) {
+    keyIn(VK_TAB, MOD_SHIFT);
+    backward.push_back(getDlgCtrlId(getFocus()));
+  }
+  EXPECT_EQ(forward, (std::vector<int>{24, 25, 20}));
+  EXPECT_EQ(backward, (std::vector<int>{25, 24, 20}));
 }
 
 TEST_F(DialogTest, EndingInInitialisationNeverShows) {

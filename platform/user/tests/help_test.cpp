@@ -69,6 +69,49 @@ TEST_F(HelpTest, KeysScrollAndEscapeCloses) {
   EXPECT_FALSE(isWindow(v));
 }
 
+TEST_F(HelpTest, EscapeInTheIndexClosesTheViewer) {
+  ASSERT_TRUE(winHelp(owner_, "D:\\HELP.TXT", HELP_INDEX, 0));
+  Wnd v = viewer();
+  headless::pumpUntilIdle();
+  EXPECT_NE(screen().find("Close (Esc)"), std::string::npos);
+  headless::key(VK_ESCAPE);
+  headless::pumpUntilIdle();
+  EXPECT_FALSE(isWindow(v));
+}
+
+TEST_F(HelpTest, LongLinesWrapAtBlanksAndKeepTheirIndent) {
+  headless::start(80, 25);
+  owner_ = makeWindow();
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += " word" + std::to_string(i);
+  writeHost("WIDE.TXT", "# A heading\n" + words.substr(1) + "\n   indented, it runs" + words + "\nlast\n");
+  ASSERT_TRUE(winHelp(owner_, "D:\\WIDE.TXT", HELP_CONTEXT, 1));
+  Wnd v = viewer();
+  headless::pumpUntilIdle();
+  std::string shown = headless::screenTextOf(headless::windowCells(v, true));
+  std::string flat = shown;
+  for (char& c : flat)
+    if (c == '\n') c = ' ';
+  // Every word shows whole, once for each line that has it.
+  for (int i = 0; i < 40; ++i) {
+    std::string w = " word" + std::to_string(i) + " ";
+    size_t first = flat.find(w);
+    ASSERT_NE(first, std::string::npos) << w << "\n" << shown;
+    EXPECT_NE(flat.find(w, first + 1), std::string::npos) << w << "\n" << shown;
+  }
+  EXPECT_NE(shown.find("\n last"), std::string::npos) << shown;
+  // The indented line's continuation starts under its text.
+  size_t item = shown.find("    indented, it runs");
+  ASSERT_NE(item, std::string::npos) << shown;
+  size_t next = shown.find('\n', item) + 1;
+  EXPECT_EQ(shown.substr(next, 4), "    ") << shown;
+  EXPECT_NE(shown[next + 4], ' ') << shown;
+  // Scrolling counts rows: End shows the last row.
+  headless::key(VK_END);
+  headless::pumpUntilIdle();
+  EXPECT_NE(headless::screenTextOf(headless::windowCells(v, true)).find(" last"), std::string::npos);
+}
+
 TEST_F(HelpTest, AFileThatCannotBeReadGetsAMessage) {
   writeHost("HUGE.TXT", std::string((1 << 20) + 1, 'a'));
   for (const char* path : {"D:\\MISSING.TXT", "D:\\HUGE.TXT", "Q:\\NODRIVE.TXT"}) {

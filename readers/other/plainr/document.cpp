@@ -1,16 +1,11 @@
 // The convert command: progress, then one line as one paragraph.
 #include <array>
 
-#include "framework/common/chrset.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "readers/other/plainr/plainr.h"
 
 namespace {
-
-constexpr uint8_t LF = 10;
-constexpr uint8_t FF = 12;
-constexpr uint8_t CR = 13;
 
 constexpr int PLAIN_TAB_COUNT = 12;
 constexpr int16_t PLAIN_TAB_STEP = 720;  // half an inch
@@ -33,9 +28,16 @@ constexpr ParaProps PLAIN_PARA = plainParaTemplate();
 // The attributes a plain paragraph clears.
 constexpr int32_t PLAIN_ATTR_CLEAR = 0x0000FFFF;
 
+// The record writer carries a paragraph's properties to the next, and its
+// character properties too: after the first paragraph every one begins in
+// the fixed format already, and sending it again would change nothing in
+// the records.
 void paraBegin(PlainState& s) {
   recEmit(EMIT_PARA_BEGIN);
   s.para = PLAIN_PARA;
+  s.paraOpen = 1;
+  if (s.formatSent != 0) return;
+  s.formatSent = 1;
   const ParaProps& p = s.para;
   recEmit(EMIT_ALIGN, p.alignment);
   recEmit(EMIT_FIRST_INDENT, p.firstIndent);
@@ -52,7 +54,6 @@ void paraBegin(PlainState& s) {
   recEmit(EMIT_ATTR_OFF, PLAIN_ATTR_CLEAR);
   recEmit(EMIT_COLOR, s.chars.color);
   recEmit(EMIT_BACK_COLOR, PLAIN_BACK_COLOR);
-  s.paraOpen = 1;
 }
 
 // Bytes taken against the source's size. An empty source (or one whose size
@@ -76,16 +77,17 @@ void plainEmitLine(const PlainLine& line) {
     s.paraOpen = 0;
   }
   paraBegin(s);
-  int table = plainCharTable();
-  for (int i = 0; i < line.length; ++i) {
-    uint8_t b = line.text[i];
-    if (b == LF) continue;
-    if (b == FF)
-      recEmit(EMIT_PAGE_BREAK);
-    else if (b == CR)
-      recEmitChar(CR);  // the paragraph mark, never translated
-    else
-      recEmitChar(static_cast<int16_t>(chrTranslate(int32_t(b), table)));
+  // Runs of text between the bytes that are not text (the line reader
+  // leaves no line feed in a line, but one would be skipped), each through
+  // the byte table in one call.
+  const uint8_t* text = line.text;
+  int length = line.length;
+  for (int i = 0; i < length;) {
+    int run = i + plainBytesBefore(text + i, length - i, PLAIN_FF, PLAIN_LF);
+    if (run > i) recEmitText(text + i, run - i, s.textTable);
+    if (run == length) break;
+    if (text[run] == PLAIN_FF) recEmit(EMIT_PAGE_BREAK);
+    i = run + 1;
   }
   recEmit(EMIT_PARA_END);
   s.paraOpen = 0;

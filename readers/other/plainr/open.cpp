@@ -1,4 +1,5 @@
 // Open and close: the source, the document's start, the fixed page.
+#include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
@@ -26,6 +27,8 @@ int16_t plainOpen(SizedHandle source, void* value, int16_t topLevel) {
   }
   s.source = source;
   s.sourceSize = fileSize(source);
+  chrByteTable(plainCharTable(), s.textTable);
+  s.textTable[PLAIN_CR] = PLAIN_CR;
   if (ResultCode r = fileSeek(source, 0, FILE_SEEK_START)) rdrThrow(r);
 
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);

@@ -16,6 +16,11 @@ enum : int32_t {
   PLAIN_VARIANT_PC_ALT = 4,
 };
 
+// The bytes a line is cut at and what it holds that is not text.
+inline constexpr uint8_t PLAIN_LF = 10;
+inline constexpr uint8_t PLAIN_FF = 12;  // a page break
+inline constexpr uint8_t PLAIN_CR = 13;  // the paragraph mark
+
 inline constexpr int PLAIN_BUFFER_SIZE = 2048;  // the source is read in blocks of this
 inline constexpr int PLAIN_LINE_MAX = 2048;     // a longer line goes on in the next paragraph
 inline constexpr int PLAIN_PUSHBACK_MAX = 10;
@@ -34,6 +39,10 @@ struct PlainState {
   int16_t paraOpen;
   int32_t consumed;  // bytes taken from the source so far
   void* openValue;   // the open handler's pointer argument, kept unused
+  // What a byte of a line is written as: the character table's byte, the
+  // paragraph mark 13 as it is. Made at open.
+  uint8_t textTable[256];
+  int16_t formatSent;  // the first paragraph has set the fixed format
 };
 
 struct PlainLine {
@@ -58,6 +67,8 @@ int16_t plainSetVariant(const int32_t* selector, const int32_t* variant);
 int16_t plainGetByte();
 void plainUngetByte(uint8_t byte);
 void plainReadLine(PlainLine* line);
+// How many of the n bytes come before the first byte a or b.
+int plainBytesBefore(const uint8_t* bytes, int n, uint8_t a, uint8_t b);
 
 // Output: one line as one paragraph (nothing for an empty line).
 void plainEmitLine(const PlainLine& line);

@@ -6,18 +6,6 @@
 
 namespace {
 
-struct AttributeMap {
-  uint32_t chp;
-  uint32_t emit;
-};
-
-// Shadow, data and the other bits are not sent.
-constexpr AttributeMap ATTRIBUTES[] = {
-    {CHP_BOLD, ATTR_BOLD},          {CHP_ITALIC, ATTR_ITALIC},        {CHP_STRIKE, ATTR_STRIKETHROUGH},
-    {CHP_DELETED, ATTR_STRIKETHROUGH}, {CHP_OUTLINE, ATTR_OUTLINE},   {CHP_SMALL_CAPS, ATTR_SMALL_CAPS},
-    {CHP_CAPS, ATTR_CAPS},          {CHP_HIDDEN, ATTR_HIDDEN},
-};
-
 enum : int { BRC_WIDTH_MASK = 0x07, BRC_STYLE_SHIFT = 3, BRC_STYLE_MASK = 0x03 };
 constexpr int WIDE_SINGLE_FROM = 3;  // line widths from here are wide
 
@@ -61,23 +49,31 @@ int16_t wordBorderKind(int16_t brc) {
   }
 }
 
-void wordEmitAttributes(uint32_t now, uint32_t before) {
-  for (const AttributeMap& a : ATTRIBUTES)
-    if ((now ^ before) & a.chp) recEmit(now & a.chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, a.emit);
+void wordEmitAttributeChanges(uint32_t now, uint32_t before, const WordAttribute* table, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if ((now ^ before) & table[i].chp) recEmit(now & table[i].chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, table[i].emit);
 }
 
-void wordEmitRaised(int32_t now, int32_t before) {
+WordRaised wordEmitRaised(int32_t now, int32_t before) {
   if (before < now && now > 0 && before <= 0) {
     recEmit(EMIT_ATTR_ON, ATTR_SUPERSCRIPT);
     recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
-  } else if (before < now && now == 0) {
+    return WordRaised::SuperscriptBegins;
+  }
+  if (before < now && now == 0) {
     recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
-  } else if (now < before && now == 0) {
+    return WordRaised::SubscriptEnds;
+  }
+  if (now < before && now == 0) {
     recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
-  } else if (now < before && now < 0 && before >= 0) {
+    return WordRaised::SuperscriptEnds;
+  }
+  if (now < before && now < 0 && before >= 0) {
     recEmit(EMIT_ATTR_ON, ATTR_SUBSCRIPT);
     recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
+    return WordRaised::SubscriptBegins;
   }
+  return WordRaised::Unchanged;
 }
 
 void wordEmitUnderline(int kind) {

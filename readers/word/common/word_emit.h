@@ -1,9 +1,10 @@
 // What the Word readers share in turning their property records into EMIT_
-// codes: the justification map, border kinds, the attribute bits of a
-// CHP, raised text and underlines, the built-in fonts, the page setup,
-// evenly spaced columns, a table row's definition and the default tab
-// stops.
+// codes: the justification map, border kinds, attribute changes by a
+// version's table, raised text and underlines, the built-in fonts, the
+// page setup, evenly spaced columns, a table row's definition and the
+// default tab stops.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/reader/records.h"
@@ -21,31 +22,19 @@ int32_t wordAlignment(int32_t justification);
 // single line wider than two as wide single.
 int16_t wordBorderKind(int16_t brc);
 
-// The attribute bits of a CHP, the same in every Word version's records.
-enum : uint32_t {
-  CHP_BOLD = 0x1,
-  CHP_ITALIC = 0x2,
-  CHP_DELETED = 0x4,
-  CHP_OUTLINE = 0x8,
-  CHP_FIELD_HIDDEN = 0x10,
-  CHP_SMALL_CAPS = 0x20,
-  CHP_CAPS = 0x40,
-  CHP_HIDDEN = 0x80,
-  CHP_REVISION = 0x100,
-  CHP_SPECIAL = 0x200,
-  CHP_STRIKE = 0x400,
-  CHP_OBJECT = 0x800,
-  CHP_SHADOW = 0x1000,
-  CHP_DATA = 0x4000,
+// A character attribute of a version's CHP and the CharProps bit it is sent as.
+struct WordAttribute {
+  uint32_t chp;
+  uint32_t emit;
 };
-
-// EMIT_ATTR_ON or EMIT_ATTR_OFF for each attribute whose bit differs
-// between the two flag words (bold, italic, strike and deleted text,
-// outline, small caps, caps, hidden; the others are not sent).
-void wordEmitAttributes(uint32_t now, uint32_t before);
+// EMIT_ATTR_ON or EMIT_ATTR_OFF for each attribute of the table whose bit
+// differs between the two attribute words, in the table's order.
+void wordEmitAttributeChanges(uint32_t now, uint32_t before, const WordAttribute* table, size_t count);
+// What a change of the raised or lowered position sent.
+enum class WordRaised { Unchanged, SuperscriptBegins, SubscriptEnds, SuperscriptEnds, SubscriptBegins };
 // A raised or lowered position (half-points, positive raised) changing
 // from before to now: superscript and subscript as the sign changes.
-void wordEmitRaised(int32_t now, int32_t before);
+WordRaised wordEmitRaised(int32_t now, int32_t before);
 // A new underline kind (Word's code: 0 none, 2 words, 3 double, 4 dotted,
 // any other single): the kinds off, then this one on.
 void wordEmitUnderline(int kind);
@@ -84,3 +73,4 @@ inline constexpr int WORD_MAX_DEFAULT_TABS = 24;
 // limit that lies right of firstLine. A width that is not positive counts
 // as WORD_DEFAULT_TAB_WIDTH. At most WORD_MAX_DEFAULT_TABS stops.
 void wordEmitDefaultTabs(int32_t start, int32_t width, int32_t limit, int32_t firstLine);
+

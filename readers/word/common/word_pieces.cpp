@@ -21,7 +21,7 @@ bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTab
   }
   size_t tableAt = c.pos();
   c.skip(1);
-  uint32_t length = lengthSize == WORD_CLX_LENGTH_16 ? c.u16() : c.u32();
+  uint32_t length = lengthSize == WORD_CLX_LENGTH_SHORT ? c.u16() : c.u32();
   // The length is cut to the CLX before it is measured: what is left must
   // hold a piece.
   size_t room = c.remaining();

@@ -12,9 +12,6 @@
 inline constexpr uint8_t WORD_CLX_GRPPRL = 1;  // the lead byte of a grpprl entry
 inline constexpr int WORD_PIECE_DESCRIPTOR_SIZE = 8;  // flags word, file offset, PRM
 inline constexpr uint16_t WORD_PIECE_NO_PARA_END = 0x0001;
-// How wide the piece table's length is: a 32-bit number in Word 6, a
-// 16-bit one in Word for Windows 2.
-enum : int { WORD_CLX_LENGTH_16 = 2, WORD_CLX_LENGTH_32 = 4 };
 
 struct WordPiece {
   uint16_t flags = 0;
@@ -53,13 +50,18 @@ struct WordPieceTable {
   }
 };
 
+// How many bytes the piece table's length takes: 4 in Word 6, 2 in Word for
+// Windows 2 and Macintosh Word.
+inline constexpr int WORD_CLX_LENGTH_LONG = 4;
+inline constexpr int WORD_CLX_LENGTH_SHORT = 2;
+
 // Walks the CLX: grpprl entries {1, 16-bit length n, n bytes}, then the
 // piece table {lead byte, length L of lengthSize bytes, positions,
 // descriptors} of (L - 4) / 12 pieces. Lengths are bounded by the CLX; a
 // position that is negative or falls below its predecessor ends the table.
 // False when no piece is found.
 bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTable* out,
-                  int lengthSize = WORD_CLX_LENGTH_32);
+                  int lengthSize = WORD_CLX_LENGTH_LONG);
 
 // A PRM as sprm bytes: bit 0 set names grpprl PRM >> 1 of the CLX (empty
 // when there is none); bit 0 clear is one sprm, opcode (PRM >> 1) & 0x7F

@@ -20,10 +20,3 @@ struct WordSource {
 std::vector<uint8_t> wordLoadTable(const WordSource& source, uint32_t fc, uint32_t lcb);
 // Up to count bytes at offset, the rest of buf zero-filled; the number read.
 int32_t wordReadAt(const WordSource& source, uint32_t offset, void* buf, int32_t count);
-
-// Position and offset sums from the file, kept inside 32 bits: a sum past
-// them saturates (and then lies in no story, table or stream).
-inline int32_t wordAdd(int64_t a, int64_t b) {
-  int64_t s = a + b;
-  return static_cast<int32_t>(s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : s);
-}

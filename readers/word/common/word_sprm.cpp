@@ -13,13 +13,17 @@ int32_t wordOperandLength(const WordOpcodeTable& table, uint8_t opcode, const ui
       if (limit < 1) return -1;
       n = 1 + p[0];
       break;
-    case WordOperand::CountedS:
+    case WordOperand::CountedSigned:
       if (limit < 1) return -1;
       n = 1 + std::max<int32_t>(0, static_cast<int8_t>(p[0]));
       break;
     case WordOperand::Sized:
       if (limit < 2) return -1;
       n = std::max<int32_t>(2, wordGet16(p, order));
+      break;
+    case WordOperand::SizedPlusOne:
+      if (limit < 2) return -1;
+      n = wordGet16(p, order) + 1;
       break;
   }
   return n <= limit ? n : -1;

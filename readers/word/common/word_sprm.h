@@ -1,34 +1,33 @@
-// Sprms, the property modifiers of every Word version: an opcode byte and
-// its operand. How long an operand is comes from a table per version (and
-// per interpreter), built from ranges laid out like the version's opcode
-// tables. Every operand is measured before it is read: one that runs past
-// its grpprl ends the walk, and what is read of it is bounded by it.
+// Sprms: an opcode byte followed by its operand. Each version has its own
+// table of how long its opcodes' operands are, laid out as ranges of
+// opcodes as the version's opcode tables are; the measuring of an operand
+// and the reading of one in the file's byte order are the family's. Every
+// operand is measured before it is read: one that runs past its grpprl
+// ends the walk, and what is read of it is bounded by it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "readers/word/common/word_order.h"
 
-// How long an opcode's operand is.
 enum class WordOperand : uint8_t {
-  None,      // no case: only the opcode byte is passed
-  Fixed,     // `size` bytes
-  Counted,   // 1 + the first operand byte
-  CountedS,  // 1 + the first operand byte taken as signed (a negative count as 0)
-  Sized,     // the first 16-bit word: the bytes after the opcode, itself included
-};
-
-struct WordOpcodeRange {
-  int first, last;
-  WordOperand kind;
-  uint8_t size;
+  None,           // no case: only the opcode byte is passed
+  Fixed,          // `size` bytes
+  Counted,        // a length byte n, then n bytes
+  CountedSigned,  // the same, the length byte signed (a negative one as 0)
+  Sized,          // a 16-bit length: the operand's bytes, the word among them (2 at the least)
+  SizedPlusOne,   // a 16-bit length L: L + 1 bytes from the operand's start
 };
 
 struct WordOpcodeInfo {
   WordOperand kind = WordOperand::None;
   uint8_t size = 0;
 };
-
+struct WordOpcodeRange {
+  int first, last;
+  WordOperand kind;
+  uint8_t size;
+};
 struct WordOpcodeTable {
   WordOpcodeInfo info[256];
 };
@@ -41,21 +40,19 @@ constexpr WordOpcodeTable wordOpcodeTable(const WordOpcodeRange (&ranges)[N]) {
   return t;
 }
 
-// The operand's length at p (limit bytes left after the opcode); -1 when
-// it does not fit.
+// The length of the operand at p (limit bytes left in the run after the
+// opcode); -1 when it does not fit.
 int32_t wordOperandLength(const WordOpcodeTable& table, uint8_t opcode, const uint8_t* p, int32_t limit,
                           WordOrder order);
 
-// The bytes of one sprm's operand; past its end zeros.
+// One sprm's operand, read in the file's byte order; past its end zeros.
 struct WordOperands {
   const uint8_t* p;
   int32_t n;
-  WordOrder order = WordOrder::Little;
+  WordOrder order;
   uint8_t u8(int32_t at) const { return at >= 0 && at < n ? p[at] : 0; }
   int8_t s8(int32_t at) const { return static_cast<int8_t>(u8(at)); }
   uint16_t u16(int32_t at) const { return at >= 0 && at + 1 < n ? wordGet16(p + at, order) : 0; }
   int16_t s16(int32_t at) const { return static_cast<int16_t>(u16(at)); }
-  int32_t s32(int32_t at) const {
-    return at >= 0 && at + 3 < n ? static_cast<int32_t>(wordGet32(p + at, order)) : 0;
-  }
+  int32_t s32(int32_t at) const { return at >= 0 && at + 3 < n ? static_cast<int32_t>(wordGet32(p + at, order)) : 0; }
 };

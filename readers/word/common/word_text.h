@@ -1,48 +1,70 @@
-// The characters of a Word document's text that are not text: the marks of
-// paragraphs, cells, breaks and fields, and the special characters that
-// stand for a picture or a note's number. And the field types of the field
-// tables that the readers treat apart.
+// Reading a story's characters. A non-complex document holds its text in
+// one run from its first text byte; a complex (fast-saved) one in pieces,
+// each at a file offset of its own, read through the piece table. A story
+// reads through a buffer of its own, a piece at a time.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
-#include "readers/word/common/word_plc.h"
+#include "readers/word/common/word_pieces.h"
+#include "readers/word/common/word_source.h"
 
-enum : int {
-  CH_PICTURE = 1,        // with the special-character attribute
-  CH_NOTE_NUMBER = 2,    // with the special-character attribute
-  CH_CELL = 7,
-  CH_LINE_FEED = 10,
-  CH_LINE_BREAK = 11,
-  CH_PAGE_BREAK = 12,
-  CH_PARA_END = 13,
-  CH_COLUMN_BREAK = 14,
-  CH_FIELD_BEGIN = 19,
-  CH_FIELD_SEPARATOR = 20,
-  CH_FIELD_END = 21,
-  CH_NONBREAKING_HYPHEN = 30,
-  CH_OPTIONAL_HYPHEN = 31,
-};
-// What a story's read gives past its data.
-inline constexpr int CH_END_OF_DATA = -1;
+inline constexpr int WORD_TEXT_BUFFER = 512;
 
-enum : uint8_t {
-  FLD_SKIPPED = 1,  // the type of a field missing from the table
-  FLD_CONTENTS = 13,
-  FLD_PAGE_COUNT = 26,
-  FLD_FILE_NAME = 29,
-  FLD_DATE = 31,
-  FLD_TIME = 32,
-  FLD_PAGE = 33,
-  FLD_LINKED_OBJECT = 56,
-  FLD_EMBEDDED_OBJECT = 58,
-  FLD_PICTURE = 67,
+// Where a story's reading stands.
+struct WordTextCursor {
+  int32_t piece = 0;        // the piece being read (complex)
+  int32_t lastPiece = -1;   // the story's last piece
+  int32_t pieceLength = 0;
+  int32_t pieceOffset = 0;  // characters read in the piece
+  uint8_t buffer[WORD_TEXT_BUFFER] = {};
+  int32_t fill = 0;
+  int32_t readPos = 0;
 };
 
-// The type of the field that begins at rel (a position in the story) in
-// the story's field table: {mark byte, type byte} entries; FLD_SKIPPED when
-// no field begins there.
-inline uint8_t wordFieldType(const WordPlc& fields, int32_t rel) {
-  int32_t i = fields.find(rel);
-  if (i < 0 || fields.pos(i) != rel) return FLD_SKIPPED;
-  return fields.entry(i)[1];
+// What reading needs of the document.
+struct WordText {
+  const WordSource* source = nullptr;
+  int32_t fcMin = 0;                       // the first text byte (non-complex)
+  const WordPieceTable* pieces = nullptr;  // null: not complex
+};
+
+// The piece that holds pos; the first or last one when pos lies before or
+// past them all.
+int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos);
+// The file offset of pos; in a complex document a position in no piece is
+// a structure error (ERR_POS_NOT_IN_PIECE, thrown).
+int32_t wordFcOf(const WordText& text, int32_t pos);
+
+// A story after the main one (notes, headers) in a complex document: its
+// cursor, its first and last position, whether the document has it, and
+// whether it holds no character.
+struct WordSubStory {
+  WordTextCursor* text;
+  int32_t first, last;
+  bool present;
+  bool empty = false;
+};
+// Each story's first and last piece: a present sub-story's hold its first
+// and last positions; the main story's run from the first piece to the one
+// before the first sub-story's that is present and not empty.
+void wordStoryPieces(const WordPieceTable& pieces, WordTextCursor* main, std::initializer_list<WordSubStory> subs);
+
+// Puts the cursor at pos: in a complex document its piece is entered and
+// read up to pos; otherwise the next read fills the buffer at pos.
+void wordPositionText(const WordText& text, WordTextCursor* c, int32_t pos);
+// The character at pos (the one after the last read), 0 to 255, or
+// CH_END_OF_DATA at the end of the data or past the story's last piece.
+// With lastPieceFollows (the main text of a document with notes or
+// headers) the read goes on past the story's last piece in the document's
+// last one, where the main text's final paragraph mark is kept.
+int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool lastPieceFollows);
+
+// In a non-complex document, the bytes read ahead after the last one
+// taken, for a reader that takes a run of them at once: how many, at
+// *bytes; and taking n of them.
+inline int32_t wordBuffered(const WordTextCursor& c, const uint8_t** bytes) {
+  *bytes = c.buffer + c.readPos;
+  return c.fill - c.readPos;
 }
+inline void wordTakeBuffered(WordTextCursor* c, int32_t n) { c->readPos += n; }

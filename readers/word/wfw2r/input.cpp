@@ -68,7 +68,7 @@ int32_t wfw2FcFromPos(int32_t pos) { return wordFcOf(wfw2.text, pos); }
 
 void wfw2LoadPieceTable() {
   std::vector<uint8_t> clx = wfw2LoadTable(FIB_CLX);
-  if (!wordParseClx(clx, WordOrder::Little, &wfw2.pieces, WORD_CLX_LENGTH_16)) rdrThrow(ERR_DAMAGED);
+  if (!wordParseClx(clx, WordOrder::Little, &wfw2.pieces, WORD_CLX_LENGTH_SHORT)) rdrThrow(ERR_DAMAGED);
   Wfw2Cursor& main = wfw2.cursors[STORY_MAIN];
   wordStoryPieces(wfw2.pieces, &main.text,
                   {subStory(&wfw2.cursors[STORY_FOOTNOTE]), subStory(&wfw2.cursors[STORY_HEADER])});

@@ -152,7 +152,7 @@ int16_t wfw2Open(SizedHandle file, void* /*pointer*/, int16_t topLevel) {
   wfw2.fcMin = fibLong(FIB_FC_MIN);
   setStories();
   wfw2.complex = (le16(wfw2.fib + FIB_FLAGS) & FIB_FLAG_COMPLEX) != 0;
-  wfw2.text = {&wfw2.source, wfw2.complex ? &wfw2.pieces : nullptr, wfw2.fcMin};
+  wfw2.text = {&wfw2.source, wfw2.fcMin, wfw2.complex ? &wfw2.pieces : nullptr};
   for (int ch = 0; ch < 256; ++ch) wfw2.charset[ch] = static_cast<uint8_t>(chrTranslate(ch, CHRSET_ANSI));
   if (wfw2.complex) wfw2LoadPieceTable();
   wfw2.stsh = wfw2LoadTable(FIB_STSH);

@@ -99,7 +99,7 @@ void wfw2EmitParaDiff(const Wfw2Pap& now, const Wfw2Pap& before, bool defaultTab
 
 void wfw2EmitCharDiff(const Wfw2Chp& now, const Wfw2Chp& before) {
   if (now == before) return;
-  wordEmitAttributes(now.attributes, before.attributes);
+  wordEmitAttributeChanges(now.attributes, before.attributes, WORD_WIN_ATTRIBUTES, std::size(WORD_WIN_ATTRIBUTES));
   if (now.font != before.font) recEmit(EMIT_FONT, now.font + WORD_FONT_BASE);
   if (now.size != before.size) recEmit(EMIT_SIZE, now.size * 10);
   wordEmitRaised(now.raised, before.raised);

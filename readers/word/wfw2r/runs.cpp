@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/reader/dispatch.h"
+#include "readers/word/common/word_para_end.h"
 #include "readers/word/wfw2r/wfw2r.h"
 
 namespace {
@@ -29,8 +30,12 @@ Wfw2ParaEnd wfw2FindParaEnd(int32_t pos) {
     }
     return end;
   }
-  WordPieceParaEnd found = wordPieceParaEnd(wfw2.pieces, paragraphBins(), pos);
-  end.papx = found.run;
+  int32_t first = wfw2.pieces.find(pos);
+  if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  WordParaEnd found = wordFindParaEnd(wfw2.pieces, first, wfw2.pieces.fcOf(first, pos), WORD_PIECE_NO_PARA_END,
+                                      [](int32_t fc, WordFkpRun* run) { return wordFindRun(paragraphBins(), fc, run); });
+  if (!found.found) rdrThrow(ERR_PIECE_RANGE);
+  end.papx = found.papx;
   end.piece = found.piece;
   end.markPos = found.markPos;
   end.next = wordAdd(end.markPos, 1);

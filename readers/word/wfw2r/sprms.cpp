@@ -111,7 +111,9 @@ void position(Wfw2Pap* pap, uint8_t b) {
 }
 
 void changeTabs(Wfw2Pap* pap, const Operands& o, bool tolerances) {
-  wordChangeTabs({&pap->tabCount, pap->tabPositions, pap->tabDescriptors, WFW2_MAX_TABS}, o, tolerances);
+  wordChangeTabs(o.p, o.n, o.order, tolerances,
+                 WordTabs<uint8_t>{&pap->tabCount, pap->tabPositions, pap->tabDescriptors, WFW2_MAX_TABS},
+                 [](uint8_t b) { return b; });
 }
 
 // What both interpreters do to a PAP alike; false for an opcode they treat apart.
@@ -396,7 +398,7 @@ void wfw2ApplyChpx(Wfw2Chp* chp, const uint8_t* chpx, int32_t length) {
   // Bytes the exception does not reach count as 0; past the CHP it has none.
   uint8_t image[WFW2_CHPX_IMAGE] = {};
   std::memcpy(image, chpx, static_cast<size_t>(std::min(length, WFW2_CHPX_IMAGE)));
-  Operands o{image, WFW2_CHPX_IMAGE};
+  Operands o{image, WFW2_CHPX_IMAGE, WordOrder::Little};
   uint32_t flags = static_cast<uint32_t>(o.s32(IMAGE_FLAGS));
   chp->attributes ^= flags & CHPX_TOGGLED;
   if (length <= 2) return;
@@ -418,7 +420,7 @@ void wfw2ApplyPapx(Wfw2Pap* pap, Wfw2Tap* tap, const uint8_t* papx, int32_t leng
     uint8_t op = papx[at++];
     int32_t n = wordOperandLength(QUICK, op, papx + at, length - at, WordOrder::Little);
     if (n < 0) break;
-    Operands o{papx + at, n};
+    Operands o{papx + at, n, WordOrder::Little};
     if (op >= SPRM_TABLE_FIRST) {
       if (tap) table(op, o, tap, true);
     } else {
@@ -435,7 +437,7 @@ void wfw2ApplySprms(const uint8_t* grpprl, int32_t length, Wfw2Chp* chp, Wfw2Pap
     uint8_t op = grpprl[at++];
     int32_t n = wordOperandLength(FULL, op, grpprl + at, length - at, WordOrder::Little);
     if (n < 0) break;
-    Operands o{grpprl + at, n};
+    Operands o{grpprl + at, n, WordOrder::Little};
     if (op >= SPRM_STYLE && op <= SPRM_PARA_LAST) {
       if (pap) paragraphFull(op, o, pap);
     } else if (op >= SPRM_CHAR_FIRST && op <= SPRM_CHAR_LAST) {

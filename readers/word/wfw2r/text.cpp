@@ -5,7 +5,7 @@
 
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
-#include "readers/word/common/word_text.h"
+#include "readers/word/common/word_chars.h"
 #include "readers/word/wfw2r/wfw2r.h"
 
 namespace {

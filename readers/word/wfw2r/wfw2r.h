@@ -12,8 +12,10 @@
 #include "readers/word/common/word_fkp.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
+#include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
-#include "readers/word/common/word_story.h"
+#include "readers/word/common/word_text.h"
+#include "readers/word/common/word_win_attributes.h"
 
 // ---- The file information block (FIB): offsets into the file's first 384 bytes.
 inline constexpr uint16_t WFW2_IDENT = 0xA5DB;
@@ -227,7 +229,7 @@ struct Wfw2State {
   bool facingPages = false;
 
   WordPieceTable pieces;
-  WordTextSource text;         // where the stories' text lies
+  WordText text;               // where the stories' text lies
   uint8_t charset[256] = {};   // each byte as the text's character
   WordPlc binChpx, binPapx;
   WordPageCache chpxPage, papxPage;

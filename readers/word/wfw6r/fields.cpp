@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "framework/reader/emit.h"
-#include "readers/word/common/word_text.h"
+#include "readers/word/common/word_chars.h"
+#include "readers/word/common/word_fields.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The document stream: every byte of the document comes through the
 // compound-file layer, and a failing seek or read ends the command with the
 // layer's error.
-#include <algorithm>
 
 #include "framework/common/ole.h"
 #include "framework/reader/dispatch.h"
@@ -34,7 +33,7 @@ WordPlc wfw6LoadPlc(int fibOffset, int entrySize) {
 
 namespace {
 
-WordTextSource textSource() { return {&wfw6.source, wfw6.complex ? &wfw6.pieces : nullptr, wfw6.fcMin}; }
+WordText text() { return {&wfw6.source, wfw6.fcMin, wfw6.complex ? &wfw6.pieces : nullptr}; }
 
 WordSubStory subStory(Wfw6Cursor* c) {
   bool used = c->present && (c->kind != STORY_HEADER || wfw6.ccpHdd != 0);
@@ -43,7 +42,7 @@ WordSubStory subStory(Wfw6Cursor* c) {
 
 }  // namespace
 
-int32_t wfw6FcFromPos(int32_t pos) { return wordFcOf(textSource(), pos); }
+int32_t wfw6FcFromPos(int32_t pos) { return wordFcOf(text(), pos); }
 
 void wfw6LoadPieceTable() {
   std::vector<uint8_t> clx = wfw6LoadTable(FIB_CLX);
@@ -58,12 +57,12 @@ void wfw6LoadPieceTable() {
 // Puts the cursor at pos: its piece entered and read up to pos.
 void wfw6PositionCursor(Wfw6Cursor* c, int32_t pos) {
   c->pos = pos;
-  wordPositionText(textSource(), &c->text, pos);
+  wordPositionText(text(), &c->text, pos);
 }
 
 int wfw6NextChar(int32_t pos, Wfw6Cursor* c) {
   // The main text's final paragraph mark lies in the document's last
   // piece, after the notes and headers.
   bool finalPiece = c->kind == STORY_MAIN && (wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0);
-  return wordNextChar(textSource(), &c->text, pos, finalPiece);
+  return wordNextChar(text(), &c->text, pos, finalPiece);
 }

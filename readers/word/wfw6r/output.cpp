@@ -117,7 +117,7 @@ void wfw6EmitParaDiff(const Wfw6Style& nowRecord, const Wfw6Style& beforeRecord,
 
 void wfw6EmitCharDiff(const Wfw6Chp& now, const Wfw6Chp& before) {
   if (now == before) return;
-  wordEmitAttributes(now.attributes, before.attributes);
+  wordEmitAttributeChanges(now.attributes, before.attributes, WORD_WIN_ATTRIBUTES, std::size(WORD_WIN_ATTRIBUTES));
   if (now.font != before.font) recEmit(EMIT_FONT, now.font + WFW6_FONT_BASE);
   if (now.size != before.size) recEmit(EMIT_SIZE, now.size * 10);
   emitSuperSub(now, before);

@@ -31,11 +31,10 @@ Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
     end.found = true;
     return end;
   }
-  WordPieceParaEnd found = wordPieceParaEnd(wfw6.pieces, paragraphBins(), pos);
-  end.papx = found.run;
-  end.piece = found.piece;
-  end.markPos = found.markPos;
-  end.found = true;
+  int32_t first = wfw6.pieces.find(pos);
+  if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  end = wordFindParaEnd(wfw6.pieces, first, wfw6.pieces.fcOf(first, pos), WORD_PIECE_NO_PARA_END, papxRun);
+  if (!end.found) rdrThrow(ERR_PIECE_RANGE);
   // The main text's final mark is looked up after the notes and headers.
   bool subStories = wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0;
   if (c.kind == STORY_MAIN && subStories && end.markPos == wfw6.ccpText - 1) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "readers/word/common/word_order.h"
 #include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_tabs.h"
 #include "readers/word/wfw6r/wfw6r.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using Operand = WordOperand;
+using Operands = WordOperands;
 
 // Laid out like the opcode tables: paragraph, character, section, table.
 constexpr WordOpcodeRange OPCODE_RANGES[] = {
@@ -27,7 +29,7 @@ constexpr WordOpcodeRange OPCODE_RANGES[] = {
     {65, 67, Operand::Fixed, 1},    {68, 68, Operand::Fixed, 5},   {69, 69, Operand::Fixed, 2},
     {70, 70, Operand::Fixed, 4},    {71, 71, Operand::Fixed, 1},   {72, 72, Operand::Fixed, 2},
     {73, 73, Operand::Fixed, 3},    {74, 74, Operand::Fixed, 4},   {75, 75, Operand::Fixed, 1},
-    {80, 80, Operand::Fixed, 2},    {81, 81, Operand::CountedS, 0}, {82, 82, Operand::Fixed, 1},
+    {80, 80, Operand::Fixed, 2},    {81, 81, Operand::CountedSigned, 0}, {82, 82, Operand::Fixed, 1},
     {83, 83, Operand::Fixed, 0},    {85, 92, Operand::Fixed, 1},   {93, 93, Operand::Fixed, 2},
     {94, 94, Operand::Fixed, 1},    {95, 95, Operand::Fixed, 3},   {96, 97, Operand::Fixed, 2},
     {98, 98, Operand::Fixed, 1},    {99, 99, Operand::Fixed, 2},   {100, 100, Operand::Fixed, 1},
@@ -66,8 +68,6 @@ enum : uint8_t {
   SPRM_MAJORITY_ALT = 108,
 };
 
-using Operands = WordOperands;
-
 uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
   attributes &= ~bit;
   uint32_t base = wfw6.toggleBase.attributes & bit;
@@ -99,8 +99,11 @@ void positionReferences(Wfw6Pap* pap, uint8_t b) {
   }
 }
 
+// Deletions, then additions; counts are cut to what the operand holds.
 void changeTabs(Wfw6Pap* pap, const Operands& o, bool tolerances) {
-  wordChangeTabs({&pap->tabCount, pap->tabPositions, pap->tabDescriptors, WFW6_MAX_TABS}, o, tolerances);
+  wordChangeTabs(o.p, o.n, WordOrder::Little, tolerances,
+                 WordTabs<uint8_t>{&pap->tabCount, pap->tabPositions, pap->tabDescriptors, WFW6_MAX_TABS},
+                 [](uint8_t b) { return b; });
 }
 
 void paragraph(uint8_t op, const Operands& o, Wfw6Style* record) {
@@ -427,7 +430,7 @@ void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Sty
     uint8_t op = grpprl[at++];
     int32_t n = wordOperandLength(OPCODES, op, grpprl + at, length - at, WordOrder::Little);
     if (n < 0) break;
-    Operands o{grpprl + at, n};
+    Operands o{grpprl + at, n, WordOrder::Little};
     if (op < 64) {
       if (para) paragraph(op, o, para);
     } else if (op < 128) {

@@ -7,7 +7,7 @@
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
-#include "readers/word/common/word_text.h"
+#include "readers/word/common/word_chars.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {

@@ -8,12 +8,14 @@
 
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
-#include "readers/word/common/word_emit.h"
 #include "readers/word/common/word_fkp.h"
+#include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
+#include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
-#include "readers/word/common/word_story.h"
+#include "readers/word/common/word_text.h"
+#include "readers/word/common/word_win_attributes.h"
 
 // ---- The file information block (FIB): offsets into the stream's first 682 bytes.
 inline constexpr uint16_t WFW6_IDENT = 0xA5DC;
@@ -244,7 +246,7 @@ struct Wfw6Cursor {
   Wfw6Chp markChp = {};  // the last paragraph mark's
   int16_t previousIstd = -1;
   bool paraPending = false;
-  WordTextCursor text;
+  WordTextCursor text;   // where its characters are read
   // Fields of the story: positions relative to its start.
   WordPlc fields;
   int16_t fieldDepth = 0;
@@ -366,12 +368,7 @@ void wfw6CloseGroups(Wfw6Cursor* c);
 void wfw6EmitText(Wfw6Cursor* c, int ch);
 
 // --- runs.cpp: paragraph and run properties
-struct Wfw6ParaEnd {
-  int32_t markPos = -1;      // the paragraph mark's position
-  int32_t piece = -1;        // the piece holding it (complex)
-  WordFkpRun papx;           // its paragraph run
-  bool found = false;
-};
+using Wfw6ParaEnd = WordParaEnd;
 Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos);
 void wfw6ParagraphProps(const Wfw6ParaEnd& end, Wfw6Style* record, Wfw6Tap* tap);
 // The character run holding fc (a run of a non-complex document counts only

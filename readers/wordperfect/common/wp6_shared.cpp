@@ -1,6 +1,7 @@
 #include "readers/wordperfect/common/wp6_shared.h"
 
 #include "framework/reader/emit.h"
+#include "readers/wordperfect/common/wp_units.h"
 
 void wpf6EmitNoteDefaults() {
   recEmit(EMIT_ALIGN, ALIGN_LEFT);
@@ -10,6 +11,14 @@ void wpf6EmitNoteDefaults() {
   recEmit(EMIT_TABS_CLEAR);
   recEmit(EMIT_SIZE, 200);
   recEmit(EMIT_ATTR_OFF, -1);
+}
+
+void wpf6EmitCharRecord(const CharProps& chars, uint16_t sizeBits) {
+  recEmit(EMIT_ATTR_OFF, -1);
+  recEmit(EMIT_ATTR_ON, static_cast<int32_t>(chars.attributes));
+  recEmit(EMIT_FONT, chars.font);
+  recEmit(EMIT_COLOR, chars.color);
+  recEmit(EMIT_SIZE, wpf6RelativeSize(chars.size, sizeBits));
 }
 
 void wpf6EmitTabList(const ParaProps* para) {

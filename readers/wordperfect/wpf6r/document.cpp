@@ -2,6 +2,9 @@
 // code. Characters go out, groups go to their handlers, fixed-length codes
 // are applied or skipped; a convert command returns once a paragraph has put
 // out text. A reduced loop reads the codes of the prefix's styles.
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
@@ -30,6 +33,25 @@ void putCharacter(int16_t c) {
   wpf6BeginParagraph();
   wpf6.lastChar = c;
   wpf6PutChar(c);
+}
+
+// The characters of the default set that stand for themselves.
+constexpr uint8_t TEXT_FIRST = 0x21;
+constexpr uint8_t TEXT_LAST = 0x7E;
+
+// The characters that follow in the input, while each would only go out:
+// one run, its checks made once. The count taken, 0 for none.
+int32_t takeTextRun() {
+  if (wpf6.ignoring || wpf6.dropPeriod || !wpf6TextGoesStraightOut()) return 0;
+  const uint8_t* at;
+  int32_t n = wpf6PeekBuffered(&at);
+  int32_t k = 0;
+  while (k < n && at[k] >= TEXT_FIRST && at[k] <= TEXT_LAST) ++k;
+  if (k == 0) return 0;
+  wpf6.lastChar = at[k - 1];
+  wpf6PutText(at, k);
+  wpf6TakeBuffered(k);
+  return k;
 }
 
 // Single-byte codes 0x7F to 0xCF, the paragraph begun. True when the code
@@ -143,6 +165,10 @@ int16_t wpf6TextRun() {
   int16_t count = 0;
   bool done = false;
   while (!done) {
+    if (int32_t taken = takeTextRun()) {
+      count = static_cast<int16_t>(std::min<int32_t>(count + taken, INT16_MAX));
+      continue;
+    }
     int b = wpf6NextByte();
     if (b < 0) break;
     if (wpf6.ignoring && b != WP6_IGNORE_TOGGLE) {

@@ -68,6 +68,32 @@ int wpf6NextByte() {
   return in.buffer[in.index++];
 }
 
+int32_t wpf6PeekBuffered(const uint8_t** bytes) {
+  const Wpf6Input& in = wpf6.in;
+  if (in.styleCodes != nullptr) {
+    *bytes = in.styleCodes + in.styleIndex;
+    return std::max<int32_t>(in.styleLimit - in.styleIndex, 0);
+  }
+  // A seek leaves the index past the fill, to make the next read refill.
+  *bytes = in.buffer;
+  if (in.index < 0 || in.index >= in.fill || in.readPos >= in.fileSize) return 0;
+  *bytes = in.buffer + in.index;
+  uint32_t n = std::min<uint32_t>(uint32_t(in.fill - in.index), in.fileSize - in.readPos);
+  if (in.subDocument) n = in.subCount < in.subLimit ? std::min(n, in.subLimit - in.subCount) : 0;
+  return static_cast<int32_t>(n);
+}
+
+void wpf6TakeBuffered(int32_t n) {
+  Wpf6Input& in = wpf6.in;
+  if (in.styleCodes != nullptr) {
+    in.styleIndex += n;
+    return;
+  }
+  in.index = static_cast<int16_t>(in.index + n);
+  in.readPos += static_cast<uint32_t>(n);
+  if (in.subDocument) in.subCount += static_cast<uint32_t>(n);
+}
+
 void wpf6UnreadByte(int byte) {
   Wpf6Input& in = wpf6.in;
   if (in.styleCodes != nullptr) {

@@ -124,18 +124,6 @@ void wpf6SetProperty(int16_t code, int32_t value, const void* data) {
   }
 }
 
-namespace {
-
-void emitCharRecord(const CharProps& c, uint16_t sizeBits) {
-  recEmit(EMIT_ATTR_OFF, -1);
-  recEmit(EMIT_ATTR_ON, static_cast<int32_t>(c.attributes));
-  recEmit(EMIT_FONT, c.font);
-  recEmit(EMIT_COLOR, c.color);
-  recEmit(EMIT_SIZE, wpf6RelativeSize(c.size, sizeBits));
-}
-
-}  // namespace
-
 void wpf6EmitCharState() {
   if (wpf6.paraStyleApplied) return;
   recEmit(EMIT_FONT, wpf6.curChar.font);
@@ -249,7 +237,7 @@ void wpf6PutChar(int16_t c) {
     wpf6.paraChanged = false;
   }
   if (wpf6.charChanged) {
-    emitCharRecord(wpf6.curChar, wpf6.curSizeBits);
+    wpf6EmitCharRecord(wpf6.curChar, wpf6.curSizeBits);
     wpf6.charChanged = false;
   }
   wpf6.lastPut = c;
@@ -265,6 +253,20 @@ void wpf6PutChar(int16_t c) {
   }
   if (wpf6.tracking) wpf6.position = static_cast<int16_t>(wpf6.position + wpf6CharWidth(c));
   recEmitChar(c);
+}
+
+bool wpf6TextGoesStraightOut() {
+  return wpf6.paraOpen && !wpf6.readingStyleCodes && !wpf6.suppressed && wpf6.dateSuppress <= 0 &&
+         !(wpf6.pageChanged && wpf6.subDepth == 0) &&
+         !(wpf6.paraChanged && !wpf6.paraStyleApplied && !wpf6.table.tableOpen) && !wpf6.charChanged &&
+         !wpf6.indentPending;
+}
+
+// A character other than the tab moves the position estimate nowhere.
+void wpf6PutText(const uint8_t* chars, int32_t count) {
+  if (count <= 0) return;
+  wpf6.lastPut = chars[count - 1];
+  recEmitText(chars, count);
 }
 
 void wpf6AddCharStyle(int16_t id) { wpf6ListAppend(&wpf6.charStyles, &id, sizeof id); }

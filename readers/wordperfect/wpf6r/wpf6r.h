@@ -280,6 +280,10 @@ int16_t wpf6Identify(SizedHandle file);
 // --- input.cpp: byte input and code lengths
 int wpf6NextByte();
 void wpf6UnreadByte(int byte);
+// The bytes wpf6NextByte would give next without a refill, in place (a
+// count, which may be 0), and taking n of them as n calls would.
+int32_t wpf6PeekBuffered(const uint8_t** bytes);
+void wpf6TakeBuffered(int32_t n);
 uint16_t wpf6ReadWord();
 int32_t wpf6ReadWordSkipWord();
 void wpf6ReadBytes(void* destination, int32_t count);
@@ -427,6 +431,11 @@ void wpf6SetProperty(int16_t code, int32_t value, const void* data = nullptr);
 void wpf6BeginParagraph();
 void wpf6EndParagraph();
 void wpf6PutChar(int16_t c);
+// True while a character of text would go out as it is, with nothing
+// written before it (the checks of wpf6PutChar); then wpf6PutText puts out
+// a run of characters other than the tab as wpf6PutChar would each.
+bool wpf6TextGoesStraightOut();
+void wpf6PutText(const uint8_t* chars, int32_t count);
 void wpf6EmitCharState();
 void wpf6DropCharStyle(int16_t id);
 void wpf6AddCharStyle(int16_t id);

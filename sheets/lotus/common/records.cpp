@@ -5,6 +5,7 @@
 
 #include "framework/sheet/values.h"
 #include "framework/sheet/wordio.h"
+#include "platform/bytes/bytes.h"
 
 uint16_t lotReadRecord(const SheetHooks& hooks, void* context, const LotusRecord& record) {
   uint16_t opcode = static_cast<uint16_t>(ssReadWord(hooks, context));
@@ -32,15 +33,19 @@ void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRec
   ssWriteBytes(hooks, context, record.body, *record.length);
 }
 
-void lotPutWord(uint16_t value, uint8_t* destination) {
-  destination[0] = static_cast<uint8_t>(value & 0xFF);
-  destination[1] = static_cast<uint8_t>(value >> 8);
+uint16_t ssFetchWord(int (*readByte)(void* source), void* source, LotByteOrder order) {
+  uint8_t first = static_cast<uint8_t>(readByte(source));
+  uint8_t second = static_cast<uint8_t>(readByte(source));
+  uint8_t pair[2] = {first, second};
+  return order == LotByteOrder::LowFirst ? le16(pair) : be16(pair);
 }
 
-void lotPutDouble(double value, uint8_t* destination) {
-  uint64_t bits = ssBitsOfDouble(value);
-  for (int i = 0; i < 8; ++i) destination[i] = static_cast<uint8_t>(bits >> (8 * i));
+void lotPutWord(uint16_t value, uint8_t* destination, LotByteOrder order) {
+  if (order == LotByteOrder::LowFirst) putLe16(destination, value);
+  else putBe16(destination, value);
 }
+
+void lotPutDouble(double value, uint8_t* destination) { putLe64(destination, ssBitsOfDouble(value)); }
 
 uint8_t lotResolveFormat(uint8_t cellFormat, uint8_t sheetDefault) {
   if ((cellFormat & 0x7F) != 0x7F) return cellFormat;

@@ -31,7 +31,14 @@ void lotReadBytes(const SheetHooks& hooks, void* context, uint8_t* buffer, int n
 // writes nothing.
 void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRecord& record);
 
-void lotPutWord(uint16_t value, uint8_t* destination);   // low byte first
+// The byte order of a format's words: the Lotus sheets store the low byte
+// first, the Macintosh formats (Works for Macintosh, ClarisWorks) the high.
+enum class LotByteOrder { LowFirst, HighFirst };
+
+// Two bytes of a converter's own byte source as one word in its order.
+uint16_t ssFetchWord(int (*readByte)(void* source), void* source, LotByteOrder order);
+
+void lotPutWord(uint16_t value, uint8_t* destination, LotByteOrder order = LotByteOrder::LowFirst);
 void lotPutDouble(double value, uint8_t* destination);   // 8 IEEE bytes, low first
 
 // The cell's format byte unless its low seven bits are 0x7F (the sheet's

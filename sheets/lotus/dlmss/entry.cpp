@@ -42,7 +42,7 @@ int16_t dlssProgress(const DlssContext* context) {
 
 // A file the caller holds open is tested where it stands; a closed one is
 // opened for the test and closed again.
-int16_t dlssIdentify(SizedHandle file) {
+int16_t dlssIdentify(SizedHandle file, [[maybe_unused]] int32_t variant) {
   bool open = false;
   {
     MemLock fo(file);

@@ -110,7 +110,7 @@ TEST_F(CommandsTest, CreateDirectoryMakesItAndOpensIt) {
   EXPECT_EQ(active(), main());
   EXPECT_TRUE(fs::is_directory(d("REPORTS")));
   EXPECT_EQ(panePathText(shellState().destLocation), "D:\\REPORTS");
-  EXPECT_EQ(itemText(IDC_RIGHT_DIR_LABEL), "Directory: d:\\reports");
+  EXPECT_EQ(itemText(IDC_RIGHT_DIR_LABEL), "Directory: d:\\REPORTS");
 }
 
 struct BadName {
@@ -410,7 +410,7 @@ TEST_F(CommandsTest, TheButtonsUnderThePanesFollowTheirRoles) {
   headless::clickWindow(item(IDC_LEFT_BUTTON), 2, 0);
   settle();
   EXPECT_EQ(activeCaption(), "Create Subdirectory");
-  EXPECT_TRUE(screenHas("Current Directory: c:\\docs")) << headless::screenText();
+  EXPECT_TRUE(screenHas("Current Directory: c:\\DOCS")) << headless::screenText();
   press(VK_ESCAPE);
   EXPECT_EQ(active(), main());
 }
@@ -427,7 +427,7 @@ TEST_F(CommandsTest, ADoubleClickOpensADirectoryOrGoesUp) {
   headless::doubleClick(cells.left + 4, cells.top + sub - top);
   settle();
   EXPECT_EQ(panePathText(shellState().sourceLocation), "C:\\DOCS\\SUB");
-  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: c:\\docs\\sub");
+  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: c:\\DOCS\\SUB");
   EXPECT_TRUE(entries(IDC_LEFT_FILES).empty());
   // The drives level: the pane lets its drive go.
   sendMessage(dirs, LB_SETTOPINDEX, 0);

@@ -49,7 +49,7 @@ TEST_F(ProgressTest, InterruptHoldsTheConversionAndContinueLetsItGoOn) {
   EXPECT_FALSE(isWindowEnabled(main()));
   EXPECT_EQ(text(progress()), "Conversion In Progress");
   EXPECT_EQ(itemText(progress(), IDC_XL_FROM_NAME), "a.wmf");
-  EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "a.wpg");
+  EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "a.WPG");
   EXPECT_EQ(itemText(progress(), IDC_XL_FROM_FORMAT), "Windows Metafile");
   EXPECT_EQ(itemText(progress(), IDC_XL_TO_FORMAT), "WordPerfect Graphics");
   EXPECT_EQ(itemText(progress(), IDC_XL_RESULT_PATH), "d:\\dst");
@@ -158,7 +158,7 @@ TEST_F(ProgressTest, ChangeNameAsksForTheNameAndDoesTheFileAgain) {
   type("other.wpg");
   press(VK_RETURN);
   ASSERT_TRUE(shellState().paused);
-  EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "other.wpg");
+  EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "OTHER.WPG");
   press('C', MOD_ALT);
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"OTHER.WPG"});
   EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics", "") +

@@ -127,19 +127,21 @@ void QueueTest::startAndCopy(const std::vector<std::string>& names) {
   copy();
 }
 
-void QueueTest::openDestDrive(const char* drive) {
-  Wnd list = getDlgItem(main(), paneDestSide().dirList);
+void QueueTest::openDestDrive(const char* drive) { openInDirList(paneDestSide().dirList, drive); }
+
+void QueueTest::openInDirList(int listId, const std::string& name) {
+  Wnd list = getDlgItem(main(), listId);
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   for (int i = 0; i < n; ++i) {
     const PaneItem* item = paneItemAt(list, i);
-    if (item && item->kind == ITEM_DRIVE && std::strcmp(item->name, drive) == 0) {
+    if (item && item->kind != ITEM_FILE && name == item->name) {
       sendMessage(list, LB_SETCURSEL, static_cast<WParam>(i));
       setFocus(list);
       press(VK_RETURN);
       return;
     }
   }
-  ADD_FAILURE() << "no drive " << drive;
+  ADD_FAILURE() << "no entry " << name;
 }
 
 void QueueTest::select(const std::vector<std::string>& names) {

@@ -33,6 +33,9 @@ class QueueTest : public KvwScreen<EngineTest> {
   void startAndCopy(const std::vector<std::string>& names);
   // Opens a drive ("A:") in the destination pane, as a user would.
   void openDestDrive(const char* drive);
+  // Opens a drive or directory of a pane's directory list by its name
+  // (selects it, then Enter).
+  void openInDirList(int listId, const std::string& name);
   // Ctrl+clicks the named files in the source file list.
   void select(const std::vector<std::string>& names);
   void copy() { press('C', usr::MOD_ALT); }

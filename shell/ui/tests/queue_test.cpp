@@ -41,7 +41,7 @@ TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
   EXPECT_EQ(shellState().selectedCount, 0);
   EXPECT_TRUE(sourceSelection().empty());
   // The destination's list shows the result.
-  EXPECT_TRUE(screenHas("letter.rtf"));
+  EXPECT_TRUE(screenHas("letter.RTF"));
 }
 
 class NamingTest : public QueueTest {
@@ -66,7 +66,7 @@ TEST_F(NamingTest, PromptAsksForEveryNameAndRefusesWhatNoDosNameHolds) {
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "New File Name");
   EXPECT_EQ(itemText(dlg, IDC_NN_OLD_NAME), "report.wpd");
-  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "report.doc");
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "report.DOC");
   EXPECT_EQ(itemText(dlg, IDC_NN_DIRECTORY), "d:\\dst");
   // The whole name is selected: typing replaces it.
   type("memo.d");
@@ -99,7 +99,7 @@ TEST_F(NamingTest, NotifyAsksBeforeReplacing) {
   copy();
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "File Already Exists");
-  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "D:\\DST\\REPORT.DOC");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\report.DOC");
   EXPECT_NE(itemText(dlg, IDC_OW_REPLACE_DETAIL).find("12 bytes"), std::string::npos)
       << itemText(dlg, IDC_OW_REPLACE_DETAIL);
   // A conversion does not show the source beside the file it replaces.
@@ -173,7 +173,7 @@ TEST_F(NamingTest, PastTheCounterLimitFileAlreadyExistsAsks) {
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "File Already Exists");
   EXPECT_EQ(shellState().nameCounter, 1000);
-  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "D:\\DST\\REPO1000.DOC");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\repo1000.DOC");
   press('Y', MOD_ALT);
   EXPECT_TRUE(converted(result("repo1000.DOC")));
   EXPECT_EQ(result("repor999.DOC"), "999");
@@ -272,6 +272,29 @@ TEST_F(ErrorsTest, WithoutStopOnErrorsTheRunGoesOn) {
   EXPECT_TRUE(sourceSelection().empty());
 }
 
+TEST_F(QueueTest, HostNamesShowAsTheHostHasThem) {
+  copyCorpus(WP6, pc("src/testWordPerfect_6_61.wpd"));
+  writeWholeFile(pc("src/Report.txt"), "one\r\n");
+  writeWholeFile(pc("src/report.txt"), "two\r\n");
+  copyCorpus("dbf/dbase_03.dbf", pc("src/dbase_03.dbf"));
+  writeWholeFile(pc("dst/DBASE_03.CSV"), "old\r\n");
+  settings("src", "dst", FILECTL_PROMPT_NAME);
+  start();
+  // Report.txt and report.txt are two files: both show, each as it is named.
+  for (const char* name : {"testWordPerfect_6_61.wpd", "Report.txt", "report.txt", "dbase_03.dbf"})
+    EXPECT_TRUE(screenHas(name)) << name << "\n" << headless::screenText();
+  EXPECT_TRUE(screenHas("DBASE_03.CSV"));
+  prefer(FMT_KIND_DB, FMT_ID_CSV_DB);
+  select({"dbase_03.dbf"});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  EXPECT_EQ(itemText(dlg, IDC_NN_OLD_NAME), "dbase_03.dbf");
+  // The result's name follows the DOS rules for new names.
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "dbase_03.CSV");
+  press(VK_ESCAPE);
+}
+
 TEST_F(QueueTest, CopyAsIsIdentifiesWithoutAsking) {
   writeWholeFile(pc("src/a.txt"), "line one\r\nline two\r\n");
   writeWholeFile(pc("src/b.wmf"), wmfScript("never run"));
@@ -315,7 +338,7 @@ TEST_F(QueueTest, AResultInTheSourceDirectoryShowsAndTheRunGoesOn) {
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("src"), (std::vector<std::string>{"a.WPG", "a.wmf", "b.WPG", "b.wmf"}));
   EXPECT_TRUE(sourceSelection().empty());
-  EXPECT_TRUE(screenHas("b.wpg"));
+  EXPECT_TRUE(screenHas("b.WPG"));
   EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics") +
                              logFile("b.wmf", "Windows Metafile", "b.WPG", "WordPerfect Graphics"));
 }

@@ -120,8 +120,18 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
   clickFormat(sources(dlg), "Text (IBM PC)");
   clickFormat(dests(dlg), "Text (IBM PC)");
   EXPECT_FALSE(okEnabled(dlg));
-  press(VK_RETURN);  // the default button is disabled: nothing happens
+  int beeps = headless::beepCount();
+  press(VK_RETURN);  // the default button is disabled: a beep, and nothing else
   EXPECT_EQ(front(), dlg);
+  EXPECT_EQ(headless::beepCount(), beeps + 1);
+  // Before a source format is chosen, too.
+  press('S', MOD_ALT);
+  ASSERT_FALSE(okEnabled(dlg));
+  press(VK_RETURN);
+  EXPECT_EQ(front(), dlg);
+  EXPECT_EQ(headless::beepCount(), beeps + 2);
+  clickFormat(sources(dlg), "Text (IBM PC)");
+  clickFormat(dests(dlg), "Text (IBM PC)");
 
   // A pair that no path joins (as a stale choice could leave it) is refused too.
   ShellState& s = shellState();

@@ -1,11 +1,14 @@
 // Start-up: the fixed order, the first run, the saved paths, TEMP and the
 // temporaries, one instance.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "platform/kernel/directories.h"
+#include "platform/kernel/faults.h"
 #include "platform/user/user.h"
 #include "shell/core/log.h"
 #include "shell/core/shell_state.h"
@@ -64,7 +67,13 @@ TEST_F(StartupTest, StartsTheLogAnewWithItsHeader) {
   start();
   Bytes log = readWholeFileBytes(progDir() + "/KV.LOG");
   std::string text(log.begin(), log.end());
-  EXPECT_EQ(text.rfind("Kalvex Log File  ", 0), 0u) << text;
+  // Today's date, the year in its last two digits.
+  time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char date[32];
+  std::snprintf(date, sizeof date, "  %02d/%02d/%02d  ", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
+  EXPECT_EQ(text.rfind(std::string("Kalvex Log File") + date, 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\tVersion 2.53\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("old line"), std::string::npos);
   EXPECT_EQ(shellState().logPath, "C:\\KALVEX\\KV.LOG");
@@ -134,7 +143,7 @@ TEST_F(StartupTest, RestoresTheSavedPathsAndTheDirection) {
   EXPECT_EQ(itemText(IDC_LEFT_ROLE), "Destination");
   EXPECT_EQ(itemText(IDC_RIGHT_ROLE), "Source");
   EXPECT_EQ(itemText(IDC_RIGHT_BUTTON), "&Select All Files");
-  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: c:\\docs\\old");
+  EXPECT_EQ(itemText(IDC_LEFT_DIR_LABEL), "Directory: c:\\DOCS\\OLD");
   EXPECT_EQ(entries(IDC_RIGHT_FILES), (std::vector<std::string>{"budget.wk1"}));
   EXPECT_EQ(getFocus(), item(IDC_RIGHT_DIRS));
   EXPECT_TRUE(isWindowVisible(item(IDC_LEFT_FAMILY)));
@@ -192,14 +201,21 @@ TEST_F(StartupTest, WithoutSavedPathsAutoLaunchStartsOff) {
 TEST_F(StartupTest, ASecondInstanceEndsAtOnce) {
   start();
   Wnd first = main();
-  // Started while the first one runs: it ends without touching the first.
-  EXPECT_EQ(appWinMain(1, 0, "", SW_SHOWNORMAL), 0);
-  EXPECT_EQ(appWinMain(1, 1, "", SW_SHOWNORMAL), 0);
+  // Started while the first one runs: it ends without touching the first,
+  // with a status that says so, and can tell which process holds what.
+  EXPECT_TRUE(appAnotherInstanceRuns());
+  EXPECT_EQ(appWinMain(1, 0, "", SW_SHOWNORMAL), APP_EXIT_ANOTHER_INSTANCE);
+  EXPECT_EQ(appWinMain(1, 1, "", SW_SHOWNORMAL), APP_EXIT_ANOTHER_INSTANCE);
+  EXPECT_EQ(appAnotherInstanceText(), "another Kalvex (process " + std::to_string(getpid()) +
+                                          ") is running with the settings directory " + host("c/WINDOWS") +
+                                          ": quit it first, or give this one a settings directory of its own "
+                                          "with KALVEX_WINDIR");
   EXPECT_TRUE(isWindow(first));
   EXPECT_EQ(shellUi().main, first);
   EXPECT_NE(shellState().sourceLocation, nullptr);
   stop();
   // Once the first has ended, the next one starts.
+  EXPECT_FALSE(appAnotherInstanceRuns());
   start();
   EXPECT_TRUE(isWindow(main()));
 }
@@ -209,6 +225,21 @@ TEST_F(StartupTest, ExitEndsTheProgramWithZero) {
   menu('F', 'X');
   EXPECT_TRUE(program_->finished());
   EXPECT_EQ(program_->exitCode(), 0);
+}
+
+TEST_F(StartupTest, AProgramDirectoryTheUserCannotWriteIsSaidOnceAtStartUp) {
+  kern::faults().lockedDir = progDir();
+  start();
+  EXPECT_EQ(text(active()), "Kalvex Log");
+  EXPECT_TRUE(activeHas("The log C:\\KALVEX\\KV.LOG cannot be written: what this session does is not logged."))
+      << activeTexts();
+  press(VK_RETURN);
+  EXPECT_EQ(active(), main());
+  // The session goes on without a word more.
+  menu('L', 'C');
+  EXPECT_EQ(active(), main());
+  kern::clearFaults();
+  EXPECT_FALSE(fs::exists(progDir() + "/KV.LOG"));
 }
 
 }  // namespace

@@ -20,17 +20,22 @@ std::string KvconvertTest::image(const std::string& name, const char* label) {
 
 int KvconvertTest::run(const std::vector<std::string>& args, std::string* out) {
   // kvconvert sees only this world: the host root as C:, and the folders above.
-  ProgramOptions options{{"HOME=" + host("home"), "KALVEX_DRIVES=C=/", "TEMP=" + host("temp"),
-                          "KALVEX_PROGDIR=" + host("prog"), "KALVEX_WINDIR=" + host("win"), "PATH=/usr/bin:/bin"}};
-  std::vector<std::string> argv = {KV_KVCONVERT};
-  argv.insert(argv.end(), args.begin(), args.end());
   std::string err;
-  int status = runProgram(argv, options, out, &err);
+  int status = runKvconvert(KV_KVCONVERT, root_, args, out, &err);
   std::cerr << err;
   return status;
 }
 
 std::string KvconvertTest::log() const { return readWholeFile(prog("KV.LOG")); }
+
+std::string KvconvertTest::floppyWith(const MacBinaryFile& file) {
+  std::string disk = image("disk.img");
+  writeWholeFile(host("file.bin"), macBinaryBuild(file));
+  EXPECT_EQ(hfs({"hmount", disk}), 0);
+  EXPECT_EQ(hfs({"hcopy", "-m", host("file.bin"), ":" + file.name}), 0);
+  EXPECT_EQ(hfs({"humount"}), 0);
+  return disk;
+}
 
 bool KvconvertTest::peer() const { return peerAvailable(); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/hfs/tests/hfs_fixture.h"
+#include "platform/hfs/tests/macbinary.h"
 #include "tests/support/host_files.h"
 #include "tests/support/scratch_drive.h"
 
@@ -27,6 +28,9 @@ class KvconvertTest : public ScratchDrive {
   int run(const std::vector<std::string>& args, std::string* out = nullptr);
   // The log of the last run (KV.LOG in the program directory).
   std::string log() const;
+  // An image holding the file at its root, both forks, copied in by
+  // hfsutils (which must be there: peer()); its host path.
+  std::string floppyWith(const MacBinaryFile& file);
   // hfsutils over an image.
   bool peer() const;
   int hfs(const std::vector<std::string>& argv, std::string* out = nullptr);

@@ -134,6 +134,41 @@ TEST_F(Roads, SpreadsheetsThroughTheDelimitedConverterBothSides) {
   EXPECT_FALSE(entryExists(host("pc/none.tab")));
 }
 
+TEST_F(Roads, LotusSheetsThroughTheirConverterBothSides) {
+  install("lotwk.so", "lotwk.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/wk1/PF.WK1", host("pc/pf.wk1"));
+  std::string out;
+  // Identified by content, into comma values.
+  ASSERT_EQ(run({"--to", "259", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/pf.CSV")).rfind("OBS,RING,DEPTH,", 0), 0u);
+  EXPECT_NE(log().find("\tConverting pf.wk1 - Lotus 1-2-3 (WK1)\r\n\t\tTo pf.CSV - Comma Values (CSV)\r\n"),
+            std::string::npos) << log();
+  // And back, into each sheet LOTWK writes.
+  struct Case {
+    const char* to;
+    const char* name;
+    std::string start;  // the start record, and the record after it
+  };
+  const Case cases[] = {
+      {"231", "back.wk1", std::string("\0\0\2\0\6\4\6\0", 8)},
+      {"230", "back.wks", std::string("\0\0\2\0\6\4\6\0", 8)},
+      {"280", "dos.wks", std::string("\0\0\2\0\4\4\5\x54", 8)},
+      {"250", "win2.wks", std::string("\0\0\2\0\4\4\5\x54", 8)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(run({"--from", "259", "--to", c.to, "--kind", "ss", "-n", c.name, host("pc/pf.CSV"), host("pc")}, &out),
+              0) << c.to << out;
+    EXPECT_EQ(readWholeFile(host(std::string("pc/") + c.name)).substr(0, 8), c.start) << c.to;
+  }
+  // Without the library: -1002, and no result.
+  std::filesystem::remove(prog("lotwk.so"));
+  EXPECT_EQ(run({"--from", "231", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/pf.wk1"), host("pc")}, &out),
+            1);
+  EXPECT_NE(out.find("-1002"), std::string::npos);
+  EXPECT_FALSE(entryExists(host("pc/none.csv")));
+}
+
 TEST_F(Roads, DatabasesThroughTheirConverters) {
   if (!entryExists(std::string(KV_BIN_DIR) + "/xdbf.so") || !entryExists(std::string(KV_BIN_DIR) + "/dlmdb.so"))
     GTEST_SKIP() << "the dBase and delimited database converters are not built yet";
@@ -150,6 +185,33 @@ TEST_F(Roads, DatabasesThroughTheirConverters) {
   ASSERT_EQ(run({"--from", "277", "--to", "253", "--kind", "db", "-n", "back.dbf", host("pc/people.CSV"),
                  host("pc")}, &out), 0) << out;
   EXPECT_FALSE(readWholeFile(host("pc/back.dbf")).empty());
+}
+
+TEST_F(Roads, AForcedRoadWithoutAConverterOfItsKindFailsAndLeavesNothing) {
+  install("xdbf.so", "xdbf.so");
+  writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* kind;
+    const char* result;
+  };
+  // A spreadsheet source on the database road, a database result on the
+  // spreadsheet road, a spreadsheet on the word-processing road.
+  const Case cases[] = {
+      {"259", "252", "db", "pc/sheet.DBF"},
+      {"259", "252", "ss", "pc/sheet.DBF"},
+      {"259", "207", "wp", "pc/sheet.RTF"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run({"--from", c.from, "--to", c.to, "--kind", c.kind, host("pc/sheet.csv"), host("pc")}, &out), 1)
+        << c.kind << out;
+    EXPECT_NE(out.find("-1013 No converter of this kind reads the source format"), std::string::npos) << out;
+    EXPECT_FALSE(entryExists(host(c.result))) << c.kind;
+    EXPECT_NE(log().find("No converter of this kind"), std::string::npos) << log();
+    expectNoTemporaries();
+  }
 }
 
 TEST_F(Roads, PcToPcCopiesAsIsAndAsText) {
@@ -373,6 +435,31 @@ TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {
   EXPECT_EQ(made, (std::vector<std::string>{"#.#es", "a#bc"}));
   EXPECT_FALSE(entryExists(host("escape")));
   EXPECT_FALSE(entryExists(host("pc/escape")));
+}
+
+TEST_F(Roads, TheProgramsLogKeepsItsSessionAndGetsTheToolsLines) {
+  // The program's log of a session that is still running.
+  const std::string session = "Kalvex Log File  12/26/26  09:00:00\r\n\tVersion 2.53\r\n09:01:00\tConversion Complete\r\n";
+  writeWholeFile(prog("KV.LOG"), session);
+  writeWholeFile(host("pc/a.txt"), "text\r\n");
+  std::string out;
+  ASSERT_EQ(run({"--to", "207", host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  std::string l = log();
+  EXPECT_EQ(l.rfind(session, 0), 0u) << l;
+  EXPECT_NE(l.find("\tConverting a.txt - Text (IBM PC)\r\n", session.size()), std::string::npos) << l;
+  EXPECT_EQ(l.find("Kalvex Log File", 1), std::string::npos) << "a second header";
+  // A log of its own, named by --log, is started anew.
+  writeWholeFile(host("mine.log"), "old lines\r\n");
+  ASSERT_EQ(run({"--to", "207", "-o", "--log", host("mine.log"), host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  std::string mine = readWholeFile(host("mine.log"));
+  EXPECT_EQ(mine.rfind("Kalvex Log File  ", 0), 0u) << mine;
+  EXPECT_EQ(mine.find("old lines"), std::string::npos);
+  EXPECT_NE(mine.find("\tConversion Complete\r\n"), std::string::npos);
+  EXPECT_EQ(log(), l);
+  // Without a log, the tool starts one.
+  std::filesystem::remove(prog("KV.LOG"));
+  ASSERT_EQ(run({"--to", "207", "-o", host("pc/a.txt"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(log().rfind("Kalvex Log File  ", 0), 0u) << log();
 }
 
 TEST_F(KvconvertTest, HelpAndBadArguments) {

@@ -151,12 +151,15 @@ TEST_F(DemoTest, ExtendedSelectionWithKeys) {
   EXPECT_EQ(demoStatus(), "3 file(s) selected");
   press(VK_DOWN);
   EXPECT_EQ(selection(IDC_FILES), (std::vector<int>{3}));
-  // Space adds or removes the entry at the caret, keeping the others.
+  // Ctrl+Space adds or removes the entry at the caret, keeping the others;
+  // Space alone selects just that entry.
   press(VK_DOWN, MOD_CONTROL);
-  press(VK_SPACE);
+  press(VK_SPACE, MOD_CONTROL);
   EXPECT_EQ(selection(IDC_FILES), (std::vector<int>{3, 4}));
-  press(VK_SPACE);
+  press(VK_SPACE, MOD_CONTROL);
   EXPECT_EQ(selection(IDC_FILES), (std::vector<int>{3}));
+  press(VK_SPACE);
+  EXPECT_EQ(selection(IDC_FILES), (std::vector<int>{4}));
   press(VK_END, MOD_SHIFT);
   EXPECT_EQ(selection(IDC_FILES), (std::vector<int>{4, 5, 6, 7, 8, 9}));
   // The list scrolled to keep the caret shown.

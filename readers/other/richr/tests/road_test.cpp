@@ -16,11 +16,7 @@ class RoadTest : public ScratchDrive {
   }
   void install(const std::string& built, const std::string& as) { linkFile(built, host("prog/" + as)); }
   int kvconvert(const std::vector<std::string>& args, std::string* out) {
-    ProgramOptions options{{"KALVEX_DRIVES=C=/", "TEMP=" + host("temp"), "KALVEX_PROGDIR=" + host("prog"),
-                            "KALVEX_WINDIR=" + host("win"), "PATH=/usr/bin:/bin"}};
-    std::vector<std::string> argv = {KV_KVCONVERT};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, options, out);
+    return runKvconvert(KV_KVCONVERT, root_, args, out);
   }
   // The line of a source format in kvconvert's list.
   std::string sourceLine(const std::string& list, const std::string& id) {

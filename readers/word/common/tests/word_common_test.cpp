@@ -1,6 +1,7 @@
 // The Word family's shared reading scheme on tables built here, in both
 // byte orders: PLCs, formatted disk pages and their cache, piece tables and
-// PRMs, the record unpacker, based-on chains and progress.
+// PRMs, story text and paragraph ends through pieces, the record unpacker,
+// based-on chains and progress.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,13 +11,14 @@
 #include "readers/word/common/word_emit.h"
 #include "readers/word/common/word_fkp.h"
 #include "readers/word/common/word_headers.h"
+#include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_progress.h"
 #include "readers/word/common/word_sprm.h"
-#include "readers/word/common/word_story.h"
 #include "readers/word/common/word_styles.h"
 #include "readers/word/common/word_tabs.h"
+#include "readers/word/common/word_text.h"
 #include "readers/word/common/word_unpack.h"
 
 // The library's handler table, which the framework's dispatcher names; the
@@ -217,7 +219,7 @@ TEST(WordPieces, ASixteenBitLengthIsReadAsSuch) {
   auto high = c.begin() + 5 + 1 + 2;
   c.erase(high, high + 2);
   WordPieceTable t;
-  ASSERT_TRUE(wordParseClx(c, WordOrder::Little, &t, WORD_CLX_LENGTH_16));
+  ASSERT_TRUE(wordParseClx(c, WordOrder::Little, &t, WORD_CLX_LENGTH_SHORT));
   ASSERT_EQ(t.count(), 2);
   EXPECT_EQ(t.fcOf(1, 15), 1105);
   EXPECT_EQ(t.grpprls.size(), 1u);
@@ -236,13 +238,150 @@ TEST(WordPieces, LengthsAreBoundedByTheClx) {
   EXPECT_FALSE(wordParseClx({1, 0xFF, 0xFF, 1, 2}, WordOrder::Little, &t));
   // A length past the CLX that leaves less than a piece: none, in either width.
   EXPECT_FALSE(wordParseClx({2, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0}, WordOrder::Little, &t));
-  EXPECT_FALSE(wordParseClx({2, 0xA5, 0x2D, 0}, WordOrder::Little, &t, WORD_CLX_LENGTH_16));
+  EXPECT_FALSE(wordParseClx({2, 0xA5, 0x2D, 0}, WordOrder::Little, &t, WORD_CLX_LENGTH_SHORT));
   EXPECT_FALSE(wordParseClx({}, WordOrder::Little, &t));
   EXPECT_TRUE(wordParseClx(clx({}, {0, 20, 10, 40}), WordOrder::Little, &t));
   EXPECT_EQ(t.count(), 1);  // the falling position ends the table
   EXPECT_FALSE(wordParseClx(clx({}, {0x80000000u, 10, 30}), WordOrder::Little, &t));  // a negative first one
   EXPECT_TRUE(wordParseClx(clx({}, {0, 0x7FFFFFFF, 0x80000000u}), WordOrder::Little, &t));
   EXPECT_EQ(t.count(), 1);
+}
+
+// Word for Windows 2 and Macintosh Word give the piece table a 16-bit length.
+TEST(WordPieces, AShortLengthInEitherOrder) {
+  for (WordOrder order : {WordOrder::Little, WordOrder::Big}) {
+    Bytes c = {1, 0, 0, 2};  // an empty grpprl, then the table's lead byte
+    uint8_t length[2];
+    if (order == WordOrder::Little) putLe16(length, 4 + 12 * 2);
+    else putBe16(length, 4 + 12 * 2);
+    c.insert(c.end(), length, length + 2);
+    for (uint32_t cp : {0u, 10u, 30u}) put32(&c, cp, order);
+    for (uint32_t fc : {700u, 900u}) {
+      c.insert(c.end(), {0, 0});
+      put32(&c, fc, order);
+      c.insert(c.end(), {0, 0});
+    }
+    WordPieceTable t;
+    ASSERT_TRUE(wordParseClx(c, order, &t, WORD_CLX_LENGTH_SHORT));
+    ASSERT_EQ(t.count(), 2);
+    EXPECT_EQ(t.fcOf(1, 12), 902);
+    ASSERT_EQ(t.grpprls.size(), 1u);
+    EXPECT_EQ(t.grpprls[0].length, 0);
+  }
+}
+
+std::string readStory(const WordText& text, WordTextCursor* c, int32_t from, int32_t to, bool follows) {
+  std::string out;
+  wordPositionText(text, c, from);
+  for (int32_t pos = from; pos < to; ++pos) {
+    int ch = wordNextChar(text, c, pos, follows);
+    if (ch < 0) break;
+    out += static_cast<char>(ch);
+  }
+  return out;
+}
+
+TEST(WordText, ANonComplexTextRunsFromItsFirstByte) {
+  std::string body = "Hello, text.";
+  std::string stored = "--------" + body;
+  Bytes file(stored.begin(), stored.end());
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordText text{&source, 8, nullptr};
+  WordTextCursor c;
+  EXPECT_EQ(readStory(text, &c, 0, 40, false), body);  // the data's end ends the story
+  EXPECT_EQ(readStory(text, &c, 7, 9, false), "te");
+}
+
+// Pieces stored out of order: "bbb" at 20, "aaaa" at 10, the notes' "NN" at
+// 30 and the main text's final mark at 40.
+TEST(WordText, PiecesAreReadInTheirOrderAndTheLastOneMayFollowTheMainText) {
+  Bytes file(64, '.');
+  std::memcpy(file.data() + 10, "aaaa", 4);
+  std::memcpy(file.data() + 20, "bbb", 3);
+  std::memcpy(file.data() + 30, "NN", 2);
+  file[40] = '\r';
+  WordPieceTable t;
+  t.positions = {0, 3, 7, 9, 10};
+  t.pieces = {{0, 20, 0}, {0, 10, 0}, {0, 30, 0}, {0, 40, 0}};
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordText text{&source, 0, &t};
+  WordTextCursor main;
+  main.lastPiece = 1;
+  EXPECT_EQ(readStory(text, &main, 0, 20, false), "bbbaaaa");
+  main.lastPiece = 1;
+  EXPECT_EQ(readStory(text, &main, 0, 20, true), "bbbaaaa\r");
+  WordTextCursor note;
+  note.lastPiece = 2;
+  EXPECT_EQ(readStory(text, &note, 8, 20, false), "N");  // from inside its piece
+  EXPECT_EQ(wordPieceAt(t, 99), 3);
+}
+
+// Pieces of ten positions each: the main text, the notes, the headers and
+// the main text's final mark.
+TEST(WordText, TheMainTextEndsBeforeTheFirstStoryAfterItThatHoldsText) {
+  WordPieceTable t;
+  t.positions = {0, 10, 20, 30, 40};
+  t.pieces = {{0, 0, 0}, {0, 10, 0}, {0, 20, 0}, {0, 30, 0}};
+  WordTextCursor main, notes, headers;
+  wordStoryPieces(t, &main, {{&notes, 10, 19, true}, {&headers, 20, 29, true}});
+  EXPECT_EQ(main.piece, 0);
+  EXPECT_EQ(main.lastPiece, 0);
+  EXPECT_EQ(notes.piece, 1);
+  EXPECT_EQ(notes.lastPiece, 1);
+  EXPECT_EQ(headers.piece, 2);
+  EXPECT_EQ(headers.lastPiece, 2);
+  // Notes without text do not end it; a story the document lacks is left alone.
+  WordTextCursor absent;
+  wordStoryPieces(t, &main, {{&notes, 10, 19, true, true}, {&absent, 0, 39, false}, {&headers, 20, 29, true}});
+  EXPECT_EQ(main.lastPiece, 1);
+  EXPECT_EQ(absent.lastPiece, -1);
+  // Without stories after it the main text has every piece.
+  wordStoryPieces(t, &main, {{&notes, 10, 19, false}});
+  EXPECT_EQ(main.lastPiece, 3);
+}
+
+// Paragraph runs [100, 130) and [130, 160) of the file; pieces at 100 (5
+// positions), 200 (a piece flagged as holding no end) and 120 (20).
+TEST(WordParaEnd, TheFirstRunThatEndsInsideItsPieceHoldsTheMark) {
+  WordPieceTable t;
+  t.positions = {0, 5, 9, 29};
+  t.pieces = {{0, 100, 0}, {WORD_PIECE_NO_PARA_END, 200, 0}, {0, 120, 0}};
+  auto runs = [](int32_t fc, WordFkpRun* run) {
+    if (fc < 100 || fc >= 160) return false;
+    run->fcFirst = fc < 130 ? 100 : 130;
+    run->fcLim = run->fcFirst + 30;
+    return true;
+  };
+  WordParaEnd end = wordFindParaEnd(t, 0, 102, WORD_PIECE_NO_PARA_END, runs);
+  ASSERT_TRUE(end.found);
+  EXPECT_EQ(end.piece, 2);
+  EXPECT_EQ(end.markPos, 9 + 129 - 120);
+  EXPECT_EQ(end.papx.fcFirst, 100);
+  // Without the flag the second piece is searched, and holds no run.
+  EXPECT_EQ(wordFindParaEnd(t, 0, 102, 0x8000, runs).piece, 2);
+  EXPECT_FALSE(wordFindParaEnd(t, 0, 102, WORD_PIECE_NO_PARA_END, [](int32_t, WordFkpRun*) { return false; }).found);
+}
+
+constexpr WordOpcodeRange RANGES[] = {{2, 3, WordOperand::Fixed, 2},  {4, 4, WordOperand::Counted, 0},
+                                      {5, 5, WordOperand::CountedSigned, 0}, {6, 6, WordOperand::Sized, 0},
+                                      {7, 7, WordOperand::SizedPlusOne, 0}};
+constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
+
+TEST(WordSprm, OperandsAreMeasuredAgainstTheirRun) {
+  const uint8_t counted[] = {3, 0, 0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 3, counted, 4, WordOrder::Little), 2);
+  EXPECT_EQ(wordOperandLength(TABLE, 4, counted, 4, WordOrder::Little), 4);
+  EXPECT_EQ(wordOperandLength(TABLE, 4, counted, 3, WordOrder::Little), -1);
+  const uint8_t negative[] = {0xF0};
+  EXPECT_EQ(wordOperandLength(TABLE, 5, negative, 1, WordOrder::Little), 1);
+  const uint8_t sized[] = {0, 4, 9, 9, 9};
+  EXPECT_EQ(wordOperandLength(TABLE, 6, sized, 5, WordOrder::Big), 4);
+  EXPECT_EQ(wordOperandLength(TABLE, 7, sized, 5, WordOrder::Big), 5);
+  EXPECT_EQ(wordOperandLength(TABLE, 7, sized, 4, WordOrder::Big), -1);
+  EXPECT_EQ(wordOperandLength(TABLE, 9, sized, 0, WordOrder::Big), 0);  // no case: no operand
+  WordOperands o{sized, 3, WordOrder::Big};
+  EXPECT_EQ(o.u16(0), 4);
+  EXPECT_EQ(o.u16(2), 0);  // past the operand
 }
 
 TEST(WordUnpack, FieldsGroupsAndByteOrders) {
@@ -336,7 +475,7 @@ TEST(WordHeaders, PagesOfEachStoryBySectionFlags) {
 
 TEST(WordSprm, OperandsAreMeasuredAgainstTheGrpprl) {
   constexpr WordOpcodeRange RANGES[] = {{5, 5, WordOperand::Fixed, 2}, {6, 6, WordOperand::Counted, 0},
-                                        {7, 7, WordOperand::CountedS, 0}, {8, 8, WordOperand::Sized, 0}};
+                                        {7, 7, WordOperand::CountedSigned, 0}, {8, 8, WordOperand::Sized, 0}};
   constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
   const uint8_t bytes[] = {3, 0, 0, 0, 0, 0};
   EXPECT_EQ(wordOperandLength(TABLE, 4, bytes, 6, WordOrder::Little), 0);   // no case
@@ -348,7 +487,7 @@ TEST(WordSprm, OperandsAreMeasuredAgainstTheGrpprl) {
   EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Big), 5);
   EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Little), -1);
   // An operand is read only inside itself.
-  WordOperands o{bytes, 2};
+  WordOperands o{bytes, 2, WordOrder::Little};
   EXPECT_EQ(o.u16(1), 0);
   EXPECT_EQ(o.s32(0), 0);
   EXPECT_EQ(o.u8(-1), 0);
@@ -358,64 +497,45 @@ TEST(WordTabs, DeletionsThenAdditionsInOrder) {
   int16_t count = 3;
   int16_t positions[4] = {720, 1440, 2160};
   uint8_t descriptors[4] = {0, 1, 2};
-  WordTabList tabs{&count, positions, descriptors, 4};
+  WordTabs<uint8_t> tabs{&count, positions, descriptors, 4};
+  auto same = [](uint8_t b) { return b; };
   // Delete 1450 within 20, then add 100 (dots), 2160 (right: replaces its
   // descriptor), 3000 and 2000: the list is full by then, so 2000 goes.
   const uint8_t op[] = {0, 1, 0xAA, 0x05, 20, 0, 4, 100, 0, 0x70, 0x08, 0xB8, 0x0B, 0xD0, 0x07,
                         0x08, 0x02, 0x00, 0x00};
-  wordChangeTabs(tabs, {op, sizeof op}, true);
+  wordChangeTabs(op, sizeof op, WordOrder::Little, true, tabs, same);
   ASSERT_EQ(count, 4);
   EXPECT_EQ(std::vector<int16_t>(positions, positions + 4), (std::vector<int16_t>{100, 720, 2160, 3000}));
   EXPECT_EQ(descriptors[0], 0x08);
   EXPECT_EQ(descriptors[2], 0x02);
   // Counts past the operand are cut to it.
   const uint8_t cut[] = {0, 200};
-  wordChangeTabs(tabs, {cut, sizeof cut}, false);
+  wordChangeTabs(cut, sizeof cut, WordOrder::Little, false, tabs, same);
   EXPECT_EQ(count, 4);
-}
-
-// A source over bytes in memory.
-int32_t readMemory(void* context, uint32_t offset, void* buf, int32_t count) {
-  const auto* bytes = static_cast<const Bytes*>(context);
-  if (offset >= bytes->size()) return 0;
-  int32_t n = std::min<int32_t>(count, static_cast<int32_t>(bytes->size() - offset));
-  std::memcpy(buf, bytes->data() + offset, static_cast<size_t>(n));
-  return n;
-}
-
-std::string readStory(const WordTextSource& text, WordTextCursor* c, int32_t from, int32_t count, bool finalPiece) {
-  std::string out;
-  wordPositionText(text, c, from);
-  for (int32_t pos = from; pos < from + count; ++pos) {
-    int ch = wordNextChar(text, c, pos, finalPiece);
-    if (ch < 0) break;
-    out.push_back(static_cast<char>(ch));
-  }
-  return out;
 }
 
 TEST(WordStory, SimpleTextFromItsFirstOffsetToTheEndOfTheData) {
   Bytes file = {'x', 'x', 'a', 'b', 'c'};
-  WordSource source{&file, readMemory, static_cast<uint32_t>(file.size())};
-  WordTextSource text{&source, nullptr, 2};
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordText text{&source, 2, nullptr};
   WordTextCursor c;
   EXPECT_EQ(readStory(text, &c, 0, 10, false), "abc");
-  EXPECT_EQ(readStory(text, &c, 1, 10, false), "bc");
+  EXPECT_EQ(readStory(text, &c, 1, 11, false), "bc");
 }
 
 TEST(WordStory, PiecesInTheirOrderAndTheMainTextsFinalPiece) {
   // Positions 0-2 "one" at 10, 3-5 "two" at 0, 6-7 "\r\r" at 20: the main
   // story ends with piece 0, its final mark is in the last piece.
   Bytes file = {'t', 'w', 'o', 0, 0, 0, 0, 0, 0, 0, 'o', 'n', 'e', 0, 0, 0, 0, 0, 0, 0, '\r', '!'};
-  WordSource source{&file, readMemory, static_cast<uint32_t>(file.size())};
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
   WordPieceTable pieces;
   pieces.positions = {0, 3, 6, 8};
   pieces.pieces = {{0, 10, 0}, {0, 0, 0}, {0, 20, 0}};
-  WordTextSource text{&source, &pieces, 0};
+  WordText text{&source, 0, &pieces};
   WordTextCursor c;
   c.lastPiece = 2;
   EXPECT_EQ(readStory(text, &c, 0, 8, false), "onetwo\r!");
-  EXPECT_EQ(readStory(text, &c, 4, 8, false), "wo\r!");
+  EXPECT_EQ(readStory(text, &c, 4, 12, false), "wo\r!");
   c.lastPiece = 0;
   EXPECT_EQ(readStory(text, &c, 0, 8, false), "one");
   c.lastPiece = 0;

@@ -1,23 +1,11 @@
 #include "readers/word/common/tests/word_harness.h"
 
-#include <sstream>
-
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/entry.h"
 #include "framework/reader/recfile_print.h"
 #include "framework/common/result.h"
-
-namespace {
-
-std::vector<std::string> printedLines(const RecFile& records) {
-  std::vector<std::string> lines;
-  std::istringstream in(recFilePrint(records));
-  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(l.find_first_not_of(' ')));
-  return lines;
-}
-
-}  // namespace
+#include "tests/support/record_lines.h"
 
 WordResult WordReaderTest::convertBytes(const WordBytes& file) const {
   writeHost("in.doc", file);
@@ -27,7 +15,7 @@ WordResult WordReaderTest::convertBytes(const WordBytes& file) const {
   WordResult r;
   r.result = rdrConvert(fmtDispatch, &block);
   recFileRead("D:\\out.rec", &r.records);
-  r.lines = printedLines(r.records);
+  r.lines = recordLines(r.records);
   r.text = recFileText(r.records);
   return r;
 }
@@ -73,17 +61,7 @@ void expectWellEnded(const WordResult& r, const std::string& what) {
   }
 }
 
-std::vector<std::string> styleGroup(const WordResult& r, int id) {
-  std::vector<std::string> out;
-  std::string def = "REC_STYLE_DEF id=" + std::to_string(id) + " ";
-  bool inside = false;
-  for (const std::string& l : r.lines) {
-    if (!inside && l.rfind(def, 0) == 0) inside = true;
-    else if (inside && l.rfind("REC_GROUP_END GROUP_STYLE", 0) == 0) break;
-    if (inside) out.push_back(l);
-  }
-  return out;
-}
+std::vector<std::string> styleGroup(const WordResult& r, int id) { return styleGroupLines(r.lines, id); }
 
 std::vector<std::string> bodyLines(const WordResult& r) {
   std::vector<std::string> out;
@@ -99,15 +77,5 @@ std::vector<std::string> bodyLines(const WordResult& r) {
 }
 
 std::vector<std::string> linesWith(const WordResult& r, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& l : r.lines)
-    if (l.rfind(prefix, 0) == 0) out.push_back(l);
-  return out;
-}
-
-bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
-  size_t k = 0;
-  for (const std::string& l : lines)
-    if (k < wanted.size() && l == wanted[k]) ++k;
-  return k == wanted.size();
+  return linesStartingWith(r.lines, prefix);
 }

@@ -9,6 +9,7 @@
 
 #include "framework/reader/recfile_parse.h"
 #include "readers/word/common/tests/word_fixture.h"
+#include "tests/support/record_lines.h"
 #include "tests/support/scratch_drive.h"
 
 struct WordResult {
@@ -43,5 +44,6 @@ std::vector<std::string> styleGroup(const WordResult& r, int id);
 std::vector<std::string> bodyLines(const WordResult& r);
 // The lines that begin with prefix.
 std::vector<std::string> linesWith(const WordResult& r, const std::string& prefix);
-// Whether the lines hold these, in this order (others may come between).
-bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
+inline bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+  return linesInOrder(lines, wanted);
+}

@@ -1,15 +1,15 @@
 // The module on the program's road: the format table offers Word for
 // Windows 2.0 once wfw2r.so lies in the program directory, and kvconvert
 // runs it into a writer, showing a structure error by its message.
-#include "readers/word/common/tests/word_road.h"
+#include "tests/support/converter_road.h"
 #include "tests/support/host_files.h"
-#include "w2_harness.h"
+#include "w2_fixture.h"
 
 namespace {
 
-class W2RoadTest : public WordRoadTest<W2Test> {
+class W2RoadTest : public ConverterRoadTest {
  protected:
-  W2RoadTest() : WordRoadTest("wfw2r.so") {}
+  W2RoadTest() : ConverterRoadTest("wfw2r.so") {}
 };
 
 TEST_F(W2RoadTest, TheProgramOffersTheFormatWithItsModule) {

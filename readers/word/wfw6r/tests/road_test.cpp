@@ -1,15 +1,15 @@
 // The module on the program's road: the format table offers Word for
 // Windows 6.0 once wfw6r.so lies in the program directory, and kvconvert
 // runs it into a writer, showing a structure error by its message.
-#include "readers/word/common/tests/word_road.h"
+#include "tests/support/converter_road.h"
 #include "tests/support/host_files.h"
-#include "w6_harness.h"
+#include "w6_fixture.h"
 
 namespace {
 
-class W6RoadTest : public WordRoadTest<W6Test> {
+class W6RoadTest : public ConverterRoadTest {
  protected:
-  W6RoadTest() : WordRoadTest("wfw6r.so") {}
+  W6RoadTest() : ConverterRoadTest("wfw6r.so") {}
 };
 
 TEST_F(W6RoadTest, TheProgramOffersTheFormatWithItsModule) {

@@ -114,6 +114,16 @@ TEST_F(HostileTest, EveryPrefixOfEachFixture) {
   }
 }
 
+// Found by the fuzzer: text right after the reader came back from a packet
+// with a full input buffer, when the buffer's index stands past its fill
+// until the next read refills it. The text path must not look past the
+// buffer then.
+TEST_F(HostileTest, TextRightAfterASeekIsReadFromTheRefilledBuffer) {
+  Bytes file = readWholeFileBytes(KV_SOURCE_DIR "/data/text-after-a-seek.wpd");
+  ASSERT_GT(file.size(), 512u);
+  expectSound(convert(file), "text after a seek");
+}
+
 TEST_F(HostileTest, EveryPrefixOfTheWordPerfect5Files) {
   for (const char* name : {"wp5/testWordPerfect_50.doc", "wp5/testWordPerfect_5_1.wp"}) {
     Bytes file = readCorpusBytes(name);

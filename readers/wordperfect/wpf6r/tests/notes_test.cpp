@@ -91,6 +91,21 @@ TEST_F(NotesTest, FootnoteAtItsReferenceAndTextResumesAfterTheNoteEnd) {
   EXPECT_EQ(c.text, "See here\n[footnote]\nA note\n");
 }
 
+// Coming back from the note's packet refills the input: with a file long
+// enough to fill the buffer, the text after the note is read from the file
+// again, none lost.
+TEST_F(NotesTest, TextAfterANoteInALongDocumentGoesOnWhole) {
+  Wp6File f;
+  Wp6Codes note;
+  note.group(0xDA, 17).text("A note").hardReturn();
+  int16_t id = f.subDocument(note);
+  std::string tail(1500, 'x');
+  f.doc.text("See").group(0xD7, 0, {}, {id}).group(0xD7, 1).text(tail).hardReturn();
+  Conversion c = convert(f);
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(c.text, "See" + tail + "\n[footnote]\nA note\n");
+}
+
 TEST_F(NotesTest, FootnoteStartsFromTheNoteDefaults) {
   Wp6File f;
   Wp6Codes note;

@@ -3,29 +3,14 @@
 // without the module the format is hidden.
 #include <filesystem>
 
-#include "tests/support/host_files.h"
-#include "tests/support/processes.h"
-#include "tests/support/scratch_drive.h"
+#include "tests/support/converter_road.h"
 #include "ws_fixture.h"
 
 namespace {
 
-class Wst6RoadTest : public ScratchDrive {
+class Wst6RoadTest : public ConverterRoadTest {
  protected:
-  void SetUp() override {
-    ScratchDrive::SetUp();
-    for (const char* d : {"prog", "temp", "win", "pc", "home"}) makeHostDir(d);
-    linkFile(std::string(KV_BIN_DIR) + "/wst6r.so", host("prog/wst6r.so"));
-    linkFile(KV_TXTW_MODULE, host("prog/richw.so"));  // the RTF writer's name
-  }
-  int kvconvert(const std::vector<std::string>& args, std::string* out) {
-    ProgramOptions options{{"HOME=" + host("home"), "KALVEX_DRIVES=C=/", "TEMP=" + host("temp"),
-                            "KALVEX_PROGDIR=" + host("prog"), "KALVEX_WINDIR=" + host("win"),
-                            "PATH=/usr/bin:/bin"}};
-    std::vector<std::string> argv = {KV_KVCONVERT};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, options, out, nullptr);
-  }
+  Wst6RoadTest() : ConverterRoadTest("wst6r.so") {}
 };
 
 std::string letter() {

@@ -97,6 +97,18 @@ TEST_F(LotusRecords, WritingRecords) {
   uint8_t d[8];
   lotPutDouble(2.0, d);
   EXPECT_EQ(std::memcmp(d, "\0\0\0\0\0\0\0\x40", 8), 0);
+  lotPutWord(0x1234, d, LotByteOrder::HighFirst);
+  EXPECT_EQ(std::memcmp(d, "\x12\x34", 2), 0);
+}
+
+TEST_F(LotusRecords, FetchedWordsInEitherByteOrder) {
+  std::vector<uint8_t> input = {0x34, 0x12, 0x34, 0x12, 0x01};
+  TestContext c{};
+  c.input = &input;
+  EXPECT_EQ(errCatch(&point, [&] { return ssFetchWord(readByte, &c, LotByteOrder::LowFirst); }), 0x1234);
+  EXPECT_EQ(static_cast<uint16_t>(errCatch(&point, [&] { return ssFetchWord(readByte, &c, LotByteOrder::HighFirst); })),
+            0x3412);
+  EXPECT_EQ(errCatch(&point, [&] { return ssFetchWord(readByte, &c, LotByteOrder::LowFirst); }), ERR_EOF);
 }
 
 TEST_F(LotusRecords, FormatFallback) {

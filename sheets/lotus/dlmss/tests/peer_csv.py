@@ -15,7 +15,7 @@ import sys
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
-from peers import kvcells as run_kvcells, run_check, sheetjs as find_sheetjs, skip, unquote
+from peers import column_index, kvcells as run_kvcells, run_check, sheetjs as find_sheetjs, skip, unquote
 
 GNM = "{http://www.gnumeric.org/v10.dtd}"
 
@@ -52,13 +52,6 @@ def cells_of(rows):
             if v is not None and v != "":
                 out[(r, c)] = v
     return out
-
-
-def column_index(letters):
-    n = 0
-    for ch in letters:
-        n = n * 26 + ord(ch) - 64
-    return n - 1
 
 
 def our_cells(kvcells, csv_path, option):

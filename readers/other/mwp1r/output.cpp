@@ -1,0 +1,149 @@
+// Properties and text: a ruler as paragraph properties, a character block
+// as character properties, and the one place where the document's
+// characters go out.
+#include <algorithm>
+
+#include "framework/common/chrset.h"
+#include "framework/reader/emit.h"
+#include "readers/other/mwp1r/mwp1r.h"
+
+const uint32_t MWP1_PALETTE[MWP1_PALETTE_SIZE] = {
+    0xFFFFFF, 0x000000, 0x222222, 0x444444, 0x555555, 0x888888, 0xBBBBBB, 0xDDDDDD, 0xEEEEEE,
+    0x440000, 0x663300, 0x996600, 0x002200, 0x003333, 0x003399, 0x000055, 0x330066, 0x660066,
+    0x770000, 0x993300, 0xCC9900, 0x004400, 0x336666, 0x0033FF, 0x000077, 0x660099, 0x990066,
+    0xAA0000, 0xCC3300, 0xFFCC00, 0x006600, 0x006666, 0x0066FF, 0x0000AA, 0x663399, 0xCC0099,
+    0xDD0000, 0xFF3300, 0xFFFF00, 0x008800, 0x009999, 0x0099FF, 0x0000DD, 0x9900CC, 0xFF0099,
+    0xFFBB33, 0xFF6666, 0xFFFF33, 0x00EE00, 0x00CCCC, 0x00CCFF, 0x3366FF, 0x9933FF, 0xFF33CC,
+    0xFF6666, 0xFF6633, 0xFFFF66, 0x66FF66, 0x66CCCC, 0x66FFFF, 0x3399FF, 0x9966FF, 0xFF66FF,
+    0xFF9999, 0xFF9966, 0xFFFF99, 0x99FF99, 0x66FFCC, 0x99FFFF, 0x66CCFF, 0x9999FF, 0xFF99FF,
+    0xFFCCCC, 0xFFCC99, 0xFFFFCC, 0xCCFFCC, 0x99CCFF, 0xCCFFFF, 0x99CCFF, 0xCCCCFF, 0xFFCCFF,
+};
+
+namespace {
+
+struct StyleBit {
+  uint32_t macBit;
+  uint32_t attribute;
+};
+
+// The style bits of a character block and the attributes they stand for.
+constexpr StyleBit STYLE_BITS[] = {
+    {0x0001, ATTR_BOLD},          {0x0002, ATTR_ITALIC},         {0x0004, ATTR_UNDERLINE},
+    {0x0008, ATTR_OUTLINE},       {0x0010, ATTR_SHADOW},         {0x0020, ATTR_SUPERSCRIPT},
+    {0x0040, ATTR_SUBSCRIPT},     {0x0200, ATTR_STRIKETHROUGH},  {0x0400, ATTR_CAPS},
+    {0x0800, ATTR_SMALL_CAPS},    {0x1000, ATTR_WORD_UNDERLINE}, {0x2000, ATTR_DOUBLE_UNDERLINE},
+};
+
+constexpr int32_t DEFAULT_TAB_STEP = 720;  // half an inch
+constexpr int32_t FIXED_ONE = 0x10000;
+constexpr int16_t SIZE_WITHOUT_ONE = 180;  // twips, for a size of 0 or less
+
+int16_t alignmentOf(uint8_t align) {
+  if ((align & 3) == 3) return 4;
+  if (align & 2) return 3;
+  if (align & 1) return 2;
+  return 1;
+}
+
+int16_t tabKindOf(const MwpTabSlot& slot) {
+  switch (slot.kind) {
+    case 1: return TAB_CENTER;
+    case 2: return TAB_RIGHT;
+    case 3: return slot.alignChar == '.' ? TAB_DECIMAL : TAB_LEFT;
+    default: return TAB_LEFT;  // 0, and kinds the program does not make
+  }
+}
+
+// One tab stop out, and into the copy of the list the record writer keeps.
+void putTab(int32_t position, int16_t kind, uint8_t alignChar, uint8_t leader, ParaProps* mirror) {
+  TabStop tab{static_cast<int16_t>(position), kind, static_cast<int8_t>(alignChar), static_cast<int8_t>(leader)};
+  recEmitTab(tab.position, kind, alignChar, leader);
+  paraInsertTab(&tab, mirror);
+}
+
+}  // namespace
+
+int32_t mwp1SpacingTwips(int32_t fixed, uint8_t unit) {
+  if (unit == MWP1_UNIT_LINES) return static_cast<int32_t>((static_cast<int64_t>(fixed) * 240) >> 16);
+  return mwp1Twips(fixed);
+}
+
+void mwp1DefaultProps() {
+  recEmit(EMIT_ALIGN, 1);
+  recEmit(EMIT_LEFT_INDENT, 0);
+  recEmit(EMIT_FIRST_INDENT, 0);
+  recEmit(EMIT_RIGHT_INDENT, 0);
+  recEmit(EMIT_LINE_HEIGHT, 0);
+  recEmit(EMIT_SPACE_BEFORE, 0);
+  recEmit(EMIT_SPACE_AFTER, 0);
+  recEmit(EMIT_LINE_SPACING, 1000);
+  recEmit(EMIT_TABS_CLEAR);
+  recEmit(EMIT_FONT, 0);
+  recEmit(EMIT_SIZE, 240);
+  recEmit(EMIT_ATTR_OFF, -1);
+}
+
+void mwp1ApplyRuler(const MwpRuler& r) {
+  int32_t left = mwp1Twips(r.left);
+  int32_t first = mwp1Twips(r.first) + left;
+  int32_t right = mwp1Twips(r.right);
+  // The spacing field holds the space beyond one line or one point.
+  int64_t spacing = int64_t{r.spacing} + FIXED_ONE;
+  int32_t lineHeight = 0, lineSpacing = 1000;
+  if (r.spacingUnit == MWP1_UNIT_LINES)
+    lineSpacing = static_cast<int32_t>((spacing * 1000) >> 16);
+  else
+    lineHeight = static_cast<int32_t>((spacing >> 16) * 20);
+  recEmit(EMIT_ALIGN, alignmentOf(r.align));
+  recEmit(EMIT_LEFT_INDENT, left);
+  recEmit(EMIT_FIRST_INDENT, first);
+  recEmit(EMIT_RIGHT_INDENT, right);
+  recEmit(EMIT_LINE_HEIGHT, lineHeight);
+  recEmit(EMIT_SPACE_BEFORE, mwp1SpacingTwips(r.before, r.beforeUnit));
+  recEmit(EMIT_SPACE_AFTER, mwp1SpacingTwips(r.after, r.afterUnit));
+  recEmit(EMIT_LINE_SPACING, lineSpacing);
+  recEmit(EMIT_TABS_CLEAR);
+
+  ParaProps mirror{};
+  if (first < left) putTab(left, TAB_LEFT, 0, 0, &mirror);
+  int32_t last = 0;
+  bool anySlot = false;
+  for (const MwpTabSlot& slot : r.tabs) {
+    if (slot.position == -1) continue;
+    last = mwp1Twips(slot.position);
+    anySlot = true;
+    putTab(last, tabKindOf(slot), slot.alignChar, slot.leader, &mirror);
+  }
+  // Default stops every half inch to the right margin, as long as the
+  // writer's list (24 stops, kept in order) would still take them.
+  int32_t from = (!anySlot || last == 0) ? left : last;
+  int32_t limit = mwp1.pageWidth - mwp1.marginLeft - mwp1.marginRight - right;
+  for (int32_t v = from / DEFAULT_TAB_STEP * DEFAULT_TAB_STEP + DEFAULT_TAB_STEP; v < limit && v <= INT16_MAX;
+       v += DEFAULT_TAB_STEP) {
+    if (mirror.tabCount == PARA_MAX_TABS && v >= mirror.tabs[PARA_MAX_TABS - 1].position) break;
+    putTab(v, TAB_LEFT, 0, 0, &mirror);
+  }
+}
+
+void mwp1ApplyCharFormat(const MwpCharBlock& chars) {
+  char name[sizeof MAC_FONT_TABLE[0].name];
+  macFontName(chars.font, name);
+  recEmit(EMIT_FONT, name[0] != 0 ? chars.font + 1 : 0);
+  recEmit(EMIT_SIZE, chars.size > 0 ? int32_t{chars.size} * 5 : SIZE_WITHOUT_ONE);
+  recEmit(EMIT_ATTR_OFF, -1);
+  for (const StyleBit& bit : STYLE_BITS)
+    if (chars.style & bit.macBit) recEmit(EMIT_ATTR_ON, static_cast<int32_t>(bit.attribute));
+  if (chars.color < MWP1_PALETTE_SIZE) recEmit(EMIT_COLOR, static_cast<int32_t>(MWP1_PALETTE[chars.color]));
+}
+
+uint8_t mwp1AnsiOf(uint8_t mac) {
+  if (mac == MWP1_CH_HYPHEN) return '-';
+  if (mac < 0x80) return mac;
+  return static_cast<uint8_t>(chrTranslate(int32_t{mac}, CHRSET_MAC_TO_ANSI));
+}
+
+void mwp1EmitChar(uint8_t ansi) { recEmitChar(ansi); }
+
+void mwp1EmitText(const uint8_t* macText, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) mwp1EmitChar(mwp1AnsiOf(macText[i]));
+}

@@ -1,0 +1,103 @@
+#include "readers/word/common/word_text.h"
+
+#include <algorithm>
+
+#include "framework/reader/dispatch.h"
+#include "readers/word/common/word_chars.h"
+#include "readers/word/common/word_positions.h"
+
+namespace {
+
+// A file offset from a position and a base, kept inside 32 bits: a sum past
+// them lies in no source.
+uint32_t offsetOf(int64_t base, int64_t pos) {
+  int64_t s = base + pos;
+  return s < 0 || s > INT32_MAX ? UINT32_MAX : static_cast<uint32_t>(s);
+}
+
+void enterPiece(const WordText& text, WordTextCursor* c, int32_t piece) {
+  c->piece = piece;
+  c->pieceLength = text.pieces->length(piece);
+  c->pieceOffset = 0;
+  int32_t n = std::min<int32_t>(WORD_TEXT_BUFFER, c->pieceLength);
+  c->fill = wordReadAt(*text.source, static_cast<uint32_t>(text.pieces->pieces[static_cast<size_t>(piece)].fc),
+                       c->buffer, n);
+  c->readPos = 0;
+}
+
+}  // namespace
+
+int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos) {
+  int32_t i = pieces.find(pos);
+  if (i >= 0) return i;
+  return pos < pieces.positions.front() ? 0 : pieces.count() - 1;
+}
+
+int32_t wordFcOf(const WordText& text, int32_t pos) {
+  if (text.pieces == nullptr) return wordAdd(pos, text.fcMin);
+  int32_t i = text.pieces->find(pos);
+  if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  return text.pieces->fcOf(i, pos);
+}
+
+void wordStoryPieces(const WordPieceTable& pieces, WordTextCursor* main, std::initializer_list<WordSubStory> subs) {
+  int32_t mainLast = pieces.count() - 1;
+  bool firstSub = true;
+  for (const WordSubStory& s : subs) {
+    if (!s.present) continue;
+    s.text->piece = wordPieceAt(pieces, s.first);
+    s.text->lastPiece = wordPieceAt(pieces, std::max(s.first, s.last));
+    if (s.empty) continue;
+    if (firstSub) mainLast = std::max(0, s.text->piece - 1);
+    firstSub = false;
+  }
+  main->piece = 0;
+  main->lastPiece = mainLast;
+}
+
+void wordPositionText(const WordText& text, WordTextCursor* c, int32_t pos) {
+  if (text.pieces == nullptr) {
+    c->fill = 0;
+    c->readPos = 0;
+    return;
+  }
+  const WordPieceTable& t = *text.pieces;
+  if (t.count() == 0) return;
+  enterPiece(text, c, wordPieceAt(t, pos));
+  int32_t skip = std::clamp(pos - t.positions[static_cast<size_t>(c->piece)], 0, c->pieceLength);
+  if (skip > 0) {
+    c->pieceOffset = skip;
+    c->fill = 0;
+    c->readPos = 0;
+  }
+}
+
+int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool lastPieceFollows) {
+  if (text.pieces == nullptr) {
+    if (c->readPos >= c->fill) {
+      c->fill = wordReadAt(*text.source, offsetOf(text.fcMin, pos), c->buffer, WORD_TEXT_BUFFER);
+      c->readPos = 0;
+      if (c->fill <= 0) return CH_END_OF_DATA;
+    }
+    return c->buffer[c->readPos++];
+  }
+  const WordPieceTable& t = *text.pieces;
+  if (c->pieceOffset >= c->pieceLength) {
+    int32_t next = c->piece + 1;
+    if (next > c->lastPiece) {
+      if (!lastPieceFollows || c->piece >= t.count() - 1) return CH_END_OF_DATA;
+      next = t.count() - 1;
+      c->lastPiece = next;
+    }
+    enterPiece(text, c, next);
+  }
+  if (c->readPos >= c->fill) {
+    uint32_t fc = offsetOf(t.pieces[static_cast<size_t>(c->piece)].fc, c->pieceOffset);
+    int32_t n = std::min<int32_t>(WORD_TEXT_BUFFER, c->pieceLength - c->pieceOffset);
+    c->fill = wordReadAt(*text.source, fc, c->buffer, n);
+    c->readPos = 0;
+  }
+  if (c->fill <= 0) return CH_END_OF_DATA;
+  ++c->pieceOffset;
+  return c->buffer[c->readPos++];
+}

@@ -1,0 +1,88 @@
+// Record numbers of the Excel binary file formats: a record is a 16-bit
+// number, a 16-bit data length and the data, all little-endian. Where Excel
+// 4 and Excel 5 number a record apart, both numbers are named.
+#pragma once
+#include <cstdint>
+
+enum : uint16_t {
+  BIFF_FORMULA = 0x0006,
+  BIFF_EOF = 0x000A,
+  BIFF_PROTECT = 0x0012,
+  BIFF_EXTERNCOUNT = 0x0016,
+  BIFF_EXTERNSHEET = 0x0017,
+  BIFF5_NAME = 0x0018,
+  BIFF_VERTICALPAGEBREAKS = 0x001A,
+  BIFF_HORIZONTALPAGEBREAKS = 0x001B,
+  BIFF_NOTE = 0x001C,
+  BIFF_DATEMODE = 0x0022,
+  BIFF_LEFTMARGIN = 0x0026,
+  BIFF_RIGHTMARGIN = 0x0027,
+  BIFF_TOPMARGIN = 0x0028,
+  BIFF_BOTTOMMARGIN = 0x0029,
+  BIFF_PRINTHEADERS = 0x002A,
+  BIFF_PRINTGRIDLINES = 0x002B,
+  BIFF_FILEPASS = 0x002F,
+  BIFF5_FONT = 0x0031,
+  BIFF_CONTINUE = 0x003C,
+  BIFF_PANE = 0x0041,
+  BIFF_CODEPAGE = 0x0042,
+  BIFF_PLS = 0x004D,
+  BIFF_OBJ = 0x005D,
+  BIFF_COLINFO = 0x007D,
+  BIFF_IMDATA = 0x007F,
+  BIFF_BOUNDSHEET = 0x0085,
+  BIFF_PALETTE = 0x0092,
+  BIFF_SETUP = 0x00A1,
+  BIFF_MULRK = 0x00BD,
+  BIFF_MULBLANK = 0x00BE,
+  BIFF_RSTRING = 0x00D6,
+  BIFF5_XF = 0x00E0,
+  BIFF_DIMENSIONS = 0x0200,
+  BIFF_BLANK = 0x0201,
+  BIFF_NUMBER = 0x0203,
+  BIFF_LABEL = 0x0204,
+  BIFF_BOOLERR = 0x0205,
+  BIFF_STRING = 0x0207,
+  BIFF_ROW = 0x0208,
+  BIFF4_NAME = 0x0218,
+  BIFF_ARRAY = 0x0221,
+  BIFF4_FONT = 0x0231,
+  BIFF_WINDOW2 = 0x023E,
+  BIFF_RK = 0x027E,
+  BIFF4_FORMULA = 0x0406,
+  BIFF4_BOF = 0x0409,
+  BIFF_FORMAT = 0x041E,
+  BIFF4_XF = 0x0443,
+  BIFF_SHRFMLA = 0x04BC,
+  BIFF5_BOF = 0x0809,
+};
+
+// The substream a BOF record opens (its second word).
+enum : uint16_t {
+  BIFF_BOF_GLOBALS = 0x0005,
+  BIFF_BOF_WORKSHEET = 0x0010,
+  BIFF_BOF_CHART = 0x0020,
+  BIFF_BOF_MACRO = 0x0040,
+  BIFF_BOF_WORKSPACE = 0x0100,
+};
+inline constexpr uint16_t BIFF5_BOF_LENGTH = 8;
+
+// Error codes of BOOLERR records, formula results and error tokens.
+enum : uint8_t {
+  BIFF_ERROR_NULL = 0x00,
+  BIFF_ERROR_DIV0 = 0x07,
+  BIFF_ERROR_VALUE = 0x0F,
+  BIFF_ERROR_REF = 0x17,
+  BIFF_ERROR_NAME = 0x1D,
+  BIFF_ERROR_NUM = 0x24,
+  BIFF_ERROR_NA = 0x2A,
+};
+
+// A FORMULA whose cached result is no number: the last word of the result
+// is 0xFFFF and its first byte says what it is.
+inline constexpr uint16_t BIFF_RESULT_SPECIAL = 0xFFFF;
+enum : uint8_t {
+  BIFF_RESULT_TEXT = 0,
+  BIFF_RESULT_BOOLEAN = 1,
+  BIFF_RESULT_ERROR = 2,
+};

@@ -1,0 +1,136 @@
+#include "sheets/excel/common/cell_values.h"
+
+#include <iterator>
+
+#include "framework/sheet/cellblock.h"
+#include "framework/sheet/values.h"
+#include "platform/bytes/bytes.h"
+
+namespace {
+
+constexpr uint32_t RK_DIVIDE_BY_100 = 0x01;
+constexpr uint32_t RK_INTEGER = 0x02;
+constexpr uint32_t RK_FLAGS = 0x03;
+
+struct StyleBit {
+  uint16_t font;
+  int16_t style;
+};
+constexpr StyleBit XLS_FONT_STYLES[] = {
+    {0x01, SS_STYLE_BOLD},      {0x02, SS_STYLE_ITALIC},  {0x04, SS_STYLE_UNDERLINE},
+    {0x08, SS_STYLE_STRIKEOUT}, {0x10, SS_STYLE_OUTLINE}, {0x20, SS_STYLE_SHADOW},
+};
+
+// By line style 0 to 7.
+constexpr uint8_t XLS_BORDER_STYLES[] = {0, 1, 5, 3, 7, 5, 2, 4};
+
+// By XF alignment 0 to 7 (general, left, centre, right, fill, justify,
+// centre across the selection).
+constexpr int16_t XLS_ALIGNMENTS[] = {SS_ALIGN_DEFAULT, SS_ALIGN_LEFT,   SS_ALIGN_CENTER,  SS_ALIGN_RIGHT,
+                                      SS_ALIGN_REPEAT,  SS_ALIGN_DEFAULT, SS_ALIGN_DEFAULT, SS_ALIGN_DEFAULT};
+
+struct Paper {
+  int size;
+  int16_t width, height;
+};
+constexpr Paper XLS_PAPERS[] = {
+    {5, 12240, 20160},   // legal
+    {9, 11880, 16820},   // A4
+    {10, 11880, 16820},  // A4 small
+    {13, 9980, 14160},   // B5
+};
+
+struct CodePage {
+  uint16_t page;
+  int16_t charset;
+};
+constexpr CodePage XLS_CODE_PAGES[] = {
+    {437, CHRSET_PC437_TO_ANSI}, {850, CHRSET_PC437_TO_ANSI}, {1252, CHRSET_ANSI},
+    {0x8001, CHRSET_ANSI},       {XLS_CODEPAGE_MAC, CHRSET_MAC_TO_ANSI},
+};
+
+// Offsets in the Macintosh print record.
+constexpr int MAC_PRINT_RESOLUTION = 4;
+constexpr int MAC_PAPER_TOP = 16, MAC_PAPER_LEFT = 18, MAC_PAPER_BOTTOM = 20, MAC_PAPER_RIGHT = 22;
+constexpr int32_t TWIPS_PER_INCH = 1440;
+
+bool twips(int32_t extent, int32_t resolution, int16_t* out) {
+  int32_t t = extent * TWIPS_PER_INCH / resolution;
+  if (t <= 0 || t > INT16_MAX) return false;
+  *out = static_cast<int16_t>(t);
+  return true;
+}
+
+}  // namespace
+
+// Red in the low byte: index 10 (entry 2) is red, 12 blue, 13 yellow and
+// 15 cyan, as in Excel's own palette.
+const uint32_t XLS_DEFAULT_PALETTE[XLS_DEFAULT_PALETTE_COUNT] = {
+    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,
+    0x005FAF, 0x006500, 0x650000, 0x3A7190, 0xA50000, 0x808000, 0xBFBFBF, 0x7F7F7F,
+};
+
+XlsRk xlsRkValue(uint32_t rk) {
+  XlsRk out{};
+  if (rk & RK_INTEGER) {
+    int32_t whole = static_cast<int32_t>(rk) >> 2;  // arithmetic: the sign stays
+    if (rk & RK_DIVIDE_BY_100) {
+      out.value = whole / 100.0;
+    } else {
+      out.integer = true;
+      out.whole = whole;
+      out.value = whole;
+    }
+    return out;
+  }
+  uint64_t bits = static_cast<uint64_t>(rk & ~RK_FLAGS) << 32;
+  out.value = ssDoubleFromBits(bits);
+  if (rk & RK_DIVIDE_BY_100) out.value /= 100.0;
+  return out;
+}
+
+int16_t xlsFontStyle(uint16_t fontBits) {
+  int16_t style = 0;
+  for (const StyleBit& b : XLS_FONT_STYLES)
+    if (fontBits & b.font) style = static_cast<int16_t>(style | b.style);
+  return style;
+}
+
+uint8_t xlsBorderStyle(int lineStyle) {
+  if (lineStyle < 0 || lineStyle >= static_cast<int>(sizeof XLS_BORDER_STYLES)) return 0;
+  return XLS_BORDER_STYLES[lineStyle];
+}
+
+int16_t xlsAlignment(int xfAlignment) {
+  if (xfAlignment < 0 || xfAlignment >= static_cast<int>(std::size(XLS_ALIGNMENTS))) return SS_ALIGN_DEFAULT;
+  return XLS_ALIGNMENTS[xfAlignment];
+}
+
+bool xlsPaperSize(int paper, int16_t* width, int16_t* height) {
+  for (const Paper& p : XLS_PAPERS) {
+    if (p.size == paper) {
+      *width = p.width;
+      *height = p.height;
+      return true;
+    }
+  }
+  return false;
+}
+
+int16_t xlsCodePageCharset(uint16_t codePage, int16_t fallback) {
+  for (const CodePage& c : XLS_CODE_PAGES)
+    if (c.page == codePage) return c.charset;
+  return fallback;
+}
+
+bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height) {
+  int32_t resolution = static_cast<int16_t>(be16(printRecord + MAC_PRINT_RESOLUTION));
+  if (resolution <= 0) return false;
+  auto word = [&](int at) { return static_cast<int32_t>(static_cast<int16_t>(be16(printRecord + at))); };
+  int16_t w, h;
+  if (!twips(word(MAC_PAPER_RIGHT) - word(MAC_PAPER_LEFT), resolution, &w)) return false;
+  if (!twips(word(MAC_PAPER_BOTTOM) - word(MAC_PAPER_TOP), resolution, &h)) return false;
+  *width = w;
+  *height = h;
+  return true;
+}

@@ -1,0 +1,49 @@
+// What the Excel readers share of turning record fields into CellBlock
+// values: RK numbers, the default palette, font attributes, line styles,
+// alignment, paper sizes, code pages and the Macintosh print record.
+#pragma once
+#include <cstdint>
+
+// An RK value: a 30-bit integer or the high half of a double, either of
+// them possibly to be divided by 100 (its two low bits say which).
+struct XlsRk {
+  bool integer;   // a whole number, in whole
+  int32_t whole;
+  double value;   // the number in every case
+};
+XlsRk xlsRkValue(uint32_t rk);
+
+// Excel's palette when a file brings none: colour index 8 + i is entry i,
+// red in the low byte.
+inline constexpr int XLS_DEFAULT_PALETTE_COUNT = 16;
+extern const uint32_t XLS_DEFAULT_PALETTE[XLS_DEFAULT_PALETTE_COUNT];
+// Font colour indexes start at this one (the first palette entry).
+inline constexpr int XLS_FIRST_PALETTE_INDEX = 8;
+
+// A FONT record's option bits (1 bold, 2 italic, 4 underline, 8 strike-out,
+// 0x10 outline, 0x20 shadow) as the CellBlock's style bits.
+int16_t xlsFontStyle(uint16_t fontBits);
+inline constexpr uint16_t XLS_FONT_UNDERLINE = 0x04;
+
+// An XF line style (0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick,
+// 6 double, 7 hair) as the CellBlock's border byte.
+uint8_t xlsBorderStyle(int lineStyle);
+// An XF's horizontal alignment as the CellBlock's alignment.
+int16_t xlsAlignment(int xfAlignment);
+
+// The page of a paper size, in twips, portrait; false for a size with no
+// entry.
+bool xlsPaperSize(int paper, int16_t* width, int16_t* height);
+
+// The character set of a CODEPAGE record's code page: 437 and 850 are the
+// PC's, 1252 and 0x8001 need no translation, 0x8000 is the Macintosh's; any
+// other gives fallback.
+int16_t xlsCodePageCharset(uint16_t codePage, int16_t fallback);
+inline constexpr uint16_t XLS_CODEPAGE_MAC = 0x8000;
+
+// The page of a PLS record's Macintosh print record (120 bytes, big-endian
+// words): the paper rectangle at the print record's vertical resolution, in
+// twips. False (nothing set) when the resolution is not positive or the
+// page would be empty or wider than a word holds.
+inline constexpr int XLS_MAC_PRINT_RECORD = 120;
+bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height);

@@ -1,0 +1,202 @@
+// A cell's XF record as the CellBlock's format fields: number format,
+// font, colour, alignment, protection, borders, row height and note.
+#include <cstring>
+
+#include "framework/sheet/formula.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/number_format.h"
+#include "sheets/excel/exl5/exl5.h"
+
+namespace {
+
+constexpr int XF_FONT = 0, XF_FORMAT = 2, XF_PROTECTION = 4, XF_ALIGNMENT = 6;
+constexpr uint8_t XF_LOCKED = 0x01;
+constexpr uint8_t XF_ALIGNMENT_BITS = 0x07;
+// BIFF numbers fonts without a font 4.
+constexpr int NO_FONT_4 = 4;
+constexpr int CUSTOM_FORMAT_MAX = 63;
+constexpr int16_t LARGE_FONT = 240;
+constexpr int16_t LARGE_FONT_LEADING = 100;
+
+// The number formats Excel builds in, by index, as the reader maps them;
+// the others are looked up in the file's FORMAT records.
+struct BuiltinFormat {
+  uint16_t index;
+  int16_t format, decimals;
+};
+constexpr BuiltinFormat BIFF5_BUILTIN_FORMATS[] = {
+    {0, SS_FORMAT_GENERAL, 2},     {1, SS_FORMAT_FIXED, 0},       {2, SS_FORMAT_FIXED, 2},
+    {3, SS_FORMAT_COMMA, 0},       {4, SS_FORMAT_COMMA, 2},       {9, SS_FORMAT_PERCENT, 0},
+    {10, SS_FORMAT_PERCENT, 2},    {11, SS_FORMAT_SCIENTIFIC, 2}, {12, SS_FORMAT_GENERAL, 2},
+    {13, SS_FORMAT_GENERAL, 2},    {14, SS_FORMAT_DATE_D4, 2},    {15, SS_FORMAT_DATE_D1, 2},
+    {16, SS_FORMAT_DATE_D2, 2},    {17, SS_FORMAT_DATE_D3, 2},    {18, SS_FORMAT_TIME_D7, 2},
+    {19, SS_FORMAT_TIME_D6, 2},    {20, SS_FORMAT_TIME_D9, 2},    {21, SS_FORMAT_TIME_D8, 2},
+    {22, SS_FORMAT_DATE_D4, 2},    {39, SS_FORMAT_COMMA, 2},      {40, SS_FORMAT_COMMA, 2},
+    {45, SS_FORMAT_TIME_D8, 2},    {46, SS_FORMAT_TIME_D8, 2},    {47, SS_FORMAT_TIME_D8, 2},
+    {49, SS_FORMAT_TEXT, 2},
+};
+
+// The texts of Excel's built-in formats that a file normally brings as
+// FORMAT records, for a file that does not.
+struct BuiltinText {
+  uint16_t index;
+  const char* text;
+};
+constexpr BuiltinText BIFF5_BUILTIN_TEXTS[] = {
+    {5, "$#,##0_);($#,##0)"},
+    {6, "$#,##0_);[Red]($#,##0)"},
+    {7, "$#,##0.00_);($#,##0.00)"},
+    {8, "$#,##0.00_);[Red]($#,##0.00)"},
+    {37, "#,##0_);(#,##0)"},
+    {38, "#,##0_);[Red](#,##0)"},
+    {41, "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)"},
+    {42, "_($* #,##0_);_($* (#,##0);_($* \"-\"_);_(@_)"},
+    {43, "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)"},
+    {44, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)"},
+    {48, "##0.0E+0"},
+};
+
+void setCustomFormat(CellBlock* b, const uint8_t* text, int n) {
+  if (n > CUSTOM_FORMAT_MAX) n = CUSTOM_FORMAT_MAX;
+  b->customFormat[0] = static_cast<uint8_t>(n);
+  std::memcpy(b->customFormat + 1, text, static_cast<size_t>(n));
+  xlsParseFormat(b->customFormat + 1, static_cast<size_t>(n), &b->format, &b->decimals);
+}
+
+// A format of the file's FORMAT records (each its number, a length byte
+// and the text), else of the built-in texts, else General.
+void fileFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
+  Biff5TableView formats(c->formats);
+  const uint8_t* p = formats.data();
+  for (size_t at = 0; at + 3 <= formats.size();) {
+    size_t n = p[at + 2];
+    if (at + 3 + n > formats.size()) break;
+    if (le16(p + at) == index) {
+      setCustomFormat(b, p + at + 3, static_cast<int>(n));
+      return;
+    }
+    at += 3 + n;
+  }
+  for (const BuiltinText& t : BIFF5_BUILTIN_TEXTS) {
+    if (t.index == index) {
+      setCustomFormat(b, reinterpret_cast<const uint8_t*>(t.text), static_cast<int>(std::strlen(t.text)));
+      return;
+    }
+  }
+}
+
+void numberFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
+  for (const BuiltinFormat& f : BIFF5_BUILTIN_FORMATS) {
+    if (f.index == index) {
+      b->format = f.format;
+      b->decimals = f.decimals;
+      return;
+    }
+  }
+  fileFormat(c, b, index);
+}
+
+void font(const Biff5ReaderContext* c, CellBlock* b, int index, bool blank) {
+  if (index >= NO_FONT_4) --index;
+  if (index < 0 || index >= c->fontCount) index = 0;
+  b->font = static_cast<int16_t>(index);
+  if (c->fontCount == 0) return;
+  Biff5Font f;
+  {
+    Biff5TableView fonts(c->fonts);
+    if (static_cast<size_t>(index + 1) * sizeof f > fonts.size()) return;
+    std::memcpy(&f, fonts.data() + index * sizeof f, sizeof f);
+  }
+  b->fontSize = f.height;
+  if (!blank) b->style = xlsFontStyle(f.bits);
+  int entry = f.color - XLS_FIRST_PALETTE_INDEX;
+  if (entry < 0 || entry >= c->paletteCount) entry = 0;
+  Biff5TableView palette(c->palette);
+  if (static_cast<size_t>(entry + 1) * 4 <= palette.size()) b->color = le32(palette.data() + 4 * entry) & 0xFFFFFF;
+}
+
+void borders(const uint8_t* xf, CellBlock* b) {
+  b->borderBottom = xlsBorderStyle((xf[10] >> 6) | (xf[11] & 1) << 2);
+  b->borderTop = xlsBorderStyle(xf[12] & 7);
+  b->borderLeft = xlsBorderStyle((xf[12] >> 3) & 7);
+  b->borderRight = xlsBorderStyle((xf[12] >> 6) | (xf[13] & 1) << 2);
+}
+
+void note(const Biff5ReaderContext* c, CellBlock* b) {
+  // Notes are the first sheet's.
+  if (c->sheetIndex != 0) return;
+  Biff5TableView notes(c->notes);
+  const auto* all = reinterpret_cast<const Biff5Note*>(notes.data());
+  size_t count = notes.size() / sizeof(Biff5Note);
+  for (size_t i = 0; i < count; ++i) {
+    Biff5Note n;
+    std::memcpy(&n, all + i, sizeof n);
+    if (n.row == b->row && n.column == b->column) {
+      std::memcpy(b->note, n.text, 1 + n.text[0]);
+      return;
+    }
+  }
+}
+
+void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
+  b->alignment = SS_ALIGN_DEFAULT;
+  b->locked = 0;
+  b->format = SS_FORMAT_GENERAL;
+  b->decimals = 2;
+  b->customFormat[0] = 0;
+  b->style = 0;
+  b->fontSize = 0;
+  b->font = 0;
+  b->color = 0;
+  b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
+  uint8_t xf[16];
+  {
+    Biff5TableView xfs(c->xfs);
+    if (xfIndex >= c->xfCount || static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
+    std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
+  }
+  b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
+  font(c, b, le16(xf + XF_FONT), blank);
+  numberFormat(c, b, le16(xf + XF_FORMAT));
+  b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_ALIGNMENT_BITS);
+  borders(xf, b);
+}
+
+void remember(Biff5XfMemo& m, const CellBlock* b, uint16_t xf, bool blank) {
+  m.valid = 1;
+  m.xf = xf;
+  m.blank = blank;
+  m.format = b->format, m.decimals = b->decimals, m.alignment = b->alignment, m.locked = b->locked;
+  m.style = b->style, m.fontSize = b->fontSize, m.font = b->font, m.color = b->color;
+  m.borders[0] = b->borderLeft, m.borders[1] = b->borderRight, m.borders[2] = b->borderTop;
+  m.borders[3] = b->borderBottom;
+  std::memcpy(m.customFormat, b->customFormat, 1 + b->customFormat[0]);
+}
+
+void recall(const Biff5XfMemo& m, CellBlock* b) {
+  b->format = m.format, b->decimals = m.decimals, b->alignment = m.alignment, b->locked = m.locked;
+  b->style = m.style, b->fontSize = m.fontSize, b->font = m.font, b->color = m.color;
+  b->borderLeft = m.borders[0], b->borderRight = m.borders[1], b->borderTop = m.borders[2];
+  b->borderBottom = m.borders[3];
+  std::memcpy(b->customFormat, m.customFormat, 1 + m.customFormat[0]);
+}
+
+}  // namespace
+
+void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
+  Biff5XfMemo& memo = c->xfMemo;
+  if (memo.valid && memo.xf == xfIndex && memo.blank == blank) {
+    recall(memo, b);
+  } else {
+    xfFormat(c, b, xfIndex, blank);
+    remember(memo, b, xfIndex, blank);
+  }
+  b->shading = 0;
+  b->rowHeight = 0;
+  if (xfIndex >= c->xfCount) return;
+  Biff5RowEntry row;
+  if (biff5RowTableFind(c, b->row, &row)) b->rowHeight = row.height;
+  if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
+  if (c->noteCount > 0) note(c, b);
+}

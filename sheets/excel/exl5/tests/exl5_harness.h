@@ -1,0 +1,69 @@
+// EXL5 loaded through the kernel's module loader, with helpers that read a
+// built workbook (or any file) into cells.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "b5_fixture.h"
+#include "framework/sheet/cellblock.h"
+#include "framework/sheet/protocol.h"
+#include "platform/kernel/module.h"
+#include "tests/support/scratch_drive.h"
+
+struct B5Cell {
+  int row = 0, column = 0, kind = 0;
+  double value = 0;
+  int integer = 0;
+  std::string text;
+  int16_t format = 0, decimals = 0;
+  std::string custom;  // the custom number format
+  std::vector<uint16_t> formula;
+  int16_t font = 0, fontSize = 0, style = 0, alignment = 0, locked = 0, rowHeight = 0, extra = 0;
+  uint32_t color = 0;
+  uint8_t borders[4] = {};  // left, right, top, bottom
+  std::string note;
+  std::string storage;      // an object's
+};
+std::ostream& operator<<(std::ostream& os, const B5Cell& c);
+
+// Intermediate formula words: a number token of a double, and words joined.
+using B5Words = std::vector<uint16_t>;
+B5Words b5NumberWords(double v);
+B5Words operator+(B5Words a, const B5Words& b);
+
+// What the block held after the reader's begin, and its page breaks at the
+// end.
+struct B5Sheetwide {
+  CellBlock begin;
+  std::vector<uint16_t> rowBreaks, colBreaks;
+};
+
+class Exl5Test : public ScratchDriveWithWindir {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the workbook and reads it through the conversion driver; the
+  // cells handed over. The result goes to *result when asked for, else it
+  // must be 0.
+  std::vector<B5Cell> read(const B5Book& book, int32_t option = 0, int16_t* result = nullptr,
+                           B5Sheetwide* sheet = nullptr);
+  // The same for a file of any bytes.
+  std::vector<B5Cell> readBytes(const B5Bytes& bytes, int32_t option = 0, int16_t* result = nullptr,
+                                B5Sheetwide* sheet = nullptr);
+  // One workbook of one sheet holding the records; its one cell's formula.
+  std::vector<uint16_t> formulaOf(const B5Bytes& expression, int row = 0, int column = 0);
+  // The messages sent to the library's sink during the last read.
+  const std::vector<std::string>& messages() const;
+
+  SheetEntry rdr() const { return rdr_; }
+  SizedHandle newFile(const std::string& name, const B5Bytes& bytes);
+
+  kern::ModuleHandle module_ = 0;
+  std::string modules_;
+  SheetEntry rdr_ = nullptr, wtr_ = nullptr;
+  unsigned blocks_ = 0, handles_ = 0;
+};

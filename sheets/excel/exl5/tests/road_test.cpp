@@ -1,0 +1,64 @@
+// The module on the program's road: the format table offers Excel 5.0 as a
+// source once exl5.so lies in the program directory, and kvconvert runs a
+// real workbook through it into the comma-separated writer.
+#include <filesystem>
+
+#include "exl5_harness.h"
+#include "tests/support/host_files.h"
+#include "tests/support/processes.h"
+
+namespace {
+
+class Exl5Road : public Exl5Test {
+ protected:
+  void SetUp() override {
+    Exl5Test::SetUp();
+    for (const char* d : {"prog", "temp", "win", "pc"}) makeHostDir(d);
+    linkFile(std::string(KV_BIN_DIR) + "/exl5.so", host("prog/exl5.so"));
+    linkFile(std::string(KV_BIN_DIR) + "/dlmss.so", host("prog/dlmss.so"));
+  }
+  int kvconvert(const std::vector<std::string>& args, std::string* out) const {
+    return runKvconvert(KV_KVCONVERT, root_, args, out);
+  }
+  std::string line(const std::string& list, const std::string& what) const {
+    size_t at = list.find(what);
+    return at == std::string::npos ? std::string() : list.substr(at, list.find('\n', at) - at);
+  }
+};
+
+}  // namespace
+
+TEST_F(Exl5Road, TheProgramOffersTheFormatWithItsModule) {
+  std::string out;
+  ASSERT_EQ(kvconvert({"--list"}, &out), 0);
+  std::string excel = line(out, " 272  Excel 5.0");
+  ASSERT_FALSE(excel.empty()) << out;
+  EXPECT_EQ(excel.find("not installed"), std::string::npos) << excel;
+  std::filesystem::remove(host("prog/exl5.so"));
+  ASSERT_EQ(kvconvert({"--list"}, &out), 0);
+  EXPECT_NE(line(out, " 272  Excel 5.0").find("not installed"), std::string::npos) << out;
+}
+
+TEST_F(Exl5Road, KvconvertTurnsARealWorkbookIntoCommaValues) {
+  writeWholeFile(host("pc/squares.xls"), readCorpusFile("xls-biff5/testEXCEL_5.xls"));
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "259", host("pc/squares.xls"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("(272 Excel 5.0)"), std::string::npos) << out;
+  std::string csv = readWholeFile(host("pc/squares.CSV"));
+  EXPECT_NE(csv.find("Sample Excel Worksheet - Numbers and their Squares"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",15,225,"), std::string::npos) << csv;
+  EXPECT_EQ(readWholeFile(host("pc/squares.xls")), readCorpusFile("xls-biff5/testEXCEL_5.xls"));
+}
+
+TEST_F(Exl5Road, APasswordEndsTheFileWithItsCode) {
+  B5Book book;
+  book.globals.insert(book.globals.begin(), b5Record(0x002F, B5Data().u16(1).u16(2)));
+  book.sheet().records = {b5Number(0, 0, 1)};
+  book.write(host("pc/locked.xls"));
+  std::string out;
+  // The format table does not take a workbook with a password as Excel 5:
+  // the road is asked for by name.
+  EXPECT_EQ(kvconvert({"--from", "272", "--to", "259", "--kind", "ss", host("pc/locked.xls"), host("pc")}, &out), 1);
+  EXPECT_NE(out.find("-45"), std::string::npos) << out;
+  EXPECT_FALSE(pathExists(host("pc/locked.CSV")));
+}

@@ -1,0 +1,45 @@
+// Translation between the WK1 formula byte code of a FORMULA record and the
+// intermediate formula of the CellBlock, in both directions. The byte code
+// is Lotus release 2's: tokens in reverse-Polish order, each an opcode byte
+// and its operands (wk1_tables.h), ended by opcode 3.
+//
+// The converters that carry WK1 byte code differ in where the record keeps
+// it and in the opcode map of their writer: a dialect says which.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "framework/sheet/cellblock.h"
+#include "sheets/lotus/common/warnings.h"
+#include "sheets/lotus/common/wk1_tables.h"
+
+struct Wk1Dialect {
+  // Body offset of the formula's size word; the byte code follows it.
+  uint16_t sizeOffset;
+  // The writer's map from intermediate opcode words.
+  const Wk1OpcodeMap* map;
+  // The translator's own message texts (warnings.h).
+  std::span<const LotusWarningText> texts;
+};
+
+// The byte code the writer produces stays below this many bytes.
+inline constexpr int WK1_FORMULA_MAX = 2048;
+
+// The formula of a FORMULA record's body (length bytes) into the block's
+// formula words and count. Byte code that does not read (an opcode beyond
+// WK1's, an operand past the code, a code past the record) becomes the
+// formula NA, and the sink is told "Invalid formula".
+void lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block);
+
+// The references a destination sheet can hold.
+struct Wk1Limits {
+  int columns;
+  int rows;
+};
+
+// The block's formula as byte code into the body (whose head and value the
+// caller has set): the size word and the code at the dialect's offsets.
+// A formula that does not translate becomes ERR, with its message. Returns
+// the record's length.
+uint16_t lotWk1FormulaOut(const Wk1Dialect& dialect, const Wk1Limits& limits, CellBlock* block, uint8_t* body,
+                          uint16_t capacity);

@@ -1,0 +1,147 @@
+// Intermediate formula words into WK1 byte code: most words are the WK1
+// opcode widened, so they are copied; the map says which are rewritten and
+// which make the formula untranslatable (then written as ERR and reported).
+#include <cstring>
+#include <string>
+
+#include "framework/sheet/formula.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/wk1_writer.h"
+
+namespace {
+
+// WK1 keeps a reference's offset in 14 bits: bit 14 is not part of it.
+constexpr uint16_t WK1_REFERENCE_SPARE_BIT = 0x4000;
+
+void reference(Wk1Writer& w, int cells) {
+  for (int i = 0; i < cells && !w.failed(); ++i) {
+    uint16_t column, row;
+    if (!w.take(&column) || !w.take(&row)) return;
+    if (ssAbsColumn(w.block, column) >= w.limits.columns) return w.fail(LOT_WARN_BAD_CELL);
+    w.putWord(column & ~WK1_REFERENCE_SPARE_BIT);
+    if (ssAbsRow(w.block, row) >= w.limits.rows) return w.fail(LOT_WARN_BAD_ROW);
+    w.putWord(row & ~WK1_REFERENCE_SPARE_BIT);
+  }
+}
+
+// A text held in the following words, NUL-ended, in their memory order.
+void text(Wk1Writer& w) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(w.words + w.at);
+  size_t room = static_cast<size_t>(w.count - w.at) * 2;
+  const void* nul = std::memchr(bytes, 0, room);
+  if (!nul) return w.fail(LOT_WARN_INTERNAL);
+  size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes);
+  for (size_t i = 0; i <= length; ++i) w.put(bytes[i]);
+  w.at += static_cast<int>(length / 2 + 1);
+}
+
+void operand(Wk1Writer& w, char kind, uint8_t opcode) {
+  lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
+  w.put(opcode);
+  switch (kind) {
+    case WK1_ARG_NUMBER:
+      for (int i = 0; i < 4; ++i) {
+        uint16_t part;
+        if (!w.take(&part)) return;
+        uint8_t pair[2];
+        std::memcpy(pair, &part, sizeof pair);
+        w.put(pair[0]), w.put(pair[1]);
+      }
+      return;
+    case WK1_ARG_CELL: return reference(w, 1);
+    case WK1_ARG_RANGE: return reference(w, 2);
+    case WK1_ARG_INTEGER: {
+      uint16_t value;
+      if (w.take(&value)) w.putWord(value);
+      return;
+    }
+    default: return text(w);
+  }
+}
+
+// Pops the operands of an operator or function and pushes its result.
+void apply(Wk1Writer& w, int operands, uint8_t opcode) {
+  lotFmlPopN(&w.stack, operands);
+  lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
+  w.put(opcode);
+}
+
+// One word of the formula; false once the formula has ended.
+bool translateWord(Wk1Writer& w) {
+  uint16_t word;
+  if (!w.take(&word)) return false;
+  w.word = word;
+  Wk1MapEntry e = word < WK1_MAP_ENTRIES ? (*w.dialect.map)[word] : Wk1MapEntry{WK1_ARG_NONE, 0};
+  switch (e.kind) {
+    case WK1_ARG_NUMBER:
+    case WK1_ARG_CELL:
+    case WK1_ARG_RANGE:
+    case WK1_ARG_INTEGER:
+    case WK1_ARG_STRING: operand(w, e.kind, e.opcode); return true;
+    case WK1_ARG_END: w.put(e.opcode); return false;
+    case WK1_ARG_PAREN:
+    case WK1_ARG_UNARY: apply(w, 1, e.opcode); return true;
+    case WK1_ARG_BINARY: apply(w, 2, e.opcode); return true;
+    case '0': case '1': case '2': case '3': case '4': apply(w, e.kind - '0', e.opcode); return true;
+    case WK1_ARG_COUNTED: {
+      uint16_t n;
+      if (!w.take(&n)) return false;
+      if (n > UINT8_MAX) w.fail(LOT_WARN_TOO_COMPLEX);
+      apply(w, n, e.opcode);
+      w.put(static_cast<uint8_t>(n));
+      return true;
+    }
+    case WK1_KIND_NO_EQUIVALENT: w.fail(LOT_WARN_NO_EQUIVALENT); return false;
+    case WK1_KIND_REWRITE: lotWk1Rewrite(w, e.opcode); return true;
+    default: w.fail(LOT_WARN_UNKNOWN); return false;
+  }
+}
+
+}  // namespace
+
+void Wk1Writer::put(uint8_t byte) {
+  if (size + 1 >= capacity) return fail(LOT_WARN_TOO_LONG);
+  code[size++] = byte;
+}
+
+void Wk1Writer::putWord(uint16_t value) {
+  put(static_cast<uint8_t>(value & 0xFF));
+  put(static_cast<uint8_t>(value >> 8));
+}
+
+bool Wk1Writer::take(uint16_t* out) {
+  if (at >= count) {
+    fail(LOT_WARN_INTERNAL);
+    return false;
+  }
+  *out = words[at++];
+  return true;
+}
+
+uint16_t lotWk1FormulaOut(const Wk1Dialect& dialect, const Wk1Limits& limits, CellBlock* block, uint8_t* body,
+                          uint16_t capacity) {
+  const int codeOffset = dialect.sizeOffset + 2;
+  int room = capacity > codeOffset ? capacity - codeOffset : 0;
+  Wk1Writer w(dialect, limits, block, body + codeOffset, room < WK1_FORMULA_MAX ? room : WK1_FORMULA_MAX);
+  // A formula longer than the block holds did not fit whole.
+  if (w.count > SS_FORMULA_WORDS) w.fail(LOT_WARN_TOO_LONG);
+  if (w.count <= 0) w.fail(LOT_WARN_INTERNAL);
+  bool ended = false;
+  while (!w.failed() && w.at < w.count) {
+    if (!translateWord(w)) {
+      ended = !w.failed();
+      break;
+    }
+  }
+  // A formula whose words stop before their end token still ends in the code.
+  if (!ended && !w.failed()) w.put(WK1_END);
+  if (w.stack.errors & WK1_STACK_FAULT) w.fail(LOT_WARN_INTERNAL);
+  if (w.failed()) {
+    std::string name(lotWk1OpcodeName(w.word));
+    lotSendWarning(block, LotusSeverity::Error, w.error, name.c_str(), dialect.texts);
+    w.size = 0;
+    if (w.capacity >= 2) w.code[w.size++] = WK1_ERR, w.code[w.size++] = WK1_END;
+  }
+  putLe16(body + dialect.sizeOffset, static_cast<uint16_t>(w.size));
+  return static_cast<uint16_t>(codeOffset + w.size);
+}

@@ -1,0 +1,23 @@
+// LOTWK's formulas: the family's WK1 translator at the FORMULA record's
+// offsets, with LOTWK's limits and texts.
+#include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/wk1_tables.h"
+#include "sheets/lotus/lotwk/lotwk.h"
+
+namespace {
+
+// LOTWK's text for a reference beyond the destination's columns.
+constexpr LotusWarningText LOTWK_TEXTS[] = {{LOT_WARN_BAD_CELL, "Invalid column reference"}};
+
+}  // namespace
+
+const Wk1Dialect LOTWK_DIALECT = {LOTWK_FORMULA_SIZE, &WK1_OPCODE_MAP, LOTWK_TEXTS};
+
+void lotwkFormulaIn(LotwkContext* c, CellBlock* block) { lotWk1FormulaIn(LOTWK_DIALECT, c->body, c->length, block); }
+
+uint16_t lotwkFormulaOut(LotwkContext* c, CellBlock* block) {
+  Wk1Limits limits = {c->columnLimit, c->rowLimit};
+  c->opcode = LOT_FORMULA;
+  c->length = lotWk1FormulaOut(LOTWK_DIALECT, limits, block, c->body, LOTWK_BODY);
+  return c->length;
+}

@@ -1,0 +1,299 @@
+// The reader side: READ_BEGIN takes the sheet-wide records up to the first
+// cell, each READ_NEXT delivers one cell with the Works records that follow
+// it. The record after the cell delivered is always read ahead, so the next
+// call finds it in the context.
+#include <algorithm>
+#include <cstring>
+
+#include "framework/sheet/fonts.h"
+#include "framework/sheet/formula.h"
+#include "framework/sheet/messages.h"
+#include "framework/sheet/module.h"
+#include "framework/sheet/values.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/cells.h"
+#include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/lotwk/lotwk.h"
+
+namespace {
+
+constexpr const char* PASSWORD_MESSAGE = "Error:  *** File is Password Protected ***";
+constexpr const char* SOURCE_FONT = "Courier";
+constexpr int16_t SOURCE_FONT_SIZE = 200;  // twips
+constexpr uint8_t WORKS_DOS_SWAPPED_A = 232, WORKS_DOS_SWAPPED_B = 233;
+constexpr uint16_t LAST_INDEX_NONE = 0xFFFF;  // a RANGE of a sheet without cells
+constexpr uint8_t FIRST_PRINTING = 0x20;
+
+// A cell record outside the sheet is not delivered.
+constexpr int CELL_OUTSIDE = -1;
+
+bool insideSheet(const LotusCellHead& head) { return head.column < LOTWK_COLUMNS && head.row < LOTWK_READ_ROWS; }
+
+// A count from a last index, within the sheet's limit.
+int16_t countFrom(uint16_t last, int limit) {
+  if (last == LAST_INDEX_NONE) return 0;
+  return static_cast<int16_t>(std::min<int>(last + 1, limit));
+}
+
+ByteCursor bodyOf(const LotwkContext* c) { return ByteCursor(c->body, c->length); }
+
+void sendPassword() { ssSendText(ssMessageSink(), PASSWORD_MESSAGE); }
+
+void setWidths(CellBlock* block, int columns, bool onlyUnset) {
+  for (int i = 0; i < columns && i < SS_COLUMNS; ++i)
+    if (!onlyUnset || block->colWidths[i] == 0) block->colWidths[i] = LOTWK_COLUMN_WIDTH;
+}
+
+void sheetRange(const LotwkContext* c, CellBlock* block) {
+  ByteCursor r = bodyOf(c);
+  r.skip(4);
+  uint16_t lastColumn = r.u16le(), lastRow = r.u16le();
+  if (!r.ok()) return;
+  block->columns = countFrom(lastColumn, LOTWK_COLUMNS);
+  block->rows = countFrom(lastRow, LOTWK_READ_ROWS);
+  setWidths(block, block->columns, false);
+}
+
+void defaultFormat(LotwkContext* c, int offset) {
+  if (c->length > offset) c->defaultFormat = static_cast<int8_t>(c->body[offset]);
+}
+
+void columnWidth(const LotwkContext* c, CellBlock* block) {
+  ByteCursor r = bodyOf(c);
+  uint16_t column = r.u16le();
+  uint8_t width = r.u8();
+  if (r.ok() && column < SS_COLUMNS) block->colWidths[column] = width;
+}
+
+void pageLayout(const LotwkContext* c, CellBlock* block) {
+  ByteCursor r = bodyOf(c);
+  int16_t top = r.s16le(), bottom = r.s16le(), left = r.s16le(), right = r.s16le();
+  int16_t height = r.s16le(), width = r.s16le();
+  if (!r.ok()) return;
+  block->topMargin = top, block->bottomMargin = bottom, block->leftMargin = left, block->rightMargin = right;
+  block->pageHeight = height, block->pageWidth = width;
+}
+
+// The sheet's size from its cells, when no RANGE gave it: every cell record
+// from the current one to the end (or to a RANGE, which tells it after
+// all); then the reader goes back to the current record.
+void scanDimensions(LotwkContext* c, CellBlock* block, uint16_t onFile) {
+  uint32_t start = c->input.delivered - onFile - 4;
+  int maxColumn = -1, maxRow = -1;
+  while (c->opcode != LOT_EOF) {
+    if (c->opcode == LOT_RANGE && c->length >= LOT_RANGE_LENGTH) {
+      maxColumn = countFrom(le16(c->body + 4), LOTWK_COLUMNS) - 1;
+      maxRow = countFrom(le16(c->body + 6), LOTWK_READ_ROWS) - 1;
+      break;
+    }
+    if (lotIsCellRecord(c->opcode)) {
+      ByteCursor r = bodyOf(c);
+      LotusCellHead head = lotCellHead(r);
+      if (r.ok() && insideSheet(head)) {
+        maxColumn = std::max<int>(maxColumn, head.column);
+        maxRow = std::max<int>(maxRow, head.row);
+      }
+    }
+    lotwkReadRecord(c);
+  }
+  block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
+  block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
+  setWidths(block, block->columns, true);
+  c->input.seek(c->file, start);
+  lotwkReadRecord(c);
+}
+
+void setText(CellBlock* block, const uint8_t* text, size_t room) {
+  const void* nul = std::memchr(text, 0, room);
+  size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : room;
+  ssSetCellText(block, reinterpret_cast<const char*>(text), n);
+}
+
+int16_t labelAlignment(uint8_t prefix) {
+  switch (prefix) {
+    case '"': return SS_ALIGN_RIGHT;
+    case '^': return SS_ALIGN_CENTER;
+    case '\\': return SS_ALIGN_REPEAT;
+    default: return SS_ALIGN_LEFT;
+  }
+}
+
+// The value of a number or formula cell; a body too short for it is damaged.
+double valueOf(ByteCursor& r) {
+  uint64_t bits = r.u64le();
+  if (!r.ok()) ssThrow(ERR_DAMAGED);
+  return ssDoubleFromBits(bits);
+}
+
+// The cell of the current record into the block: its kind, 0 for a formula
+// whose result text follows, or CELL_OUTSIDE.
+int cellOf(LotwkContext* c, CellBlock* block) {
+  ByteCursor r = bodyOf(c);
+  LotusCellHead head = lotCellHead(r);
+  if (!r.ok()) ssThrow(ERR_DAMAGED);
+  if (!insideSheet(head)) return CELL_OUTSIDE;
+  block->row = static_cast<int16_t>(head.row);
+  block->column = static_cast<int16_t>(head.column);
+  lotFormatCode(block, lotResolveFormat(head.format, static_cast<uint8_t>(c->defaultFormat)));
+  if (c->opcode == LOT_STRING) {
+    setText(block, r.here(), r.remaining());
+    return CELL_FORMULA_TEXT;
+  }
+  block->formulaLength = 0;
+  block->text[0] = 0;
+  switch (c->opcode) {
+    case LOT_BLANK: return CELL_BLANK;
+    case LOT_INTEGER:
+      block->alignment = SS_ALIGN_DEFAULT;
+      block->integer = r.s16le();
+      if (!r.ok()) ssThrow(ERR_DAMAGED);
+      return CELL_INTEGER;
+    case LOT_NUMBER:
+      block->alignment = SS_ALIGN_DEFAULT;
+      block->value = valueOf(r);
+      return CELL_NUMBER;
+    case LOT_LABEL: {
+      block->alignment = labelAlignment(r.u8());
+      setText(block, r.here(), r.remaining());
+      lotwkTranslateText(c, block->text + 1, block->text[0]);
+      return CELL_LABEL;
+    }
+    default: {  // LOT_FORMULA
+      block->alignment = SS_ALIGN_DEFAULT;
+      uint8_t value[8];
+      std::memcpy(value, r.here(), r.has(8) ? 8 : 0);
+      block->value = valueOf(r);
+      lotwkFormulaIn(c, block);
+      if (!lotwkStringMarker(value)) return CELL_FORMULA;
+      block->value = ssDoubleFromBits(SS_ERROR_VALUE);
+      return CELL_NONE;
+    }
+  }
+}
+
+// The Works style and border records that may follow a cell.
+void worksRecords(LotwkContext* c, CellBlock* block) {
+  if (lotwkPeekOpcode(c) != WORKS_CELL_STYLE) return;
+  lotwkReadRecord(c);
+  if (c->length >= 2) lotwkApplyStyle(block, le16(c->body));
+  if (lotwkPeekOpcode(c) != WORKS_CELL_BORDERS) return;
+  lotwkReadRecord(c);
+  lotwkApplyBorders(block, c->body, c->length);
+}
+
+void clearCell(CellBlock* block) {
+  block->kind = CELL_NONE;
+  block->style = 0;
+  block->format = SS_FORMAT_NONE;
+  block->color = 0;
+  block->borderLeft = block->borderRight = block->borderTop = block->borderBottom = 0;
+}
+
+}  // namespace
+
+int lotwkReadByte(void* context) {
+  auto* c = static_cast<LotwkContext*>(context);
+  return c->input.next(c->file);
+}
+
+int32_t lotwkPeekOpcode(LotwkContext* c) {
+  uint16_t opcode;
+  return c->input.peekWord(c->file, &opcode) ? opcode : -1;
+}
+
+uint16_t lotwkReadRecord(LotwkContext* c) { return lotReadRecord(LOTWK_HOOKS, c, lotwkRecord(c)); }
+
+void lotwkTranslateText(const LotwkContext* c, uint8_t* text, size_t length) {
+  if (c->charset == CHRSET_ANSI) return;
+  bool worksDos = c->mode == LOTWK_MODE_WORKS_DOS && c->charset == CHRSET_WORKS_TO_ANSI;
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t ch = text[i];
+    // Tabs and line ends stay: the tables have no entry for controls.
+    if (ch < FIRST_PRINTING) continue;
+    if (worksDos && (ch == WORKS_DOS_SWAPPED_A || ch == WORKS_DOS_SWAPPED_B))
+      ch = ch == WORKS_DOS_SWAPPED_A ? WORKS_DOS_SWAPPED_B : WORKS_DOS_SWAPPED_A;
+    text[i] = static_cast<uint8_t>(chrTranslate(static_cast<int32_t>(ch), c->charset));
+  }
+}
+
+int lotwkStringMarker(const uint8_t* bytes) {
+  uint64_t bits = le64(bytes);
+  return (bits >> 48) == 0x7FF0 && (bits & 0xFFFFFFFFFFFFull) != 0 ? 1 : 0;
+}
+
+int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
+  // The open's result was left for the first read: a source that did not
+  // open fails here with the open's code.
+  errThrowFileError(c->file, ssCatchPoint());
+  int32_t size = fileSize(c->file);
+  c->fileSize = size > 0 ? static_cast<uint32_t>(size) : 0;
+  OSType type = 0, creator = 0;
+  fileGetMacType(c->file, &type, &creator);
+  bool macExcel = creator == LOTWK_MAC_EXCEL_CREATOR;
+  c->charset = macExcel ? CHRSET_ANSI : CHRSET_WORKS_TO_ANSI;
+  c->mode = macExcel ? LOTWK_MODE_MAC_EXCEL : LOTWK_MODE_LOTUS;
+  // A sheet without a default of its own: cells asking for it are General.
+  c->defaultFormat = static_cast<int8_t>(LOT_FORMAT_DEFAULT);
+  block->colMask = LOTWK_COLUMN_MASK;
+  block->rowMask = LOTWK_WK1_ROW_MASK;
+  block->columns = block->rows = 0;
+  for (;;) {
+    uint16_t onFile = lotwkReadRecord(c);
+    switch (c->opcode) {
+      case LOT_BOF:
+        if (c->length >= LOT_BOF_LENGTH) {
+          uint16_t version = le16(c->body);
+          if (version == LOT_VERSION_WKS) block->rowMask = LOTWK_WKS_ROW_MASK;
+          else if (version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1) block->rowMask = LOTWK_WK1_ROW_MASK;
+        }
+        break;
+      case LOT_RANGE: sheetRange(c, block); break;
+      case LOT_WINDOW1: defaultFormat(c, LOT_WINDOW1_FORMAT); break;
+      case LOT_WINDOW_SETUP: defaultFormat(c, LOT_WINDOW_SETUP_FORMAT); break;
+      case LOT_COLW1: columnWidth(c, block); break;
+      case WORKS_VERSION:
+        if (c->length >= 2) c->mode = le16(c->body) ? LOTWK_MODE_WORKS_WIN2 : LOTWK_MODE_WORKS_DOS;
+        break;
+      case WORKS_PAGE_LAYOUT: pageLayout(c, block); break;
+      case LOT_PASSWORD: sendPassword(); return ERR_FILE_LOCKED;
+      default:
+        if (c->opcode != LOT_EOF && !lotIsCellRecord(c->opcode)) break;
+        if (block->columns == 0 || block->rows == 0) scanDimensions(c, block, onFile);
+        ssAddSourceFont(block, 0, SOURCE_FONT);
+        block->font = 0;
+        block->fontSize = SOURCE_FONT_SIZE;
+        return 0;
+    }
+  }
+}
+
+int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) {
+  clearCell(block);
+  // A formula whose result is a text waits for the STRING record after it.
+  bool textPending = false;
+  for (;;) {
+    uint16_t opcode = c->opcode;
+    if (opcode == LOT_PASSWORD) {
+      sendPassword();
+      return ERR_FILE_LOCKED;
+    }
+    bool cell = lotIsCellRecord(opcode);
+    // Without its text the formula is delivered as it stands; the record
+    // met instead stays for the next call.
+    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
+    if (opcode == LOT_EOF) return CELL_NONE;
+    int kind = cell ? cellOf(c, block) : CELL_OUTSIDE;
+    if (kind == CELL_NONE) textPending = true;
+    if (kind <= CELL_NONE) {
+      lotwkReadRecord(c);
+      continue;
+    }
+    worksRecords(c, block);
+    lotwkReadRecord(c);
+    if (kind == CELL_FORMULA && c->opcode == LOT_STRING) {
+      textPending = true;
+      continue;
+    }
+    return block->kind = static_cast<int16_t>(kind);
+  }
+}

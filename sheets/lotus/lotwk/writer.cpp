@@ -1,0 +1,210 @@
+// The writer side: WRITE_BEGIN writes the header, WRITE_NEXT appends each
+// cell straight behind it, WRITE_END ends the file and writes the header a
+// second time over the first, now with the sheet's final size.
+#include <algorithm>
+#include <cstring>
+
+#include "framework/sheet/formula.h"
+#include "framework/sheet/protocol.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/cells.h"
+#include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/lotwk/lotwk.h"
+
+namespace {
+
+// What each mode writes.
+struct Destination {
+  int16_t charset;
+  int16_t columns;
+  int16_t rows;
+  uint16_t version;
+  bool works;  // the Works records
+};
+
+Destination destinationOf(int16_t mode) {
+  switch (mode) {
+    case LOTWK_MODE_MAC_EXCEL: return {CHRSET_ANSI, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WK1, false};
+    case LOTWK_MODE_WORKS_WIN2:
+      return {CHRSET_ANSI_TO_WORKS, LOTWK_WORKS_WIN2_COLUMNS, static_cast<int16_t>(LOTWK_WORKS_WIN2_ROWS),
+              LOT_VERSION_WKS, true};
+    case LOTWK_MODE_WORKS_DOS: return {CHRSET_ANSI_TO_WORKS, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WKS, true};
+    default: return {CHRSET_ANSI_TO_WORKS, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WK1, false};
+  }
+}
+
+bool writesWorks(const LotwkContext* c) { return destinationOf(c->mode).works; }
+
+// The Works for Windows 2.0 version word, and the page record's fixed words.
+constexpr uint8_t WORKS_WIN2_VERSION[2] = {0x55, 0x47};
+constexpr uint16_t PAGE_LAYOUT_LENGTH = 22;
+constexpr uint16_t PAGE_LAYOUT_FLAG = 1;
+constexpr uint16_t BORDERS_LENGTH = 8;
+constexpr uint8_t LABEL_PREFIX_LEFT = '\'';
+constexpr uint16_t LOT_INTEGER_LENGTH = LOT_CELL_HEAD + 2;
+constexpr uint16_t LOT_NUMBER_LENGTH = LOT_CELL_DOUBLE_END;
+
+void writeRecord(LotwkContext* c, uint16_t opcode, uint16_t length) {
+  c->opcode = opcode;
+  c->length = length;
+  lotWriteRecordHeader(LOTWK_HOOKS, c, lotwkRecord(c));
+}
+
+bool hasHeaderWidth(const LotwkContext* c, int column) { return c->headerColumns[column / 8] & (1 << (column % 8)); }
+
+uint16_t lastIndex(int count) { return count > 0 ? static_cast<uint16_t>(count - 1) : 0; }
+
+void pageLayout(LotwkContext* c, const CellBlock* block) {
+  const int16_t words[] = {block->topMargin, block->bottomMargin, block->leftMargin, block->rightMargin,
+                           block->pageHeight, block->pageWidth, PAGE_LAYOUT_FLAG, 0, 0,
+                           static_cast<int16_t>(block->topMargin / 2), static_cast<int16_t>(block->bottomMargin / 2)};
+  for (size_t i = 0; i < std::size(words); ++i) putLe16(c->body + 2 * i, static_cast<uint16_t>(words[i]));
+  writeRecord(c, WORKS_PAGE_LAYOUT, PAGE_LAYOUT_LENGTH);
+}
+
+// The text of a label or string result, translated and NUL-ended, at the
+// body's offset; its length.
+size_t putText(LotwkContext* c, size_t at, const uint8_t* text, size_t length) {
+  length = std::min<size_t>(length, LOTWK_TEXT_MAX);
+  std::memcpy(c->body + at, text, length);
+  lotwkTranslateText(c, c->body + at, length);
+  c->body[at + length] = 0;
+  return length;
+}
+
+uint8_t labelPrefix(int16_t alignment) {
+  switch (alignment) {
+    case SS_ALIGN_RIGHT: return '"';
+    case SS_ALIGN_CENTER: return '^';
+    case SS_ALIGN_REPEAT: return '\\';
+    default: return LABEL_PREFIX_LEFT;
+  }
+}
+
+// The cell's record into the body; false when the kind is none this format
+// holds.
+bool cellRecord(LotwkContext* c, CellBlock* block) {
+  uint8_t* value = c->body + LOT_CELL_HEAD;
+  switch (block->kind) {
+    case CELL_NUMBER:
+      lotPutDouble(block->value, value);
+      writeRecord(c, LOT_NUMBER, LOT_NUMBER_LENGTH);
+      return true;
+    case CELL_INTEGER:
+      lotPutWord(static_cast<uint16_t>(block->integer), value);
+      writeRecord(c, LOT_INTEGER, LOT_INTEGER_LENGTH);
+      return true;
+    case CELL_LABEL: {
+      value[0] = labelPrefix(block->alignment);
+      size_t n = putText(c, LOT_CELL_HEAD + 1, block->text + 1, block->text[0]);
+      writeRecord(c, LOT_LABEL, static_cast<uint16_t>(LOT_CELL_HEAD + 1 + n + 1));
+      return true;
+    }
+    case CELL_FORMULA:
+    case CELL_FORMULA_TEXT: {
+      lotPutDouble(block->value, value);
+      lotwkFormulaOut(c, block);
+      lotWriteRecordHeader(LOTWK_HOOKS, c, lotwkRecord(c));
+      if (block->kind == CELL_FORMULA) return true;
+      size_t n = putText(c, LOT_CELL_HEAD, block->text + 1, block->text[0]);
+      writeRecord(c, LOT_STRING, static_cast<uint16_t>(LOT_CELL_HEAD + n + 1));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void worksRecords(LotwkContext* c, CellBlock* block) {
+  uint16_t style = lotwkStyleWord(block);
+  bool text = block->kind == CELL_FORMULA_TEXT;
+  if (!text) {
+    putLe16(c->body, style);
+    writeRecord(c, WORKS_CELL_STYLE, 2);
+  }
+  // A string result's cell keeps no Works records.
+  if (lotwkBordersRecord(block, style, c->body) && !text) writeRecord(c, WORKS_CELL_BORDERS, BORDERS_LENGTH);
+}
+
+}  // namespace
+
+void lotwkWriteByte(void* context, uint8_t byte) {
+  auto* c = static_cast<LotwkContext*>(context);
+  c->output.put(c->file, byte);
+}
+
+uint8_t lotwkFormatByte(CellBlock* block) {
+  if (block->format == SS_FORMAT_NONE) block->format = SS_FORMAT_GENERAL;
+  int16_t f = block->format;
+  uint8_t byte = f >= SS_FORMAT_FIXED && f <= 7
+                     ? static_cast<uint8_t>((f - 1) << LOT_FORMAT_TYPE_SHIFT | (block->decimals & LOT_FORMAT_LOW_MASK))
+                     : static_cast<uint8_t>((f | LOT_FORMAT_SPECIAL) & 0x7F);
+  return block->locked ? byte | LOT_FORMAT_PROTECTED : byte;
+}
+
+int16_t lotwkWriteBegin(LotwkContext* c, CellBlock* block) {
+  Destination d = destinationOf(c->mode);
+  c->charset = d.charset;
+  c->columnLimit = d.columns;
+  c->rowLimit = d.rows;
+  if (c->mode == LOTWK_MODE_MAC_EXCEL) fileSetMacType(c->file, LOTWK_MAC_TYPE, LOTWK_MAC_EXCEL_CREATOR);
+  // The header is written again at the end, over this one: it gives the
+  // same columns their width then, so that both have one length.
+  std::memset(c->headerColumns, 0, sizeof c->headerColumns);
+  int columns = std::min<int>(c->columnLimit, block->columns);
+  for (int i = 0; i < columns; ++i)
+    if (block->colWidths[i] != LOTWK_COLUMN_WIDTH) c->headerColumns[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
+  lotwkWriteHeader(c, block);
+  return 0;
+}
+
+void lotwkWriteHeader(LotwkContext* c, CellBlock* block) {
+  c->output.fill = 0;
+  Destination d = destinationOf(c->mode);
+  putLe16(c->body, d.version);
+  writeRecord(c, LOT_BOF, LOT_BOF_LENGTH);
+  if (writesWorks(c)) {
+    if (c->mode == LOTWK_MODE_WORKS_WIN2) std::memcpy(c->body, WORKS_WIN2_VERSION, 2);
+    else putLe16(c->body, 0);
+    writeRecord(c, WORKS_VERSION, 2);
+  }
+  if (c->mode == LOTWK_MODE_WORKS_WIN2) {
+    writeRecord(c, WORKS_HEADER_A, 0);
+    putLe16(c->body, 0);
+    writeRecord(c, WORKS_HEADER_B, 2);
+  }
+  putLe16(c->body, 0);
+  putLe16(c->body + 2, 0);
+  putLe16(c->body + 4, lastIndex(std::min<int>(c->columnLimit, block->columns)));
+  putLe16(c->body + 6, lastIndex(std::min<int>(c->rowLimit, block->rows)));
+  writeRecord(c, LOT_RANGE, LOT_RANGE_LENGTH);
+  if (writesWorks(c)) pageLayout(c, block);
+  for (int i = 0; i < LOTWK_COLUMNS; ++i) {
+    if (!hasHeaderWidth(c, i)) continue;
+    putLe16(c->body, static_cast<uint16_t>(i));
+    c->body[2] = static_cast<uint8_t>(std::clamp<int>(block->colWidths[i], 0, UINT8_MAX));
+    writeRecord(c, LOT_COLW1, LOT_COLW1_LENGTH);
+  }
+}
+
+int16_t lotwkWriteNext(LotwkContext* c, CellBlock* block) {
+  if (block->kind == CELL_OBJECT) return 0;
+  if (block->column < 0 || block->column >= c->columnLimit || block->row < 0 || block->row >= c->rowLimit) return 0;
+  lotPutCellHead(c->body, {lotwkFormatByte(block), static_cast<uint16_t>(block->column),
+                           static_cast<uint16_t>(block->row)});
+  // The sheet's size counts the columns and rows up to this cell's.
+  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
+  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
+  if (!cellRecord(c, block)) return 0;
+  if (writesWorks(c)) worksRecords(c, block);
+  return 0;
+}
+
+int16_t lotwkWriteEnd(LotwkContext* c, CellBlock* block) {
+  writeRecord(c, LOT_EOF, 0);
+  c->output.flush(c->file);
+  fileSeek(c->file, 0, FILE_SEEK_START);
+  errThrowFileError(c->file, ssCatchPoint());
+  lotwkWriteHeader(c, block);
+  c->output.flush(c->file);
+  return 0;
+}
