@@ -414,37 +414,45 @@ def macwrite_pro(cache, bin_dir, characters):
     return _cached(os.path.join(cache, f"macwrite-pro-{characters}.mwp"), make)
 
 
+def _lotus_record(opcode, body):
+    return struct.pack("<HH", opcode, len(body)) + body
+
+
+def _lotus_cell(rng, fmt, c, r, label, formula):
+    """One cell of a generated Lotus-family sheet, its kind by its place:
+    an integer, a number, a label (label(text): the body after the head) or
+    the two cells to its left added (formula(): the body after the value)."""
+    head = struct.pack("<BHH", fmt, c, r)
+    k = (r + c) % 4
+    if k == 0:
+        return _lotus_record(13, head + struct.pack("<h", rng.randint(-30000, 30000)))
+    if k == 1:
+        return _lotus_record(14, head + struct.pack("<d", rng.uniform(-1e6, 1e6)))
+    if k == 2:
+        return _lotus_record(15, head + label(rng.choice([b"apple", b"pear", b"plum"]) + b"%d" % r))
+    return _lotus_record(16, head + struct.pack("<d", 0.0) + formula())
+
+
 def wk1(cache, rows, columns):
     """A Lotus 1-2-3 WK1 sheet: integers, numbers, labels and formulas over
     the cells to their left, row after row."""
-    def record(opcode, body):
-        return struct.pack("<HH", opcode, len(body)) + body
+    code = struct.pack("<BHHBHHBB", 1, 0x80FE, 0x8000, 1, 0x80FF, 0x8000, 9, 3)
 
     def make(path):
         rng = random.Random(123)
         with open(path, "wb") as f:
-            f.write(record(0, struct.pack("<H", 0x0406)))
-            f.write(record(6, struct.pack("<4H", 0, 0, columns - 1, rows - 1)))
+            f.write(_lotus_record(0, struct.pack("<H", 0x0406)))
+            f.write(_lotus_record(6, struct.pack("<4H", 0, 0, columns - 1, rows - 1)))
             chunk = bytearray()
             for r in range(rows):
                 for c in range(columns):
-                    head = struct.pack("<BHH", 0x71, c, r)
-                    k = (r + c) % 4
-                    if k == 0:
-                        chunk += record(13, head + struct.pack("<h", rng.randint(-30000, 30000)))
-                    elif k == 1:
-                        chunk += record(14, head + struct.pack("<d", rng.uniform(-1e6, 1e6)))
-                    elif k == 2:
-                        chunk += record(15, head + b"'" + rng.choice([b"apple", b"pear", b"plum"]) + b"%d\0" % r)
-                    else:
-                        # the two cells to the left, added
-                        code = struct.pack("<BHHBHHBB", 1, 0x80FE, 0x8000, 1, 0x80FF, 0x8000, 9, 3)
-                        chunk += record(16, head + struct.pack("<dH", 0.0, len(code)) + code)
+                    chunk += _lotus_cell(rng, 0x71, c, r, lambda t: b"'" + t + b"\0",
+                                         lambda: struct.pack("<H", len(code)) + code)
                 if len(chunk) > 1 << 20:
                     f.write(chunk)
                     chunk.clear()
             f.write(chunk)
-            f.write(record(1, b""))
+            f.write(_lotus_record(1, b""))
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wk1"), make)
 
 
@@ -455,6 +463,54 @@ def mac_word(cache, bin_dir, characters):
     def make(path):
         subprocess.run([os.path.join(bin_dir, "mwd4r_fixtures"), "--large", str(characters), path], check=True)
     return _cached(os.path.join(cache, f"mac-word-{characters}.wd5"), make)
+
+
+def wordperfect_mac(cache, bin_dir, major, characters):
+    """A WordPerfect for Macintosh document (version 3, or 2 with its resource
+    fork in RESOURCE.FRK beside it) of about that many characters of text in
+    paragraphs with bold runs, font changes and extended characters, made by
+    the readers' tests' fixture builder, which writes the document last."""
+    folder = os.path.join(cache, f"wordperfect-mac-{major}-{characters}")
+    path = os.path.join(folder, f"document.wp{major}")
+    if not os.path.exists(path):
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run([os.path.join(bin_dir, "wpm_fixtures"), "--large", str(major), str(characters), path],
+                       check=True)
+    return path
+
+
+def wq1(cache, rows, columns):
+    """A Quattro Pro WQ1 sheet as Quattro Pro lays one out: the extents of
+    the cells and of their attribute words per column, a style, then the
+    cells column by column (integers, numbers, labels and formulas over the
+    cells to their left, their references in the formula's list), then an
+    attribute word for every eighth cell."""
+    code = bytes([1, 1, 9, 3])
+    refs = struct.pack("<4H", 0x80FE, 0x8000, 0x80FF, 0x8000)
+    sizes = struct.pack("<3H", len(code) + 4 + len(refs), len(code) + 4, len(code) + 4 + len(refs))
+
+    def make(path):
+        rng = random.Random(123)
+        extents = b"".join(struct.pack("<3H", c, 0, rows - 1) for c in range(columns))
+        style = struct.pack("<HH", 0, 1) + b"\x17\xc1" + struct.pack("<HH", 12, 1) + b"\xff\xff"
+        with open(path, "wb") as f:
+            f.write(_lotus_record(0, struct.pack("<H", 0x5120)))
+            f.write(_lotus_record(6, struct.pack("<4H", 0, 0, columns - 1, rows - 1)))
+            f.write(_lotus_record(150, extents) + _lotus_record(156, extents) + _lotus_record(216, style))
+            chunk = bytearray()
+            for c in range(columns):
+                for r in range(rows):
+                    chunk += _lotus_cell(rng, 0xF1, c, r, lambda t: b"'" + bytes([len(t)]) + t + b"\0",
+                                         lambda: sizes + code + refs)
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            for c in range(columns):
+                for r in range(c % 8, rows, 8):
+                    chunk += _lotus_record(157, struct.pack("<BHHH", 0xF1, c, r, 0x8000 | 0x80))
+            f.write(chunk)
+            f.write(_lotus_record(1, b""))
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wq1"), make)
 
 
 DBF_FIELDS = [  # name, type, length, decimals

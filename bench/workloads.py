@@ -179,6 +179,22 @@ def mac_word(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def wordperfect_mac(major, megabytes):
+    """WPM3R or WPM2R through QX2RDR, read back as a writer reads it, beside
+    wpd2text on the same generated document (libwpd reads both versions)."""
+    def setup(ctx):
+        characters = int(megabytes * generate.MB * ctx.scale) or 1000
+        src = generate.wordperfect_mac(ctx.cache, ctx.bin, major, characters)
+        size = os.path.getsize(src)
+        out = _out(ctx, f"wpmac{major}.count")
+        return Setup(
+            amount=size / generate.MB, size=f"{size / generate.MB:.3g} MB of WordPerfect Mac {major}",
+            ours=_kvread(ctx, f"WPM{major}R.DLL", src, "--count", stdout=out),
+            peer=Command(["wpd2text", src], stdout=_out(ctx, f"wpmac{major}.wpd2text")),
+            peer_name="wpd2text", outputs=[(out, 10)])
+    return setup
+
+
 def csv_cells(ctx):
     # 8,000 rows of 125 columns: a delimited sheet holds 8,192 rows.
     rows, columns = int(8000 * ctx.scale) or 1, 125
@@ -248,6 +264,20 @@ def excel5_csv(ctx):
 def _kvcells_to_text(ctx, src, out):
     return Command([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--quiet", "--to", "DLMDB", out],
                    env=ctx.env(), prepare=_remover(out))
+
+
+def wq1_cells(ctx):
+    # 8,000 rows of 125 columns: a WQ1 sheet holds 8,192 rows. Into comma
+    # values, as wks2csv turns it.
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.wq1(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "cells.wq1.csv"), _out(ctx, "cells.wq1.wks2csv.csv")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of WQ1",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "QPRO", src, "--to", "DLMSS", out, "--option", "0x4D530001"],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["wks2csv", src], stdout=peer_out),
+        peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
 
 
 def dbase_records(ctx):
@@ -454,6 +484,12 @@ WORKLOADS = [
     Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
     Workload("MacWrite Pro -> records (MWP1R)", "MB", ["kvread", "mwp1r.so", "mwp1r_fixtures"], ["mwaw2text"],
              macwrite_pro),
+    Workload("WPM3R -> records 1x", "MB", ["kvread", "wpm3r.so", "wpm_fixtures"], ["wpd2text"],
+             wordperfect_mac(3, 5)),
+    Workload("WPM3R -> records 4x", "MB", ["kvread", "wpm3r.so", "wpm_fixtures"], ["wpd2text"],
+             wordperfect_mac(3, 20), max_runs=3),
+    Workload("WPM2R -> records", "MB", ["kvread", "wpm2r.so", "wpm_fixtures"], ["wpd2text"],
+             wordperfect_mac(2, 20), max_runs=3),
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("Macintosh Word -> text (MWD4R)", "MB", ["kvread", "mwd4r.so", "mwd4r_fixtures"], ["mwaw2text"],
              mac_word, max_runs=3),
@@ -462,6 +498,7 @@ WORKLOADS = [
     Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),
+    Workload("WQ1 -> CSV (QPRO, DLMSS)", "cells", ["kvcells", "qpro.so", "dlmss.so"], ["wks2csv"], wq1_cells),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"],
              dbase_text("dbfdump")),

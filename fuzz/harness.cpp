@@ -91,6 +91,12 @@ InputFile writeInput(const char* name, const uint8_t* data, size_t size, size_t 
   return f;
 }
 
+void makeScratchFolder(const char* name) {
+  std::error_code ec;
+  fs::create_directories(state().scratch + "/" + name, ec);
+  if (ec) finding("harness", std::string("cannot make the folder ") + name);
+}
+
 std::vector<uint8_t> readHostFile(const std::string& host) {
   std::error_code ec;
   uintmax_t size = fs::file_size(host, ec);

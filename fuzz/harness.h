@@ -35,6 +35,8 @@ struct InputFile {
 // Writes the input to a file of the scratch directory, padded with zeros to
 // padTo bytes when it is shorter.
 InputFile writeInput(const char* name, const uint8_t* data, size_t size, size_t padTo = 0);
+// Makes a folder of the scratch directory (an existing one is fine).
+void makeScratchFolder(const char* name);
 std::vector<uint8_t> readHostFile(const std::string& host);
 void removeHostFile(const std::string& host);
 

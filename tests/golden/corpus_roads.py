@@ -100,6 +100,18 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread mwp1r", f, run(["kvread", "mwp1r.so", src(f)])
         yield "kvread mwp1r --text", f, run(["kvread", "mwp1r.so", src(f), "--text"])
+    # Nor a WordPerfect for Macintosh file: the readers' committed fixtures,
+    # version 2 with its resource fork in RESOURCE.FRK beside each document.
+    for f in files("../readers/wordperfect/wpm3r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread wpm3r", f, run(["kvread", "wpm3r.so", src(f)])
+        yield "kvread wpm3r --text", f, run(["kvread", "wpm3r.so", src(f), "--text"])
+    for f in files("../readers/wordperfect/wpm2r/tests/data"):
+        if f.endswith("RESOURCE.FRK"):
+            continue
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread wpm2r", f, run(["kvread", "wpm2r.so", src(f)])
+        yield "kvread wpm2r --text", f, run(["kvread", "wpm2r.so", src(f), "--text"])
     for f in files("amipro"):
         yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
@@ -133,6 +145,15 @@ def roads():
     for f in files("xls-biff5", "xls-biff4", "xls-biff3"):
         yield "kvcells exl5", f, run(["kvcells", "exl5.so", src(f)])
         yield "exl5 -> dlmss", f, run(["kvcells", "exl5.so", src(f), "--to", "dlmss.so", csv], [csv])
+    wq1 = os.path.join(scratch, "out.wq1")
+    for f in files("wq1"):
+        yield "kvcells qpro", f, run(["kvcells", "qpro.so", src(f)])
+        yield "qpro -> qpro", f, run(["kvcells", "qpro.so", src(f), "--to", "qpro.so", wq1], [wq1])
+        yield "qpro -> lotwk", f, run(["kvcells", "qpro.so", src(f), "--to", "lotwk.so", wk1, "--option", "2"], [wk1])
+        yield "qpro -> dlmss", f, run(
+            ["kvcells", "qpro.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+    for f in files("wk1", "wks", "works-wks"):
+        yield "lotwk -> qpro", f, run(["kvcells", "lotwk.so", src(f), "--to", "qpro.so", wq1], [wq1])
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout

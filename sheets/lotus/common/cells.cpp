@@ -1,5 +1,6 @@
 #include "sheets/lotus/common/cells.h"
 
+#include "framework/sheet/fonts.h"
 #include "framework/sheet/formula.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/record_codes.h"
@@ -35,4 +36,23 @@ void lotFormatCode(CellBlock* block, uint8_t formatByte) {
   block->format = f.format;
   block->decimals = f.decimals;
   block->locked = (formatByte & LOT_FORMAT_PROTECTED) ? 1 : 0;
+}
+
+int16_t lotLabelAlignment(uint8_t prefix) {
+  switch (prefix) {
+    case '"': return SS_ALIGN_RIGHT;
+    case '^': return SS_ALIGN_CENTER;
+    case '\\': return SS_ALIGN_REPEAT;
+    default: return SS_ALIGN_LEFT;
+  }
+}
+
+namespace {
+constexpr const char* SOURCE_FONT = "Courier";
+}  // namespace
+
+void lotSetSourceFont(CellBlock* block) {
+  ssAddSourceFont(block, 0, SOURCE_FONT);
+  block->font = 0;
+  block->fontSize = LOT_SOURCE_FONT_SIZE;
 }

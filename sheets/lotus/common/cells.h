@@ -38,3 +38,12 @@ void lotPutCellHead(uint8_t* body, const LotusCellHead& head);
 
 // The block's FormatCode, decimals and protection from a format byte.
 void lotFormatCode(CellBlock* block, uint8_t formatByte);
+
+// The alignment a label's prefix character gives: " right, ^ centre,
+// \ repeat, anything else left.
+int16_t lotLabelAlignment(uint8_t prefix);
+
+// The font every cell of these sheets is shown in (they name none): the
+// source font 0, 10 points.
+inline constexpr int16_t LOT_SOURCE_FONT_SIZE = 200;  // twips
+void lotSetSourceFont(CellBlock* block);

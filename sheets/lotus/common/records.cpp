@@ -6,6 +6,7 @@
 #include "framework/sheet/values.h"
 #include "framework/sheet/wordio.h"
 #include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/record_codes.h"
 
 uint16_t lotReadRecord(const SheetHooks& hooks, void* context, const LotusRecord& record) {
   uint16_t opcode = static_cast<uint16_t>(ssReadWord(hooks, context));
@@ -32,6 +33,8 @@ void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRec
   ssWriteWord(hooks, context, static_cast<int16_t>(*record.length));
   ssWriteBytes(hooks, context, record.body, *record.length);
 }
+
+bool lotStartsWithBof(const uint8_t* head) { return le16(head) == LOT_BOF && le16(head + 2) == LOT_BOF_LENGTH; }
 
 uint16_t ssFetchWord(int (*readByte)(void* source), void* source, LotByteOrder order) {
   uint8_t first = static_cast<uint8_t>(readByte(source));

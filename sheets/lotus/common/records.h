@@ -4,8 +4,10 @@
 // error value. The open and close handlers they share with other families
 // are the framework's (framework/sheet/handlers.h).
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "framework/sheet/hooks.h"
 
@@ -31,6 +33,10 @@ void lotReadBytes(const SheetHooks& hooks, void* context, uint8_t* buffer, int n
 // writes nothing.
 void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRecord& record);
 
+// True when the 4 bytes at head start a file with the start record (its
+// opcode and its length); the version word follows them.
+bool lotStartsWithBof(const uint8_t* head);
+
 // The byte order of a format's words: the Lotus sheets store the low byte
 // first, the Macintosh formats (Works for Macintosh, ClarisWorks) the high.
 enum class LotByteOrder { LowFirst, HighFirst };
@@ -45,6 +51,25 @@ void lotPutDouble(double value, uint8_t* destination);   // 8 IEEE bytes, low fi
 // default); else the default unless that is 0x7F too; else 0xF1 (protected
 // General).
 uint8_t lotResolveFormat(uint8_t cellFormat, uint8_t sheetDefault);
+
+// The bytes of a packed text list of these texts: each with its NUL, but
+// for the last.
+template <size_t N>
+constexpr size_t lotPackedSize(const std::array<std::string_view, N>& texts) {
+  size_t size = N > 0 ? N - 1 : 0;
+  for (std::string_view t : texts) size += t.size();
+  return size;
+}
+template <size_t Size, size_t N>
+constexpr std::array<char, Size> lotPackTextList(const std::array<std::string_view, N>& texts) {
+  std::array<char, Size> list{};
+  size_t at = 0;
+  for (size_t i = 0; i < N; ++i) {
+    for (char ch : texts[i]) list[at++] = ch;
+    if (i + 1 < N) list[at++] = 0;
+  }
+  return list;
+}
 
 // Entry index of a packed list of NUL-ended texts (listSize bytes), copied
 // with its NUL into out (cut to outSize - 1); an empty text when the list

@@ -30,6 +30,9 @@ constexpr Text TEXTS[] = {
 };
 constexpr const char* INTERNAL_TEXT = "Internal translator error";
 
+constexpr const char* PASSWORD_MESSAGE = "Error:  *** File is Password Protected ***";
+constexpr const char* INVALID_FORMULA_TEXT = "Invalid formula";
+
 constexpr const char* PREFIX_ERROR = "Error!  ";
 constexpr const char* PREFIX_WARNING = "Warning!  ";
 
@@ -59,4 +62,14 @@ void lotSendWarning(const CellBlock* block, LotusSeverity severity, int number, 
   MessageSink sink = ssMessageSink();
   if (!sink) return;
   ssSendText(sink, lotWarningMessage(block, severity, number, name, own).c_str());
+}
+
+void lotSendPasswordRefusal() { ssSendText(ssMessageSink(), PASSWORD_MESSAGE); }
+
+void lotSendInvalidFormula(const CellBlock* block) {
+  MessageSink sink = ssMessageSink();
+  if (!sink) return;
+  char address[SS_ADDRESS_SIZE];
+  ssCellAddress(block, address);
+  ssSendText(sink, (std::string(PREFIX_ERROR) + "At " + address + " : " + INVALID_FORMULA_TEXT).c_str());
 }

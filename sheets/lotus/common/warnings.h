@@ -44,3 +44,9 @@ std::string lotWarningMessage(const CellBlock* block, LotusSeverity severity, in
 // Sends it to the library's sink; nothing is built without one.
 void lotSendWarning(const CellBlock* block, LotusSeverity severity, int number, const char* name,
                     std::span<const LotusWarningText> own = {});
+
+// A locked sheet: "Error:  *** File is Password Protected ***" to the sink.
+void lotSendPasswordRefusal();
+// Byte code that does not read: "Error!  At " + the cell + " : Invalid
+// formula" to the sink.
+void lotSendInvalidFormula(const CellBlock* block);

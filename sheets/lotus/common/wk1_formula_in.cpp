@@ -9,22 +9,12 @@
 #include "framework/sheet/module.h"
 #include "framework/sheet/names.h"
 #include "platform/bytes/cursor.h"
+#include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/wk1_formula.h"
 
 namespace {
 
 constexpr uint16_t WK1_OP_END = 3;
-
-// Bytes into words in memory order, so that a double's four words and a
-// text's words hold its bytes as the file did.
-void putBytes(CellBlock* block, const uint8_t* bytes, size_t n) {
-  for (size_t i = 0; i < n; i += 2) {
-    uint8_t pair[2] = {bytes[i], i + 1 < n ? bytes[i + 1] : uint8_t{0}};
-    uint16_t word;
-    std::memcpy(&word, pair, sizeof word);
-    fmlPutWord(block, word);
-  }
-}
 
 // The operands of one token; false when they run past the code.
 bool takeOperands(char argument, ByteCursor& code, CellBlock* block) {
@@ -42,13 +32,13 @@ bool takeOperands(char argument, ByteCursor& code, CellBlock* block) {
       return true;
     case WK1_ARG_NUMBER:
       if (!code.has(8)) return false;
-      putBytes(block, code.here(), 8);
+      lotPutFormulaBytes(block, code.here(), 8);
       return code.skip(8);
     case WK1_ARG_STRING: {
       const void* nul = std::memchr(code.here(), 0, code.remaining());
       if (!nul) return false;
       size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - code.here());
-      putBytes(block, code.here(), length + 1);
+      lotPutFormulaBytes(block, code.here(), length + 1);
       return code.skip(length + 1);
     }
     case WK1_ARG_COUNTED:
@@ -73,11 +63,7 @@ void refuse(CellBlock* block) {
   block->formulaLength = 0;
   fmlPutWord(block, FML_OP_NA);
   fmlPutWord(block, FML_OP_END);
-  if (MessageSink sink = ssMessageSink()) {
-    char address[SS_ADDRESS_SIZE];
-    ssCellAddress(block, address);
-    ssSendText(sink, (std::string("Error!  At ") + address + " : Invalid formula").c_str());
-  }
+  lotSendInvalidFormula(block);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "framework/sheet/formula.h"
 #include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/wk1_writer.h"
 
 namespace {
@@ -26,28 +27,23 @@ void reference(Wk1Writer& w, int cells) {
 
 // A text held in the following words, NUL-ended, in their memory order.
 void text(Wk1Writer& w) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(w.words + w.at);
-  size_t room = static_cast<size_t>(w.count - w.at) * 2;
-  const void* nul = std::memchr(bytes, 0, room);
-  if (!nul) return w.fail(LOT_WARN_INTERNAL);
-  size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes);
-  for (size_t i = 0; i <= length; ++i) w.put(bytes[i]);
-  w.at += static_cast<int>(length / 2 + 1);
+  LotusFormulaText t;
+  if (!lotFormulaText(w.words, w.count, w.at, &t)) return w.fail(LOT_WARN_INTERNAL);
+  for (size_t i = 0; i <= t.length; ++i) w.put(t.bytes[i]);
+  w.at += t.words;
 }
 
 void operand(Wk1Writer& w, char kind, uint8_t opcode) {
   lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
   w.put(opcode);
   switch (kind) {
-    case WK1_ARG_NUMBER:
-      for (int i = 0; i < 4; ++i) {
-        uint16_t part;
-        if (!w.take(&part)) return;
-        uint8_t pair[2];
-        std::memcpy(pair, &part, sizeof pair);
-        w.put(pair[0]), w.put(pair[1]);
-      }
+    case WK1_ARG_NUMBER: {
+      uint8_t value[8];
+      if (!lotFormulaDouble(w.words, w.count, w.at, value)) return w.fail(LOT_WARN_INTERNAL);
+      w.at += 4;
+      for (uint8_t b : value) w.put(b);
       return;
+    }
     case WK1_ARG_CELL: return reference(w, 1);
     case WK1_ARG_RANGE: return reference(w, 2);
     case WK1_ARG_INTEGER: {

@@ -5,24 +5,12 @@
 
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/records.h"
 #include "sheets/lotus/common/wk1_writer.h"
 
 namespace {
 
-enum : uint16_t {
-  FML_NPV_LIST = 125,
-  FML_INT_DOWN = 127,
-  FML_PMT = 128,
-  FML_PV = 129,
-  FML_FV = 130,
-  FML_NPER = 131,
-  FML_AND_LIST = 134,
-  FML_OR_LIST = 135,
-  FML_NOT = 136,
-  FML_RADIANS = 139,
-  FML_DEGREES = 140,
-};
 constexpr int16_t HALF_CIRCLE_DEGREES = 180;
 constexpr int FINANCIAL_ARGUMENTS = 5;
 constexpr int NUMBER_TOKEN = 9;   // opcode and double

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "sheets/lotus/common/records.h"
+
 // Argument characters: the operand and control tokens, one or two
 // operands of an operator, a fixed number of arguments, a count that
 // follows the opcode, no such opcode.
@@ -50,19 +52,10 @@ inline constexpr std::array<std::string_view, WK1_OPCODES> WK1_OPCODE_TEXTS = {
     "",                                                                                 // 128
 };
 
-// The OpcodeList as the packed text list of the family (records.h): every
-// text with its NUL, but for the last, empty one.
+// The OpcodeList as the packed text list of the family (records.h).
 inline constexpr size_t WK1_OPCODE_LIST_SIZE = 664;
-constexpr std::array<char, WK1_OPCODE_LIST_SIZE> wk1PackOpcodeList() {
-  std::array<char, WK1_OPCODE_LIST_SIZE> list{};
-  size_t at = 0;
-  for (int i = 0; i < WK1_OPCODES; ++i) {
-    for (char ch : WK1_OPCODE_TEXTS[i]) list[at++] = ch;
-    if (i + 1 < WK1_OPCODES) list[at++] = 0;
-  }
-  return list;
-}
-inline constexpr auto WK1_OPCODE_LIST = wk1PackOpcodeList();
+static_assert(lotPackedSize(WK1_OPCODE_TEXTS) == WK1_OPCODE_LIST_SIZE);
+inline constexpr auto WK1_OPCODE_LIST = lotPackTextList<WK1_OPCODE_LIST_SIZE>(WK1_OPCODE_TEXTS);
 
 // The argument character of an opcode ('-' for the texts without one).
 constexpr char wk1Argument(uint8_t opcode) {

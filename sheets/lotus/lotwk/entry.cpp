@@ -15,10 +15,6 @@ constexpr int32_t LOTWK_IDENTIFY_WORKS_WIN2 = 3;
 constexpr int16_t LOTWK_IS_FORMAT = 2;
 constexpr int16_t LOTWK_IS_LOCKED = 3;
 
-bool startsWithBof(const uint8_t* head) {
-  return le16(head) == LOT_BOF && le16(head + 2) == LOT_BOF_LENGTH;
-}
-
 int16_t lotwkProgress(const LotwkContext* context) {
   return context ? lotProgress(context->file, context->fileSize) : 0;
 }
@@ -55,7 +51,7 @@ void lotwkFreeContext(LotwkContext* context) { memFreeRecord(context); }
 
 int16_t lotwkTest(SizedHandle file) {
   uint8_t head[6];
-  if (fileRead(file, head, sizeof head) != sizeof head || !startsWithBof(head)) return 1;
+  if (fileRead(file, head, sizeof head) != sizeof head || !lotStartsWithBof(head)) return 1;
   uint16_t version = le16(head + 4);
   return version == LOT_VERSION_WKS || version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1 ? 0 : 1;
 }
@@ -66,7 +62,7 @@ int16_t lotwkIdentify(SizedHandle file, int32_t variant) {
   fileSeek(file, 0, FILE_SEEK_START);
   int16_t n = fileRead(file, head, sizeof head);
   if (at >= 0) fileSeek(file, at, FILE_SEEK_START);
-  if (n != sizeof head || !startsWithBof(head)) return 0;
+  if (n != sizeof head || !lotStartsWithBof(head)) return 0;
   uint16_t version = le16(head + 4), second = le16(head + 6);
   if (variant == LOTWK_IDENTIFY_WORKS_WIN2)
     return version == LOT_VERSION_WKS && second == WORKS_VERSION ? LOTWK_IS_FORMAT : 0;

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr const char* PASSWORD_MESSAGE = "Error:  *** File is Password Protected ***";
-constexpr const char* SOURCE_FONT = "Courier";
-constexpr int16_t SOURCE_FONT_SIZE = 200;  // twips
 constexpr uint8_t WORKS_DOS_SWAPPED_A = 232, WORKS_DOS_SWAPPED_B = 233;
 constexpr uint16_t LAST_INDEX_NONE = 0xFFFF;  // a RANGE of a sheet without cells
 constexpr uint8_t FIRST_PRINTING = 0x20;
@@ -36,8 +33,6 @@ int16_t countFrom(uint16_t last, int limit) {
 }
 
 ByteCursor bodyOf(const LotwkContext* c) { return ByteCursor(c->body, c->length); }
-
-void sendPassword() { ssSendText(ssMessageSink(), PASSWORD_MESSAGE); }
 
 void setWidths(CellBlock* block, int columns, bool onlyUnset) {
   for (int i = 0; i < columns && i < SS_COLUMNS; ++i)
@@ -109,15 +104,6 @@ void setText(CellBlock* block, const uint8_t* text, size_t room) {
   ssSetCellText(block, reinterpret_cast<const char*>(text), n);
 }
 
-int16_t labelAlignment(uint8_t prefix) {
-  switch (prefix) {
-    case '"': return SS_ALIGN_RIGHT;
-    case '^': return SS_ALIGN_CENTER;
-    case '\\': return SS_ALIGN_REPEAT;
-    default: return SS_ALIGN_LEFT;
-  }
-}
-
 // The value of a number or formula cell; a body too short for it is damaged.
 double valueOf(ByteCursor& r) {
   uint64_t bits = r.u64le();
@@ -153,7 +139,7 @@ int cellOf(LotwkContext* c, CellBlock* block) {
       block->value = valueOf(r);
       return CELL_NUMBER;
     case LOT_LABEL: {
-      block->alignment = labelAlignment(r.u8());
+      block->alignment = lotLabelAlignment(r.u8());
       setText(block, r.here(), r.remaining());
       lotwkTranslateText(c, block->text + 1, block->text[0]);
       return CELL_LABEL;
@@ -255,13 +241,11 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
         if (c->length >= 2) c->mode = le16(c->body) ? LOTWK_MODE_WORKS_WIN2 : LOTWK_MODE_WORKS_DOS;
         break;
       case WORKS_PAGE_LAYOUT: pageLayout(c, block); break;
-      case LOT_PASSWORD: sendPassword(); return ERR_FILE_LOCKED;
+      case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
       default:
         if (c->opcode != LOT_EOF && !lotIsCellRecord(c->opcode)) break;
         if (block->columns == 0 || block->rows == 0) scanDimensions(c, block, onFile);
-        ssAddSourceFont(block, 0, SOURCE_FONT);
-        block->font = 0;
-        block->fontSize = SOURCE_FONT_SIZE;
+        lotSetSourceFont(block);
         return 0;
     }
   }
@@ -274,7 +258,7 @@ int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) {
   for (;;) {
     uint16_t opcode = c->opcode;
     if (opcode == LOT_PASSWORD) {
-      sendPassword();
+      lotSendPasswordRefusal();
       return ERR_FILE_LOCKED;
     }
     bool cell = lotIsCellRecord(opcode);

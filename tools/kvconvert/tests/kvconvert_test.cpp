@@ -169,6 +169,32 @@ TEST_F(Roads, LotusSheetsThroughTheirConverterBothSides) {
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
 
+TEST_F(Roads, QuattroProSheetsThroughTheirConverterBothSides) {
+  install("qpro.so", "qpro.so");
+  install("lotwk.so", "lotwk.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/wq1/KSBASE.WQ1", host("pc/ksbase.wq1"));
+  std::string out;
+  // Identified by content, into comma values.
+  ASSERT_EQ(run({"--to", "259", host("pc/ksbase.wq1"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/ksbase.CSV")).rfind("OBSERV,DATE,X,Y,", 0), 0u);
+  EXPECT_NE(log().find("\tConverting ksbase.wq1 - Quattro Pro DOS 4.0\r\n\t\tTo ksbase.CSV - Comma Values (CSV)\r\n"),
+            std::string::npos) << log();
+  // Back into WQ1, and from a Lotus sheet.
+  ASSERT_EQ(run({"--from", "259", "--to", "248", "--kind", "ss", "-n", "back.wq1", host("pc/ksbase.CSV"), host("pc")},
+                &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/back.wq1")).substr(0, 10), std::string("\0\0\2\0\x20\x51\6\0\x08\0", 10));
+  ASSERT_EQ(run({"--to", "231", "-n", "back.wk1", host("pc/back.wq1"), host("pc")}, &out), 0) << out;
+  ASSERT_EQ(run({"--to", "248", "-n", "again.wq1", host("pc/back.wk1"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/again.wq1")).substr(0, 6), std::string("\0\0\2\0\x20\x51", 6));
+  // Without the library: -1002, and no result.
+  std::filesystem::remove(prog("qpro.so"));
+  EXPECT_EQ(run({"--from", "248", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/ksbase.wq1"), host("pc")},
+                &out), 1);
+  EXPECT_NE(out.find("-1002"), std::string::npos);
+  EXPECT_FALSE(entryExists(host("pc/none.csv")));
+}
+
 TEST_F(Roads, DatabasesThroughTheirConverters) {
   if (!entryExists(std::string(KV_BIN_DIR) + "/xdbf.so") || !entryExists(std::string(KV_BIN_DIR) + "/dlmdb.so"))
     GTEST_SKIP() << "the dBase and delimited database converters are not built yet";

@@ -1,5 +1,5 @@
-// The rules every WordPerfect reader shares, and the WordPerfect 6 emitters
-// other readers compile in.
+// The rules every WordPerfect reader shares, and the WordPerfect 6 and
+// Macintosh WordPerfect 3 emitters other readers compile in.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/stream.h"
 #include "readers/wordperfect/common/wp6_shared.h"
+#include "readers/wordperfect/common/wpm3_shared.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 #include "readers/wordperfect/common/wp_progress.h"
 #include "readers/wordperfect/common/wp_units.h"
@@ -137,6 +138,7 @@ class SharedEmitters : public WpCommonFiles {
     recEmit(EMIT_RIGHT_INDENT, 300);
     recEmit(EMIT_SIZE, 320);
     recEmit(EMIT_ATTR_ON, 3);
+    recEmit(EMIT_FONT, 2);
     recEmitTab(100, 1, 0, 0);
     emit();
     recEmit(EMIT_PARA_BEGIN);
@@ -150,6 +152,8 @@ class SharedEmitters : public WpCommonFiles {
     EXPECT_EQ(recFileRead("D:\\spool.rec", &file), 0);
     return file;
   }
+
+ public:
   template <class T>
   static T last(const RecFile& f, int16_t code) {
     T value{};
@@ -159,18 +163,26 @@ class SharedEmitters : public WpCommonFiles {
   }
 };
 
-TEST_F(SharedEmitters, NoteDefaults) {
-  RecFile f = run(wpf6EmitNoteDefaults);
-  ParaProps p = last<ParaProps>(f, REC_PARA_PROPS);
+// A note's start: the paragraph back to its defaults, no attributes, the
+// size and font given.
+void expectDefaults(const RecFile& f, int16_t size, int16_t font) {
+  ParaProps p = SharedEmitters::last<ParaProps>(f, REC_PARA_PROPS);
   EXPECT_EQ(p.alignment, 1);
   EXPECT_EQ(p.leftIndent, 0);
   EXPECT_EQ(p.firstIndent, 0);
   EXPECT_EQ(p.rightIndent, 0);
   EXPECT_EQ(p.tabCount, 0);
-  CharProps c = last<CharProps>(f, REC_CHAR_PROPS);
-  EXPECT_EQ(c.size, 200);
+  CharProps c = SharedEmitters::last<CharProps>(f, REC_CHAR_PROPS);
+  EXPECT_EQ(c.size, size);
+  EXPECT_EQ(c.font, font);
   EXPECT_EQ(c.attributes, 0u);
 }
+
+TEST_F(SharedEmitters, NoteDefaults) { expectDefaults(run(wpf6EmitNoteDefaults), 200, 2); }
+
+void emitMacDefaults() { wpm3EmitDefaultProps(5); }
+
+TEST_F(SharedEmitters, MacintoshDefaultsResetParagraphAndCharacters) { expectDefaults(run(emitMacDefaults), 240, 5); }
 
 ParaProps threeStops() {
   ParaProps p = PARA_PROPS_DEFAULT;

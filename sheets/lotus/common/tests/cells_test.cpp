@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/records.h"
@@ -48,4 +49,10 @@ TEST(LotusCells, TheHeadOfEveryCellRecord) {
   ByteCursor shortHead(body, 4);
   lotCellHead(shortHead);
   EXPECT_FALSE(shortHead.ok());
+}
+
+TEST(LotusCells, LabelPrefixesGiveTheAlignment) {
+  const std::pair<uint8_t, int16_t> cases[] = {{'\'', SS_ALIGN_LEFT}, {'"', SS_ALIGN_RIGHT}, {'^', SS_ALIGN_CENTER},
+                                               {'\\', SS_ALIGN_REPEAT}, {'x', SS_ALIGN_LEFT}, {0, SS_ALIGN_LEFT}};
+  for (auto [prefix, alignment] : cases) EXPECT_EQ(lotLabelAlignment(prefix), alignment) << int{prefix};
 }

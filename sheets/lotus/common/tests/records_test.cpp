@@ -149,3 +149,19 @@ TEST_F(LotusRecords, Rotation) {
   lotRotateBytes(run, 5, 7);  // as 7 single rotations
   EXPECT_EQ(std::memcmp(run, "\5\1\2\3\4", 5), 0);
 }
+
+TEST_F(LotusRecords, PackedTextListsBuiltFromTheirTexts) {
+  constexpr std::array<std::string_view, 4> texts = {"n", "", "bAB", ""};
+  static_assert(lotPackedSize(texts) == 7);
+  constexpr auto list = lotPackTextList<lotPackedSize(texts)>(texts);
+  EXPECT_EQ(std::string(list.data(), list.size()), std::string("n\0\0bAB\0", 7));
+  char out[8];
+  EXPECT_STREQ(lotOpcodeText(list.data(), list.size(), 2, out, sizeof out), "bAB");
+  EXPECT_STREQ(lotOpcodeText(list.data(), list.size(), 3, out, sizeof out), "");
+}
+
+TEST_F(LotusRecords, TheStartRecordBeginsAFile) {
+  EXPECT_TRUE(lotStartsWithBof(reinterpret_cast<const uint8_t*>("\0\0\2\0")));
+  EXPECT_FALSE(lotStartsWithBof(reinterpret_cast<const uint8_t*>("\0\0\3\0")));
+  EXPECT_FALSE(lotStartsWithBof(reinterpret_cast<const uint8_t*>("\1\0\2\0")));
+}

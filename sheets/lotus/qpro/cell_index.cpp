@@ -1,0 +1,133 @@
+// The reader's ordering of the cells: every cell record is copied into the
+// temporary cell file, and its place there goes into the temporary row
+// index file, which holds two slots per cell of the sheet, row after row:
+// the first record read for the cell and the STRING that completes a
+// formula. A bitmap in memory says which slots hold a place, so the walk
+// of READ_NEXT reads each row's slots once and each cell's record once,
+// and indexing a cell costs the same wherever it lies.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/cells.h"
+#include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/qpro/qpro.h"
+
+namespace {
+
+constexpr int SLOT_BYTES = 4;
+constexpr int SLOTS_PER_CELL = 2;  // the first record, the STRING
+constexpr uint32_t ROW_BYTES = QPRO_COLUMNS * SLOTS_PER_CELL * SLOT_BYTES;
+constexpr int HEAD_BYTES = 4;      // opcode and length
+
+uint32_t cellNumber(int row, int column) { return static_cast<uint32_t>(row) * QPRO_COLUMNS + column; }
+
+bool present(const QproContext* c, int row, int column, int part) {
+  uint32_t bit = cellNumber(row, column) * SLOTS_PER_CELL + part;
+  return c->present[bit / 8] & (1u << (bit % 8));
+}
+
+void markPresent(QproContext* c, int row, int column, int part) {
+  uint32_t bit = cellNumber(row, column) * SLOTS_PER_CELL + part;
+  c->present[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+}
+
+bool rowHasCells(const QproContext* c, int row) {
+  const uint8_t* bits = c->present + cellNumber(row, 0) * SLOTS_PER_CELL / 8;
+  return std::any_of(bits, bits + QPRO_COLUMNS * SLOTS_PER_CELL / 8, [](uint8_t b) { return b != 0; });
+}
+
+void writeSlot(QproContext* c, int row, int column, int part, uint32_t offset) {
+  uint8_t bytes[SLOT_BYTES];
+  putLe32(bytes, offset);
+  qproSeekChecked(c->rowIndexFile, (cellNumber(row, column) * SLOTS_PER_CELL + part) * SLOT_BYTES);
+  qproWriteChecked(c->rowIndexFile, bytes, sizeof bytes);
+}
+
+// The row's slots into the context; the file ends after its last written
+// slot, and a slot not written is never read.
+void loadRow(QproContext* c, int row) {
+  uint8_t bytes[ROW_BYTES] = {};
+  qproSeekChecked(c->rowIndexFile, static_cast<uint32_t>(row) * ROW_BYTES);
+  int16_t n = fileRead(c->rowIndexFile, bytes, static_cast<int16_t>(ROW_BYTES));
+  if (n < 0 && n != ERR_EOF) ssThrow(n);
+  for (int i = 0; i < QPRO_COLUMNS * SLOTS_PER_CELL; ++i) c->rowSlots[i] = le32(bytes + i * SLOT_BYTES);
+}
+
+// The walk moves on to the next row that holds a cell, or ends.
+void nextRow(QproContext* c) {
+  int row = c->walkRow + 1;
+  while (row < c->indexRows && !rowHasCells(c, row)) ++row;
+  c->walkColumn = 0;
+  c->walkString = 0;
+  if (row >= c->indexRows) {
+    c->walkRow = -1;
+    return;
+  }
+  c->walkRow = static_cast<int16_t>(row);
+  loadRow(c, row);
+}
+
+void appendRecord(QproContext* c) {
+  uint8_t head[HEAD_BYTES];
+  putLe16(head, c->opcode);
+  putLe16(head + 2, c->length);
+  for (uint8_t b : head) c->cellOutput.put(c->cellFile, b);
+  for (uint16_t i = 0; i < c->length; ++i) c->cellOutput.put(c->cellFile, c->body[i]);
+}
+
+}  // namespace
+
+void qproMakeRowIndex(QproContext* c, int16_t rows) {
+  if (c->indexRows > 0) return;
+  int indexRows = rows + 1;  // a row past the last is still taken
+  size_t bytes = static_cast<size_t>(indexRows) * QPRO_COLUMNS * SLOTS_PER_CELL / 8;
+  c->present = new (std::nothrow) uint8_t[bytes]();
+  if (!c->present) ssThrow(ERR_NO_MEMORY);
+  c->rowIndexFile = qproNewTempFile();
+  c->indexRows = static_cast<int16_t>(indexRows);
+}
+
+void qproIndexCell(QproContext* c) {
+  int column = c->body[LOT_CELL_COLUMN];
+  int row = le16(c->body + LOT_CELL_ROW);
+  if (c->indexRows <= 0 || row >= c->indexRows) return;
+  int part = 0;
+  if (present(c, row, column, 0)) {
+    // A STRING completes the formula before it; of anything else the
+    // first record of a cell wins.
+    if (c->opcode != LOT_STRING || present(c, row, column, 1)) return;
+    part = 1;
+  }
+  uint32_t offset = c->cellOutput.written;
+  appendRecord(c);
+  writeSlot(c, row, column, part, offset);
+  markPresent(c, row, column, part);
+}
+
+bool qproNextIndexedRecord(QproContext* c) {
+  if (!c->started) {
+    c->started = 1;
+    c->walkRow = -1;
+    if (c->indexRows <= 0) return false;
+    nextRow(c);
+  }
+  while (c->walkRow >= 0) {
+    while (c->walkColumn < QPRO_COLUMNS) {
+      int column = c->walkColumn, part = c->walkString;
+      if (part == 0) {
+        c->walkString = 1;
+      } else {
+        c->walkString = 0;
+        ++c->walkColumn;
+      }
+      if (present(c, c->walkRow, column, part)) {
+        qproReadRecordAt(c, c->cellFile, c->rowSlots[column * SLOTS_PER_CELL + part]);
+        return true;
+      }
+    }
+    nextRow(c);
+  }
+  return false;
+}

@@ -1,0 +1,140 @@
+#include "framework/sheet/fonts.h"
+#include "framework/sheet/values.h"
+#include "qpro_fixture.h"
+
+namespace {
+
+// +A1+B2 relative to C3: two cells of the list, plus, end.
+const std::string PLUS = std::string("\x01\x01\x09\x03", 4);
+const Words PLUS_CELLS = {0x80FE, 0x9FFE, 0x80FF, 0x9FFF};
+
+}  // namespace
+
+TEST_F(Qpro, ColumnByColumnIsDeliveredRowByRow) {
+  Wq1Builder b;
+  b.range(2, 2);
+  for (int c = 2; c >= 0; --c)  // the columns even in reverse
+    for (int r = 0; r < 3; ++r) b.integer(r, c, static_cast<int16_t>(10 * r + c));
+  Cells cells = read(b.end());
+  ASSERT_EQ(cells.size(), 9u);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(cells[i], Cell::integerCell(i / 3, i % 3, 10 * (i / 3) + i % 3)) << i;
+}
+
+TEST_F(Qpro, CellsOfEveryKind) {
+  Cells cells = read(Wq1Builder()
+                         .range(4, 1)
+                         .blank(0, 0)
+                         .integer(0, 1, -300)
+                         .number(0, 2, 0.1)
+                         .label(0, 3, "Total", '^')
+                         .label(0, 4, "right", '"')
+                         .label(1, 0, "-", '\\')
+                         .label(1, 1, "left")
+                         .formula(1, 2, 3.0, PLUS, PLUS_CELLS)
+                         .end());
+  const Cells expected = {Cell::blank(0, 0),         Cell::integerCell(0, 1, -300), Cell::number(0, 2, 0.1),
+                          Cell::label(0, 3, "Total"), Cell::label(0, 4, "right"),     Cell::label(1, 0, "-"),
+                          Cell::label(1, 1, "left"),
+                          Cell::formulaCell(1, 2, 3.0, {1, 0x80FE, 0xFFFE, 1, 0x80FF, 0xFFFF, 9, 3})};
+  EXPECT_EQ(cells, expected);
+  const int16_t alignments[] = {0, 0, 0, 3, 2, 4, 1, 0};
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].alignment, alignments[i]) << i;
+}
+
+TEST_F(Qpro, AFormulaWithATextResultIsOneCell) {
+  Cells cells = read(Wq1Builder()
+                         .range(1, 0)
+                         .formulaBits(0, 0, 0x7FF0000000000001ull, std::string("\x06\x02hi\x03", 5))
+                         .string(0, 0, "hi")
+                         .formula(0, 1, 2.0, std::string("\x05\x02\x00\x03", 4))
+                         .string(0, 1, "2")  // a value, and then its text
+                         .end());
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0].kind, CELL_FORMULA_TEXT);
+  EXPECT_EQ(cells[0].text, "hi");
+  EXPECT_EQ(cells[0].formula, (Words{6, 'h' | 'i' << 8, 0, 3}));
+  EXPECT_EQ(ssBitsOfDouble(cells[0].value), 0x7FF0000000000001ull);
+  EXPECT_EQ(cells[1].kind, CELL_FORMULA_TEXT);
+  EXPECT_EQ(cells[1].formula, (Words{5, 2, 3}));
+  // A text result whose STRING never comes: the cell is not delivered.
+  cells = read(Wq1Builder().range(1, 0).formulaBits(0, 0, 0x7FF0000000000002ull, "\x03").integer(0, 1, 4).end());
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0], Cell::integerCell(0, 1, 4));
+}
+
+TEST_F(Qpro, TheFirstRecordOfACellWins) {
+  Cells cells = read(Wq1Builder().range(0, 0).integer(0, 0, 1).number(0, 0, 2).label(0, 0, "x").end());
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0], Cell::integerCell(0, 0, 1));
+}
+
+TEST_F(Qpro, TheSheetsSizeAndWidths) {
+  CellBlock begin;
+  Cells cells = read(Wq1Builder().range(0, 0).number(0, 0, 1).end(), nullptr, &begin);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(begin.columns, 1);
+  EXPECT_EQ(begin.rows, 1);
+  EXPECT_EQ(begin.rowMask, 8191);
+  EXPECT_EQ(begin.colMask, 255);
+  EXPECT_EQ(begin.fontSize, 200);
+  EXPECT_TRUE(read(Wq1Builder().range(3, 3).end(), nullptr, &begin).empty());
+  EXPECT_EQ(begin.colWidths[3], 9);
+  EXPECT_EQ(begin.colWidths[4], 0);
+  // A narrower column stays 9 wide; a wider one widens it.
+  read(Wq1Builder().range(3, 3).width(0, 5).width(1, 12).record(10, word(2) + "\x0E").end(), nullptr, &begin);
+  EXPECT_EQ(begin.colWidths[0], 9);
+  EXPECT_EQ(begin.colWidths[1], 12);
+  EXPECT_EQ(begin.colWidths[2], 14);
+  // The window's default width only ever widens.
+  read(Wq1Builder().range(1, 1).window(0x71, 8).end(), nullptr, &begin);
+  EXPECT_EQ(begin.colWidths[0], 9);
+  read(Wq1Builder().range(1, 1).window(0x71, 11).end(), nullptr, &begin);
+  EXPECT_EQ(begin.colWidths[1], 11);
+  // A RANGE past the sheet holds it to 256 columns of 8,192 rows.
+  read(Wq1Builder().range(0xFFFF, 0xFFFF).end(), nullptr, &begin);
+  EXPECT_EQ(begin.columns, 256);
+  EXPECT_EQ(begin.rows, 8192);
+}
+
+TEST_F(Qpro, CellsBeforeTheRangeOrPastItsRowsAreNotDelivered) {
+  Cells cells = read(Wq1Builder().integer(0, 0, 1).range(3, 3).integer(4, 0, 2).integer(5, 0, 3).end());
+  ASSERT_EQ(cells.size(), 1u);  // row 4, one past the last, still counts
+  EXPECT_EQ(cells[0], Cell::integerCell(4, 0, 2));
+}
+
+TEST_F(Qpro, FormatBytes) {
+  struct Case {
+    uint8_t format;
+    int16_t code, decimals, locked;
+  };
+  const Case cases[] = {
+      {0x82, 1, 2, 1},  {0x13, 2, 3, 0},  {0x24, 3, 4, 0},  {0x31, 4, 1, 0},  {0x4F, 5, 15, 0},
+      {0x62, 7, 2, 0},  {0x51, 18, 0, 0}, {0x53, 20, 0, 0}, {0x54, 25, 0, 0}, {0x55, 26, 0, 0},
+      {0x56, 23, 0, 0}, {0x57, 24, 0, 0}, {0x58, 27, 0, 0}, {0xD9, 28, 0, 1}, {0x50, 17, 0, 0},
+      {0x5C, 17, 0, 0}, {0x71, 17, 0, 0}, {0xF2, 18, 0, 1}, {0x75, 21, 0, 0}, {0xF6, 22, 0, 1},
+      {0x7F, 17, 0, 1},  // the sheet's default, which it does not have: protected General
+  };
+  for (const Case& c : cases) {
+    Cells cells = read(Wq1Builder().range(0, 0).number(0, 0, 1, c.format).end());
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].format, c.code) << std::hex << int{c.format};
+    EXPECT_EQ(cells[0].decimals, c.decimals) << std::hex << int{c.format};
+    EXPECT_EQ(cells[0].locked, c.locked) << std::hex << int{c.format};
+  }
+  Cells cells = read(Wq1Builder().window(0x23, 9).range(0, 0).number(0, 0, 1, 0xFF).end());
+  EXPECT_EQ(cells[0].format, 3);
+  EXPECT_EQ(cells[0].decimals, 3);
+}
+
+TEST_F(Qpro, TextsAreTranslatedFromCodePage437) {
+  Cells cells = read(Wq1Builder().range(1, 0).label(0, 0, "caf\x82\tx").string(0, 1, "\x9C").end());
+  EXPECT_EQ(cells[0].text, "caf\xE9\tx");
+}
+
+TEST_F(Qpro, ALockedSheetIsRefused) {
+  listen();
+  int16_t result = 0;
+  EXPECT_TRUE(read(Wq1Builder().record(75, "pass").range(0, 0).number(0, 0, 1).end(), &result).empty());
+  EXPECT_EQ(result, ERR_FILE_LOCKED);
+  EXPECT_EQ(sheetMessages(), (std::vector<std::string>{"Error:  *** File is Password Protected ***"}));
+}
