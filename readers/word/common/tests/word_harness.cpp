@@ -7,7 +7,7 @@
 #include "framework/common/result.h"
 #include "tests/support/record_lines.h"
 
-WordResult WordReaderTest::convertBytes(const WordBytes& file) const {
+WordResult WordReaderTest::convertBytes(const std::vector<uint8_t>& file) const {
   writeHost("in.doc", file);
   ConversionBlock block = {};
   block.inputPath = "D:\\in.doc";
@@ -20,7 +20,7 @@ WordResult WordReaderTest::convertBytes(const WordBytes& file) const {
   return r;
 }
 
-WordResult WordReaderTest::convertBytesWhole(const WordBytes& file) const {
+WordResult WordReaderTest::convertBytesWhole(const std::vector<uint8_t>& file) const {
   WordResult r = convertBytes(file);
   EXPECT_EQ(r.result, 0);
   EXPECT_FALSE(r.lines.empty());
@@ -30,7 +30,7 @@ WordResult WordReaderTest::convertBytesWhole(const WordBytes& file) const {
   return r;
 }
 
-int16_t WordReaderTest::identifyBytes(const WordBytes& file) const {
+int16_t WordReaderTest::identifyBytes(const std::vector<uint8_t>& file) const {
   writeHost("id.doc", file);
   return rdrValidate(fmtDispatch, "D:\\id.doc");
 }
@@ -41,7 +41,7 @@ int16_t stopAtOnce(ConversionBlock*, int16_t) { return 1; }
 
 }  // namespace
 
-int16_t WordReaderTest::convertStopped(const WordBytes& file) const {
+int16_t WordReaderTest::convertStopped(const std::vector<uint8_t>& file) const {
   writeHost("stop.doc", file);
   ConversionBlock block = {};
   block.inputPath = "D:\\stop.doc";

@@ -4,11 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/reader/recfile_parse.h"
-#include "readers/word/common/tests/word_fixture.h"
 #include "tests/support/record_lines.h"
 #include "tests/support/scratch_drive.h"
 
@@ -22,13 +22,13 @@ struct WordResult {
 class WordReaderTest : public ScratchDrive {
  protected:
   // The file's bytes as D:\in.doc, converted.
-  WordResult convertBytes(const WordBytes& file) const;
+  WordResult convertBytes(const std::vector<uint8_t>& file) const;
   // convertBytes, expecting success and the document group closed.
-  WordResult convertBytesWhole(const WordBytes& file) const;
-  int16_t identifyBytes(const WordBytes& file) const;
+  WordResult convertBytesWhole(const std::vector<uint8_t>& file) const;
+  int16_t identifyBytes(const std::vector<uint8_t>& file) const;
   // The result of converting the file when the progress callback answers
   // Stop at once.
-  int16_t convertStopped(const WordBytes& file) const;
+  int16_t convertStopped(const std::vector<uint8_t>& file) const;
 };
 
 // A converted file ends in a known way: 0 with the document group closed
