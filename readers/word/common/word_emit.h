@@ -52,6 +52,23 @@ struct WordPage {
   bool landscape;
 };
 void wordEmitPageSetup(const WordPage& page);
+// A section's page before its properties say otherwise: US letter, 1.25
+// inch side and 1 inch top and bottom margins.
+inline constexpr WordPage WORD_DEFAULT_PAGE = {15840, 12240, 1440, 1440, 1800, 1800, 0, false};
+// A Word for Windows section's properties before its exception (either
+// version's record): all zero but a page break and the default page.
+inline constexpr uint8_t WORD_BREAK_PAGE = 2;
+template <class Sep>
+void wordSepDefaults(Sep* sep) {
+  *sep = Sep{};
+  sep->breakCode = WORD_BREAK_PAGE;
+  sep->pageWidth = WORD_DEFAULT_PAGE.width;
+  sep->pageHeight = WORD_DEFAULT_PAGE.height;
+  sep->marginLeft = WORD_DEFAULT_PAGE.left;
+  sep->marginRight = WORD_DEFAULT_PAGE.right;
+  sep->marginTop = WORD_DEFAULT_PAGE.top;
+  sep->marginBottom = WORD_DEFAULT_PAGE.bottom;
+}
 
 // The column gap used when a section's is 0.
 inline constexpr int16_t WORD_DEFAULT_COLUMN_GAP = 720;

@@ -40,6 +40,15 @@ int32_t wordFcOf(const WordText& text, int32_t pos) {
   return text.pieces->fcOf(i, pos);
 }
 
+void wordCheckStoryLengths(std::span<const int32_t> lengths) {
+  int64_t sum = 0;
+  for (int32_t n : lengths) {
+    if (n < 0) rdrThrow(ERR_DAMAGED);
+    sum += n;
+  }
+  if (sum >= INT32_MAX) rdrThrow(ERR_DAMAGED);
+}
+
 void wordStoryPieces(const WordPieceTable& pieces, WordTextCursor* main, std::initializer_list<WordSubStory> subs) {
   int32_t mainLast = pieces.count() - 1;
   bool firstSub = true;

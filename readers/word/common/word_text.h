@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_source.h"
@@ -35,6 +36,11 @@ int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos);
 // The file offset of pos; in a complex document a position in no piece is
 // a structure error (ERR_POS_NOT_IN_PIECE, thrown).
 int32_t wordFcOf(const WordText& text, int32_t pos);
+
+// The text lengths of a document's stories, as its FIB gives them: a
+// negative one, or a sum past the 32-bit positions, is damage
+// (ERR_DAMAGED, thrown).
+void wordCheckStoryLengths(std::span<const int32_t> lengths);
 
 // A story after the main one (notes, headers) in a complex document: its
 // cursor, its first and last position, whether the document has it, and

@@ -15,15 +15,10 @@ const RdrHandlers rdrHandlers = {
 };
 
 // The file's first word is the format's, read little-endian; the file is
-// left as it was found. A closed file object has no position.
+// left as it was found.
 int16_t wfw2Identify(SizedHandle file) {
-  bool opened = fileTell(file) < 0;
-  if (opened) {
-    if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);
-  }
   uint8_t ident[2] = {};
-  bool read = fileSeek(file, 0, FILE_SEEK_START) == 0 && fileRead(file, ident, 2) == 2;
-  if (opened) fileClose(file);
-  else fileSeek(file, 0, FILE_SEEK_START);
-  return read && le16(ident) == WFW2_IDENT ? 2 : 0;
+  int32_t got = fileReadHead(file, ident, sizeof ident);
+  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
+  return got == 2 && le16(ident) == WFW2_IDENT ? 2 : 0;
 }

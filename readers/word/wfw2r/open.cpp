@@ -48,12 +48,7 @@ void setStory(Wfw2StoryKind kind, int32_t base, int32_t length, int16_t font, in
 // or a sum past the 32-bit positions, is damage.
 void setStories() {
   int32_t lengths[] = {fibLong(FIB_CCP_TEXT), fibLong(FIB_CCP_FTN), fibLong(FIB_CCP_HDD)};
-  int64_t sum = 0;
-  for (int32_t n : lengths) {
-    if (n < 0) rdrThrow(ERR_DAMAGED);
-    sum += n;
-  }
-  if (sum >= INT32_MAX) rdrThrow(ERR_DAMAGED);
+  wordCheckStoryLengths(lengths);
   wfw2.ccpText = lengths[0];
   wfw2.ccpFtn = lengths[1];
   wfw2.ccpHdd = lengths[2];

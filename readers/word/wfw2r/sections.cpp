@@ -17,14 +17,6 @@ constexpr int32_t SEPX_MOST = 255;
 constexpr int32_t HEADER_MARK = 2;
 constexpr uint8_t COLUMNS_ROW = 1;
 
-void sepDefaults(Wfw2Sep* sep) {
-  *sep = Wfw2Sep{};
-  sep->breakCode = 2;
-  sep->pageWidth = 12240;
-  sep->pageHeight = 15840;
-  sep->marginLeft = sep->marginRight = 1800;
-  sep->marginTop = sep->marginBottom = 1440;
-}
 
 void emitPageSetup(const Wfw2Sep& sep) {
   wordEmitPageSetup({sep.pageHeight, sep.pageWidth, sep.marginTop, sep.marginBottom, sep.marginLeft, sep.marginRight,
@@ -89,7 +81,7 @@ void emitColumns() {
 void wfw2StartSection() {
   int32_t index = wfw2.nextSection;
   wfw2.sectionEnd = wfw2.sections.pos(index + 1);
-  sepDefaults(&wfw2.sep);
+  wordSepDefaults(&wfw2.sep);
   Wfw2Sep& sep = wfw2.sep;
   uint32_t fc = le32(wfw2.sections.entry(index) + SEPX_FC_OFFSET);
   if (fc == NO_SEPX) {

@@ -70,12 +70,7 @@ void setStory(Wfw6StoryKind kind, int32_t start, int32_t length, int16_t font, i
 void setStories() {
   int32_t lengths[] = {fibLong(FIB_CCP_TEXT), fibLong(FIB_CCP_FTN), fibLong(FIB_CCP_HDD), fibLong(FIB_CCP_ATN),
                        fibLong(FIB_CCP_EDN)};
-  int64_t sum = 0;
-  for (int32_t n : lengths) {
-    if (n < 0) rdrThrow(ERR_DAMAGED);
-    sum += n;
-  }
-  if (sum >= INT32_MAX) rdrThrow(ERR_DAMAGED);
+  wordCheckStoryLengths(lengths);
   wfw6.ccpText = lengths[0];
   wfw6.ccpFtn = lengths[1];
   wfw6.ccpHdd = lengths[2];

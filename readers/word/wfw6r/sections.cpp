@@ -18,12 +18,7 @@ constexpr int SEPX_FC_OFFSET = 2;
 constexpr uint8_t HF_STORY_BITS = 0x7F;
 
 void sepDefaults(Wfw6Sep* sep) {
-  *sep = Wfw6Sep{};
-  sep->breakCode = 2;
-  sep->pageWidth = 12240;
-  sep->pageHeight = 15840;
-  sep->marginLeft = sep->marginRight = 1800;
-  sep->marginTop = sep->marginBottom = 1440;
+  wordSepDefaults(sep);
   sep->evenlySpaced = 1;
 }
 
