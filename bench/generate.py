@@ -615,3 +615,12 @@ def word6_document(cache, size, bin_dir):
     def make(path):
         subprocess.run([os.path.join(bin_dir, "w6doc"), str(size), path], check=True)
     return _cached(os.path.join(cache, f"word6-{size}.doc"), make)
+
+
+def word2_document(cache, size, bin_dir):
+    """A Word for Windows 2.0 document of about size bytes of text, the Word 6
+    document's paragraphs with CR LF marks, written by the reader tests'
+    fixture builder (bench/w2doc)."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "w2doc"), str(size), path], check=True)
+    return _cached(os.path.join(cache, f"word2-{size}.doc"), make)

@@ -406,17 +406,27 @@ def hfs_put(size):
     return setup
 
 
-def word6_text(ctx):
+def _word_text(ctx, kind, module, document):
+    """A generated Word document of 20 MB of text through kvread, which
+    converts it into a record file, reads that back and prints the text,
+    and through catdoc (the faster of the peers that read both versions;
+    antiword is the other), which prints the text straight from the file."""
     size = int(20 * generate.MB * ctx.scale)
-    src = generate.word6_document(ctx.cache, size, ctx.bin)
-    out, peer_out = _out(ctx, "word6.txt"), _out(ctx, "word6.catdoc")
-    # kvread converts into a record file, reads it back and prints the
-    # text; catdoc prints the text straight from the document.
+    src = document(ctx.cache, size, ctx.bin)
+    out, peer_out = _out(ctx, module + ".txt"), _out(ctx, module + ".catdoc")
     return Setup(
-        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of Word 6 text",
-        ours=Command([os.path.join(ctx.bin, "kvread"), "wfw6r.so", src, "--text"], env=ctx.env(), stdout=out),
+        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of {kind} text",
+        ours=Command([os.path.join(ctx.bin, "kvread"), module + ".so", src, "--text"], env=ctx.env(), stdout=out),
         peer=Command(["catdoc", src], stdout=peer_out),
         peer_name="catdoc", outputs=[(out, size // 2)])
+
+
+def word6_text(ctx):
+    return _word_text(ctx, "Word 6", "wfw6r", generate.word6_document)
+
+
+def word2_text(ctx):
+    return _word_text(ctx, "Word for Windows 2.0", "wfw2r", generate.word2_document)
 
 
 def identification(ctx):
@@ -497,6 +507,7 @@ WORKLOADS = [
     *(Workload(f"HFS floppy -> PC, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get(n)) for n in HFS_SIZES),
     *(Workload(f"PC -> HFS floppy, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put(n)) for n in HFS_SIZES),
     Workload("Word 6 -> text (WFW6R)", "MB", ["kvread", "wfw6r.so", "w6doc"], ["catdoc"], word6_text),
+    Workload("Word for Windows 2 -> text (WFW2R)", "MB", ["kvread", "wfw2r.so", "w2doc"], ["catdoc"], word2_text),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),
     Workload("shell start-up (kvw)", "starts", ["kvw_startup"], [], shell_startup),
 ]

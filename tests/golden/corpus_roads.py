@@ -88,6 +88,9 @@ def roads():
     for f in files("word6", "word2"):
         yield "kvread wfw6r", f, run(["kvread", "wfw6r.so", src(f)], scrub=no_path)
         yield "kvread wfw6r --text", f, run(["kvread", "wfw6r.so", src(f), "--text"])
+    for f in files("word2", "word6"):
+        yield "kvread wfw2r", f, run(["kvread", "wfw2r.so", src(f)])
+        yield "kvread wfw2r --text", f, run(["kvread", "wfw2r.so", src(f), "--text"])
     for f in files("wordmac-from-hfs"):
         yield "kvread mwd4r", f, run(["kvread", "mwd4r.so", src(f)])
         yield "kvread mwd4r --text", f, run(["kvread", "mwd4r.so", src(f), "--text"])

@@ -31,6 +31,13 @@ const uint8_t* wordLoadPage(const WordSource& source, WordPageCache* cache, int3
   return cache->bytes;
 }
 
+bool wordFindRun(const WordBinTable& table, int32_t fc, WordFkpRun* out) {
+  int32_t pn = wordBinPage(table.bin, fc, table.order);
+  if (pn < 0) return false;
+  const uint8_t* page = wordLoadPage(table.source, table.cache, pn);
+  return wordFkpFindRun(page, table.layout, table.order, fc, false, out);
+}
+
 bool wordFkpFindRun(const uint8_t* page, const WordFkpLayout& layout, WordOrder order, int32_t fc,
                     bool exact, WordFkpRun* out) {
   int crun = runCount(page, layout);

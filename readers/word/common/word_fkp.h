@@ -44,3 +44,14 @@ const uint8_t* wordLoadPage(const WordSource& source, WordPageCache* cache, int3
 // there is none. The run count is cut to what the page has room for.
 bool wordFkpFindRun(const uint8_t* page, const WordFkpLayout& layout, WordOrder order, int32_t fc,
                     bool exact, WordFkpRun* out);
+
+// The run that holds fc, through the bin table and its page (read into the
+// cache when it holds another); false when no page or run has it.
+struct WordBinTable {
+  const WordSource& source;
+  const WordPlc& bin;
+  WordPageCache* cache;
+  WordFkpLayout layout;
+  WordOrder order;
+};
+bool wordFindRun(const WordBinTable& table, int32_t fc, WordFkpRun* out);

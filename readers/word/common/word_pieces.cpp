@@ -22,9 +22,11 @@ bool wordParseClx(const std::vector<uint8_t>& clx, WordOrder order, WordPieceTab
   size_t tableAt = c.pos();
   c.skip(1);
   uint32_t length = lengthSize == WORD_CLX_LENGTH_SHORT ? c.u16() : c.u32();
-  if (!c.ok() || length < 4 + 4 + WORD_PIECE_DESCRIPTOR_SIZE) return false;
+  // The length is cut to the CLX before it is measured: what is left must
+  // hold a piece.
   size_t room = c.remaining();
   if (length > room) length = static_cast<uint32_t>(room);
+  if (!c.ok() || length < 4 + 4 + WORD_PIECE_DESCRIPTOR_SIZE) return false;
   size_t n = (length - 4) / (4 + WORD_PIECE_DESCRIPTOR_SIZE);
   if (n == 0) return false;
   WordCursor positions = c.sub(4 * (n + 1));

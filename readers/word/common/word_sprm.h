@@ -1,7 +1,9 @@
 // Sprms: an opcode byte followed by its operand. Each version has its own
 // table of how long its opcodes' operands are, laid out as ranges of
 // opcodes as the version's opcode tables are; the measuring of an operand
-// and the reading of one in the file's byte order are the family's.
+// and the reading of one in the file's byte order are the family's. Every
+// operand is measured before it is read: one that runs past its grpprl
+// ends the walk, and what is read of it is bounded by it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/reader/dispatch.h"
+#include "readers/word/common/word_chars.h"
+#include "readers/word/common/word_positions.h"
+
 namespace {
 
 // A file offset from a position and a base, kept inside 32 bits: a sum past
@@ -29,6 +33,37 @@ int32_t wordPieceAt(const WordPieceTable& pieces, int32_t pos) {
   return pos < pieces.positions.front() ? 0 : pieces.count() - 1;
 }
 
+int32_t wordFcOf(const WordText& text, int32_t pos) {
+  if (text.pieces == nullptr) return wordAdd(pos, text.fcMin);
+  int32_t i = text.pieces->find(pos);
+  if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
+  return text.pieces->fcOf(i, pos);
+}
+
+void wordCheckStoryLengths(std::span<const int32_t> lengths) {
+  int64_t sum = 0;
+  for (int32_t n : lengths) {
+    if (n < 0) rdrThrow(ERR_DAMAGED);
+    sum += n;
+  }
+  if (sum >= INT32_MAX) rdrThrow(ERR_DAMAGED);
+}
+
+void wordStoryPieces(const WordPieceTable& pieces, WordTextCursor* main, std::initializer_list<WordSubStory> subs) {
+  int32_t mainLast = pieces.count() - 1;
+  bool firstSub = true;
+  for (const WordSubStory& s : subs) {
+    if (!s.present) continue;
+    s.text->piece = wordPieceAt(pieces, s.first);
+    s.text->lastPiece = wordPieceAt(pieces, std::max(s.first, s.last));
+    if (s.empty) continue;
+    if (firstSub) mainLast = std::max(0, s.text->piece - 1);
+    firstSub = false;
+  }
+  main->piece = 0;
+  main->lastPiece = mainLast;
+}
+
 void wordPositionText(const WordText& text, WordTextCursor* c, int32_t pos) {
   if (text.pieces == nullptr) {
     c->fill = 0;
@@ -51,7 +86,7 @@ int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool last
     if (c->readPos >= c->fill) {
       c->fill = wordReadAt(*text.source, offsetOf(text.fcMin, pos), c->buffer, WORD_TEXT_BUFFER);
       c->readPos = 0;
-      if (c->fill <= 0) return -1;
+      if (c->fill <= 0) return CH_END_OF_DATA;
     }
     return c->buffer[c->readPos++];
   }
@@ -59,7 +94,7 @@ int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool last
   if (c->pieceOffset >= c->pieceLength) {
     int32_t next = c->piece + 1;
     if (next > c->lastPiece) {
-      if (!lastPieceFollows || c->piece >= t.count() - 1) return -1;
+      if (!lastPieceFollows || c->piece >= t.count() - 1) return CH_END_OF_DATA;
       next = t.count() - 1;
       c->lastPiece = next;
     }
@@ -71,7 +106,7 @@ int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool last
     c->fill = wordReadAt(*text.source, fc, c->buffer, n);
     c->readPos = 0;
   }
-  if (c->fill <= 0) return -1;
+  if (c->fill <= 0) return CH_END_OF_DATA;
   ++c->pieceOffset;
   return c->buffer[c->readPos++];
 }

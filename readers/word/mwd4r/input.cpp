@@ -1,7 +1,6 @@
 // The file: every byte of the document is read through its FileObject, and
 // a failing seek or read ends the command with the file's result code.
 // Positions become file offsets directly or through the piece table.
-#include <algorithm>
 
 #include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
@@ -14,10 +13,8 @@ constexpr uint8_t CLX_NONE = 0;  // a CLX that starts so holds no piece table
 
 WordText text() { return {&mwd4.source, mwd4.fcMin, mwd4.complex ? &mwd4.pieces : nullptr}; }
 
-void storyPieces(Mwd4Cursor* c) {
-  c->text.piece = wordPieceAt(mwd4.pieces, c->start);
-  c->text.lastPiece = wordPieceAt(mwd4.pieces, std::max(c->start, c->last));
-}
+// A story after the main text; one without characters does not end it.
+WordSubStory subStory(Mwd4Cursor* c, int32_t length) { return {&c->text, c->start, c->last, c->present, length <= 0}; }
 
 }  // namespace
 
@@ -44,16 +41,8 @@ void mwd4LoadPieceTable() {
   std::vector<uint8_t> clx = mwd4LoadTable(MFIB_CLX);
   if (clx.empty() || clx[0] == CLX_NONE) rdrThrow(ERR_PIECE_TABLE);
   if (!wordParseClx(clx, WordOrder::Big, &mwd4.pieces, WORD_CLX_LENGTH_SHORT)) rdrThrow(ERR_PIECE_TABLE);
-  Mwd4Cursor& main = mwd4.cursors[STORY_MAIN];
-  Mwd4Cursor& notes = mwd4.cursors[STORY_FOOTNOTE];
-  Mwd4Cursor& headers = mwd4.cursors[STORY_HEADER];
-  for (Mwd4Cursor* c : {&notes, &headers})
-    if (c->present) storyPieces(c);
-  // The main text's pieces end where the first story after it begins.
-  main.text.piece = 0;
-  main.text.lastPiece = mwd4.pieces.count() - 1;
-  if (notes.present && mwd4.ccpFtn > 0) main.text.lastPiece = std::max(0, notes.text.piece - 1);
-  else if (headers.present && mwd4.ccpHdd > 0) main.text.lastPiece = std::max(0, headers.text.piece - 1);
+  wordStoryPieces(mwd4.pieces, &mwd4.cursors[STORY_MAIN].text,
+                  {subStory(&mwd4.cursors[STORY_FOOTNOTE], mwd4.ccpFtn), subStory(&mwd4.cursors[STORY_HEADER], mwd4.ccpHdd)});
 }
 
 int32_t mwd4PosToFc(int32_t pos) {

@@ -50,12 +50,7 @@ void setStory(Mwd4StoryKind kind, int32_t start, int32_t length, uint8_t size) {
 // past the 32-bit positions, are damage.
 void setStories() {
   int32_t lengths[] = {fibLong(MFIB_CCP_TEXT), fibLong(MFIB_CCP_FTN), fibLong(MFIB_CCP_HDD)};
-  int64_t sum = 0;
-  for (int32_t n : lengths) {
-    if (n < 0) rdrThrow(ERR_DAMAGED);
-    sum += n;
-  }
-  if (sum >= INT32_MAX) rdrThrow(ERR_DAMAGED);
+  wordCheckStoryLengths(lengths);
   mwd4.ccpText = lengths[0];
   mwd4.ccpFtn = lengths[1];
   mwd4.ccpHdd = lengths[2];

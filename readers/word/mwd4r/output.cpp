@@ -75,24 +75,12 @@ void emitTabs(const Mwd4Pap& now, int32_t firstLine, bool defaultTabs) {
 // The position's change as superscript and subscript; raised text that
 // begins or ends is what the note logic watches.
 void emitPosition(int n, int o) {
-  if (n > o && n > 0 && o <= 0) {
-    recEmit(EMIT_ATTR_ON, ATTR_SUPERSCRIPT);
-    recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
+  WordRaised change = wordEmitRaised(n, o);
+  if (change == WordRaised::SuperscriptBegins) {
     mwd4.superscript = true;
     return;
   }
-  bool ends = false;
-  if (n > o && n == 0 && o < 0) {
-    recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
-  } else if (n < o && n == 0 && o > 0) {
-    recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
-    ends = true;
-  } else if (n < o && n < 0 && o >= 0) {
-    recEmit(EMIT_ATTR_ON, ATTR_SUBSCRIPT);
-    recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
-    ends = true;
-  }
-  if (!ends) return;
+  if (change != WordRaised::SuperscriptEnds && change != WordRaised::SubscriptBegins) return;
   mwd4.superscript = false;
   mwd4.noteSeen = false;
   if (!mwd4.noteReading) mwd4.autoReference = false;
@@ -127,11 +115,7 @@ void mwd4EmitCharDiff(const Mwd4Chp& now, const Mwd4Chp& before) {
   if (now.size != before.size || (inWord && now.sizeWord() != before.sizeWord()))
     recEmit(EMIT_SIZE, (inWord ? now.sizeWord() : now.size) * 10);
   emitPosition(now.position, before.position);
-  if (now.underline() != before.underline()) {
-    recEmit(EMIT_ATTR_OFF, ATTR_UNDERLINE_KINDS);
-    if (now.underline() == 0) recEmit(EMIT_ATTR_OFF, ATTR_UNDERLINE_KINDS);
-    else recEmit(EMIT_ATTR_ON, wordUnderlineAttribute(now.underline()));
-  }
+  if (now.underline() != before.underline()) wordEmitUnderline(now.underline());
   if (now.spacing() != before.spacing()) {
     if (now.spacing() < 0) recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
     else if (now.spacing() > 0) recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);

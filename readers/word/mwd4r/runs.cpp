@@ -12,10 +12,7 @@ constexpr uint16_t PRM_GRPPRL = 0x8000;  // the low 15 bits index the CLX's grpp
 
 // The paragraph run holding fc.
 bool papxRun(int32_t fc, WordFkpRun* run) {
-  int32_t pn = wordBinPage(mwd4.binPapx, fc, WordOrder::Big);
-  if (pn < 0) return false;
-  const uint8_t* page = wordLoadPage(mwd4.source, &mwd4.papxPage, pn);
-  return wordFkpFindRun(page, MWD4_PAPX_LAYOUT, WordOrder::Big, fc, false, run);
+  return wordFindRun({mwd4.source, mwd4.binPapx, &mwd4.papxPage, MWD4_PAPX_LAYOUT, WordOrder::Big}, fc, run);
 }
 
 }  // namespace
@@ -63,10 +60,7 @@ void mwd4ParagraphProps(const Mwd4ParaRun& run, Mwd4Pap* pap, Mwd4Tap* tap) {
 
 int mwd4FindChpx(int32_t fc, bool range, WordFkpRun* run) {
   *run = WordFkpRun{};
-  int32_t pn = wordBinPage(mwd4.binChpx, fc, WordOrder::Big);
-  if (pn < 0) return -1;
-  const uint8_t* page = wordLoadPage(mwd4.source, &mwd4.chpxPage, pn);
-  if (!wordFkpFindRun(page, MWD4_CHPX_LAYOUT, WordOrder::Big, fc, false, run)) {
+  if (!wordFindRun({mwd4.source, mwd4.binChpx, &mwd4.chpxPage, MWD4_CHPX_LAYOUT, WordOrder::Big}, fc, run)) {
     *run = WordFkpRun{};
     return -1;
   }

@@ -4,24 +4,11 @@
 #include <cstring>
 
 #include "framework/reader/emit.h"
+#include "readers/word/common/word_chars.h"
+#include "readers/word/common/word_fields.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
-
-enum : int { FIELD_BEGIN = 19, FIELD_SEPARATOR = 20, FIELD_END = 21 };
-
-enum : uint8_t {
-  FLD_SKIPPED = 1,       // a field missing from the table
-  FLD_CONTENTS = 13,
-  FLD_PAGE_COUNT = 26,
-  FLD_FILE_NAME = 29,
-  FLD_DATE = 31,
-  FLD_TIME = 32,
-  FLD_PAGE = 33,
-  FLD_LINKED_OBJECT = 56,
-  FLD_EMBEDDED_OBJECT = 58,
-  FLD_PICTURE = 67,
-};
 
 bool collected(uint8_t type) {
   return type == FLD_PAGE_COUNT || type == FLD_FILE_NAME || type == FLD_DATE || type == FLD_TIME || type == FLD_PAGE;
@@ -69,12 +56,7 @@ FieldKind dateTime(const std::string& code) {
 
 }  // namespace
 
-uint8_t wfw6FieldType(int32_t pos, const Wfw6Cursor& c) {
-  int32_t rel = pos - c.start;
-  int32_t i = c.fields.find(rel);
-  if (i < 0 || c.fields.pos(i) != rel) return FLD_SKIPPED;
-  return c.fields.entry(i)[1];
-}
+uint8_t wfw6FieldType(int32_t pos, const Wfw6Cursor& c) { return wordFieldType(c.fields, pos - c.start); }
 
 void wfw6EmitField(uint8_t type, const std::string& text) {
   FieldKind k = {FIELD_DATE, 1};
@@ -103,7 +85,7 @@ bool wfw6FieldShows(const Wfw6Cursor& c) {
 
 bool wfw6FieldChar(Wfw6Cursor* c, int ch, int32_t pos) {
   if (c->collecting) {
-    if (ch == FIELD_END) {
+    if (ch == CH_FIELD_END) {
       wfw6EmitField(c->collectType, c->collected);
       c->collecting = false;
       c->collected.clear();
@@ -113,7 +95,7 @@ bool wfw6FieldChar(Wfw6Cursor* c, int ch, int32_t pos) {
     }
     return true;
   }
-  if (ch == FIELD_BEGIN) {
+  if (ch == CH_FIELD_BEGIN) {
     uint8_t type = wfw6FieldType(pos, *c);
     // Inside a dropped part nothing is collected: it all goes.
     bool shown = wfw6FieldShows(*c);
@@ -127,7 +109,7 @@ bool wfw6FieldChar(Wfw6Cursor* c, int ch, int32_t pos) {
     return true;
   }
   if (c->fieldDepth <= 0) return false;
-  if (ch == FIELD_SEPARATOR) {
+  if (ch == CH_FIELD_SEPARATOR) {
     Wfw6FieldLevel* level = innermost(c);
     if (level && !level->inResult) {
       level->inResult = true;
@@ -139,7 +121,7 @@ bool wfw6FieldChar(Wfw6Cursor* c, int ch, int32_t pos) {
     }
     return true;
   }
-  if (ch == FIELD_END) {
+  if (ch == CH_FIELD_END) {
     --c->fieldDepth;
     return true;
   }

@@ -1,7 +1,6 @@
 // The document stream: every byte of the document comes through the
 // compound-file layer, and a failing seek or read ends the command with the
 // layer's error.
-#include <algorithm>
 
 #include "framework/common/ole.h"
 #include "framework/reader/dispatch.h"
@@ -32,32 +31,25 @@ WordPlc wfw6LoadPlc(int fibOffset, int entrySize) {
   return wordParsePlc(wfw6LoadTable(fibOffset), entrySize, WordOrder::Little);
 }
 
-int32_t wfw6FcFromPos(int32_t pos) {
-  if (!wfw6.complex) return wfw6Add(pos, wfw6.fcMin);
-  int32_t i = wfw6.pieces.find(pos);
-  if (i < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
-  return wfw6.pieces.fcOf(i, pos);
+WordText wfw6Text() { return {&wfw6.source, wfw6.fcMin, wfw6.complex ? &wfw6.pieces : nullptr}; }
+
+namespace {
+
+WordSubStory subStory(Wfw6Cursor* c) {
+  bool used = c->present && (c->kind != STORY_HEADER || wfw6.ccpHdd != 0);
+  return {&c->text, c->start, c->last, used};
 }
 
-WordText wfw6Text() { return {&wfw6.source, wfw6.fcMin, wfw6.complex ? &wfw6.pieces : nullptr}; }
+}  // namespace
+
+int32_t wfw6FcFromPos(int32_t pos) { return wordFcOf(wfw6Text(), pos); }
 
 void wfw6LoadPieceTable() {
   std::vector<uint8_t> clx = wfw6LoadTable(FIB_CLX);
   if (!wordParseClx(clx, WordOrder::Little, &wfw6.pieces)) rdrThrow(ERR_DAMAGED);
-  Wfw6Cursor* subs[] = {&wfw6.cursors[STORY_FOOTNOTE], &wfw6.cursors[STORY_HEADER], &wfw6.cursors[STORY_ENDNOTE]};
-  int32_t mainLast = wfw6.pieces.count() - 1;
-  bool firstSub = true;
-  for (Wfw6Cursor* c : subs) {
-    bool used = c->present && (c->kind != STORY_HEADER || wfw6.ccpHdd != 0);
-    if (!used) continue;
-    c->text.piece = wordPieceAt(wfw6.pieces, c->start);
-    c->text.lastPiece = wordPieceAt(wfw6.pieces, std::max(c->start, c->last));
-    if (firstSub) mainLast = std::max(0, c->text.piece - 1);
-    firstSub = false;
-  }
-  Wfw6Cursor& main = wfw6.cursors[STORY_MAIN];
-  main.text.piece = 0;
-  main.text.lastPiece = mainLast;
+  wordStoryPieces(wfw6.pieces, &wfw6.cursors[STORY_MAIN].text,
+                  {subStory(&wfw6.cursors[STORY_FOOTNOTE]), subStory(&wfw6.cursors[STORY_HEADER]),
+                   subStory(&wfw6.cursors[STORY_ENDNOTE])});
   for (Wfw6Cursor& c : wfw6.cursors)
     if (c.present && c.text.lastPiece >= 0) wfw6PositionCursor(&c, c.pos);
 }
@@ -71,6 +63,6 @@ void wfw6PositionCursor(Wfw6Cursor* c, int32_t pos) {
 int wfw6NextChar(int32_t pos, Wfw6Cursor* c) {
   // The main text's final paragraph mark lies in the document's last
   // piece, after the notes and headers.
-  bool subStories = wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0;
-  return wordNextChar(wfw6Text(), &c->text, pos, c->kind == STORY_MAIN && subStories);
+  bool finalPiece = c->kind == STORY_MAIN && (wfw6.ccpFtn != 0 || wfw6.ccpHdd != 0);
+  return wordNextChar(wfw6Text(), &c->text, pos, finalPiece);
 }

@@ -15,9 +15,9 @@ int32_t referenceAt(const Wfw6Notes& notes, int32_t pos) {
 
 void readNote(Wfw6Notes* notes, Wfw6Cursor* note, const Wfw6Cursor& from, int32_t i, int16_t group) {
   if (i + 1 > notes->texts.count()) return;
-  int32_t first = wfw6Add(note->start, notes->texts.pos(i));
+  int32_t first = wordAdd(note->start, notes->texts.pos(i));
   // A note that would run past its story ends with the story.
-  int32_t end = std::min(wfw6Add(note->start, notes->texts.pos(i + 1)), wfw6Add(note->storyLast, 1));
+  int32_t end = std::min(wordAdd(note->start, notes->texts.pos(i + 1)), wordAdd(note->storyLast, 1));
   if (first >= end || wfw6.depth >= WFW6_MAX_DEPTH) return;
   wfw6InitChp(&note->chp);
   note->markChp = from.chp;

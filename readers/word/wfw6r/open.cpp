@@ -28,8 +28,6 @@ constexpr int32_t NOTE_REF_ENTRY_SIZE = 2;
 constexpr int32_t FIELD_ENTRY_SIZE = 2;
 constexpr int32_t BIN_ENTRY_SIZE = 2;
 
-// The built-in fonts ahead of the document's.
-constexpr const char* BUILT_IN_FONTS[] = {"Tms Rmn", "Symbol", "Helv"};
 constexpr int FONT_ENTRY_HEAD = 6;  // length byte, family, weight, character set, alternate name
 
 int32_t fibLong(int offset) { return static_cast<int32_t>(le32(wfw6.fib + offset)); }
@@ -72,12 +70,7 @@ void setStory(Wfw6StoryKind kind, int32_t start, int32_t length, int16_t font, i
 void setStories() {
   int32_t lengths[] = {fibLong(FIB_CCP_TEXT), fibLong(FIB_CCP_FTN), fibLong(FIB_CCP_HDD), fibLong(FIB_CCP_ATN),
                        fibLong(FIB_CCP_EDN)};
-  int64_t sum = 0;
-  for (int32_t n : lengths) {
-    if (n < 0) rdrThrow(ERR_DAMAGED);
-    sum += n;
-  }
-  if (sum >= INT32_MAX) rdrThrow(ERR_DAMAGED);
+  wordCheckStoryLengths(lengths);
   wfw6.ccpText = lengths[0];
   wfw6.ccpFtn = lengths[1];
   wfw6.ccpHdd = lengths[2];
@@ -136,8 +129,7 @@ int16_t wfw6ReadFib(SizedHandle storage, const char* stream, int16_t* slot, uint
 }
 
 void wfw6EmitFonts(const std::vector<uint8_t>& table) {
-  int16_t id = 0;
-  for (const char* name : BUILT_IN_FONTS) recEmitFontDef(id++, name);
+  int16_t id = wordEmitBuiltInFonts();
   if (table.size() < 2) return;
   size_t total = std::min<size_t>(le16(table.data()), table.size());
   size_t at = 2;

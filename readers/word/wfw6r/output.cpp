@@ -9,13 +9,6 @@
 
 namespace {
 
-// Shadow, data and the other bits are not sent.
-constexpr WordAttribute ATTRIBUTES[] = {
-    {CHP_BOLD, ATTR_BOLD},          {CHP_ITALIC, ATTR_ITALIC},        {CHP_STRIKE, ATTR_STRIKETHROUGH},
-    {CHP_DELETED, ATTR_STRIKETHROUGH}, {CHP_OUTLINE, ATTR_OUTLINE},   {CHP_SMALL_CAPS, ATTR_SMALL_CAPS},
-    {CHP_CAPS, ATTR_CAPS},          {CHP_HIDDEN, ATTR_HIDDEN},
-};
-
 // Word's colour indexes 0 to 16 as 0x00RRGGBB.
 constexpr int32_t COLORS[] = {
     0x000000, 0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0xFFFF00, 0xFFFFFF,
@@ -92,30 +85,10 @@ void emitSuperSub(const Wfw6Chp& now, const Wfw6Chp& before) {
     if (g == 2 && (f == 0 || f == 1)) recEmit(EMIT_ATTR_ON, ATTR_SUBSCRIPT);
     return;
   }
-  int old = before.raised, h = now.raised;
-  if (old < h && h > 0 && old <= 0) {
-    recEmit(EMIT_ATTR_ON, ATTR_SUPERSCRIPT);
-    recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
-  } else if (old < h && h == 0) {
-    recEmit(EMIT_ATTR_OFF, ATTR_SUBSCRIPT);
-  } else if (h < old && h == 0) {
-    recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
-  } else if (h < old && h < 0 && old >= 0) {
-    recEmit(EMIT_ATTR_ON, ATTR_SUBSCRIPT);
-    recEmit(EMIT_ATTR_OFF, ATTR_SUPERSCRIPT);
-  }
+  wordEmitRaised(now.raised, before.raised);
 }
 
 }  // namespace
-
-int16_t wfw6BorderKind(int16_t brc) {
-  switch ((brc >> 3) & 0x03) {
-    case 1: return (brc & 0x07) > 2 ? 6 : 1;
-    case 2: return 5;
-    case 3: return 2;
-    default: return 0;
-  }
-}
 
 bool wfw6ColorValue(int index, int32_t* rgb) {
   if (index < 0 || index >= static_cast<int>(std::size(COLORS))) return false;
@@ -135,7 +108,7 @@ void wfw6EmitParaDiff(const Wfw6Style& nowRecord, const Wfw6Style& beforeRecord,
   if (now.after != before.after) recEmit(EMIT_SPACE_AFTER, now.after);
   if (!std::equal(now.borders, now.borders + 4, before.borders)) {
     BorderBlock block = {};
-    for (int i = 0; i < 4; ++i) block.kinds[i] = static_cast<uint8_t>(wfw6BorderKind(now.borders[i]));
+    for (int i = 0; i < 4; ++i) block.kinds[i] = static_cast<uint8_t>(wordBorderKind(now.borders[i]));
     block.sides = 15;
     recEmitStruct(EMIT_BORDERS, &block);
   }
@@ -144,15 +117,12 @@ void wfw6EmitParaDiff(const Wfw6Style& nowRecord, const Wfw6Style& beforeRecord,
 
 void wfw6EmitCharDiff(const Wfw6Chp& now, const Wfw6Chp& before) {
   if (now == before) return;
-  wordEmitAttributeChanges(now.attributes, before.attributes, ATTRIBUTES, std::size(ATTRIBUTES));
+  wordEmitAttributeChanges(now.attributes, before.attributes, WORD_WIN_ATTRIBUTES, std::size(WORD_WIN_ATTRIBUTES));
   if (now.font != before.font) recEmit(EMIT_FONT, now.font + WFW6_FONT_BASE);
   if (now.size != before.size) recEmit(EMIT_SIZE, now.size * 10);
   emitSuperSub(now, before);
   int underline = (now.packed & CHP_UNDERLINE_MASK) >> CHP_UNDERLINE_SHIFT;
-  if (underline != (before.packed & CHP_UNDERLINE_MASK) >> CHP_UNDERLINE_SHIFT) {
-    recEmit(EMIT_ATTR_OFF, ATTR_UNDERLINE_KINDS);
-    if (underline != 0) recEmit(EMIT_ATTR_ON, wordUnderlineAttribute(underline));
-  }
+  if (underline != (before.packed & CHP_UNDERLINE_MASK) >> CHP_UNDERLINE_SHIFT) wordEmitUnderline(underline);
   if (now.spacing != before.spacing) {
     if (now.spacing < 0) recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
     else if (now.spacing > 0) recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);

@@ -10,15 +10,11 @@
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
 #include "readers/word/common/ole_pres.h"
+#include "readers/word/common/word_pic.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
 
-constexpr int32_t PIC_HEADER_SIZE = 58;
-constexpr uint32_t PIC_LOCATION_MASK = 0x00FFFFFF;
-enum : int { PIC_TOTAL = 0, PIC_MAPPING = 6, PIC_EXTENT_X = 8, PIC_EXTENT_Y = 10, PIC_RECT = 14, PIC_BORDERS = 46 };
-constexpr int16_t MAPPING_NOT_METAFILE_1 = 98;
-constexpr int16_t MAPPING_NOT_METAFILE_2 = 99;
 constexpr int32_t DATA_PIECE = 512;
 constexpr int PIC3_WIDTH = 20, PIC3_HEIGHT = 24, PIC3_SIZE = 76;
 constexpr uint8_t FRAME_BORDERS[8] = {1, 1, 1, 1, 0, 0, 0, 0};  // the words 0x0101, 0x0101, 0, 0
@@ -48,18 +44,6 @@ Rect16 frameRect(const Wfw6Pap& pap, int32_t height, int32_t width) {
   else if (pap.horizontalRef == REF_MARGIN_H) r.left = static_cast<int16_t>(pap.frameX + wfw6.sep.marginLeft);
   if (pap.horizontalRef == REF_PAGE_H || pap.horizontalRef == REF_MARGIN_H) r.right = static_cast<int16_t>(r.left + width);
   return r;
-}
-
-void emitData(uint32_t from, int32_t length) {
-  uint8_t piece[DATA_PIECE];
-  while (length > 0) {
-    int32_t n = std::min(length, DATA_PIECE);
-    int32_t got = wordReadAt(wfw6.source, from, piece, n);
-    if (got <= 0) break;
-    recEmitPictureData(piece, got);
-    from += static_cast<uint32_t>(got);
-    length -= got;
-  }
 }
 
 // The PICT inside a Macintosh document's metafile: its start and length.
@@ -171,9 +155,9 @@ int32_t wfw6PageOf(int32_t pos) {
 
 void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos) {
   const Wfw6Pap& pap = c->para.pap;
-  uint32_t at = static_cast<uint32_t>(c->chp.pictureLocation) & PIC_LOCATION_MASK;
-  uint8_t h[PIC_HEADER_SIZE];
-  wordReadAt(wfw6.source, at, h, PIC_HEADER_SIZE);
+  uint32_t at = static_cast<uint32_t>(c->chp.pictureLocation) & WORD_PIC_LOCATION_MASK;
+  WordPic pic;
+  bool shows = wordReadPic(wfw6.source, at, WordOrder::Little, &pic);
   bool frame = positioned(pap);
   if (frame) {
     Rect16 r = frameRect(pap, pap.frameHeight, pap.frameWidth);
@@ -182,30 +166,12 @@ void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos) {
     recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME_PICTURE);
   }
   recEmit(EMIT_GROUP_BEGIN, GROUP_PICTURE);
-  int32_t total = static_cast<int32_t>(le32(h + PIC_TOTAL));
-  int16_t mapping = static_cast<int16_t>(le16(h + PIC_MAPPING));
-  if (mapping != MAPPING_NOT_METAFILE_1 && mapping != MAPPING_NOT_METAFILE_2 && total > PIC_HEADER_SIZE) {
-    int32_t length = total - PIC_HEADER_SIZE;
-    Rect16 rect;
-    int16_t words[4];
-    for (int i = 0; i < 4; ++i) words[i] = static_cast<int16_t>(le16(h + PIC_RECT + 2 * i));
-    if (words[0] == 0 && words[1] == 0 && words[2] == 0 && words[3] == 0) {
-      // Hundredths of a millimetre as twips.
-      rect = {0, 0, static_cast<int16_t>(le16(h + PIC_EXTENT_Y) * 1.44 / 2.54),
-              static_cast<int16_t>(le16(h + PIC_EXTENT_X) * 1.44 / 2.54)};
-    } else {
-      rect = {static_cast<int16_t>(words[0] * 20), static_cast<int16_t>(words[1] * 20),
-              static_cast<int16_t>(words[2] * 20), static_cast<int16_t>(words[3] * 20)};
-    }
-    uint8_t borders[8] = {};
-    for (int side = 0; side < 4; ++side) {
-      int16_t brc = wfw6.pictureBorders[side] != 0 ? wfw6.pictureBorders[side]
-                                                   : static_cast<int16_t>(le16(h + PIC_BORDERS + 2 * side));
-      borders[side] = static_cast<uint8_t>(wfw6BorderKind(brc));
-      wfw6.pictureBorders[side] = 0;
-    }
+  if (shows) {
+    int32_t length = pic.total - WORD_PIC_HEADER_SIZE;
+    uint8_t borders[8];
+    wordPictureBorders(pic, wfw6.pictureBorders, borders);
     int16_t kind = PICTURE_METAFILE;
-    uint32_t data = at + PIC_HEADER_SIZE;
+    uint32_t data = at + WORD_PIC_HEADER_SIZE;
     if (wfw6.environment == WFW6_ENV_MAC) {
       uint32_t pict = 0;
       int32_t pictLength = 0;
@@ -218,8 +184,8 @@ void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos) {
         length = 4;
       }
     }
-    recEmitPictureFrame(kind, &rect, borders);
-    emitData(data, length);
+    recEmitPictureFrame(kind, &pic.rect, borders);
+    wordEmitPictureData(wfw6.source, data, length);
   }
   recEmit(EMIT_GROUP_END, GROUP_PICTURE);
   if (frame) {

@@ -8,13 +8,12 @@
 
 namespace {
 
-// The paragraph run holding fc.
-bool papxRun(int32_t fc, WordFkpRun* run) {
-  int32_t pn = wordBinPage(wfw6.binPapx, fc, WordOrder::Little);
-  if (pn < 0) return false;
-  const uint8_t* page = wordLoadPage(wfw6.source, &wfw6.papxPage, pn);
-  return wordFkpFindRun(page, WFW6_PAPX_LAYOUT, WordOrder::Little, fc, false, run);
+WordBinTable paragraphBins() {
+  return {wfw6.source, wfw6.binPapx, &wfw6.papxPage, WFW6_PAPX_LAYOUT, WordOrder::Little};
 }
+
+// The paragraph run holding fc.
+bool papxRun(int32_t fc, WordFkpRun* run) { return wordFindRun(paragraphBins(), fc, run); }
 
 int64_t pieceEndFc(int32_t k) {
   return int64_t{wfw6.pieces.pieces[static_cast<size_t>(k)].fc} + wfw6.pieces.length(k);
@@ -25,10 +24,10 @@ int64_t pieceEndFc(int32_t k) {
 Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
   Wfw6ParaEnd end;
   if (!wfw6.complex) {
-    int32_t fc = wfw6Add(pos, wfw6.fcMin);
+    int32_t fc = wordAdd(pos, wfw6.fcMin);
     if (!papxRun(fc, &end.papx)) return end;
     // A run that ends before it begins ends at its own start.
-    end.markPos = std::max(pos, wfw6Add(int64_t{end.papx.fcLim} - 1, -int64_t{wfw6.fcMin}));
+    end.markPos = std::max(pos, wordAdd(int64_t{end.papx.fcLim} - 1, -int64_t{wfw6.fcMin}));
     end.found = true;
     return end;
   }
@@ -41,7 +40,7 @@ Wfw6ParaEnd wfw6FindParaEnd(const Wfw6Cursor& c, int32_t pos) {
   if (c.kind == STORY_MAIN && subStories && end.markPos == wfw6.ccpText - 1) {
     int32_t last = wfw6.pieces.count() - 1;
     WordFkpRun run;
-    if (papxRun(wfw6Add(pieceEndFc(last), -1), &run)) {
+    if (papxRun(wordAdd(pieceEndFc(last), -1), &run)) {
       end.papx = run;
       end.piece = last;
     }
@@ -61,10 +60,7 @@ void wfw6ParagraphProps(const Wfw6ParaEnd& end, Wfw6Style* record, Wfw6Tap* tap)
 }
 
 bool wfw6FindChpx(int32_t fc, WordFkpRun* run) {
-  int32_t pn = wordBinPage(wfw6.binChpx, fc, WordOrder::Little);
-  if (pn < 0) return false;
-  const uint8_t* page = wordLoadPage(wfw6.source, &wfw6.chpxPage, pn);
-  return wordFkpFindRun(page, WFW6_CHPX_LAYOUT, WordOrder::Little, fc, false, run);
+  return wordFindRun({wfw6.source, wfw6.binChpx, &wfw6.chpxPage, WFW6_CHPX_LAYOUT, WordOrder::Little}, fc, run);
 }
 
 void wfw6ApplyPiecePrm(int32_t piece, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep) {

@@ -6,46 +6,25 @@
 
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_headers.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
 
 constexpr int32_t HEADER_ENTRY_SIZE = 0;
 constexpr int32_t FIELD_ENTRY_SIZE = 2;
-constexpr uint8_t SEPARATOR_STORY_BITS = 0x07;
 constexpr uint32_t NO_SEPX = 0xFFFFFFFF;
 constexpr int SEPX_FC_OFFSET = 2;
-constexpr int16_t DEFAULT_COLUMN_SPACING = 720;
-
-enum : uint8_t {
-  HF_EVEN_HEADER = 0x01,
-  HF_ODD_HEADER = 0x02,
-  HF_EVEN_FOOTER = 0x04,
-  HF_ODD_FOOTER = 0x08,
-  HF_FIRST_HEADER = 0x10,
-  HF_FIRST_FOOTER = 0x20,
-  HF_STORY_BITS = 0x7F,
-};
+constexpr uint8_t HF_STORY_BITS = 0x7F;
 
 void sepDefaults(Wfw6Sep* sep) {
-  *sep = Wfw6Sep{};
-  sep->breakCode = 2;
-  sep->pageWidth = 12240;
-  sep->pageHeight = 15840;
-  sep->marginLeft = sep->marginRight = 1800;
-  sep->marginTop = sep->marginBottom = 1440;
+  wordSepDefaults(sep);
   sep->evenlySpaced = 1;
 }
 
 void emitPageSetup(const Wfw6Sep& sep) {
-  recEmit(EMIT_PAGE_HEIGHT, sep.pageHeight);
-  recEmit(EMIT_PAGE_WIDTH, sep.pageWidth);
-  recEmit(EMIT_MARGIN_TOP, sep.marginTop);
-  recEmit(EMIT_MARGIN_BOTTOM, sep.marginBottom);
-  recEmit(EMIT_MARGIN_LEFT, sep.marginLeft);
-  recEmit(EMIT_MARGIN_RIGHT, sep.marginRight);
-  recEmit(EMIT_PAGE_WORD7, sep.gutter);
-  if (sep.orientation != 0) recEmit(EMIT_PAGE_FLAG_B_ON);
+  wordEmitPageSetup({sep.pageHeight, sep.pageWidth, sep.marginTop, sep.marginBottom, sep.marginLeft, sep.marginRight,
+                     sep.gutter, sep.orientation != 0});
 }
 
 // The PRM of the piece that holds the section's last position.
@@ -81,25 +60,10 @@ void emitHeaders(uint8_t s, uint8_t t) {
   // Each story needs the position after it in the header table.
   int stories = std::popcount(static_cast<unsigned>(flags));
   if (wfw6.headerIndex + stories > wfw6.headerStories || !h.present || wfw6.depth >= WFW6_MAX_DEPTH) flags = 0;
-  struct Story {
-    uint8_t bit;
-    int16_t group;
-  };
-  constexpr Story ORDER[] = {{HF_EVEN_HEADER, GROUP_HEADER}, {HF_ODD_HEADER, GROUP_HEADER},
-                             {HF_EVEN_FOOTER, GROUP_FOOTER}, {HF_ODD_FOOTER, GROUP_FOOTER},
-                             {HF_FIRST_HEADER, GROUP_HEADER}, {HF_FIRST_FOOTER, GROUP_FOOTER}};
-  for (const Story& story : ORDER) {
+  for (const WordHfStory& story : WORD_HF_STORIES) {
     if ((flags & story.bit) == 0) continue;
-    int16_t pages = HF_FIRST;
-    switch (story.bit) {
-      case HF_EVEN_HEADER: pages = !wfw6.facingPages ? HF_NONE : (flags & HF_ODD_HEADER) ? HF_LEFT : HF_ALL; break;
-      case HF_ODD_HEADER: pages = (flags & HF_EVEN_HEADER) ? HF_RIGHT : HF_ALL; break;
-      case HF_EVEN_FOOTER: pages = (flags & HF_ODD_FOOTER) ? HF_LEFT : HF_ALL; break;
-      case HF_ODD_FOOTER: pages = (flags & HF_EVEN_FOOTER) ? HF_RIGHT : HF_ALL; break;
-      default: break;
-    }
     int32_t k = wfw6.headerIndex++;
-    headerStory(story.group, pages, wfw6Add(h.start, wfw6.headers.pos(k)), wfw6Add(h.start, int64_t{wfw6.headers.pos(k + 1)} - 1));
+    headerStory(story.group, wordHfPages(story.bit, flags, wfw6.facingPages), wordAdd(h.start, wfw6.headers.pos(k)), wordAdd(h.start, int64_t{wfw6.headers.pos(k + 1)} - 1));
   }
 }
 
@@ -115,13 +79,8 @@ void emitColumns() {
   int n = std::min<int32_t>(count, WFW6_MAX_COLUMNS);
   TableColumn columns[WFW6_MAX_COLUMNS] = {};
   if (sep.evenlySpaced) {
-    int32_t spacing = sep.columnSpacing != 0 ? sep.columnSpacing : DEFAULT_COLUMN_SPACING;
-    int32_t width = (sep.pageWidth - sep.marginLeft - sep.marginRight - (n - 1) * spacing) / n;
-    for (int i = 0; i < n; ++i) {
-      columns[i].width = static_cast<int16_t>(width);
-      columns[i].spaceBefore = static_cast<int16_t>(i == 0 ? 0 : spacing / 2);
-      columns[i].spaceAfter = static_cast<int16_t>(i == n - 1 ? 0 : spacing / 2);
-    }
+    int32_t spacing = sep.columnSpacing != 0 ? sep.columnSpacing : WORD_DEFAULT_COLUMN_GAP;
+    wordEvenColumns(n, sep.pageWidth - sep.marginLeft - sep.marginRight, spacing, columns);
   } else {
     for (int i = 0; i < n; ++i) {
       columns[i].width = sep.columnWidths[i];
@@ -140,7 +99,7 @@ void wfw6LoadHeaders() {
   if (le32(wfw6.fib + FIB_HEADERS + 4) == 0) return;
   wfw6.headers = wfw6LoadPlc(FIB_HEADERS, HEADER_ENTRY_SIZE);
   wfw6.headerStories = wfw6.headers.count();
-  wfw6.headerIndex = std::popcount(static_cast<unsigned>(wfw6.headerStoryFlags & SEPARATOR_STORY_BITS));
+  wfw6.headerIndex = std::popcount(static_cast<unsigned>(wfw6.headerStoryFlags & WORD_SEPARATOR_STORY_BITS));
   wfw6.cursors[STORY_HEADER].fields = wfw6LoadPlc(FIB_FIELDS_HEADER, FIELD_ENTRY_SIZE);
 }
 

@@ -116,12 +116,7 @@ void buildRecord(const Entries& entries, int32_t istd, Wfw6Style* r) {
 void emitNullStyle() {
   recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
   recEmitStyleDef(WFW6_NULL_STYLE, NULL_STYLE_NAME, 0, STYLE_KIND_PARA, 0);
-  recEmit(EMIT_ALIGN, 1);
-  recEmit(EMIT_LINE_HEIGHT, 0);
-  recEmit(EMIT_LINE_SPACING, 1000);
-  recEmit(EMIT_ATTR_OFF, static_cast<int32_t>(0xFFFFFFFF));
-  recEmit(EMIT_SIZE, DEFAULT_SIZE * 10);
-  recEmit(EMIT_FONT, wfw6.nullStyle.chp.font + WFW6_FONT_BASE);
+  wordEmitStartingProperties(DEFAULT_SIZE * 10, wfw6.nullStyle.chp.font + WFW6_FONT_BASE);
   recEmit(EMIT_GROUP_END, GROUP_STYLE);
 }
 

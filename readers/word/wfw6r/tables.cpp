@@ -24,11 +24,11 @@ bool findRowEnd(const Wfw6Cursor& c, int32_t pos, Wfw6Tap* tap, int32_t* after) 
     wfw6ParagraphProps(end, &record, &scratch);
     if (record.pap.rowEnd || scratch.cellCount > 0) {
       *tap = scratch;
-      *after = wfw6Add(end.markPos, 1);
+      *after = wordAdd(end.markPos, 1);
       return true;
     }
     if (end.markPos < pos) return false;
-    pos = wfw6Add(end.markPos, 1);
+    pos = wordAdd(end.markPos, 1);
   }
   return false;
 }
@@ -72,15 +72,15 @@ void beginCell(Wfw6Cursor* c) {
   def.span = static_cast<int16_t>(span);
   if (wfw6.tableBorders) {
     const int16_t* b = tap.tableBorders;
-    def.borderKinds[SIDE_TOP] = static_cast<uint8_t>(wfw6BorderKind(t.row <= 1 ? b[TABLE_TOP] : b[TABLE_INSIDE_H]));
+    def.borderKinds[SIDE_TOP] = static_cast<uint8_t>(wordBorderKind(t.row <= 1 ? b[TABLE_TOP] : b[TABLE_INSIDE_H]));
     def.borderKinds[SIDE_BOTTOM] =
-        static_cast<uint8_t>(wfw6BorderKind(t.row >= t.rows ? b[TABLE_BOTTOM] : b[TABLE_INSIDE_H]));
-    def.borderKinds[SIDE_LEFT] = static_cast<uint8_t>(wfw6BorderKind(index == 0 ? b[TABLE_LEFT] : b[TABLE_INSIDE_V]));
+        static_cast<uint8_t>(wordBorderKind(t.row >= t.rows ? b[TABLE_BOTTOM] : b[TABLE_INSIDE_H]));
+    def.borderKinds[SIDE_LEFT] = static_cast<uint8_t>(wordBorderKind(index == 0 ? b[TABLE_LEFT] : b[TABLE_INSIDE_V]));
     def.borderKinds[SIDE_RIGHT] =
-        static_cast<uint8_t>(wfw6BorderKind(lastOfSpan + 1 >= count ? b[TABLE_RIGHT] : b[TABLE_INSIDE_V]));
+        static_cast<uint8_t>(wordBorderKind(lastOfSpan + 1 >= count ? b[TABLE_RIGHT] : b[TABLE_INSIDE_V]));
   }
   for (int side = 0; side < 4; ++side) {
-    if (words[side] > 0) def.borderKinds[side] = static_cast<uint8_t>(wfw6BorderKind(words[side]));
+    if (words[side] > 0) def.borderKinds[side] = static_cast<uint8_t>(wordBorderKind(words[side]));
     else if (words[side] < 0) def.borderKinds[side] = 0;
     if (static_cast<uint16_t>(words[side]) & BORDER_SHADOW_BIT) def.borderSides = static_cast<int16_t>(def.borderSides | 1 << side);
   }
@@ -99,18 +99,8 @@ void beginRow(Wfw6Cursor* c) {
   if (!t.inTable) recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);
   t.inTable = true;
   recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_ROW);
-  int n = std::clamp<int>(t.tap.cellCount, 0, WFW6_MAX_CELLS);
-  struct {
-    RowDefHeader head;
-    int16_t widths[WFW6_MAX_CELLS];
-  } def = {};
-  def.head.cells = static_cast<int16_t>(n);
-  def.head.alignment = static_cast<int16_t>(t.tap.justification + 1);
-  def.head.textLeft = static_cast<int16_t>(t.tap.boundaries[0] + t.tap.halfGap);
-  def.head.halfGap = t.tap.halfGap;
-  def.head.halfGap2 = t.tap.halfGap;
-  for (int i = 0; i < n; ++i) def.widths[i] = static_cast<int16_t>(t.tap.boundaries[i + 1] - t.tap.boundaries[i]);
-  recEmitRowDef(&def);
+  wordEmitRowDef(std::clamp<int>(t.tap.cellCount, 0, WFW6_MAX_CELLS), t.tap.justification, t.tap.boundaries,
+                 t.tap.halfGap);
   t.rowOpen = true;
   t.cellIndex = 0;
   t.rowEndPending = false;

@@ -7,27 +7,15 @@
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_chars.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
 
 enum : int {
-  CH_CELL = 7,
-  CH_LINE_BREAK = 11,
-  CH_PAGE_BREAK = 12,
-  CH_PARA_END = 13,
-  CH_COLUMN_BREAK = 14,
-  CH_FIELD_BEGIN = 19,
-  CH_FIELD_SEPARATOR = 20,
-  CH_FIELD_END = 21,
-  CH_NONBREAKING_HYPHEN = 30,
-  CH_OPTIONAL_HYPHEN = 31,
-  CH_PICTURE = 1,
-  CH_NOTE_NUMBER = 2,
   CH_FIRST_TEXT = 32,   // the codes lie below
   CH_UPPER_HALF = 128,  // read through the character set from here on
 };
-constexpr int CH_END_OF_DATA = -1;
 constexpr uint8_t CHARSET_OVERRIDE = 1;
 constexpr int16_t SPRM_CHAR_STYLE = 80;
 
@@ -166,7 +154,7 @@ int32_t textLength(const uint8_t* at, int64_t room, bool upper, bool* upperSeen)
 // what the character at pos set up holds for them all.
 void takeTextRun(Wfw6Cursor* c, int32_t pos) {
   if (c->fieldDepth > 0) return;
-  int32_t fc = wfw6.complex ? wfw6.pieces.fcOf(c->runPiece, pos) : wfw6Add(pos, wfw6.fcMin);
+  int32_t fc = wfw6.complex ? wfw6.pieces.fcOf(c->runPiece, pos) : wordAdd(pos, wfw6.fcMin);
   if (fc < 0 || fc < c->runFirst) return;
   int64_t room = std::min<int64_t>(int64_t{c->runLim} - fc, int64_t{c->last} - pos + 1) - 1;
   if (wfw6.complex) room = std::min<int64_t>(room, int64_t{wfw6.pieces.positions[size_t(c->runPiece) + 1]} - pos - 1);
@@ -225,12 +213,7 @@ int32_t wfw6Paragraph(Wfw6Cursor* c) {
   paragraphStart(c);
   bool styleChanged = c->para.istd != c->previousIstd;
   c->previousIstd = c->para.istd;
-  recEmit(EMIT_ALIGN, 1);
-  recEmit(EMIT_LINE_HEIGHT, 0);
-  recEmit(EMIT_LINE_SPACING, 1000);
-  recEmit(EMIT_ATTR_OFF, static_cast<int32_t>(0xFFFFFFFF));
-  recEmit(EMIT_SIZE, 240);
-  recEmit(EMIT_FONT, WFW6_FONT_BASE);
+  wordEmitStartingProperties(240, WFW6_FONT_BASE);
   recEmit(EMIT_PARA_STYLE, c->para.istd);
   c->chp = c->paraStyle.chp;
   wfw6.toggleBase = c->paraStyle.chp;

@@ -16,6 +16,7 @@
 #include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
 #include "readers/word/common/word_text.h"
+#include "readers/word/common/word_win_attributes.h"
 
 // ---- The file information block (FIB): offsets into the stream's first 682 bytes.
 inline constexpr uint16_t WFW6_IDENT = 0xA5DC;
@@ -72,24 +73,7 @@ inline constexpr int WFW6_MAX_CELLS = 32;
 inline constexpr int WFW6_STYLE_NAME_SIZE = 64;  // 63 characters and a NUL
 inline constexpr int16_t WFW6_NULL_STYLE = 4095;  // the based-on istd of a style without base
 inline constexpr int16_t WFW6_DEFAULT_CHAR_STYLE = 10;
-inline constexpr int16_t WFW6_FONT_BASE = 3;      // font codes after the three built-in fonts
-
-// Attribute bits of a CHP.
-enum : uint32_t {
-  CHP_BOLD = 0x1,
-  CHP_ITALIC = 0x2,
-  CHP_DELETED = 0x4,
-  CHP_OUTLINE = 0x8,
-  CHP_FIELD_HIDDEN = 0x10,
-  CHP_SMALL_CAPS = 0x20,
-  CHP_CAPS = 0x40,
-  CHP_HIDDEN = 0x80,
-  CHP_SPECIAL = 0x200,
-  CHP_STRIKE = 0x400,
-  CHP_OBJECT = 0x800,
-  CHP_SHADOW = 0x1000,
-  CHP_DATA = 0x4000,
-};
+inline constexpr int16_t WFW6_FONT_BASE = WORD_FONT_BASE;
 // The packed word of a CHP.
 enum : uint16_t { CHP_SUPER_SUB_MASK = 0x0007, CHP_COLOR_MASK = 0x1F00, CHP_UNDERLINE_MASK = 0xE000 };
 inline constexpr int CHP_COLOR_SHIFT = 8;
@@ -437,7 +421,6 @@ void wfw6InitPap(Wfw6Pap* pap);
 // --- output.cpp: property differences as EMIT_ codes
 void wfw6EmitParaDiff(const Wfw6Style& now, const Wfw6Style& before, bool defaultTabs);
 void wfw6EmitCharDiff(const Wfw6Chp& now, const Wfw6Chp& before);
-int16_t wfw6BorderKind(int16_t brc);
 bool wfw6ColorValue(int index, int32_t* rgb);
 
 // --- styles.cpp: the style sheet
@@ -445,7 +428,3 @@ void wfw6StyleSheet();
 void wfw6EmitStyles();
 const Wfw6Style* wfw6StyleHandle(int32_t istd);
 WordSpan wfw6CharStyleUpx(int32_t istd);
-
-// Position and offset sums from the file, kept inside 32 bits: a sum past
-// them saturates (and then lies in no story, table or stream).
-inline int32_t wfw6Add(int64_t a, int64_t b) { return wordAdd(a, b); }

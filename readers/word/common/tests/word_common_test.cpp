@@ -8,13 +8,16 @@
 
 #include "framework/reader/dispatch.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_emit.h"
 #include "readers/word/common/word_fkp.h"
+#include "readers/word/common/word_headers.h"
 #include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_progress.h"
 #include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_styles.h"
+#include "readers/word/common/word_tabs.h"
 #include "readers/word/common/word_text.h"
 #include "readers/word/common/word_unpack.h"
 
@@ -208,6 +211,22 @@ TEST(WordPieces, GrpprlsThenPiecesAndPrms) {
   EXPECT_EQ(wordPrmSprms(copy, copy.pieces[1].prm, single).bytes[0], 85);
 }
 
+// Word for Windows 2 gives the piece table's length in 16 bits.
+TEST(WordPieces, ASixteenBitLengthIsReadAsSuch) {
+  Bytes c = clx({{5, 1}}, {0, 10, 30});
+  // The high half of the 32-bit length goes: after the grpprl entry (5
+  // bytes), the lead byte and the low half.
+  auto high = c.begin() + 5 + 1 + 2;
+  c.erase(high, high + 2);
+  WordPieceTable t;
+  ASSERT_TRUE(wordParseClx(c, WordOrder::Little, &t, WORD_CLX_LENGTH_SHORT));
+  ASSERT_EQ(t.count(), 2);
+  EXPECT_EQ(t.fcOf(1, 15), 1105);
+  EXPECT_EQ(t.grpprls.size(), 1u);
+  // Read as 32 bits, the length takes two bytes of the first position.
+  EXPECT_FALSE(wordParseClx(c, WordOrder::Little, &t) && t.count() == 2 && t.fcOf(1, 15) == 1105);
+}
+
 TEST(WordPieces, LengthsAreBoundedByTheClx) {
   WordPieceTable t;
   EXPECT_TRUE(wordParseClx(clx({}, {0, 10, 30}, 0x7FFFFFFF), WordOrder::Little, &t));
@@ -217,6 +236,9 @@ TEST(WordPieces, LengthsAreBoundedByTheClx) {
   EXPECT_TRUE(wordParseClx(cut, WordOrder::Little, &t));
   EXPECT_LE(t.count(), 2);
   EXPECT_FALSE(wordParseClx({1, 0xFF, 0xFF, 1, 2}, WordOrder::Little, &t));
+  // A length past the CLX that leaves less than a piece: none, in either width.
+  EXPECT_FALSE(wordParseClx({2, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0}, WordOrder::Little, &t));
+  EXPECT_FALSE(wordParseClx({2, 0xA5, 0x2D, 0}, WordOrder::Little, &t, WORD_CLX_LENGTH_SHORT));
   EXPECT_FALSE(wordParseClx({}, WordOrder::Little, &t));
   EXPECT_TRUE(wordParseClx(clx({}, {0, 20, 10, 40}), WordOrder::Little, &t));
   EXPECT_EQ(t.count(), 1);  // the falling position ends the table
@@ -292,6 +314,30 @@ TEST(WordText, PiecesAreReadInTheirOrderAndTheLastOneMayFollowTheMainText) {
   note.lastPiece = 2;
   EXPECT_EQ(readStory(text, &note, 8, 20, false), "N");  // from inside its piece
   EXPECT_EQ(wordPieceAt(t, 99), 3);
+}
+
+// Pieces of ten positions each: the main text, the notes, the headers and
+// the main text's final mark.
+TEST(WordText, TheMainTextEndsBeforeTheFirstStoryAfterItThatHoldsText) {
+  WordPieceTable t;
+  t.positions = {0, 10, 20, 30, 40};
+  t.pieces = {{0, 0, 0}, {0, 10, 0}, {0, 20, 0}, {0, 30, 0}};
+  WordTextCursor main, notes, headers;
+  wordStoryPieces(t, &main, {{&notes, 10, 19, true}, {&headers, 20, 29, true}});
+  EXPECT_EQ(main.piece, 0);
+  EXPECT_EQ(main.lastPiece, 0);
+  EXPECT_EQ(notes.piece, 1);
+  EXPECT_EQ(notes.lastPiece, 1);
+  EXPECT_EQ(headers.piece, 2);
+  EXPECT_EQ(headers.lastPiece, 2);
+  // Notes without text do not end it; a story the document lacks is left alone.
+  WordTextCursor absent;
+  wordStoryPieces(t, &main, {{&notes, 10, 19, true, true}, {&absent, 0, 39, false}, {&headers, 20, 29, true}});
+  EXPECT_EQ(main.lastPiece, 1);
+  EXPECT_EQ(absent.lastPiece, -1);
+  // Without stories after it the main text has every piece.
+  wordStoryPieces(t, &main, {{&notes, 10, 19, false}});
+  EXPECT_EQ(main.lastPiece, 3);
 }
 
 // Paragraph runs [100, 130) and [130, 160) of the file; pieces at 100 (5
@@ -378,3 +424,120 @@ TEST(WordProgress, PercentOfAllStories) {
 }
 
 }  // namespace
+
+TEST(WordEmit, BorderCodesAsBorderKinds) {
+  struct Case {
+    int16_t brc, kind;
+  } cases[] = {{0x0000, 0}, {0x0001, 0}, {0x0008, 1}, {0x000A, 1}, {0x000B, 6},
+               {0x000F, 6}, {0x0010, 5}, {0x0018, 2}, {0x4008, 1}, {-1, 2}};
+  for (const Case& c : cases) EXPECT_EQ(wordBorderKind(c.brc), c.kind) << c.brc;
+}
+
+TEST(WordEmit, EvenColumnsShareTheTextWidthLessTheGaps) {
+  TableColumn two[2] = {};
+  wordEvenColumns(2, 12240 - 1800 - 1800, WORD_DEFAULT_COLUMN_GAP, two);
+  EXPECT_EQ(two[0].width, 3960);
+  EXPECT_EQ(two[1].width, 3960);
+  EXPECT_EQ(two[0].spaceBefore, 0);
+  EXPECT_EQ(two[0].spaceAfter, 360);
+  EXPECT_EQ(two[1].spaceBefore, 360);
+  EXPECT_EQ(two[1].spaceAfter, 0);
+  // Wide gaps are counted in 32 bits: 20 columns 4000 apart leave less
+  // than nothing for each, not a width from a wrapped product.
+  TableColumn many[TABLE_MAX_COLUMNS] = {};
+  wordEvenColumns(20, 8640, 4000, many);
+  EXPECT_EQ(many[0].width, (8640 - 19 * 4000) / 20);
+  // More than a table row holds are cut to its 32.
+  TableColumn all[TABLE_MAX_COLUMNS] = {};
+  wordEvenColumns(65536, 8640, 0, all);
+  EXPECT_EQ(all[31].width, 8640 / 32);
+}
+
+TEST(WordHeaders, PagesOfEachStoryBySectionFlags) {
+  struct Case {
+    uint8_t bit, flags;
+    bool facing;
+    int16_t pages;
+  } cases[] = {
+      {HF_EVEN_HEADER, HF_EVEN_HEADER | HF_ODD_HEADER, true, HF_LEFT},
+      {HF_EVEN_HEADER, HF_EVEN_HEADER | HF_ODD_HEADER, false, HF_NONE},
+      {HF_EVEN_HEADER, HF_EVEN_HEADER, true, HF_ALL},
+      {HF_ODD_HEADER, HF_EVEN_HEADER | HF_ODD_HEADER, false, HF_RIGHT},
+      {HF_ODD_HEADER, HF_ODD_HEADER, false, HF_ALL},
+      {HF_EVEN_FOOTER, HF_EVEN_FOOTER | HF_ODD_FOOTER, false, HF_LEFT},
+      {HF_ODD_FOOTER, HF_EVEN_FOOTER | HF_ODD_FOOTER, false, HF_RIGHT},
+      {HF_ODD_FOOTER, HF_ODD_FOOTER, true, HF_ALL},
+      {HF_FIRST_HEADER, HF_FIRST_HEADER, false, HF_FIRST},
+      {HF_FIRST_FOOTER, HF_FIRST_FOOTER, true, HF_FIRST},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wordHfPages(c.bit, c.flags, c.facing), c.pages) << int(c.bit) << " " << int(c.flags);
+}
+
+TEST(WordSprm, OperandsAreMeasuredAgainstTheGrpprl) {
+  constexpr WordOpcodeRange RANGES[] = {{5, 5, WordOperand::Fixed, 2}, {6, 6, WordOperand::Counted, 0},
+                                        {7, 7, WordOperand::CountedSigned, 0}, {8, 8, WordOperand::Sized, 0}};
+  constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
+  const uint8_t bytes[] = {3, 0, 0, 0, 0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 4, bytes, 6, WordOrder::Little), 0);   // no case
+  EXPECT_EQ(wordOperandLength(TABLE, 5, bytes, 1, WordOrder::Little), -1);  // runs past
+  EXPECT_EQ(wordOperandLength(TABLE, 6, bytes, 6, WordOrder::Little), 4);
+  const uint8_t negative[] = {0xF0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 7, negative, 2, WordOrder::Little), 1);
+  const uint8_t sized[] = {0, 5, 0, 0, 0};
+  EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Big), 5);
+  EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Little), -1);
+  // An operand is read only inside itself.
+  WordOperands o{bytes, 2, WordOrder::Little};
+  EXPECT_EQ(o.u16(1), 0);
+  EXPECT_EQ(o.s32(0), 0);
+  EXPECT_EQ(o.u8(-1), 0);
+}
+
+TEST(WordTabs, DeletionsThenAdditionsInOrder) {
+  int16_t count = 3;
+  int16_t positions[4] = {720, 1440, 2160};
+  uint8_t descriptors[4] = {0, 1, 2};
+  WordTabs<uint8_t> tabs{&count, positions, descriptors, 4};
+  auto same = [](uint8_t b) { return b; };
+  // Delete 1450 within 20, then add 100 (dots), 2160 (right: replaces its
+  // descriptor), 3000 and 2000: the list is full by then, so 2000 goes.
+  const uint8_t op[] = {0, 1, 0xAA, 0x05, 20, 0, 4, 100, 0, 0x70, 0x08, 0xB8, 0x0B, 0xD0, 0x07,
+                        0x08, 0x02, 0x00, 0x00};
+  wordChangeTabs(op, sizeof op, WordOrder::Little, true, tabs, same);
+  ASSERT_EQ(count, 4);
+  EXPECT_EQ(std::vector<int16_t>(positions, positions + 4), (std::vector<int16_t>{100, 720, 2160, 3000}));
+  EXPECT_EQ(descriptors[0], 0x08);
+  EXPECT_EQ(descriptors[2], 0x02);
+  // Counts past the operand are cut to it.
+  const uint8_t cut[] = {0, 200};
+  wordChangeTabs(cut, sizeof cut, WordOrder::Little, false, tabs, same);
+  EXPECT_EQ(count, 4);
+}
+
+TEST(WordStory, SimpleTextFromItsFirstOffsetToTheEndOfTheData) {
+  Bytes file = {'x', 'x', 'a', 'b', 'c'};
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordText text{&source, 2, nullptr};
+  WordTextCursor c;
+  EXPECT_EQ(readStory(text, &c, 0, 10, false), "abc");
+  EXPECT_EQ(readStory(text, &c, 1, 11, false), "bc");
+}
+
+TEST(WordStory, PiecesInTheirOrderAndTheMainTextsFinalPiece) {
+  // Positions 0-2 "one" at 10, 3-5 "two" at 0, 6-7 "\r\r" at 20: the main
+  // story ends with piece 0, its final mark is in the last piece.
+  Bytes file = {'t', 'w', 'o', 0, 0, 0, 0, 0, 0, 0, 'o', 'n', 'e', 0, 0, 0, 0, 0, 0, 0, '\r', '!'};
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  WordPieceTable pieces;
+  pieces.positions = {0, 3, 6, 8};
+  pieces.pieces = {{0, 10, 0}, {0, 0, 0}, {0, 20, 0}};
+  WordText text{&source, 0, &pieces};
+  WordTextCursor c;
+  c.lastPiece = 2;
+  EXPECT_EQ(readStory(text, &c, 0, 8, false), "onetwo\r!");
+  EXPECT_EQ(readStory(text, &c, 4, 12, false), "wo\r!");
+  c.lastPiece = 0;
+  EXPECT_EQ(readStory(text, &c, 0, 8, false), "one");
+  c.lastPiece = 0;
+  EXPECT_EQ(readStory(text, &c, 0, 8, true), "one\r!");
+}

@@ -44,15 +44,7 @@ class W6HostileTest : public W6Test {
   // A converted stream must end in a known way: 0 with the document closed,
   // or a failure code.
   void expectClean(const W6Bytes& stream, const std::string& what) {
-    W6Result r = convertBytes(w6CompoundFile({{"WordDocument", stream}}, {}, host("hostile.doc")));
-    if (r.result == 0) {
-      ASSERT_FALSE(r.lines.empty()) << what;
-      EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT") << what;
-      EXPECT_EQ(r.records.result, 0) << what;
-    } else {
-      EXPECT_TRUE(r.result < 0 || (r.result >= ERR_TABLE_ROW_END && r.result <= ERR_POS_NOT_IN_PIECE))
-          << what << ": " << r.result;
-    }
+    expectWellEnded(convertBytes(w6CompoundFile({{"WordDocument", stream}}, {}, host("hostile.doc"))), what);
   }
 };
 
@@ -165,17 +157,11 @@ TEST_F(W6HostileTest, NotesAndHeadersInsideOneAnotherStopAtTheirDepth) {
   EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_FOOTNOTE").size(), 1u);
 }
 
-int16_t stopAtOnce(ConversionBlock*, int16_t) { return 1; }
-
 TEST_F(W6HostileTest, StopFromTheProgressCallbackCancels) {
   W6File f;
   f.text = "A\rB\rC\r";
   f.write(host("stop.doc"));
-  ConversionBlock block = {};
-  block.inputPath = "D:\\stop.doc";
-  block.outputPath = "D:\\stop.rec";
-  block.statusProc = stopAtOnce;
-  EXPECT_EQ(rdrConvert(fmtDispatch, &block), ERR_CANCELLED);
+  EXPECT_EQ(convertStopped(readWholeFileBytes(host("stop.doc"))), ERR_CANCELLED);
 }
 
 }  // namespace

@@ -1,23 +1,15 @@
 // The module on the program's road: the format table offers Word for
 // Windows 6.0 once wfw6r.so lies in the program directory, and kvconvert
 // runs it into a writer, showing a structure error by its message.
+#include "tests/support/converter_road.h"
 #include "tests/support/host_files.h"
-#include "tests/support/processes.h"
-#include "w6_harness.h"
+#include "w6_fixture.h"
 
 namespace {
 
-class W6RoadTest : public W6Test {
+class W6RoadTest : public ConverterRoadTest {
  protected:
-  void SetUp() override {
-    W6Test::SetUp();
-    for (const char* d : {"prog", "temp", "win", "pc"}) makeHostDir(d);
-    linkFile(std::string(KV_BIN_DIR) + "/wfw6r.so", host("prog/wfw6r.so"));
-    linkFile(KV_TXTW_MODULE, host("prog/richw.so"));  // a writer: the text as lines
-  }
-  int kvconvert(const std::vector<std::string>& args, std::string* out) const {
-    return runKvconvert(KV_KVCONVERT, root_, args, out);
-  }
+  W6RoadTest() : ConverterRoadTest("wfw6r.so") {}
 };
 
 TEST_F(W6RoadTest, TheProgramOffersTheFormatWithItsModule) {

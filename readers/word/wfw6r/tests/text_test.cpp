@@ -11,19 +11,7 @@ namespace {
 class W6TextTest : public W6Test {
  protected:
   W6Result run(const W6File& f) const { return convertWhole(f); }
-  // The records after the style groups, without properties: the body's shape.
-  static std::vector<std::string> body(const W6Result& r) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    for (size_t k = 0; k < r.lines.size(); ++k)
-      if (r.lines[k] == "REC_GROUP_END GROUP_STYLE") i = k + 1;
-    for (; i < r.lines.size(); ++i) {
-      const std::string& l = r.lines[i];
-      if (l.find("PROPS") != std::string::npos || l.rfind("REC_PAGE_SETUP", 0) == 0) continue;
-      out.push_back(l);
-    }
-    return out;
-  }
+  static std::vector<std::string> body(const W6Result& r) { return bodyLines(r); }
 };
 
 TEST_F(W6TextTest, TwoParagraphsAreTwoGroupsEachEndedByItsMark) {

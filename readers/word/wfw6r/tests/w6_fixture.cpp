@@ -8,125 +8,20 @@
 
 #include "platform/bytes/bytes.h"
 #include "platform/storage/storage.h"
+#include "readers/word/common/tests/word_fixture.h"
 
 namespace {
 
 constexpr int32_t FC_MIN = 0x300;
-constexpr int PAGE = 512;
-
-void put16(W6Bytes* b, uint32_t v) {
-  b->push_back(static_cast<uint8_t>(v));
-  b->push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(W6Bytes* b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-void align(W6Bytes* b, size_t to) {
-  while (b->size() % to) b->push_back(0);
-}
-
-struct FcRun {
-  int32_t first, lim;
-  W6Bytes exception;  // with its count byte; empty: none
-};
-
-// Formatted disk pages over runs that are sorted and contiguous.
-struct PagedRuns {
-  std::vector<W6Bytes> pages;
-  std::vector<int32_t> firsts;  // each page's first offset, then the last page's end
-};
-
-PagedRuns pack(const std::vector<FcRun>& runs, int entrySize) {
-  PagedRuns out;
-  size_t i = 0;
-  while (i < runs.size()) {
-    W6Bytes page(PAGE, 0);
-    std::vector<size_t> taken;
-    int top = PAGE - 1;
-    std::vector<int> offsets;
-    size_t j = i;
-    for (; j < runs.size() && taken.size() < 255; ++j) {
-      int n = static_cast<int>(taken.size()) + 1;
-      int size = static_cast<int>(runs[j].exception.size());
-      int at = size ? ((top - size) & ~1) : top;
-      if (4 * (n + 1) + n * entrySize > at) break;
-      taken.push_back(j);
-      offsets.push_back(size ? at : 0);
-      if (size) {
-        std::memcpy(page.data() + at, runs[j].exception.data(), static_cast<size_t>(size));
-        top = at;
-      }
-    }
-    if (taken.empty()) throw std::runtime_error("an exception larger than a page");
-    int n = static_cast<int>(taken.size());
-    for (int k = 0; k < n; ++k) putLe32(page.data() + 4 * k, static_cast<uint32_t>(runs[taken[static_cast<size_t>(k)]].first));
-    putLe32(page.data() + 4 * n, static_cast<uint32_t>(runs[taken.back()].lim));
-    for (int k = 0; k < n; ++k) page[static_cast<size_t>(4 * (n + 1) + k * entrySize)] = static_cast<uint8_t>(offsets[static_cast<size_t>(k)] / 2);
-    page[PAGE - 1] = static_cast<uint8_t>(n);
-    out.pages.push_back(page);
-    out.firsts.push_back(runs[i].first);
-    i = j;
-  }
-  if (!runs.empty()) out.firsts.push_back(runs.back().lim);
-  return out;
-}
-
-// Sorted runs with the gaps between them (and up to the ends) filled by
-// runs without an exception.
-std::vector<FcRun> contiguous(std::vector<FcRun> runs, int32_t first, int32_t lim) {
-  std::sort(runs.begin(), runs.end(), [](const FcRun& a, const FcRun& b) { return a.first < b.first; });
-  std::vector<FcRun> out;
-  int32_t at = first;
-  for (const FcRun& r : runs) {
-    if (r.first > at) out.push_back({at, r.first, {}});
-    out.push_back(r);
-    at = std::max(at, r.lim);
-  }
-  if (at < lim) out.push_back({at, lim, {}});
-  return out;
-}
 
 void setPair(W6Bytes* fib, int offset, uint32_t fc, uint32_t lcb) {
   putLe32(fib->data() + offset, fc);
   putLe32(fib->data() + offset + 4, lcb);
 }
 
-W6Bytes plc(const std::vector<int32_t>& positions, const std::vector<W6Bytes>& entries) {
-  W6Bytes b;
-  for (int32_t p : positions) put32(&b, static_cast<uint32_t>(p));
-  for (const W6Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
-  return b;
-}
-
-W6Bytes fieldPlc(const std::vector<W6Field>& fields, int32_t storyLength) {
-  std::vector<int32_t> positions;
-  std::vector<W6Bytes> entries;
-  for (const W6Field& f : fields) {
-    positions.push_back(f.pos);
-    entries.push_back({f.mark, f.type});
-  }
-  positions.push_back(storyLength);
-  return plc(positions, entries);
-}
-
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 }  // namespace
-
-W6Bytes sprm(uint8_t opcode, W6Bytes operand) {
-  operand.insert(operand.begin(), opcode);
-  return operand;
-}
-
-W6Bytes sprm16(uint8_t opcode, int16_t value) {
-  return {opcode, static_cast<uint8_t>(value), static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8)};
-}
-
-W6Bytes operator+(W6Bytes a, const W6Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 W6File::W6File() {
   W6Style normal;
@@ -165,50 +60,20 @@ W6Bytes W6File::stream() const {
   W6Bytes s(FC_MIN, 0);
   W6Bytes fib(682, 0);
 
-  // The text: whole, or piece by piece in reverse order.
-  std::vector<int32_t> pieceFc(pieces.size());
-  if (pieces.empty()) {
-    s.insert(s.end(), all.begin(), all.end());
-  } else {
-    for (size_t k = pieces.size(); k-- > 0;) {
-      pieceFc[k] = static_cast<int32_t>(s.size());
-      const W6Piece& p = pieces[k];
-      s.insert(s.end(), all.begin() + p.first, all.begin() + p.lim);
-    }
-  }
-  auto fcOf = [&](int32_t cp) -> int32_t {
-    if (pieces.empty()) return FC_MIN + cp;
-    for (size_t k = 0; k < pieces.size(); ++k)
-      if (cp >= pieces[k].first && cp < pieces[k].lim) return pieceFc[k] + cp - pieces[k].first;
-    return static_cast<int32_t>(s.size());
-  };
-  // A run of positions as runs of file offsets, one per piece it crosses.
-  auto fcRuns = [&](int32_t first, int32_t lim, const W6Bytes& exception, std::vector<FcRun>* out) {
-    if (pieces.empty()) {
-      out->push_back({FC_MIN + first, FC_MIN + lim, exception});
-      return;
-    }
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      int32_t a = std::max(first, pieces[k].first), b = std::min(lim, pieces[k].lim);
-      if (a < b) out->push_back({fcOf(a), fcOf(a) + (b - a), exception});
-    }
-  };
-  int32_t textEnd = static_cast<int32_t>(s.size());
-  int32_t textFirst = FC_MIN;
+  WordFixtureText placed(all, pieces, &s);
 
   blobOffsets_.clear();
   for (const W6Bytes& blob : blobs) {
     blobOffsets_.push_back(static_cast<int32_t>(s.size()));
     s.insert(s.end(), blob.begin(), blob.end());
   }
-  align(&s, PAGE);
 
   // Character runs.
-  std::vector<FcRun> charRuns;
+  std::vector<WordFixtureRun> charRuns;
   for (const W6CharRun& r : chars) {
     W6Bytes e = {static_cast<uint8_t>(r.grpprl.size())};
     e.insert(e.end(), r.grpprl.begin(), r.grpprl.end());
-    fcRuns(r.first, r.lim, e, &charRuns);
+    placed.addRuns(r.first, r.lim, e, &charRuns);
   }
   // Paragraphs: given, or one per mark.
   std::vector<W6Para> paraList = paras;
@@ -223,72 +88,62 @@ W6Bytes W6File::stream() const {
     }
     if (start < total) paraList.push_back({start, total, 0, {}});
   }
-  std::vector<FcRun> paraRuns;
+  std::vector<WordFixtureRun> paraRuns;
   for (const W6Para& p : paraList) {
     W6Bytes body;
-    put16(&body, static_cast<uint16_t>(p.istd));
+    wordPut16(&body, static_cast<uint16_t>(p.istd));
     body.insert(body.end(), p.grpprl.begin(), p.grpprl.end());
     if (body.size() & 1) body.push_back(0);
     W6Bytes e = {static_cast<uint8_t>(body.size() / 2)};
     e.insert(e.end(), body.begin(), body.end());
-    fcRuns(p.first, p.lim, e, &paraRuns);
+    placed.addRuns(p.first, p.lim, e, &paraRuns);
   }
-  auto writePages = [&](const std::vector<FcRun>& runs, int entrySize, int fibOffset) {
-    PagedRuns paged = pack(contiguous(runs, textFirst, textEnd), entrySize);
-    std::vector<W6Bytes> numbers;
-    for (const W6Bytes& page : paged.pages) {
-      numbers.push_back({static_cast<uint8_t>(s.size() / PAGE), static_cast<uint8_t>(s.size() / PAGE >> 8)});
-      s.insert(s.end(), page.begin(), page.end());
-    }
-    W6Bytes bin = plc(paged.firsts, numbers);
-    return std::make_pair(fibOffset, bin);
-  };
-  auto chpxBin = writePages(charRuns, 1, 0xB8);
-  auto papxBin = writePages(paraRuns, 7, 0xC0);
+  W6Bytes chpxBin = wordWritePages(&s, placed, charRuns, 1);
+  W6Bytes papxBin = wordWritePages(&s, placed, paraRuns, 7);
 
   auto table = [&](int fibOffset, const W6Bytes& bytes) {
     if (bytes.empty()) return;
     setPair(&fib, fibOffset, static_cast<uint32_t>(s.size()), static_cast<uint32_t>(bytes.size()));
     s.insert(s.end(), bytes.begin(), bytes.end());
   };
-  table(chpxBin.first, chpxBin.second);
-  table(papxBin.first, papxBin.second);
+  table(0xB8, chpxBin);
+  table(0xC0, papxBin);
 
   // The style sheet.
   if (writeStyles) {
     int16_t count = 0;
     for (const W6Style& st : styles) count = std::max<int16_t>(count, static_cast<int16_t>(st.istd + 1));
     W6Bytes stsh;
-    put16(&stsh, 14);
+    wordPut16(&stsh, 14);
     for (uint16_t w : {static_cast<uint16_t>(count), uint16_t{8}, uint16_t{1}, uint16_t{0x4B}, uint16_t{0x0F}, uint16_t{0}, uint16_t{0}})
-      put16(&stsh, w);
+      wordPut16(&stsh, w);
     for (int16_t i = 0; i < count; ++i) {
       const W6Style* st = nullptr;
       for (const W6Style& c : styles)
         if (c.istd == i) st = &c;
       if (!st) {
-        put16(&stsh, 0);
+        wordPut16(&stsh, 0);
         continue;
       }
       W6Bytes e;
-      put16(&e, static_cast<uint16_t>(st->sti));
-      put16(&e, static_cast<uint16_t>((st->kind & 0xF) | (st->basedOn << 4)));
-      put16(&e, static_cast<uint16_t>((st->kind == 1 ? 2 : 1) | (st->next << 4)));
-      put16(&e, 0);
+      wordPut16(&e, static_cast<uint16_t>(st->sti));
+      wordPut16(&e, static_cast<uint16_t>((st->kind & 0xF) | (st->basedOn << 4)));
+      wordPut16(&e, static_cast<uint16_t>((st->kind == 1 ? 2 : 1) | (st->next << 4)));
+      wordPut16(&e, 0);
       e.push_back(static_cast<uint8_t>(st->name.size()));
       e.insert(e.end(), st->name.begin(), st->name.end());
       e.push_back(0);
       if (st->kind == 1) {
-        align(&e, 2);
-        put16(&e, static_cast<uint16_t>(st->papx.size() + 2));
-        put16(&e, static_cast<uint16_t>(st->istd));
+        wordAlign(&e, 2);
+        wordPut16(&e, static_cast<uint16_t>(st->papx.size() + 2));
+        wordPut16(&e, static_cast<uint16_t>(st->istd));
         e.insert(e.end(), st->papx.begin(), st->papx.end());
       }
-      align(&e, 2);
-      put16(&e, static_cast<uint16_t>(st->chpx.size()));
+      wordAlign(&e, 2);
+      wordPut16(&e, static_cast<uint16_t>(st->chpx.size()));
       e.insert(e.end(), st->chpx.begin(), st->chpx.end());
-      align(&e, 2);
-      put16(&stsh, static_cast<uint16_t>(e.size()));
+      wordAlign(&e, 2);
+      wordPut16(&stsh, static_cast<uint16_t>(e.size()));
       stsh.insert(stsh.end(), e.begin(), e.end());
     }
     table(0x60, stsh);
@@ -324,13 +179,13 @@ W6Bytes W6File::stream() const {
       uint32_t fc = 0xFFFFFFFF;
       if (sec.hasSepx) {
         fc = static_cast<uint32_t>(s.size());
-        put16(&s, static_cast<uint16_t>(sec.sepx.size()));
+        wordPut16(&s, static_cast<uint16_t>(sec.sepx.size()));
         s.insert(s.end(), sec.sepx.begin(), sec.sepx.end());
       }
       putLe32(d.data() + 2, fc);
       entries.push_back(d);
     }
-    table(0x88, plc(positions, entries));
+    table(0x88, wordPlcBytes(positions, entries));
   }
 
   int32_t footStart = static_cast<int32_t>(text.size());
@@ -340,35 +195,21 @@ W6Bytes W6File::stream() const {
     if (refs.empty()) return;
     std::vector<int32_t> positions = refs;
     positions.push_back(static_cast<int32_t>(text.size()));
-    table(refOffset, plc(positions, std::vector<W6Bytes>(refs.size(), W6Bytes{1, 0})));
-    table(textOffset, plc(starts, {}));
+    table(refOffset, wordPlcBytes(positions, std::vector<W6Bytes>(refs.size(), W6Bytes{1, 0})));
+    table(textOffset, wordPlcBytes(starts, {}));
   };
   notes(footnoteRefs, footnoteStarts, 0x68, 0x70);
   notes(endnoteRefs, endnoteStarts, 0x1D2, 0x1DA);
-  if (!headerStarts.empty()) table(0xB0, plc(headerStarts, {}));
-  if (!mainFields.empty()) table(0xD8, fieldPlc(mainFields, static_cast<int32_t>(text.size())));
-  if (!headerFields.empty()) table(0xE0, fieldPlc(headerFields, static_cast<int32_t>(headers.size())));
-  if (!footnoteFields.empty()) table(0xE8, fieldPlc(footnoteFields, static_cast<int32_t>(footnotes.size())));
-  if (!endnoteFields.empty()) table(0x1E2, fieldPlc(endnoteFields, static_cast<int32_t>(endnotes.size())));
+  if (!headerStarts.empty()) table(0xB0, wordPlcBytes(headerStarts, {}));
+  if (!mainFields.empty()) table(0xD8, wordFieldPlc(mainFields, static_cast<int32_t>(text.size())));
+  if (!headerFields.empty()) table(0xE0, wordFieldPlc(headerFields, static_cast<int32_t>(headers.size())));
+  if (!footnoteFields.empty()) table(0xE8, wordFieldPlc(footnoteFields, static_cast<int32_t>(footnotes.size())));
+  if (!endnoteFields.empty()) table(0x1E2, wordFieldPlc(endnoteFields, static_cast<int32_t>(endnotes.size())));
 
   // The piece table.
   uint16_t fibFlags = flags;
   if (!pieces.empty()) {
-    W6Bytes clx;
-    for (const W6Bytes& g : clxGrpprls) {
-      clx.push_back(1);
-      put16(&clx, static_cast<uint16_t>(g.size()));
-      clx.insert(clx.end(), g.begin(), g.end());
-    }
-    clx.push_back(2);
-    put32(&clx, static_cast<uint32_t>(4 + 12 * pieces.size()));
-    for (const W6Piece& p : pieces) put32(&clx, static_cast<uint32_t>(p.first));
-    put32(&clx, static_cast<uint32_t>(pieces.back().lim));
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      put16(&clx, pieces[k].flags);
-      put32(&clx, static_cast<uint32_t>(pieceFc[k]));
-      put16(&clx, pieces[k].prm);
-    }
+    W6Bytes clx = wordClxBytes(clxGrpprls, pieces, placed, 4);
     table(0x160, clx);
     fibFlags |= 0x0004;
   }
@@ -380,7 +221,7 @@ W6Bytes W6File::stream() const {
   fib[0x12] = environment;
   putLe16(fib.data() + 0x14, charset);
   putLe32(fib.data() + 0x18, static_cast<uint32_t>(FC_MIN));
-  putLe32(fib.data() + 0x1C, static_cast<uint32_t>(textEnd));
+  putLe32(fib.data() + 0x1C, static_cast<uint32_t>(placed.end()));
   putLe32(fib.data() + 0x34, static_cast<uint32_t>(text.size()));
   putLe32(fib.data() + 0x38, static_cast<uint32_t>(footnotes.size()));
   putLe32(fib.data() + 0x3C, static_cast<uint32_t>(headers.size()));

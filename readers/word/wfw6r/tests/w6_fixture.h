@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-using W6Bytes = std::vector<uint8_t>;
+#include "readers/word/common/tests/word_fixture.h"
 
-// Sprm bytes in a readable form: sprm(5, {1}) is {5, 1}.
-W6Bytes sprm(uint8_t opcode, W6Bytes operand = {});
-W6Bytes sprm16(uint8_t opcode, int16_t value);
-W6Bytes operator+(W6Bytes a, const W6Bytes& b);
+using W6Bytes = WordBytes;
 
 struct W6Style {
   int16_t istd = 0;
@@ -43,16 +40,9 @@ struct W6Section {
   W6Bytes sepx;             // none: no SEPX
   bool hasSepx = false;
 };
-struct W6Field {
-  int32_t pos;              // relative to the story
-  uint8_t mark, type;
-};
+using W6Field = WordFixtureField;
 // A piece of a complex file: positions [first, lim), with its PRM.
-struct W6Piece {
-  int32_t first, lim;
-  uint16_t prm = 0;
-  uint16_t flags = 0;
-};
+using W6Piece = WordFixturePiece;
 // An object in "ObjectPool": streams by name ("\3PIC", "\2OlePres000").
 struct W6Object {
   std::string name;         // "_1234"
