@@ -3,6 +3,7 @@
 // fuzz seeds: values of every cell record, both date systems, formulas of
 // every kind the reader translates, and a password.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "b5_fixture.h"
@@ -46,10 +47,13 @@ void dates1904(const std::string& dir) {
   B5Book book;
   book.globals.push_back(b5Record(0x0022, B5Data().u16(1)));
   book.globals.push_back(b5Format(164, "yyyy-mm-dd"));
-  for (int format : {14, 15, 16, 17, 22, 164, 0}) book.globals.push_back(b5Xf(0, format));
+  book.globals.push_back(b5Format(165, "d-mmm-yy h:mm"));
+  const int formats[] = {14, 15, 16, 17, 22, 164, 0, 20, 21, 45, 165};
+  for (int format : formats) book.globals.push_back(b5Xf(0, format));
   B5Sheet& s = book.sheet("Dates");
-  s.records = {b5Dimensions(7, 2)};
-  for (int i = 0; i < 7; ++i) {
+  const int rows = static_cast<int>(std::size(formats));
+  s.records = {b5Dimensions(rows, 2)};
+  for (int i = 0; i < rows; ++i) {
     s.records.push_back(b5Number(i, 0, 30000.25 + i * 400, XF + i));
     s.records.push_back(b5Rk(i, 1, b5RkInteger(20000 + i), XF + i));
   }

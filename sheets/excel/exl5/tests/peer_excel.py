@@ -25,8 +25,7 @@ from peers import kvcells as run_kvcells, run_check, skip, unquote
 
 GNM = "{http://www.gnumeric.org/v10.dtd}"
 DAYS_1904 = 1462
-DATE_FORMATS = {18, 19, 20, 23, 24, 25, 26}      # the dates that move with the date system
-DATE_TIME_FORMATS = DATE_FORMATS | {27, 28}
+DATE_TIME_FORMATS = {18, 19, 20, 23, 24, 25, 26, 27, 28}  # dates and times: they move with the date system
 
 
 # --- kvcells' cells --------------------------------------------------------
@@ -267,7 +266,7 @@ def compare_cell(where, cell, mine, fmt, datemode, problems):
             problems.append("%s: text %r, we %r" % (where, cell.value, mine["text"]))
     elif cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE, xlrd.XL_CELL_BOOLEAN) and not failed:
         want = float(cell.value)
-        if datemode == 1 and mine["format"] in DATE_FORMATS and kind != "formula":
+        if datemode == 1 and mine["format"] in DATE_TIME_FORMATS and kind != "formula":
             want += DAYS_1904
         if not math.isclose(mine["value"], want, rel_tol=1e-12, abs_tol=1e-12):
             problems.append("%s: value %r, we %r" % (where, want, mine["value"]))
