@@ -51,7 +51,7 @@ int16_t splitRow(const Biff5ReaderContext* c, int32_t split, const CellBlock* b)
   int32_t row = b->topRow < 0 ? 0 : b->topRow;
   for (; row < SPLIT_LAST_ROW; ++row) {
     Biff5RowEntry e;
-    int32_t height = biff5RowTableFind(c, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
+    int32_t height = biff5RowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
     height += SPLIT_ROW_MARGIN;
     if (split - done < height / 2) break;
     done += height;
