@@ -212,12 +212,20 @@ void apply(Translation& t, int n, Write write) {
 
 // ---- references ----
 
-// A reference word made absolute; its relative flag into the row field.
+// A reference word made absolute against the cell, within the source's
+// rows and columns (a sheet's own when its reader named none); its
+// relative flag into the row field.
+uint16_t absolute(uint16_t word, int16_t current, int16_t mask, uint16_t own) {
+  uint16_t within = mask > 0 ? static_cast<uint16_t>(mask) : own;
+  if (word & FML_RELATIVE) word = static_cast<uint16_t>(word + static_cast<uint16_t>(current));
+  return static_cast<uint16_t>(word & within & own);
+}
+
 void corner(const Translation& t, uint16_t columnWord, uint16_t rowWord, uint16_t* row, uint8_t* column) {
   const CellBlock* b = t.block;
-  *row = static_cast<uint16_t>(ssAbsRow(b, rowWord) & BIFF_ROW_MASK);
+  *row = absolute(rowWord, b->row, b->rowMask, BIFF_ROW_MASK);
   if (rowWord & FML_RELATIVE) *row |= BIFF_ROW_RELATIVE;
-  *column = static_cast<uint8_t>(ssAbsColumn(b, columnWord) & BIFF5_COLUMN_MASK);
+  *column = static_cast<uint8_t>(absolute(columnWord, b->column, b->colMask, BIFF5_COLUMN_MASK));
   if (columnWord & FML_RELATIVE) *row |= BIFF_COLUMN_RELATIVE;
 }
 
