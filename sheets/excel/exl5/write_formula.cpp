@@ -105,6 +105,40 @@ constexpr int FINANCIAL_ARGUMENTS = 5, RATE_ARGUMENTS = 6;
 
 using Tokens = std::vector<uint8_t>;
 
+// How tightly an operand's outermost operator binds, as Excel shows a
+// formula: Excel takes a formula's text from its tokens, parentheses only
+// where a parentheses token stands, so one goes round every operand that
+// binds less tightly than the operator applied to it.
+enum Rank : int8_t {
+  RANK_COMPARE = 1,
+  RANK_CONCAT,
+  RANK_ADD,
+  RANK_MULTIPLY,
+  RANK_POWER,
+  RANK_UNARY,
+  RANK_OPERAND,
+};
+
+Rank rankOf(uint8_t token) {
+  switch (token) {
+    case BIFF_T_ADD:
+    case BIFF_T_SUB: return RANK_ADD;
+    case BIFF_T_MUL:
+    case BIFF_T_DIV: return RANK_MULTIPLY;
+    case BIFF_T_POWER: return RANK_POWER;
+    case BIFF_T_CONCAT: return RANK_CONCAT;
+    case BIFF_T_UPLUS:
+    case BIFF_T_UMINUS: return RANK_UNARY;
+    default: return RANK_COMPARE;
+  }
+}
+
+// An operand taken out of the code: its tokens and how tightly it binds.
+struct Argument {
+  Tokens tokens;
+  int8_t rank = RANK_OPERAND;
+};
+
 // The translation of one formula: the words read, the tokens written and
 // the operand stack (each complete operand's last token).
 struct Translation {
@@ -117,6 +151,7 @@ struct Translation {
   bool failed = false;
   int count = 0;
   int16_t stack[BIFF5_OPERANDS] = {};
+  int8_t rank[BIFF5_OPERANDS] = {};
 
   // Every byte is written only while there is room for it.
   void put(uint8_t byte) {
@@ -141,13 +176,15 @@ struct Translation {
     }
     return words[at++];
   }
-  void push(int position) {
+  void push(int position, int8_t binds = RANK_OPERAND) {
     if (count >= BIFF5_OPERANDS) {
       failed = true;
       return;
     }
+    rank[count] = binds;
     stack[count++] = static_cast<int16_t>(position);
   }
+  int8_t topRank() const { return count > 0 ? rank[count - 1] : static_cast<int8_t>(RANK_OPERAND); }
   // An operator without its operands is no formula.
   void pop(int n) {
     if (n < 0 || n > count) {
@@ -204,9 +241,9 @@ void countToken(Translation& t, int n, uint16_t number, bool valueClass = false)
 
 // An operator or function over the n operands on top: they make one.
 template <class Write>
-void apply(Translation& t, int n, Write write) {
+void apply(Translation& t, int n, Write write, int8_t binds = RANK_OPERAND) {
   t.pop(n);
-  t.push(t.size);
+  t.push(t.size, binds);
   write();
 }
 
@@ -299,8 +336,8 @@ void string(Translation& t) {
 // The n operands on top, first first, taken out of the code (which ends
 // where the first began); empty, the formula failed, when they are not
 // there.
-std::vector<Tokens> takeArguments(Translation& t, int n) {
-  std::vector<Tokens> args;
+std::vector<Argument> takeArguments(Translation& t, int n) {
+  std::vector<Argument> args;
   if (n < 0 || n > t.count || t.failed) {
     t.failed = true;
     return args;
@@ -314,7 +351,7 @@ std::vector<Tokens> takeArguments(Translation& t, int n) {
       t.failed = true;
       return {};
     }
-    args.emplace_back(t.code + start, t.code + end);
+    args.push_back({Tokens(t.code + start, t.code + end), t.rank[i]});
     start = end;
   }
   if (start != t.size) {
@@ -325,8 +362,8 @@ std::vector<Tokens> takeArguments(Translation& t, int n) {
   return args;
 }
 
-void putArguments(Translation& t, const std::vector<Tokens>& args) {
-  for (const Tokens& a : args) t.putAll(a);
+void putArguments(Translation& t, const std::vector<Argument>& args) {
+  for (const Argument& a : args) t.putAll(a.tokens);
 }
 
 // Where the last token of an argument starts, and the one before it (-1
@@ -349,36 +386,71 @@ bool endsWithMinusOne(const Tokens& a) {
 
 const Tokens PLUS_ONE = {BIFF_T_INT, 1, 0, BIFF_T_ADD};
 const Tokens MINUS_ONE = {BIFF_T_INT, 1, 0, BIFF_T_SUB};
-const Tokens ZERO = {BIFF_T_INT, 0, 0};
+const Argument ZERO = {{BIFF_T_INT, 0, 0}};
+
+// An operand that an operator of this rank is to follow, in parentheses
+// when it binds less tightly.
+void before(Argument& a, int8_t binds) {
+  if (a.rank < binds) a.tokens.push_back(BIFF_T_PAREN);
+}
 
 // An argument counted from 0 counted from 1: a trailing "- 1" goes, else
 // "+ 1" comes.
-void plusOne(Tokens& a) {
-  if (endsWithMinusOne(a)) a.resize(a.size() - MINUS_ONE.size());
-  else a.insert(a.end(), PLUS_ONE.begin(), PLUS_ONE.end());
+void plusOne(Argument& a) {
+  if (endsWithMinusOne(a.tokens)) {
+    a.tokens.resize(a.tokens.size() - MINUS_ONE.size());
+    return;
+  }
+  before(a, RANK_ADD);
+  a.tokens.insert(a.tokens.end(), PLUS_ONE.begin(), PLUS_ONE.end());
 }
 
-void toggleSign(Tokens& a) {
-  int last, before;
-  lastTokens(a, &last, &before);
-  if (last >= 0 && a[last] == BIFF_T_UMINUS) a.pop_back();
-  else a.push_back(BIFF_T_UMINUS);
+void toggleSign(Argument& a) {
+  int last, ahead;
+  lastTokens(a.tokens, &last, &ahead);
+  if (last >= 0 && a.tokens[last] == BIFF_T_UMINUS) {
+    a.tokens.pop_back();
+    return;
+  }
+  before(a, RANK_UNARY);
+  a.tokens.push_back(BIFF_T_UMINUS);
 }
 
 // A database function's field: a name or a cell naming it stays as it is.
-void databaseField(Tokens& a) {
-  int last, before;
-  lastTokens(a, &last, &before);
-  if (!endsWithMinusOne(a) && last >= 0 && (a[last] == BIFF_T_STR || a[last] == T_REF_VALUE)) return;
+void databaseField(Argument& a) {
+  int last, ahead;
+  lastTokens(a.tokens, &last, &ahead);
+  if (!endsWithMinusOne(a.tokens) && last >= 0 && (a.tokens[last] == BIFF_T_STR || a.tokens[last] == T_REF_VALUE))
+    return;
   plusOne(a);
+}
+
+// An operator over the two operands on top, each in parentheses where it
+// binds less tightly (the right one also where it binds as tightly: Excel
+// takes a - (b - c) as written).
+void binary(Translation& t, uint8_t token) {
+  int8_t binds = rankOf(token);
+  if (t.count >= 2 && (t.rank[t.count - 2] < binds || t.rank[t.count - 1] <= binds)) {
+    std::vector<Argument> args = takeArguments(t, 2);
+    if (t.failed) return;
+    before(args[0], binds);
+    if (args[1].rank <= binds) args[1].tokens.push_back(BIFF_T_PAREN);
+    putArguments(t, args);
+  }
+  apply(t, 2, [&] { t.put(token); }, binds);
+}
+
+void unary(Translation& t, uint8_t token) {
+  if (t.topRank() < RANK_UNARY) t.put(BIFF_T_PAREN);
+  apply(t, 1, [&] { t.put(token); }, RANK_UNARY);
 }
 
 // The arguments rewritten and put back, then the function over them.
 template <class Rewrite>
 void rewritten(Translation& t, int n, Rewrite rewrite, uint16_t function, bool counted, bool valueClass = false) {
-  std::vector<Tokens> args = takeArguments(t, n);
+  std::vector<Argument> args = takeArguments(t, n);
   if (t.failed) return;
-  std::vector<Tokens> out = rewrite(args);
+  std::vector<Argument> out = rewrite(args);
   putArguments(t, out);
   apply(t, n, [&] {
     if (counted) countToken(t, static_cast<int>(out.size()), function, valueClass);
@@ -391,18 +463,21 @@ void counted(Translation& t, int n, uint16_t function, bool valueClass = false) 
   apply(t, n, [&] { countToken(t, n, function, valueClass); });
 }
 
-// The last operand followed by more tokens: one operand still.
-void followedBy(Translation& t, std::initializer_list<Tokens> parts) {
+// The last operand followed by more tokens, the first of them an operator
+// of that rank: one operand still, of that rank.
+void followedBy(Translation& t, int8_t binds, std::initializer_list<Tokens> parts) {
   if (t.count < 1) {
     t.failed = true;
     return;
   }
+  if (t.topRank() < binds) t.put(BIFF_T_PAREN);
   int last = t.size;
   for (const Tokens& p : parts) {
     last = t.size;
     t.putAll(p);
   }
   t.stack[t.count - 1] = static_cast<int16_t>(last);
+  t.rank[t.count - 1] = binds;
 }
 
 const Tokens PI_CALL = {BIFF_T_FUNC, 19, 0};
@@ -411,7 +486,7 @@ const Tokens HALF_TURN = {BIFF_T_INT, DEGREES_HALF_TURN, 0};
 void warnNearest(const Translation& t, const char* name) { xlsSendWarning(t.block, false, XLS_WARN_NEAREST, name); }
 
 void oneByOne(Translation& t, uint16_t op, uint8_t value) {
-  using A = std::vector<Tokens>;
+  using A = std::vector<Argument>;
   switch (op) {
     case FML_OP_AND:
     case FML_OP_OR: {
@@ -445,14 +520,18 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case 73:  // MID
       return rewritten(t, 3, [](A a) { plusOne(a[1]); return a; }, value, false);
     case FML_OP_FIND: {
-      rewritten(t, 3, [](A a) { a[2].insert(a[2].end(), PLUS_ONE.begin(), PLUS_ONE.end()); return a; }, value, true);
+      rewritten(t, 3, [](A a) {
+        before(a[2], RANK_ADD);
+        a[2].tokens.insert(a[2].tokens.end(), PLUS_ONE.begin(), PLUS_ONE.end());
+        return a;
+      }, value, true);
       // FIND counts from 1: one less, unless the formula adds that one back.
       if (t.at + 2 < t.wordCount && t.words[t.at] == FML_OP_INTEGER && t.words[t.at + 1] == 1 &&
           t.words[t.at + 2] == FML_OP_ADD) {
         t.at += 3;
         return;
       }
-      return followedBy(t, {{BIFF_T_INT, 1, 0}, {BIFF_T_SUB}});
+      return followedBy(t, RANK_ADD, {{BIFF_T_INT, 1, 0}, {BIFF_T_SUB}});
     }
     case FML_OP_CELLPOINTER: return counted(t, 1, value, true);
     case 85:  // VLOOKUP
@@ -486,9 +565,9 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case FML_OP_RATE_FULL: return counted(t, RATE_ARGUMENTS, value);
     case FML_OP_LOOKUP: return counted(t, 3, value);
     case 139:  // RADIANS
-      return followedBy(t, {PI_CALL, {BIFF_T_MUL}, HALF_TURN, {BIFF_T_DIV}});
+      return followedBy(t, RANK_MULTIPLY, {PI_CALL, {BIFF_T_MUL}, HALF_TURN, {BIFF_T_DIV}});
     case 140:  // DEGREES
-      return followedBy(t, {HALF_TURN, {BIFF_T_MUL}, PI_CALL, {BIFF_T_DIV}});
+      return followedBy(t, RANK_MULTIPLY, {HALF_TURN, {BIFF_T_MUL}, PI_CALL, {BIFF_T_DIV}});
     case FML_OP_ADDRESS: return counted(t, t.block->formulaExtra, value, true);
     default: t.failed = true; return;
   }
@@ -515,9 +594,9 @@ bool translateWord(Translation& t) {
       t.put(BIFF_T_BOOL);
       t.put(e.value);
       break;
-    case K_PAREN:
-    case K_UNARY: apply(t, 1, [&] { t.put(e.value); }); break;
-    case K_BINARY: apply(t, 2, [&] { t.put(e.value); }); break;
+    case K_PAREN: apply(t, 1, [&] { t.put(e.value); }); break;
+    case K_UNARY: unary(t, e.value); break;
+    case K_BINARY: binary(t, e.value); break;
     case '0':
     case '1':
     case '2':

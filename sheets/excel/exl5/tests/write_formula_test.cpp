@@ -96,6 +96,39 @@ TEST_F(Exl5Formula, OperandsAndOperators) {
   EXPECT_EQ(onePlusTwo.data.size(), 29u);
 }
 
+// Excel shows a formula as its tokens stand, with parentheses only where
+// a parentheses token is: one goes round each operand that binds less
+// tightly than what is applied to it.
+TEST_F(Exl5Formula, ParenthesesWhereExcelNeedsThem) {
+  struct Case {
+    B5Words words;
+    B5Bytes tokens;
+  };
+  const B5Bytes P = {0x15};
+  const Case cases[] = {
+      {end(i(1) + i(2) + op(FML_OP_ADD) + i(3) + op(FML_OP_MULTIPLY)), in(1) + in(2) + t({0x03}) + P + in(3) + t({0x05})},
+      {end(i(1) + i(2) + i(3) + op(FML_OP_MULTIPLY) + op(FML_OP_ADD)), in(1) + in(2) + in(3) + t({0x05, 0x03})},
+      {end(i(1) + i(2) + i(3) + op(FML_OP_SUBTRACT) + op(FML_OP_SUBTRACT)),
+       in(1) + in(2) + in(3) + t({0x04}) + P + t({0x04})},
+      {end(i(1) + i(2) + op(FML_OP_SUBTRACT) + i(3) + op(FML_OP_SUBTRACT)), in(1) + in(2) + t({0x04}) + in(3) + t({0x04})},
+      {end(i(1) + i(2) + op(FML_OP_POWER) + op(FML_OP_NEGATE)), in(1) + in(2) + t({0x07}) + P + t({0x13})},
+      {end(i(1) + op(FML_OP_NEGATE) + i(2) + op(FML_OP_POWER)), in(1) + t({0x13}) + in(2) + t({0x07})},
+      {end(i(1) + i(2) + op(FML_OP_LESS) + str("a") + op(FML_OP_CONCAT)), in(1) + in(2) + t({0x09}) + P + text("a") + t({0x08})},
+      // An explicit parenthesis is kept, and none is added to it.
+      {end(i(1) + i(2) + op(FML_OP_ADD) + op(FML_OP_PAREN) + i(3) + op(FML_OP_MULTIPLY)),
+       in(1) + in(2) + t({0x03}) + P + in(3) + t({0x05})},
+      // What the rewrites add binds as tightly as it should.
+      {end(i(1) + i(2) + op(FML_OP_ADD) + op(139)), in(1) + in(2) + t({0x03}) + P + fn(19) + t({0x05}) + in(180) + t({0x06})},
+      {end(i(1) + i(2) + op(FML_OP_ADD) + i(1) + i(12) + op(56)),
+       in(1) + in(12) + in(1) + in(2) + t({0x03}) + P + t({0x13}) + fnv(3, 59)},
+      {end(str("abc") + i(1) + i(2) + op(FML_OP_LESS) + i(2) + op(73)),
+       text("abc") + in(1) + in(2) + t({0x09}) + P + PLUS_ONE + in(2) + fn(31)},
+      {end(str("b") + str("abc") + i(0) + op(FML_OP_FIND) + i(2) + op(FML_OP_MULTIPLY)),
+       text("b") + text("abc") + in(0) + PLUS_ONE + fnv(3, 124) + MINUS_ONE + P + in(2) + t({0x05})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tokens(c.words), c.tokens) << ::testing::PrintToString(c.words);
+}
+
 TEST_F(Exl5Formula, FunctionsAndTheirArguments) {
   struct Case {
     B5Words words;
