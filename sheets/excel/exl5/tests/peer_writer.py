@@ -67,7 +67,14 @@ def sources(kvcells, samples, corpus, work):
     to write."""
     bin_dir = os.path.dirname(os.path.abspath(kvcells))
     out = []
-    listed = lambda d: sorted(os.path.join(corpus, d, n) for n in os.listdir(os.path.join(corpus, d)))
+
+    def listed(d):
+        # Copies: a conversion holds its source for itself, and the other
+        # tests read the corpus at the same time.
+        os.makedirs(os.path.join(work, d))
+        for n in sorted(os.listdir(os.path.join(corpus, d))):
+            shutil.copyfile(os.path.join(corpus, d, n), os.path.join(work, d, n))
+            yield os.path.join(work, d, n)
     out += [("exl5.so", p, 0) for p in listed("xls-biff5")]
     for d in ("wk1", "wks", "works-wks"):
         out += [("lotwk.so", p, 0) for p in listed(d)]
@@ -75,7 +82,8 @@ def sources(kvcells, samples, corpus, work):
         out += [("qpro.so", p, 0) for p in listed("wq1")]
     out += [("dlmss.so", csv_of_dbf(kvcells, p, work), 0) for p in listed("dbf") if p.endswith(".dbf")]
     subprocess.run([samples, work], check=True)
-    out += [("exl5.so", os.path.join(work, n), 0) for n in ("values.xls", "dates1904.xls", "formulas.xls")]
+    out += [("exl5.so", os.path.join(work, n), 0)
+            for n in ("values.xls", "dates1904.xls", "formulas.xls", "sheetwide.xls", "objects.xls")]
     for name, build in pw.FIXTURES.items():
         path = os.path.join(work, name)
         with open(path, "wb") as f:
@@ -91,8 +99,9 @@ def write(kvcells, module, source, option, work, n):
     """Writes the workbook; the cells the writer was handed and its path."""
     out = os.path.join(work, "written%d.xls" % n)
     args = [module, source, "--to", "exl5.so", out] + (["--option", str(option)] if option else [])
-    cells = px.parse_cells(kvcells_run(kvcells, args, source))
-    return cells, out
+    # An embedded object lies over cells, which keep their places.
+    text = "\n".join(l for l in kvcells_run(kvcells, args, source).splitlines() if not re.match(r"[A-Z]+\d+ object ", l))
+    return px.parse_cells(text), out
 
 
 # --- the compound file ------------------------------------------------------
@@ -143,7 +152,7 @@ def check_compound_file(path, problems):
         if m:
             sizes[m.group(2)] = int(m.group(1))
     for name, size in listed.items():
-        shown = name.split("/")[-1]
+        shown = name
         if sizes.get(shown) != size:
             problems.append("%s: gsf lists %r as %r, olefile %d" % (path, shown, sizes.get(shown), size))
     return len(listed)
@@ -436,7 +445,7 @@ def volatile(words):
 def compare_book(peer, cells, theirs, date1904, name, problems, counts):
     for (r, c), cell in sorted(cells.items()):
         where = "%s R%dC%d" % (name, r + 1, c + 1)
-        if r > LAST_ROW or c > LAST_COLUMN or cell["kind"] == "object":
+        if r > LAST_ROW or c > LAST_COLUMN:
             if (r, c) in theirs:
                 problems.append("%s: a cell the sheet cannot hold, they have %r" % (where, theirs[(r, c)]))
             continue
