@@ -15,6 +15,7 @@ import hashlib
 import os
 import random
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -33,9 +34,10 @@ def files(*subdirs):
             yield os.path.join(d, name)
 
 
-def run(args, outputs=(), scrub=None, cwd=None):
+def run(args, outputs=(), scrub=None, cwd=None, scrub_outputs=None):
     """Exit status and digest of stdout (after scrub, which takes out what
-    differs from clone to clone), then of each output file named."""
+    differs from clone to clone), then of each output file named (after
+    scrub_outputs, which takes out what differs from run to run)."""
     p = subprocess.run([os.path.join(BIN, args[0])] + args[1:], capture_output=True,
                        timeout=TIMEOUT, cwd=cwd or CORPUS)
     h = hashlib.sha256(scrub(p.stdout) if scrub else p.stdout)
@@ -43,11 +45,25 @@ def run(args, outputs=(), scrub=None, cwd=None):
         h.update(b"\0")
         if os.path.exists(o):
             with open(o, "rb") as f:
-                h.update(f.read())
+                data = f.read()
+            h.update(scrub_outputs(data) if scrub_outputs else data)
             os.remove(o)
         else:
             h.update(b"(none)")
     return "%d\t%s" % (p.returncode, h.hexdigest()[:16])
+
+
+def without_stamps(compound):
+    """A compound file without its root entry's times, which say when it was
+    written."""
+    data = bytearray(compound)
+    if len(data) >= 0x34:
+        shift, = struct.unpack_from("<H", data, 0x1E)
+        directory, = struct.unpack_from("<I", data, 0x30)
+        root = (directory + 1) << shift
+        if shift < 16 and root + 0x74 <= len(data):
+            data[root + 0x64:root + 0x74] = bytes(16)
+    return bytes(data)
 
 
 def roads():
@@ -90,6 +106,7 @@ def roads():
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
+    xls = os.path.join(scratch, "out.xls")
     for f in files("dbf"):
         if not f.endswith(".dbf"):
             continue
@@ -102,6 +119,8 @@ def roads():
             extra = ["--database"] if mod == "dlmdb.so" else []
             yield "kvcells " + mod + " (of dbf)", f, run(["kvcells", mod, csv] + extra)
         yield "dlmss -> dlmss (of dbf)", f, run(["kvcells", "dlmss.so", csv, "--to", "dlmss.so", dbf], [dbf])
+        yield "dlmss -> exl5 (of dbf)", f, run(["kvcells", "dlmss.so", csv, "--to", "exl5.so", xls], [xls],
+                                               scrub_outputs=without_stamps)
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
         if os.path.exists(csv):
             os.remove(csv)
@@ -113,11 +132,17 @@ def roads():
                 ["kvcells", "lotwk.so", src(f), "--to", "lotwk.so", wk1, "--option", opt], [wk1])
         yield "lotwk -> dlmss", f, run(
             ["kvcells", "lotwk.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+        yield "lotwk -> exl5", f, run(["kvcells", "lotwk.so", src(f), "--to", "exl5.so", xls], [xls],
+                                      scrub_outputs=without_stamps)
     # The Excel 5 reader on every Excel file (the Excel 3 and 4 ones are not
-    # its: refused), alone and into the comma-separated writer.
+    # its: refused), alone, into the comma-separated writer and into its own.
     for f in files("xls-biff5", "xls-biff4", "xls-biff3"):
         yield "kvcells exl5", f, run(["kvcells", "exl5.so", src(f)])
         yield "exl5 -> dlmss", f, run(["kvcells", "exl5.so", src(f), "--to", "dlmss.so", csv], [csv])
+        for opt in ("0", "1"):
+            yield "exl5 -> exl5 " + opt, f, run(
+                ["kvcells", "exl5.so", src(f), "--to", "exl5.so", xls, "--option", opt], [xls],
+                scrub_outputs=without_stamps)
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout
