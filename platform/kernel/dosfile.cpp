@@ -193,6 +193,9 @@ int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
   int fd = fdOf(h);
   if (fd < 0) return failWith(DOSERR_INVALID_HANDLE);
   count = std::min<uint32_t>(count, INT32_MAX);
+  Faults& f = faults();
+  if (f.readBytesLeft == 0 && count > 0) return failWith(DOSERR_READ_FAULT);
+  if (f.readBytesLeft > 0) count = static_cast<uint32_t>(std::min<int64_t>(count, f.readBytesLeft));
   uint32_t done = 0;
   char* p = static_cast<char*>(buf);
   while (done < count) {
@@ -205,6 +208,7 @@ int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
   }
+  if (f.readBytesLeft > 0) f.readBytesLeft -= done;
   return static_cast<int32_t>(done);
 }
 

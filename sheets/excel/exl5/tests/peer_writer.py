@@ -100,8 +100,8 @@ def write(kvcells, module, source, option, work, n):
     out = os.path.join(work, "written%d.xls" % n)
     args = [module, source, "--to", "exl5.so", out] + (["--option", str(option)] if option else [])
     # An embedded object lies over cells, which keep their places.
-    text = "\n".join(l for l in kvcells_run(kvcells, args, source).splitlines() if not re.match(r"[A-Z]+\d+ object ", l))
-    return px.parse_cells(text), out
+    lines = kvcells_run(kvcells, args, source).splitlines()
+    return px.parse_cells("\n".join(l for l in lines if not re.match(r"[A-Z]+\d+ object ", l))), out
 
 
 # --- the compound file ------------------------------------------------------

@@ -270,6 +270,22 @@ TEST_F(Exl5Test, AFailedConversionLeavesNoWorkbook) {
   }
 }
 
+// Cells that cannot be read back from their file, on a disk that fails
+// while they are copied into the workbook, fail the conversion: no
+// workbook whose sheets are placed by bytes that were never copied.
+TEST_F(Exl5Test, ACellFileThatCannotBeReadFailsTheWorkbook) {
+  std::vector<std::string> before = files();
+  for (int64_t readable : {0, 1000, 7000}) {
+    B5Written cut = write(std::vector<B5Cell>(400, b5NumberCell(0, 0, 1)), 0, {}, [&](CellBlock*, size_t i) {
+      if (i + 1 == 400) kern::faults().readBytesLeft = readable;
+    }, true);
+    kern::clearFaults();
+    EXPECT_NE(cut.result, 0) << readable;
+    EXPECT_FALSE(cut.exists) << readable;
+    EXPECT_EQ(files(), before) << readable;
+  }
+}
+
 // A conversion stopped part way on the driver's road leaves no workbook
 // either.
 TEST_F(Exl5Test, AConversionStoppedPartWayLeavesNoWorkbook) {
