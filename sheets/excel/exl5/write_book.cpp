@@ -21,7 +21,6 @@ constexpr uint16_t BIFF5_CODEPAGE = 1252;
 constexpr uint16_t BIFF5_FUNCTION_GROUPS = 14;
 constexpr uint16_t BIFF5_WINDOW1[] = {120, 90, 9435, 25365, 0x0038, 0, 0, 1, 600};
 constexpr const char* BIFF5_SHEET_NAME = "Sheet";
-constexpr int RECORD_HEADER = 4;
 // A record holds at most this many bytes after its header.
 constexpr int BIFF5_RECORD_MAX = 2080;
 
@@ -141,16 +140,18 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
   }
   Biff5TableView notes(c->notes);
   for (size_t at = 0; at + 5 <= notes.size(); at += 5 + notes.data()[at + 4])
-    p.noteBytes += RECORD_HEADER + 6 + notes.data()[at + 4];
+    p.noteBytes += BIFF5_RECORD_HEADER + 6 + notes.data()[at + 4];
   p.split = b->splitRow > 0 || b->splitColumn > 0;
   return p;
 }
 
 // The bytes of the first worksheet beyond its fixed records.
 int32_t variableSize(const SheetPlan& p, int32_t cells) {
-  auto list = [](const std::vector<uint16_t>& v) { return v.empty() ? 0 : RECORD_HEADER + 2 + 2 * int32_t(v.size()); };
-  return p.rowEntries * (RECORD_HEADER + 16) + p.noteBytes + list(p.rowBreaks) + list(p.columnBreaks) +
-         (p.split ? RECORD_HEADER + 10 : 0) + int32_t(p.runs.size()) * (RECORD_HEADER + 12) + cells;
+  auto list = [](const std::vector<uint16_t>& v) {
+    return v.empty() ? 0 : BIFF5_RECORD_HEADER + 2 + 2 * int32_t(v.size());
+  };
+  return p.rowEntries * (BIFF5_RECORD_HEADER + 16) + p.noteBytes + list(p.rowBreaks) + list(p.columnBreaks) +
+         (p.split ? BIFF5_RECORD_HEADER + 10 : 0) + int32_t(p.runs.size()) * (BIFF5_RECORD_HEADER + 12) + cells;
 }
 
 uint16_t paperCode(const CellBlock* b) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int RECORD_HEADER = 4;
-
 void flush(Biff5WriterContext* c) {
   int32_t n = c->fill;
   if (n == 0) return;
@@ -41,7 +39,7 @@ void biff5PutBytes(Biff5WriterContext* c, const void* bytes, int n) {
 }
 
 void biff5PutRecord(Biff5WriterContext* c, uint16_t number, const void* body, uint16_t length) {
-  uint8_t header[RECORD_HEADER];
+  uint8_t header[BIFF5_RECORD_HEADER];
   putLe16(header, number);
   putLe16(header + 2, length);
   biff5PutBytes(c, header, sizeof header);

@@ -12,6 +12,8 @@
 // Cells go through a buffer of this size: to the temporary file, then to
 // "Book".
 inline constexpr int BIFF5_OUTPUT_SIZE = 512;
+// A record's number and length before its body.
+inline constexpr int BIFF5_RECORD_HEADER = 4;
 // A FORMULA record's fields before its tokens (row, column, XF, result,
 // flags, a reserved long, the token count), and the most token bytes a
 // formula may take: one more makes it untranslatable.
