@@ -187,9 +187,9 @@ XLRD_READ_ALL = ("import sys, xlrd\n"
                  "print(n)\n")
 
 
-def _excel5(ctx):
+def _excel5(ctx, part=1):
     # 16,000 rows of 60 columns: an Excel 5 sheet holds 16,384 rows.
-    rows, columns = int(16000 * ctx.scale) or 1, 60
+    rows, columns = int(16000 * part * ctx.scale) or 1, 60
     return generate.excel5(ctx.cache, rows, columns), rows * columns
 
 
@@ -212,6 +212,39 @@ def excel5_csv(ctx):
                      env=ctx.env(), prepare=_remover(out)),
         peer=Command(["ssconvert", "-T", "Gnumeric_stf:stf_csv", src, peer_out], prepare=_remover(peer_out)),
         peer_name="ssconvert", outputs=[(out, cells * 3)])
+
+
+# gnumeric writes Excel 5 and 95 workbooks alike, as BIFF7.
+SSCONVERT_EXCEL5 = ["ssconvert", "-T", "Gnumeric_Excel:excel_biff7"]
+
+
+def excel5_workbook(part):
+    """The Excel 5 workbook (part of its rows) read and written again as an
+    Excel 5 workbook; ssconvert does the same."""
+    def setup(ctx):
+        src, cells = _excel5(ctx, part)
+        out, peer_out = _out(ctx, "excel5-again.xls"), _out(ctx, "excel5-again.ssconvert.xls")
+        return Setup(
+            amount=cells, size=f"{cells:,} cells of Excel 5",
+            ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL5", src, "--to", "EXL5", out],
+                         env=ctx.env(), prepare=_remover(out)),
+            peer=Command(SSCONVERT_EXCEL5 + [src, peer_out], prepare=_remover(peer_out)),
+            peer_name="ssconvert", outputs=[(out, cells * 8)])
+    return setup
+
+
+def wk1_excel5(ctx):
+    """The WK1 sheet, a quarter of its cells formulas, into an Excel 5
+    workbook."""
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.wk1(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "wk1.xls"), _out(ctx, "wk1.ssconvert.xls")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of WK1",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "LOTWK", src, "--to", "EXL5", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(SSCONVERT_EXCEL5 + [src, peer_out], prepare=_remover(peer_out)),
+        peer_name="ssconvert", outputs=[(out, os.path.getsize(src) // 2)])
 
 
 def dbase_records(ctx):
@@ -355,6 +388,11 @@ WORKLOADS = [
     Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),
+    # The Excel 5 writer: cost linear in the cells (1/4 and the whole).
+    Workload("Excel 5 -> Excel 5 (EXL5) 1/4", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(0.25)),
+    Workload("Excel 5 -> Excel 5 (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(1)),
+    Workload("WK1 -> Excel 5 (LOTWK, EXL5)", "cells", ["kvcells", "lotwk.so", "exl5.so"], ["ssconvert"],
+             wk1_excel5),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("HFS floppy -> PC (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get),
     Workload("PC -> HFS floppy (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put),
