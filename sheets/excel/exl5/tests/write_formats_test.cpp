@@ -75,7 +75,9 @@ TEST_F(Exl5Test, NumberFormatsByCodeDecimalsAndText) {
     B5Bytes xf = xfOf(w);
     ASSERT_EQ(xf.size(), 16u);
     EXPECT_EQ(le16(xf.data() + 2), c.number) << c.format << "." << c.decimals << " " << c.custom;
-    if (c.text) EXPECT_EQ(formatText(w, c.number), c.text) << c.format << "." << c.decimals;
+    if (c.text) {
+      EXPECT_EQ(formatText(w, c.number), c.text) << c.format << "." << c.decimals;
+    }
     EXPECT_EQ(w.records(FORMAT, 0).size(), c.text ? 9u : 8u) << c.format << "." << c.decimals << " " << c.custom;
   }
 }
@@ -104,9 +106,12 @@ TEST_F(Exl5Test, NumberFormatsComeBackAsTheyWent) {
   ASSERT_EQ(back.size(), cells.size());
   for (size_t i = 0; i < cells.size(); ++i) {
     EXPECT_EQ(back[i].format, cells[i].format) << i;
-    if (cells[i].format != SS_FORMAT_GENERAL && cells[i].format < SS_FORMAT_DATE_D1)
+    if (cells[i].format != SS_FORMAT_GENERAL && cells[i].format < SS_FORMAT_DATE_D1) {
       EXPECT_EQ(back[i].decimals, cells[i].decimals) << i;
-    if (!cells[i].custom.empty()) EXPECT_EQ(back[i].custom, cells[i].custom) << i;
+    }
+    if (!cells[i].custom.empty()) {
+      EXPECT_EQ(back[i].custom, cells[i].custom) << i;
+    }
   }
 }
 
