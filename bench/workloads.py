@@ -234,9 +234,9 @@ XLRD_READ_ALL = ("import sys, xlrd\n"
                  "print(n)\n")
 
 
-def _excel5(ctx):
+def _excel5(ctx, part=1):
     # 16,000 rows of 60 columns: an Excel 5 sheet holds 16,384 rows.
-    rows, columns = int(16000 * ctx.scale) or 1, 60
+    rows, columns = int(16000 * part * ctx.scale) or 1, 60
     return generate.excel5(ctx.cache, rows, columns), rows * columns
 
 
@@ -278,6 +278,39 @@ def wq1_cells(ctx):
                      env=ctx.env(), prepare=_remover(out)),
         peer=Command(["wks2csv", src], stdout=peer_out),
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
+
+
+# gnumeric writes Excel 5 and 95 workbooks alike, as BIFF7.
+SSCONVERT_EXCEL5 = ["ssconvert", "-T", "Gnumeric_Excel:excel_biff7"]
+
+
+def excel5_workbook(part):
+    """The Excel 5 workbook (part of its rows) read and written again as an
+    Excel 5 workbook; ssconvert does the same."""
+    def setup(ctx):
+        src, cells = _excel5(ctx, part)
+        out, peer_out = _out(ctx, "excel5-again.xls"), _out(ctx, "excel5-again.ssconvert.xls")
+        return Setup(
+            amount=cells, size=f"{cells:,} cells of Excel 5",
+            ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL5", src, "--to", "EXL5", out],
+                         env=ctx.env(), prepare=_remover(out)),
+            peer=Command(SSCONVERT_EXCEL5 + [src, peer_out], prepare=_remover(peer_out)),
+            peer_name="ssconvert", outputs=[(out, cells * 8)])
+    return setup
+
+
+def wk1_excel5(ctx):
+    """The WK1 sheet, a quarter of its cells formulas, into an Excel 5
+    workbook."""
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.wk1(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "wk1.xls"), _out(ctx, "wk1.ssconvert.xls")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of WK1",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "LOTWK", src, "--to", "EXL5", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(SSCONVERT_EXCEL5 + [src, peer_out], prepare=_remover(peer_out)),
+        peer_name="ssconvert", outputs=[(out, os.path.getsize(src) // 2)])
 
 
 def dbase_records(ctx):
@@ -499,6 +532,11 @@ WORKLOADS = [
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),
     Workload("WQ1 -> CSV (QPRO, DLMSS)", "cells", ["kvcells", "qpro.so", "dlmss.so"], ["wks2csv"], wq1_cells),
+    # The Excel 5 writer: cost linear in the cells (1/4 and the whole).
+    Workload("Excel 5 -> Excel 5 (EXL5) 1/4", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(0.25)),
+    Workload("Excel 5 -> Excel 5 (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(1)),
+    Workload("WK1 -> Excel 5 (LOTWK, EXL5)", "cells", ["kvcells", "lotwk.so", "exl5.so"], ["ssconvert"],
+             wk1_excel5),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
     Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"],
              dbase_text("dbfdump")),

@@ -1,10 +1,11 @@
 // A spreadsheet or database library on a hostile file: the conversion driver
-// runs the library's reader over the input and hands every item to the same
-// library's writer (or to none, for a target built READ_ONLY), once for each
-// option word the target names. A failed conversion leaves no output; the
-// source file stays as it was.
+// runs the library's reader over the input and hands every item to each
+// writer the target names (the library's own when it names none), once for
+// each option word the target names. A failed conversion leaves no output;
+// the source file stays as it was.
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@
 #ifndef KV_FUZZ_OPTIONS
 #define KV_FUZZ_OPTIONS 0
 #endif
-#ifndef KV_FUZZ_READ_ONLY
-#define KV_FUZZ_READ_ONLY 0
+#ifndef KV_FUZZ_WRITERS
+#define KV_FUZZ_WRITERS KV_FUZZ_MODULE
 #endif
 
 namespace {
@@ -26,12 +27,21 @@ namespace {
 const char TARGET[] = KV_FUZZ_MODULE;
 const int32_t OPTIONS[] = {KV_FUZZ_OPTIONS};
 
+// The writers' names, apart at the spaces.
+std::vector<std::string> writers() {
+  std::vector<std::string> out;
+  std::istringstream names(KV_FUZZ_WRITERS);
+  for (std::string name; names >> name;) out.push_back(name);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kvfuzz::init();
-  // The driver's own load and free then never unload the library.
+  // The driver's own loads and frees then never unload a library.
   kvfuzz::holdModule(TARGET, KV_FUZZ_MODULE);
+  for (const std::string& writer : writers()) kvfuzz::holdModule(TARGET, writer.c_str());
   kvfuzz::rebaseline();
   return 0;
 }
@@ -39,23 +49,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kvfuzz::InputFile input = kvfuzz::writeInput("INPUT.DAT", data, size);
   kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.DAT", nullptr, 0);
+  static const std::vector<std::string> into = writers();
   for (int32_t option : OPTIONS) {
-    kvfuzz::removeHostFile(output.host);
-    SheetConversion job;
-    job.readerModule = KV_FUZZ_MODULE;
-    if (!KV_FUZZ_READ_ONLY) job.writerModule = KV_FUZZ_MODULE;
-    job.inputPath = input.dos;
-    job.outputPath = output.dos;
-    job.readerOption = job.writerOption = option;
-    job.status = [](int16_t percent) -> int16_t {
-      if (percent < 0 || percent > 100) kvfuzz::finding(TARGET, "progress outside 0 to 100");
-      return 0;
-    };
-    int16_t result = ssRunConversion(job);
-    if (result > 0) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
-    std::error_code ec;
-    if (result != 0 && std::filesystem::exists(output.host, ec))
-      kvfuzz::finding(TARGET, "a failed conversion (" + std::to_string(result) + ") left its output");
+    for (const std::string& writer : into) {
+      kvfuzz::removeHostFile(output.host);
+      SheetConversion job;
+      job.readerModule = KV_FUZZ_MODULE;
+      job.writerModule = writer;
+      job.inputPath = input.dos;
+      job.outputPath = output.dos;
+      job.readerOption = job.writerOption = option;
+      job.status = [](int16_t percent) -> int16_t {
+        if (percent < 0 || percent > 100) kvfuzz::finding(TARGET, "progress outside 0 to 100");
+        return 0;
+      };
+      int16_t result = ssRunConversion(job);
+      std::string code = std::to_string(result);
+      if (result > 0) kvfuzz::finding(TARGET, "a positive result code into " + writer + ": " + code);
+      std::error_code ec;
+      if (result != 0 && std::filesystem::exists(output.host, ec))
+        kvfuzz::finding(TARGET, "a failed conversion into " + writer + " (" + code + ") left its output");
+    }
   }
   kvfuzz::removeHostFile(output.host);
   std::vector<uint8_t> after = kvfuzz::readHostFile(input.host);

@@ -133,6 +133,15 @@ enum : int16_t {
   SS_ALIGN_REPEAT = 4,
 };
 
+// Bits of the print options field.
+enum : int16_t {
+  SS_PRINT_GRIDLINES = 0x01,
+  SS_PRINT_HEADINGS = 0x06,  // row and column headings
+};
+
+// The frozen field of frozen titles.
+inline constexpr int16_t SS_FROZEN_TITLES = 4;
+
 // Font style bits of the style field.
 enum : int16_t {
   SS_STYLE_BOLD = 0x01,

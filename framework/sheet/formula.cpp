@@ -81,7 +81,9 @@ int ssIsDateFormat(const CellBlock* block) {
     case SS_FORMAT_TIME_D6:
     case SS_FORMAT_TIME_D7:
     case SS_FORMAT_DATE_D4:
-    case SS_FORMAT_DATE_D5: return 1;
+    case SS_FORMAT_DATE_D5:
+    case SS_FORMAT_TIME_D8:
+    case SS_FORMAT_TIME_D9: return 1;
     default: return 0;
   }
 }

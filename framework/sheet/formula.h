@@ -133,7 +133,9 @@ int fmlTokenWords(const uint16_t* token, int wordsLeft);
 uint16_t ssAbsColumn(const CellBlock* block, uint16_t word);
 uint16_t ssAbsRow(const CellBlock* block, uint16_t word);
 
-// 1 for the date formats 18, 19, 20, 23, 24, 25 and 26.
+// 1 for the formats that show a moment: the dates 18, 19, 20, 25 and 26 and
+// the times 23, 24, 27 and 28 (a time format also holds a date and a time
+// together), whose values move with the date system.
 int ssIsDateFormat(const CellBlock* block);
 
 // Calls the library's formula-stack pop n times; n <= 0 does nothing.

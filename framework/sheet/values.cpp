@@ -30,3 +30,8 @@ double ssGetDouble(const void* bytes) {
 double ssDoubleFromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 uint64_t ssBitsOfDouble(double value) { return std::bit_cast<uint64_t>(value); }
+
+uint32_t ssRkFromInt(int16_t value) {
+  constexpr uint32_t RK_INTEGER = 0x02;
+  return static_cast<uint32_t>(static_cast<int32_t>(value) * 4) | RK_INTEGER;
+}

@@ -18,3 +18,7 @@ double* ssSharedDouble();
 
 double ssDoubleFromBits(uint64_t bits);
 uint64_t ssBitsOfDouble(double value);
+
+// A 16-bit integer as an Excel RK number: the integer, sign kept, in the
+// upper 30 bits, and the flag that says it is one.
+uint32_t ssRkFromInt(int16_t value);

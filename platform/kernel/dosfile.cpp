@@ -258,15 +258,14 @@ DosHandle dosCreateNew(const char* path) {
   return openHost(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, DOS_SHARE_COMPAT);
 }
 
-int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
-  OpenFile* f = fileOf(h);
-  if (!f) return failWith(DOSERR_INVALID_HANDLE);
-  count = std::min<uint32_t>(count, INT32_MAX);
-  if (f->buffer) return f->buffer->read(buf, count);
+namespace {
+
+// Reads until count bytes, the end or a failure after some bytes came.
+int32_t readUnbuffered(int fd, void* buf, uint32_t count) {
   uint32_t done = 0;
   char* p = static_cast<char*>(buf);
   while (done < count) {
-    ssize_t n = read(f->fd, p + done, count - done);
+    ssize_t n = read(fd, p + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (done == 0) return failErrno();
@@ -276,6 +275,20 @@ int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
     done += static_cast<uint32_t>(n);
   }
   return static_cast<int32_t>(done);
+}
+
+}  // namespace
+
+int32_t dosRead(DosHandle h, void* buf, uint32_t count) {
+  OpenFile* f = fileOf(h);
+  if (!f) return failWith(DOSERR_INVALID_HANDLE);
+  count = std::min<uint32_t>(count, INT32_MAX);
+  Faults& fault = faults();
+  if (fault.readBytesLeft == 0 && count > 0) return failWith(DOSERR_READ_FAULT);
+  if (fault.readBytesLeft > 0) count = static_cast<uint32_t>(std::min<int64_t>(count, fault.readBytesLeft));
+  int32_t done = f->buffer ? f->buffer->read(buf, count) : readUnbuffered(f->fd, buf, count);
+  if (fault.readBytesLeft > 0 && done > 0) fault.readBytesLeft -= done;
+  return done;
 }
 
 int32_t dosWrite(DosHandle h, const void* buf, uint32_t count) {

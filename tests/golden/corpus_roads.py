@@ -16,6 +16,7 @@ import os
 import random
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -40,7 +41,7 @@ def files(*subdirs):
 def run(args, outputs=(), scrub=None, cwd=None, scrub_output=None):
     """Exit status and digest of stdout (after scrub, which takes out what
     differs from clone to clone), then of each output file named (after
-    scrub_output)."""
+    scrub_output, which takes out what differs from run to run)."""
     p = subprocess.run([os.path.join(BIN, args[0])] + args[1:], capture_output=True,
                        timeout=TIMEOUT, cwd=cwd or CORPUS)
     h = hashlib.sha256(scrub(p.stdout) if scrub else p.stdout)
@@ -59,6 +60,19 @@ def run(args, outputs=(), scrub=None, cwd=None, scrub_output=None):
 # The embedded-file record names the source by its full path.
 def no_path(shown):
     return re.sub(rb'path="[^"]*"', b'path=', shown)
+
+
+def without_stamps(compound):
+    """A compound file without its root entry's times, which say when it was
+    written."""
+    data = bytearray(compound)
+    if len(data) >= 0x34:
+        shift, = struct.unpack_from("<H", data, 0x1E)
+        directory, = struct.unpack_from("<I", data, 0x30)
+        root = (directory + 1) << shift
+        if shift < 16 and root + 0x74 <= len(data):
+            data[root + 0x64:root + 0x74] = bytes(16)
+    return bytes(data)
 
 
 def roads():
@@ -126,6 +140,7 @@ def roads():
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
+    xls = os.path.join(scratch, "out.xls")
     for f in files("dbf"):
         if not f.endswith(".dbf"):
             continue
@@ -138,6 +153,8 @@ def roads():
             extra = ["--database"] if mod == "dlmdb.so" else []
             yield "kvcells " + mod + " (of dbf)", f, run(["kvcells", mod, csv] + extra)
         yield "dlmss -> dlmss (of dbf)", f, run(["kvcells", "dlmss.so", csv, "--to", "dlmss.so", dbf], [dbf])
+        yield "dlmss -> exl5 (of dbf)", f, run(["kvcells", "dlmss.so", csv, "--to", "exl5.so", xls], [xls],
+                                               scrub_output=without_stamps)
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
         if os.path.exists(csv):
             os.remove(csv)
@@ -149,11 +166,17 @@ def roads():
                 ["kvcells", "lotwk.so", src(f), "--to", "lotwk.so", wk1, "--option", opt], [wk1])
         yield "lotwk -> dlmss", f, run(
             ["kvcells", "lotwk.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+        yield "lotwk -> exl5", f, run(["kvcells", "lotwk.so", src(f), "--to", "exl5.so", xls], [xls],
+                                      scrub_output=without_stamps)
     # The Excel 5 reader on every Excel file (the Excel 3 and 4 ones are not
-    # its: refused), alone and into the comma-separated writer.
+    # its: refused), alone, into the comma-separated writer and into its own.
     for f in files("xls-biff5", "xls-biff4", "xls-biff3"):
         yield "kvcells exl5", f, run(["kvcells", "exl5.so", src(f)])
         yield "exl5 -> dlmss", f, run(["kvcells", "exl5.so", src(f), "--to", "dlmss.so", csv], [csv])
+        for opt in ("0", "1"):
+            yield "exl5 -> exl5 " + opt, f, run(
+                ["kvcells", "exl5.so", src(f), "--to", "exl5.so", xls, "--option", opt], [xls],
+                scrub_output=without_stamps)
     wq1 = os.path.join(scratch, "out.wq1")
     for f in files("wq1"):
         yield "kvcells qpro", f, run(["kvcells", "qpro.so", src(f)])
@@ -161,6 +184,8 @@ def roads():
         yield "qpro -> lotwk", f, run(["kvcells", "qpro.so", src(f), "--to", "lotwk.so", wk1, "--option", "2"], [wk1])
         yield "qpro -> dlmss", f, run(
             ["kvcells", "qpro.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+        yield "qpro -> exl5", f, run(["kvcells", "qpro.so", src(f), "--to", "exl5.so", xls], [xls],
+                                     scrub_output=without_stamps)
     for f in files("wk1", "wks", "works-wks"):
         yield "lotwk -> qpro", f, run(["kvcells", "lotwk.so", src(f), "--to", "qpro.so", wq1], [wq1])
     for f in files("word6", "xls-biff5", "works-wps"):

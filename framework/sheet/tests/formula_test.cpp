@@ -129,7 +129,7 @@ TEST(Formula, DateFormats) {
   Block b(ssNewCellBlock());
   for (int16_t f = 0; f < 40; ++f) {
     b->format = f;
-    bool date = f == 18 || f == 19 || f == 20 || f == 23 || f == 24 || f == 25 || f == 26;
+    bool date = (f >= 18 && f <= 20) || (f >= 23 && f <= 28);
     EXPECT_EQ(ssIsDateFormat(b.get()), date ? 1 : 0) << f;
   }
 }

@@ -81,3 +81,14 @@ TEST(Messages, CharsetMapLeavesTheSymbolSetAlone) {
   EXPECT_EQ(ssCharsetMap(0x80, CHRSET_ANSI_TO_MAC), '_');
   EXPECT_EQ(ssCharsetMap(0, CHRSET_ANSI_TO_EBCDIC), 109);
 }
+
+// An RK integer holds the value, sign kept, above its two flag bits.
+TEST(Values, RkFromInt) {
+  for (int16_t v : {0, 100, 1, -1, 32767, -32768}) {
+    uint32_t rk = ssRkFromInt(v);
+    EXPECT_EQ(rk & 3u, 2u) << v;
+    EXPECT_EQ(static_cast<int32_t>(rk) >> 2, v) << v;
+  }
+  EXPECT_EQ(ssRkFromInt(0), 2u);
+  EXPECT_EQ(ssRkFromInt(100), 402u);
+}

@@ -165,6 +165,20 @@ TEST_F(DosFileTest, InjectedFullDiskGivesAShortWriteAndRefusalAFailure) {
   EXPECT_EQ(readHost("FULL.BIN").size(), 10u);
 }
 
+TEST_F(DosFileTest, InjectedBadSectorGivesAShortReadThenAFailure) {
+  writeHost("BAD.BIN", std::string(64, 'x'));
+  DosHandle h = dosOpen("D:\\BAD.BIN", DOS_OPEN_READ);
+  faults().readBytesLeft = 10;
+  char data[64] = {};
+  EXPECT_EQ(dosRead(h, data, 8), 8);
+  EXPECT_EQ(dosRead(h, data, 8), 2);
+  EXPECT_EQ(dosRead(h, data, 8), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_READ_FAULT);
+  clearFaults();
+  EXPECT_EQ(dosRead(h, data, 8), 8);
+  dosClose(h);
+}
+
 TEST_F(DosFileTest, DirectoriesRenameAndAttributes) {
   ASSERT_EQ(dosMakeDir("D:\\NEWDIR"), 0);
   EXPECT_EQ(dosMakeDir("D:\\NEWDIR"), -1);

@@ -7,13 +7,16 @@
 enum : uint16_t {
   BIFF_FORMULA = 0x0006,
   BIFF_EOF = 0x000A,
+  BIFF_ITERATION = 0x0011,
   BIFF_PROTECT = 0x0012,
   BIFF_EXTERNCOUNT = 0x0016,
   BIFF_EXTERNSHEET = 0x0017,
   BIFF5_NAME = 0x0018,
+  BIFF_WINDOWPROTECT = 0x0019,
   BIFF_VERTICALPAGEBREAKS = 0x001A,
   BIFF_HORIZONTALPAGEBREAKS = 0x001B,
   BIFF_NOTE = 0x001C,
+  BIFF_SELECTION = 0x001D,
   BIFF_DATEMODE = 0x0022,
   BIFF_LEFTMARGIN = 0x0026,
   BIFF_RIGHTMARGIN = 0x0027,
@@ -24,19 +27,29 @@ enum : uint16_t {
   BIFF_FILEPASS = 0x002F,
   BIFF5_FONT = 0x0031,
   BIFF_CONTINUE = 0x003C,
+  BIFF_WINDOW1 = 0x003D,
   BIFF_PANE = 0x0041,
   BIFF_CODEPAGE = 0x0042,
   BIFF_PLS = 0x004D,
+  BIFF_BUILTINFMTCOUNT = 0x0056,
   BIFF_OBJ = 0x005D,
   BIFF_COLINFO = 0x007D,
   BIFF_IMDATA = 0x007F,
+  BIFF_GRIDSET = 0x0082,
   BIFF_BOUNDSHEET = 0x0085,
   BIFF_PALETTE = 0x0092,
+  BIFF_FNGROUPCOUNT = 0x009C,
   BIFF_SETUP = 0x00A1,
   BIFF_MULRK = 0x00BD,
   BIFF_MULBLANK = 0x00BE,
+  BIFF_TOOLBARHDR = 0x00BF,
+  BIFF_TOOLBAREND = 0x00C0,
+  BIFF_MMS = 0x00C1,
   BIFF_RSTRING = 0x00D6,
+  BIFF_BOOKBOOL = 0x00DA,
   BIFF5_XF = 0x00E0,
+  BIFF_INTERFACEHDR = 0x00E1,
+  BIFF_INTERFACEEND = 0x00E2,
   BIFF_DIMENSIONS = 0x0200,
   BIFF_BLANK = 0x0201,
   BIFF_NUMBER = 0x0203,
@@ -49,6 +62,7 @@ enum : uint16_t {
   BIFF4_FONT = 0x0231,
   BIFF_WINDOW2 = 0x023E,
   BIFF_RK = 0x027E,
+  BIFF5_STYLE = 0x0293,
   BIFF4_FORMULA = 0x0406,
   BIFF4_BOF = 0x0409,
   BIFF_FORMAT = 0x041E,
@@ -66,6 +80,17 @@ enum : uint16_t {
   BIFF_BOF_WORKSPACE = 0x0100,
 };
 inline constexpr uint16_t BIFF5_BOF_LENGTH = 8;
+// The version word of a BIFF5 BOF.
+inline constexpr uint16_t BIFF5_VERSION = 0x0500;
+
+// Fields of the page and window records: SETUP's option word (at 10) and
+// its bits, PLS's environment word, WINDOW2's frozen panes.
+inline constexpr int BIFF_SETUP_OPTIONS = 10;
+inline constexpr uint16_t BIFF_SETUP_PORTRAIT = 0x02;
+inline constexpr uint16_t BIFF_SETUP_NO_PRINTER = 0x04;
+inline constexpr uint16_t BIFF_PLS_MACINTOSH = 1;
+inline constexpr int BIFF_PLS_RECORD = 2;  // where its print record starts
+inline constexpr uint16_t BIFF_WINDOW2_FROZEN = 0x08;
 
 // Error codes of BOOLERR records, formula results and error tokens.
 enum : uint8_t {

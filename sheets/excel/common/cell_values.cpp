@@ -23,6 +23,8 @@ constexpr StyleBit XLS_FONT_STYLES[] = {
 
 // By line style 0 to 7.
 constexpr uint8_t XLS_BORDER_STYLES[] = {0, 1, 5, 3, 7, 5, 2, 4};
+// By border byte 0 to 7: thin, double, dashed, hair, medium, thin, dotted.
+constexpr uint8_t XLS_LINE_STYLES[] = {0, 1, 6, 3, 7, 2, 1, 4};
 
 // By XF alignment 0 to 7 (general, left, centre, right, fill, justify,
 // centre across the selection).
@@ -49,13 +51,9 @@ constexpr CodePage XLS_CODE_PAGES[] = {
     {0x8001, CHRSET_ANSI},       {XLS_CODEPAGE_MAC, CHRSET_MAC_TO_ANSI},
 };
 
-// Offsets in the Macintosh print record.
-constexpr int MAC_PRINT_RESOLUTION = 4;
-constexpr int MAC_PAPER_TOP = 16, MAC_PAPER_LEFT = 18, MAC_PAPER_BOTTOM = 20, MAC_PAPER_RIGHT = 22;
-constexpr int32_t TWIPS_PER_INCH = 1440;
 
 bool twips(int32_t extent, int32_t resolution, int16_t* out) {
-  int32_t t = extent * TWIPS_PER_INCH / resolution;
+  int32_t t = extent * XLS_TWIPS_PER_INCH / resolution;
   if (t <= 0 || t > INT16_MAX) return false;
   *out = static_cast<int16_t>(t);
   return true;
@@ -96,6 +94,15 @@ int16_t xlsFontStyle(uint16_t fontBits) {
   return style;
 }
 
+uint16_t xlsFontBits(int16_t style) {
+  uint16_t bits = 0;
+  for (const StyleBit& b : XLS_FONT_STYLES)
+    if (style & b.style) bits = static_cast<uint16_t>(bits | b.font);
+  return bits;
+}
+
+int xlsLineStyle(uint8_t border) { return border < std::size(XLS_LINE_STYLES) ? XLS_LINE_STYLES[border] : 0; }
+
 uint8_t xlsBorderStyle(int lineStyle) {
   if (lineStyle < 0 || lineStyle >= static_cast<int>(sizeof XLS_BORDER_STYLES)) return 0;
   return XLS_BORDER_STYLES[lineStyle];
@@ -124,12 +131,12 @@ int16_t xlsCodePageCharset(uint16_t codePage, int16_t fallback) {
 }
 
 bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height) {
-  int32_t resolution = static_cast<int16_t>(be16(printRecord + MAC_PRINT_RESOLUTION));
+  int32_t resolution = static_cast<int16_t>(be16(printRecord + XLS_MAC_PRINT_RESOLUTION));
   if (resolution <= 0) return false;
   auto word = [&](int at) { return static_cast<int32_t>(static_cast<int16_t>(be16(printRecord + at))); };
   int16_t w, h;
-  if (!twips(word(MAC_PAPER_RIGHT) - word(MAC_PAPER_LEFT), resolution, &w)) return false;
-  if (!twips(word(MAC_PAPER_BOTTOM) - word(MAC_PAPER_TOP), resolution, &h)) return false;
+  if (!twips(word(XLS_MAC_PAPER_RIGHT) - word(XLS_MAC_PAPER_LEFT), resolution, &w)) return false;
+  if (!twips(word(XLS_MAC_PAPER_BOTTOM) - word(XLS_MAC_PAPER_TOP), resolution, &h)) return false;
   *width = w;
   *height = h;
   return true;

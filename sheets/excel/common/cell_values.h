@@ -4,6 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "sheets/excel/common/print_records.h"
+
+// Margins are kept in inches.
+inline constexpr int32_t XLS_TWIPS_PER_INCH = 1440;
+
 // An RK value: a 30-bit integer or the high half of a double, either of
 // them possibly to be divided by 100 (its two low bits say which).
 struct XlsRk {
@@ -23,11 +28,16 @@ inline constexpr int XLS_FIRST_PALETTE_INDEX = 8;
 // A FONT record's option bits (1 bold, 2 italic, 4 underline, 8 strike-out,
 // 0x10 outline, 0x20 shadow) as the CellBlock's style bits.
 int16_t xlsFontStyle(uint16_t fontBits);
+// The same bits back: the CellBlock's style as a FONT record's options.
+uint16_t xlsFontBits(int16_t style);
+inline constexpr uint16_t XLS_FONT_BOLD = 0x01;
 inline constexpr uint16_t XLS_FONT_UNDERLINE = 0x04;
 
 // An XF line style (0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick,
 // 6 double, 7 hair) as the CellBlock's border byte.
 uint8_t xlsBorderStyle(int lineStyle);
+// A border byte of the CellBlock as the XF line style the writers give it.
+int xlsLineStyle(uint8_t border);
 // An XF's horizontal alignment as the CellBlock's alignment.
 int16_t xlsAlignment(int xfAlignment);
 
@@ -45,5 +55,4 @@ inline constexpr uint16_t XLS_CODEPAGE_MAC = 0x8000;
 // words): the paper rectangle at the print record's vertical resolution, in
 // twips. False (nothing set) when the resolution is not positive or the
 // page would be empty or wider than a word holds.
-inline constexpr int XLS_MAC_PRINT_RECORD = 120;
 bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height);

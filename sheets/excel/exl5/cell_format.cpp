@@ -13,8 +13,6 @@ namespace {
 constexpr int XF_FONT = 0, XF_FORMAT = 2, XF_PROTECTION = 4, XF_ALIGNMENT = 6;
 constexpr uint8_t XF_LOCKED = 0x01;
 constexpr uint8_t XF_ALIGNMENT_BITS = 0x07;
-// BIFF numbers fonts without a font 4.
-constexpr int NO_FONT_4 = 4;
 constexpr int CUSTOM_FORMAT_MAX = 63;
 constexpr int16_t LARGE_FONT = 240;
 constexpr int16_t LARGE_FONT_LEADING = 100;
@@ -98,7 +96,7 @@ void numberFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
 }
 
 void font(const Biff5ReaderContext* c, CellBlock* b, int index, bool blank) {
-  if (index >= NO_FONT_4) --index;
+  if (index >= BIFF5_NO_FONT_INDEX) --index;
   if (index < 0 || index >= c->fontCount) index = 0;
   b->font = static_cast<int16_t>(index);
   if (c->fontCount == 0) return;
@@ -196,7 +194,7 @@ void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool
   b->rowHeight = 0;
   if (xfIndex >= c->xfCount) return;
   Biff5RowEntry row;
-  if (biff5RowTableFind(c, b->row, &row)) b->rowHeight = row.height;
+  if (biff5RowTableFind(c->rowTables, b->row, &row)) b->rowHeight = row.height;
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   if (c->noteCount > 0) note(c, b);
 }

@@ -252,7 +252,7 @@ void object(Biff5ReaderContext* c, CellBlock* b) {
 void readRow(Biff5ReaderContext* c) {
   const Biff5Record& r = c->record;
   int32_t row = c->rowOffset + biff5Word(r, 0);
-  biff5RowTableSet(c, row, static_cast<int16_t>(biff5Word(r, ROW_FIRST)),
+  biff5RowTableSet(c->rowTables, row, static_cast<int16_t>(biff5Word(r, ROW_FIRST)),
                    static_cast<int16_t>(biff5Word(r, ROW_LAST) - 1), static_cast<int16_t>(biff5Word(r, ROW_HEIGHT)));
 }
 

@@ -1,9 +1,11 @@
-// The library's handler table, its reader context and the small commands.
+// The library's handler table, its reader context and the small commands;
+// the commands both sides answer go to the side whose context they get.
 #include <initializer_list>
 
 #include "framework/sheet/handlers.h"
 #include "framework/sheet/module.h"
 #include "sheets/excel/exl5/exl5.h"
+#include "sheets/excel/exl5/writer.h"
 
 namespace {
 
@@ -12,16 +14,28 @@ namespace {
 constexpr double BIFF5_PROGRESS_SHARE = 90;
 constexpr int32_t BIFF5_OPTION_1904 = 1;
 
+bool isWriters(const void* context) { return static_cast<const uint8_t*>(context)[BIFF5_SIDE_FLAG] != 0; }
+
 int16_t biff5ReadSetOption(Biff5ReaderContext* context, const int32_t* option) {
   if (option) context->date1904 = (*option & BIFF5_OPTION_1904) ? 1 : 0;
   return 0;
 }
 
-int16_t biff5ReadProgress(const Biff5ReaderContext* context, const CellBlock* block) {
-  if (!context || !block) return 0;
+int16_t biff5SetOption(void* context, const int32_t* option) {
+  if (isWriters(context)) return biff5WriteSetOption(static_cast<Biff5WriterContext*>(context), option);
+  return biff5ReadSetOption(static_cast<Biff5ReaderContext*>(context), option);
+}
+
+int16_t biff5ReadProgress(const CellBlock* block) {
   double percent = static_cast<double>(block->row) / (block->rows + 1.0) * BIFF5_PROGRESS_SHARE;
   if (percent <= 0) return 0;
   return percent >= 100 ? int16_t{100} : static_cast<int16_t>(percent);
+}
+
+int16_t biff5Progress(const void* context, const CellBlock* block) {
+  if (!context || !block) return 0;
+  if (isWriters(context)) return biff5WriteProgress(static_cast<const Biff5WriterContext*>(context), block);
+  return biff5ReadProgress(block);
 }
 
 // The shell opens nothing for the reader: the compound-file layer opens the
@@ -34,7 +48,10 @@ int16_t biff5OpenReader(void** contextOut, SizedHandle file) {
   return 0;
 }
 
-int16_t biff5ReadClose(void* context, void* block, [[maybe_unused]] const int32_t* result) {
+// A reader never deletes its source, whatever the result.
+int16_t biff5Close(void* context, void* block, const int32_t* result) {
+  if (context && isWriters(context))
+    return biff5WriteClose(static_cast<Biff5WriterContext*>(context), static_cast<CellBlock*>(block), result);
   if (context) {
     auto* c = static_cast<Biff5ReaderContext*>(context);
     biff5CloseBook(c);
@@ -43,6 +60,11 @@ int16_t biff5ReadClose(void* context, void* block, [[maybe_unused]] const int32_
   }
   if (block) ssFreeCellBlock(static_cast<CellBlock*>(block));
   return 0;
+}
+
+void biff5FreeContext(void* context) {
+  if (isWriters(context)) biff5FreeWriteContext(static_cast<Biff5WriterContext*>(context));
+  else biff5FreeReadContext(static_cast<Biff5ReaderContext*>(context));
 }
 
 // The test reads the file through the compound-file layer, which opens it
@@ -56,10 +78,13 @@ int16_t biff5Validate(SizedHandle file) { return biff5Test(file) == 0 ? 0 : 1; }
 const SheetHooks BIFF5_HOOKS = {
     .newContext = biff5NewReadContext,
     .fileWord = 1,
-    .freeContext = [](void* c) { biff5FreeReadContext(static_cast<Biff5ReaderContext*>(c)); },
+    .freeContext = biff5FreeContext,
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .formatTest = biff5Test,
+    .fileType = makeOSType("XLS5"),
+    .fileCreator = makeOSType("XCEL"),
+    .writerFlag = BIFF5_SIDE_FLAG,
 };
 
 const SheetModule ssModule = {
@@ -67,12 +92,19 @@ const SheetModule ssModule = {
     .extension = "XLS",
     .readBegin = ssOn<biff5ReadBegin>,
     .readNext = ssOn<biff5ReadNext>,
-    .progress = ssOn<biff5ReadProgress>,
-    .setOption = ssOn<biff5ReadSetOption>,
+    .writeBegin = ssOn<biff5WriteBegin>,
+    .writeNext = ssOn<biff5WriteNext>,
+    .writeEnd = ssOn<biff5WriteEnd>,
+    .progress = ssOn<biff5Progress>,
+    .setOption = ssOn<biff5SetOption>,
     .openReader = biff5OpenReader,
-    .close = biff5ReadClose,
+    .openWriter = biff5OpenWriter,
+    .close = biff5Close,
     .validate = biff5Validate,
     .identify = biff5Identify,
+    // Each entry has its side's commands only: a writer's command never
+    // meets a reader's context.
+    .sidesApart = true,
 };
 
 void* biff5NewReadContext() {
@@ -85,9 +117,6 @@ void biff5FreeReadContext(Biff5ReaderContext* c) {
   for (Biff5Table* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions,
                         &c->xfs, &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap})
     biff5TableFree(t);
-  for (SizedHandle& rows : c->rowTables) {
-    memFree(rows);
-    rows = 0;
-  }
+  biff5RowTablesFree(c->rowTables);
   memFreeRecord(c);
 }

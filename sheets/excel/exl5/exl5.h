@@ -1,6 +1,6 @@
-// EXL5: the reader of Excel 5.0 workbooks (compound files whose "Book"
-// stream holds BIFF5 records). The library's own state, shared by its
-// files only.
+// EXL5: Excel 5.0 workbooks (compound files whose "Book" stream holds
+// BIFF5 records), read and written. The reader's state and what both sides
+// share; the writer's is in writer.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +36,9 @@ inline constexpr int BIFF5_ROW_TABLE_ROWS = 8192;
 // Days from the 1900 date system's day 0 to the 1904 system's.
 inline constexpr double BIFF5_1904_DAYS = 1462;
 
-// Texts of a table entry: a length byte and at most 255 characters.
+// A font's name with its NUL; BIFF numbers fonts without a font 4.
 inline constexpr int BIFF5_FONT_NAME_SIZE = 32;
+inline constexpr int BIFF5_NO_FONT_INDEX = 4;
 
 #pragma pack(push, 2)
 
@@ -78,6 +79,9 @@ struct Biff5RowEntry {
   int16_t lastColumn;
   int16_t height;  // twips; negative: no entry
 };
+// Rows 0 to 8,191 in the first, 8,192 to 16,383 in the second; each made
+// when a row of it first gets an entry.
+using Biff5RowTables = SizedHandle[2];
 
 // A table that grows by appending: a SizedHandle, locked while read.
 struct Biff5Table {
@@ -126,6 +130,8 @@ struct Biff5Sheet {
 struct Biff5ReaderContext {
   SizedHandle ownHandle;
   SizedHandle file;        // the source FileObject (the context's second word)
+  uint8_t isWriter;        // 0: the reader's (the writer's context has 1 here)
+  uint8_t reserved5;
   SizedHandle storage;     // the compound file's StorageBlock
   int16_t slot;            // the "Book" stream's slot
   int16_t charset;         // CHRSET_ id of the texts
@@ -142,7 +148,7 @@ struct Biff5ReaderContext {
   Biff5Table palette;      // 32-bit colours, red in the low byte
   int16_t noteCount;
   Biff5Table notes;        // Biff5Note entries
-  SizedHandle rowTables[2];  // Biff5RowEntry, BIFF5_ROW_TABLE_ROWS each
+  Biff5RowTables rowTables;  // Biff5RowEntry, BIFF5_ROW_TABLE_ROWS each
   Biff5Table formats;      // FORMAT data as stored: number, length byte, text
   int16_t nameCount;
   Biff5Table nameTexts;    // per name: a length byte and the text
@@ -176,6 +182,9 @@ struct Biff5ReaderContext {
 #pragma pack(pop)
 static_assert(offsetof(Biff5ReaderContext, ownHandle) == 0);
 static_assert(offsetof(Biff5ReaderContext, file) == 2);
+// Both sides' contexts say whose they are at this offset.
+inline constexpr int BIFF5_SIDE_FLAG = 4;
+static_assert(offsetof(Biff5ReaderContext, isWriter) == BIFF5_SIDE_FLAG);
 
 // The entry for "no sheet" of an external-sheet map.
 inline constexpr uint8_t BIFF5_NO_SHEET = 255;
@@ -235,9 +244,12 @@ class Biff5TableView {
 };
 // The length-prefixed text at entry n of a table of such texts, or null.
 const uint8_t* biff5NthText(const Biff5TableView& view, int n);
-void biff5RowTableSet(Biff5ReaderContext* context, int32_t row, int16_t first, int16_t last, int16_t height);
+// A row's entry set (a row outside both tables is passed over); throws
+// ERR_NO_MEMORY when a table cannot be made.
+void biff5RowTableSet(Biff5RowTables& tables, int32_t row, int16_t first, int16_t last, int16_t height);
+void biff5RowTablesFree(Biff5RowTables& tables);
 // The row's entry; false when it has none.
-bool biff5RowTableFind(const Biff5ReaderContext* context, int32_t row, Biff5RowEntry* out);
+bool biff5RowTableFind(const Biff5RowTables& tables, int32_t row, Biff5RowEntry* out);
 void biff5TranslateText(const Biff5ReaderContext* context, uint8_t* text, int length);
 
 // globals.cpp

@@ -9,16 +9,6 @@
 
 namespace {
 
-constexpr double TWIPS_PER_INCH = 1440;
-constexpr uint16_t PRINT_GRIDLINES = 0x01;
-constexpr uint16_t PRINT_HEADINGS = 0x06;
-constexpr uint16_t SETUP_PORTRAIT = 0x02;
-constexpr int SETUP_OPTIONS = 10;
-constexpr uint16_t PLS_MACINTOSH = 1;
-constexpr int PLS_RECORD = 2;
-constexpr uint16_t WINDOW2_FROZEN = 0x08;
-constexpr int16_t BIFF5_FROZEN = 4;
-
 // A split's position in twips turned into columns: the first column's
 // place starts past the row headings, each column takes its width in
 // characters at this many twips plus a margin.
@@ -61,7 +51,7 @@ int16_t splitRow(const Biff5ReaderContext* c, int32_t split, const CellBlock* b)
   int32_t row = b->topRow < 0 ? 0 : b->topRow;
   for (; row < SPLIT_LAST_ROW; ++row) {
     Biff5RowEntry e;
-    int32_t height = biff5RowTableFind(c, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
+    int32_t height = biff5RowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
     height += SPLIT_ROW_MARGIN;
     if (split - done < height / 2) break;
     done += height;
@@ -72,14 +62,14 @@ int16_t splitRow(const Biff5ReaderContext* c, int32_t split, const CellBlock* b)
 }  // namespace
 
 void biff5ReadMargin(const Biff5Record& r, CellBlock* b) {
-  double twips = biff5Double(r, 0) * TWIPS_PER_INCH;
+  double twips = biff5Double(r, 0) * XLS_TWIPS_PER_INCH;
   // A margin a word cannot hold (or no number at all) leaves the default.
   if (!(twips >= 0 && twips <= INT16_MAX)) return;
   *marginOf(r.number, b) = static_cast<int16_t>(twips);
 }
 
 void biff5ReadPrintFlags(const Biff5Record& r, CellBlock* b) {
-  uint16_t bits = r.number == BIFF_PRINTHEADERS ? PRINT_HEADINGS : PRINT_GRIDLINES;
+  uint16_t bits = r.number == BIFF_PRINTHEADERS ? SS_PRINT_HEADINGS : SS_PRINT_GRIDLINES;
   if (biff5Word(r, 0) == 1) b->printOptions = static_cast<int16_t>(b->printOptions | bits);
   else b->printOptions = static_cast<int16_t>(b->printOptions & ~bits);
 }
@@ -87,18 +77,18 @@ void biff5ReadPrintFlags(const Biff5Record& r, CellBlock* b) {
 void biff5ReadSetup(const Biff5Record& r, CellBlock* b) {
   int16_t width = 12240, height = 15840;  // letter
   xlsPaperSize(biff5Word(r, 0), &width, &height);
-  if (!(biff5Word(r, SETUP_OPTIONS) & SETUP_PORTRAIT)) std::swap(width, height);
+  if (!(biff5Word(r, BIFF_SETUP_OPTIONS) & BIFF_SETUP_PORTRAIT)) std::swap(width, height);
   b->pageWidth = width;
   b->pageHeight = height;
 }
 
 void biff5ReadPls(const Biff5Record& r, CellBlock* b) {
-  if (biff5Word(r, 0) != PLS_MACINTOSH || r.length < PLS_RECORD + XLS_MAC_PRINT_RECORD) return;
-  xlsMacPrintPage(r.data + PLS_RECORD, &b->pageWidth, &b->pageHeight);
+  if (biff5Word(r, 0) != BIFF_PLS_MACINTOSH || r.length < BIFF_PLS_RECORD + XLS_MAC_PRINT_RECORD) return;
+  xlsMacPrintPage(r.data + BIFF_PLS_RECORD, &b->pageWidth, &b->pageHeight);
 }
 
 void biff5ReadWindow2(const Biff5Record& r, CellBlock* b) {
-  b->frozen = (biff5Word(r, 0) & WINDOW2_FROZEN) ? BIFF5_FROZEN : 0;
+  b->frozen = (biff5Word(r, 0) & BIFF_WINDOW2_FROZEN) ? SS_FROZEN_TITLES : 0;
   b->topRow = static_cast<int16_t>(biff5Word(r, 2));
   b->leftColumn = static_cast<int16_t>(biff5Word(r, 4));
 }

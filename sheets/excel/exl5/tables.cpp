@@ -1,5 +1,5 @@
-// The reader's tables: growing blocks, the row-height tables and text
-// translation.
+// The tables of the reader and the writer: growing blocks, the row-height
+// tables and text translation.
 #include <cstring>
 
 #include "framework/sheet/messages.h"
@@ -64,25 +64,32 @@ bool rowSlot(int32_t row, int* table, int* index) {
 
 }  // namespace
 
-void biff5RowTableSet(Biff5ReaderContext* c, int32_t row, int16_t first, int16_t last, int16_t height) {
+void biff5RowTableSet(Biff5RowTables& tables, int32_t row, int16_t first, int16_t last, int16_t height) {
   int table, index;
   if (!rowSlot(row, &table, &index)) return;
-  if (!c->rowTables[table]) {
+  if (!tables[table]) {
     SizedHandle h = memAlloc(BIFF5_ROW_TABLE_ROWS * sizeof(Biff5RowEntry));
     if (!h) ssThrow(ERR_NO_MEMORY);
     MemLock rows(h);
     auto* entries = rows.as<Biff5RowEntry>();
     for (int i = 0; i < BIFF5_ROW_TABLE_ROWS; ++i) entries[i] = NO_ROW;
-    c->rowTables[table] = h;
+    tables[table] = h;
   }
-  MemLock rows(c->rowTables[table]);
+  MemLock rows(tables[table]);
   rows.as<Biff5RowEntry>()[index] = {first, last, height};
 }
 
-bool biff5RowTableFind(const Biff5ReaderContext* c, int32_t row, Biff5RowEntry* out) {
+void biff5RowTablesFree(Biff5RowTables& tables) {
+  for (SizedHandle& rows : tables) {
+    memFree(rows);
+    rows = 0;
+  }
+}
+
+bool biff5RowTableFind(const Biff5RowTables& tables, int32_t row, Biff5RowEntry* out) {
   int table, index;
-  if (!rowSlot(row, &table, &index) || !c->rowTables[table]) return false;
-  MemLock rows(c->rowTables[table]);
+  if (!rowSlot(row, &table, &index) || !tables[table]) return false;
+  MemLock rows(tables[table]);
   *out = rows.as<Biff5RowEntry>()[index];
   return out->height >= 0;
 }

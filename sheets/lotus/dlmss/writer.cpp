@@ -35,7 +35,9 @@ std::string fixedText(double value, int decimals) {
   MacNumberFormat format{1, static_cast<int16_t>(decimals)};
   uint8_t out[256];
   std::string text = pascalText(macDecimalToFixedText(&format, &number, out));
-  // A value that rounds away leaves only the point, which reads as no number.
+  // No decimals shown: no point either ("1125", not "1125.").
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  // A value that rounds away leaves no digit, which reads as no number.
   return hasDigit(text) ? text : "0";
 }
 
@@ -67,9 +69,7 @@ std::string finishText(const CellBlock* block, const std::string& text) {
   if (format == SS_FORMAT_PERCENT) {
     if (!std::isfinite(block->value)) return text;
     int decimals = block->decimals < 0 ? 0 : (block->decimals > 15 ? 15 : block->decimals);
-    std::string percent = fixedText(block->value * 100, decimals);
-    if (percent.size() > 1 && percent.back() == '.') percent.pop_back();
-    return percent + "%";
+    return fixedText(block->value * 100, decimals) + "%";
   }
   if ((format >= SS_FORMAT_DATE_D1 && format <= SS_FORMAT_DATE_D3) ||
       (format >= SS_FORMAT_TIME_D6 && format <= SS_FORMAT_TIME_D9)) {

@@ -90,3 +90,11 @@ TEST(ExcelValues, TheMacintoshPrintRecordsPage) {
   set(4, 72), set(20, -18);                         // an empty page
   EXPECT_FALSE(xlsMacPrintPage(record, &w, &h));
 }
+
+// What the writers give back is what the readers take.
+TEST(ExcelValues, FontBitsAndLineStylesBack) {
+  for (uint16_t bits = 0; bits < 0x40; ++bits) EXPECT_EQ(xlsFontBits(xlsFontStyle(bits)), bits) << bits;
+  for (uint8_t border : {0, 1, 2, 3, 4, 5, 7}) EXPECT_EQ(xlsBorderStyle(xlsLineStyle(border)), border) << int(border);
+  EXPECT_EQ(xlsLineStyle(6), 1);  // a border no reader makes: thin
+  EXPECT_EQ(xlsLineStyle(200), 0);
+}

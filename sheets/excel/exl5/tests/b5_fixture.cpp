@@ -276,24 +276,104 @@ B5Bytes B5Book::stream() const {
   return out;
 }
 
-B5Bytes b5CompoundFile(const std::vector<std::pair<std::string, B5Bytes>>& streams, const std::string& hostPath) {
+B5Bytes B5Book::write(const std::string& hostPath, const std::string& streamName) const {
+  B5Streams all = {{streamName, stream()}};
+  all.insert(all.end(), others.begin(), others.end());
+  return b5CompoundFile(all, hostPath);
+}
+
+namespace {
+
+constexpr uint32_t CREATE = kvstg::MODE_READWRITE | kvstg::MODE_SHARE_EXCLUSIVE | kvstg::MODE_CREATE;
+
+// The storage a path's folders name, made or opened from the root; the
+// storages opened on the way go to held.
+kvstg::Storage* folderOf(kvstg::Storage* root, const std::string& path, std::string* leaf,
+                         std::vector<kvstg::Storage*>* held) {
+  kvstg::Storage* at = root;
+  size_t from = 0;
+  for (size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1) {
+    kvstg::Storage* next = nullptr;
+    std::u16string name = u16(path.substr(from, slash - from));
+    if (kvstg::failed(at->openStorage(name, kvstg::MODE_READWRITE | kvstg::MODE_SHARE_EXCLUSIVE, &next)) &&
+        kvstg::failed(at->createStorage(name, CREATE, &next)))
+      throw std::runtime_error("cannot make storage " + path);
+    held->push_back(next);
+    at = next;
+  }
+  *leaf = path.substr(from);
+  return at;
+}
+
+void readAll(kvstg::Storage* s, const std::string& prefix, B5Compound* out) {
+  std::vector<kvstg::ElementInfo> elements;
+  s->elements(&elements);
+  for (const kvstg::ElementInfo& e : elements) {
+    std::string name(e.name.begin(), e.name.end());
+    if (e.type == kvstg::ELEMENT_STORAGE) {
+      kvstg::Storage* child = nullptr;
+      if (kvstg::failed(s->openStorage(e.name, kvstg::MODE_READ | kvstg::MODE_SHARE_EXCLUSIVE, &child))) continue;
+      out->storages.push_back(prefix + name);
+      readAll(child, prefix + name + "/", out);
+      child->release();
+      continue;
+    }
+    kvstg::Stream* st = nullptr;
+    if (kvstg::failed(s->openStream(e.name, kvstg::MODE_READ | kvstg::MODE_SHARE_EXCLUSIVE, &st))) continue;
+    B5Bytes bytes(static_cast<size_t>(e.size));
+    uint32_t done = 0;
+    if (!bytes.empty()) st->read(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+    bytes.resize(done);
+    st->release();
+    out->streams.emplace_back(prefix + name, bytes);
+  }
+}
+
+}  // namespace
+
+B5Bytes b5CompoundFile(const B5Streams& streams, const std::string& hostPath) {
   using namespace kvstg;
   Storage* root = nullptr;
-  if (failed(createHostFile(hostPath, MODE_READWRITE | MODE_SHARE_EXCLUSIVE | MODE_CREATE, &root)))
-    throw std::runtime_error("cannot create " + hostPath);
-  for (const auto& [name, bytes] : streams) {
+  if (failed(createHostFile(hostPath, CREATE, &root))) throw std::runtime_error("cannot create " + hostPath);
+  for (const auto& [path, bytes] : streams) {
+    std::vector<Storage*> held;
+    std::string leaf;
+    Storage* folder = folderOf(root, path, &leaf, &held);
     Stream* st = nullptr;
-    if (failed(root->createStream(u16(name), MODE_READWRITE | MODE_SHARE_EXCLUSIVE | MODE_CREATE, &st)))
-      throw std::runtime_error("cannot create stream " + name);
+    if (failed(folder->createStream(u16(leaf), CREATE, &st))) throw std::runtime_error("cannot create stream " + path);
     uint32_t done = 0;
     if (!bytes.empty()) st->write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
     st->release();
+    for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->release();
   }
   if (failed(root->release())) throw std::runtime_error("cannot write " + hostPath);
   std::ifstream in(hostPath, std::ios::binary);
   return B5Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-B5Bytes B5Book::write(const std::string& hostPath, const std::string& streamName) const {
-  return b5CompoundFile({{streamName, stream()}}, hostPath);
+const B5Bytes* B5Compound::stream(const std::string& path) const {
+  for (const auto& [name, bytes] : streams)
+    if (name == path) return &bytes;
+  return nullptr;
+}
+
+bool b5ReadCompound(const std::string& hostPath, B5Compound* out) {
+  kvstg::Storage* root = nullptr;
+  if (kvstg::failed(kvstg::openHostFile(hostPath, kvstg::MODE_READ | kvstg::MODE_SHARE_DENY_WRITE, &root)))
+    return false;
+  *out = B5Compound{};
+  readAll(root, "", out);
+  root->release();
+  return true;
+}
+
+std::vector<B5Record> b5Records(const B5Bytes& stream) {
+  std::vector<B5Record> out;
+  for (size_t at = 0; at + 4 <= stream.size();) {
+    size_t n = le16(stream.data() + at + 2);
+    if (at + 4 + n > stream.size()) break;
+    out.push_back({at, le16(stream.data() + at), B5Bytes(stream.begin() + at + 4, stream.begin() + at + 4 + n)});
+    at += 4 + n;
+  }
+  return out;
 }

@@ -89,6 +89,10 @@ struct B5Sheet {
   bool eof = true;
 };
 
+// Streams named by their paths in a compound file ("MBD00000001/\1Ole"):
+// a storage is made for each folder of a path.
+using B5Streams = std::vector<std::pair<std::string, B5Bytes>>;
+
 class B5Book {
  public:
   B5Book();
@@ -97,6 +101,7 @@ class B5Book {
   std::vector<B5Bytes> globals;
   std::vector<B5Bytes> globalsTail;  // after the BOUNDSHEETs
   std::vector<B5Sheet> sheets;
+  B5Streams others;  // more streams of the file, embedded objects' among them
 
   B5Sheet& sheet(const std::string& name = "Sheet1");
   // The "Book" stream.
@@ -106,4 +111,21 @@ class B5Book {
 };
 
 // A compound file of the named streams, written at the host path.
-B5Bytes b5CompoundFile(const std::vector<std::pair<std::string, B5Bytes>>& streams, const std::string& hostPath);
+B5Bytes b5CompoundFile(const B5Streams& streams, const std::string& hostPath);
+
+// What a compound file holds: every stream by its path, every storage's
+// path (false when the file does not open as one).
+struct B5Compound {
+  B5Streams streams;
+  std::vector<std::string> storages;
+  const B5Bytes* stream(const std::string& path) const;
+};
+bool b5ReadCompound(const std::string& hostPath, B5Compound* out);
+
+// The records of a stream, each with the offset of its header.
+struct B5Record {
+  size_t offset;
+  uint16_t number;
+  B5Bytes data;
+};
+std::vector<B5Record> b5Records(const B5Bytes& stream);

@@ -114,6 +114,33 @@ TEST_F(Exl5Test, TheDateSystemFromTheOptionAndTheFile) {
   }
 }
 
+// A format that holds a date and a time, or a time alone, moves with the
+// date system as a date does: its days count from 1904 in such a file.
+TEST_F(Exl5Test, DateTimesMoveWithTheDateSystem) {
+  struct Case {
+    int format;           // the XF's number format
+    const char* text;     // its FORMAT text, for a custom one
+    int16_t formatCode;
+  };
+  const Case cases[] = {
+      {20, nullptr, 28}, {21, nullptr, 27}, {22, nullptr, 25}, {45, nullptr, 27},
+      {164, "d-mmm-yy h:mm", 27}, {165, "m/d/yyyy hh:mm:ss", 27}, {166, "hh:mm", 24},
+  };
+  for (const Case& c : cases) {
+    B5Book book;
+    book.globals.push_back(b5Record(0x0022, B5Data().u16(1)));
+    if (c.text) book.globals.push_back(b5Format(c.format, c.text));
+    book.globals.push_back(b5Xf(0, c.format));  // 21
+    book.sheet().records = {b5Dimensions(2, 1), b5Number(0, 0, 20000.75, 21), b5Rk(1, 0, b5RkInteger(30000), 21)};
+    std::vector<B5Cell> cells = read(book);
+    ASSERT_EQ(cells.size(), 2u) << c.format;
+    EXPECT_EQ(cells[0].format, c.formatCode) << c.format;
+    EXPECT_EQ(cells[0].value, 20000.75 + 1462) << c.format;
+    EXPECT_EQ(cells[1].kind, CELL_NUMBER) << c.format;
+    EXPECT_EQ(cells[1].value, 30000 + 1462) << c.format;
+  }
+}
+
 TEST_F(Exl5Test, APasswordEndsTheReadingWithLocked) {
   for (bool inSheet : {false, true}) {
     B5Book book;

@@ -1,5 +1,6 @@
 #include "exl5_harness.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/common/fileobj.h"
@@ -42,7 +43,70 @@ B5Cell cellOf(int16_t kind, const CellBlock* b) {
   return c;
 }
 
+void putCell(const B5Cell& c, CellBlock* b) {
+  b->row = static_cast<int16_t>(c.row), b->column = static_cast<int16_t>(c.column);
+  b->kind = static_cast<int16_t>(c.kind);
+  b->value = c.value, b->integer = static_cast<int16_t>(c.integer);
+  ssSetCellText(b, c.text.data(), c.text.size());
+  b->format = c.format, b->decimals = c.decimals;
+  size_t n = std::min(c.custom.size(), sizeof b->customFormat - 1);
+  b->customFormat[0] = static_cast<uint8_t>(n);
+  std::memcpy(b->customFormat + 1, c.custom.data(), n);
+  b->formulaLength = static_cast<int16_t>(c.formula.size());
+  std::copy_n(c.formula.begin(), std::min<size_t>(c.formula.size(), SS_FORMULA_WORDS), b->formula);
+  b->font = c.font, b->fontSize = c.fontSize, b->style = c.style, b->alignment = c.alignment;
+  b->locked = c.locked, b->rowHeight = c.rowHeight, b->formulaExtra = c.extra, b->color = c.color;
+  b->shading = c.shading;
+  b->borderLeft = c.borders[0], b->borderRight = c.borders[1], b->borderTop = c.borders[2];
+  b->borderBottom = c.borders[3];
+  n = std::min(c.note.size(), SS_PSTR_MAX);
+  b->note[0] = static_cast<uint8_t>(n);
+  std::memcpy(b->note + 1, c.note.data(), n);
+}
+
 }  // namespace
+
+B5Cell b5NumberCell(int row, int column, double v, int16_t format, int16_t decimals) {
+  B5Cell c;
+  c.row = row, c.column = column, c.kind = CELL_NUMBER, c.value = v, c.format = format, c.decimals = decimals;
+  return c;
+}
+
+B5Cell b5IntegerCell(int row, int column, int v, int16_t format) {
+  B5Cell c;
+  c.row = row, c.column = column, c.kind = CELL_INTEGER, c.integer = v, c.format = format;
+  return c;
+}
+
+B5Cell b5LabelCell(int row, int column, const std::string& text) {
+  B5Cell c;
+  c.row = row, c.column = column, c.kind = CELL_LABEL, c.text = text, c.format = 17;
+  return c;
+}
+
+B5Cell b5FormulaCell(int row, int column, const std::vector<uint16_t>& words, double value) {
+  B5Cell c;
+  c.row = row, c.column = column, c.kind = CELL_FORMULA, c.formula = words, c.value = value, c.format = 17;
+  return c;
+}
+
+std::vector<B5Record> B5Written::part(int n) const {
+  std::vector<B5Record> out;
+  int at = -1;
+  for (const B5Record& r : book) {
+    if (r.number == 0x0809) ++at;
+    if (at == n) out.push_back(r);
+    if (at == n && r.number == 0x000A) break;
+  }
+  return out;
+}
+
+std::vector<B5Record> B5Written::records(uint16_t number, int n) const {
+  std::vector<B5Record> out;
+  for (const B5Record& r : n < 0 ? book : part(n))
+    if (r.number == number) out.push_back(r);
+  return out;
+}
 
 B5Words b5NumberWords(double v) {
   uint64_t bits;
@@ -102,11 +166,16 @@ std::vector<B5Cell> Exl5Test::read(const B5Book& book, int32_t option, int16_t* 
 std::vector<B5Cell> Exl5Test::readBytes(const B5Bytes& bytes, int32_t option, int16_t* result,
                                         B5Sheetwide* sheet) {
   writeHost("source.xls", bytes);
+  return readFile("source.xls", option, result, sheet);
+}
+
+std::vector<B5Cell> Exl5Test::readFile(const std::string& name, int32_t option, int16_t* result,
+                                       B5Sheetwide* sheet) {
   sinkMessages().clear();
   SheetConversion job;
   job.moduleDirectory = modules_;
   job.readerModule = "EXL5.DLL";
-  job.inputPath = "D:\\source.xls";
+  job.inputPath = "D:\\" + name;
   job.readerOption = option;
   std::vector<B5Cell> cells;
   job.onBegin = [&](void* block) {
@@ -136,3 +205,36 @@ std::vector<uint16_t> Exl5Test::formulaOf(const B5Bytes& expression, int row, in
 }
 
 const std::vector<std::string>& Exl5Test::messages() const { return sinkMessages(); }
+
+B5Written Exl5Test::write(const std::vector<B5Cell>& cells, int32_t option,
+                          const std::function<void(CellBlock*)>& prepare,
+                          const std::function<void(CellBlock*, size_t)>& each, bool expectFailure) {
+  sinkMessages().clear();
+  OwnedFile out(fileFromPath("D:\\out.xls"));
+  void* context = nullptr;
+  CellBlock* block = nullptr;
+  auto arg = [](void* p) { return reinterpret_cast<intptr_t>(p); };
+  int16_t r = wtr_(SS_CMD_OPEN_WRITER, &context, arg(&block), ssFileArg(out.get()));
+  if (r == 0) {
+    if (prepare) prepare(block);
+    int32_t opt = option;
+    wtr_(SS_CMD_SET_OPTION, context, arg(block), &opt);
+    r = wtr_(SS_CMD_WRITE_BEGIN, context, arg(block), nullptr);
+    for (size_t i = 0; i < cells.size() && r == 0; ++i) {
+      putCell(cells[i], block);
+      if (each) each(block, i);
+      r = wtr_(SS_CMD_WRITE_NEXT, context, arg(block), nullptr);
+    }
+    if (r == 0) r = wtr_(SS_CMD_WRITE_END, context, arg(block), nullptr);
+  }
+  int32_t status = r;
+  EXPECT_EQ(wtr_(SS_CMD_CLOSE, context, arg(block), &status), 0);
+  B5Written w;
+  w.result = r;
+  if (expectFailure) EXPECT_NE(r, 0);
+  else EXPECT_EQ(r, 0);
+  w.exists = existsHost("out.xls");
+  if (w.exists && b5ReadCompound(host("out.xls"), &w.file))
+    if (const B5Bytes* book = w.file.stream("Book")) w.book = b5Records(*book);
+  return w;
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,13 +22,29 @@ struct B5Cell {
   int16_t format = 0, decimals = 0;
   std::string custom;  // the custom number format
   std::vector<uint16_t> formula;
-  int16_t font = 0, fontSize = 0, style = 0, alignment = 0, locked = 0, rowHeight = 0, extra = 0;
+  int16_t font = 0, fontSize = 0, style = 0, alignment = 0, locked = 0, rowHeight = 0, extra = 0, shading = 0;
   uint32_t color = 0;
   uint8_t borders[4] = {};  // left, right, top, bottom
   std::string note;
   std::string storage;      // an object's
 };
 std::ostream& operator<<(std::ostream& os, const B5Cell& c);
+B5Cell b5NumberCell(int row, int column, double v, int16_t format = 17, int16_t decimals = 2);
+B5Cell b5IntegerCell(int row, int column, int v, int16_t format = 17);
+B5Cell b5LabelCell(int row, int column, const std::string& text);
+B5Cell b5FormulaCell(int row, int column, const std::vector<uint16_t>& words, double value = 0);
+
+// What the writer made: its result, and the file when there is one.
+struct B5Written {
+  int16_t result = 0;
+  bool exists = false;
+  B5Compound file;
+  std::vector<B5Record> book;  // the "Book" stream's records
+  // The records of substream n (0: the globals), BOF to EOF.
+  std::vector<B5Record> part(int n) const;
+  // The records of that number, in order.
+  std::vector<B5Record> records(uint16_t number, int part = -1) const;
+};
 
 // Intermediate formula words: a number token of a double, and words joined.
 using B5Words = std::vector<uint16_t>;
@@ -58,6 +75,19 @@ class Exl5Test : public ScratchDriveWithWindir {
   std::vector<uint16_t> formulaOf(const B5Bytes& expression, int row = 0, int column = 0);
   // The messages sent to the library's sink during the last read.
   const std::vector<std::string>& messages() const;
+  // The file of the scratch directory through the reader.
+  std::vector<B5Cell> readFile(const std::string& name, int32_t option = 0, int16_t* result = nullptr,
+                               B5Sheetwide* sheet = nullptr);
+
+  // Drives the writer with the cells into out.xls: prepare gets the block
+  // after the writer made it, each the block with cell i in it before it
+  // goes to the writer. The result must be 0 unless expectFailure.
+  B5Written write(const std::vector<B5Cell>& cells, int32_t option = 0,
+                  const std::function<void(CellBlock*)>& prepare = {},
+                  const std::function<void(CellBlock*, size_t)>& each = {}, bool expectFailure = false);
+  // The workbook written by the last write, read back.
+  std::vector<B5Cell> readBack(B5Sheetwide* sheet = nullptr) { return readFile("out.xls", 0, nullptr, sheet); }
+  SheetEntry wtr() const { return wtr_; }
 
   SheetEntry rdr() const { return rdr_; }
   SizedHandle newFile(const std::string& name, const B5Bytes& bytes);

@@ -1,8 +1,11 @@
 // exl5_samples DIR: writes workbooks of the fixture builder into DIR, for
-// the peer scripts (xlrd and gnumeric read them beside kvcells) and as
-// fuzz seeds: values of every cell record, both date systems, formulas of
-// every kind the reader translates, and a password.
+// the peer scripts (xlrd and gnumeric read them beside kvcells, and what
+// the writer makes of them) and as fuzz seeds: values of every cell record,
+// both date systems, formulas of every kind the reader translates, a
+// sheet's fonts, borders, notes, heights, widths, breaks and panes, an
+// embedded object, and a password.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "b5_fixture.h"
@@ -46,10 +49,13 @@ void dates1904(const std::string& dir) {
   B5Book book;
   book.globals.push_back(b5Record(0x0022, B5Data().u16(1)));
   book.globals.push_back(b5Format(164, "yyyy-mm-dd"));
-  for (int format : {14, 15, 16, 17, 22, 164, 0}) book.globals.push_back(b5Xf(0, format));
+  book.globals.push_back(b5Format(165, "d-mmm-yy h:mm"));
+  const int formats[] = {14, 15, 16, 17, 22, 164, 0, 20, 21, 45, 165};
+  for (int format : formats) book.globals.push_back(b5Xf(0, format));
   B5Sheet& s = book.sheet("Dates");
-  s.records = {b5Dimensions(7, 2)};
-  for (int i = 0; i < 7; ++i) {
+  const int rows = static_cast<int>(std::size(formats));
+  s.records = {b5Dimensions(rows, 2)};
+  for (int i = 0; i < rows; ++i) {
     s.records.push_back(b5Number(i, 0, 30000.25 + i * 400, XF + i));
     s.records.push_back(b5Rk(i, 1, b5RkInteger(20000 + i), XF + i));
   }
@@ -110,6 +116,37 @@ void formulas(const std::string& dir) {
   book.write(dir + "/formulas.xls");
 }
 
+void sheetwide(const std::string& dir) {
+  B5Book book;
+  book.globals.push_back(b5Font(280, 0x03, "Times New Roman", 10));
+  book.globals.push_back(b5Font(160, 0x04, "Courier New", 12, 1));
+  book.globals.push_back(b5Format(164, "\"$\"#,##0.000"));
+  book.globals.push_back(b5Xf(6, 164, 2, {0, 0x40, 0x49, 0x02}));
+  book.globals.push_back(b5Xf(7, 10, 3, {0, 0, 0x13, 0x81}));
+  B5Sheet& s = book.sheet("Looks");
+  s.records = {b5Dimensions(20, 8), b5ColInfo(0, 0, 20), b5ColInfo(3, 5, 4), b5Row(2, 600, 0, 4),
+               b5PageBreaks(true, {5, 12}), b5PageBreaks(false, {3}),
+               b5Number(0, 0, 1.25, XF), b5Number(1, 1, 0.125, XF + 1), b5Label(2, 3, "tall row"),
+               b5Number(15, 7, 42), b5Note(1, 1, "a note on a shaded cell"), b5Note(15, 7, "and one far down"),
+               b5Record(0x023E, B5Data().u16(0x06BE).u16(0).u16(0).u32(0)),
+               b5Record(0x0041, B5Data().u16(1).u16(2).u16(2).u16(1).u16(3))};
+  book.write(dir + "/sheetwide.xls");
+}
+
+// An embedded object: its OBJ (a picture of an embedded object, with its
+// number last) and its storage in the file.
+void objects(const std::string& dir) {
+  B5Book book;
+  B5Bytes obj = B5Data().u32(1).u16(8).u16(1).u16(0x0614).u16(1).u16(0).u16(2).u16(0).u16(3).u16(0).u16(6).u16(0);
+  obj.resize(54, 0);
+  obj = B5Data().raw(obj).u16(0).u16(0).u16(0).u16(5).u32(0).u32(3);
+  book.sheet("Objects").records = {b5Dimensions(8, 4), b5Number(0, 0, 1), b5Record(0x005D, obj),
+                                   b5Label(7, 0, "below the object")};
+  book.others = {{"MBD00000003/\1Ole", B5Bytes(20, 0)}, {"MBD00000003/\1CompObj", B5Bytes(60, 1)},
+                 {"MBD00000003/CONTENTS", B5Bytes(700, 'x')}};
+  book.write(dir + "/objects.xls");
+}
+
 void password(const std::string& dir) {
   B5Book book;
   book.globals.insert(book.globals.begin(), b5Record(0x002F, B5Data().u16(0x1234).u16(0x5678)));
@@ -128,6 +165,8 @@ int main(int argc, char** argv) {
   values(dir);
   dates1904(dir);
   formulas(dir);
+  sheetwide(dir);
+  objects(dir);
   password(dir);
   return 0;
 }

@@ -25,8 +25,7 @@ from peers import kvcells as run_kvcells, run_check, skip, unquote
 
 GNM = "{http://www.gnumeric.org/v10.dtd}"
 DAYS_1904 = 1462
-DATE_FORMATS = {18, 19, 20, 23, 24, 25, 26}      # the dates that move with the date system
-DATE_TIME_FORMATS = DATE_FORMATS | {27, 28}
+DATE_TIME_FORMATS = {18, 19, 20, 23, 24, 25, 26, 27, 28}  # dates and times: they move with the date system
 
 
 # --- kvcells' cells --------------------------------------------------------
@@ -46,9 +45,10 @@ def take_quoted(text, at):
     return text[at:i + 1], i + 1
 
 
-def our_cells(kvcells, path):
+def parse_cells(text):
+    """kvcells' lines (after its first) as {(row, column): cell}."""
     cells = {}
-    for line in run_kvcells(kvcells, ["exl5.so", path], path).splitlines()[1:]:
+    for line in text.splitlines()[1:]:
         m = re.match(r"([A-Z]+)(\d+) (\S+) ?", line)
         cell = {"kind": m.group(3)}
         rest = line[m.end():]
@@ -70,6 +70,10 @@ def our_cells(kvcells, path):
         cell["formula"] = [int(w) for w in rest.split()[1:]] if rest.startswith("formula") else []
         cells[(int(m.group(2)) - 1, column_index(m.group(1)))] = cell
     return cells
+
+
+def our_cells(kvcells, path):
+    return parse_cells(run_kvcells(kvcells, ["exl5.so", path], path))
 
 
 def stacked_offsets(sheets):
@@ -267,7 +271,7 @@ def compare_cell(where, cell, mine, fmt, datemode, problems):
             problems.append("%s: text %r, we %r" % (where, cell.value, mine["text"]))
     elif cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE, xlrd.XL_CELL_BOOLEAN) and not failed:
         want = float(cell.value)
-        if datemode == 1 and mine["format"] in DATE_FORMATS and kind != "formula":
+        if datemode == 1 and mine["format"] in DATE_TIME_FORMATS and kind != "formula":
             want += DAYS_1904
         if not math.isclose(mine["value"], want, rel_tol=1e-12, abs_tol=1e-12):
             problems.append("%s: value %r, we %r" % (where, want, mine["value"]))
@@ -302,13 +306,25 @@ OPCODES = {"SUM": 80, "AVERAGE": 81, "COUNT": 82, "MIN": 83, "MAX": 84, "ROUND":
            "OR": 135, "NOT": 136, "STDEV": 123, "VAR": 124, "MEDIAN": 142, "MID": 73, "VLOOKUP": 85,
            "HLOOKUP": 90, "IF": 59, "PMT": 128, "PV": 129, "FV": 130, "NPER": 131, "RATE": 132, "CHOOSE": 48,
            "IRR": 89, "FIND": 76, "LEFT": 104, "RIGHT": 105, "INDEX": 98, "MATCH": 138, "INDIRECT": 115,
-           "TRUE": 52, "FALSE": 51, "NA": 31, "DSUM": 91, "CHAR": 74, "TODAY": None}
+           "TRUE": 52, "FALSE": 51, "NA": 31, "DSUM": 91, "CHAR": 74, "TODAY": None, "PI": 38, "SIN": 39, "COS": 40,
+           "TAN": 41, "ATAN2": 42, "ATAN": 43, "ASIN": 44, "ACOS": 45, "EXP": 46, "LN": 37, "LOG10": 36, "ISNA": 49,
+           "ISERR": 50, "RAND": 53, "DATE": 54, "DAY": 60, "MONTH": 61, "YEAR": 62, "TIME": 64, "HOUR": 65,
+           "MINUTE": 66, "SECOND": 67, "ISTEXT": 69, "VALUE": 71, "CODE": 75, "DATEVALUE": 77, "TIMEVALUE": 78,
+           "COUNTA": 82, "VARP": 87, "STDEVP": 88, "DAVERAGE": 92, "DCOUNT": 93, "DCOUNTA": 93, "DMIN": 94,
+           "DMAX": 95, "DVAR": 96, "DVARP": 96, "DSTDEV": 97, "DSTDEVP": 97, "COLUMNS": 99, "ROWS": 100,
+           "REPT": 101, "PROPER": 107, "TRIM": 109, "CLEAN": 110, "N": 112, "EXACT": 113, "SLN": 119, "SYD": 120,
+           "DDB": 121, "SIGN": 122, "NPV": 125, "ISBLANK": 126, "MIRR": 133, "LOOKUP": 137, "ADDRESS": 141,
+           "REPLACE": 106}
 COUNTED = {48, 80, 81, 82, 83, 84, 87, 88, 114, 123, 124, 125, 134, 135, 142}
-ARITY = {31: 0, 32: 0, 33: 1, 34: 1, 35: 1, 36: 1, 38: 0, 47: 2, 51: 0, 52: 0, 55: 0, 59: 3, 63: 2, 70: 1, 73: 3,
-         74: 1, 76: 3, 85: 3, 89: 2, 90: 3, 91: 3, 98: 3, 102: 1, 103: 1, 104: 2, 105: 2, 115: 1, 127: 1,
-         128: 5, 129: 5, 130: 5, 131: 5, 132: 6, 136: 1, 137: 3, 138: 3}
+ARITY = {31: 0, 32: 0, 33: 1, 34: 1, 35: 1, 36: 1, 37: 1, 38: 0, 39: 1, 40: 1, 41: 1, 42: 2, 43: 1, 44: 1, 45: 1,
+         46: 1, 47: 2, 49: 1, 50: 1, 51: 0, 52: 0, 53: 0, 54: 3, 55: 0, 56: 3, 57: 3, 58: 3, 59: 3, 60: 1, 61: 1,
+         62: 1, 63: 2, 64: 3, 65: 1, 66: 1, 67: 1, 68: 1, 69: 1, 70: 1, 71: 1, 72: 2, 73: 3, 74: 1, 75: 1, 76: 3,
+         77: 1, 78: 1, 79: 1, 85: 3, 86: 2, 89: 2, 90: 3, 91: 3, 92: 3, 93: 3, 94: 3, 95: 3, 96: 3, 97: 3, 98: 3,
+         99: 1, 100: 1, 101: 2, 102: 1, 103: 1, 104: 2, 105: 2, 106: 4, 107: 1, 108: 2, 109: 1, 110: 1, 111: 1,
+         112: 1, 113: 2, 115: 1, 116: 3, 117: 3, 118: 3, 119: 3, 120: 4, 121: 4, 122: 1, 126: 1, 127: 1, 128: 5,
+         129: 5, 130: 5, 131: 5, 132: 6, 133: 3, 136: 1, 137: 3, 138: 3, 139: 1, 140: 1, 22: 1}
 BINARY = {9: "+", 10: "-", 11: "*", 12: "/", 13: "^", 14: "=", 15: "<>", 16: "<=", 17: ">=", 18: "<", 19: ">",
-          24: "&"}
+          20: "#AND#", 21: "#OR#", 24: "&"}
 
 
 def decompile(words, row, col):
@@ -371,9 +387,12 @@ class Parser:
     # less than "^" ("(-1)^2"), more than "*".
     LEVELS = [("=", "<>", "<", ">", "<=", ">="), ("&",), ("+", "-"), ("*", "/")]
 
-    def __init__(self, text, resolve, names):
+    def __init__(self, text, resolve, names, excel=False):
         self.tokens = [m for m in TOKEN.finditer(text) if m.group(0).strip()]
         self.at, self.resolve, self.names = 0, resolve, names
+        # Excel's own texts: a unary minus binds more than "^" ("-1^2" is
+        # (-1)^2).
+        self.excel = excel
 
     def peek(self):
         return self.tokens[self.at].group(0).strip() if self.at < len(self.tokens) else None
@@ -392,7 +411,22 @@ class Parser:
             node = (op, node, self.binary(level + 1))
         return node
 
+    def signed(self):
+        if self.peek() == "-":
+            self.take()
+            return ("neg", self.signed())
+        if self.peek() == "+":
+            self.take()
+            return self.signed()
+        return self.postfix()
+
     def unary(self):
+        if self.excel:
+            node = self.signed()
+            while self.peek() == "^":
+                self.take()
+                node = ("^", node, self.signed())
+            return node
         if self.peek() == "-":
             self.take()
             return ("neg", self.unary())
@@ -454,18 +488,22 @@ def from_one(node):
     return ("-", node, ("n", 1.0))
 
 
-def translate(node):
-    """Excel's tree as the reader translates it."""
+DATABASE_FUNCTIONS = ("DSUM", "DAVERAGE", "DCOUNT", "DCOUNTA", "DMIN", "DMAX", "DSTDEV", "DSTDEVP", "DVAR", "DVARP")
+
+
+def translate(node, names=OPCODES):
+    """Excel's tree as the reader translates it (names: the opcode of each
+    function's name)."""
     kind = node[0]
     if kind in ("n", "s", "cell", "range"):
         return node
     if kind == "neg":
-        return ("neg", translate(node[1]))
+        return ("neg", translate(node[1], names))
     if kind != "call":
-        return (kind, translate(node[1]), translate(node[2]))
-    name, args = node[1], [translate(a) for a in node[2:]]
+        return (kind, translate(node[1], names), translate(node[2], names))
+    name, args = node[1], [translate(a, names) for a in node[2:]]
     zero, guess = ("n", 0.0), ("n", 0.1)
-    if name in ("MID", "DSUM"):
+    if name == "MID" or name in DATABASE_FUNCTIONS:
         args[1] = from_one(args[1])
     elif name in ("VLOOKUP", "HLOOKUP"):
         args[2] = from_one(args[2])
@@ -490,7 +528,11 @@ def translate(node):
         args = [args[0], from_one(args[2]), from_one(args[1])]
     elif name == "MATCH" and len(args) == 2:
         args.append(("n", 1.0))
-    return ("fn", OPCODES[name]) + tuple(args)
+    elif name == "CELL":
+        return ("fn", 79 if len(args) == 1 else 108) + tuple(args)
+    elif name == "REPLACE":
+        args[1] = ("-", args[1], ("n", 1.0))
+    return ("fn", names[name]) + tuple(args)
 
 
 def folded(node):

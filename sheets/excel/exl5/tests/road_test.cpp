@@ -1,6 +1,7 @@
-// The module on the program's road: the format table offers Excel 5.0 as a
-// source once exl5.so lies in the program directory, and kvconvert runs a
-// real workbook through it into the comma-separated writer.
+// The module on the program's road: the format table offers Excel 5.0 once
+// exl5.so lies in the program directory, and kvconvert runs a real workbook
+// through it into the comma-separated writer, and real Lotus sheets into a
+// workbook.
 #include <filesystem>
 
 #include "exl5_harness.h"
@@ -16,6 +17,7 @@ class Exl5Road : public Exl5Test {
     for (const char* d : {"prog", "temp", "win", "pc"}) makeHostDir(d);
     linkFile(std::string(KV_BIN_DIR) + "/exl5.so", host("prog/exl5.so"));
     linkFile(std::string(KV_BIN_DIR) + "/dlmss.so", host("prog/dlmss.so"));
+    linkFile(std::string(KV_BIN_DIR) + "/lotwk.so", host("prog/lotwk.so"));
   }
   int kvconvert(const std::vector<std::string>& args, std::string* out) const {
     return runKvconvert(KV_KVCONVERT, root_, args, out);
@@ -48,6 +50,26 @@ TEST_F(Exl5Road, KvconvertTurnsARealWorkbookIntoCommaValues) {
   EXPECT_NE(csv.find("Sample Excel Worksheet - Numbers and their Squares"), std::string::npos) << csv;
   EXPECT_NE(csv.find(",15,225,"), std::string::npos) << csv;
   EXPECT_EQ(readWholeFile(host("pc/squares.xls")), readCorpusFile("xls-biff5/testEXCEL_5.xls"));
+}
+
+// A sheet into comma values straight, and by way of an Excel 5 workbook:
+// the same text.
+TEST_F(Exl5Road, KvconvertWritesRealSheetsIntoWorkbooks) {
+  for (const char* real : {"wk1/CRLFR9.WK1", "wk1/PF.WK1", "wks/testLotus123.wks", "works-wks/crlfw4_2.wks"}) {
+    std::string ext = std::filesystem::path(real).extension().string();
+    writeWholeFile(host("pc/sheet" + ext), readCorpusFile(real));
+    std::string out;
+    ASSERT_EQ(kvconvert({"--to", "259", host("pc/sheet" + ext), host("pc")}, &out), 0) << real << out;
+    std::filesystem::rename(host("pc/sheet.CSV"), host("pc/straight.csv"));
+    ASSERT_EQ(kvconvert({"--to", "272", host("pc/sheet" + ext), host("pc")}, &out), 0) << real << out;
+    EXPECT_NE(out.find("sheet.XLS (272 Excel 5.0)"), std::string::npos) << out;
+    ASSERT_EQ(kvconvert({"--to", "259", host("pc/sheet.XLS"), host("pc")}, &out), 0) << real << out;
+    EXPECT_NE(out.find("(272 Excel 5.0)"), std::string::npos) << out;
+    EXPECT_EQ(readWholeFile(host("pc/sheet.CSV")), readWholeFile(host("pc/straight.csv"))) << real;
+    for (const std::string& name : {"sheet" + ext, std::string("sheet.XLS"), std::string("sheet.CSV"),
+                                    std::string("straight.csv")})
+      std::filesystem::remove(host("pc/" + name));
+  }
 }
 
 TEST_F(Exl5Road, APasswordEndsTheFileWithItsCode) {

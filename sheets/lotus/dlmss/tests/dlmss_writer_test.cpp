@@ -38,6 +38,11 @@ TEST_F(Dlmss, NumberTexts) {
       {C::number(0, 0, 0.0005, SS_FORMAT_FIXED, 2), "5.0000E-4,"},
       {C::number(0, 0, 12000000, SS_FORMAT_FIXED, 2), "1.20000000E7,"},
       {C::number(0, 0, 0.25, SS_FORMAT_FIXED, 0), "0,"},   // no bare point
+      // No decimals: no point after the digits.
+      {C::number(0, 0, 1125, SS_FORMAT_COMMA, 0), "1125,"},
+      {C::number(0, 0, 1124.6, SS_FORMAT_FIXED, 0), "1125,"},
+      {C::number(0, 0, -1125, SS_FORMAT_CURRENCY, 0), "$-1125,"},
+      {C::number(0, 0, 1125, SS_FORMAT_COMMA, 1), "1125.0,"},
       {C::number(0, 0, 0.5, SS_FORMAT_FIXED, 2), ".50,"},
       {C::number(0, 0, 0.25, SS_FORMAT_PERCENT, 0), "25%,"},
       {C::number(0, 0, std::numeric_limits<double>::infinity()), "#N/A,"},
@@ -57,7 +62,7 @@ TEST_F(Dlmss, DatesAndTimes) {
       {35000, 25, "10/28/1995,"},  {35000, 26, "10/28,"},        {35000.75, 23, "06:00:00 PM,"},
       {35000.75, 24, "06:00 PM,"}, {35000.75, 27, "18:00:00,"},  {35000.75, 28, "18:00,"},
       {34700.5, 24, "12:00 AM,"},  {60, 18, "29-Feb-1900,"},     {61, 18, "1-Mar-1900,"},
-      {2958465, 18, "31-Dec-9999,"}, {73109, 18, "28-Feb-2100,"}, {73110, 18, "1-Mar-2100,"}, {1e300, 18, "1.00000000E300,"}, {-5, 18, "-5.,"},
+      {2958465, 18, "31-Dec-9999,"}, {73109, 18, "28-Feb-2100,"}, {73110, 18, "1-Mar-2100,"}, {1e300, 18, "1.00000000E300,"}, {-5, 18, "-5,"},
   };
   for (const Case& c : cases) EXPECT_EQ(write({C::number(0, 0, c.value, c.format)}), c.text) << c.value;
   Cell integerDate = C::integerCell(0, 0, 60);  // an integer with a date format

@@ -1,0 +1,434 @@
+// A cell's XF index from its format fields: number format, font, alignment,
+// protection, borders and shading, collecting the font table, the FORMAT
+// list and the XF table that the globals then hold; and the records of
+// those tables.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "framework/reader/fonttable.h"
+#include "framework/sheet/colors.h"
+#include "framework/sheet/fonts.h"
+#include "framework/sheet/formula.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/exl5/writer.h"
+
+namespace {
+
+constexpr const char* BIFF5_DEFAULT_FONT = "Arial";
+constexpr int16_t BIFF5_DEFAULT_HEIGHT = 200;  // twips
+constexpr int16_t BIFF5_LEAST_HEIGHT = 180;
+constexpr int BIFF5_DEFAULT_FONTS = 4;         // regular, bold, italic, bold italic
+constexpr uint16_t BIFF5_AUTOMATIC_COLOR = 0x7FFF;
+constexpr uint16_t BIFF5_BOLD_WEIGHT = 700, BIFF5_NORMAL_WEIGHT = 400;
+constexpr int BIFF5_CUSTOM_FORMAT_MAX = 63;
+
+struct FontRename {
+  const char* from;
+  const char* to;
+};
+// The Macintosh names Windows knows written together.
+constexpr FontRename BIFF5_FONT_RENAMES[] = {{"Zapf Dingbats", "ZapfDingbats"}, {"Zapf Chancery", "ZapfChancery"}};
+
+struct FormatText {
+  uint16_t number;
+  const char* text;
+};
+
+// The FORMAT records every workbook holds, in order.
+constexpr FormatText BIFF5_FORMAT_RECORDS[] = {
+    {5, "\"$\"#,##0_);\\(\"$\"#,##0\\)"},
+    {6, "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
+    {7, "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"},
+    {8, "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)"},
+    {42, "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)"},
+    {41, "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)"},
+    {44, "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"},
+    {43, "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
+};
+
+// Texts of formats Excel has built in: recognised, never written.
+constexpr FormatText BIFF5_BUILTIN_TEXTS[] = {
+    {0, "General"},
+    {1, "0"},
+    {2, "0.00"},
+    {3, "#,##0"},
+    {4, "#,##0.00"},
+    {3, "#,##0_);\\(#,##0\\)"},
+    {3, "#,##0_);[Red]\\(#,##0\\)"},
+    {4, "#,##0.00_);(#,##0.00\\)"},
+    {4, "#,##0.00_);[Red]\\(#,##0.00\\)"},
+    {9, "0%"},
+    {10, "0.00%"},
+    {11, "0.00E+00"},
+    {12, "#\\ ?/?"},
+    {13, "#\\ \?\?/\?\?"},
+    {14, "m/d/yy"},
+    {15, "d\\-mmm\\-yy"},
+    {16, "d\\-mmm"},
+    {17, "mmm\\-yy"},
+    {18, "h:mm\\ AM/PM"},
+    {19, "h:mm:ss\\ AM/PM"},
+    {20, "h:mm"},
+    {21, "h:mm:ss"},
+    {22, "m/d/yy\\ h:mm"},
+};
+
+// The built-in format of a FormatCode, when it has one for every number
+// of decimals.
+struct CodeFormat {
+  int16_t code;
+  uint16_t number;
+};
+constexpr CodeFormat BIFF5_CODE_FORMATS[] = {
+    {SS_FORMAT_DATE_D1, 15}, {SS_FORMAT_DATE_D2, 16}, {SS_FORMAT_DATE_D3, 17}, {SS_FORMAT_TIME_D6, 19},
+    {SS_FORMAT_TIME_D7, 18}, {SS_FORMAT_DATE_D4, 14}, {SS_FORMAT_DATE_D5, 14}, {SS_FORMAT_TIME_D8, 21},
+    {SS_FORMAT_TIME_D9, 20},
+};
+
+// The CellBlock's alignment (default, left, right, centre, repeat) as the
+// XF's.
+constexpr uint8_t BIFF5_ALIGNMENTS[] = {0, 1, 3, 2, 4};
+
+struct Shade {
+  int16_t shading;
+  uint16_t color;
+};
+// The CellBlock's shading codes as palette indexes of a solid fill.
+constexpr Shade BIFF5_SHADES[] = {
+    {20, 21}, {90, 21}, {25, 13}, {30, 11}, {35, 10}, {38, 22}, {40, 15}, {54, 19}, {58, 19},
+    {60, 14}, {64, 14}, {62, 12}, {66, 17}, {68, 16}, {80, 18}, {100, 8},
+};
+constexpr uint16_t BIFF5_OTHER_SHADE = 23;
+
+// The XF records every workbook starts with: the style XFs (Normal, the
+// outline levels, Comma, Currency, Percent and their kin) and the cell XF
+// 15.
+struct DefaultXf {
+  uint16_t font, format, protection, alignment;
+};
+constexpr DefaultXf BIFF5_DEFAULT_XF_RECORDS[BIFF5_DEFAULT_XFS] = {
+    {0, 0, 0xFFF5, 0x0020}, {1, 0, 0xFFF5, 0xF420},  {1, 0, 0xFFF5, 0xF420},  {2, 0, 0xFFF5, 0xF420},
+    {2, 0, 0xFFF5, 0xF420}, {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},
+    {0, 0, 0xFFF5, 0xF420}, {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},
+    {0, 0, 0xFFF5, 0xF420}, {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0x0001, 0x0020},
+    {5, 43, 0xFFF5, 0xF820}, {5, 41, 0xFFF5, 0xF820}, {5, 44, 0xFFF5, 0xF820}, {5, 9, 0xFFF5, 0xF820},
+};
+constexpr uint32_t BIFF5_DEFAULT_PATTERN = 0x20C0;  // automatic colours, no fill
+
+struct DefaultStyle {
+  uint16_t xf;
+  uint8_t builtin;
+};
+constexpr DefaultStyle BIFF5_DEFAULT_STYLES[] = {
+    {0x8010, 3}, {0x8011, 6}, {0x8012, 4}, {0x8013, 7}, {0x8000, 0}, {0x8014, 5},
+};
+constexpr uint8_t BIFF5_STYLE_LEVEL = 0xFF;
+
+constexpr uint16_t XF_LENGTH = 16;
+constexpr uint8_t XF_USES_FORMAT_AND_FONT = 0x0C, XF_USES_BORDERS = 0x20, XF_USES_PATTERN = 0x40;
+constexpr uint8_t XF_AUTOMATIC_PATTERN = 0xC0, XF_PATTERN_COLORS = 0x20, XF_SOLID = 0x01;
+// A line's colour, automatic (64), where each border's colour starts.
+constexpr uint8_t XF_BOTTOM_COLOR = 0x80, XF_TOP_COLOR = 0x80, XF_LEFT_COLOR = 0x40, XF_RIGHT_COLOR = 0x20;
+
+// ---- fonts ----
+
+int16_t fontIndex(int position) {
+  return static_cast<int16_t>(position < BIFF5_NO_FONT_INDEX ? position : position + 1);
+}
+
+// A name cut to what a FONT record holds, the field zeroed past it.
+void setName(char (&name)[BIFF5_FONT_NAME_SIZE], const char* text) {
+  std::memset(name, 0, sizeof name);
+  std::memcpy(name, text, strnlen(text, sizeof name - 1));
+}
+
+void fontName(CellBlock* b, char (&name)[BIFF5_FONT_NAME_SIZE]) {
+  setName(name, BIFF5_DEFAULT_FONT);
+  int16_t dest = ssMapFont(b, b->font);
+  if (dest > 0) {
+    char mapped[sizeof(FontTableEntry::name)];
+    ssDestFontName(b, dest, mapped, sizeof mapped);
+    if (mapped[0]) setName(name, mapped);
+  }
+  for (const FontRename& r : BIFF5_FONT_RENAMES)
+    if (std::strcmp(name, r.from) == 0) setName(name, r.to);
+}
+
+// An unknown size is the workbook's own.
+Biff5Font fontOf(CellBlock* b) {
+  Biff5Font f{};
+  f.height = b->fontSize <= 0 ? BIFF5_DEFAULT_HEIGHT : std::max(b->fontSize, BIFF5_LEAST_HEIGHT);
+  f.bits = xlsFontBits(b->style);
+  if (b->color == 0) {
+    f.color = BIFF5_AUTOMATIC_COLOR;
+  } else {
+    uint32_t palette[XLS_DEFAULT_PALETTE_COUNT + 1];
+    std::copy(XLS_DEFAULT_PALETTE, XLS_DEFAULT_PALETTE + XLS_DEFAULT_PALETTE_COUNT, palette);
+    palette[XLS_DEFAULT_PALETTE_COUNT] = SS_PALETTE_END;
+    f.color = static_cast<uint16_t>(ssNearestColor(b->color & 0xFFFFFF, palette) + XLS_FIRST_PALETTE_INDEX);
+  }
+  fontName(b, f.name);
+  return f;
+}
+
+bool sameFont(const Biff5Font& a, const Biff5Font& b) {
+  return a.height == b.height && a.bits == b.bits && a.color == b.color && std::strcmp(a.name, b.name) == 0;
+}
+
+int16_t addFont(Biff5WriterContext* c, const Biff5Font& font) {
+  {
+    Biff5TableView fonts(c->fonts);
+    for (int i = 0; i < c->fontCount; ++i) {
+      Biff5Font f;
+      std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
+      if (sameFont(f, font)) return fontIndex(i);
+    }
+  }
+  if (!biff5TableAppend(&c->fonts, &font, sizeof font)) ssThrow(ERR_NO_MEMORY);
+  return fontIndex(c->fontCount++);
+}
+
+int16_t cellFont(Biff5WriterContext* c, CellBlock* b) { return addFont(c, fontOf(b)); }
+
+// ---- number formats ----
+
+uint16_t addFormat(Biff5WriterContext* c, uint16_t number, std::string_view text) {
+  uint8_t entry[3 + BIFF5_CUSTOM_FORMAT_MAX];
+  size_t n = std::min<size_t>(text.size(), BIFF5_CUSTOM_FORMAT_MAX);
+  putLe16(entry, number);
+  entry[2] = static_cast<uint8_t>(n);
+  std::memcpy(entry + 3, text.data(), n);
+  if (!biff5TableAppend(&c->formats, entry, static_cast<int>(3 + n))) ssThrow(ERR_NO_MEMORY);
+  ++c->formatCount;
+  return number;
+}
+
+// The number of a format text: one the workbook has, one Excel has built
+// in, or a new one.
+uint16_t findFormat(Biff5WriterContext* c, std::string_view text) {
+  {
+    Biff5TableView formats(c->formats);
+    const uint8_t* p = formats.data();
+    for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
+      if (text == std::string_view(reinterpret_cast<const char*>(p + at + 3), p[at + 2])) return le16(p + at);
+  }
+  for (const FormatText& f : BIFF5_BUILTIN_TEXTS)
+    if (text == f.text) return f.number;
+  return addFormat(c, static_cast<uint16_t>(c->formatCount + BIFF5_FORMAT_BASE),
+                   text.substr(0, BIFF5_CUSTOM_FORMAT_MAX));
+}
+
+// A format text of a FormatCode and its decimals.
+uint16_t buildFormat(Biff5WriterContext* c, int16_t code, int16_t decimals) {
+  std::string text;
+  if (code == SS_FORMAT_CURRENCY) text += "\"$\"";
+  if (code != SS_FORMAT_FIXED && code != SS_FORMAT_SCIENTIFIC) text += "#,##";
+  text += "0";
+  int places = std::clamp<int>(decimals, 0, BIFF5_CUSTOM_FORMAT_MAX);
+  if (places > 0) text += "." + std::string(static_cast<size_t>(places), '0');
+  if (code == SS_FORMAT_PERCENT) text += "%";
+  if (code == SS_FORMAT_SCIENTIFIC) text += "E+00";
+  if (code == SS_FORMAT_CURRENCY || code == SS_FORMAT_COMMA) text = text + "_);[RED](" + text + ")";
+  return findFormat(c, std::string_view(text).substr(0, BIFF5_CUSTOM_FORMAT_MAX));
+}
+
+// The built-in number for one or two decimals, or up to two; any more are
+// built.
+uint16_t byDecimals(Biff5WriterContext* c, int16_t code, int16_t decimals, int none, int few, int most) {
+  if (decimals <= 0 && none >= 0) return static_cast<uint16_t>(none);
+  if (decimals <= most) return static_cast<uint16_t>(few);
+  return buildFormat(c, code, decimals);
+}
+
+uint16_t formatNumber(Biff5WriterContext* c, CellBlock* b) {
+  if (uint8_t n = std::min<uint8_t>(b->customFormat[0], sizeof b->customFormat - 1)) {
+    uint16_t number = findFormat(c, std::string_view(reinterpret_cast<const char*>(b->customFormat + 1), n));
+    b->customFormat[0] = 0;
+    return number;
+  }
+  switch (b->format) {
+    case SS_FORMAT_FIXED: return byDecimals(c, b->format, b->decimals, 1, 2, 2);
+    case SS_FORMAT_SCIENTIFIC: return byDecimals(c, b->format, b->decimals, -1, 11, 2);
+    case SS_FORMAT_CURRENCY: return buildFormat(c, b->format, b->decimals);
+    case SS_FORMAT_PERCENT: return byDecimals(c, b->format, b->decimals, 9, 10, 2);
+    case SS_FORMAT_COMMA: return byDecimals(c, b->format, b->decimals, 3, 4, 2);
+    default: break;
+  }
+  for (const CodeFormat& f : BIFF5_CODE_FORMATS)
+    if (f.code == b->format) return f.number;
+  return 0;
+}
+
+// ---- XF records ----
+
+uint16_t shadeOf(int16_t shading) {
+  if (shading == 0) return 0;
+  for (const Shade& s : BIFF5_SHADES)
+    if (s.shading == shading) return s.color;
+  return BIFF5_OTHER_SHADE;
+}
+
+Biff5XfInputs inputsOf(const CellBlock* b) {
+  Biff5XfInputs in{};
+  in.format = b->format, in.decimals = b->decimals, in.font = b->font, in.fontSize = b->fontSize;
+  in.style = b->style, in.alignment = b->alignment, in.locked = b->locked, in.shading = b->shading;
+  in.color = b->color;
+  in.borders[0] = b->borderLeft, in.borders[1] = b->borderRight, in.borders[2] = b->borderTop;
+  in.borders[3] = b->borderBottom;
+  std::memcpy(in.customFormat, b->customFormat, 1 + std::min<size_t>(b->customFormat[0], sizeof in.customFormat - 1));
+  return in;
+}
+
+Biff5XfKey keyOf(Biff5WriterContext* c, CellBlock* b) {
+  Biff5XfKey k{};
+  k.format = formatNumber(c, b);
+  k.font = static_cast<uint16_t>(cellFont(c, b));
+  k.alignment = b->alignment >= 0 && b->alignment < static_cast<int16_t>(std::size(BIFF5_ALIGNMENTS))
+                    ? BIFF5_ALIGNMENTS[b->alignment]
+                    : 0;
+  k.locked = b->locked != 0;
+  k.top = b->borderTop, k.left = b->borderLeft, k.bottom = b->borderBottom, k.right = b->borderRight;
+  k.shading = shadeOf(b->shading);
+  b->shading = 0;
+  return k;
+}
+
+int16_t addXf(Biff5WriterContext* c, const Biff5XfKey& key) {
+  {
+    Biff5TableView xfs(c->xfs);
+    for (int i = 0; i < c->xfCount; ++i)
+      if (std::memcmp(xfs.data() + i * sizeof key, &key, sizeof key) == 0)
+        return static_cast<int16_t>(BIFF5_DEFAULT_XFS + i);
+  }
+  if (!biff5TableAppend(&c->xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
+  return static_cast<int16_t>(BIFF5_DEFAULT_XFS + c->xfCount++);
+}
+
+// A line style in the XF's three bits, and whether it is there at all.
+uint8_t line(uint8_t border) { return static_cast<uint8_t>(xlsLineStyle(border)); }
+
+void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
+  uint8_t xf[XF_LENGTH] = {};
+  uint8_t top = line(k.top), left = line(k.left), bottom = line(k.bottom), right = line(k.right);
+  putLe16(xf, k.font);
+  putLe16(xf + 2, k.format);
+  putLe16(xf + 4, k.locked ? 1 : 0);
+  xf[6] = k.alignment;
+  xf[7] = static_cast<uint8_t>(XF_USES_FORMAT_AND_FONT | (top || left || bottom || right ? XF_USES_BORDERS : 0) |
+                               (k.shading ? XF_USES_PATTERN : 0));
+  xf[8] = k.shading ? static_cast<uint8_t>(k.shading) : XF_AUTOMATIC_PATTERN;
+  xf[9] = XF_PATTERN_COLORS;
+  xf[10] = static_cast<uint8_t>((k.shading ? XF_SOLID : 0) | (bottom & 3) << 6);
+  xf[11] = static_cast<uint8_t>((bottom >> 2) | (bottom ? XF_BOTTOM_COLOR : 0));
+  xf[12] = static_cast<uint8_t>(top | left << 3 | (right & 3) << 6);
+  xf[13] = static_cast<uint8_t>((right >> 2) | (top ? XF_TOP_COLOR : 0));
+  xf[14] = left ? XF_LEFT_COLOR : 0;
+  xf[15] = right ? XF_RIGHT_COLOR : 0;
+  biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
+}
+
+void fontRecord(Biff5WriterContext* c, const Biff5Font& f) {
+  uint8_t body[15 + BIFF5_FONT_NAME_SIZE] = {};
+  size_t n = strnlen(f.name, sizeof f.name - 1);
+  putLe16(body, static_cast<uint16_t>(f.height));
+  putLe16(body + 2, f.bits);
+  putLe16(body + 4, f.color);
+  putLe16(body + 6, (f.bits & XLS_FONT_BOLD) ? BIFF5_BOLD_WEIGHT : BIFF5_NORMAL_WEIGHT);
+  if (f.bits & XLS_FONT_UNDERLINE) body[10] = 1, body[11] = 2;
+  body[14] = static_cast<uint8_t>(n);
+  std::memcpy(body + 15, f.name, n);
+  biff5PutRecord(c, BIFF5_FONT, body, static_cast<uint16_t>(15 + n));
+}
+
+}  // namespace
+
+void biff5DeclareFonts(CellBlock* b) {
+  if (!ssAddDestFont(b, 0, BIFF5_DEFAULT_FONT)) ssThrow(ERR_NO_MEMORY);
+  for (const MacFontEntry& f : MAC_FONT_TABLE)
+    if (!ssAddDestFont(b, static_cast<int16_t>(f.number + 1), f.name)) ssThrow(ERR_NO_MEMORY);
+}
+
+// Arial of the default size: regular, bold, italic, bold italic.
+void biff5DefaultFonts(Biff5WriterContext* c) {
+  for (uint16_t bits = 0; bits < BIFF5_DEFAULT_FONTS; ++bits) {
+    Biff5Font f{};
+    f.height = BIFF5_DEFAULT_HEIGHT;
+    f.bits = bits;
+    f.color = BIFF5_AUTOMATIC_COLOR;
+    setName(f.name, BIFF5_DEFAULT_FONT);
+    addFont(c, f);
+  }
+}
+
+void biff5DefaultFormats(Biff5WriterContext* c) {
+  for (const FormatText& f : BIFF5_FORMAT_RECORDS) addFormat(c, f.number, f.text);
+}
+
+int16_t biff5CellXf(Biff5WriterContext* c, CellBlock* b) {
+  Biff5XfInputs in = inputsOf(b);
+  if (c->lastXf >= 0 && std::memcmp(&in, &c->lastInputs, sizeof in) == 0) {
+    b->customFormat[0] = 0;
+    b->shading = 0;
+    return c->lastXf;
+  }
+  c->lastXf = addXf(c, keyOf(c, b));
+  c->lastInputs = in;
+  return c->lastXf;
+}
+
+void biff5PutFormatRecords(Biff5WriterContext* c) {
+  // The default XFs name a fifth font: the first font a cell brought, or
+  // the default font once more.
+  if (c->fontCount <= BIFF5_DEFAULT_FONTS) {
+    Biff5Font first;
+    {
+      Biff5TableView fonts(c->fonts);
+      std::memcpy(&first, fonts.data(), sizeof first);
+    }
+    if (!biff5TableAppend(&c->fonts, &first, sizeof first)) ssThrow(ERR_NO_MEMORY);
+    ++c->fontCount;
+  }
+  {
+    Biff5TableView fonts(c->fonts);
+    for (int i = 0; i < c->fontCount; ++i) {
+      Biff5Font f;
+      std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
+      fontRecord(c, f);
+    }
+  }
+  {
+    Biff5TableView formats(c->formats);
+    const uint8_t* p = formats.data();
+    for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
+      biff5PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
+  }
+  for (const DefaultXf& d : BIFF5_DEFAULT_XF_RECORDS) {
+    uint8_t xf[XF_LENGTH] = {};
+    putLe16(xf, d.font);
+    putLe16(xf + 2, d.format);
+    putLe16(xf + 4, d.protection);
+    putLe16(xf + 6, d.alignment);
+    putLe32(xf + 8, BIFF5_DEFAULT_PATTERN);
+    biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
+  }
+  {
+    Biff5TableView xfs(c->xfs);
+    for (int i = 0; i < c->xfCount; ++i) {
+      Biff5XfKey k;
+      std::memcpy(&k, xfs.data() + i * sizeof k, sizeof k);
+      xfRecord(c, k);
+    }
+  }
+  for (const DefaultStyle& s : BIFF5_DEFAULT_STYLES) {
+    uint8_t style[4];
+    putLe16(style, s.xf);
+    style[2] = s.builtin;
+    style[3] = BIFF5_STYLE_LEVEL;
+    biff5PutRecord(c, BIFF5_STYLE, style, sizeof style);
+  }
+}

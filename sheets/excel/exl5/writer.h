@@ -1,0 +1,137 @@
+// EXL5's writer: the cells of a conversion into an Excel 5.0 workbook, a
+// compound file whose "Book" stream holds the workbook globals, a first
+// worksheet with every cell and fifteen empty ones. The globals say where
+// each worksheet begins, so the cell records wait in a temporary file
+// until the end, when "Book" is written in one pass.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "sheets/excel/exl5/exl5.h"
+
+// Cells go through a buffer of this size: to the temporary file, then to
+// "Book".
+inline constexpr int BIFF5_OUTPUT_SIZE = 512;
+// A record's number and length before its body.
+inline constexpr int BIFF5_RECORD_HEADER = 4;
+// A FORMULA record's fields before its tokens (row, column, XF, result,
+// flags, a reserved long, the token count), and the most token bytes a
+// formula may take: one more makes it untranslatable.
+inline constexpr int BIFF5_FORMULA_HEAD = 22;
+inline constexpr int BIFF5_FORMULA_TOKENS = 2047;
+inline constexpr int BIFF5_BODY_SIZE = BIFF5_FORMULA_HEAD + BIFF5_FORMULA_TOKENS;
+// The XF records every workbook starts with; a cell's XF counts on from
+// there.
+inline constexpr int BIFF5_DEFAULT_XFS = 20;
+// The first FORMAT number the writer gives a format of its own, less the
+// FORMAT count at that time (eight built-in entries: 129).
+inline constexpr int BIFF5_FORMAT_BASE = 121;
+// The sheets of every workbook; the cells go into the first.
+inline constexpr int BIFF5_WRITTEN_SHEETS = 16;
+// The last row a worksheet holds.
+inline constexpr int16_t BIFF5_LAST_ROW = 0x3FFF;
+
+#pragma pack(push, 2)
+
+// What makes one XF record: two cells of equal keys share it.
+struct Biff5XfKey {
+  uint16_t format;     // FORMAT number
+  uint16_t font;       // BIFF font index
+  uint8_t top, left, bottom, right;  // the CellBlock's border bytes
+  uint8_t alignment;   // the XF's code
+  uint8_t locked;
+  uint16_t shading;    // palette index of a solid fill, 0 for none
+};
+
+// What the XF of a cell is made of, as the CellBlock holds it: a cell like
+// the one before has its XF.
+struct Biff5XfInputs {
+  int16_t format, decimals, font, fontSize, style, alignment, locked, shading;
+  uint32_t color;
+  uint8_t borders[4];  // left, right, top, bottom
+  uint8_t customFormat[64];
+};
+
+struct Biff5WriterContext {
+  SizedHandle ownHandle;
+  SizedHandle file;         // the destination FileObject (the context's second word)
+  uint8_t isWriter;         // 1 (see BIFF5_SIDE_FLAG)
+  uint8_t oleStarted;       // WRITE_BEGIN started the compound-file layer
+  SizedHandle cellStream;   // the temporary file the cell records wait in
+  SizedHandle target;       // where the buffer goes: the cell stream, or 0 for "Book"
+  SizedHandle storage;      // the workbook's StorageBlock
+  int16_t bookSlot;         // the "Book" stream's slot; -1 while it is not open
+  int16_t date1904;
+  int32_t fill;             // bytes in buffer
+  int32_t bookBytes;        // bytes written into "Book" so far
+  int16_t lastRow, lastColumn;  // the cells written reach them; -1 before the first
+  int16_t fontCount;
+  Biff5Table fonts;         // Biff5Font entries, by BIFF font index (no font 4)
+  int16_t formatCount;
+  Biff5Table formats;       // FORMAT data: number, length byte, text
+  int16_t xfCount;
+  Biff5Table xfs;           // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
+  int16_t lastXf;           // the XF of the last cell, and what made it
+  Biff5XfInputs lastInputs;
+  int16_t noteCount;
+  Biff5Table notes;         // row, column, length byte, text
+  Biff5RowTables rowTables;
+  int16_t objectCount;
+  uint16_t recordNumber;    // the cell record being built
+  uint16_t recordLength;
+  uint8_t body[BIFF5_BODY_SIZE];
+  uint8_t buffer[BIFF5_OUTPUT_SIZE];
+};
+#pragma pack(pop)
+static_assert(offsetof(Biff5WriterContext, ownHandle) == 0);
+static_assert(offsetof(Biff5WriterContext, file) == 2);
+static_assert(offsetof(Biff5WriterContext, isWriter) == BIFF5_SIDE_FLAG);
+
+// write_entry.cpp: the writer's context and its commands around the cells.
+void* biff5NewWriteContext();
+void biff5FreeWriteContext(Biff5WriterContext* context);
+int16_t biff5OpenWriter(void** contextOut, void** blockOut, SizedHandle file);
+int16_t biff5WriteSetOption(Biff5WriterContext* context, const int32_t* option);
+int16_t biff5WriteProgress(const Biff5WriterContext* context, const CellBlock* block);
+int16_t biff5WriteBegin(Biff5WriterContext* context, CellBlock* block);
+// SS_CMD_CLOSE of a writer: the compound file released, the destination
+// deleted after a failure, the context and the block freed.
+int16_t biff5WriteClose(Biff5WriterContext* context, CellBlock* block, const int32_t* result);
+// A failure of the compound file as the conversion's result code.
+[[noreturn]] void biff5ThrowOle(SizedHandle storage);
+// The compound file let go of: "Book" closed, the file written out. The
+// release's failure as a result code; 0 also without a compound file.
+ResultCode biff5ReleaseWorkbook(Biff5WriterContext* context);
+
+// write_output.cpp: bytes through the buffer, to the cell stream while it
+// is the target, else into "Book".
+void biff5PutBytes(Biff5WriterContext* context, const void* bytes, int n);
+// One whole record: number, length and body.
+void biff5PutRecord(Biff5WriterContext* context, uint16_t number, const void* body, uint16_t length);
+// The buffer written to the present target, which file (0: "Book") then
+// replaces.
+void biff5SetCellTarget(Biff5WriterContext* context, SizedHandle file);
+
+// write_cells.cpp
+int16_t biff5WriteNext(Biff5WriterContext* context, CellBlock* block);
+// The record being built, into the output.
+void biff5PutCellRecord(Biff5WriterContext* context);
+
+// write_object.cpp: an embedded object's storage copied into the workbook,
+// and its OBJ and picture records.
+void biff5WriteObject(Biff5WriterContext* context, CellBlock* block);
+
+// write_book.cpp
+int16_t biff5WriteEnd(Biff5WriterContext* context, CellBlock* block);
+
+// write_formats.cpp: fonts, number formats and XF records.
+void biff5DeclareFonts(CellBlock* block);
+void biff5DefaultFonts(Biff5WriterContext* context);
+void biff5DefaultFormats(Biff5WriterContext* context);
+int16_t biff5CellXf(Biff5WriterContext* context, CellBlock* block);
+// The records of the globals: FONT, FORMAT, the XF records (the defaults
+// and the cells'), STYLE.
+void biff5PutFormatRecords(Biff5WriterContext* context);
+
+// write_formula.cpp: the cell's formula as a FORMULA record in the body.
+void biff5FormulaOut(Biff5WriterContext* context, CellBlock* block);
