@@ -9,7 +9,7 @@
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
-#include "readers/word/common/ole_pres.h"
+#include "framework/reader/ole_pres.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {

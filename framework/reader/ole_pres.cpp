@@ -1,4 +1,4 @@
-#include "readers/word/common/ole_pres.h"
+#include "framework/reader/ole_pres.h"
 
 #include <cstring>
 #include <string>
