@@ -1,0 +1,1 @@
+#include "works_harness.h"

@@ -1,0 +1,1 @@
+#include "wksw3_harness.h"
