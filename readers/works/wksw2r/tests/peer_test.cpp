@@ -3,7 +3,7 @@
 #include "framework/reader/recfile_print.h"
 #include "tests/support/processes.h"
 #include "tests/support/words.h"
-#include "works_harness.h"
+#include "wksw2_harness.h"
 
 namespace {
 
@@ -33,6 +33,7 @@ WorksFile plain(uint16_t version) {
   f.version = version;
   f.text = "A first paragraph of words.\r\nCaf\x82 and na\x8cve \x9c" "5 in code page 437.\r\n"
            "Tabs\tbetween\twords, then a line\x0b" "break and the end.\r\n";
+  f.paras = worksLineRuns(f.text);
   return f;
 }
 

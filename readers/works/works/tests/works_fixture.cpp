@@ -155,6 +155,15 @@ Bytes worksTabItem(const std::vector<std::pair<int16_t, uint8_t>>& tabs) {
   return r;
 }
 
+std::vector<WorksRunSpec> worksLineRuns(const std::string& text) {
+  std::vector<WorksRunSpec> runs;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    runs.push_back({static_cast<int32_t>(at + 2), {}});
+  if (runs.empty() || runs.back().lim != static_cast<int32_t>(text.size()))
+    runs.push_back({static_cast<int32_t>(text.size()), {}});
+  return runs;
+}
+
 Bytes worksMetafile(size_t n) {
   Bytes m = {1, 0, 9, 0, 0, 3};
   while (m.size() < n) m.push_back(static_cast<uint8_t>(m.size() * 7));

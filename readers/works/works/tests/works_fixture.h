@@ -62,6 +62,9 @@ Bytes worksItem(uint8_t opcode, int16_t word);     // the word opcodes (17 to 23
 Bytes worksByteItem(uint8_t opcode, uint8_t value);
 // A tab change: positions and descriptors (bits 0-2 kind, 3-5 leader).
 Bytes worksTabItem(const std::vector<std::pair<int16_t, uint8_t>>& tabs);
+// A paragraph run without a record for each line of the text (ending in
+// "\r\n"), as Works keeps its paragraphs.
+std::vector<WorksRunSpec> worksLineRuns(const std::string& text);
 // A Windows metafile of about n bytes: its header words 1, 9, 0x0300.
 Bytes worksMetafile(size_t n);
 
