@@ -40,7 +40,8 @@ struct Page {
 };
 
 // The runs in pages of at most perPage runs each, with their records laid
-// from the end of the page down, as many as fit.
+// from the end of the page down, as many as fit; runs of one record on a
+// page share its bytes, as Works keeps them.
 std::vector<Page> packRuns(std::vector<WorksRunSpec> runs, int32_t total, int perPage) {
   if (runs.empty()) runs.push_back({total, {}});
   std::vector<Page> pages;
@@ -50,10 +51,13 @@ std::vector<Page> packRuns(std::vector<WorksRunSpec> runs, int32_t total, int pe
     page.first = first;
     size_t records = 0;
     std::vector<size_t> taken;
+    std::map<Bytes, size_t> placed;  // a record's offset in the page, once laid
     while (i < runs.size() && static_cast<int>(taken.size()) < perPage) {
-      size_t recordSize = runs[i].record.empty() ? 0 : runs[i].record.size() + 1;
+      const Bytes& record = runs[i].record;
+      size_t recordSize = record.empty() || placed.count(record) ? 0 : record.size() + 1;
       size_t k = taken.size() + 1;
       if (4 * (k + 1) + k + records + recordSize > COUNT_BYTE) break;
+      if (recordSize) placed[record] = 0;
       records += recordSize;
       taken.push_back(i++);
     }
@@ -65,10 +69,14 @@ std::vector<Page> packRuns(std::vector<WorksRunSpec> runs, int32_t total, int pe
       const WorksRunSpec& run = runs[taken[r]];
       put32(page.bytes, 4 * (r + 1), static_cast<uint32_t>(WORKS_TEXT_START + run.lim));
       if (!run.record.empty()) {
-        at -= run.record.size() + 1;
-        page.bytes[at] = static_cast<uint8_t>(run.record.size());
-        std::copy(run.record.begin(), run.record.end(), page.bytes.begin() + static_cast<long>(at) + 1);
-        page.bytes[4 * (crun + 1) + r] = static_cast<uint8_t>(at);
+        size_t& offset = placed[run.record];
+        if (offset == 0) {
+          at -= run.record.size() + 1;
+          page.bytes[at] = static_cast<uint8_t>(run.record.size());
+          std::copy(run.record.begin(), run.record.end(), page.bytes.begin() + static_cast<long>(at) + 1);
+          offset = at;
+        }
+        page.bytes[4 * (crun + 1) + r] = static_cast<uint8_t>(offset);
       }
       first = run.lim;
     }
