@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "framework/common/fileobj.h"
-#include "framework/common/ole.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "framework/reader/ole_pres.h"
@@ -16,67 +14,9 @@
 namespace {
 
 constexpr int32_t PICTURE_CHUNK = 2048;
-constexpr int32_t PRESENTATION_CHUNK = 512;
 constexpr int32_t OBJECT_HEAD = 6;  // "MO" and the object number
 constexpr char OBJECT_MARK[] = "MO";
 constexpr uint16_t FLAG_PAGE = 0x0002;  // the frame is placed on the page
-constexpr uint8_t PRESENTATION_BORDERS[8] = {1, 1, 1, 1, 0, 0, 0, 0};
-
-// The temporary file a presentation picture is copied into, closed and
-// deleted however its scope ends.
-struct TempPicture {
-  SizedHandle file = fileCreateTemp();
-  ~TempPicture() {
-    if (file == 0) return;
-    fileClose(file);
-    fileDelete(file);
-    memFree(file);
-  }
-};
-
-// An object's storage inside "MatOST", open for one scope.
-struct ObjectStorage {
-  SizedHandle objects = 0, object = 0;
-  explicit ObjectStorage(const std::string& name) {
-    objects = oleOpenSubStorage(wksw3.storage, WKSW3_OBJECTS, 0);
-    if (objects) object = oleOpenSubStorage(objects, name.c_str(), 0);
-  }
-  ~ObjectStorage() {
-    if (object) oleCloseStorage(object);
-    if (objects) oleCloseStorage(objects);
-  }
-};
-
-// The picture the presentation converter wrote into the file.
-void copyPresentation(SizedHandle file, int16_t kind, int16_t height, int16_t width) {
-  if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);
-  recEmit(EMIT_GROUP_BEGIN, GROUP_OBJECT_PICTURE);
-  Rect16 rect = {0, 0, height, width};
-  recEmitPictureFrame(kind, &rect, PRESENTATION_BORDERS);
-  uint8_t piece[PRESENTATION_CHUNK];
-  for (int32_t left = fileSize(file); left > 0;) {
-    int32_t got = fileReadLong(file, piece, left < PRESENTATION_CHUNK ? left : PRESENTATION_CHUNK);
-    errThrowFileError(file, rdrCatchPoint());
-    if (got <= 0) break;
-    recEmitPictureData(piece, got);
-    left -= got;
-  }
-  recEmit(EMIT_GROUP_END, GROUP_OBJECT_PICTURE);
-}
-
-void objectPicture(int16_t height, int16_t width, const std::string& name) {
-  TempPicture temp;
-  if (temp.file == 0) return;
-  fileClose(temp.file);
-  int16_t kind = PICTURE_METAFILE;
-  ResultCode r;
-  {
-    ObjectStorage s(name);
-    if (!s.object) return;
-    r = olePresExtractPicture(s.object, temp.file, &kind);
-  }
-  if (r == 0 && kind != PICTURE_NONE) copyPresentation(temp.file, kind, height, width);
-}
 
 void picture(const WorksObject& o) {
   recEmit(EMIT_GROUP_BEGIN, GROUP_PICTURE);
@@ -105,7 +45,8 @@ void embedded(const WorksObject& o) {
   recEmit(EMIT_GROUP_BEGIN, GROUP_OBJECT_REF);
   recEmitObjectName(1, name.c_str());
   recEmit(EMIT_GROUP_END, GROUP_OBJECT_REF);
-  objectPicture(o.pictureHeight, o.pictureWidth, name);
+  // Without a temporary file the frame goes without its picture.
+  olePresEmitObjectPicture(wksw3.storage, WKSW3_OBJECTS, name, Rect16{0, 0, o.pictureHeight, o.pictureWidth});
   recEmit(EMIT_GROUP_END, GROUP_FRAME);
 }
 
