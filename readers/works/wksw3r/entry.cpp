@@ -4,7 +4,6 @@
 // table.
 #include "framework/common/ole.h"
 #include "framework/reader/dispatch.h"
-#include "platform/bytes/bytes.h"
 #include "readers/works/works/works.h"
 #include "readers/works/wksw3r/wksw3r.h"
 
@@ -29,36 +28,11 @@ const WorksDialect worksDialect = {
     .emitObject = wksw3EmitObject,
 };
 
-namespace {
-
 // 1 for a compound file with an "MN0" stream, 2 when the stream begins
 // with the signature.
-int16_t identifyStorage(SizedHandle storage) {
-  if (oleOpenRoot(storage, 0) != 0) return 0;
-  int16_t slot = -1;
-  int16_t verdict = 0;
-  if (oleOpenStream(storage, WKSW3_STREAM, &slot, 0) == 0) {
-    verdict = 1;
-    uint8_t signature[2] = {};
-    if (oleReadStream(storage, slot, signature, 2) == 2 && oleLastError(storage) == 0 &&
-        le16(signature) == WKSW3_SIGNATURE)
-      verdict = 2;
-    oleCloseStream(storage, slot);
-  }
-  oleReleaseRoot(storage);
-  return verdict;
-}
-
-}  // namespace
-
 int16_t wksw3Identify(SizedHandle file) {
-  if (oleIsCompoundFile(file) != 1) return 0;
-  if (oleStartup() != 0) return 0;
-  int16_t verdict = 0;
-  if (SizedHandle storage = oleNewStorage(file, 1)) {
-    verdict = identifyStorage(storage);
-    oleFreeStorage(storage);
-  }
-  oleShutdown();
-  return verdict;
+  uint16_t signature = 0;
+  int16_t found = oleRootStreamWord(file, WKSW3_STREAM, &signature);
+  if (found < 0) return 0;
+  return found == 1 && signature == WKSW3_SIGNATURE ? 2 : 1;
 }
