@@ -79,6 +79,18 @@ def dbase_with_dbfread(ours, theirs):
     return _first_difference(_our_records(ours), rows, same)
 
 
+def same_words(ours, theirs):
+    """Both printed the same words (our text is Windows ANSI shown as UTF-8,
+    as the peer's)."""
+    a, b = _read(ours).split(), _read(theirs).split()
+    if a == b:
+        return None
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return f"word {i + 1}: {x!r} against {y!r}"
+    return f"{len(a):,} words against {len(b):,}"
+
+
 def _read(path):
     with open(path, "rb") as f:
         return f.read()

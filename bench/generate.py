@@ -624,3 +624,13 @@ def word2_document(cache, size, bin_dir):
     def make(path):
         subprocess.run([os.path.join(bin_dir, "w2doc"), str(size), path], check=True)
     return _cached(os.path.join(cache, f"word2-{size}.doc"), make)
+
+
+def works_document(cache, size, bin_dir):
+    """A Works for DOS document of about size bytes of text (at most the
+    7.5 MB its page numbers reach): paragraphs of words, each a run with its
+    first word bold, every third centred, written by the Works reader tests'
+    fixture builder (bench/worksdoc)."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "worksdoc"), str(size), path], check=True)
+    return _cached(os.path.join(cache, f"works-{size}.wps"), make)

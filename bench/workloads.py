@@ -462,6 +462,20 @@ def word2_text(ctx):
     return _word_text(ctx, "Word for Windows 2.0", "wfw2r", generate.word2_document)
 
 
+def works_text(ctx):
+    # The format reaches 7.5 MB of text; wps2text (libwps) prints the text
+    # straight from the document, kvread through a record file.
+    size = int(7 * generate.MB * ctx.scale)
+    src = generate.works_document(ctx.cache, size, ctx.bin)
+    out, peer_out = _out(ctx, "works.txt"), _out(ctx, "works.wps2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.0f} MB of Works for DOS text",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "wksw2r.so", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["wps2text", src], stdout=peer_out),
+        peer_name="wps2text", outputs=[(out, size // 2)],
+        agree=lambda: agreement.same_words(out, peer_out))
+
+
 def identification(ctx):
     files = sorted(p for p in glob.glob(os.path.join(ctx.repo, "corpus", "**", "*"), recursive=True)
                    if os.path.isfile(p) and not p.endswith((".md", ".tsv")))
@@ -546,6 +560,7 @@ WORKLOADS = [
     *(Workload(f"PC -> HFS floppy, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put(n)) for n in HFS_SIZES),
     Workload("Word 6 -> text (WFW6R)", "MB", ["kvread", "wfw6r.so", "w6doc"], ["catdoc"], word6_text),
     Workload("Word for Windows 2 -> text (WFW2R)", "MB", ["kvread", "wfw2r.so", "w2doc"], ["catdoc"], word2_text),
+    Workload("Works for DOS -> text (WKSW2R)", "MB", ["kvread", "wksw2r.so", "worksdoc"], ["wps2text"], works_text),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),
     Workload("shell start-up (kvw)", "starts", ["kvw_startup"], [], shell_startup),
 ]

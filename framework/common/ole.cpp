@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
+#include "platform/bytes/bytes.h"
 #include "platform/storage/cfbformat.h"
 #include "platform/storage/storage.h"
 
@@ -306,4 +307,24 @@ ResultCode oleLastError(SizedHandle block) {
 void oleThrowOnError(SizedHandle block, CatchPoint* cp) {
   ResultCode code = oleLastError(block);
   if (code != 0) errThrow(cp, code);
+}
+
+int16_t oleRootStreamWord(SizedHandle f, const char* stream, uint16_t* word) {
+  if (oleIsCompoundFile(f) != 1 || oleStartup() != 0) return -1;
+  int16_t found = -1;
+  if (SizedHandle storage = oleNewStorage(f, 1)) {
+    int16_t slot = -1;
+    if (oleOpenRoot(storage, 0) == 0) {
+      if (oleOpenStream(storage, stream, &slot, 0) == 0) {
+        uint8_t head[2] = {};
+        found = oleReadStream(storage, slot, head, 2) == 2 && oleLastError(storage) == 0;
+        if (found) *word = le16(head);
+        oleCloseStream(storage, slot);
+      }
+      oleReleaseRoot(storage);
+    }
+    oleFreeStorage(storage);
+  }
+  oleShutdown();
+  return found;
 }

@@ -103,3 +103,9 @@ int32_t oleWriteStream(SizedHandle block, int16_t slot, const void* buf, int32_t
 ResultCode oleLastError(SizedHandle block);
 // Throws oleLastError to the catch point when it is nonzero.
 void oleThrowOnError(SizedHandle block, CatchPoint* cp);
+
+// Identification of a compound document by a stream of its root, with OLE
+// started and shut down again: -1 when the file is no compound file, OLE
+// does not start or the root holds no such stream; 0 when the stream's
+// first word cannot be read; else 1, with the word (little-endian) in *word.
+int16_t oleRootStreamWord(SizedHandle fileObject, const char* stream, uint16_t* word);

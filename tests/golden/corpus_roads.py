@@ -135,6 +135,15 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread wpm2r", f, run(["kvread", "wpm2r.so", src(f)])
         yield "kvread wpm2r --text", f, run(["kvread", "wpm2r.so", src(f), "--text"])
+    for f in files("works-wps"):
+        yield "kvread wksw3r", f, run(["kvread", "wksw3r.so", src(f)], scrub=no_path)
+        yield "kvread wksw3r --text", f, run(["kvread", "wksw3r.so", src(f), "--text"])
+    # The corpus holds no Works for DOS document: the fuzz seeds the reader
+    # tests' builder wrote, named from the corpus as the others are.
+    for f in files("../fuzz/seeds/wksw2r"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread wksw2r", f, run(["kvread", "wksw2r.so", src(f)])
+        yield "kvread wksw2r --text", f, run(["kvread", "wksw2r.so", src(f), "--text"])
     for f in files("amipro"):
         yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])

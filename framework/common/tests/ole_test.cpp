@@ -118,6 +118,29 @@ TEST_F(OleTest, SignatureTestLeavesTheFileClosed) {
   EXPECT_EQ(dosHandleOf(f), -1);
 }
 
+TEST_F(OleTest, ARootStreamsFirstWordIdentifiesADocument) {
+  writeSample("real.doc");
+  writeHost("text.bin", std::string(1000, 't'));
+  uint16_t word = 0;
+  std::string doc = bytesOf(9000, 1);
+  EXPECT_EQ(oleRootStreamWord(file("real.doc"), "WordDocument", &word), 1);
+  EXPECT_EQ(word, static_cast<uint16_t>(static_cast<uint8_t>(doc[0]) | static_cast<uint8_t>(doc[1]) << 8));
+  // A stream inside a sub-storage is not the root's.
+  EXPECT_EQ(oleRootStreamWord(file("real.doc"), "CONTENTS", &word), -1);
+  EXPECT_EQ(oleRootStreamWord(file("text.bin"), "WordDocument", &word), -1);
+  EXPECT_EQ(oleRootStreamWord(file("missing.bin"), "WordDocument", &word), -1);
+  // A stream of one byte has no first word.
+  SizedHandle root = oleNewStorage(file("short.doc"), 8);
+  ASSERT_NE(root, 0);
+  ASSERT_EQ(oleCreateRoot(root), 0);
+  int16_t slot = -1;
+  ASSERT_EQ(oleCreateStream(root, "MN0", &slot), 0);
+  EXPECT_EQ(oleWriteStream(root, slot, "x", 1), 1);
+  oleCloseStream(root, slot);
+  EXPECT_EQ(oleCloseStorage(root), 0);
+  EXPECT_EQ(oleRootStreamWord(file("short.doc"), "MN0", &word), 0);
+}
+
 TEST_F(OleTest, AccessKindsBecomeTheTablesModes) {
   struct Row {
     OleOpenTarget target;

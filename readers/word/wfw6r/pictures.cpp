@@ -9,15 +9,13 @@
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
-#include "readers/word/common/ole_pres.h"
+#include "framework/reader/ole_pres.h"
 #include "readers/word/common/word_pic.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
 
-constexpr int32_t DATA_PIECE = 512;
 constexpr int PIC3_WIDTH = 20, PIC3_HEIGHT = 24, PIC3_SIZE = 76;
-constexpr uint8_t FRAME_BORDERS[8] = {1, 1, 1, 1, 0, 0, 0, 0};  // the words 0x0101, 0x0101, 0, 0
 constexpr uint8_t WRAP_AROUND = 2;
 
 // The PICT a Macintosh document's metafile may carry.
@@ -67,71 +65,29 @@ bool pictFromMetafile(uint32_t dataStart, uint32_t* pictStart, int32_t* pictLeng
   return false;
 }
 
-// The temporary file a presentation picture is copied into, closed and
-// deleted however its scope ends.
-struct TempPicture {
-  SizedHandle file = fileNewTemp();
-  ~TempPicture() {
-    if (file == 0) return;
-    fileClose(file);
-    fileDelete(file);
-    memFree(file);
-  }
-};
-
-// An object's storage inside "ObjectPool", open for one scope.
-struct ObjectStorage {
-  SizedHandle pool = 0, object = 0;
-  explicit ObjectStorage(const std::string& name) {
-    pool = oleOpenSubStorage(wfw6.storage, WFW6_OBJECT_POOL, 0);
-    if (pool) object = oleOpenSubStorage(pool, name.c_str(), 0);
-  }
-  ~ObjectStorage() {
-    if (object) oleCloseStorage(object);
-    if (pool) oleCloseStorage(pool);
-  }
-};
-
 std::string objectName(const Wfw6Chp& chp) { return "_" + std::to_string(chp.pictureLocation); }
 
 // 0 when the object's storage opens (its size from "\3PIC" when that is
 // there, else none), 1 when it does not.
 int objectSize(const Wfw6Chp& chp, Rect16* rect, bool* sized) {
-  ObjectStorage s(objectName(chp));
+  OleObjectStorage s(wfw6.storage, WFW6_OBJECT_POOL, objectName(chp));
   *sized = false;
-  if (!s.object) return 1;
+  if (!s.object()) return 1;
   int16_t slot = -1;
-  if (oleOpenStream(s.object, OLE_PRES_PIC, &slot, 0) == 0) {
+  if (oleOpenStream(s.object(), OLE_PRES_PIC, &slot, 0) == 0) {
     uint8_t pic[PIC3_SIZE] = {};
-    if (oleReadStream(s.object, slot, pic, PIC3_SIZE) == PIC3_SIZE && oleLastError(s.object) == 0) {
+    if (oleReadStream(s.object(), slot, pic, PIC3_SIZE) == PIC3_SIZE && oleLastError(s.object()) == 0) {
       *rect = {0, 0, static_cast<int16_t>(le32(pic + PIC3_HEIGHT)), static_cast<int16_t>(le32(pic + PIC3_WIDTH))};
       *sized = true;
     }
-    oleCloseStream(s.object, slot);
+    oleCloseStream(s.object(), slot);
   }
   return 0;
 }
 
 void objectPicture(const Wfw6Chp& chp, const Rect16& rect) {
-  TempPicture temp;
-  if (temp.file == 0) rdrThrow(ERR_NO_MEMORY);
-  int16_t kind = PICTURE_METAFILE;
-  {
-    ObjectStorage s(objectName(chp));
-    if (!s.object) return;
-    if (olePresExtractPicture(s.object, temp.file, &kind) != 0) return;
-  }
-  if (kind != PICTURE_METAFILE && kind != PICTURE_PICT) return;
-  if (ResultCode r = fileOpen(temp.file, FILE_OPEN_READ)) rdrThrow(r);
-  recEmit(EMIT_GROUP_BEGIN, GROUP_OBJECT_PICTURE);
-  recEmitPictureFrame(kind, &rect, FRAME_BORDERS);
-  uint8_t piece[DATA_PIECE];
-  for (;;) {
-    int16_t got = fileRead(temp.file, piece, DATA_PIECE);
-    if (got <= 0) break;
-    recEmitPictureData(piece, got);
-  }
-  recEmit(EMIT_GROUP_END, GROUP_OBJECT_PICTURE);
+  if (olePresEmitObjectPicture(wfw6.storage, WFW6_OBJECT_POOL, objectName(chp), rect) == OlePresOutcome::NO_TEMP_FILE)
+    rdrThrow(ERR_NO_MEMORY);
 }
 
 }  // namespace
@@ -162,7 +118,7 @@ void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos) {
   if (frame) {
     Rect16 r = frameRect(pap, pap.frameHeight, pap.frameWidth);
     recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME);
-    recEmitObjectFrame(OBJECT_PICTURE_FRAME, OBJECT_POS_PAGE | wfw6PageOf(pos) << 16, &r, FRAME_BORDERS, option(pap));
+    recEmitObjectFrame(OBJECT_PICTURE_FRAME, OBJECT_POS_PAGE | wfw6PageOf(pos) << 16, &r, OLE_PRES_FRAME_BORDERS, option(pap));
     recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME_PICTURE);
   }
   recEmit(EMIT_GROUP_BEGIN, GROUP_PICTURE);
@@ -218,7 +174,7 @@ void wfw6EmbeddedObject(Wfw6Cursor* c, int32_t pos) {
     }
   }
   recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME);
-  recEmitObjectFrame(OBJECT_EMBEDDED, kind | page << 16, &rect, FRAME_BORDERS, option(pap));
+  recEmitObjectFrame(OBJECT_EMBEDDED, kind | page << 16, &rect, OLE_PRES_FRAME_BORDERS, option(pap));
   recEmit(EMIT_GROUP_BEGIN, GROUP_OBJECT_REF);
   recEmitObjectName(1, objectName(c->chp).c_str());
   recEmit(EMIT_GROUP_END, GROUP_OBJECT_REF);

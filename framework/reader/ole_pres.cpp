@@ -1,10 +1,12 @@
-#include "readers/word/common/ole_pres.h"
+#include "framework/reader/ole_pres.h"
 
 #include <cstring>
 #include <string>
 
 #include "framework/common/fileobj.h"
 #include "framework/common/ole.h"
+#include "framework/reader/dispatch.h"
+#include "framework/reader/emit.h"
 #include "framework/reader/records.h"
 #include "platform/bytes/bytes.h"
 
@@ -189,4 +191,54 @@ ResultCode olePresExtractPicture(SizedHandle object, SizedHandle file, int16_t* 
   }
   if (r < 0) *kind = PICTURE_NONE;
   return r;
+}
+
+OleObjectStorage::OleObjectStorage(SizedHandle root, const char* pool, const std::string& name) {
+  pool_ = oleOpenSubStorage(root, pool, 0);
+  if (pool_) object_ = oleOpenSubStorage(pool_, name.c_str(), 0);
+}
+
+OleObjectStorage::~OleObjectStorage() {
+  if (object_) oleCloseStorage(object_);
+  if (pool_) oleCloseStorage(pool_);
+}
+
+namespace {
+
+// The temporary file a presentation picture is copied into, closed and
+// deleted however its scope ends.
+struct TempPicture {
+  SizedHandle file = fileNewTemp();
+  ~TempPicture() {
+    if (file == 0) return;
+    fileClose(file);
+    fileDelete(file);
+    memFree(file);
+  }
+};
+
+}  // namespace
+
+OlePresOutcome olePresEmitObjectPicture(SizedHandle root, const char* pool, const std::string& name,
+                                        const Rect16& rect) {
+  TempPicture temp;
+  if (temp.file == 0) return OlePresOutcome::NO_TEMP_FILE;
+  int16_t kind = PICTURE_METAFILE;
+  {
+    OleObjectStorage s(root, pool, name);
+    if (!s.object() || olePresExtractPicture(s.object(), temp.file, &kind) != 0) return OlePresOutcome::NONE;
+  }
+  if (kind != PICTURE_METAFILE && kind != PICTURE_PICT) return OlePresOutcome::NONE;
+  if (ResultCode r = fileOpen(temp.file, FILE_OPEN_READ)) rdrThrow(r);
+  recEmit(EMIT_GROUP_BEGIN, GROUP_OBJECT_PICTURE);
+  recEmitPictureFrame(kind, &rect, OLE_PRES_FRAME_BORDERS);
+  uint8_t piece[COPY_PIECE];
+  for (;;) {
+    int16_t got = fileRead(temp.file, piece, COPY_PIECE);
+    if (got == 0 || got == ERR_EOF) break;
+    if (got < 0) rdrThrow(got);
+    recEmitPictureData(piece, got);
+  }
+  recEmit(EMIT_GROUP_END, GROUP_OBJECT_PICTURE);
+  return OlePresOutcome::EMITTED;
 }
