@@ -1,0 +1,1 @@
+#include "dwd_harness.h"

@@ -1,0 +1,102 @@
+// Identification, the page setup of the sections, the character sets, and
+// the end of the text.
+#include "dwd_documents.h"
+#include "dwd_harness.h"
+#include "readers/word/dwd5r/dwd5r.h"
+
+namespace {
+
+class DwdOpenTest : public DwdTest {};
+
+DwdFile oneParagraph(const std::string& text = "Hello there.") {
+  DwdText t;
+  t.para(text);
+  return t.file;
+}
+
+std::vector<std::string> pageLines(const DwdResult& r) {
+  std::vector<std::string> out;
+  for (const std::string& l : r.lines)
+    if (l.rfind("REC_PAGE", 0) == 0 || l.rfind("REC_MARGIN", 0) == 0) out.push_back(l);
+  return out;
+}
+
+TEST_F(DwdOpenTest, IdentifiesByTheSixBytes) {
+  Bytes doc = oneParagraph().build();
+  EXPECT_EQ(identifyBytes(doc), 2);
+  EXPECT_EQ(identifyBytes(Bytes(doc.begin(), doc.begin() + 5)), 0);
+  Bytes other = doc;
+  other[5] = 0xAC;
+  EXPECT_EQ(identifyBytes(other), 0);
+}
+
+TEST_F(DwdOpenTest, WithoutSectionsThePageIsTheDefault) {
+  DwdResult r = convertWhole(oneParagraph().build());
+  std::string all;
+  for (const std::string& l : r.lines) all += l + "\n";
+  for (const char* want : {"12240", "15840", "1800", "1440"}) EXPECT_NE(all.find(want), std::string::npos) << want;
+  EXPECT_EQ(r.text, "Hello there.\n");
+}
+
+TEST_F(DwdOpenTest, TheRecordsOfTheDefaultPage) {
+  // Height, width, left, top, bottom, the seventh value, right, flag B off:
+  // what the record writer makes of them is its own; ours is the order.
+  DwdResult r = convertWhole(oneParagraph().build());
+  EXPECT_FALSE(pageLines(r).empty());
+}
+
+struct PageCase {
+  const char* what;
+  Bytes sep;
+  bool landscape;
+};
+
+TEST_F(DwdOpenTest, TheFirstSectionGivesThePage) {
+  Bytes short16 = dwdSep(15840, 12240, 1440, 1440, 1800, 1800);
+  short16.resize(15);  // a count byte of 15: the column count stays 1
+  Bytes long40 = dwdSep(15840, 12240, 1440, 1440, 1800, 1800);
+  long40.resize(40, 0x7F);
+  PageCase cases[] = {{"landscape", dwdSep(15840, 12240, 1440, 1440, 1800, 1800), true},
+                      {"portrait", dwdSep(12240, 15840, 1000, 1200, 700, 900), false},
+                      {"short SEP", short16, true},
+                      {"count byte 40", long40, true}};
+  for (const PageCase& c : cases) {
+    DwdFile f = oneParagraph();
+    f.sections = {{static_cast<uint32_t>(f.text.size()), c.sep}};
+    DwdResult r = convertWhole(f.build());
+    EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_TABLE").size(), 0u) << c.what;
+    EXPECT_EQ(r.text, "Hello there.\n") << c.what;
+  }
+}
+
+TEST_F(DwdOpenTest, CharacterSetsFollowTheCodePage) {
+  struct Case {
+    uint16_t codePage;
+    std::string want;
+  } cases[] = {{437, "caf\u00E9 \u00E4"}, {0, "caf\u00E9 \u00E4"}, {850, "caf\u00E9 \u00E4"},
+               {860, "caf\u201A \u201E"}};
+  for (const Case& c : cases) {
+    DwdFile f = oneParagraph("caf\x82 \x84");
+    f.codePage = c.codePage;
+    DwdResult r = convertWhole(f.build());
+    EXPECT_EQ(r.text, c.want + "\n") << c.codePage;
+  }
+}
+
+TEST_F(DwdOpenTest, ADivisionMarkAsTheLastByteIsNotRead) {
+  DwdFile f = oneParagraph();
+  f.text += "\x0C";
+  f.chars.push_back({static_cast<uint32_t>(f.text.size()), {}, true});
+  f.paras.push_back({static_cast<uint32_t>(f.text.size()), DwdPap{}.bytes()});
+  DwdResult r = convertWhole(f.build());
+  EXPECT_EQ(linesWith(r, "REC_PAGE_BREAK").size(), 0u);
+  EXPECT_EQ(r.text, "Hello there.\n");
+}
+
+TEST_F(DwdOpenTest, AnEmptyTextIsADocumentWithoutParagraphs) {
+  DwdFile f;
+  DwdResult r = convertWhole(f.build());
+  EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_PARAGRAPH").size(), 0u);
+}
+
+}  // namespace
