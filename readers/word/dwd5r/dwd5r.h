@@ -157,6 +157,8 @@ int16_t dwd5Open(SizedHandle file, int16_t zero1, int16_t zero2, int16_t topLeve
 int16_t dwd5Close(int16_t topLevel);
 int16_t dwd5ReadNext(void* pointer);
 void dwd5SetDefaults();
+// The paragraph and character properties of dwd5SetDefaults alone.
+void dwd5DefaultProps();
 void dwd5EmitPageSetup();
 void dwd5Progress();
 

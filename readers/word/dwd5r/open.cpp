@@ -47,16 +47,21 @@ int charSetOf(uint16_t codePage) {
 
 }  // namespace
 
-void dwd5SetDefaults() {
+void dwd5DefaultProps() {
   Dwd5Reading& r = dwd5.r;
-  r.page.left = r.page.right = DEFAULT_SIDE_MARGIN;
-  r.page.top = r.page.bottom = DEFAULT_TOP_MARGIN;
-  r.page.width = DEFAULT_WIDTH;
-  r.page.height = DEFAULT_HEIGHT;
   r.para = ParaProps{};
   r.para.alignment = ALIGN_LEFT;
   r.para.lineSpacing = SINGLE_SPACING;
   r.chars = CHAR_PROPS_DEFAULT;
+}
+
+void dwd5SetDefaults() {
+  Dwd5Reading& r = dwd5.r;
+  dwd5DefaultProps();
+  r.page.left = r.page.right = DEFAULT_SIDE_MARGIN;
+  r.page.top = r.page.bottom = DEFAULT_TOP_MARGIN;
+  r.page.width = DEFAULT_WIDTH;
+  r.page.height = DEFAULT_HEIGHT;
   putSepWord(2, DEFAULT_HEIGHT);
   putSepWord(4, DEFAULT_WIDTH);
   putSepWord(8, DEFAULT_TOP_MARGIN);
@@ -127,7 +132,9 @@ int16_t dwd5Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unuse
   }
   dwd5EmitPageSetup();
   dwd5EmitStyles();
-  dwd5SetDefaults();
+  // The styles changed the properties in force; the first section's page
+  // and columns stay.
+  dwd5DefaultProps();
   r.fc = DWD5_TEXT_START;
   if (ResultCode e = fileSeek(file, DWD5_TEXT_START, FILE_SEEK_START)) rdrThrow(e);
   return 0;

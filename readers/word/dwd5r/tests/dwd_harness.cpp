@@ -37,3 +37,10 @@ int16_t DwdTest::identifyBytes(const Bytes& file) const {
 std::vector<std::string> linesWith(const DwdResult& r, const std::string& prefix) {
   return linesStartingWith(r.lines, prefix);
 }
+
+bool prefixesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+  size_t k = 0;
+  for (const std::string& l : lines)
+    if (k < wanted.size() && l.rfind(wanted[k], 0) == 0) ++k;
+  return k == wanted.size();
+}

@@ -29,3 +29,5 @@ class DwdTest : public ScratchDrive {
 };
 
 std::vector<std::string> linesWith(const DwdResult& r, const std::string& prefix);
+// Whether lines begin with these, in this order (others may come between).
+bool prefixesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
