@@ -1,6 +1,12 @@
 // Identification, the page setup of the sections, the character sets, and
 // the end of the text.
+#include <algorithm>
+
 #include "dwd_documents.h"
+#include "framework/reader/conversion_block.h"
+#include "framework/reader/dispatch.h"
+#include "framework/reader/entry.h"
+#include "tests/support/host_files.h"
 #include "dwd_harness.h"
 #include "readers/word/dwd5r/dwd5r.h"
 
@@ -97,6 +103,54 @@ TEST_F(DwdOpenTest, AnEmptyTextIsADocumentWithoutParagraphs) {
   DwdFile f;
   DwdResult r = convertWhole(f.build());
   EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_PARAGRAPH").size(), 0u);
+}
+
+std::vector<int16_t> gPercents;
+int16_t gStopAt = 1000;
+
+int16_t recordProgress(ConversionBlock*, int16_t percent) {
+  gPercents.push_back(percent);
+  return percent >= gStopAt ? ERR_CANCELLED : int16_t{0};
+}
+
+TEST_F(DwdOpenTest, ProgressRisesWithinBoundsAndStopEndsTheConversion) {
+  DwdText t;
+  for (int i = 0; i < 50; ++i) t.para("paragraph " + std::to_string(i));
+  uint32_t note = t.at();
+  t.para("*A note at the end.");
+  t.file.notes = {{3, note}};
+  writeHost("p.doc", t.file.build());
+  ConversionBlock block = {};
+  block.inputPath = "D:\\p.doc";
+  block.outputPath = "D:\\p.rec";
+  block.statusProc = recordProgress;
+  gPercents.clear();
+  gStopAt = 1000;
+  ASSERT_EQ(rdrConvert(fmtDispatchB, &block), 0);
+  // Half of the reader's own percentage reaches the shell.
+  ASSERT_GT(gPercents.size(), 40u);
+  EXPECT_TRUE(std::is_sorted(gPercents.begin(), gPercents.end()));
+  EXPECT_LE(gPercents.back(), 50);
+  EXPECT_GE(gPercents.back(), 45);
+  gPercents.clear();
+  gStopAt = 20;
+  EXPECT_EQ(rdrConvert(fmtDispatchB, &block), ERR_CANCELLED);
+  // An empty text reports without dividing by it.
+  writeHost("p.doc", DwdFile().build());
+  gStopAt = 1000;
+  EXPECT_EQ(rdrConvert(fmtDispatchB, &block), 0);
+}
+
+TEST_F(DwdOpenTest, TheCommittedDocumentsAreTheFixtureBuildersOwn) {
+  // tests/data is written by dwd5r_fixtures; a change to the builder or its
+  // documents writes it again.
+  for (const DwdSample& s : dwdSamples()) {
+    EXPECT_EQ(readWholeFileBytes(std::string(KV_SOURCE_DIR) + "/data/" + s.name), s.bytes)
+        << s.name << ": run dwd5r_fixtures " << KV_SOURCE_DIR << "/data";
+    if (!s.sheetName.empty()) {
+      EXPECT_EQ(readWholeFileBytes(std::string(KV_SOURCE_DIR) + "/data/" + s.sheetName), s.sheet);
+    }
+  }
 }
 
 }  // namespace
