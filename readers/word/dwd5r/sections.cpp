@@ -71,10 +71,9 @@ void dwd5NextSection() {
   if (sepAt <= 0) return;
   uint8_t raw[SEP_READ] = {};
   int32_t got = dwd5ReadAt(dwd5.source, sepAt, raw, SEP_READ);
-  // The count byte and the bytes it counts, as far as the image and the
-  // file reach.
-  int32_t n = std::min<int32_t>({raw[0] + 1, DWD5_SEP_SIZE, got});
-  std::memcpy(r.sep, raw, static_cast<size_t>(std::max(n, 0)));
+  // The bytes after the count byte, as far as the image and the file reach.
+  int32_t n = std::min<int32_t>({raw[0], DWD5_SEP_SIZE, got - 1});
+  if (n > 0) std::memcpy(r.sep, raw + 1, static_cast<size_t>(n));
 
   Dwd5Page& p = r.page;
   p.width = sepWord(SEP_WIDTH);

@@ -92,7 +92,6 @@ Bytes DwdPap::bytes(int length) const {
 Bytes dwdSep(int width, int height, int left, int right, int top, int bottom, int columns, int gap,
              uint8_t breakKind) {
   Bytes full(34, 0);
-  full[0] = 33;
   full[1] = breakKind;
   put16(&full, 2, uint16_t(height));
   put16(&full, 4, uint16_t(width));
@@ -102,7 +101,7 @@ Bytes dwdSep(int width, int height, int left, int right, int top, int bottom, in
   put16(&full, 14, uint16_t(width - left - right));
   full[17] = static_cast<uint8_t>(columns);
   put16(&full, 22, uint16_t(gap));
-  return Bytes(full.begin() + 1, full.end());
+  return full;
 }
 
 Bytes DwdFile::build() const {

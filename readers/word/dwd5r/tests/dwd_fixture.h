@@ -20,7 +20,7 @@ struct DwdRun {
 
 struct DwdSection {
   uint32_t end = 0;  // the position after its last character
-  Bytes sep;         // the bytes after the SEP's count byte; empty: no SEP
+  Bytes sep;         // the SEP image, the bytes after its count byte; empty: no SEP
 };
 
 struct DwdNote {
@@ -66,7 +66,7 @@ struct DwdPap {
   Bytes bytes(int length = 22) const;
 };
 
-// SEP bytes after the count byte (33 of them) for a page and margins.
+// The 34 bytes of a SEP image for a page and margins.
 Bytes dwdSep(int width, int height, int left, int right, int top, int bottom, int columns = 1, int gap = 0,
              uint8_t breakKind = 2);
 

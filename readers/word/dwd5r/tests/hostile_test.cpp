@@ -88,7 +88,7 @@ TEST_F(DwdHostileTest, SectionTablesWithBadCountsAndOffsets) {
   // 255 columns in the SEP: the row holds what a row can.
   Bytes b = base;
   size_t sepAt = le32(base.data() + setb + 4 + 10 + 6);
-  b[sepAt + 17] = 255;
+  b[sepAt + 1 + 17] = 255;  // past the count byte
   DwdResult r = convertWhole(b);
   std::vector<const RecFileRecord*> rows = recordsWithCode(r.records, REC_TABLE_ROW);
   ASSERT_EQ(rows.size(), 1u);

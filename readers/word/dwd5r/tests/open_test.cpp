@@ -59,7 +59,7 @@ struct PageCase {
 
 TEST_F(DwdOpenTest, TheFirstSectionGivesThePage) {
   Bytes short16 = dwdSep(15840, 12240, 1440, 1440, 1800, 1800);
-  short16.resize(15);  // a count byte of 15: the column count stays 1
+  short16.resize(16);  // a count byte of 16: the column count stays 1
   Bytes long40 = dwdSep(15840, 12240, 1440, 1440, 1800, 1800);
   long40.resize(40, 0x7F);
   PageCase cases[] = {{"landscape", dwdSep(15840, 12240, 1440, 1440, 1800, 1800), true},
@@ -70,7 +70,13 @@ TEST_F(DwdOpenTest, TheFirstSectionGivesThePage) {
     DwdFile f = oneParagraph();
     f.sections = {{static_cast<uint32_t>(f.text.size()), c.sep}};
     DwdResult r = convertWhole(f.build());
-    EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_TABLE").size(), 0u) << c.what;
+    std::vector<std::string> setups = linesWith(r, "REC_PAGE_SETUP");
+    ASSERT_EQ(setups.size(), 1u) << c.what;
+    EXPECT_NE(setups[0].find(c.landscape ? "width=15840 height=12240 top=1800 left=1440 bottom=1800 right=1440"
+                                         : "width=12240 height=15840 top=700 left=1000 bottom=900 right=1200"),
+              std::string::npos)
+        << c.what << ": " << setups[0];
+    EXPECT_NE(setups[0].find(c.landscape ? "flags=0x8002" : "flags=0x8000"), std::string::npos) << setups[0];
     EXPECT_EQ(r.text, "Hello there.\n") << c.what;
   }
 }
