@@ -138,7 +138,7 @@ struct Dwd5Styles {
 
 struct Dwd5State {
   SizedHandle source = 0;
-  SizedHandle sheet = 0;  // the style-sheet file, open while the tables are read
+  SizedHandle sheet = 0;  // the style-sheet file, open until the close
   int32_t fileSize = 0;
   uint8_t header[DWD5_PAGE_SIZE] = {};
   int32_t fcMac = 0;
@@ -196,7 +196,11 @@ int16_t dwd5Paragraph();
 
 // --- notes.cpp
 void dwd5FootnoteTable();
-void dwd5Footnote();
+// Reads the footnote whose reference is the byte just read; false when no
+// entry puts a reference there (nothing changes then).
+bool dwd5Footnote();
+// Passes over the reference looked for next, which the text missed.
+void dwd5SkipReference();
 void dwd5RunningHead();
 
 // --- stylesheet.cpp

@@ -74,6 +74,17 @@ bool belongsToHead(const Dwd5Fod& fod, uint8_t flags) {
   return fod.prop != nullptr && fod.length > PAP_HEAD_FLAGS && (fod.prop[PAP_HEAD_FLAGS] & HEAD_FLAGS) == flags;
 }
 
+// The reference of the entry at the index is the next one looked for;
+// none past the table's end.
+void nextReference() {
+  Dwd5Notes& n = dwd5.r.notes;
+  n.nextReference = dwd5.r.textEnd + 1;
+  if (n.index < n.n) {
+    int64_t next = referenceFc(n, n.index);
+    n.nextReference = static_cast<int32_t>(std::clamp<int64_t>(next, 0, INT32_MAX));
+  }
+}
+
 }  // namespace
 
 void dwd5FootnoteTable() {
@@ -81,11 +92,11 @@ void dwd5FootnoteTable() {
   if (!nextPiece()) n.n = n.m = 0;
 }
 
-void dwd5Footnote() {
+bool dwd5Footnote() {
   Dwd5Reading& r = dwd5.r;
   // No footnote starts inside one: a reference in a note's text is not
   // followed.
-  if (r.insideNote) return;
+  if (r.insideNote) return false;
   // The whole reading state, and the file position the buffer reads from.
   Dwd5Reading saved = r;
   int32_t position = fileTell(dwd5.source);
@@ -133,14 +144,20 @@ void dwd5Footnote() {
   }
   if (ResultCode e = fileSeek(dwd5.source, position, FILE_SEEK_START)) rdrThrow(e);
   r = saved;
-  if (!found) return;
+  if (!found) return false;
   after.passed = saved.notes.passed + 1;
-  after.nextReference = r.textEnd + 1;
-  if (after.index < after.n) {
-    int64_t next = referenceFc(after, after.index);
-    after.nextReference = static_cast<int32_t>(std::clamp<int64_t>(next, 0, INT32_MAX));
-  }
   r.notes = after;
+  nextReference();
+  return true;
+}
+
+void dwd5SkipReference() {
+  Dwd5Notes& n = dwd5.r.notes;
+  if (entryAtIndex()) {
+    ++n.index;
+    ++n.passed;
+  }
+  nextReference();
 }
 
 void dwd5RunningHead() {

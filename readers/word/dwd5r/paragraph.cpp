@@ -48,11 +48,15 @@ int16_t dwd5Paragraph() {
     if (dwd5AtEnd()) break;
     int16_t c = dwd5NextByte();
     if (!r.insideNote && r.fc > r.notes.nextReference) {
-      dwd5Footnote();
-      do c = dwd5NextByte();
-      while (referenceByte(c) && !dwd5AtEnd());
-      if (!referenceByte(c)) dwd5PushBack(c);
-      continue;
+      if (dwd5Footnote()) {
+        do c = dwd5NextByte();
+        while (referenceByte(c) && !dwd5AtEnd());
+        if (!referenceByte(c)) dwd5PushBack(c);
+        continue;
+      }
+      // A reference the text passed by is given up, and the byte read as
+      // text: a table out of step with the text loses no text.
+      dwd5SkipReference();
     }
     // A byte given back is read again at once, under the new section or
     // after the running head, and is given back only once.

@@ -121,6 +121,17 @@ TEST_F(DwdHostileTest, FootnoteTablesThatPointAnywhere) {
   }
 }
 
+TEST_F(DwdHostileTest, AReferenceTheTextNeverReachesLosesNoText) {
+  Bytes b;
+  for (const DwdSample& s : dwdSamples())
+    if (s.name == "notes.doc") b = s.bytes;
+  size_t table = size_t{le16(b.data() + 20)} * 128;
+  set32(&b, table + 4, 0xFFFFFF00);  // the first reference before the text
+  DwdResult r = convertWhole(b);
+  EXPECT_EQ(r.text,
+            "Water boils at a hundred degrees1 at sea level.\nIce melts at zero.\n[endnote]\n Also Celsius.\n");
+}
+
 TEST_F(DwdHostileTest, AStyleSheetThatNamesItselfOrAnotherFolderIsNotRead) {
   DwdText t;
   t.file.sheetPath = "C:\\..";
