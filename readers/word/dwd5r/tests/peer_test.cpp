@@ -8,6 +8,7 @@
 // are compared with the page spans wps2raw opens.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <regex>
 
 #include "dwd_documents.h"
@@ -67,6 +68,103 @@ TEST_F(DwdPeerTest, ALargeDocumentsWordsAreLibwpss) {
   std::string theirText;
   ASSERT_EQ(runProgram({"wps2text", host("in.doc")}, &theirText, nullptr), 0);
   EXPECT_EQ(joinedWords(r.text), joinedWords(theirText));
+}
+
+// A word with its run's properties, and a paragraph's alignment before its
+// words.
+struct Word {
+  std::string text;
+  int points = 0;
+  bool bold = false, italic = false;
+  bool operator==(const Word& o) const {
+    return text == o.text && points == o.points && bold == o.bold && italic == o.italic;
+  }
+};
+void PrintTo(const Word& w, std::ostream* out) {
+  *out << w.text << "/" << w.points << (w.bold ? "b" : "") << (w.italic ? "i" : "");
+}
+
+std::string cssValue(const std::string& css, const std::string& name) {
+  std::smatch m;
+  return std::regex_search(css, m, std::regex(name + ":\\s*([^;]+);")) ? std::string(m[1]) : std::string();
+}
+
+// wps2html's paragraphs: the alignment word ("left" ...) then the words.
+std::vector<Word> theirRuns(const std::string& html) {
+  std::map<std::string, std::string> classes;
+  std::regex rule("\\.(\\w+) \\{\\n([^}]*)\\}");
+  for (std::sregex_iterator i(html.begin(), html.end(), rule), end; i != end; ++i) classes[(*i)[1]] = (*i)[2];
+  std::vector<Word> out;
+  std::string body = html.substr(std::min(html.find("<body>"), html.size()));
+  std::regex para("<p class=\"(\\w+)\">([\\s\\S]*?)</p>");
+  std::regex span("<span class=\"(\\w+)\">([^<]*)</span>");
+  for (std::sregex_iterator p(body.begin(), body.end(), para), end; p != end; ++p) {
+    out.push_back({"align:" + cssValue(classes[(*p)[1]], "text-align")});
+    std::string inner = (*p)[2];
+    for (std::sregex_iterator k(inner.begin(), inner.end(), span); k != end; ++k) {
+      const std::string& css = classes[(*k)[1]];
+      for (const std::string& w : wordsOf((*k)[2]))
+        out.push_back({w, static_cast<int>(std::stod("0" + cssValue(css, "font-size"))),
+                       cssValue(css, "font-weight") == "bold", cssValue(css, "font-style") == "italic"});
+    }
+  }
+  return out;
+}
+
+// Ours in the same form, from the body's paragraphs.
+std::vector<Word> ourRuns(const RecFile& file) {
+  static const char* ALIGN[] = {"left", "left", "center", "right", "justify"};
+  std::vector<Word> out;
+  std::vector<int16_t> groups;
+  CharProps chars = CHAR_PROPS_DEFAULT;
+  std::string run;
+  auto flush = [&]() {
+    for (const std::string& w : wordsOf(run))
+      out.push_back({w, chars.size / 20, (chars.attributes & ATTR_BOLD) != 0, (chars.attributes & ATTR_ITALIC) != 0});
+    run.clear();
+  };
+  for (const RecFileRecord& r : file.records) {
+    int16_t kind = r.payload.size() >= 2 ? payloadHeadAs<int16_t>(r) : int16_t{0};
+    bool body = groups.size() == 2 && groups[1] == GROUP_PARAGRAPH;
+    if (r.code == REC_GROUP_BEGIN) groups.push_back(kind);
+    if (r.code == REC_GROUP_END) {
+      if (body) flush();
+      if (!groups.empty()) groups.pop_back();
+    }
+    if (!body) continue;
+    if (r.code == REC_PARA_PROPS) {
+      ParaProps p = payloadAs<ParaProps>(r);
+      out.push_back({std::string("align:") + ALIGN[std::clamp<int>(p.alignment, 0, 4)]});
+    }
+    if (r.code == REC_CHAR_PROPS) {
+      flush();
+      chars = payloadAs<CharProps>(r);
+    }
+    if (r.code == REC_TEXT) run += std::string(r.payload.begin(), r.payload.end());
+  }
+  return out;
+}
+
+TEST_F(DwdPeerTest, TheRunsAndAlignmentsAreLibwpss) {
+  for (const DwdSample& s : dwdSamples()) {
+    if (s.name != "plain.doc" && s.name != "notes.doc") continue;
+    DwdResult r = convertWhole(s.bytes);
+    std::string html;
+    ASSERT_EQ(runProgram({"wps2html", host("in.doc")}, &html, nullptr), 0);
+    std::vector<Word> ours = ourRuns(r.records), theirs = theirRuns(html);
+    if (s.name == "notes.doc") {
+      // libwps reads the notes' texts as paragraphs of the body, with their
+      // marks: the body's paragraphs alone are compared, without the marks.
+      theirs.resize(std::min(theirs.size(), ours.size()));
+      for (Word& w : theirs) w.text = std::regex_replace(w.text, std::regex("^(\\D+)\\d+$"), "$1");
+    }
+    // Our words are Windows ANSI: the accented ones are compared by the
+    // word view of every fixture.
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+      if (std::any_of(ours[i].text.begin(), ours[i].text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        ours[i].text = theirs[i].text;
+    EXPECT_EQ(ours, theirs) << s.name;
+  }
 }
 
 // wps2raw's page spans: width, height, left, right, top, bottom in twips.
