@@ -465,6 +465,15 @@ def mac_word(cache, bin_dir, characters):
     return _cached(os.path.join(cache, f"mac-word-{characters}.wd5"), make)
 
 
+def dos_word(cache, bin_dir, characters):
+    """A Word for DOS 5.5 document of about that many characters of text in
+    paragraphs with runs of bold and italic words, made by the DWD5R tests'
+    fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "dwd5r_fixtures"), "--large", str(characters), path], check=True)
+    return _cached(os.path.join(cache, f"dos-word-{characters}.doc"), make)
+
+
 def wordperfect_mac(cache, bin_dir, major, characters):
     """A WordPerfect for Macintosh document (version 3, or 2 with its resource
     fork in RESOURCE.FRK beside it) of about that many characters of text in

@@ -179,6 +179,20 @@ def mac_word(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def dos_word(ctx):
+    # The format numbers its pages in 16 bits: a file holds at most 8 MB,
+    # and its tables take a quarter of what the text does here.
+    characters = int(5 * generate.MB * ctx.scale) or 1000
+    src = generate.dos_word(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "dosword.txt"), _out(ctx, "dosword.wps2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of Word for DOS 5.5",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "DWD5R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["wps2text", src], stdout=peer_out),
+        peer_name="wps2text", outputs=[(out, characters // 2)])
+
+
 def wordperfect_mac(major, megabytes):
     """WPM3R or WPM2R through QX2RDR, read back as a writer reads it, beside
     wpd2text on the same generated document (libwpd reads both versions)."""
@@ -540,6 +554,8 @@ WORKLOADS = [
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("Macintosh Word -> text (MWD4R)", "MB", ["kvread", "mwd4r.so", "mwd4r_fixtures"], ["mwaw2text"],
              mac_word, max_runs=3),
+    Workload("Word for DOS -> text (DWD5R)", "MB", ["kvread", "dwd5r.so", "dwd5r_fixtures"], ["wps2text"],
+             dos_word, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("WK1 -> WK1 (LOTWK)", "cells", ["kvcells", "lotwk.so"], ["wks2csv"], wk1_cells),
     Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),

@@ -114,6 +114,14 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread mwd4r", f, run(["kvread", "mwd4r.so", src(f)])
         yield "kvread mwd4r --text", f, run(["kvread", "mwd4r.so", src(f), "--text"])
+    # Nor a Word for DOS file: the reader's fixtures, the styled document with
+    # its style sheet beside it.
+    for f in files("../readers/word/dwd5r/tests/data"):
+        if f.endswith(".STY"):
+            continue
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread dwd5r", f, run(["kvread", "dwd5r.so", src(f)])
+        yield "kvread dwd5r --text", f, run(["kvread", "dwd5r.so", src(f), "--text"])
     for f in files("dca"):
         yield "kvread rftdr", f, run(["kvread", "rftdr.so", src(f)])
         yield "kvread rftdr --text", f, run(["kvread", "rftdr.so", src(f), "--text"])
