@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,22 @@
 
 namespace hfs {
 
-UnitOpen UnitDevice::open(int unit) {
+namespace {
+
+// The lock of a unit held open: alone for a writer, shared for a reader; a
+// writer that finds readers takes a shared one. Whether it got one, and
+// whether it must only read.
+bool lockUnit(int fd, bool writable, bool* sharedOnly) {
+  *sharedOnly = false;
+  if (writable && flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (flock(fd, LOCK_SH | LOCK_NB) != 0) return false;
+  *sharedOnly = writable;
+  return true;
+}
+
+}  // namespace
+
+UnitOpen UnitDevice::open(int unit, bool held) {
   close();
   const std::string& device = kern::settingFloppyDevice(unit);
   if (device.empty()) return UnitOpen::NO_UNIT;
@@ -48,6 +64,10 @@ UnitOpen UnitDevice::open(int unit) {
       fd = rw;
     }
   }
+  if (held && !lockUnit(fd, !ro, &sharedOnly_)) {
+    ::close(fd);
+    return UnitOpen::BUSY;
+  }
   fd_ = fd;
   device_ = S_ISBLK(st.st_mode);
   readOnly_ = ro;
@@ -60,6 +80,7 @@ void UnitDevice::close() {
   fd_ = -1;
   device_ = false;
   readOnly_ = false;
+  sharedOnly_ = false;
   size_ = 0;
 }
 

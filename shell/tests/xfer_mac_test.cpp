@@ -206,11 +206,11 @@ TEST_F(XferTest, AStoppedCopyFromTheDiskLeavesNoPartialFile) {
   stopAfter = 2;
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\OUT.BIN", fromMac("two forks")), -128);
   EXPECT_FALSE(entryExists(pc("OUT.BIN")));
-  // Stopped in the resource fork: the complete data fork stays, the partial companion goes.
+  // Stopped in the resource fork: both forks go, the file never stands without its fork.
   percents.clear();
   stopAfter = 10;
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\OUT.BIN", fromMac("two forks")), -128);
-  EXPECT_EQ(readWholeFileBytes(pc("OUT.BIN")), pattern(4000, 6));
+  EXPECT_FALSE(entryExists(pc("OUT.BIN")));
   EXPECT_FALSE(entryExists(pc("RESOURCE.FRK/OUT.BIN")));
 }
 
