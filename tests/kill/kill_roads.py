@@ -140,7 +140,7 @@ def image_listing(world, image):
     world.hfs("hmount", image)
     code, listing = world.hfs("hls", "-1", ":")
     world.hfs("humount")
-    return code, listing.decode("latin-1").split()
+    return code, listing.decode("latin-1").splitlines()
 
 
 def image_file(world, image, name):
