@@ -66,7 +66,10 @@ class Staging {
         if (kern::lastDosError() != kern::DOSERR_FILE_EXISTS) return false;
         if (!removeLeftOver(path) || kern::dosMakeNewPrivateDir(path.c_str()) != 0) continue;
       }
+      // Taken for a leftover by another run in the moment before the hold:
+      // that run removes it.
       hold_ = kern::dosHoldDir(path.c_str(), true);
+      if (hold_ < 0) continue;
       path_ = path + "\\";
       return true;
     }
