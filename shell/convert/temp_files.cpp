@@ -122,7 +122,10 @@ ResultCode tempCreate(TempSlot slot) {
   dir.pop_back();
   // A cleaner of TEMP may have removed the directory since start-up.
   if (kern::dosMakePrivateDir(dir.c_str()) != 0) return CNV_ERR_NO_TEMP;
+  // Made new, without a fork of an earlier use (or a link left at either
+  // name) that would go with what is written there.
   kern::dosDelete(path);
+  xferRemoveTemp(path);
   kern::DosHandle h = kern::dosCreateNew(path);
   if (h == kern::DOS_INVALID_HANDLE) return CNV_ERR_NO_TEMP;
   kern::dosClose(h);

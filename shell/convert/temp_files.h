@@ -28,7 +28,8 @@ bool appTempPath(char* name, size_t size);
 // The full path of a temporary; empty when it was not made.
 const char* tempPath(TempSlot slot);
 // Makes the temporary anew and empty, exclusively: whatever held its name
-// (a leftover of an earlier run) goes first. 0 or CNV_ERR_NO_TEMP.
+// or its companion's (a leftover of an earlier run) goes first. 0 or
+// CNV_ERR_NO_TEMP.
 ResultCode tempCreate(TempSlot slot);
 // Deletes the temporary and its resource-fork companion.
 void tempRemove(TempSlot slot);

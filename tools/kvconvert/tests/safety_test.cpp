@@ -189,6 +189,26 @@ TEST_F(Safety, TemporariesAKilledRunLeftAreRemoved) {
   ASSERT_EQ(run({"--copy", "binary", "-o", host("src.txt"), host("pc")}, &out), 0) << out;
   EXPECT_FALSE(entryExists(temp + "/$$qx2"));
   EXPECT_FALSE(entryExists(temp + "/RESOURCE.FRK/$$qx2"));
+
+  // Links at the working files' names are never written through, even
+  // while another program keeps them from being cleared away.
+  makeHostDir("outside");
+  makeHostDir("src");
+  writeWholeFile(host("src/report.doc"), pattern(7000, 3));
+  writeWholeFile(host("src/RESOURCE.FRK/report.doc"), pattern(14000, 4));
+  std::string disk = image("disk.img"), other = image("other.img");
+  ASSERT_EQ(run({"--copy", "binary", "--from", "208", host("src/report.doc"), disk + "::"}, &out), 0) << out;
+  fs::create_symlink(host("outside/staged"), temp + "/$$qx2");
+  fs::create_symlink(host("outside/fork"), temp + "/RESOURCE.FRK/$$qx2");
+  {
+    Held running(temp, LOCK_SH);
+    ASSERT_EQ(run({"--copy", "binary", disk + "::report.doc", other + "::"}, &out), 0) << out;
+  }
+  EXPECT_EQ(names("outside"), std::vector<std::string>{});
+  fs::create_directories(host("back"));
+  ASSERT_EQ(run({"--copy", "binary", other + "::report.doc", host("back")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFileBytes(host("back/report.doc")), pattern(7000, 3));
+  EXPECT_EQ(readWholeFileBytes(host("back/RESOURCE.FRK/report.doc")), pattern(14000, 4));
 }
 
 // Two names of one image, a link and a hard link, are one disk.
