@@ -1,5 +1,6 @@
-"""Conversions and copies killed at random points leave the old state or the
-whole result, on the PC side and on a Macintosh disk image.
+"""Conversions (into a PC directory and onto a disk) and copies (onto a disk
+and from it) killed at random points leave the old state or the whole
+result, on the PC side and on a Macintosh disk image.
 
     kill_roads.py BIN_DIR [--runs N] [--seed S]
 
@@ -136,6 +137,34 @@ def pc_conversions(world, runs, rng, problems):
         problems.append("after a whole run the directory holds %s" % sorted(os.listdir(out)))
 
 
+def image_conversions(world, runs, rng, problems):
+    # The same conversion onto a disk, over an old file of the name.
+    image = world.path("convdisk.img")
+    write(image, bytes(1474560))
+    world.hfs("hformat", "-l", "Kill Disk", image)
+    rows = "".join('%d,"name %d",%d.5\r\n' % (i, i, i * 7) for i in range(6000))
+    write(world.path("src", "small.csv"), ("id,name,value\r\n" + rows).encode())
+    write(world.path("src", "old", "small.dbf"), b"the old result")
+    args = ["--from", "277", "--to", "253", "--kind", "db", "-F", "pc", "-n", "small.dbf", "-o",
+            world.path("src", "small.csv"), image + "::"]
+    put_old = ["--copy", "binary", "-o", world.path("src", "old", "small.dbf"), image + "::"]
+    duration = timed(world, args)
+    print("a whole conversion onto a disk: %.2f s" % duration)
+    whole, _ = image_file(world, image, "small.dbf")
+    for i in range(runs):
+        timed(world, put_old)
+        killed(world, args, duration, rng)
+        code, names = image_listing(world, image)
+        if code != 0 or names != ["small.dbf"]:
+            problems.append("conversion %d onto the disk: it lists %s" % (i, names if code == 0 else "nothing"))
+            continue
+        theirs, ours = image_file(world, image, "small.dbf")
+        if theirs not in (b"the old result", whole) or ours != theirs:
+            problems.append("conversion %d onto the disk left %s bytes (hfsutils), %s (the kit)"
+                            % (i, None if theirs is None else len(theirs), None if ours is None else len(ours)))
+        outcome(theirs == whole)
+
+
 def image_listing(world, image):
     world.hfs("hmount", image)
     code, listing = world.hfs("hls", "-1", ":")
@@ -222,7 +251,8 @@ def main():
     root = tempfile.mkdtemp(prefix="kill_roads.")
     try:
         world = World(root, a.bin_dir)
-        pc_conversions(world, a.runs, rng, problems)
+        pc_conversions(world, a.runs - a.runs // 2, rng, problems)
+        image_conversions(world, a.runs // 2, rng, problems)
         mac_copies(world, a.runs, rng, problems)
     finally:
         shutil.rmtree(root, ignore_errors=True)
