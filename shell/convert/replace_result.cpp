@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr char STAGING_PATTERN[] = "~KV????.TMP";
+
 std::string dirOf(const std::string& path) {
   size_t cut = path.find_last_of("\\:");
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -48,6 +50,20 @@ bool removeLeftOver(const std::string& path) {
   return !kern::dosExists(path.c_str());
 }
 
+// Every staging directory a killed run left in dir goes, not only one
+// whose name the next run wants.
+void removeLeftOvers(const std::string& dir) {
+  std::vector<std::string> found;
+  kern::DosFindData f;
+  if (kern::dosFindFirst((dir + STAGING_PATTERN).c_str(), kern::DOS_ATTR_HIDDEN | kern::DOS_ATTR_DIRECTORY, &f) == 0) {
+    do
+      if (f.attrib & kern::DOS_ATTR_DIRECTORY) found.emplace_back(f.name);
+    while (kern::dosFindNext(&f) == 0);
+  }
+  kern::dosFindClose(&f);
+  for (const std::string& name : found) removeLeftOver(dir + name);
+}
+
 // The staging directory, held for as long as the result is written there.
 class Staging {
  public:
@@ -58,6 +74,7 @@ class Staging {
   // A new directory of our own beside the result: ~KVnnnn.TMP. A name that
   // is taken tries the next; any other failure is the directory's own.
   bool make(const std::string& dir) {
+    removeLeftOvers(dir);
     for (unsigned k = 0; k < 1000; ++k) {
       char name[16];
       std::snprintf(name, sizeof name, "~KV%04u.TMP", k);

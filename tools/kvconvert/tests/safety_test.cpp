@@ -160,6 +160,8 @@ TEST_F(Safety, StagingDirectoriesAreOursAndLeftOnesGo) {
   writeWholeFile(host("pc/~KV0001.TMP/RESOURCE.FRK/half.dbf"), "fork");
   makeHostDir("pc/~KV0002.TMP");
   writeWholeFile(host("pc/~KV0002.TMP/busy.txt"), "in use");
+  // One whose name no run comes to goes too.
+  writeWholeFile(host("pc/~KV0007.TMP/half.dbf"), "half");
   std::string out;
   {
     Held running(host("pc/~KV0002.TMP"), LOCK_SH);
@@ -168,6 +170,7 @@ TEST_F(Safety, StagingDirectoriesAreOursAndLeftOnesGo) {
   EXPECT_EQ(names("outside"), std::vector<std::string>{});
   EXPECT_TRUE(fs::is_symlink(host("pc/~KV0000.TMP")));
   EXPECT_FALSE(entryExists(host("pc/~KV0001.TMP")));
+  EXPECT_FALSE(entryExists(host("pc/~KV0007.TMP")));
   EXPECT_EQ(readWholeFile(host("pc/~KV0002.TMP/busy.txt")), "in use");
   EXPECT_EQ(readWholeFile(host("pc/src.txt")), "text\r\n");
 }
