@@ -308,9 +308,24 @@ int hfsSetEntryBuffer(void* buffer, uint32_t size) {
 
 const char* hfsLastError() { return kit().error.c_str(); }
 
+namespace {
+
+// The mounted volume forgotten; the unit stays open for a mount again.
+void forgetVolume() {
+  Kit& k = kit();
+  forgetOpenForks();
+  k.fileKnown = false;
+  k.vol.image().clear();
+  k.mounted = false;
+  k.loadedFolder = 0;
+  k.loadedCount = 0;
+}
+
+}  // namespace
+
 int hfsMountVolume(int unit, char* name) {
   Kit& k = kit();
-  hfsUnmountVolume();
+  forgetVolume();
   k.error.clear();
   switch (k.dev.open(unit, true)) {
     case UnitOpen::OK: break;
@@ -339,14 +354,8 @@ int hfsMountVolume(int unit, char* name) {
 }
 
 void hfsUnmountVolume() {
-  Kit& k = kit();
-  forgetOpenForks();
-  k.fileKnown = false;
-  k.vol.image().clear();
-  k.dev.close();
-  k.mounted = false;
-  k.loadedFolder = 0;
-  k.loadedCount = 0;
+  forgetVolume();
+  kit().dev.close();
 }
 
 int hfsLoadDirectory(uint32_t folderId) { return loadFolder(folderId); }

@@ -28,9 +28,21 @@ bool lockUnit(int fd, bool writable, bool* sharedOnly) {
 
 }  // namespace
 
+bool UnitDevice::heldAgain(const std::string& device) {
+  // A process forked since shares the descriptor and its lock: it is
+  // another program, and opens its own.
+  if (fd_ < 0 || !held_ || device_ || sharedOnly_ || device != path_ || holder_ != getpid()) return false;
+  struct stat open, named;
+  if (fstat(fd_, &open) != 0 || stat(device.c_str(), &named) != 0) return false;
+  if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return false;
+  size_ = static_cast<uint64_t>(open.st_size);
+  return true;
+}
+
 UnitOpen UnitDevice::open(int unit, bool held) {
-  close();
   const std::string& device = kern::settingFloppyDevice(unit);
+  if (held && heldAgain(device)) return UnitOpen::OK;
+  close();
   if (device.empty()) return UnitOpen::NO_UNIT;
   path_ = device;
   int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
@@ -69,6 +81,8 @@ UnitOpen UnitDevice::open(int unit, bool held) {
     return UnitOpen::BUSY;
   }
   fd_ = fd;
+  held_ = held;
+  holder_ = getpid();
   device_ = S_ISBLK(st.st_mode);
   readOnly_ = ro;
   size_ = size;
@@ -78,6 +92,7 @@ UnitOpen UnitDevice::open(int unit, bool held) {
 void UnitDevice::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  held_ = false;
   device_ = false;
   readOnly_ = false;
   sharedOnly_ = false;

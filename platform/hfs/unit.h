@@ -22,6 +22,9 @@ class UnitDevice {
   // lock files: alone when it can be written, so that one program at a
   // time changes it; shared by readers, and by a program that finds others
   // reading (it may then only read). BUSY when another program writes it.
+  // An image file held alone, or held to be read, is opened again without
+  // letting its hold go, so that no other program changes it between two
+  // mounts of one program.
   UnitOpen open(int unit, bool held = false);
   void close();
   bool isOpen() const { return fd_ >= 0; }
@@ -39,7 +42,12 @@ class UnitDevice {
   bool sync();
 
  private:
+  // The image the unit names is the one held open, and its hold is kept.
+  bool heldAgain(const std::string& device);
+
   int fd_ = -1;
+  bool held_ = false;
+  int holder_ = 0;  // the process that opened it
   bool device_ = false;  // a block device, not an image file
   bool readOnly_ = false;
   bool sharedOnly_ = false;

@@ -1,11 +1,14 @@
 // One writer per disk: a program that mounts a disk it may change holds it
 // alone until it unmounts; readers share it. Another program meets a busy
 // disk, never a volume changed behind its back.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -98,4 +101,36 @@ TEST_F(KitLock, ReadersShareTheDiskAndAWriterAmongThemOnlyReads) {
   hfsUnmountVolume();
   mount();
   EXPECT_EQ(list(HFS_ROOT_FOLDER).size(), 1u);
+}
+
+// Mounted again (to see the disk as it is now), the disk is never let go in
+// between: another program waiting for it gets it only at the unmount.
+TEST_F(KitLock, AMountAgainKeepsTheHold) {
+  std::string image = formatted("disk.img");
+  int ready[2], got[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe2(got, O_NONBLOCK), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    // The other program has none of this one's descriptors (and the hold
+    // that goes with the kit's).
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1] && fd != got[1]) close(fd);
+    int fd = open(image.c_str(), O_RDWR | O_CLOEXEC);
+    (void)!write(ready[1], "r", 1);
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0)
+      if (std::chrono::steady_clock::now() > giveUp) _exit(1);
+    (void)!write(got[1], "g", 1);
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  char name[32];
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(hfsMountVolume(0, name), 0) << hfsLastError();
+  EXPECT_EQ(read(got[0], &c, 1), -1) << "the other program got the disk between two mounts";
+  hfsUnmountVolume();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(read(got[0], &c, 1), 1);
 }
