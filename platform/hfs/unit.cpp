@@ -26,6 +26,11 @@ bool lockUnit(int fd, bool writable, bool* sharedOnly) {
   return true;
 }
 
+// An image's write protection: its permission bits, for this user.
+bool imageReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 bool UnitDevice::heldAgain(const std::string& device) {
@@ -34,7 +39,9 @@ bool UnitDevice::heldAgain(const std::string& device) {
   if (fd_ < 0 || !held_ || device_ || sharedOnly_ || device != path_ || holder_ != getpid()) return false;
   struct stat open, named;
   if (fstat(fd_, &open) != 0 || stat(device.c_str(), &named) != 0) return false;
+  // Another file under the name, or its protection changed: opened anew.
   if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return false;
+  if (imageReadOnly(device, named) != readOnly_) return false;
   size_ = static_cast<uint64_t>(open.st_size);
   return true;
 }
@@ -56,7 +63,7 @@ UnitOpen UnitDevice::open(int unit, bool held) {
   bool ro = false;
   uint64_t size = 0;
   if (S_ISREG(st.st_mode)) {
-    ro = (st.st_mode & 0222) == 0 || access(device.c_str(), W_OK) != 0;
+    ro = imageReadOnly(device, st);
     size = static_cast<uint64_t>(st.st_size);
   } else if (S_ISBLK(st.st_mode)) {
     int flag = 0;

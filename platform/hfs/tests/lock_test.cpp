@@ -134,3 +134,16 @@ TEST_F(KitLock, AMountAgainKeepsTheHold) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(read(got[0], &c, 1), 1);
 }
+
+// A disk protected (or freed) between two mounts is seen so at the second.
+TEST_F(KitLock, AMountAgainSeesTheProtectionAsItIsNow) {
+  std::string image = formatted("disk.img");
+  char name[32];
+  uint32_t id;
+  ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+  ASSERT_EQ(hfsMountVolume(0, name), 0);
+  EXPECT_EQ(hfsCreateFolder(HFS_ROOT_FOLDER, &id, "Refused"), HFS_ERR_PROTECTED);
+  ASSERT_EQ(chmod(image.c_str(), 0644), 0);
+  ASSERT_EQ(hfsMountVolume(0, name), 0);
+  EXPECT_EQ(hfsCreateFolder(HFS_ROOT_FOLDER, &id, "Taken"), 0) << hfsLastError();
+}
