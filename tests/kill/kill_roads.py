@@ -1,6 +1,6 @@
-"""Conversions (into a PC directory and onto a disk) and copies (onto a disk
-and from it) killed at random points leave the old state or the whole
-result, on the PC side and on a Macintosh disk image.
+"""Conversions (into a PC directory, onto a disk and from it) and copies
+(onto a disk and from it) killed at random points leave the old state or
+the whole result, on the PC side and on a Macintosh disk image.
 
     kill_roads.py BIN_DIR [--runs N] [--seed S]
 
@@ -138,31 +138,50 @@ def pc_conversions(world, runs, rng, problems):
 
 
 def image_conversions(world, runs, rng, problems):
-    # The same conversion onto a disk, over an old file of the name.
+    """Conversions onto a disk over an old file of the name, and from the
+    disk into a PC directory without replacing, where a killed run must
+    leave nothing under any name (no partial results under counter names)."""
     image = world.path("convdisk.img")
     write(image, bytes(1474560))
     world.hfs("hformat", "-l", "Kill Disk", image)
     rows = "".join('%d,"name %d",%d.5\r\n' % (i, i, i * 7) for i in range(6000))
     write(world.path("src", "small.csv"), ("id,name,value\r\n" + rows).encode())
     write(world.path("src", "old", "small.dbf"), b"the old result")
-    args = ["--from", "277", "--to", "253", "--kind", "db", "-F", "pc", "-n", "small.dbf", "-o",
+    onto = ["--from", "277", "--to", "253", "--kind", "db", "-F", "pc", "-n", "small.dbf", "-o",
             world.path("src", "small.csv"), image + "::"]
     put_old = ["--copy", "binary", "-o", world.path("src", "old", "small.dbf"), image + "::"]
-    duration = timed(world, args)
-    print("a whole conversion onto a disk: %.2f s" % duration)
-    whole, _ = image_file(world, image, "small.dbf")
+    into_dir = world.path("pc", "fromconv")
+    os.makedirs(into_dir)
+    into = ["--from", "277", "--to", "253", "--kind", "db", image + "::small.csv", into_dir]
+    timed(world, ["--copy", "binary", world.path("src", "small.csv"), image + "::"])
+    duration_onto = timed(world, onto)
+    whole_onto, _ = image_file(world, image, "small.dbf")
+    duration_into = timed(world, into)
+    print("a whole conversion onto a disk: %.2f s, from it: %.2f s" % (duration_onto, duration_into))
+    whole_into = read(os.path.join(into_dir, "small.DBF"))
+    os.remove(os.path.join(into_dir, "small.DBF"))
     for i in range(runs):
-        timed(world, put_old)
-        killed(world, args, duration, rng)
-        code, names = image_listing(world, image)
-        if code != 0 or names != ["small.dbf"]:
-            problems.append("conversion %d onto the disk: it lists %s" % (i, names if code == 0 else "nothing"))
-            continue
-        theirs, ours = image_file(world, image, "small.dbf")
-        if theirs not in (b"the old result", whole) or ours != theirs:
-            problems.append("conversion %d onto the disk left %s bytes (hfsutils), %s (the kit)"
-                            % (i, None if theirs is None else len(theirs), None if ours is None else len(ours)))
-        outcome(theirs == whole)
+        if i % 2 == 0:
+            timed(world, put_old)
+            killed(world, onto, duration_onto, rng)
+            code, names = image_listing(world, image)
+            if code != 0 or sorted(names) != ["small.csv", "small.dbf"]:
+                problems.append("conversion %d onto the disk: it lists %s" % (i, names if code == 0 else "nothing"))
+                continue
+            theirs, ours = image_file(world, image, "small.dbf")
+            if theirs not in (b"the old result", whole_onto) or ours != theirs:
+                problems.append("conversion %d onto the disk left %s bytes (hfsutils), %s (the kit)"
+                                % (i, None if theirs is None else len(theirs), None if ours is None else len(ours)))
+            outcome(theirs == whole_onto)
+        else:
+            killed(world, into, duration_into, rng)
+            names = visible(into_dir)
+            if names and (names != ["small.DBF"] or read(os.path.join(into_dir, "small.DBF")) != whole_into):
+                problems.append("conversion %d from the disk left %s" % (i, names))
+            outcome(bool(names))
+            # A whole result goes, so that the next run takes the name again.
+            for n in names:
+                os.remove(os.path.join(into_dir, n))
 
 
 def image_listing(world, image):
