@@ -1,7 +1,9 @@
 // A spreadsheet or database library on a hostile file: the conversion driver
 // runs the library's reader over the input and hands every item to each
 // writer the target names (the library's own when it names none), once for
-// each option word the target names. A failed conversion leaves no output;
+// each option word the target names. A writer of the other block kind (a
+// database's for a sheet's reader, and the reverse) must be refused by the
+// driver before either library runs. A failed conversion leaves no output;
 // the source file stays as it was.
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "framework/sheet/driver.h"
 #include "fuzz/harness.h"
+#include "platform/kernel/module.h"
 
 #ifndef KV_FUZZ_MODULE
 #error "KV_FUZZ_MODULE names the library, e.g. DLMSS.DLL"
@@ -27,12 +30,52 @@ namespace {
 const char TARGET[] = KV_FUZZ_MODULE;
 const int32_t OPTIONS[] = {KV_FUZZ_OPTIONS};
 
-// The writers' names, apart at the spaces.
-std::vector<std::string> writers() {
-  std::vector<std::string> out;
+// The block a held library works on.
+int16_t blockKind(kern::ModuleHandle module) {
+  auto entry = reinterpret_cast<SheetEntry>(kern::getProcAddress(module, "rdrMain"));
+  return entry ? entry(SS_CMD_BLOCK_KIND, nullptr, 0, nullptr) : int16_t{SS_BLOCK_UNKNOWN};
+}
+
+struct Writer {
+  std::string module;
+  bool sameBlock;  // as the target's reader
+};
+
+// The writers' names, apart at the spaces, each held with its block kind.
+std::vector<Writer> holdWriters(int16_t readerBlock) {
+  std::vector<Writer> out;
   std::istringstream names(KV_FUZZ_WRITERS);
-  for (std::string name; names >> name;) out.push_back(name);
+  for (std::string name; names >> name;)
+    out.push_back({name, blockKind(kvfuzz::holdModule(TARGET, name.c_str())) == readerBlock});
   return out;
+}
+
+std::vector<Writer>& writers() {
+  static std::vector<Writer> all;
+  return all;
+}
+
+// One conversion into the writer; its result.
+int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output, const std::string& writer,
+                int32_t option) {
+  kvfuzz::removeHostFile(output.host);
+  SheetConversion job;
+  job.readerModule = KV_FUZZ_MODULE;
+  job.writerModule = writer;
+  job.inputPath = input.dos;
+  job.outputPath = output.dos;
+  job.readerOption = job.writerOption = option;
+  job.status = [](int16_t percent) -> int16_t {
+    if (percent < 0 || percent > 100) kvfuzz::finding(TARGET, "progress outside 0 to 100");
+    return 0;
+  };
+  int16_t result = ssRunConversion(job);
+  std::string code = std::to_string(result);
+  if (result > 0) kvfuzz::finding(TARGET, "a positive result code into " + writer + ": " + code);
+  std::error_code ec;
+  if (result != 0 && std::filesystem::exists(output.host, ec))
+    kvfuzz::finding(TARGET, "a failed conversion into " + writer + " (" + code + ") left its output");
+  return result;
 }
 
 }  // namespace
@@ -40,8 +83,8 @@ std::vector<std::string> writers() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kvfuzz::init();
   // The driver's own loads and frees then never unload a library.
-  kvfuzz::holdModule(TARGET, KV_FUZZ_MODULE);
-  for (const std::string& writer : writers()) kvfuzz::holdModule(TARGET, writer.c_str());
+  int16_t own = blockKind(kvfuzz::holdModule(TARGET, KV_FUZZ_MODULE));
+  writers() = holdWriters(own);
   kvfuzz::rebaseline();
   return 0;
 }
@@ -49,27 +92,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kvfuzz::InputFile input = kvfuzz::writeInput("INPUT.DAT", data, size);
   kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.DAT", nullptr, 0);
-  static const std::vector<std::string> into = writers();
-  for (int32_t option : OPTIONS) {
-    for (const std::string& writer : into) {
-      kvfuzz::removeHostFile(output.host);
-      SheetConversion job;
-      job.readerModule = KV_FUZZ_MODULE;
-      job.writerModule = writer;
-      job.inputPath = input.dos;
-      job.outputPath = output.dos;
-      job.readerOption = job.writerOption = option;
-      job.status = [](int16_t percent) -> int16_t {
-        if (percent < 0 || percent > 100) kvfuzz::finding(TARGET, "progress outside 0 to 100");
-        return 0;
-      };
-      int16_t result = ssRunConversion(job);
-      std::string code = std::to_string(result);
-      if (result > 0) kvfuzz::finding(TARGET, "a positive result code into " + writer + ": " + code);
-      std::error_code ec;
-      if (result != 0 && std::filesystem::exists(output.host, ec))
-        kvfuzz::finding(TARGET, "a failed conversion into " + writer + " (" + code + ") left its output");
+  for (const Writer& w : writers()) {
+    if (!w.sameBlock) {
+      if (convert(input, output, w.module, OPTIONS[0]) != SS_ERR_NO_ROUTE)
+        kvfuzz::finding(TARGET, "a writer of the other block kind was run: " + w.module);
+      continue;
     }
+    for (int32_t option : OPTIONS) convert(input, output, w.module, option);
   }
   kvfuzz::removeHostFile(output.host);
   std::vector<uint8_t> after = kvfuzz::readHostFile(input.host);

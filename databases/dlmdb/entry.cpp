@@ -26,6 +26,7 @@ const SheetHooks DLDB_HOOKS = {
 
 const SheetModule ssModule = {
     .hooks = &DLDB_HOOKS,
+    .block = SS_BLOCK_RECORD,
     .extensionFor = dldbExtension,
     .readBegin = ssOn<dldbReadBegin>,
     .readNext = ssOn<dldbReadNext>,

@@ -16,6 +16,7 @@ const SheetHooks DBF_HOOKS = {
 
 const SheetModule ssModule = {
     .hooks = &DBF_HOOKS,
+    .block = SS_BLOCK_RECORD,
     .extension = "DBF",
     .readBegin = ssOn<dbfReadBegin>,
     .readNext = ssOn<dbfReadNext>,

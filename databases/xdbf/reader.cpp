@@ -1,12 +1,15 @@
 // The reading half: the header into the field table, then one live record
 // per READ_NEXT.
 #include <cstring>
+#include <string>
 
 #include "databases/common/frame.h"
 #include "databases/xdbf/xdbf.h"
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/util.h"
+#include "framework/sheet/messages.h"
+#include "framework/sheet/module.h"
 
 namespace {
 
@@ -50,6 +53,12 @@ void dbfAddDescriptor(DbfContext* context, InterchangeRecord* record, int i, uin
   ++context->fieldCount;
   ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i), type, width, format, decimals, name);
   if (defined != 0) ssThrow(defined);
+  // The memo file is not read: the field goes on as the number of its
+  // block there, which the user is told.
+  if (letter == DBF_MEMO_LETTER) {
+    std::string warning = std::string("Warning!  Memo field ") + name + " was carried as its block number";
+    ssSendText(ssMessageSink(), warning.c_str());
+  }
 }
 
 // Field offsets follow from the widths; every field must lie inside the

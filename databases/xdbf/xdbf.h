@@ -38,6 +38,7 @@ inline constexpr int DBF3_COUNT = 4, DBF3_HEADER_LENGTH = 8, DBF3_RECORD_LENGTH 
 inline constexpr int DBF3_NAME = 0, DBF3_LETTER = 11, DBF3_WIDTH = 16, DBF3_DECIMALS = 17;
 
 inline constexpr int DBF_NAME_BYTES = 11;   // name field of a descriptor
+inline constexpr uint8_t DBF_MEMO_LETTER = 'M';  // the field's text lies in the memo file
 inline constexpr int DBF_NAME_MAX = 10;     // characters the writer keeps
 inline constexpr uint8_t DBF_HEADER_END = 0x0D;
 inline constexpr uint8_t DBF_DATA_END = 0x1A;

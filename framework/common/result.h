@@ -28,7 +28,8 @@ inline constexpr ResultCode ERR_RECORD_TOO_BIG = -1004;  // next record larger t
 inline constexpr ResultCode ERR_BAD_EMIT_CODE = -1005;   // an emit code the writer does not know
 inline constexpr ResultCode ERR_GROUP_UNDERFLOW = -1006; // a group closed when none was open
 inline constexpr ResultCode ERR_STYLE_NOT_FOUND = -1007; // a style id not in the style table
-inline constexpr ResultCode ERR_DOCUMENT_TOO_LARGE = -1008; // its record file would pass 2 GiB
+inline constexpr ResultCode ERR_DOCUMENT_TOO_LARGE = -1008; // its record file would pass 2 GiB, or its
+                                                            // cells the sheet's last row or column
 
 // Structure codes of the Word readers, thrown from their format code:
 // positive, and still failures.

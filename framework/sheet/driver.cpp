@@ -106,9 +106,25 @@ void closeBoth(const SheetSides& s, const Opened& o, int16_t result) {
     s.reader(SS_CMD_CLOSE, o.writer, asArgument(o.block), &readerStatus);
 }
 
+// A reader fills the block the writer made: a CellBlock taken for an
+// InterchangeRecord (or the other way) is read and written past its end. A
+// library that does not tell its kind is taken at its word.
+bool blocksDiffer(const SheetSides& s) {
+  if (!s.writer) return false;
+  int16_t read = s.reader(SS_CMD_BLOCK_KIND, nullptr, 0, nullptr);
+  int16_t written = s.writer(SS_CMD_BLOCK_KIND, nullptr, 0, nullptr);
+  return read != SS_BLOCK_UNKNOWN && written != SS_BLOCK_UNKNOWN && read != written;
+}
+
 }  // namespace
 
 int16_t ssDriveSheets(const SheetSides& sides, const SheetRun& run) {
+  if (blocksDiffer(sides)) return SS_ERR_NO_ROUTE;
+  if (run.sink) {
+    void* sink = reinterpret_cast<void*>(run.sink);
+    sides.reader(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, sink);
+    if (sides.writer) sides.writer(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, sink);
+  }
   if (sides.reader(SS_CMD_VALIDATE, nullptr, 0, ssFileArg(sides.source)) != 0) return SS_ERR_WRONG_FORMAT;
   Opened opened;
   int16_t result = openAndRun(sides, run, &opened);

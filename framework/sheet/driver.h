@@ -11,6 +11,7 @@
 #include "framework/sheet/protocol.h"
 
 // The driver's own failures (the shell's numbers for them).
+inline constexpr ResultCode SS_ERR_NO_ROUTE = -1001;         // the reader's block is not the writer's
 inline constexpr ResultCode SS_ERR_LIBRARY_MISSING = -1002;  // no such library file
 inline constexpr ResultCode SS_ERR_LIBRARY_BROKEN = -1003;   // it does not load, or lacks its entry
 
@@ -25,6 +26,9 @@ struct SheetRun {
   std::function<void(void* block)> onBegin;
   // Each item the reader hands over, before the writer takes it.
   std::function<void(int16_t kind, void* block)> onItem;
+  // Given to both libraries before anything runs: their warnings (a field
+  // carried only in part, cells left out) go to it.
+  MessageSink sink = nullptr;
 };
 
 // A conversion between two libraries named as the shell names them.
@@ -44,8 +48,9 @@ struct SheetSides {
   SizedHandle destination = 0;  // 0 without a writer
 };
 
-// The command sequence: validate the source (SS_ERR_WRONG_FORMAT when
-// refused, nothing opened), open both sides, hand over the options, begin,
+// The command sequence: a reader and a writer whose blocks differ are
+// refused before either runs (SS_ERR_NO_ROUTE); the sink to both; validate
+// the source (SS_ERR_WRONG_FORMAT when refused, nothing opened), open both sides, hand over the options, begin,
 // read next / progress / write next until the reader ends, end both, close
 // both. Whatever happens after the opens, both sides are closed and only
 // the writer is told the result, so only a failed writer removes its file.

@@ -111,6 +111,7 @@ int16_t route(const SheetModule& m, int16_t command, void* context, intptr_t arg
       if (!m.keepsNoSink) sinkSlot() = reinterpret_cast<MessageSink>(extra);
       return 0;
     case SS_CMD_QUERY: return m.queryAnswer;
+    case SS_CMD_BLOCK_KIND: return m.block;
     default: return 0;
   }
 }

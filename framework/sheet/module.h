@@ -6,6 +6,7 @@
 //
 //   const SheetModule ssModule = {
 //       .hooks = &DBF_HOOKS,
+//       .block = SS_BLOCK_RECORD,
 //       .extension = "DBF",
 //       .readBegin = ssOn<dbfReadBegin>,    // int16_t (DbfContext*, InterchangeRecord*)
 //       .readNext = ssOn<dbfReadNext>,
@@ -35,6 +36,8 @@ struct SheetModule {
   // The allocator, block, format test and byte hooks the shared handlers
   // use. Required.
   const SheetHooks* hooks = nullptr;
+  // The block the hooks make and the handlers take (SS_CMD_BLOCK_KIND).
+  SheetBlockKind block = SS_BLOCK_CELLS;
   // SS_CMD_OUTPUT_NAME: the path gets this extension ...
   const char* extension = "";
   // ... or, when set, the one for the option word the caller passes in

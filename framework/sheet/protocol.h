@@ -31,6 +31,18 @@ enum SheetConverterCommand : int16_t {
   SS_CMD_ALLOCATE = 16,
   SS_CMD_SET_MESSAGE_SINK = 17,
   SS_CMD_QUERY = 18,
+  // Beyond the shell's own commands: which block the library's reader fills
+  // and its writer makes, a SheetBlockKind. A library that does not know the
+  // command answers 0, which tells nothing.
+  SS_CMD_BLOCK_KIND = 64,
+};
+
+// The two shapes of the shared block: a reader fills only the kind its own
+// writer makes.
+enum SheetBlockKind : int16_t {
+  SS_BLOCK_UNKNOWN = 0,
+  SS_BLOCK_CELLS = 1,   // a CellBlock: spreadsheet libraries
+  SS_BLOCK_RECORD = 2,  // an InterchangeRecord: database libraries
 };
 
 // What SS_CMD_READ_NEXT answers for a sheet: the kind of the cell now in

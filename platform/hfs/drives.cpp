@@ -1,5 +1,7 @@
 // Drive types, the probe of a unit's disk, and the DOS drive shaped like a
 // 1.44 MB disk.
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "platform/bytes/cursor.h"
@@ -67,7 +69,8 @@ int hfsProbeDrive(int unit) {
     case UnitOpen::OK: break;
     case UnitOpen::NO_UNIT: return HFS_PROBE_NOT_HD;
     case UnitOpen::NO_DISK: return HFS_PROBE_NO_DISK;
-    case UnitOpen::FAILED: return HFS_PROBE_UNREADABLE;
+    case UnitOpen::FAILED:
+    case UnitOpen::BUSY: return HFS_PROBE_UNREADABLE;
   }
   if (dev.size() != FLOPPY_BYTES) return HFS_PROBE_UNREADABLE;
   std::vector<uint8_t> image(FLOPPY_BYTES);
@@ -80,4 +83,14 @@ int hfsProbeDrive(int unit) {
     return HFS_PROBE_MAC + protect;
   }
   return fat ? HFS_PROBE_DOS + protect : HFS_PROBE_UNREADABLE;
+}
+
+int hfsSameDisk(int unitA, int unitB) {
+  if (unitA == unitB) return 1;
+  const std::string& a = kern::settingFloppyDevice(unitA);
+  const std::string& b = kern::settingFloppyDevice(unitB);
+  struct stat sa, sb;
+  if (a.empty() || b.empty() || stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return 0;
+  if (S_ISBLK(sa.st_mode) && S_ISBLK(sb.st_mode)) return sa.st_rdev == sb.st_rdev ? 1 : 0;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
 }

@@ -70,6 +70,7 @@ enum : int {
   HFS_ERR_EXISTS = 4,    // the name is taken in that folder
   HFS_ERR_END = 5,       // no block left in the open fork
   HFS_ERR_IO = 6,        // the unit could not be read or written
+  HFS_ERR_BUSY = 7,      // another program is changing the disk, or reading it
 };
 
 // The caller's block of HFS_ENTRY_BUFFER_SIZE bytes, kept for the program's
@@ -82,8 +83,15 @@ int hfsFirstHdFloppy();  // first unit 0 to 3 of a high-density type, else -1
 // cluster, 2,561 to 3,071 clusters), as DOS drive number - 1, else -1.
 int hfsFindHdDriveLetter();
 int hfsProbeDrive(int unit);
+// 1 when the two units are one disk: the same unit, or two names (links,
+// hard links) of one image file or device; else 0.
+int hfsSameDisk(int unitA, int unitB);
 
 // Reads the unit's volume; name gets the volume name (32 bytes, C string).
+// From the mount to the unmount the disk is held against other programs:
+// alone when it can be written, shared with other readers otherwise. A
+// disk another program writes is HFS_ERR_BUSY; one that others read is
+// mounted to be read, and a change of it is HFS_ERR_BUSY.
 int hfsMountVolume(int unit, char* name);
 // Closes the mounted unit (the kit mounts again on the next hfsMountVolume).
 void hfsUnmountVolume();
@@ -112,9 +120,18 @@ int hfsReadResourceBlock(void* block512, uint32_t* count);
 
 // A new file whose two forks lie in one contiguous run. typeCreator holds
 // the type's four characters, then the creator's. HFS_ERR_NO_ROOM when the
-// largest free run is below both sizes plus 4,096 bytes.
+// largest free run is below both sizes plus 4,096 bytes. The disk gets the
+// file's blocks first and its catalog entry with the volume's counts last,
+// once both forks are written: a file whose writing stops (a failure, a
+// mount, another change, the program's end) is not on the disk, which keeps
+// what it held before.
 int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId,
                   uint32_t dataSize, uint32_t rsrcSize, uint32_t* newId);
+// The same in place of the file replacedId, which holds the name (in any
+// case) in that folder: the old file goes in the change that brings the new
+// one, so the disk shows one of the two under the name, never neither.
+int hfsReplaceFile(uint32_t replacedId, const char* name, const char* typeCreator, uint32_t parentId,
+                   uint32_t dataSize, uint32_t rsrcSize, uint32_t* newId);
 // The next 512 bytes of the new file's fork; bytes past the fork's length
 // are not part of it.
 int hfsWriteDataBlock(const void* block512);

@@ -94,15 +94,21 @@ void sendWriters() {
   }
 }
 
-// Finishes the new file's forks: a fork left unfinished keeps zeros where
-// nothing was written.
+// Ends the new file's writing: a file whose forks are not all written never
+// reaches the catalog on the disk, and the volume copy is the disk's again.
 void finishWriters() {
   Kit& k = kit();
-  for (ForkWriter* w : {&k.dataWriter, &k.rsrcWriter}) {
-    if (w->open && k.mounted) sendRun(*w, runBytes(*w));
-    *w = ForkWriter{};
-  }
+  k.dataWriter = ForkWriter{};
+  k.rsrcWriter = ForkWriter{};
+  if (!k.createPending) return;
+  k.createPending = false;
+  k.fileKnown = false;
+  k.loadedFolder = 0;
+  k.loadedCount = 0;
+  if (k.mounted) k.vol.reload();
 }
+
+bool forkWritten(const ForkWriter& w) { return w.pos >= w.length; }
 
 void forgetOpenForks() {
   finishWriters();
@@ -165,11 +171,29 @@ bool flush() {
   return k.vol.image().writeChanges({MDB_SECTOR, k.vol.altMdbSector()});
 }
 
-// Runs a change on the volume copy; the disk gets it only when it succeeds.
+// The change in the volume copy to the disk, the master directory blocks
+// last.
+int commit() {
+  Kit& k = kit();
+  k.createPending = false;
+  Mdb& m = k.vol.mdb();
+  m.lsMod = macTimeNow();
+  ++m.wrCnt;
+  k.vol.storeMdb();
+  if (flush()) return 0;
+  k.mounted = false;
+  return kitFail(HFS_ERR_IO, "the disk could not be written");
+}
+
+constexpr char BUSY[] = "the disk is in use by another program";
+
+// Runs a change on the volume copy; the disk gets it only when it succeeds:
+// at once, or, for a new file, once its forks are on the disk (commit).
 template <typename Change>
-int transact(Change change) {
+int transact(Change change, bool untilForksWritten = false) {
   Kit& k = kit();
   if (!k.mounted) return kitFail(HFS_ERR_FAILED, "no volume is mounted");
+  if (k.dev.sharedOnly()) return kitFail(HFS_ERR_BUSY, BUSY);
   if (k.dev.readOnly() || k.vol.locked()) return kitFail(HFS_ERR_PROTECTED, "the disk is write-protected");
   forgetOpenForks();
   k.fileKnown = false;
@@ -178,13 +202,9 @@ int transact(Change change) {
   k.vol.clearError();
   int r = change();
   if (r == 0) {
-    Mdb& m = k.vol.mdb();
-    m.lsMod = macTimeNow();
-    ++m.wrCnt;
-    k.vol.storeMdb();
-    if (flush()) return 0;
-    k.mounted = false;
-    return kitFail(HFS_ERR_IO, "the disk could not be written");
+    if (!untilForksWritten) return commit();
+    k.createPending = true;
+    return 0;
   }
   std::string why = k.vol.error();
   k.vol.reload();
@@ -266,6 +286,8 @@ int writeBlock(ForkWriter& w, const void* block) {
   bool last = w.pos >= w.length;
   uint32_t upTo = last ? runBytes(w) : w.pos - w.sent >= WRITE_RUN ? w.pos : w.sent;
   if (!sendRun(w, upTo) || (last && !k.dev.sync())) return kitFail(HFS_ERR_IO, "the disk could not be written");
+  // Both forks on the disk: now the catalog may name them.
+  if (last && k.createPending && forkWritten(k.dataWriter) && forkWritten(k.rsrcWriter)) return commit();
   return 0;
 }
 
@@ -286,12 +308,28 @@ int hfsSetEntryBuffer(void* buffer, uint32_t size) {
 
 const char* hfsLastError() { return kit().error.c_str(); }
 
+namespace {
+
+// The mounted volume forgotten; the unit stays open for a mount again.
+void forgetVolume() {
+  Kit& k = kit();
+  forgetOpenForks();
+  k.fileKnown = false;
+  k.vol.image().clear();
+  k.mounted = false;
+  k.loadedFolder = 0;
+  k.loadedCount = 0;
+}
+
+}  // namespace
+
 int hfsMountVolume(int unit, char* name) {
   Kit& k = kit();
-  hfsUnmountVolume();
+  forgetVolume();
   k.error.clear();
-  switch (k.dev.open(unit)) {
+  switch (k.dev.open(unit, true)) {
     case UnitOpen::OK: break;
+    case UnitOpen::BUSY: return kitFail(HFS_ERR_BUSY, BUSY);
     case UnitOpen::NO_UNIT: return kitFail(HFS_ERR_FAILED, "no such floppy unit");
     case UnitOpen::NO_DISK: return kitFail(HFS_ERR_FAILED, "there is no disk in the drive");
     case UnitOpen::FAILED: return kitFail(HFS_ERR_IO, "the disk cannot be opened");
@@ -316,14 +354,8 @@ int hfsMountVolume(int unit, char* name) {
 }
 
 void hfsUnmountVolume() {
-  Kit& k = kit();
-  forgetOpenForks();
-  k.fileKnown = false;
-  k.vol.image().clear();
-  k.dev.close();
-  k.mounted = false;
-  k.loadedFolder = 0;
-  k.loadedCount = 0;
+  forgetVolume();
+  kit().dev.close();
 }
 
 int hfsLoadDirectory(uint32_t folderId) { return loadFolder(folderId); }
@@ -430,13 +462,17 @@ int hfsOpenResourceFork(uint32_t fileId, uint32_t* blocks) { return openFork(fil
 int hfsReadDataBlock(void* block512, uint32_t* count) { return readBlock(false, block512, count); }
 int hfsReadResourceBlock(void* block512, uint32_t* count) { return readBlock(true, block512, count); }
 
-int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
-                  uint32_t rsrcSize, uint32_t* newId) {
-  if (!macNameValid(name, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal file name");
+namespace {
+
+// A new file, in place of the file replacedId when it is not 0; its forks'
+// writers wait for their blocks.
+int createFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
+               uint32_t rsrcSize, uint32_t replacedId, uint32_t* newId) {
   if (!typeCreator) return kitFail(HFS_ERR_FAILED, "no type and creator");
   kit().error.clear();
   Extent data, rsrc;
   uint32_t id = 0;
+  bool empty = dataSize == 0 && rsrcSize == 0;
   int r = transact([&] {
     Volume& v = kit().vol;
     uint32_t bs = v.blockSize();
@@ -461,22 +497,48 @@ int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, 
     NewFile f{};
     f.name = reinterpret_cast<const uint8_t*>(name);
     f.nameLen = static_cast<int>(std::strlen(name));
+    f.parent = parentId;
+    CatEntry old;
+    if (replacedId != 0) {
+      // The new run is taken before the old file's blocks are let go: the
+      // old file stays whole on the disk until the change lands.
+      int found = findFile(*cat, replacedId, &old);
+      if (found != 0) return found;
+      if (old.parent != parentId || macNameCompare(old.name, old.nameLen, f.name, f.nameLen) != 0)
+        return kitFail(HFS_ERR_FAILED, "the replaced file does not hold the name");
+      found = catalogDeleteFile(*cat, old, macTimeNow());
+      if (found != 0) return found;
+    }
     std::memcpy(f.type, typeCreator, 4);
     std::memcpy(f.creator, typeCreator + 4, 4);
-    f.parent = parentId;
     f.dataLen = dataSize;
     f.rsrcLen = rsrcSize;
     f.data = data;
     f.rsrc = rsrc;
     f.blockSize = bs;
     return catalogCreateFile(*cat, f, macTimeNow(), &id);
-  });
+  }, !empty);
   if (r != 0) return r;
   Kit& k = kit();
   k.dataWriter = ForkWriter{true, data, dataSize, 0, 0, {}};
   k.rsrcWriter = ForkWriter{true, rsrc, rsrcSize, 0, 0, {}};
   if (newId) *newId = id;
   return 0;
+}
+
+}  // namespace
+
+int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
+                  uint32_t rsrcSize, uint32_t* newId) {
+  if (!macNameValid(name, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal file name");
+  return createFile(name, typeCreator, parentId, dataSize, rsrcSize, 0, newId);
+}
+
+int hfsReplaceFile(uint32_t replacedId, const char* name, const char* typeCreator, uint32_t parentId,
+                   uint32_t dataSize, uint32_t rsrcSize, uint32_t* newId) {
+  if (!macNameValid(name, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal file name");
+  if (replacedId == 0) return kitFail(HFS_ERR_FAILED, "no file to replace");
+  return createFile(name, typeCreator, parentId, dataSize, rsrcSize, replacedId, newId);
 }
 
 int hfsWriteDataBlock(const void* block512) { return writeBlock(kit().dataWriter, block512); }

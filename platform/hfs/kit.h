@@ -45,6 +45,9 @@ struct Kit {
   int loadedCount = 0;
   ForkReader reader;
   ForkWriter dataWriter, rsrcWriter;
+  // The new file's catalog entry waits in the volume copy until its forks
+  // are on the disk.
+  bool createPending = false;
   // The catalog entry of the file whose fork was opened last, for its other
   // fork; good until the next change or mount.
   bool fileKnown = false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +13,43 @@
 
 namespace hfs {
 
-UnitOpen UnitDevice::open(int unit) {
-  close();
+namespace {
+
+// The lock of a unit held open: alone for a writer, shared for a reader; a
+// writer that finds readers takes a shared one. Whether it got one, and
+// whether it must only read.
+bool lockUnit(int fd, bool writable, bool* sharedOnly) {
+  *sharedOnly = false;
+  if (writable && flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (flock(fd, LOCK_SH | LOCK_NB) != 0) return false;
+  *sharedOnly = writable;
+  return true;
+}
+
+// An image's write protection: its permission bits, for this user.
+bool imageReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+bool UnitDevice::heldAgain(const std::string& device) {
+  // A process forked since shares the descriptor and its lock: it is
+  // another program, and opens its own.
+  if (fd_ < 0 || !held_ || device_ || sharedOnly_ || device != path_ || holder_ != getpid()) return false;
+  struct stat open, named;
+  if (fstat(fd_, &open) != 0 || stat(device.c_str(), &named) != 0) return false;
+  // Another file under the name, or its protection changed: opened anew.
+  if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return false;
+  if (imageReadOnly(device, named) != readOnly_) return false;
+  size_ = static_cast<uint64_t>(open.st_size);
+  return true;
+}
+
+UnitOpen UnitDevice::open(int unit, bool held) {
   const std::string& device = kern::settingFloppyDevice(unit);
+  if (held && heldAgain(device)) return UnitOpen::OK;
+  close();
   if (device.empty()) return UnitOpen::NO_UNIT;
   path_ = device;
   int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
@@ -28,7 +63,7 @@ UnitOpen UnitDevice::open(int unit) {
   bool ro = false;
   uint64_t size = 0;
   if (S_ISREG(st.st_mode)) {
-    ro = (st.st_mode & 0222) == 0 || access(device.c_str(), W_OK) != 0;
+    ro = imageReadOnly(device, st);
     size = static_cast<uint64_t>(st.st_size);
   } else if (S_ISBLK(st.st_mode)) {
     int flag = 0;
@@ -48,7 +83,13 @@ UnitOpen UnitDevice::open(int unit) {
       fd = rw;
     }
   }
+  if (held && !lockUnit(fd, !ro, &sharedOnly_)) {
+    ::close(fd);
+    return UnitOpen::BUSY;
+  }
   fd_ = fd;
+  held_ = held;
+  holder_ = getpid();
   device_ = S_ISBLK(st.st_mode);
   readOnly_ = ro;
   size_ = size;
@@ -58,8 +99,10 @@ UnitOpen UnitDevice::open(int unit) {
 void UnitDevice::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  held_ = false;
   device_ = false;
   readOnly_ = false;
+  sharedOnly_ = false;
   size_ = 0;
 }
 

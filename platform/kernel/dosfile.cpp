@@ -120,6 +120,8 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
   if (!hostPathOf(path, &host)) return DOS_INVALID_HANDLE;
   if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && hostChangeRefused(host)) return failErrno();
   int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
+  // A link at a name being made is never followed: the name is taken.
+  if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW)) return failWith(DOSERR_ACCESS_DENIED);
   if (fd < 0) return failErrno();
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -250,8 +252,9 @@ DosHandle dosOpen(const char* path, unsigned mode) {
 
 DosHandle dosCreate(const char* path) {
   // Truncated only once the sharing lock is held, so a file open elsewhere
-  // is never emptied behind its owner's back.
-  return openHost(path, O_RDWR | O_CREAT | O_TRUNC, DOS_SHARE_COMPAT);
+  // is never emptied behind its owner's back; never through a link, which
+  // would make or empty a file outside the directory named.
+  return openHost(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, DOS_SHARE_COMPAT);
 }
 
 DosHandle dosCreateNew(const char* path) {
@@ -440,9 +443,9 @@ int dosDelete(const char* path) {
 int dosRename(const char* from, const char* to) {
   std::string a, b;
   if (!hostPathOf(from, &a) || !hostPathOf(to, &b)) return -1;
-  struct stat st;
-  if (lstat(b.c_str(), &st) == 0) return failWith(DOSERR_ACCESS_DENIED);  // DOS never replaces
-  return rename(a.c_str(), b.c_str()) == 0 ? 0 : failErrno();
+  // DOS never replaces: a name held by anything, a link included, stays.
+  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno == EEXIST ? failWith(DOSERR_ACCESS_DENIED) : failErrno();
 }
 
 int dosReplace(const char* from, const char* to) {
@@ -458,6 +461,44 @@ int dosMakeDir(const char* path) {
   if (!hostPathOf(path, &host)) return -1;
   if (hostChangeRefused(host)) return failErrno();
   return mkdir(host.c_str(), 0777) == 0 ? 0 : failErrno();
+}
+
+int dosMakeNewPrivateDir(const char* path) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return -1;
+  if (hostChangeRefused(host)) return failErrno();
+  return mkdir(host.c_str(), 0700) == 0 ? 0 : failErrno();
+}
+
+int dosHoldDir(const char* path, bool alone) {
+  std::string host;
+  if (!hostPathOf(path, &host)) return -1;
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return failWith(errno == ENOENT ? DOSERR_PATH_NOT_FOUND : DOSERR_ACCESS_DENIED);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
+    close(fd);
+    return failWith(DOSERR_ACCESS_DENIED);
+  }
+  if (flock(fd, (alone ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    close(fd);
+    return failWith(DOSERR_SHARING_VIOLATION);
+  }
+  return fd;
+}
+
+void dosShareDirHold(int hold) {
+  if (hold >= 0) flock(hold, LOCK_SH);
+}
+
+void dosReleaseDir(int hold) {
+  if (hold >= 0) close(hold);
+}
+
+bool dosIsDirectory(const char* path) {
+  std::string host;
+  struct stat st;
+  return hostPathOf(path, &host) && lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int dosMakePrivateDir(const char* path) {
@@ -507,7 +548,8 @@ int dosGetAttributes(const char* path) {
 bool dosExists(const char* path) {
   std::string host;
   struct stat st;
-  return hostPathOf(path, &host) && stat(host.c_str(), &st) == 0;
+  // A link that leads nowhere holds its name too.
+  return hostPathOf(path, &host) && lstat(host.c_str(), &st) == 0;
 }
 
 bool dosWildcardMatch(const char* pattern, const char* name) {
@@ -563,8 +605,12 @@ int dosFindFirst(const char* pattern, unsigned attrMask, DosFindData* found) {
       if (!dosWildcardMatch(namePart.c_str(), name.c_str())) continue;
       struct stat st;
       std::string full = (hostDir == "/" ? "" : hostDir) + "/" + name;
-      if (stat(full.c_str(), &st) != 0) continue;
-      uint8_t a = attributesOf(name, st);
+      bool dangling = stat(full.c_str(), &st) != 0;
+      // A link that leads nowhere is listed as an empty file: its name is
+      // taken, and nothing may be written through it.
+      if (dangling && (lstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))) continue;
+      uint8_t a = dangling ? uint8_t{DOS_ATTR_ARCHIVE} : attributesOf(name, st);
+      if (dangling) st.st_size = 0;
       // Special entries are found only when the mask asks for them.
       if ((a & (DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY)) & ~attrMask) continue;
       DosFindData d;

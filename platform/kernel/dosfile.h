@@ -35,9 +35,11 @@ enum : uint8_t {
 
 // Every call sets the DOS extended error (lastDosError) when it fails.
 DosHandle dosOpen(const char* path, unsigned mode);
-// Creates or truncates a file with normal attributes, open for read and write.
+// Creates or truncates a file with normal attributes, open for read and write;
+// a link at the name is not followed (DOSERR_ACCESS_DENIED).
 DosHandle dosCreate(const char* path);
-// Creates a new file; fails with DOSERR_FILE_EXISTS when the name is taken.
+// Creates a new file; fails with DOSERR_FILE_EXISTS when the name is taken
+// (by a link too).
 DosHandle dosCreateNew(const char* path);
 // Bytes read or written, or -1. A write that stores fewer bytes than asked
 // (disk full) returns the count stored and sets DOSERR_DISK_FULL.
@@ -72,6 +74,7 @@ int dosGetFileTime(DosHandle h, uint16_t* date, uint16_t* time);
 int dosSetFileTime(DosHandle h, uint16_t date, uint16_t time);
 
 int dosDelete(const char* path);  // 0 or -1: 2 not found, 5 denied, 3 no path
+// Never over anything that holds the new name (DOSERR_ACCESS_DENIED).
 int dosRename(const char* from, const char* to);
 // Moves a file over another in one step (the old one, when there is one, is
 // gone only once the new one has its name); never over a directory.
@@ -82,6 +85,20 @@ int dosMakeDir(const char* path);
 // this user owns, and is then closed to others. 0, or -1 with
 // DOSERR_ACCESS_DENIED when the name is held by anything else.
 int dosMakePrivateDir(const char* path);
+// A new directory only this user may enter; fails (DOSERR_FILE_EXISTS) when
+// anything holds the name.
+int dosMakeNewPrivateDir(const char* path);
+// Holds a directory of this user's (not a link) while a program works in
+// it: shared, as every running instance holds its working directory, or
+// alone, which no other holder allows. A hold for the calls below, or -1
+// (DOSERR_SHARING_VIOLATION when another holds it against this one). What a
+// program killed held is free again.
+int dosHoldDir(const char* path, bool alone);
+// From alone to shared.
+void dosShareDirHold(int hold);
+void dosReleaseDir(int hold);
+// True when the path names a directory itself, not a link to one.
+bool dosIsDirectory(const char* path);
 // True when both paths name one existing file or directory, however each is
 // spelt (case, drives that share a host directory, links).
 bool dosSameFile(const char* a, const char* b);
@@ -90,6 +107,7 @@ bool dosOwnedByUser(const char* path);
 int dosRemoveDir(const char* path);
 // Attributes of a file or directory, or -1.
 int dosGetAttributes(const char* path);
+// True when anything holds the name, a link that leads nowhere included.
 bool dosExists(const char* path);
 
 // File search with DOS wildcards. Normal files always match; hidden, system

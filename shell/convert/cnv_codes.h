@@ -10,7 +10,8 @@
 
 // The sheet driver's failures are the shell's: one number each.
 inline constexpr ResultCode CNV_ERR_WRONG_FORMAT = SS_ERR_WRONG_FORMAT;  // the sheet reader refused the source
-inline constexpr ResultCode CNV_ERR_NO_PATH = -1001;       // no converter base code, or no graphics route
+inline constexpr ResultCode CNV_ERR_NO_PATH = SS_ERR_NO_ROUTE;  // no converter base code, no graphics route, or sheet
+                                                              // libraries of two blocks
 inline constexpr ResultCode CNV_ERR_DLL_MISSING = SS_ERR_LIBRARY_MISSING;   // the library is not in the program directory
 inline constexpr ResultCode CNV_ERR_ENTRY_MISSING = SS_ERR_LIBRARY_BROKEN;  // it does not load, or lacks the entry
 inline constexpr ResultCode CNV_ERR_SAME_FILE = -1010;     // the result would be written over its source

@@ -4,8 +4,21 @@
 #include "shell/convert/binding.h"
 #include "shell/convert/cnv_roads.h"
 #include "shell/convert/variants.h"
+#include "shell/core/log.h"
 #include "shell/core/shell_state.h"
 #include "shell/formats/format_table.h"
+
+namespace {
+
+// A library's warning (a length byte, then the text) under the file's lines
+// of the log: what the result could not carry is not kept from the user.
+int16_t logConverterMessage(const uint8_t* message) {
+  std::string text(reinterpret_cast<const char*>(message + 1), message[0]);
+  logContinue(shellState().logPath.c_str(), text.c_str());
+  return 0;
+}
+
+}  // namespace
 
 ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char* output) {
   const ShellState& s = shellState();
@@ -28,6 +41,7 @@ ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char*
   job.outputPath = output;
   job.readerOption = block->sourceVariant;
   job.writerOption = block->destVariant;
+  job.sink = logConverterMessage;
   if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
   ResultCode r = ssRunConversion(job);
   cnvReportDiskFailure(r, input, output);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/hfs/hfs.h"
 #include "platform/hfs/macname.h"
 #include "platform/kernel/dosfile.h"
 #include "shell/convert/binding.h"
@@ -59,7 +60,9 @@ bool resultIsSource() {
   }
   const VolumeItem* a = paneVolume(s.sourceLocation);
   const VolumeItem* b = paneVolume(s.destLocation);
-  if (!a || !b || a->drive != b->drive || paneMacFolder(s.sourceLocation) != paneMacFolder(s.destLocation))
+  // Two units may name one image (a link, a hard link): the disk decides.
+  if (!a || !b || !hfsSameDisk(a->drive - 1, b->drive - 1) ||
+      paneMacFolder(s.sourceLocation) != paneMacFolder(s.destLocation))
     return false;
   const char* x = s.currentFile->name;
   const char* y = s.resultName;

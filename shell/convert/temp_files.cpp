@@ -50,6 +50,30 @@ void deleteOwn(const std::string& prefix, const char* pattern) {
   kern::dosFindClose(&found);
 }
 
+// The directory of the temporaries held shared while the program runs, so
+// that another instance never takes what this one works on for leftovers.
+int& directoryHold() {
+  static int hold = -1;
+  return hold;
+}
+
+// Takes the hold; when no other running program holds the directory, the
+// temporaries in it were left by a run that was killed, and go.
+void holdAndClean(const std::string& dir) {
+  kern::dosReleaseDir(directoryHold());
+  directoryHold() = kern::dosHoldDir(dir.c_str(), true);
+  if (directoryHold() < 0) {
+    directoryHold() = kern::dosHoldDir(dir.c_str(), false);
+    return;
+  }
+  for (const char* name : TEMP_NAMES) {
+    std::string path = dir + "\\" + name;
+    kern::dosDelete(path.c_str());
+    xferRemoveTemp(path.c_str());
+  }
+  kern::dosShareDirHold(directoryHold());
+}
+
 std::string programDir() {
   const std::string& dir = shellState().programDir;
   return dir.empty() ? kern::programDirectory() : dir;
@@ -69,6 +93,7 @@ bool appCleanTemp() {
   for (char* path : s.tempPath) path[0] = '\0';
   std::string dir = prefix + "kvw" + kern::userTag();
   if (dir.size() + 1 >= TEMP_PATH_SIZE || kern::dosMakePrivateDir(dir.c_str()) != 0) return false;
+  holdAndClean(dir);
   directory() = dir + "\\";
   bool ok = true;
   for (int i = 0; i < TEMP_COUNT; ++i) {
@@ -97,7 +122,10 @@ ResultCode tempCreate(TempSlot slot) {
   dir.pop_back();
   // A cleaner of TEMP may have removed the directory since start-up.
   if (kern::dosMakePrivateDir(dir.c_str()) != 0) return CNV_ERR_NO_TEMP;
+  // Made new, without a fork of an earlier use (or a link left at either
+  // name) that would go with what is written there.
   kern::dosDelete(path);
+  xferRemoveTemp(path);
   kern::DosHandle h = kern::dosCreateNew(path);
   if (h == kern::DOS_INVALID_HANDLE) return CNV_ERR_NO_TEMP;
   kern::dosClose(h);

@@ -17,7 +17,8 @@ const char* tempDirectory();
 
 // Deletes this user's leftover "~$QX*.TMP" files in TEMP and "mafix.*" in
 // the program directory, makes the directory of the temporaries and the
-// four paths. False when the temporaries cannot be made (the paths stay
+// four paths, and holds the directory while the program runs; temporaries
+// in it that no running program holds (left by a killed run) are deleted. False when the temporaries cannot be made (the paths stay
 // empty and every road that needs one fails with CNV_ERR_NO_TEMP).
 bool appCleanTemp();
 // Rewrites a bare file name in place into a path in the directory of the
@@ -27,7 +28,8 @@ bool appTempPath(char* name, size_t size);
 // The full path of a temporary; empty when it was not made.
 const char* tempPath(TempSlot slot);
 // Makes the temporary anew and empty, exclusively: whatever held its name
-// (a leftover of an earlier run) goes first. 0 or CNV_ERR_NO_TEMP.
+// or its companion's (a leftover of an earlier run) goes first. 0 or
+// CNV_ERR_NO_TEMP.
 ResultCode tempCreate(TempSlot slot);
 // Deletes the temporary and its resource-fork companion.
 void tempRemove(TempSlot slot);

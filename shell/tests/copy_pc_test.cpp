@@ -58,13 +58,12 @@ TEST_F(CopyPcTest, StoppedOrFullCopiesLeaveNoPartialResult) {
   writeWholeFile(pc("src/RESOURCE.FRK/big.bin"), pattern(3000, 4));
   EXPECT_EQ(cnvCopyPcFile("D:\\SRC\\BIG.BIN", "D:\\DST\\BIG.BIN", XferText{}, recorder(3)), -128);
   EXPECT_FALSE(entryExists(pc("dst/BIG.BIN")));
-  // Stopped in the companion: the data file is complete and stays, the partial companion goes.
+  // Stopped in the companion: both go, the file never stands without its fork.
   percents.clear();
   EXPECT_EQ(cnvCopyPcFile("D:\\SRC\\BIG.BIN", "D:\\DST\\BIG.BIN", XferText{}, recorder(12)), -128);
-  EXPECT_EQ(readWholeFileBytes(pc("dst/BIG.BIN")), pattern(5000, 3));
+  EXPECT_FALSE(entryExists(pc("dst/BIG.BIN")));
   EXPECT_FALSE(entryExists(pc("dst/RESOURCE.FRK/BIG.BIN")));
   // A full disk: -34 and no result.
-  std::filesystem::remove(pc("dst/BIG.BIN"));
   kern::faults().writeBytesLeft = 1500;
   EXPECT_EQ(cnvCopyPcFile("D:\\SRC\\BIG.BIN", "D:\\DST\\BIG.BIN", XferText{}, nullptr), -34);
   kern::clearFaults();

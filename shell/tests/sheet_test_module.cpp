@@ -134,7 +134,7 @@ int16_t dispatch(int16_t command, void* contextArg, intptr_t argument, void* ext
 }
 
 void log(char side, int16_t command) {
-  if (command == SS_CMD_SET_MESSAGE_SINK) return;
+  if (command == SS_CMD_SET_MESSAGE_SINK || command == SS_CMD_BLOCK_KIND) return;
   char text[16];
   std::snprintf(text, sizeof text, "%c%d", side, command);
   ssSendText(sink, text);

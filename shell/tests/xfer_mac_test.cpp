@@ -206,11 +206,11 @@ TEST_F(XferTest, AStoppedCopyFromTheDiskLeavesNoPartialFile) {
   stopAfter = 2;
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\OUT.BIN", fromMac("two forks")), -128);
   EXPECT_FALSE(entryExists(pc("OUT.BIN")));
-  // Stopped in the resource fork: the complete data fork stays, the partial companion goes.
+  // Stopped in the resource fork: both forks go, the file never stands without its fork.
   percents.clear();
   stopAfter = 10;
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\OUT.BIN", fromMac("two forks")), -128);
-  EXPECT_EQ(readWholeFileBytes(pc("OUT.BIN")), pattern(4000, 6));
+  EXPECT_FALSE(entryExists(pc("OUT.BIN")));
   EXPECT_FALSE(entryExists(pc("RESOURCE.FRK/OUT.BIN")));
 }
 
@@ -221,6 +221,13 @@ TEST_F(XferTest, AFullPcDiskEndsWithMinus34AndNoFile) {
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\BIG.BIN", fromMac("big")), -34);
   kern::clearFaults();
   EXPECT_FALSE(entryExists(pc("BIG.BIN")));
+  // Full in the resource fork: both forks land, or neither.
+  createFile(HFS_ROOT_FOLDER, "forked", pattern(3000, 8), pattern(3000, 9));
+  kern::faults().writeBytesLeft = 4000;
+  EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\FORKED.BIN", fromMac("forked")), -34);
+  kern::clearFaults();
+  EXPECT_FALSE(entryExists(pc("FORKED.BIN")));
+  EXPECT_FALSE(entryExists(pc("RESOURCE.FRK/FORKED.BIN")));
   // A file that cannot be created is a DOS failure with its path in the log.
   EXPECT_EQ(xferCopyFromMac(nullptr, "D:\\NO\\BIG.BIN", fromMac("big")), -43);
   EXPECT_NE(log().find("D:\\NO\\BIG.BIN"), std::string::npos);

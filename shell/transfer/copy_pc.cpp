@@ -34,6 +34,19 @@ ResultCode copyBytes(kern::DosHandle in, const char* inPath, kern::DosHandle out
   }
 }
 
+// The source's fork into the result's companion; a failure leaves none.
+ResultCode copyFork(kern::DosHandle in, const char* inPath, const char* result, const ProgressReport& report,
+                    uint64_t* done, uint64_t total) {
+  std::string fork = xferCompanionPath(result);
+  if (!xferForkDirReady(result)) return cnvDosError(fork.c_str());
+  DosFile out(kern::dosCreate(fork.c_str()));
+  if (!out.open()) return cnvDosError(fork.c_str());
+  ResultCode r = copyBytes(in, inPath, out.get(), fork.c_str(), XferText{}, report, done, total);
+  if (out.close() != 0 && r == 0) r = cnvDosError(fork.c_str());
+  if (r != 0) kern::dosDelete(fork.c_str());
+  return r;
+}
+
 }  // namespace
 
 ResultCode cnvCopyPcFile(const char* source, const char* result, XferText text, const ProgressReport& report) {
@@ -56,14 +69,8 @@ ResultCode cnvCopyPcFile(const char* source, const char* result, XferText text, 
 
   DosFile forkIn(kern::dosOpen(sourceFork.c_str(), kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_WRITE));
   if (!forkIn.open()) return 0;
-  std::string resultFork = xferCompanionPath(result);
-  std::string forkDir = resultFork.substr(0, resultFork.rfind('\\'));
-  kern::dosMakeDir(forkDir.c_str());  // an existing one is fine
-  DosFile forkOut(kern::dosCreate(resultFork.c_str()));
-  if (!forkOut.open()) return cnvDosError(resultFork.c_str());
-  r = copyBytes(forkIn.get(), sourceFork.c_str(), forkOut.get(), resultFork.c_str(), XferText{}, report, &done,
-                total);
-  if (forkOut.close() != 0 && r == 0) r = cnvDosError(resultFork.c_str());
-  if (r != 0) kern::dosDelete(resultFork.c_str());
+  r = copyFork(forkIn.get(), sourceFork.c_str(), result, report, &done, total);
+  // The file never stands without its fork.
+  if (r != 0) kern::dosDelete(result);
   return r;
 }

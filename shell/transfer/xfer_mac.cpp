@@ -5,6 +5,7 @@
 
 #include "platform/hfs/hfs.h"
 #include "platform/hfs/macname.h"
+#include "platform/kernel/doserror.h"
 #include "platform/kernel/dosfile.h"
 #include "shell/core/cnv_log.h"
 #include "shell/core/dos_file.h"
@@ -157,15 +158,23 @@ ResultCode writeResourceFork(kern::DosHandle h, uint32_t length, const char* com
   return 0;
 }
 
-// A name for the new file while the old one still holds the result name.
-int createAside(const char* typeCreator, uint32_t parent, uint32_t dataLength, uint32_t rsrcLength,
-                uint32_t* id) {
-  for (int n = 1; n < 100; ++n) {
-    std::string name = "Kalvex new file " + std::to_string(n);
-    int r = hfsCreateFile(name.c_str(), typeCreator, parent, dataLength, rsrcLength, id);
-    if (r != HFS_ERR_EXISTS) return r;
+// The resource fork of the job's file into the PC path's companion; a
+// failure leaves no companion.
+ResultCode copyResourceFork(const char* pcPath, const XferFromMacJob& job, uint64_t* done, uint64_t total) {
+  std::string companion = xferCompanionPath(pcPath);
+  if (!xferForkDirReady(pcPath)) return cnvDosError(companion.c_str());
+  DosFile fork(kern::dosCreate(companion.c_str()));
+  if (!fork.open()) return cnvDosError(companion.c_str());
+  uint32_t blocks = 0;
+  if (hfsOpenResourceFork(job.file->macId, &blocks) != 0) {
+    fork.close();
+    kern::dosDelete(companion.c_str());
+    return XFER_ERR_MAC_READ;
   }
-  return HFS_ERR_EXISTS;
+  ResultCode r = copyForkOut(true, blocks, fork.get(), companion.c_str(), XferText{}, job.report, done, total);
+  if (fork.close() != 0 && r == 0) r = cnvDosError(companion.c_str());
+  if (r != 0) kern::dosDelete(companion.c_str());
+  return r;
 }
 
 }  // namespace
@@ -187,6 +196,14 @@ int xferReadResourceBlock(uint8_t* block512) {
 std::string xferCompanionPath(const char* path) {
   std::string dir = dirPartOf(path);
   return dir + RESOURCE_FORK_DIR + "\\" + (path + dir.size());
+}
+
+bool xferForkDirReady(const char* path) {
+  std::string dir = dirPartOf(path) + RESOURCE_FORK_DIR;
+  if (!kern::dosExists(dir.c_str())) kern::dosMakeDir(dir.c_str());
+  if (kern::dosIsDirectory(dir.c_str())) return true;
+  kern::setDosError(kern::DOSERR_ACCESS_DENIED);
+  return false;
 }
 
 void xferRemoveTemp(const char* path) { kern::dosDelete(xferCompanionPath(path).c_str()); }
@@ -219,19 +236,8 @@ ResultCode xferCopyFromMac(ProgressWindow* window, const char* pcPath, const Xfe
   }
   if (!(job.file->flags & ITEM_HAS_RSRC)) return 0;
 
-  std::string dir = dirPartOf(pcPath) + RESOURCE_FORK_DIR;
-  kern::dosMakeDir(dir.c_str());  // an existing one is fine
-  std::string companion = xferCompanionPath(pcPath);
-  DosFile fork(kern::dosCreate(companion.c_str()));
-  if (!fork.open()) return cnvDosError(companion.c_str());
-  if (hfsOpenResourceFork(job.file->macId, &blocks) != 0) {
-    fork.close();
-    kern::dosDelete(companion.c_str());
-    return XFER_ERR_MAC_READ;
-  }
-  r = copyForkOut(true, blocks, fork.get(), companion.c_str(), XferText{}, job.report, &done, total);
-  if (fork.close() != 0 && r == 0) r = cnvDosError(companion.c_str());
-  if (r != 0) kern::dosDelete(companion.c_str());
+  r = copyResourceFork(pcPath, job, &done, total);
+  if (r != 0) kern::dosDelete(pcPath);
   return r;
 }
 
@@ -273,10 +279,11 @@ ResultCode xferCopyToMac(ProgressWindow* window, const char* pcPath, const XferT
   int64_t old = entryHolding(parent, job.name);
   if (old < 0) return XFER_ERR_MAC_WRITE;  // a folder holds the name
   uint32_t id = 0;
-  int made = old > 0 ? createAside(job.typeCreator, parent, static_cast<uint32_t>(dataLength),
-                                   static_cast<uint32_t>(rsrcLength), &id)
-                     : hfsCreateFile(job.name, job.typeCreator, parent, static_cast<uint32_t>(dataLength),
-                                     static_cast<uint32_t>(rsrcLength), &id);
+  // The disk takes the file, and lets an old one of the name go, only once
+  // both forks are written.
+  auto data = static_cast<uint32_t>(dataLength), rsrc = static_cast<uint32_t>(rsrcLength);
+  int made = old > 0 ? hfsReplaceFile(static_cast<uint32_t>(old), job.name, job.typeCreator, parent, data, rsrc, &id)
+                     : hfsCreateFile(job.name, job.typeCreator, parent, data, rsrc, &id);
   if (made == HFS_ERR_NO_ROOM) return XFER_ERR_NO_ROOM;
   if (made != 0) return XFER_ERR_MAC_WRITE;
 
@@ -290,11 +297,8 @@ ResultCode xferCopyToMac(ProgressWindow* window, const char* pcPath, const XferT
     r = writeResourceFork(fork.get(), static_cast<uint32_t>(rsrcLength), companion.c_str(), job.report, &done,
                           total);
   fork.close();
-  if (r == 0 && old > 0 && hfsRenameFile(id, job.name, static_cast<uint32_t>(old)) != 0) r = XFER_ERR_MAC_WRITE;
-  if (r != 0) {
-    // Nothing half-written stays; an old file of the name is still there.
-    if (mountPane(pane) == 0) hfsDeleteFile(id);
-  }
+  // Mounted again, the disk shows what it holds: after a failure or a stop
+  // no part of the new file, and the old one of the name as it was.
   if (mountPane(pane) == 0) hfsLoadDirectory(parent);
   return r;
 }

@@ -44,8 +44,8 @@ struct XferToMacJob {
 };
 
 // Copies the file to the PC path, its resource fork (when it has one) to
-// the path's companion. A failure or a stop removes the partial PC file, or
-// only the partial companion once the data fork is complete.
+// the path's companion. A failure or a stop removes both: the file never
+// stands without its fork.
 ResultCode xferCopyFromMac(ProgressWindow* window, const char* pcPath, const XferFromMacJob& job);
 // Writes the PC file and its companion as a new file of the pane's current
 // folder. A file that holds the name already is replaced only once the new
@@ -64,6 +64,10 @@ int xferReadResourceBlock(uint8_t* block512);
 
 // The companion of a PC path: the same name in RESOURCE.FRK beside it.
 std::string xferCompanionPath(const char* path);
+// Makes the RESOURCE.FRK beside a PC path when it is missing: true when it
+// is a directory of its own, false (DOSERR_ACCESS_DENIED) when a link or a
+// file holds the name, which would take the companion out of the directory.
+bool xferForkDirReady(const char* path);
 // Deletes only the companion of a path.
 void xferRemoveTemp(const char* path);
 // The four characters of an OSType, first character first.

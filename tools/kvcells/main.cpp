@@ -4,7 +4,8 @@
 // looked up in the program's directory) over FILE with the shell's command
 // sequence and prints each item it hands over, one line each. With --to the
 // items also go into MODULE2's writer, which writes OUT; --quiet prints
-// nothing, so only the conversion runs.
+// nothing, so only the conversion runs. The libraries' warnings go to
+// standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,12 @@ int usage() {
 
 std::string moduleName(const std::string& name) {
   return name.find('.') == std::string::npos ? name + ".DLL" : name;
+}
+
+// A library's warning (a length byte, then the text) on standard error.
+int16_t printMessage(const uint8_t* message) {
+  std::fprintf(stderr, "kvcells: %.*s\n", message[0], reinterpret_cast<const char*>(message + 1));
+  return 0;
 }
 
 bool parseOption(const char* text, int32_t* out) {
@@ -72,6 +79,7 @@ int main(int argc, char** argv) {
     job.onBegin = [&](void* block) { printer->begin(block); };
     job.onItem = [&](int16_t kind, void* block) { printer->item(kind, block); };
   }
+  job.sink = printMessage;
   int16_t result = ssRunConversion(job);
   if (result != 0) {
     std::fprintf(stderr, "kvcells: conversion failed (Error Code = %d)\n", result);

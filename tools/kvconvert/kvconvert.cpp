@@ -63,10 +63,10 @@ Options:
   -F, --family FAMILY  the destination's family, "pc" (IBM PC Files) or
                        "mac" (Macintosh Files); default: mac for an image,
                        pc for a directory
-  -n, --name NAME      result name; default: built from the source name by
-                       the naming rules (8.3 with the result format's
-                       extension on a PC disk, the Macintosh name on a
-                       Macintosh disk) with the counter
+  -n, --name NAME      result name, at most 31 characters; default: built
+                       from the source name by the naming rules (8.3 with
+                       the result format's extension on a PC disk, the
+                       Macintosh name on a Macintosh disk) with the counter
   -k, --counter N      naming counter to start from (default 0)
   -o, --overwrite      replace an existing result of the name; without it
                        the counter goes up until the name is free
@@ -372,6 +372,9 @@ int main(int argc, char** argv) {
 
   // The result name, and conflicts as the queue resolves them.
   int counter = o.counter;
+  // A name is taken whole or not at all: cut, it could be another file's.
+  if (o.name.size() > NAME_MAC_MAX)
+    fail("the name " + o.name + " is longer than " + std::to_string(NAME_MAC_MAX) + " characters");
   if (!o.name.empty()) std::snprintf(s.resultName, sizeof s.resultName, "%s", o.name.c_str());
   else buildName(counter);
   while (!o.overwrite && paneFindChild(s.resultName, s.destLocation)) {

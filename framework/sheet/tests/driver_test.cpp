@@ -17,6 +17,7 @@ struct Script {
   int16_t failCode = 0;
   int items = 3;  // items the reader hands over
   int read = 0;
+  int16_t blockKinds[2] = {SS_BLOCK_UNKNOWN, SS_BLOCK_UNKNOWN};  // reader's, writer's
 };
 Script script;
 
@@ -24,6 +25,8 @@ int contexts[2];  // what the opens hand out
 int block;
 
 int16_t answer(char side, int16_t command, void* context, void* extra) {
+  // Asked before anything runs; the tests of the kinds tell it apart.
+  if (command == SS_CMD_BLOCK_KIND) return script.blockKinds[side == 'W'];
   script.log.push_back(side + std::to_string(command));
   if (side == script.failSide && command == script.failCommand) return script.failCode;
   switch (command) {
@@ -131,4 +134,37 @@ TEST_F(Driver, TheReaderAloneHandsItsItemsToABlockOfItsOwnLibrary) {
   EXPECT_EQ(ssDriveSheets(alone, run), 0);
   EXPECT_EQ(begun, &block);
   EXPECT_EQ(script.log, split("R12 R9 R16 R14 R1 R5 R8 R5 R8 R5 R8 R5 R8 R2 R11=0 R11=0"));
+}
+
+TEST_F(Driver, AReaderAndAWriterOfDifferentBlocksAreRefusedBeforeEitherRuns) {
+  struct Case {
+    int16_t reader, writer;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {SS_BLOCK_CELLS, SS_BLOCK_RECORD, SS_ERR_NO_ROUTE},
+      {SS_BLOCK_RECORD, SS_BLOCK_CELLS, SS_ERR_NO_ROUTE},
+      {SS_BLOCK_CELLS, SS_BLOCK_CELLS, 0},
+      {SS_BLOCK_RECORD, SS_BLOCK_RECORD, 0},
+      {SS_BLOCK_UNKNOWN, SS_BLOCK_RECORD, 0},  // a library off the frame tells nothing
+  };
+  for (const Case& c : cases) {
+    script = Script{};
+    script.blockKinds[0] = c.reader;
+    script.blockKinds[1] = c.writer;
+    EXPECT_EQ(ssDriveSheets(sides_, SheetRun{}), c.result) << c.reader << " " << c.writer;
+    if (c.result != 0) {
+      EXPECT_TRUE(script.log.empty());
+    }
+  }
+}
+
+int16_t noteMessage(const uint8_t*) { return 0; }
+
+TEST_F(Driver, BothLibrariesGetTheSinkFirst) {
+  SheetRun run;
+  run.sink = noteMessage;
+  EXPECT_EQ(ssDriveSheets(sides_, run), 0);
+  ASSERT_GE(script.log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(script.log.begin(), script.log.begin() + 3), split("R17 W17 R12"));
 }

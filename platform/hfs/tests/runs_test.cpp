@@ -86,26 +86,45 @@ TEST_F(KitRuns, ANewFileHoldsItsBytesAndZerosAfterThemOverOldBytes) {
   }
 }
 
-// A copy that stops: what it wrote is there, zeros after, never the old
-// bytes, once the kit is done with the file (a mount, a change, the end).
-TEST_F(KitRuns, AStoppedCopyLeavesZerosAfterWhatItWrote) {
+// A copy that stops: the disk never names the file, and its catalog and
+// counts are what they were, whatever ends the writing (a mount, a change,
+// the end); the blocks written go back to the free space.
+TEST_F(KitRuns, AStoppedCopyLeavesNoFileOnTheDisk) {
   std::string image = usedDisk();
   for (int next : {0, 1, 2}) {
     SCOPED_TRACE(next);
     mount();
+    uint32_t freeBefore = hfsLargestFree();
+    size_t listed = list(HFS_ROOT_FOLDER).size();
+    Bytes before = readWholeFileBytes(image);
+    Bytes mdbBefore(before.begin() + 2 * 512, before.begin() + 3 * 512);
     std::string name = "Stopped " + std::to_string(next);
     const Bytes data = pattern(300000, 3);
     uint32_t id;
     ASSERT_EQ(hfsCreateFile(name.c_str(), "TEXTttxt", HFS_ROOT_FOLDER, 300000, 0, &id), 0) << hfsLastError();
     writeBlocks(data, 150);  // 75 KB: one run out, the next one begun
+    Bytes disk = readWholeFileBytes(image);
+    EXPECT_EQ(Bytes(disk.begin() + 2 * 512, disk.begin() + 3 * 512), mdbBefore) << "the counts changed early";
     if (next == 0) hfsUnmountVolume();
     if (next == 1) mount();
     if (next == 2) createFolder(HFS_ROOT_FOLDER, "After " + name);
-    Bytes blocks = forkBlocks(image, name, false);
-    Bytes want(blocks.size(), 0);
-    std::memcpy(want.data(), data.data(), 150 * HFS_BLOCK_BYTES);
-    EXPECT_EQ(blocks, want);
+    mount();
+    std::vector<MacDirEntry> entries = list(HFS_ROOT_FOLDER);
+    EXPECT_FALSE(find(entries, name));
+    EXPECT_EQ(entries.size(), listed + (next == 2 ? 1 : 0));
+    EXPECT_EQ(hfsLargestFree(), freeBefore);
+    if (next != 2) {
+      disk = readWholeFileBytes(image);
+      EXPECT_EQ(Bytes(disk.begin() + 2 * 512, disk.begin() + 3 * 512), mdbBefore);
+    }
   }
+  // Written whole, the file is there.
+  mount();
+  createFile(HFS_ROOT_FOLDER, "Whole", pattern(300000, 3));
+  mount();
+  std::optional<MacDirEntry> e = find(list(HFS_ROOT_FOLDER), "Whole");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(readFork(e->id, false), pattern(300000, 3));
 }
 
 // Reading a fork while a new file is being written: the other file reads

@@ -207,6 +207,82 @@ TEST_F(DosFileTest, ReplaceMovesOverAFileButNeverADirectory) {
   EXPECT_EQ(lastDosError(), DOSERR_FILE_NOT_FOUND);
 }
 
+// A link at a name holds the name like a file: nothing is ever made or
+// emptied through it, wherever it points.
+TEST_F(DosFileTest, ALinkHoldsItsNameAndIsNeverWrittenThrough) {
+  namespace fs = std::filesystem;
+  fs::create_directory(host("elsewhere"));
+  writeHost("elsewhere/kept", "kept");
+  writeHost("MOVED", "moved");
+  for (const char* target : {"elsewhere/made", "elsewhere/kept"}) {
+    SCOPED_TRACE(target);
+    fs::create_symlink(host(target), host("LINK"));
+    EXPECT_TRUE(dosExists("D:\\LINK"));
+    EXPECT_EQ(dosCreate("D:\\LINK"), DOS_INVALID_HANDLE);
+    EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+    EXPECT_EQ(dosCreateNew("D:\\LINK"), DOS_INVALID_HANDLE);
+    EXPECT_EQ(lastDosError(), DOSERR_FILE_EXISTS);
+    EXPECT_EQ(dosRename("D:\\MOVED", "D:\\LINK"), -1);
+    EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+    DosFindData f;
+    ASSERT_EQ(dosFindFirst("D:\\LINK", 0, &f), 0);
+    EXPECT_STREQ(f.name, "LINK");
+    dosFindClose(&f);
+    EXPECT_FALSE(fs::exists(host("elsewhere/made")));
+    EXPECT_EQ(readHost("elsewhere/kept"), "kept");
+    EXPECT_EQ(readHost("MOVED"), "moved");
+    // Replacing takes the name, not the file the link points at.
+    writeHost("NEW", "new");
+    ASSERT_EQ(dosReplace("D:\\NEW", "D:\\LINK"), 0);
+    EXPECT_FALSE(fs::is_symlink(host("LINK")));
+    EXPECT_EQ(readHost("LINK"), "new");
+    EXPECT_FALSE(fs::exists(host("elsewhere/made")));
+    EXPECT_EQ(readHost("elsewhere/kept"), "kept");
+    fs::remove(host("LINK"));
+  }
+}
+
+TEST_F(DosFileTest, ANewPrivateDirectoryTakesOnlyAFreeName) {
+  ASSERT_EQ(dosMakeNewPrivateDir("D:\\STAGE"), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(host("STAGE").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(dosMakeNewPrivateDir("D:\\STAGE"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_FILE_EXISTS);
+  std::filesystem::create_directory_symlink(host("nowhere"), host("LINKED"));
+  EXPECT_EQ(dosMakeNewPrivateDir("D:\\LINKED"), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_FILE_EXISTS);
+  EXPECT_FALSE(std::filesystem::exists(host("nowhere")));
+}
+
+// Holds of a directory: many shared, one alone; never of a link; what a
+// holder let go (or lost with its process) is free again.
+TEST_F(DosFileTest, DirectoryHoldsShareOrStandAlone) {
+  std::filesystem::create_directory(host("WORK"));
+  int alone = dosHoldDir("D:\\WORK", true);
+  ASSERT_GE(alone, 0);
+  EXPECT_EQ(dosHoldDir("D:\\WORK", false), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_SHARING_VIOLATION);
+  dosShareDirHold(alone);
+  int shared = dosHoldDir("D:\\WORK", false);
+  EXPECT_GE(shared, 0);
+  EXPECT_EQ(dosHoldDir("D:\\WORK", true), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_SHARING_VIOLATION);
+  dosReleaseDir(shared);
+  dosReleaseDir(alone);
+  int again = dosHoldDir("D:\\WORK", true);
+  EXPECT_GE(again, 0);
+  dosReleaseDir(again);
+
+  std::filesystem::create_directory_symlink(host("WORK"), host("LINKED"));
+  EXPECT_EQ(dosHoldDir("D:\\LINKED", false), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
+  EXPECT_EQ(dosHoldDir("D:\\NONE", false), -1);
+  EXPECT_EQ(lastDosError(), DOSERR_PATH_NOT_FOUND);
+  EXPECT_TRUE(dosIsDirectory("D:\\WORK"));
+  EXPECT_FALSE(dosIsDirectory("D:\\LINKED"));
+}
+
 TEST_F(DosFileTest, FileTimesRoundTripInTwoSecondSteps) {
   DosHandle h = dosCreate("D:\\T.TXT");
   uint16_t date = (14 << 9) | (3 << 5) | 7;        // 7 March 1994

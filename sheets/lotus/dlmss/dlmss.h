@@ -72,7 +72,6 @@ struct DlssContext {
   SizedHandle fieldHandle;
   char* field;            // the field buffer, locked while the context lives
   uint8_t isWriter;       // made by SS_CMD_OPEN_WRITER: close may delete the file
-  uint8_t dropped;        // reader: fields beyond the last column were left out
   uint8_t pastLastRow;    // reader: the line ends have passed the last row
   DlssByteReader reader;
   uint8_t writeBuffer[DLSS_WRITE_BUFFER];

@@ -137,17 +137,16 @@ int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
       block->column = -1;
       continue;
     }
+    // A cell past the last row or column of the sheet: a result without
+    // the rest is no conversion of the source.
     if (c->pastLastRow) {
-      // A cell past the last row of the sheet: the rest is left out.
       static_assert(DLSS_ROW_MASK + 1 == 8192, "the warning names the last row");
       ssSendText(ssMessageSink(), "Warning!  Rows beyond 8192 were not converted");
-      return 0;
+      return ERR_DOCUMENT_TOO_LARGE;
     }
     if (block->column >= DLSS_LAST_COLUMN) {
-      if (!c->dropped)
-        ssSendText(ssMessageSink(), "Warning!  Columns beyond IV were not converted");
-      c->dropped = 1;
-      continue;
+      ssSendText(ssMessageSink(), "Warning!  Columns beyond IV were not converted");
+      return ERR_DOCUMENT_TOO_LARGE;
     }
     ++block->column;
     if (r == CELL_LABEL) {

@@ -90,25 +90,42 @@ TEST_F(Dlmss, LongFieldsKeepTheirFirst254Characters) {
   EXPECT_EQ(cells[1], C::label(0, 1, "next"));
 }
 
+// A source past column IV or row 8,192 is not converted as if it ended
+// there: the cells that fit come first, then the read fails.
 TEST_F(Dlmss, TheSheetEndsAtColumnIVAndRow8192) {
   std::string wide;
   for (int i = 0; i < 300; ++i) wide += std::to_string(i) + ",";
   wide += "\nlast\n";
-  Cells cells = read(wide);
-  ASSERT_EQ(cells.size(), 257u);
+  int16_t result = 0;
+  Cells cells = read(wide, DLSS_COMMA_MAC, &result);
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  ASSERT_EQ(cells.size(), 256u);
   EXPECT_EQ(cells[255], C::integerCell(0, 255, 255));
-  EXPECT_EQ(cells[256], C::label(1, 0, "last"));
 
   std::string tall;
   for (int i = 0; i < 8200; ++i) tall += std::to_string(i) + "\n";
   CellBlock begin;
-  cells = read(tall, DLSS_COMMA_MAC, nullptr, &begin);
+  cells = read(tall, DLSS_COMMA_MAC, &result, &begin);
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
   ASSERT_EQ(cells.size(), 8192u);
   EXPECT_EQ(cells.back(), C::integerCell(8191, 0, 8191));
   EXPECT_EQ(begin.rows, 8192);
 
+  // Exactly the sheet's last row and column: the whole of it, no failure.
+  std::string full;
+  for (int i = 0; i < 8192; ++i) full += std::to_string(i) + "\n";
+  cells = read(full, DLSS_COMMA_MAC, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(cells.size(), 8192u);
+  std::string fullWide;
+  for (int i = 0; i < 256; ++i) fullWide += std::to_string(i) + (i < 255 ? "," : "\n");
+  cells = read(fullWide, DLSS_COMMA_MAC, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(cells.size(), 256u);
+
   std::string lines(40000, '\n');  // empty rows never wrap the row number
-  cells = read(lines + "x\n");
+  cells = read(lines + "x\n", DLSS_COMMA_MAC, &result);
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
   EXPECT_TRUE(cells.empty());
 }
 
