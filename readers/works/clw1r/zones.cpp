@@ -112,13 +112,16 @@ int16_t clw1ReadNext([[maybe_unused]] void* pointer) {
   if (clw1.ended) return 0;
   clw1.running = s.zonesDone <= s.zoneCount;
   while (clw1.running) {
-    if (s.zonesDone >= s.zoneCount || clw1.nextZone >= clw1.zonesFilled || s.reader.position >= s.fileSize) {
-      endDocument();
-      return 0;
-    }
+    // A zone under way is finished first: its notes count as zones done,
+    // and its last paragraph may end at the end of the file.
     if (s.inZone) {
       if (clw1ZoneStep() != 0) return 0;
       continue;
+    }
+    if (s.pendingSheet <= 0 &&
+        (s.zonesDone >= s.zoneCount || clw1.nextZone >= clw1.zonesFilled || s.reader.position >= s.fileSize)) {
+      endDocument();
+      return 0;
     }
     bool pending = s.pendingSheet > 0;
     int32_t index = pending ? s.pendingSheet : clw1.nextZone;
