@@ -138,6 +138,8 @@ std::string numberText(double value, uint16_t format, int16_t* align) {
   std::string s = pascalText(macDecimalToFixedText(&how, &number, pascal));
   if (!s.empty() && s[0] == '?') s = pascalText(macDoubleToSciText(value, pascal));
   if (code == FORMAT_GENERAL) trimZeros(s);
+  // No decimals: no point either.
+  if (!s.empty() && s.back() == '.') s.pop_back();
   if (format & FORMAT_THOUSANDS) insertThousands(s);
   if (code == FORMAT_PERCENT) s += "%";
   bool negative = !s.empty() && s[0] == '-';

@@ -2,6 +2,7 @@
 // its own position and sets the file pointer from it before each refill, so
 // a copy of it can read ahead elsewhere and the original carries on where
 // it was.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/common/fileobj.h"
@@ -80,7 +81,10 @@ int32_t clw1SkipBytes(ClwByteReader* r, int32_t count) {
     r->index = static_cast<int16_t>(r->index + count);
     r->position += count;
   } else {
-    clw1ReaderSeek(r, r->position + count);
+    // Past the end every position reads the same; stopping just beyond it
+    // keeps the position from running over.
+    int64_t to = int64_t{r->position} + count;
+    clw1ReaderSeek(r, static_cast<int32_t>(std::min<int64_t>(to, int64_t{clw1State().fileSize} + 1)));
   }
   return inside;
 }

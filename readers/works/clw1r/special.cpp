@@ -49,11 +49,10 @@ void emitFootnote(const uint8_t* item) {
   recEmit(EMIT_GROUP_BEGIN, GROUP_FOOTNOTE);
   clw1ProcessZone(zone);
   recEmit(EMIT_GROUP_END, GROUP_FOOTNOTE);
-  // The outer text goes on exactly where it was.
+  // The outer text goes on exactly where it was, a note itself when it
+  // was one.
   s = std::move(saved);
   ++s.zonesDone;
-  s.nestedNote = false;
-  s.text.nestedNote = false;
 }
 
 void emitPicture(const ClwZoneEntry& zone, const uint8_t* item) {

@@ -199,9 +199,10 @@ void paragraph() {
   ClwState& s = st();
   ClwTextState& t = tx();
   if (!s.nestedNote && t.paragraphCount > 0) clw1ProgressStep(1.0 / t.paragraphCount);
-  if (t.paragraphsLeft != 0) recEmit(EMIT_PARA_BEGIN);
+  // Only a paragraph that was begun is ever ended.
+  t.paraOpen = t.paragraphsLeft != 0;
+  if (t.paraOpen) recEmit(EMIT_PARA_BEGIN);
   if (clw1.restoreProps) restoreProps();
-  t.paraOpen = true;
   while (t.paraOpen && t.paragraphsLeft != 0) {
     ClwByteReader* r = &s.reader;
     if (r->position >= t.textEnd) {
