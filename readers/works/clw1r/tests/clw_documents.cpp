@@ -141,18 +141,22 @@ std::vector<ClwSample> clwSamples() {
 }
 
 ClwFile clwLargeDocument(size_t characters) {
-  static const std::string PARAGRAPH =
+  static const std::string SENTENCE =
       "The quick brown fox jumps over the lazy dog, and then some more words follow here. ";
+  // The zone header counts paragraphs and style runs in 16 bits.
+  constexpr size_t MOST = 65535;
   ClwZoneDef z;
   z.rulerRuns = {{0, 0}};
   z.chunkSize = 4096;
-  while (z.text.size() < characters) {
+  size_t paragraphs = 0;
+  while (z.text.size() < characters && paragraphs < MOST) {
     int32_t at = static_cast<int32_t>(z.text.size());
-    z.text += PARAGRAPH + PARAGRAPH;
+    z.text += SENTENCE + SENTENCE + SENTENCE + SENTENCE;
     z.text.back() = '\r';
+    ++paragraphs;
+    if (z.styleRuns.size() + 2 > MOST) continue;
     z.styleRuns.push_back(run(at, BOLD));
     z.styleRuns.push_back(run(at + 10, 0));
-    if (z.styleRuns.size() > 65000) break;
   }
   ClwFile f;
   f.zones = {z};
