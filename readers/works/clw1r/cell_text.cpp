@@ -39,6 +39,7 @@ constexpr int16_t CENTRED = 2;
 constexpr double DAYS_A_YEAR = 365.25;
 constexpr int EPOCH_YEAR = 1904;
 constexpr int SECONDS_A_DAY = 86400;
+constexpr double LAST_DAY = DAYS_A_YEAR * 10000;
 
 const char* const ERROR_TEXTS[] = {" #ERROR! ", " #N/A! ", " #DIV/0! ", " #VALUE! "};
 constexpr const char* NOT_AVAILABLE = " #N/A! ";
@@ -120,6 +121,12 @@ void insertThousands(std::string& s) {
 
 std::string numberText(double value, uint16_t format, int16_t* align) {
   int code = (format >> 8) & 0xF;
+  bool dateOrTime = code >= FORMAT_FIRST_DATE && code <= FORMAT_LAST_TIME;
+  // A day number beyond any calendar the sheet keeps shows as no value.
+  if (!std::isfinite(value) || (dateOrTime && std::fabs(value) > LAST_DAY)) {
+    *align = CENTRED;
+    return NOT_AVAILABLE;
+  }
   if (code >= FORMAT_FIRST_DATE && code <= FORMAT_LAST_DATE) return dateText(value);
   if (code >= FORMAT_FIRST_TIME && code <= FORMAT_LAST_TIME) return timeText(value);
   if (code > FORMAT_FIXED) return "";

@@ -60,6 +60,9 @@ TEST(ClwCellText, ValuesNoNumberCanShowAreCentredMarks) {
   EXPECT_EQ(cellText(2, 1e-320, fmt(0, 0), &align), " #N/A! ");
   EXPECT_EQ(align, 2);
   EXPECT_EQ(cellText(2, 1.0 / 0.0, fmt(4, 2), &align), " #N/A! ");
+  EXPECT_EQ(cellText(2, -1e300, fmt(5, 0), &align), " #N/A! ");
+  EXPECT_EQ(cellText(2, 1e12, fmt(10, 0), &align), " #N/A! ");
+  EXPECT_EQ(cellText(1, 2000000000, fmt(6, 0), &align), " #N/A! ");
   ClwCellValue v;
   char out[CLW1_CELL_TEXT_SIZE];
   struct Case {
