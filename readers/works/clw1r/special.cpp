@@ -51,7 +51,10 @@ void emitFootnote(const uint8_t* item) {
   recEmit(EMIT_GROUP_END, GROUP_FOOTNOTE);
   // The outer text goes on exactly where it was, a note itself when it
   // was one.
+  // Progress made inside the note stays made.
+  double progress = s.progress;
   s = std::move(saved);
+  s.progress = std::max(s.progress, progress);
   ++s.zonesDone;
 }
 

@@ -50,7 +50,7 @@ void clw1ProgressStep(double fraction) {
   if (rdrProgressCallback() == nullptr) return;
   ClwState& s = st();
   const ClwZoneEntry* e = currentZone();
-  if (e == nullptr || s.fileSize <= 0) return;
+  if (e == nullptr || s.fileSize <= 0 || fraction <= 0 || e->end <= e->start) return;
   s.progress = std::min(1.0, s.progress + fraction * (e->end - e->start) / s.fileSize);
   reportProgress();
 }

@@ -6,11 +6,12 @@
 #include "framework/reader/entry.h"
 #include "framework/reader/recfile_print.h"
 
-ClwConversion ClwTest::convert(const Bytes& file) const {
+ClwConversion ClwTest::convert(const Bytes& file, ConversionStatusProc status) const {
   writeHost("doc.cwk", file);
   ConversionBlock block = {};
   block.inputPath = "D:\\doc.cwk";
   block.outputPath = "D:\\doc.rec";
+  block.statusProc = status;
   ClwConversion c;
   c.result = rdrConvert(fmtDispatch, &block);
   recFileRead("D:\\doc.rec", &c.records);

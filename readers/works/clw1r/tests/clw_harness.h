@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clw_fixture.h"
+#include "framework/reader/conversion_block.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
 #include "tests/support/records.h"
@@ -20,7 +21,7 @@ struct ClwConversion {
 
 class ClwTest : public ScratchDrive {
  protected:
-  ClwConversion convert(const Bytes& file) const;
+  ClwConversion convert(const Bytes& file, ConversionStatusProc status = nullptr) const;
   ClwConversion convert(const ClwFile& file) const { return convert(file.build()); }
   int16_t identify(const Bytes& file) const;
 };

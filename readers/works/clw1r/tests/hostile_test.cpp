@@ -132,4 +132,30 @@ TEST_F(ClwHostileTest, HugeSheetCountsMakeNoEmptyRows) {
   EXPECT_EQ(recordsWithCode(c.records, REC_ROW_DEF).size(), 4u);
 }
 
+std::vector<int16_t> gPercents;
+
+int16_t recordProgress(ConversionBlock*, int16_t percent) {
+  gPercents.push_back(percent);
+  return 0;
+}
+
+int16_t stopAtOnce(ConversionBlock*, int16_t) { return ERR_CANCELLED; }
+
+TEST_F(ClwHostileTest, ProgressNeverGoesBackAndCancelStops) {
+  // A note that names a drawing zone moves progress on inside the note.
+  ClwFile drawingNote = clwFootnotes();
+  ClwZoneDef drawing;
+  drawing.kind = ClwZoneKind::Drawing;
+  drawing.picture = Bytes(3000, 1);
+  drawingNote.zones[1] = drawing;
+  std::vector<std::pair<std::string, Bytes>> files = {{"drawing note", drawingNote.build()}};
+  for (const ClwSample& s : clwSamples()) files.push_back({s.name, s.file.build()});
+  for (const auto& [name, file] : files) {
+    gPercents.clear();
+    ASSERT_EQ(convert(file, recordProgress).result, 0) << name;
+    EXPECT_TRUE(std::is_sorted(gPercents.begin(), gPercents.end())) << name;
+    EXPECT_EQ(convert(file, stopAtOnce).result, ERR_CANCELLED) << name;
+  }
+}
+
 }  // namespace
