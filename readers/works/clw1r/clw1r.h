@@ -306,6 +306,9 @@ int16_t clw1ReadNext(void* pointer);
 int16_t clw1ZoneStep();
 int16_t clw1ProcessZone(int32_t index);
 ClwZoneEntry* clw1ZoneAt(int32_t index);  // null outside the filled entries
+// The zone index of a 1-based zone id of the file; ids of 0 and below name
+// indexes outside the table.
+inline int32_t clw1ZoneIndex(uint32_t id) { return static_cast<int32_t>(id - 1u); }
 void clw1MarkCurrentProcessed();
 // After a sheet shown from a frame: the interrupted text zone goes on.
 void clw1ResumeText();

@@ -169,7 +169,7 @@ void readDocumentRecords() {
 // The value at the zone's offset 72, read on from the kind byte.
 int32_t linkAfterKind(ClwByteReader* r, int32_t skip) {
   clw1SkipBytes(r, skip);
-  return static_cast<int32_t>(clw1ReadLong(r)) - 1;
+  return clw1ZoneIndex(clw1ReadLong(r));
 }
 
 void readZoneTable() {

@@ -26,7 +26,6 @@ enum : int {
 };
 
 inline constexpr uint16_t CELL_OWN_STYLE = 0x0001;
-inline constexpr int CELL_STYLE_SIZE = 6;
 inline constexpr int16_t TYPE_FORMULA = 4;
 inline constexpr int16_t TYPE_TEXT = 3;
 inline constexpr uint16_t FONT_DEFAULT = 0xFFFF;
@@ -172,7 +171,7 @@ int16_t begin() {
     state.inBody = false;
     return 0;
   }
-  const ClwZoneEntry* main = clw1ZoneAt(state.mainZone - 1);
+  const ClwZoneEntry* main = clw1ZoneAt(clw1ZoneIndex(static_cast<uint32_t>(state.mainZone)));
   bool mainIsSheet = main != nullptr && main->kind == CLW1_ZONE_SHEET;
   int32_t columnCount = std::min(mainIsSheet ? s.mainColumns : s.frameColumns, CLW1_SHEET_COLUMNS);
   // Rows past the last one holding a cell show nothing; a count beyond it

@@ -38,7 +38,7 @@ void consumeItem() {
 void emitFootnote(const uint8_t* item) {
   ClwState& s = st();
   if (be16(item + CLW1_SPECIAL_KIND) != CLW1_ITEM_FOOTNOTE || s.noteDepth >= CLW1_MAX_NOTE_DEPTH) return;
-  int32_t zone = static_cast<int32_t>(be32(item + CLW1_SPECIAL_ZONE)) - 1;
+  int32_t zone = clw1ZoneIndex(be32(item + CLW1_SPECIAL_ZONE));
   ClwState saved = s;
   s.text = ClwTextState{};
   s.text.nestedNote = true;
@@ -78,7 +78,7 @@ void emitPicture(const ClwZoneEntry& zone, const uint8_t* item) {
 void frameAnchor(const uint8_t* item) {
   ClwState& s = st();
   if (be16(item + CLW1_SPECIAL_KIND) != CLW1_ITEM_FRAME) return;
-  const ClwZoneEntry* zone = clw1ZoneAt(static_cast<int32_t>(be32(item + CLW1_SPECIAL_ZONE)) - 1);
+  const ClwZoneEntry* zone = clw1ZoneAt(clw1ZoneIndex(be32(item + CLW1_SPECIAL_ZONE)));
   if (zone == nullptr) return;
   if (zone->owner == -1) {
     if (zone->picture) emitPicture(*zone, item);
@@ -106,7 +106,7 @@ int16_t clw1EmitHeadersFooters() {
   ClwState& s = st();
   if (s.headerZone != 0) {
     s.inHeader = true;
-    int16_t r = emitHeaderFooter(GROUP_HEADER, s.headerZone - 1);
+    int16_t r = emitHeaderFooter(GROUP_HEADER, clw1ZoneIndex(static_cast<uint32_t>(s.headerZone)));
     s.inHeader = false;
     if (r < 0) return r;
   }
@@ -114,7 +114,7 @@ int16_t clw1EmitHeadersFooters() {
   if (s.footerZone != 0) {
     s.zoneStart = true;
     s.inFooter = true;
-    int16_t r = emitHeaderFooter(GROUP_FOOTER, s.footerZone - 1);
+    int16_t r = emitHeaderFooter(GROUP_FOOTER, clw1ZoneIndex(static_cast<uint32_t>(s.footerZone)));
     s.inFooter = false;
     if (r < 0) return r;
   }

@@ -61,7 +61,9 @@ void begin() {
   clw1ResetTextProps();
 }
 
-int32_t runPosition(const std::vector<uint8_t>& table, int32_t index, int size) {
+// A run's position, in 64 bits so that adding the chunk offsets cannot
+// run over.
+int64_t runPosition(const std::vector<uint8_t>& table, int32_t index, int size) {
   return static_cast<int32_t>(be32(table.data() + static_cast<size_t>(index) * size));
 }
 
@@ -168,9 +170,9 @@ int32_t nextRunCounter() {
   const ClwTextState& t = tx();
   int64_t next = INT32_MAX;
   if (t.rulerRunsLeft > 0)
-    next = std::min<int64_t>(next, int64_t{runPosition(t.rulerRuns, t.rulerIndex, clw1Layout().rulerRunSize)} + t.rulerOffset);
+    next = std::min(next, runPosition(t.rulerRuns, t.rulerIndex, clw1Layout().rulerRunSize) + t.rulerOffset);
   if (t.styleRunsLeft > 0)
-    next = std::min<int64_t>(next, int64_t{runPosition(t.styleRuns, t.styleIndex, CLW1_STYLE_RUN_SIZE)} + t.styleOffset);
+    next = std::min(next, runPosition(t.styleRuns, t.styleIndex, CLW1_STYLE_RUN_SIZE) + t.styleOffset);
   return static_cast<int32_t>(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX));
 }
 

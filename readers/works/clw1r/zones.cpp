@@ -154,7 +154,8 @@ int16_t clw1ReadNext([[maybe_unused]] void* pointer) {
       continue;
     }
     ++clw1.nextZone;
-    if (index + 1 != s.headerZone && index + 1 != s.footerZone) clw1ProgressStep(1.0);
+    if (index != clw1ZoneIndex(static_cast<uint32_t>(s.headerZone)) &&
+        index != clw1ZoneIndex(static_cast<uint32_t>(s.footerZone))) clw1ProgressStep(1.0);
   }
   return 0;
 }

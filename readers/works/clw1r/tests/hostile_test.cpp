@@ -2,6 +2,7 @@
 // what a file claims ends in a result code with well-formed records, never
 // a crash or a hang.
 #include <algorithm>
+#include <climits>
 
 #include "clw_documents.h"
 #include "clw_harness.h"
@@ -89,10 +90,15 @@ TEST_F(ClwHostileTest, ZoneIdsOutsideTheTableNameNothing) {
   expectSound(c, "header and footer ids");
   EXPECT_NE(c.text.find("The body"), std::string::npos);
 
-  ClwFile g = clwSheetFrame();
-  g.zones[0].specials = {{1, 0x7FFFFFFF, 1, 1}};
-  g.zones[2].link = 900;
-  expectSound(convert(g), "frame and link ids");
+  for (int32_t id : {0x7FFFFFFF, INT32_MIN, 0, -1}) {
+    ClwFile g = clwSheetFrame();
+    g.headerZone = id;
+    g.mainZone = id;
+    g.zones[0].specials = {{1, id, 1, 1}, {0, id}};
+    g.zones[0].text = "Frame \x03 and note \x02.\r";
+    g.zones[2].link = id;
+    expectSound(convert(g), "frame, note and link id " + std::to_string(id));
+  }
 }
 
 TEST_F(ClwHostileTest, NotesInsideNotesStopAtTheDepthLimit) {
