@@ -433,6 +433,15 @@ def _lotus_cell(rng, fmt, c, r, label, formula):
     return _lotus_record(16, head + struct.pack("<d", 0.0) + formula())
 
 
+def clarisworks(cache, bin_dir, characters):
+    """A ClarisWorks 2.0 document of about that many characters of text in
+    paragraphs with a bold run each, in chunks of 4 KB, made by the CLW1R
+    tests' fixture builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "clw1r_fixtures"), "--large", str(characters), path], check=True)
+    return _cached(os.path.join(cache, f"clarisworks-{characters}.cwk"), make)
+
+
 def wk1(cache, rows, columns):
     """A Lotus 1-2-3 WK1 sheet: integers, numbers, labels and formulas over
     the cells to their left, row after row."""

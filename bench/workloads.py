@@ -151,6 +151,20 @@ def macwrite_pro(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def clarisworks(ctx):
+    # A text zone counts its paragraphs in 16 bits: 8 MB of text is some
+    # 24,000 paragraphs, well inside.
+    characters = int(8 * generate.MB * ctx.scale) or 1000
+    src = generate.clarisworks(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "clarisworks.txt"), _out(ctx, "clarisworks.mwaw2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of ClarisWorks 2.0",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "CLW1R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["mwaw2text", src], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, characters // 2)])
+
+
 def amipro_text(ctx):
     # No independent program reads Ami Pro (libwps, libmwaw and LibreOffice
     # do not): the figure stands alone, and is checked for growing in step
@@ -551,6 +565,8 @@ WORKLOADS = [
              wordperfect_mac(3, 20), max_runs=3),
     Workload("WPM2R -> records", "MB", ["kvread", "wpm2r.so", "wpm_fixtures"], ["wpd2text"],
              wordperfect_mac(2, 20), max_runs=3),
+    Workload("ClarisWorks -> text (CLW1R)", "MB", ["kvread", "clw1r.so", "clw1r_fixtures"], ["mwaw2text"],
+             clarisworks, max_runs=3),
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("Macintosh Word -> text (MWD4R)", "MB", ["kvread", "mwd4r.so", "mwd4r_fixtures"], ["mwaw2text"],
              mac_word, max_runs=3),

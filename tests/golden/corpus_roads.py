@@ -152,6 +152,15 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread wksw2r", f, run(["kvread", "wksw2r.so", src(f)])
         yield "kvread wksw2r --text", f, run(["kvread", "wksw2r.so", src(f), "--text"])
+    for f in files("clarisworks"):
+        yield "kvread clw1r", f, run(["kvread", "clw1r.so", src(f)])
+        yield "kvread clw1r --text", f, run(["kvread", "clw1r.so", src(f), "--text"])
+    # The corpus holds one ClarisWorks sheet: the reader's committed
+    # fixtures for its documents.
+    for f in files("../readers/works/clw1r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread clw1r", f, run(["kvread", "clw1r.so", src(f)])
+        yield "kvread clw1r --text", f, run(["kvread", "clw1r.so", src(f), "--text"])
     for f in files("amipro"):
         yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
