@@ -97,6 +97,11 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread mwp1r", f, run(["kvread", "mwp1r.so", src(f)])
         yield "kvread mwp1r --text", f, run(["kvread", "mwp1r.so", src(f), "--text"])
+    # Nor a MacWrite II file: the reader's committed fixtures.
+    for f in files("../readers/other/mwr2r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread mwr2r", f, run(["kvread", "mwr2r.so", src(f)])
+        yield "kvread mwr2r --text", f, run(["kvread", "mwr2r.so", src(f), "--text"])
     for f in files("amipro"):
         yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
