@@ -151,6 +151,20 @@ def macwrite_pro(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def macwrite_ii(ctx):
+    # A zone's text blocks are named by 16-bit numbers: a MacWrite II file
+    # holds at most 8 MB. 3 MB of text makes a file of about 4 MB.
+    characters = int(3 * generate.MB * ctx.scale) or 1000
+    src, hqx = generate.macwrite_ii(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "macwrite-ii.txt"), _out(ctx, "macwrite-ii.mwaw2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of MacWrite II",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "MWR2R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["mwaw2text", hqx], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, characters // 2)])
+
+
 def amipro_text(ctx):
     # No independent program reads Ami Pro (libwps, libmwaw and LibreOffice
     # do not): the figure stands alone, and is checked for growing in step
@@ -444,6 +458,8 @@ WORKLOADS = [
     Workload("MultiMate -> records (MMT4R)", "MB", ["kvread", "mmt4r.so"], [], multimate_document, max_runs=3),
     Workload("MacWrite Pro -> records (MWP1R)", "MB", ["kvread", "mwp1r.so", "mwp1r_fixtures"], ["mwaw2text"],
              macwrite_pro),
+    Workload("MacWrite II -> text (MWR2R)", "MB", ["kvread", "mwr2r.so", "mwr2r_fixtures"], ["mwaw2text"],
+             macwrite_ii),
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("Macintosh Word -> text (MWD4R)", "MB", ["kvread", "mwd4r.so", "mwd4r_fixtures"], ["mwaw2text"],
              mac_word, max_runs=3),

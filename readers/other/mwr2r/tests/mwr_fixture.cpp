@@ -62,7 +62,7 @@ Bytes chainOf(const Bytes& data, int first, bool runs) {
 
 
 Bytes zoneLists(const MwrText& t, const std::vector<int>& textBlocks, bool main,
-                const std::vector<MwrPictureSpec>& pictures, const std::vector<int>& pictureBlocks) {
+                const std::vector<MwrPictureDef>& pictures, const std::vector<int>& pictureBlocks) {
   Bytes z;
   be32(z, static_cast<int64_t>(t.text.size()));
   be32(z, static_cast<int64_t>(textBlocks.size()) * 4);

@@ -50,7 +50,7 @@ struct MwrText {
   std::vector<MwrRun> paragraphs;
 };
 
-struct MwrPictureSpec {
+struct MwrPictureDef {
   int16_t top = 0, left = 0, bottom = 0, right = 0;
   Bytes data;
 };
@@ -66,7 +66,7 @@ struct MwrFile {
   bool rightPages = false;
   std::vector<MwrText> notes;  // in the order of the note codes
   bool endnotes = false;
-  std::vector<MwrPictureSpec> pictures;  // in the order of the picture codes
+  std::vector<MwrPictureDef> pictures;  // in the order of the picture codes
   bool runs = false;                     // chains as runs of blocks
   int16_t extraZoneTables = 0;           // more tables after the main text's
 
