@@ -187,7 +187,14 @@ struct Mwr2State {
   bool hasMain = false;
   bool endFlag = false;
   Mwr2Style mainStyle;  // the main text's style run in force, for after a note
+  // Bytes the reader may still take from the file. A document reads each of
+  // its bytes about once; one whose pictures or notes all name the same
+  // long chain would read it over and over, and is cut short.
+  int64_t readBudget = 0;
 };
+
+inline constexpr int64_t MWR2_READ_BUDGET_FACTOR = 16;
+inline constexpr int64_t MWR2_READ_BUDGET_BASE = 1 << 20;
 
 extern Mwr2State mwr2;
 

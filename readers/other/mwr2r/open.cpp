@@ -139,6 +139,7 @@ int16_t mwr2Open(SizedHandle file, void*, int16_t topLevel) {
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
   mwr2.fileSize = fileSize(file);
   if (mwr2.fileSize < 0) rdrThrow(ERR_IO);
+  mwr2.readBudget = MWR2_READ_BUDGET_FACTOR * mwr2.fileSize + MWR2_READ_BUDGET_BASE;
   readHeader();
 
   Mwr2Chain chain;

@@ -101,4 +101,17 @@ TEST_F(MwrHostileTest, APictureWhoseChainIsNotInTheFileIsDamaged) {
   EXPECT_EQ(convert(doc).result, ERR_DAMAGED);
 }
 
+TEST_F(MwrHostileTest, PicturesThatAllNameOneLongChainAreCutShort) {
+  MwrFile f;
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    f.pictures.push_back({0, 0, 10, 10, i == 0 ? mwrPictBytes(60000) : mwrPictBytes(1)});
+    text += "\x04";
+  }
+  f.main = mwrText(text + "\r");
+  ASSERT_EQ(convert(f).result, 0);
+  f.picturesShareTheFirstChain = true;
+  EXPECT_EQ(convert(f).result, ERR_DAMAGED);
+}
+
 }  // namespace

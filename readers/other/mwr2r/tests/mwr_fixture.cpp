@@ -62,7 +62,9 @@ Bytes chainOf(const Bytes& data, int first, bool runs) {
 
 
 Bytes zoneLists(const MwrText& t, const std::vector<int>& textBlocks, bool main,
-                const std::vector<MwrPictureDef>& pictures, const std::vector<int>& pictureBlocks) {
+                const std::vector<MwrPictureDef>& pictures, std::vector<int> pictureBlocks, bool shared) {
+  if (shared)
+    for (int& b : pictureBlocks) b = pictureBlocks.front();
   Bytes z;
   be32(z, static_cast<int64_t>(t.text.size()));
   be32(z, static_cast<int64_t>(textBlocks.size()) * 4);
@@ -259,7 +261,7 @@ Bytes MwrFile::build() const {
       const MwrText& tx = *parts[i].text;
       size_t nText = (tx.text.size() + BLOCK - 1) / BLOCK;
       std::vector<int> tb(nText, 0);
-      Bytes lists = zoneLists(tx, tb, parts[i].table == 3, pictures, pictureBlocks);
+      Bytes lists = zoneLists(tx, tb, parts[i].table == 3, pictures, pictureBlocks, false);
       zoneBlocks[i] = next;
       next += blocksFor(lists.size(), runs);
       for (size_t k = 0; k < nText; ++k) tb[k] = next++;
@@ -291,7 +293,7 @@ Bytes MwrFile::build() const {
     append(tables, 3);
     for (size_t i = 0; i < parts.size(); ++i) {
       const MwrText& tx = *parts[i].text;
-      append(zoneLists(tx, textBlocks[i], parts[i].table == 3, pictures, pictureBlocks), zoneBlocks[i]);
+      append(zoneLists(tx, textBlocks[i], parts[i].table == 3, pictures, pictureBlocks, picturesShareTheFirstChain), zoneBlocks[i]);
       for (size_t k = 0; k < textBlocks[i].size(); ++k) {
         Bytes b(BLOCK, 0);
         for (size_t j = 0; j < BLOCK && k * BLOCK + j < tx.text.size(); ++j)

@@ -67,6 +67,7 @@ struct MwrFile {
   std::vector<MwrText> notes;  // in the order of the note codes
   bool endnotes = false;
   std::vector<MwrPictureDef> pictures;  // in the order of the picture codes
+  bool picturesShareTheFirstChain = false;  // every record names the first picture's data
   bool runs = false;                     // chains as runs of blocks
   int16_t extraZoneTables = 0;           // more tables after the main text's
 
