@@ -5,23 +5,11 @@
 #include "framework/common/chrset.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
+#include "framework/reader/mac_styles.h"
 #include "platform/bytes/bytes.h"
 #include "readers/other/mwr2r/mwr2r.h"
 
 namespace {
-
-struct StyleBit {
-  uint16_t flag;
-  uint32_t attribute;
-};
-
-// The style flags, in the order they are emitted, and their attributes.
-constexpr StyleBit STYLE_BITS[] = {
-    {0x0001, ATTR_BOLD},          {0x0002, ATTR_ITALIC},         {0x0004, ATTR_UNDERLINE},
-    {0x0008, ATTR_OUTLINE},       {0x0010, ATTR_SHADOW},         {0x0020, ATTR_SUPERSCRIPT},
-    {0x0040, ATTR_SUBSCRIPT},     {0x0200, ATTR_STRIKETHROUGH},  {0x0400, ATTR_CAPS},
-    {0x0800, ATTR_SMALL_CAPS},    {0x1000, ATTR_WORD_UNDERLINE}, {0x2000, ATTR_DOUBLE_UNDERLINE},
-};
 
 struct ColorEntry {
   uint8_t number;
@@ -149,8 +137,8 @@ int16_t mwr2UnitToTwips(int32_t value, int32_t unit) {
 }
 
 void mwr2EmitStyleFlags(uint16_t flags) {
-  for (const StyleBit& bit : STYLE_BITS)
-    recEmit((flags & bit.flag) ? EMIT_ATTR_ON : EMIT_ATTR_OFF, static_cast<int32_t>(bit.attribute));
+  for (const MacStyleBit& bit : MAC_STYLE_BITS)
+    recEmit((flags & bit.macBit) ? EMIT_ATTR_ON : EMIT_ATTR_OFF, static_cast<int32_t>(bit.attribute));
 }
 
 void mwr2EmitStyle(const Mwr2Style& s) {
