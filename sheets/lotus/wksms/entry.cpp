@@ -32,13 +32,19 @@ const SheetModule ssModule = {
     .extension = "WSS",
     .readBegin = ssOn<wmssReadBegin>,
     .readNext = ssOn<wmssReadNext>,
+    .writeBegin = ssOn<wmssWriteBegin>,
+    .writeNext = ssOn<wmssWriteNext>,
+    .writeEnd = ssOn<wmssWriteEnd>,
     .progress = ssOn<wmssProgress>,
     .setOption = ssOn<wmssSetOption>,
 };
 
 void* wmssNewContext() { return memNewRecord<WmssContext>(); }
 
-void wmssFreeContext(WmssContext* context) { memFreeRecord(context); }
+void wmssFreeContext(WmssContext* context) {
+  wmssFreeWriter(context);
+  memFreeRecord(context);
+}
 
 int16_t wmssTest(SizedHandle file) {
   uint8_t head[TEST_BYTES];

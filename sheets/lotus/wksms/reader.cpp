@@ -23,9 +23,11 @@ constexpr int16_t SHEET_FONT_SIZE = 180;  // twips
 constexpr uint8_t BORDER_LINE = 1;
 constexpr int NOTE_HEAD = 4;
 
-// The special values: their first eight stored bytes.
-constexpr uint8_t ERROR_VALUE[8] = {0x7F, 0xFF, 0, 0, 0, 0, 0, 0};
-constexpr uint8_t NA_VALUE[8] = {0x7F, 0xFF, 0x40, 0, 0, 0, 0, 0};
+// The special values have the exponent 7FFF. Works marks the not-available
+// value with 40 after it (7F FF 40 ...), or after two FF bytes as this
+// library writes it (7F FF FF FF 40 ...); any other is the error value.
+constexpr uint8_t SPECIAL[2] = {0x7F, 0xFF};
+constexpr uint8_t NA_MARK = 0x40;
 
 uint8_t next(WmssContext* c) { return static_cast<uint8_t>(c->input.next(c->file)); }
 
@@ -119,9 +121,9 @@ bool nextRow(WmssContext* c, CellBlock* block) {
 }
 
 double valueOf(const uint8_t* be10) {
-  if (std::memcmp(be10, ERROR_VALUE, sizeof ERROR_VALUE) == 0) return ssDoubleFromBits(SS_POS_INFINITY);
-  if (std::memcmp(be10, NA_VALUE, sizeof NA_VALUE) == 0) return ssDoubleFromBits(SS_NEG_INFINITY);
-  return macExtendedToDouble(be10);
+  if (std::memcmp(be10, SPECIAL, sizeof SPECIAL) != 0) return macExtendedToDouble(be10);
+  bool notAvailable = be10[2] == NA_MARK || (be10[2] == 0xFF && be10[3] == 0xFF && be10[4] == NA_MARK);
+  return ssDoubleFromBits(notAvailable ? SS_NEG_INFINITY : SS_POS_INFINITY);
 }
 
 int16_t alignmentOf(int bits, bool isLabel) {

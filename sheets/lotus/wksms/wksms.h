@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "framework/common/ostype.h"
 #include "framework/sheet/cellblock.h"
@@ -94,6 +95,8 @@ extern WmssSettings wmssSettings;
 
 inline constexpr uint16_t WMSS_BUFFER = 512;
 
+struct WmssWriter;  // writer.h
+
 #pragma pack(push, 2)
 struct WmssContext {
   SizedHandle file;
@@ -109,6 +112,7 @@ struct WmssContext {
   uint8_t data[WMSS_CELL_DATA];  // the current cell's data
   int16_t dataLength;
   int16_t tokenIndex;
+  WmssWriter* writer;     // the writer's state, made by WRITE_BEGIN
 };
 #pragma pack(pop)
 static_assert(offsetof(WmssContext, file) == 0);
@@ -123,12 +127,17 @@ int16_t wmssTest(SizedHandle file);
 int16_t wmssSetOption(WmssContext* context, const int32_t* option);
 int16_t wmssProgress(const WmssContext* context);
 
-// ---- tables.cpp: the palette ----
+// ---- tables.cpp: the palette and the built-in templates ----
 inline constexpr int WMSS_PALETTE_SIZE = 256;
 // 0x00RRGGBB of a colour number; 255 and numbers past the table are black.
 uint32_t wmssColorOf(int number);
 // The same colour as the CellBlock holds it, red in the low byte.
 uint32_t wmssBlockColorOf(int number);
+// The header and sheet block a written file starts from: version 9 gives
+// the Works 3.0 layout, any other the Works 2.0 one.
+std::vector<uint8_t> wmssTemplate(int16_t version);
+// The trailer block after the cells and notes of a Works 3.0 file.
+inline constexpr int WMSS_TRAILER_SIZE = 360;
 // wmssCellName: letters then row + 1.
 void wmssCellName(int16_t row, int16_t column, char* out);
 
@@ -142,6 +151,13 @@ int wmssReadByte(void* context);
 // The token string at the start of the cell's data into the block's
 // formula: 1, or a negative message type (the formula is then ERR).
 int wmssFormulaIn(WmssContext* context, CellBlock* block, const uint8_t* tokens, int length);
+
+// ---- writer.cpp ----
+int16_t wmssWriteBegin(WmssContext* context, CellBlock* block);
+int16_t wmssWriteNext(WmssContext* context, CellBlock* block);
+int16_t wmssWriteEnd(WmssContext* context, CellBlock* block);
+// Lets go of the writer's state and deletes its temporary file.
+void wmssFreeWriter(WmssContext* context);
 
 // ---- warnings.cpp ----
 void wmssWarning(const CellBlock* block, bool error, int type, const char* name);
