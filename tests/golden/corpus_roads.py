@@ -130,6 +130,16 @@ def roads():
                 ["kvcells", "lotwk.so", src(f), "--to", "lotwk.so", wk1, "--option", opt], [wk1])
         yield "lotwk -> dlmss", f, run(
             ["kvcells", "lotwk.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+    # No Works for Macintosh sheet in the corpus: the converter's committed
+    # sheets, alone, into comma values and into both Works versions.
+    wss = os.path.join(scratch, "out.wss")
+    for f in files("../sheets/lotus/wksms/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvcells wksms", f, run(["kvcells", "wksms.so", src(f)])
+        yield "wksms -> dlmss", f, run(["kvcells", "wksms.so", src(f), "--to", "dlmss.so", csv], [csv])
+        for opt in ("8", "9"):
+            yield "wksms -> wksms " + opt, f, run(
+                ["kvcells", "wksms.so", src(f), "--to", "wksms.so", wss, "--option", opt], [wss])
     # The Excel 5 reader on every Excel file (the Excel 3 and 4 ones are not
     # its: refused), alone and into the comma-separated writer.
     for f in files("xls-biff5", "xls-biff4", "xls-biff3"):

@@ -39,7 +39,11 @@ const SheetModule ssModule = {
     .setOption = ssOn<wmssSetOption>,
 };
 
-void* wmssNewContext() { return memNewRecord<WmssContext>(); }
+void* wmssNewContext() {
+  WmssContext* c = memNewRecord<WmssContext>();
+  if (c) c->version = WMSS_VERSION_3;
+  return c;
+}
 
 void wmssFreeContext(WmssContext* context) {
   wmssFreeWriter(context);
@@ -54,9 +58,9 @@ int16_t wmssTest(SizedHandle file) {
   return known && be16(head + WMSS_HDR_KIND) == WMSS_KIND_SHEET ? 0 : 1;
 }
 
-int16_t wmssSetOption(WmssContext*, const int32_t* option) {
+int16_t wmssSetOption(WmssContext* c, const int32_t* option) {
   int32_t value = option ? *option : 0;
-  wmssSettings.version = static_cast<int16_t>(value != 0 ? value & OPTION_VERSION_BITS : WMSS_VERSION_2);
+  c->version = static_cast<int16_t>(value != 0 ? value & OPTION_VERSION_BITS : WMSS_VERSION_2);
   return 0;
 }
 

@@ -201,6 +201,7 @@ void decodeWorks3(const WmssContext* c, const CellTrailer& t, bool isLabel, Cell
 
 void clearCell(CellBlock* block) {
   block->kind = CELL_NONE;
+  block->format = SS_FORMAT_NONE;  // a label's; a number's comes from its bytes
   block->style = 0;
   block->locked = 0;
   block->customFormat[0] = 0;
@@ -226,12 +227,12 @@ int16_t wmssReadBegin(WmssContext* c, CellBlock* block) {
   uint8_t header[WMSS_HEADER_SIZE];
   readBytes(c, header, sizeof header);
   int32_t version = static_cast<int32_t>(be32(header + WMSS_HDR_VERSION));
-  if (version == WMSS_VERSION_2 || version == WMSS_VERSION_3) wmssSettings.version = static_cast<int16_t>(version);
+  if (version == WMSS_VERSION_2 || version == WMSS_VERSION_3) c->version = static_cast<int16_t>(version);
   wmssSettings.labelMax = WmssSettings{}.labelMax;
   wmssSettings.formulaMax = WmssSettings{}.formulaMax;
   wmssSettings.recordMin = WmssSettings{}.recordMin;
 
-  if (wmssSettings.version != WMSS_VERSION_2) {
+  if (c->version != WMSS_VERSION_2) {
     uint16_t flags = be16(header + WMSS_HDR_FLAGS);
     if (flags & WMSS_FLAG_FIXED_BLOCK) skipBytes(c, boundedLength(c, WMSS_FIXED_BLOCK_SIZE));
     if (flags & WMSS_FLAG_BLOCK) skipBytes(c, boundedLength(c, static_cast<int32_t>(readLong(c))));
@@ -301,7 +302,7 @@ int16_t wmssReadNext(WmssContext* c, CellBlock* block) {
   uint8_t content = t.b1 & WMSS_CONTENT_MASK;
   bool isLabel = content == WMSS_CONTENT_LABEL;
   block->locked = (t.b1 & WMSS_PROTECTED) ? 1 : 0;
-  if (wmssSettings.version == WMSS_VERSION_3)
+  if (c->version == WMSS_VERSION_3)
     decodeWorks3(c, t, isLabel, block);
   else
     decodeWorks2(t, isLabel, block);

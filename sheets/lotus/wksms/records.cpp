@@ -160,8 +160,8 @@ std::string wmssValueText(double value, int16_t format, int16_t decimals) {
   }
 }
 
-void wmssFormatBytes(const CellBlock* block, bool isFormula, bool isNumber, uint8_t* out3) {
-  if (wmssSettings.version == WMSS_VERSION_3)
+void wmssFormatBytes(int16_t version, const CellBlock* block, bool isFormula, bool isNumber, uint8_t* out3) {
+  if (version == WMSS_VERSION_3)
     works3Bytes(block, isFormula, isNumber, out3);
   else
     works2Bytes(block, isFormula, isNumber, out3);
@@ -169,7 +169,7 @@ void wmssFormatBytes(const CellBlock* block, bool isFormula, bool isNumber, uint
 
 std::string wmssTrailer(WmssContext* c, CellBlock* block, bool isFormula, bool isNumber) {
   uint8_t color = 0, note = NOTE_NONE;
-  if (wmssSettings.version == WMSS_VERSION_3) {
+  if (c->version == WMSS_VERSION_3) {
     WmssWriter& w = *c->writer;
     int nearest = ssNearestColor(block->color, w.palette.data());
     color = static_cast<uint8_t>(nearest);
@@ -180,7 +180,7 @@ std::string wmssTrailer(WmssContext* c, CellBlock* block, bool isFormula, bool i
     }
   }
   uint8_t f[3];
-  wmssFormatBytes(block, isFormula, isNumber, f);
+  wmssFormatBytes(c->version, block, isFormula, isNumber, f);
   return std::string{char(color), char(note), char(f[0]), char(f[1]), char(f[2])};
 }
 

@@ -84,7 +84,6 @@ inline constexpr double WMSS_DATE_SHIFT = 1462;
 // ---- Library settings (one conversion at a time) ----
 
 struct WmssSettings {
-  int16_t version = WMSS_VERSION_3;  // in force for reading and writing
   int16_t labelMax = 248;
   int16_t formulaMax = 228;
   int16_t recordMin = 5;
@@ -102,6 +101,10 @@ struct WmssContext {
   SizedHandle file;
   SizedHandle ownHandle;
   uint8_t isWriter;       // made by SS_CMD_OPEN_WRITER: close may delete the file
+  // The version in force: the file's for a reader, SET_OPTION's for a
+  // writer. Each side keeps its own, so that a sheet read and written by
+  // this library in one conversion is written in the version asked for.
+  int16_t version;
   int16_t charset;        // CHRSET_ id of texts
   uint32_t fileSize;
   uint32_t notesPosition;

@@ -148,7 +148,7 @@ int16_t wmssWriteBegin(WmssContext* c, CellBlock* block) {
   c->charset = CHRSET_ANSI_TO_MAC;
   c->writer = new WmssWriter;
   WmssWriter& w = *c->writer;
-  int16_t version = wmssSettings.version;
+  int16_t version = c->version;
   w.header = wmssTemplate(version);
   if (version != WMSS_VERSION_2) {
     fileSetMacType(c->file, makeOSType("AWSS"), makeOSType("MSWK"));
@@ -219,7 +219,7 @@ int16_t wmssWriteEnd(WmssContext* c, CellBlock* block) {
   if (empty > 0) append(c->file, be16s(WMSS_ROW_RUN) + be16s(empty));
 
   std::string tail;
-  if (wmssSettings.version == WMSS_VERSION_3 && !w.notes.empty()) {
+  if (c->version == WMSS_VERSION_3 && !w.notes.empty()) {
     tail.assign(be16(w.header.data() + WMSS_HEADER_SIZE + WMSS_SHEET_AREA_B), '\0');
     for (size_t i = 0; i < w.notes.size(); ++i) {
       std::string text = std::string(1, char(w.notes[i].size())) + w.notes[i];
@@ -229,7 +229,7 @@ int16_t wmssWriteEnd(WmssContext* c, CellBlock* block) {
   } else {
     tail.assign(NO_NOTES_TAIL, '\0');
   }
-  if (wmssSettings.version == WMSS_VERSION_3) tail += std::string(TRAILER_GAP + WMSS_TRAILER_SIZE, '\0');
+  if (c->version == WMSS_VERSION_3) tail += std::string(TRAILER_GAP + WMSS_TRAILER_SIZE, '\0');
   append(c->file, tail);
 
   uint8_t* sheet = w.header.data() + WMSS_HEADER_SIZE;

@@ -48,7 +48,7 @@ inline int32_t wmssCellKey(int row, int column) { return row << 8 | column; }
 // is not written.
 std::string wmssCellRecord(WmssContext* context, CellBlock* block);
 std::string wmssValueText(double value, int16_t format, int16_t decimals);
-void wmssFormatBytes(const CellBlock* block, bool isFormula, bool isNumber, uint8_t* out3);
+void wmssFormatBytes(int16_t version, const CellBlock* block, bool isFormula, bool isNumber, uint8_t* out3);
 std::string wmssTrailer(WmssContext* context, CellBlock* block, bool isFormula, bool isNumber);
 
 // formula_out.cpp: the token string of the block's formula, ended by 22;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "framework/sheet/driver.h"
 #include "framework/sheet/formula.h"
 #include "platform/bytes/bytes.h"
 #include "tests/support/processes.h"
@@ -226,6 +227,31 @@ TEST_F(WksmsWriter, Mwaw2textReadsWhatWasWritten) {
     for (char ch : out) squeezed += ch == ' ' ? '\0' : ch;
     squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), '\0'), squeezed.end());
     EXPECT_EQ(squeezed, "Item\tCost\npen\t2.5\nink\t40\n\t42.5\n\n") << version << "\n" << out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet read and written by this one library in one conversion: the
+// reader's version must not become the writer's.
+TEST_F(WksmsWriter, ASheetIsWrittenInTheVersionAskedForWhateverItWasRead) {
+  for (int32_t version : {WORKS_2, WORKS_3}) {
+    writeHost("three.wks", WmssBuilder(9).label(0, 0, "a").number(0, 1, 2).build());
+    SheetConversion job;
+    job.moduleDirectory = modules();
+    job.readerModule = job.writerModule = "WKSMS.DLL";
+    job.inputPath = "D:\\three.wks";
+    job.outputPath = "D:\\out.wss";
+    job.writerOption = version;
+    ASSERT_EQ(ssRunConversion(job), 0);
+    std::string out = readHost("out.wss");
+    ASSERT_GT(out.size(), 32u);
+    EXPECT_EQ(out[3], char(version));
+    Cells back = read(out);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0], Cell::label(0, 0, "a"));
   }
 }
 
