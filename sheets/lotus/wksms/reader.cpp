@@ -49,8 +49,8 @@ void skipBytes(WmssContext* c, int64_t n) {
 
 // A length read from the header: within what is left of the file.
 uint32_t boundedLength(const WmssContext* c, int32_t length) {
-  if (length < 0 || static_cast<uint32_t>(length) > c->fileSize - std::min(c->fileSize, c->input.delivered))
-    ssThrow(ERR_DAMAGED);
+  uint32_t size = c->fileSize, used = c->input.delivered;  // copies: the context is packed
+  if (length < 0 || static_cast<uint32_t>(length) > size - std::min(size, used)) ssThrow(ERR_DAMAGED);
   return static_cast<uint32_t>(length);
 }
 

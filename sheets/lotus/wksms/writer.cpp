@@ -155,13 +155,13 @@ int16_t wmssWriteBegin(WmssContext* c, CellBlock* block) {
     for (int i = 0; i < WMSS_PALETTE_SIZE; ++i) w.palette.push_back(wmssBlockColorOf(i));
     w.palette.push_back(SS_PALETTE_END);
   }
-  w.rowLimit = std::clamp<int16_t>(block->rows, 0, WMSS_ROWS);
-  w.columnLimit = std::clamp<int16_t>(block->columns, 0, int16_t{WMSS_COLUMNS});
+  w.rowLimit = std::clamp<int16_t>(int16_t{block->rows}, 0, WMSS_ROWS);
+  w.columnLimit = std::clamp<int16_t>(int16_t{block->columns}, 0, int16_t{WMSS_COLUMNS});
   uint8_t* sheet = w.header.data() + WMSS_HEADER_SIZE;
   int32_t edge = static_cast<int16_t>(be16(sheet + WMSS_SHEET_EDGES));
   for (int i = 0; i < WMSS_COLUMNS; ++i) {
     if (i < w.columnLimit) {
-      int16_t width = std::clamp<int16_t>(block->colWidths[i], WIDTH_MIN, WIDTH_MAX);
+      int16_t width = std::clamp<int16_t>(int16_t{block->colWidths[i]}, WIDTH_MIN, WIDTH_MAX);
       block->colWidths[i] = width;
       edge += (width * WMSS_CHAR_WIDTH + EDGE_ROUNDING) & ~3;
     } else {
