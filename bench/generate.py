@@ -457,6 +457,15 @@ def binhex(name, file_type, creator, data):
     return b"(This file must be converted with BinHex 4.0)\n:" + lines + b":\n"
 
 
+def works_mac_sheet(cache, bin_dir, rows, columns):
+    """A Works for Macintosh 3.0 sheet: a label, numbers and a sum per row,
+    made by the WKSMS tests' sheet builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "wksms_fixtures"), "--large", str(rows), str(columns), path],
+                       check=True)
+    return _cached(os.path.join(cache, f"works-mac-{rows}x{columns}.wks"), make)
+
+
 def wk1(cache, rows, columns):
     """A Lotus 1-2-3 WK1 sheet: integers, numbers, labels and formulas over
     the cells to their left, row after row."""

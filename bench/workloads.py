@@ -220,6 +220,19 @@ def wk1_cells(ctx):
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 2)])
 
 
+def works_mac_cells(ctx):
+    # 16,000 rows of 40 columns: a Works sheet holds 16,382 rows.
+    rows, columns = int(16000 * ctx.scale) or 1, 40
+    src = generate.works_mac_sheet(ctx.cache, ctx.bin, rows, columns)
+    out, peer_out = _out(ctx, "cells.wks.csv"), _out(ctx, "cells.mwaw2text.txt")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of Works Mac",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "WKSMS", src, "--quiet", "--to", "DLMSS", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["mwaw2text", src], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, rows * columns * 2)])
+
+
 # Every cell of the workbook read, each value touched: what our reader does
 # for the writer on its other side.
 XLRD_READ_ALL = ("import sys, xlrd\n"
@@ -465,6 +478,8 @@ WORKLOADS = [
              mac_word, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("WK1 -> WK1 (LOTWK)", "cells", ["kvcells", "lotwk.so"], ["wks2csv"], wk1_cells),
+    Workload("Works Mac sheet -> CSV (WKSMS, DLMSS)", "cells", ["kvcells", "wksms.so", "dlmss.so", "wksms_fixtures"],
+             ["mwaw2text"], works_mac_cells),
     Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),

@@ -21,3 +21,15 @@ std::vector<WmssSample> wmssSamples() {
   notes.number(3, 1, 0.25, 0x60, 0x42);  // percent
   return {{"works3.wks", sheet(9)}, {"works2.wks", sheet(8)}, {"notes.wks", notes.build()}};
 }
+
+std::string wmssLargeSheet(int rows, int columns) {
+  WmssBuilder b(9, columns);
+  for (int r = 0; r < rows; ++r) {
+    b.label(r, 0, "Item " + std::to_string(r));
+    for (int c = 1; c + 1 < columns; ++c) b.number(r, c, r * 0.5 + c, 0x10, 0x42);
+    WmssTokens sum;
+    sum.function(2).code(16).range(r, 1, r, columns - 2).code(18);
+    b.formula(r, columns - 1, sum.end(), 0);
+  }
+  return b.build();
+}

@@ -9,3 +9,5 @@ struct WmssSample {
   std::string bytes;
 };
 std::vector<WmssSample> wmssSamples();
+// A Works 3.0 sheet of rows x columns cells: labels, numbers and sums.
+std::string wmssLargeSheet(int rows, int columns);
