@@ -256,3 +256,23 @@ TEST_F(WksmsWriter, ASheetIsWrittenInTheVersionAskedForWhateverItWasRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row's record must stay shorter than 32,768 bytes (its length word has
+// no sign bit to spare): 256 long labels do not fit, and those that would
+// pass the limit are left out with a message.
+TEST_F(WksmsWriter, ARowThatWouldOutgrowItsRecordKeepsWhatFits) {
+  listen();
+  sheetMessages().clear();
+  Cells cells;
+  for (int c = 0; c < 256; ++c) cells.push_back(Cell::label(0, c, std::string(250, char('a' + c % 26))));
+  Cells back = read(write(cells, WORKS_3, 1, 256));
+  ASSERT_GT(back.size(), 100u);
+  ASSERT_LT(back.size(), 256u);
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].column, int(i));
+  ASSERT_FALSE(sheetMessages().empty());
+  EXPECT_EQ(sheetMessages()[0].rfind("A row is too long for Works", 0), 0u);
+}
+
+}  // namespace
