@@ -16,12 +16,6 @@ namespace {
 
 enum Kind : uint8_t { K_START = 1, K_END, K_OPERAND, K_OPERATOR, K_FUNCTION, K_COMMA, K_OPEN, K_CLOSE };
 
-// Works token codes.
-enum : uint8_t {
-  T_PLUS = 0, T_MINUS = 2, T_TIMES = 4, T_DIVIDE = 6, T_NUMBER = 8, T_CELL = 10, T_FUNCTION = 12,
-  T_RANGE = 14, T_OPEN = 16, T_CLOSE = 18, T_COMMA = 20, T_END = 22, T_LESS = 24, T_GREATER = 26,
-  T_EQUAL = 28, T_LESS_EQUAL = 30, T_GREATER_EQUAL = 32, T_NOT_EQUAL = 34, T_POWER = 36,
-};
 
 constexpr size_t MAX_STACK = 64;
 constexpr size_t MAX_WORDS = 2047;
@@ -52,12 +46,12 @@ struct BinaryToken {
   uint16_t binary, prefix;
 };
 constexpr BinaryToken OPERATORS[] = {
-    {T_PLUS, FML_OP_ADD, FML_OP_PLUS},      {T_MINUS, FML_OP_SUBTRACT, FML_OP_NEGATE},
-    {T_TIMES, FML_OP_MULTIPLY, 0},          {T_DIVIDE, FML_OP_DIVIDE, 0},
-    {T_LESS, FML_OP_LESS, 0},               {T_GREATER, FML_OP_GREATER, 0},
-    {T_EQUAL, FML_OP_EQUAL, 0},             {T_LESS_EQUAL, FML_OP_LESS_EQUAL, 0},
-    {T_GREATER_EQUAL, FML_OP_GREATER_EQUAL, 0}, {T_NOT_EQUAL, FML_OP_NOT_EQUAL, 0},
-    {T_POWER, FML_OP_POWER, 0},
+    {WMSS_T_PLUS, FML_OP_ADD, FML_OP_PLUS},      {WMSS_T_MINUS, FML_OP_SUBTRACT, FML_OP_NEGATE},
+    {WMSS_T_TIMES, FML_OP_MULTIPLY, 0},          {WMSS_T_DIVIDE, FML_OP_DIVIDE, 0},
+    {WMSS_T_LESS, FML_OP_LESS, 0},               {WMSS_T_GREATER, FML_OP_GREATER, 0},
+    {WMSS_T_EQUAL, FML_OP_EQUAL, 0},             {WMSS_T_LESS_EQUAL, FML_OP_LESS_EQUAL, 0},
+    {WMSS_T_GREATER_EQUAL, FML_OP_GREATER_EQUAL, 0}, {WMSS_T_NOT_EQUAL, FML_OP_NOT_EQUAL, 0},
+    {WMSS_T_POWER, FML_OP_POWER, 0},
 };
 
 int precedence(uint16_t op) {
@@ -128,7 +122,7 @@ class Parser {
         return 0;
       }
     switch (code) {
-      case T_NUMBER: {
+      case WMSS_T_NUMBER: {
         if (!has(1)) return R_INCOMPLETE;
         int n = p_[pos_];
         if (!has(1 + n + WMSS_VALUE_SIZE)) return R_INCOMPLETE;
@@ -140,7 +134,7 @@ class Parser {
         emit({FML_OP_NUMBER, uint16_t(bits), uint16_t(bits >> 16), uint16_t(bits >> 32), uint16_t(bits >> 48)});
         return operand();
       }
-      case T_CELL: {
+      case WMSS_T_CELL: {
         if (!has(3)) return R_INCOMPLETE;
         uint16_t column, row;
         reference(p_ + pos_, &column, &row);
@@ -149,7 +143,7 @@ class Parser {
         emit({FML_OP_CELL, column, row});
         return operand();
       }
-      case T_RANGE: {
+      case WMSS_T_RANGE: {
         if (!has(6)) return R_INCOMPLETE;
         uint16_t c1, r1, c2, r2;
         reference(p_ + pos_, &c1, &r1);
@@ -159,14 +153,14 @@ class Parser {
         emit({FML_OP_RANGE, c1, r1, c2, r2});
         return operand(Entry(K_OPERAND, FML_OP_RANGE));
       }
-      case T_FUNCTION: return function();
-      case T_OPEN:
+      case WMSS_T_FUNCTION: return function();
+      case WMSS_T_OPEN:
         if (stack_.back().kind == K_FUNCTION) stack_.back().starts.push_back(out_.size());
         stack_.emplace_back(K_OPEN);
         return 0;
-      case T_CLOSE: stack_.emplace_back(K_CLOSE); return 0;
-      case T_COMMA: stack_.emplace_back(K_COMMA); return 0;
-      case T_END: stack_.emplace_back(K_END); return 0;
+      case WMSS_T_CLOSE: stack_.emplace_back(K_CLOSE); return 0;
+      case WMSS_T_COMMA: stack_.emplace_back(K_COMMA); return 0;
+      case WMSS_T_END: stack_.emplace_back(K_END); return 0;
       default: return R_BAD_TOKEN;
     }
   }
@@ -179,7 +173,7 @@ class Parser {
     if (f && f->flag == WmssFlag::NO_EQUIVALENT) wmssWarning(block_, true, R_NO_EQUIVALENT, f->name);
     const WmssOpcode* o = wmssOpcodeOf(opcode);
     if (o && o->argClass == WMSS_CLASS_NONE_ARGS) {
-      if (has(2) && p_[pos_] == T_OPEN && p_[pos_ + 1] == T_CLOSE) pos_ += 2;
+      if (has(2) && p_[pos_] == WMSS_T_OPEN && p_[pos_ + 1] == WMSS_T_CLOSE) pos_ += 2;
       emit({opcode});
       return operand();
     }

@@ -12,10 +12,6 @@
 
 namespace {
 
-enum : uint8_t {
-  T_PLUS = 0, T_MINUS = 2, T_NUMBER = 8, T_CELL = 10, T_FUNCTION = 12, T_RANGE = 14, T_OPEN = 16, T_CLOSE = 18,
-  T_COMMA = 20, T_END = 22,
-};
 enum : int { E_EMPTY = 1, E_TOO_LONG = 2, E_STRING = 3, E_NO_EQUIVALENT = 4, E_TOO_COMPLEX = 5, E_UNKNOWN = -9 };
 constexpr int W_DIFFERENT = 6;
 constexpr size_t MAX_FRAGMENTS = 63;
@@ -37,7 +33,7 @@ class Writer {
     const uint16_t* w = block_->formula;
     for (int i = 0; i < n;) {
       uint16_t op = w[i++];
-      if (op == FML_OP_END) return pop() + char(T_END);
+      if (op == FML_OP_END) return pop() + char(WMSS_T_END);
       const WmssOpcode* o = wmssOpcodeOf(op);
       if (!o) throw Failure{E_UNKNOWN};
       name_ = o->name;
@@ -57,15 +53,15 @@ class Writer {
         }
         case WMSS_CLASS_CELL: {
           uint16_t c = word(), r = word();
-          push(char(T_CELL) + reference(c, r));
+          push(char(WMSS_T_CELL) + reference(c, r));
           break;
         }
         case WMSS_CLASS_RANGE: {
           uint16_t c1 = word(), r1 = word(), c2 = word(), r2 = word();
-          push(char(T_RANGE) + reference(c1, r1) + reference(c2, r2));
+          push(char(WMSS_T_RANGE) + reference(c1, r1) + reference(c2, r2));
           break;
         }
-        case WMSS_CLASS_PAREN: push(char(T_OPEN) + pop() + char(T_CLOSE)); break;
+        case WMSS_CLASS_PAREN: push(char(WMSS_T_OPEN) + pop() + char(WMSS_T_CLOSE)); break;
         case WMSS_CLASS_STRING: throw Failure{E_STRING};
         case WMSS_CLASS_PREFIX: push(char(o->works) + pop()); break;
         case WMSS_CLASS_BINARY: {
@@ -73,7 +69,7 @@ class Writer {
           push(left + char(o->works) + right);
           break;
         }
-        case WMSS_CLASS_NONE_ARGS: push(functionHead(o->works) + char(T_CLOSE)); break;
+        case WMSS_CLASS_NONE_ARGS: push(functionHead(o->works) + char(WMSS_T_CLOSE)); break;
         case WMSS_CLASS_NO_EQUIVALENT: throw Failure{E_NO_EQUIVALENT};
         case WMSS_CLASS_REWRITTEN: {
           if (o->flag == 1) differs();
@@ -120,7 +116,7 @@ class Writer {
     uint8_t bytes[WMSS_VALUE_SIZE];
     macPutExtendedBE(v, bytes);
     std::string t = text.substr(0, 255);
-    return std::string{char(T_NUMBER), char(t.size())} + t + std::string(reinterpret_cast<const char*>(bytes), 10);
+    return std::string{char(WMSS_T_NUMBER), char(t.size())} + t + std::string(reinterpret_cast<const char*>(bytes), 10);
   }
 
   std::string reference(uint16_t column, uint16_t row) const {
@@ -142,24 +138,24 @@ class Writer {
     return std::string{char(word >> 8), char(word & 0xFF), char(col)};
   }
 
-  static std::string functionHead(uint8_t works) { return std::string{char(T_FUNCTION), char(works), char(T_OPEN)}; }
+  static std::string functionHead(uint8_t works) { return std::string{char(WMSS_T_FUNCTION), char(works), char(WMSS_T_OPEN)}; }
 
   std::string call(uint8_t works, const std::vector<std::string>& a) const {
     std::string s = functionHead(works);
-    for (size_t i = 0; i < a.size(); ++i) s += (i ? std::string(1, char(T_COMMA)) : "") + a[i];
-    return s + char(T_CLOSE);
+    for (size_t i = 0; i < a.size(); ++i) s += (i ? std::string(1, char(WMSS_T_COMMA)) : "") + a[i];
+    return s + char(WMSS_T_CLOSE);
   }
 
   static std::string plusOne(std::string f) {
     const std::string one = number(1, "1");
     if (f.size() >= one.size() + 1 && f.compare(f.size() - one.size(), one.size(), one) == 0 &&
-        f[f.size() - one.size() - 1] == char(T_MINUS))
+        f[f.size() - one.size() - 1] == char(WMSS_T_MINUS))
       return f.substr(0, f.size() - one.size() - 1);
-    return f + char(T_PLUS) + one;
+    return f + char(WMSS_T_PLUS) + one;
   }
   static std::string negated(const std::string& f) {
-    if (!f.empty() && f[0] == char(T_MINUS)) return f.substr(1);
-    return char(T_MINUS) + f;
+    if (!f.empty() && f[0] == char(WMSS_T_MINUS)) return f.substr(1);
+    return char(WMSS_T_MINUS) + f;
   }
 
   void rewrite(uint16_t op, int count) {
@@ -218,6 +214,6 @@ std::string wmssFormulaOut(WmssContext*, CellBlock* block, bool* failed) {
   } catch (const Failure& f) {
     wmssWarning(block, true, f.type, w.name());
     *failed = true;
-    return std::string{char(T_FUNCTION), char(WORKS_ERR), char(T_OPEN), char(T_CLOSE), char(T_END)};
+    return std::string{char(WMSS_T_FUNCTION), char(WORKS_ERR), char(WMSS_T_OPEN), char(WMSS_T_CLOSE), char(WMSS_T_END)};
   }
 }

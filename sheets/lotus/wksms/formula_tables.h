@@ -4,6 +4,14 @@
 #pragma once
 #include <cstdint>
 
+// Works formula token codes.
+enum : uint8_t {
+  WMSS_T_PLUS = 0, WMSS_T_MINUS = 2, WMSS_T_TIMES = 4, WMSS_T_DIVIDE = 6, WMSS_T_NUMBER = 8, WMSS_T_CELL = 10,
+  WMSS_T_FUNCTION = 12, WMSS_T_RANGE = 14, WMSS_T_OPEN = 16, WMSS_T_CLOSE = 18, WMSS_T_COMMA = 20, WMSS_T_END = 22,
+  WMSS_T_LESS = 24, WMSS_T_GREATER = 26, WMSS_T_EQUAL = 28, WMSS_T_LESS_EQUAL = 30, WMSS_T_GREATER_EQUAL = 32,
+  WMSS_T_NOT_EQUAL = 34, WMSS_T_POWER = 36,
+};
+
 enum class WmssFlag : uint8_t { NONE, DIFFERENT, NO_EQUIVALENT };
 
 struct WmssFunction {

@@ -10,6 +10,7 @@
 #include <queue>
 
 #include "platform/bytes/bytes.h"
+#include "sheets/lotus/wksms/formula_tables.h"
 #include "sheets/lotus/wksms/writer.h"
 
 namespace {
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t SEQUENCE_STEP = 20;
 constexpr const char* CIRCULAR_TEXT = "Warning: Circular Formula Reference found at ";
 
-enum : uint8_t { T_NUMBER = 8, T_CELL = 10, T_FUNCTION = 12, T_RANGE = 14, T_END = 22 };
 
 struct Ref {
   int r1, c1, r2, c2;
@@ -32,18 +32,18 @@ std::vector<Ref> referencesOf(const std::string& t) {
   size_t k = 0;
   while (k < t.size()) {
     uint8_t code = at(k);
-    if (code == T_END) break;
-    if (code == T_NUMBER) {
+    if (code == WMSS_T_END) break;
+    if (code == WMSS_T_NUMBER) {
       if (k + 1 >= t.size()) break;
       k += size_t(at(k + 1)) + 12;
-    } else if (code == T_FUNCTION) {
+    } else if (code == WMSS_T_FUNCTION) {
       k += 2;
-    } else if (code == T_CELL) {
+    } else if (code == WMSS_T_CELL) {
       if (k + 4 > t.size()) break;
       int r = rowOf(k + 1), c = at(k + 3);
       out.push_back({r, c, r, c});
       k += 4;
-    } else if (code == T_RANGE) {
+    } else if (code == WMSS_T_RANGE) {
       if (k + 7 > t.size()) break;
       int r1 = rowOf(k + 1), c1 = at(k + 3), r2 = rowOf(k + 4), c2 = at(k + 6);
       out.push_back({std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)});
