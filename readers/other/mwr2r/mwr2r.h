@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/common/memblock.h"
-#include "readers/other/mwr2r/byte_source.h"
+#include "framework/common/byte_source.h"
 
 // ---- Blocks and the document header ----
 

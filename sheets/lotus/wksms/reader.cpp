@@ -12,7 +12,7 @@
 #include "framework/sheet/module.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
-#include "readers/other/mwr2r/byte_source.h"
+#include "framework/common/byte_source.h"
 #include "sheets/lotus/wksms/wksms.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Reading a byte source: a next-byte function and what it reads from. The
 // MacWrite II reader reads its block chains so, and the Works for Macintosh
-// sheet converter its buffered file.
+// sheet converter its buffered file; each module links its own copy, as of
+// all the framework.
 #pragma once
 #include <cstdint>
 

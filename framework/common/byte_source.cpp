@@ -1,4 +1,4 @@
-#include "readers/other/mwr2r/byte_source.h"
+#include "framework/common/byte_source.h"
 
 #include "platform/bytes/bytes.h"
 
