@@ -276,3 +276,24 @@ TEST_F(WksmsWriter, ARowThatWouldOutgrowItsRecordKeepsWhatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WksmsWriter, TheOptionChoosesTheLayout) {
+  struct Case {
+    int32_t option;
+    int version, blockLength;
+    size_t trailer;  // bytes after the cells
+  } cases[] = {{0, 8, 1386, 16}, {8, 8, 1386, 16}, {0x19, 9, 1388, 16 + 362}, {0x10, 8, 1386, 16}};
+  for (const Case& k : cases) {
+    std::string file = write({Cell::number(0, 0, 1)}, k.option, 1, 1);
+    ASSERT_GT(file.size(), 32u);
+    const auto* b = reinterpret_cast<const uint8_t*>(file.data());
+    EXPECT_EQ(int(be32(b)), k.version) << k.option;
+    EXPECT_EQ(int(be32(b + 12)), k.blockLength) << k.option;
+    size_t cells = 32 + size_t(k.blockLength);
+    EXPECT_EQ(file.size() - cells - 4 - (size_t(uint8_t(file[cells + 4])) + 2), k.trailer) << k.option;
+  }
+}
+
+}  // namespace
