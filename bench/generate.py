@@ -442,6 +442,58 @@ def clarisworks(cache, bin_dir, characters):
     return _cached(os.path.join(cache, f"clarisworks-{characters}.cwk"), make)
 
 
+def macwrite_ii(cache, bin_dir, characters):
+    """A MacWrite II document of about that many characters of text in
+    paragraphs of two styles, made by the MWR2R tests' fixture builder, and
+    the same document as BinHex (libmwaw knows MacWrite II by the type and
+    creator that BinHex carries)."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "mwr2r_fixtures"), "--large", str(characters), path], check=True)
+    src = _cached(os.path.join(cache, f"macwrite-ii-{characters}.mw2"), make)
+
+    def wrap(path):
+        with open(src, "rb") as f:
+            data = f.read()
+        with open(path, "wb") as f:
+            f.write(binhex(b"Doc", b"MW2D", b"MWII", data))
+    return src, _cached(os.path.join(cache, f"macwrite-ii-{characters}.hqx"), wrap)
+
+
+def binhex(name, file_type, creator, data):
+    """BinHex 4.0 of a data fork with its type and creator."""
+    def crc(b):
+        c = 0
+        for x in b:
+            c ^= x << 8
+            for _ in range(8):
+                c = ((c << 1) ^ 0x1021) & 0xFFFF if c & 0x8000 else (c << 1) & 0xFFFF
+        return c
+
+    def with_crc(part):
+        return part + struct.pack(">H", crc(part + b"\0\0"))
+    head = bytes([len(name)]) + name + b"\0" + file_type + creator + b"\0\0" + struct.pack(">II", len(data), 0)
+    body = with_crc(head) + with_crc(data) + with_crc(b"")
+    body = body.replace(b"\x90", b"\x90\x00")
+    digits = b"!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr"
+    out = bytearray()
+    for i in range(0, len(body), 3):
+        chunk = body[i:i + 3]
+        v = int.from_bytes(chunk.ljust(3, b"\0"), "big")
+        n = (len(chunk) * 8 + 5) // 6
+        out += bytes(digits[(v >> (18 - 6 * k)) & 63] for k in range(n))
+    lines = b"\n".join(bytes(out[i:i + 64]) for i in range(0, len(out), 64))
+    return b"(This file must be converted with BinHex 4.0)\n:" + lines + b":\n"
+
+
+def works_mac_sheet(cache, bin_dir, rows, columns):
+    """A Works for Macintosh 3.0 sheet: a label, numbers and a sum per row,
+    made by the WKSMS tests' sheet builder."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "wksms_fixtures"), "--large", str(rows), str(columns), path],
+                       check=True)
+    return _cached(os.path.join(cache, f"works-mac-{rows}x{columns}.wks"), make)
+
+
 def wk1(cache, rows, columns):
     """A Lotus 1-2-3 WK1 sheet: integers, numbers, labels and formulas over
     the cells to their left, row after row."""

@@ -165,6 +165,20 @@ def clarisworks(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def macwrite_ii(ctx):
+    # A zone's text blocks are named by 16-bit numbers: a MacWrite II file
+    # holds at most 8 MB. 3 MB of text makes a file of about 4 MB.
+    characters = int(3 * generate.MB * ctx.scale) or 1000
+    src, hqx = generate.macwrite_ii(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "macwrite-ii.txt"), _out(ctx, "macwrite-ii.mwaw2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of MacWrite II",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "MWR2R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["mwaw2text", hqx], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, characters // 2)])
+
+
 def amipro_text(ctx):
     # No independent program reads Ami Pro (libwps, libmwaw and LibreOffice
     # do not): the figure stands alone, and is checked for growing in step
@@ -248,6 +262,19 @@ def wk1_cells(ctx):
                      env=ctx.env(), prepare=_remover(out)),
         peer=Command(["wks2csv", src], stdout=peer_out),
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 2)])
+
+
+def works_mac_cells(ctx):
+    # 16,000 rows of 40 columns: a Works sheet holds 16,382 rows.
+    rows, columns = int(16000 * ctx.scale) or 1, 40
+    src = generate.works_mac_sheet(ctx.cache, ctx.bin, rows, columns)
+    out, peer_out = _out(ctx, "cells.wks.csv"), _out(ctx, "cells.mwaw2text.txt")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of Works Mac",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "WKSMS", src, "--quiet", "--to", "DLMSS", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["mwaw2text", src], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, rows * columns * 2)])
 
 
 # Every cell of the workbook read, each value touched: what our reader does
@@ -567,6 +594,8 @@ WORKLOADS = [
              wordperfect_mac(2, 20), max_runs=3),
     Workload("ClarisWorks -> text (CLW1R)", "MB", ["kvread", "clw1r.so", "clw1r_fixtures"], ["mwaw2text"],
              clarisworks, max_runs=3),
+    Workload("MacWrite II -> text (MWR2R)", "MB", ["kvread", "mwr2r.so", "mwr2r_fixtures"], ["mwaw2text"],
+             macwrite_ii),
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),
     Workload("Macintosh Word -> text (MWD4R)", "MB", ["kvread", "mwd4r.so", "mwd4r_fixtures"], ["mwaw2text"],
              mac_word, max_runs=3),
@@ -574,6 +603,8 @@ WORKLOADS = [
              dos_word, max_runs=3),
     Workload("CSV -> CSV (DLMSS)", "cells", ["kvcells", "dlmss.so"], ["ssconvert"], csv_cells),
     Workload("WK1 -> WK1 (LOTWK)", "cells", ["kvcells", "lotwk.so"], ["wks2csv"], wk1_cells),
+    Workload("Works Mac sheet -> CSV (WKSMS, DLMSS)", "cells", ["kvcells", "wksms.so", "dlmss.so", "wksms_fixtures"],
+             ["mwaw2text"], works_mac_cells),
     Workload("Excel 5 -> cells (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert", "python3"], excel5_cells),
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),

@@ -161,6 +161,11 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread clw1r", f, run(["kvread", "clw1r.so", src(f)])
         yield "kvread clw1r --text", f, run(["kvread", "clw1r.so", src(f), "--text"])
+    # Nor a MacWrite II file: the reader's committed fixtures.
+    for f in files("../readers/other/mwr2r/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvread mwr2r", f, run(["kvread", "mwr2r.so", src(f)])
+        yield "kvread mwr2r --text", f, run(["kvread", "mwr2r.so", src(f), "--text"])
     for f in files("amipro"):
         yield "kvread amp3r", f, run(["kvread", "amp3r.so", src(f)])
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
@@ -194,6 +199,16 @@ def roads():
             ["kvcells", "lotwk.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
         yield "lotwk -> exl5", f, run(["kvcells", "lotwk.so", src(f), "--to", "exl5.so", xls], [xls],
                                       scrub_output=without_stamps)
+    # No Works for Macintosh sheet in the corpus: the converter's committed
+    # sheets, alone, into comma values and into both Works versions.
+    wss = os.path.join(scratch, "out.wss")
+    for f in files("../sheets/lotus/wksms/tests/data"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvcells wksms", f, run(["kvcells", "wksms.so", src(f)])
+        yield "wksms -> dlmss", f, run(["kvcells", "wksms.so", src(f), "--to", "dlmss.so", csv], [csv])
+        for opt in ("8", "9"):
+            yield "wksms -> wksms " + opt, f, run(
+                ["kvcells", "wksms.so", src(f), "--to", "wksms.so", wss, "--option", opt], [wss])
     # The Excel 5 reader on every Excel file (the Excel 3 and 4 ones are not
     # its: refused), alone, into the comma-separated writer and into its own.
     for f in files("xls-biff5", "xls-biff4", "xls-biff3"):

@@ -5,6 +5,7 @@
 
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
+#include "framework/reader/mac_styles.h"
 #include "readers/other/mwp1r/mwp1r.h"
 
 const uint32_t MWP1_PALETTE[MWP1_PALETTE_SIZE] = {
@@ -20,19 +21,6 @@ const uint32_t MWP1_PALETTE[MWP1_PALETTE_SIZE] = {
 };
 
 namespace {
-
-struct StyleBit {
-  uint32_t macBit;
-  uint32_t attribute;
-};
-
-// The style bits of a character block and the attributes they stand for.
-constexpr StyleBit STYLE_BITS[] = {
-    {0x0001, ATTR_BOLD},          {0x0002, ATTR_ITALIC},         {0x0004, ATTR_UNDERLINE},
-    {0x0008, ATTR_OUTLINE},       {0x0010, ATTR_SHADOW},         {0x0020, ATTR_SUPERSCRIPT},
-    {0x0040, ATTR_SUBSCRIPT},     {0x0200, ATTR_STRIKETHROUGH},  {0x0400, ATTR_CAPS},
-    {0x0800, ATTR_SMALL_CAPS},    {0x1000, ATTR_WORD_UNDERLINE}, {0x2000, ATTR_DOUBLE_UNDERLINE},
-};
 
 constexpr int32_t DEFAULT_TAB_STEP = 720;  // half an inch
 constexpr int32_t FIXED_ONE = 0x10000;
@@ -131,7 +119,7 @@ void mwp1ApplyCharFormat(const MwpCharBlock& chars) {
   recEmit(EMIT_FONT, name[0] != 0 ? chars.font + 1 : 0);
   recEmit(EMIT_SIZE, chars.size > 0 ? int32_t{chars.size} * 5 : SIZE_WITHOUT_ONE);
   recEmit(EMIT_ATTR_OFF, -1);
-  for (const StyleBit& bit : STYLE_BITS)
+  for (const MacStyleBit& bit : MAC_STYLE_BITS)
     if (chars.style & bit.macBit) recEmit(EMIT_ATTR_ON, static_cast<int32_t>(bit.attribute));
   if (chars.color < MWP1_PALETTE_SIZE) recEmit(EMIT_COLOR, static_cast<int32_t>(MWP1_PALETTE[chars.color]));
 }
