@@ -29,10 +29,9 @@ constexpr uint8_t BLANK_NAN[8] = {0x7F, 0xFF, 0x40, 0, 0, 0, 0, 0};
 }  // namespace
 
 int16_t wmdbTest(SizedHandle file) {
-  if (fileSeek(file, 0, FILE_SEEK_START) != 0) return 1;
   uint8_t head[WMDB_TEST_BYTES];
   // A file too short for the test is not one of these.
-  if (fileRead(file, head, sizeof head) != WMDB_TEST_BYTES) return 1;
+  if (fileReadHead(file, head, sizeof head) != WMDB_TEST_BYTES) return 1;
   return be32(head + WMDB_FH_MAGIC) == WMDB_MAGIC && be16(head + WMDB_FH_KIND) == WMDB_KIND ? 0 : 1;
 }
 
