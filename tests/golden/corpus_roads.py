@@ -126,6 +126,7 @@ def roads():
         yield "kvread amp3r --text", f, run(["kvread", "amp3r.so", src(f), "--text"])
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
+    wdb = os.path.join(scratch, "out.wdb")
     for f in files("dbf"):
         if not f.endswith(".dbf"):
             continue
@@ -139,6 +140,9 @@ def roads():
             yield "kvcells " + mod + " (of dbf)", f, run(["kvcells", mod, csv] + extra)
         yield "dlmss -> dlmss (of dbf)", f, run(["kvcells", "dlmss.so", csv, "--to", "dlmss.so", dbf], [dbf])
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
+        yield "xdbf -> wksmd3", f, run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wksmd3.so", wdb], [wdb])
+        yield "kvcells wksmd3 (of dbf)", f, run(["kvcells", "wksmd3.so", wdb, "--database"])
+        yield "wksmd3 -> xdbf (of dbf)", f, run(["kvcells", "wksmd3.so", wdb, "--database", "--to", "xdbf.so", dbf], [dbf])
         if os.path.exists(csv):
             os.remove(csv)
     wk1 = os.path.join(scratch, "out.wk1")
