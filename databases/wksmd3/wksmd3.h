@@ -17,7 +17,7 @@ inline constexpr uint16_t WMDB_KIND = 2;
 inline constexpr int WMDB_FH_MAGIC = 0, WMDB_FH_KIND = 16, WMDB_FH_RECORDS = 18, WMDB_FH_ONE = 20,
                      WMDB_FH_FLAGS = 24;
 // The window the file opens in (top, left, bottom, right), at 4; readers
-// take a file whose rectangle is empty for another kind.
+// refuse a file whose rectangle is empty.
 inline constexpr int WMDB_FH_WINDOW = 4;
 inline constexpr int16_t WMDB_WINDOW_RECT[4] = {40, 2, 340, 510};
 // Flags bits: an optional block follows the file header for each.
