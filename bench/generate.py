@@ -1,5 +1,6 @@
 """Large inputs for the benchmarks, written once into a cache directory and
 reused while their parameters stay the same."""
+import math
 import os
 import random
 import shutil
@@ -619,6 +620,55 @@ def dbase(cache, records):
             f.write(chunk)
             f.write(b"\x1a")
     return _cached(os.path.join(cache, f"records-{records}.dbf"), make)
+
+
+def works_mac_db(cache, records):
+    """A Works for Macintosh 3.0 database of records of five fields (text,
+    number, date, number, text), as the format lays it out; the format's
+    record count is a 16-bit word."""
+    def block(content):
+        return struct.pack(">I", len(content)) + content
+
+    def extended(value):
+        # An 80-bit extended real, big-endian: sign and exponent, then the
+        # mantissa with its integer bit.
+        if value == 0:
+            return b"\0" * 10
+        sign = 0x8000 if value < 0 else 0
+        mantissa, exponent = math.frexp(abs(value))
+        return struct.pack(">HQ", sign | (exponent - 1 + 16383), int(mantissa * (1 << 64)))
+
+    def make(path):
+        rng = random.Random(5)
+        kinds = [(b"Name", 0x00, 0x00), (b"Qty", 0x20, 0x03), (b"Day", 0x41, 0x00), (b"Price", 0x21, 0x0B),
+                 (b"Note", 0x00, 0x00)]
+        with open(path, "wb") as f:
+            f.write(struct.pack(">I4hIHHHH", 9, 40, 2, 340, 510, 0, 2, records, 1, 0) + b"\0" * 8)
+            f.write(struct.pack(">HHHHHH", len(kinds), records, 1, 0, 0, 6) + b"\0" * 68)
+            f.write(block(b"".join(bytes([len(n)]) + n for n, _, _ in kinds) + b"\xff\0"))
+            chunk = bytearray()
+            for i in range(records):
+                name = b"Customer %d" % i
+                note = b"note %d" % rng.randint(0, 99999)
+                item = (bytes([len(name)]) + name + b"\x0a" + extended(rng.randint(0, 99999)) +
+                        b"\x0a" + extended(rng.randint(0, 40000)) + b"\x0a" + extended(rng.randint(0, 999999) / 100) +
+                        bytes([len(note)]) + note + b"\xff\0")
+                chunk += block(item)
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            f.write(chunk)
+            tail = b"\x00\x03\x00\x0a\x02\x00\x00\xff\x00\x12\x00\x00"
+            entries = [bytes([k, fl]) for _, k, fl in kinds]
+            f.write(block(b"\x00\x08" + tail + b"".join(e + tail for e in entries) +
+                          (b"\x00\x08" + tail) * (254 - len(kinds))))
+            f.write(block(b"\0" * 514) + block(b"\xff\0") + block(b"\xff\0") + block(b"\0" * 8))
+            layout = bytearray(1078)
+            for j in range(1, len(kinds) + 2):
+                struct.pack_into(">HH", layout, 4 * j, 8 + 80 * (j - 1), j if j <= len(kinds) else 1)
+            struct.pack_into(">H", layout, 4 * (len(kinds) + 2), 0xFFFF)
+            f.write(bytes(layout) + b"\0" * 16)
+    return _cached(os.path.join(cache, f"works-mac-{records}.wdb"), make)
 
 
 FLOPPY_BYTES = 1_474_560

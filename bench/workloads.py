@@ -380,6 +380,20 @@ def dbase_records(ctx):
         agree=lambda: agreement.dbase_with_dbfdump(out, peer_out))
 
 
+def works_mac_records(ctx):
+    # A Works for Macintosh database holds at most 32,767 records (its
+    # count is a 16-bit word): into delimited text, as mwaw2text prints it.
+    records = min(int(32767 * ctx.scale) or 1, 32767)
+    src = generate.works_mac_db(ctx.cache, records)
+    out, peer_out = _out(ctx, "works-mac.txt"), _out(ctx, "works-mac.mwaw2text")
+    return Setup(
+        amount=records, size=f"{records:,} Works for Macintosh 3.0 records",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "WKSMD3", src, "--database", "--quiet", "--to", "DLMDB", out],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["mwaw2text", src], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, records * 20)])
+
+
 def dca_document(ctx):
     # No open-source program reads DCA/RFT: the figure stands alone, and
     # --scale shows whether the cost grows with the size alone.
@@ -615,6 +629,8 @@ WORKLOADS = [
     Workload("WK1 -> Excel 5 (LOTWK, EXL5)", "cells", ["kvcells", "lotwk.so", "exl5.so"], ["ssconvert"],
              wk1_excel5),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),
+    Workload("Works Mac database -> text (WKSMD3, DLMDB)", "records", ["kvcells", "wksmd3.so", "dlmdb.so"],
+             ["mwaw2text"], works_mac_records),
     Workload("dBase 20 MB -> text, dbfdump", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"],
              dbase_text("dbfdump")),
     Workload("dBase 20 MB -> text, dbfread", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], [PYTHON],

@@ -172,6 +172,7 @@ def roads():
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     xls = os.path.join(scratch, "out.xls")
+    wdb = os.path.join(scratch, "out.wdb")
     for f in files("dbf"):
         if not f.endswith(".dbf"):
             continue
@@ -187,6 +188,9 @@ def roads():
         yield "dlmss -> exl5 (of dbf)", f, run(["kvcells", "dlmss.so", csv, "--to", "exl5.so", xls], [xls],
                                                scrub_output=without_stamps)
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
+        yield "xdbf -> wksmd3", f, run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wksmd3.so", wdb], [wdb])
+        yield "kvcells wksmd3 (of dbf)", f, run(["kvcells", "wksmd3.so", wdb, "--database"])
+        yield "wksmd3 -> xdbf (of dbf)", f, run(["kvcells", "wksmd3.so", wdb, "--database", "--to", "xdbf.so", dbf], [dbf])
         if os.path.exists(csv):
             os.remove(csv)
     wk1 = os.path.join(scratch, "out.wk1")

@@ -213,6 +213,26 @@ TEST_F(Roads, DatabasesThroughTheirConverters) {
   EXPECT_FALSE(readWholeFile(host("pc/back.dbf")).empty());
 }
 
+TEST_F(Roads, WorksMacintoshDatabasesThroughTheirConverter) {
+  install("xdbf.so", "xdbf.so");
+  install("wksmd3.so", "wksmd3.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/dbf/dbase_03.dbf", host("pc/people.dbf"));
+  std::string out;
+  // A Macintosh Files format, written on the PC side here.
+  ASSERT_EQ(run({"--to", "244", "-F", "mac", host("pc/people.dbf"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("road:    database"), std::string::npos) << out;
+  std::string works = readWholeFile(host("pc/people.DB"));
+  ASSERT_GT(works.size(), 32u) << out;
+  EXPECT_EQ(works.substr(0, 4), std::string("\0\0\0\x09", 4));
+  EXPECT_NE(log().find("\t\tTo people.DB - MS Works Mac 3.0 DB\r\n"), std::string::npos) << log();
+  // And back: the Works database as dBase III, with every record.
+  ASSERT_EQ(run({"--from", "244", "--to", "252", "--kind", "db", "-n", "back.dbf", host("pc/people.DB"),
+                 host("pc")}, &out), 0) << out;
+  std::string source = readWholeFile(host("pc/people.dbf")), back = readWholeFile(host("pc/back.dbf"));
+  ASSERT_GT(back.size(), 8u);
+  EXPECT_EQ(back.substr(4, 4), source.substr(4, 4));  // the record count
+}
+
 TEST_F(Roads, AForcedRoadWithoutAConverterOfItsKindFailsAndLeavesNothing) {
   install("xdbf.so", "xdbf.so");
   writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
