@@ -145,6 +145,11 @@ int16_t ssRunConversion(const SheetConversion& job) {
   OwnedFile destination;
   if (dst) destination = OwnedFile(fileFromPath(job.outputPath.c_str()));
   if (!source || (dst && !destination)) return ERR_NO_MEMORY;
+  // A source another program holds (or one not to be read) is told as such:
+  // the reader's format test would take it for a file of another format.
+  ResultCode opened = fileOpen(source.get(), FILE_OPEN_READ);
+  if (opened == ERR_PERMISSION) return opened;
+  if (opened == 0) fileClose(source.get());
   SheetSides sides{src.entry(), dst ? dst->entry() : nullptr, source.get(), destination.get()};
   return ssDriveSheets(sides, job);
 }

@@ -1,6 +1,9 @@
 // kvcells over the built libraries, as a developer runs it: conversions it
 // must refuse, sources too large for a sheet, data a format cannot carry.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -109,4 +112,18 @@ TEST_F(Kvcells, EachMemoFieldCarriedAsItsBlockNumberIsToldOf) {
   writeHost("plain.dbf", readCorpusBytes("dbf/dbase_03.dbf"));
   ASSERT_EQ(run({"xdbf.so", host("plain.dbf"), "--quiet", "--to", "dlmdb.so", host("plain.csv")}, &err), 0) << err;
   EXPECT_EQ(err, "");
+}
+
+// A source another program holds is told as such (-54), not as a file of
+// another format; once let go, it converts.
+TEST_F(Kvcells, ASourceAnotherProgramHoldsIsNotCalledTheWrongFormat) {
+  std::string err;
+  writeHost("held.csv", lines(2, "a,b"));
+  int held = ::open(host("held.csv").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_EQ(run({"dlmss.so", host("held.csv")}, &err), 1);
+  EXPECT_NE(err.find("Error Code = -54"), std::string::npos) << err;
+  ::close(held);
+  EXPECT_EQ(run({"dlmss.so", host("held.csv")}, &err), 0) << err;
 }
