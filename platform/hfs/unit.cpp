@@ -28,7 +28,7 @@ UnitOpen UnitDevice::open(int unit) {
   bool ro = false;
   uint64_t size = 0;
   if (S_ISREG(st.st_mode)) {
-    ro = (st.st_mode & 0222) == 0 || access(device.c_str(), W_OK) != 0;
+    ro = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(device.c_str(), W_OK) != 0;
     size = static_cast<uint64_t>(st.st_size);
   } else if (S_ISBLK(st.st_mode)) {
     int flag = 0;
