@@ -64,7 +64,8 @@ function(kv_test name)
   target_compile_definitions(${name} PRIVATE
     KV_BIN_DIR="${KV_BIN_DIR}" KV_CORPUS_DIR="${KV_CORPUS_DIR}"
     KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  set_target_properties(${name} PROPERTIES BUILD_RPATH "${KV_BIN_DIR}")
+  # Tests are not tidied (cmake --preset tidy): their fixtures are bytes.
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${KV_BIN_DIR}" CXX_CLANG_TIDY "")
   kv_warnings(${name})
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
@@ -88,4 +89,24 @@ function(kv_peer_test name)
   add_test(NAME ${name} COMMAND ${A_COMMAND})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
     ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support")
+endfunction()
+
+# kv_untidy_tests(dir): no target of a tests/, fuzz/ or bench/ directory
+# under dir is tidied (cmake --preset tidy): the fixture builders, seed
+# writers, test support and benchmark programs, like kv_test's programs.
+function(kv_untidy_tests dir)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    kv_untidy_tests(${sub})
+  endforeach()
+  file(RELATIVE_PATH inside ${PROJECT_SOURCE_DIR} ${dir})
+  if("/${inside}" MATCHES "/(tests|fuzz|bench)(/|$)")
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+        set_target_properties(${target} PROPERTIES CXX_CLANG_TIDY "")
+      endif()
+    endforeach()
+  endif()
 endfunction()

@@ -16,7 +16,7 @@ int16_t dbProgress(SizedHandle file, int32_t fileSize) {
   int32_t at = fileTell(file);
   if (at <= 0) return 0;
   double percent = at * 100.0 / fileSize;
-  return percent >= 100 ? 100 : static_cast<int16_t>(percent);
+  return static_cast<int16_t>(percent >= 100 ? 100 : percent);
 }
 
 namespace {

@@ -14,7 +14,7 @@ namespace {
 // Every byte of an entry goes through here: past the capacity it is dropped,
 // so a record that outgrows the buffer ends with a cut-off entry.
 void appendBytes(InterchangeRecord* record, const uint8_t* bytes, int16_t n) {
-  int16_t room = record->position < record->capacity ? static_cast<int16_t>(record->capacity - record->position) : 0;
+  int16_t room = record->position < record->capacity ? static_cast<int16_t>(record->capacity - record->position) : int16_t{0};
   int16_t kept = n < room ? n : room;
   if (kept > 0) copyValue(record->buffer + record->position, bytes, static_cast<size_t>(kept));
   record->position = static_cast<int16_t>(record->position + kept);

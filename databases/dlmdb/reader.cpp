@@ -1,4 +1,5 @@
 // The reading half: every line a record, every delimited value a text field.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -73,7 +74,7 @@ int dldbGetChar(DldbContext* context) {
   if (context->inputPosition >= context->inputCount) {
     int16_t n = fileRead(context->file, context->io, DLDB_IO_BUFFER);
     context->inputPosition = 0;
-    context->inputCount = n > 0 ? n : 0;
+    context->inputCount = n > 0 ? n : int16_t{0};
     if (n <= 0) {
       // Read errors end the data like its end does.
       context->atEnd = 1;
@@ -179,7 +180,7 @@ int16_t dldbReadBegin(DldbContext* context, InterchangeRecord* record) {
   for (int i = 0; i < context->fieldCount; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Field%d", i);
-    int16_t width = context->widths[i] > DLDB_MAX_WIDTH ? DLDB_MAX_WIDTH : context->widths[i];
+    int16_t width = std::min<int16_t>(context->widths[i], DLDB_MAX_WIDTH);
     ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i), DB_FIELD_TEXT, width, 0, 0, name);
     if (defined != 0) ssThrow(defined);
   }

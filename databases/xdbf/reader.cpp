@@ -215,7 +215,7 @@ int16_t dbfReadBegin(DbfContext* context, InterchangeRecord* record) {
   int16_t got = fileRead(context->file, &version, 1);
   if (got < 0) ssThrow(got);
   if (got == 0) ssThrow(ERR_EOF);
-  context->version = version & DBF_VERSION_MASK;
+  context->version = static_cast<int16_t>(version & DBF_VERSION_MASK);
   switch (context->version) {
     case DBF_DBASE2: dbfReadDbase2Header(context, record); break;
     case DBF_DBASE3:

@@ -1,5 +1,6 @@
 // The writing half: a dBase III-style header from the field table, one
 // record per WRITE_NEXT, the record count patched at the end.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -90,7 +91,7 @@ void makeName(DbfContext* context, const InterchangeField* field, int i, char* o
   for (int number = i + 1;; ++number) {
     std::string made = "_FIELD" + std::to_string(number);
     std::memset(out, 0, DBF_NAME_MAX + 1);
-    std::memcpy(out, made.data(), made.size() < DBF_NAME_MAX ? made.size() : DBF_NAME_MAX);
+    std::copy_n(made.data(), std::min<size_t>(made.size(), DBF_NAME_MAX), out);
     if (dbfNameIsUnique(context, out, i) || number > 9999) return;
   }
 }
@@ -172,7 +173,7 @@ bool dbfFitNumber(const char* text, int width, int decimals, char* out) {
   }
   size_t pad = static_cast<size_t>(width) - s.size();
   std::memset(out, ' ', pad);
-  std::memcpy(out + pad, s.data(), s.size());
+  std::copy_n(s.data(), s.size(), out + pad);
   return false;
 }
 

@@ -6,12 +6,15 @@
 
 #include <cstddef>
 
+#include "platform/bytes/ascii.h"
+
 #include "framework/common/chrset_published.inc"
 
 namespace {
 
 constexpr uint16_t UNDERSCORE = 95;         // '_'
 constexpr uint16_t EBCDIC_UNDERSCORE = 109;
+constexpr int EBCDIC_LAST_CONTROL = 0x3F;  // EBCDIC's controls are 0x00 to 0x3F
 
 // One table entry: position (the input character) and value.
 struct Entry {
@@ -54,8 +57,8 @@ template <size_t N>
 constexpr CharTable codePage(const uint8_t (&mapping)[CHRSET_TABLE_SIZE], const Entry (&exceptions)[N]) {
   CharTable t = published(mapping);
   t[0] = UNDERSCORE;
-  for (int c = 0x01; c <= 0x1F; ++c) t[c] = (c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D) ? c : 0;
-  t[0x7F] = 0;
+  for (unsigned c = 0x01; c < ASCII_SPACE; ++c) t[c] = (c == '\t' || c == '\n' || c == '\f' || c == '\r') ? c : 0;
+  t[ASCII_DELETE] = 0;
   put(t, exceptions);
   return t;
 }
@@ -122,8 +125,8 @@ template <size_t N>
 constexpr CharTable worksSet(const uint8_t (&mapping)[CHRSET_TABLE_SIZE], const Entry (&exceptions)[N]) {
   CharTable t = published(mapping);
   t[0] = UNDERSCORE;
-  for (int c = 0x01; c <= 0x1F; ++c) t[c] = 0;
-  t[0x7F] = 0;
+  for (unsigned c = 0x01; c < ASCII_SPACE; ++c) t[c] = 0;
+  t[ASCII_DELETE] = 0;
   put(t, exceptions);
   return t;
 }
@@ -160,7 +163,7 @@ constexpr Entry EBCDIC_TO_ANSI_EXCEPTIONS[] = {
 constexpr CharTable ebcdicToAnsi() {
   CharTable t = published(PUB_EBCDIC500_TO_ANSI);
   t[0] = UNDERSCORE;
-  for (int c = 0x01; c <= 0x3F; ++c) t[c] = 0;
+  for (int c = 0x01; c <= EBCDIC_LAST_CONTROL; ++c) t[c] = 0;
   put(t, EBCDIC_TO_ANSI_EXCEPTIONS);
   return t;
 }
@@ -186,8 +189,8 @@ constexpr uint8_t ANSI_TO_EBCDIC_EMPTY[] = {
 constexpr CharTable ansiToEbcdic() {
   CharTable t = published(PUB_ANSI_TO_EBCDIC500);
   t[0] = EBCDIC_UNDERSCORE;
-  for (int c = 0x01; c <= 0x1F; ++c) t[c] = 0;
-  t[0x7F] = 0;
+  for (unsigned c = 0x01; c < ASCII_SPACE; ++c) t[c] = 0;
+  t[ASCII_DELETE] = 0;
   put(t, ANSI_TO_EBCDIC_CONTROLS);
   put(t, ANSI_TO_EBCDIC_EXCEPTIONS);
   clear(t, ANSI_TO_EBCDIC_EMPTY);
@@ -274,6 +277,9 @@ constexpr uint16_t wordPerfectOf(uint16_t c) {
   return 0;
 }
 
+// The one control both ANSI -> WordPerfect sets translate.
+constexpr Entry ANSI_TO_WORDPERFECT_LOW[] = {{6, 160}};
+
 // Windows ANSI -> WordPerfect: the characters 0x80 to 0xFF become the
 // WordPerfect characters that translate back to them; below 0x80 only the
 // listed entries are set.
@@ -282,7 +288,7 @@ constexpr CharTable ansiToWordPerfect(const Entry (&variant)[N]) {
   CharTable t{};
   for (int c = 0x80; c < CHRSET_TABLE_SIZE; ++c) t[c] = wordPerfectOf(static_cast<uint16_t>(c));
   t[0] = UNDERSCORE;
-  t[6] = 160;
+  put(t, ANSI_TO_WORDPERFECT_LOW);
   put(t, variant);
   return t;
 }
@@ -339,7 +345,7 @@ constexpr Entry SYMBOL_GREEK[] = {
 constexpr CharTable symbolToGreek() {
   CharTable t{};
   t[0] = UNDERSCORE;
-  for (int c = 0x20; c <= 0x7E; ++c) t[c] = static_cast<uint16_t>(c);
+  for (unsigned c = ASCII_SPACE; c <= ASCII_LAST_PRINTABLE; ++c) t[c] = static_cast<uint16_t>(c);
   put(t, SYMBOL_GREEK);
   put(t, SYMBOL_TO_ANSI);
   return t;
@@ -357,7 +363,7 @@ constexpr Entry SYMBOL_TO_WORDPERFECT[] = {
 constexpr CharTable symbolToWordPerfect() {
   CharTable t{};
   t[0] = UNDERSCORE;
-  for (int c = 0x20; c <= 0x7E; ++c) t[c] = static_cast<uint16_t>(c);
+  for (unsigned c = ASCII_SPACE; c <= ASCII_LAST_PRINTABLE; ++c) t[c] = static_cast<uint16_t>(c);
   for (const Entry& e : SYMBOL_TO_ANSI) t[e.pos] = wordPerfectOf(e.value);
   put(t, SYMBOL_TO_WORDPERFECT);
   return t;

@@ -13,22 +13,27 @@ using kvstg::Status;
 
 using kvstg::cfb::SIGNATURE;
 constexpr int32_t MIN_COMPOUND_SIZE = 256;
+constexpr uint32_t STATUS_CODE_MASK = 0xFFFF;
 // A release refused for open streams, as a 32-bit status.
 constexpr uint32_t BUSY_STATUS = static_cast<uint32_t>(static_cast<int32_t>(ERR_BUSY));
 
 // A failure's code is the status's low word.
-int16_t codeOf(Status s) { return kvstg::failed(s) ? static_cast<int16_t>(s & 0xFFFF) : 0; }
+int16_t codeOf(Status s) { return kvstg::failed(s) ? static_cast<int16_t>(s & STATUS_CODE_MASK) : int16_t{0}; }
 
 // A StorageBlock's payload for one scope; empty for a handle that is no
 // StorageBlock (its size does not match its slot count).
 class Block {
+  // The slots follow the block, a stream pointer each.
+  static constexpr size_t SLOT_SIZE = sizeof(kvstg::Stream*);
+  static size_t slotOffset(int16_t i) { return sizeof(StorageBlock) + static_cast<size_t>(i) * SLOT_SIZE; }
+
  public:
   explicit Block(SizedHandle h) : h_(h) {
     if (h == 0 || memSize(h) < sizeof(StorageBlock)) return;
     auto* p = static_cast<uint8_t*>(memLock(h));
     if (!p) return;
     auto* b = reinterpret_cast<StorageBlock*>(p);
-    if (memSize(h) != sizeof(StorageBlock) + b->slotCount * sizeof(void*)) {
+    if (memSize(h) != sizeof(StorageBlock) + b->slotCount * SLOT_SIZE) {
       memUnlock(h);
       return;
     }
@@ -46,12 +51,10 @@ class Block {
   bool isSlot(int16_t i) const { return i >= 0 && i < (*this)->slotCount; }
   kvstg::Stream* slot(int16_t i) const {
     kvstg::Stream* s;
-    std::memcpy(&s, p_ + sizeof(StorageBlock) + i * sizeof(void*), sizeof s);
+    std::memcpy(&s, p_ + slotOffset(i), SLOT_SIZE);
     return s;
   }
-  void setSlot(int16_t i, kvstg::Stream* s) {
-    std::memcpy(p_ + sizeof(StorageBlock) + i * sizeof(void*), &s, sizeof s);
-  }
+  void setSlot(int16_t i, kvstg::Stream* s) { std::memcpy(p_ + slotOffset(i), &s, SLOT_SIZE); }
   // The stream in a slot, null for an empty slot or an index outside.
   kvstg::Stream* stream(int16_t i) const { return isSlot(i) ? slot(i) : nullptr; }
 

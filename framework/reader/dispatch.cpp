@@ -42,9 +42,9 @@ int16_t route(OpenForm form, int16_t command, void* first, void* second) {
       // them.
       gProgress = nullptr;
       gProgressData = nullptr;
-      return h.close ? h.close(1) : 0;
+      return h.close ? h.close(1) : int16_t{0};
     case RDR_CMD_CLOSE_NESTED:
-      return h.close ? h.close(0) : 0;
+      return h.close ? h.close(0) : int16_t{0};
     case RDR_CMD_CONVERT:
       // A library that cannot convert must not leave the stream asking.
       if (h.convert == nullptr) return ERR_IO;

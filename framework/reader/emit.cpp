@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr int32_t LOW_WORD = 0xFFFF;
+constexpr int WORD_BITS = 16;
+
 // Font names longer than this are cut; the writer keeps no more.
 constexpr size_t FONT_DEF_NAME_MAX = 255;
 
@@ -199,8 +202,9 @@ int16_t recEmitObjectFrame(int16_t kind, int32_t placement, const Rect16* rect,
                            const void* borders, int16_t option) {
   ObjectFrame frame{};
   frame.kind = kind;
-  frame.positionKind = static_cast<int16_t>(placement & 0xFFFF);
-  frame.page = static_cast<int16_t>((placement >> 16) & 0xFFFF);
+  // The placement: its kind in the low word, the page in the high one.
+  frame.positionKind = static_cast<int16_t>(placement & LOW_WORD);
+  frame.page = static_cast<int16_t>((placement >> WORD_BITS) & LOW_WORD);
   if (rect != nullptr) frame.rect = *rect;
   if (borders != nullptr) std::memcpy(&frame.borders, borders, sizeof frame.borders);
   frame.option = option;

@@ -151,7 +151,7 @@ int16_t fontResolveClass(int16_t fontId) {
     }
     cls = fontTableFind(s.fontClasses.currentValue, &s.fontClasses);
   }
-  return fontId != 0 ? fontResolveClass(0) : 0;
+  return fontId != 0 ? fontResolveClass(0) : int16_t{0};
 }
 
 int16_t macFontEmitAll() {
@@ -199,7 +199,7 @@ int16_t utilStrEqualNoCase(const char* a, const char* b, int16_t prefixResult) {
   for (; a[i] != 0 && b[i] != 0; ++i)
     if (lower(a[i]) != lower(b[i])) return 0;
   if (a[i] == 0 && b[i] == 0) return 1;
-  return a[i] == 0 ? prefixResult : 0;
+  return a[i] == 0 ? prefixResult : int16_t{0};
 }
 
 int16_t utilStrContainsNoCase(const char* s, const char* t) {

@@ -141,9 +141,9 @@ ResultCode extractPres(SizedHandle object, SizedHandle file, int16_t* kind) {
     if (pict < 0 && isPictStream(h)) pict = n;
   }
   int chosen;
-  if (*kind == PICTURE_METAFILE && metafile >= 0) chosen = metafile, *kind = PICTURE_METAFILE;
-  else if (*kind == PICTURE_PICT && pict >= 0) chosen = pict, *kind = PICTURE_PICT;
-  else if (metafile >= 0) chosen = metafile, *kind = PICTURE_METAFILE;
+  // The kind asked for when it is there, else a metafile before a picture.
+  bool pictAsked = *kind == PICTURE_PICT && pict >= 0;
+  if (metafile >= 0 && !pictAsked) chosen = metafile, *kind = PICTURE_METAFILE;
   else if (pict >= 0) chosen = pict, *kind = PICTURE_PICT;
   else return ERR_NOT_FOUND;
   ObjectStream s(object, presName(chosen).c_str());
@@ -183,7 +183,7 @@ ResultCode olePresExtractPicture(SizedHandle object, SizedHandle file, int16_t* 
     case OLE_PRES_WWD6: {
       *kind = PICTURE_METAFILE;
       ObjectStream s(object, OLE_PRES_META);
-      r = s.open() ? copy(s, META_SKIP, s.size() - META_SKIP, file) : -1;
+      r = s.open() ? copy(s, META_SKIP, s.size() - META_SKIP, file) : ResultCode{-1};
       break;
     }
     case OLE_PRES_PRES: r = extractPres(object, file, kind); break;

@@ -2,9 +2,11 @@
 #include "framework/reader/queries.h"
 
 #include <cstring>
+#include <limits>
 
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
+#include "framework/common/rgb.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/styles.h"
 
@@ -26,20 +28,11 @@ constexpr uint32_t BUILTIN_PALETTE[] = {
 // as ending here.
 constexpr int PALETTE_MAX = 4096;
 
-int distance(uint32_t a, uint32_t b) {
-  int d = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    int x = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-    d += x < 0 ? -x : x;
-  }
-  return d;
-}
-
 int16_t nearest(uint32_t color, const uint32_t* palette) {
   int16_t best = 0;
-  int bestDistance = 1 << 30;
+  int bestDistance = std::numeric_limits<int>::max();
   for (int i = 0; i < PALETTE_MAX && palette[i] != PALETTE_END; ++i) {
-    int d = distance(color, palette[i]);
+    int d = rgbDistance(color, palette[i]);
     if (d < bestDistance) {
       bestDistance = d;
       best = static_cast<int16_t>(i);
@@ -79,8 +72,13 @@ bool changesHold(const StyleEntry& entry, F accept) {
   return found;
 }
 
-bool isParaCode(int16_t c) { return (c >= 201 && c <= 211) || (c >= 213 && c <= 216) || c == 218; }
-bool isCharPropCode(int16_t c) { return (c >= 102 && c <= 107) || c == 114 || c == 115; }
+bool isParaCode(int16_t c) {
+  return (c >= EMIT_ALIGN && c <= EMIT_SPACE_AFTER) || (c >= EMIT_LEFT_INDENT_ADD && c <= EMIT_PARA_STYLE) ||
+         c == EMIT_BORDERS;
+}
+bool isCharPropCode(int16_t c) {
+  return (c >= EMIT_FONT && c <= EMIT_COLOR) || c == EMIT_CHAR_BYTE_A || c == EMIT_CHAR_BYTE_B;
+}
 
 int16_t styleChanges(const void* idPointer, void* out, const void* capacity) {
   StyleEntry entry;

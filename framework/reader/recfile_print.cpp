@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bytes/ascii.h"
 #include "platform/bytes/cursor.h"
+#include "framework/common/fileobj.h"
 #include "framework/common/result.h"
 #include "framework/reader/ansi_text.h"
 #include "framework/reader/emit_codes.h"
@@ -14,7 +16,7 @@ namespace {
 std::string num(long v) { return std::to_string(v); }
 
 std::string hex(unsigned long v, int digits) {
-  char b[24];
+  char b[sizeof "0x" + 2 * sizeof v];
   std::snprintf(b, sizeof b, "0x%0*lX", digits, v);
   return b;
 }
@@ -47,7 +49,7 @@ std::string quoted(const uint8_t* p, size_t n) {
       s += "\\r";
     } else if (c == '\n') {
       s += "\\n";
-    } else if (c < 0x20 || c == 0x7F || u == 0) {
+    } else if (asciiControl(c) || u == 0) {
       char b[8];
       std::snprintf(b, sizeof b, "\\x%02X", c);
       s += b;
@@ -69,9 +71,9 @@ std::string quotedName(const char* p, size_t room) {
 
 std::string osType(uint32_t v) {
   std::string s = "'";
-  for (int shift = 24; shift >= 0; shift -= 8) {
+  for (int shift = 3 * 8; shift >= 0; shift -= 8) {
     char c = char((v >> shift) & 0xFF);
-    s += (c >= 0x20 && c < 0x7F) ? c : '?';
+    s += asciiPrintable(static_cast<uint8_t>(c)) ? c : '?';
   }
   return s + "'";
 }
@@ -155,7 +157,7 @@ std::string rowDef(const RecFileRecord& r) {
                   num(h.zero2) + "," + num(h.zero3) + " widths=[";
   for (int i = 0; i < h.cells; ++i) {
     int16_t w;
-    std::memcpy(&w, r.payload.data() + sizeof h + 2 * i, 2);
+    std::memcpy(&w, r.payload.data() + sizeof h + 2 * size_t(i), 2);
     s += (i ? "," : "") + num(w);
   }
   return s + "]";
@@ -216,8 +218,8 @@ std::string fields(const RecFileRecord& r) {
       PictureFrame f = as<PictureFrame>(r);
       std::string s = "kind=" + num(f.kind) + " rect=" + rect(f.rect) + " borders=" + borderKinds(f.borders.kinds);
       static constexpr uint8_t zeros[8] = {};
-      if (std::memcmp(f.borders.zero, zeros, 4) || std::memcmp(f.zero, zeros, 8))
-        s += " rest=" + hexBytes(p + 14, 12);
+      if (std::memcmp(f.borders.zero, zeros, 4) != 0 || std::memcmp(f.zero, zeros, 8) != 0)
+        s += " rest=" + hexBytes(p + offsetof(PictureFrame, borders.zero), sizeof f.borders.zero + sizeof f.zero);
       return s;
     }
     case REC_FONT_DEF:
@@ -232,10 +234,10 @@ std::string fields(const RecFileRecord& r) {
     case REC_TABLE_ROW: return tableRow(as<TableRowDef>(r));
     case REC_EMBEDDED_FILE: {
       ByteCursor fo(p, FILE_OBJECT_SIZE);
-      fo.skip(16);
+      fo.skip(offsetof(FileObject, macType));
       uint32_t type = fo.u32le();
       uint32_t creator = fo.u32le();
-      return "path=" + quotedName(reinterpret_cast<const char*>(p + 24), 256) + " type=" +
+      return "path=" + quotedName(reinterpret_cast<const char*>(p + offsetof(FileObject, path)), FILE_PATH_SIZE) + " type=" +
              osType(type) + " creator=" + osType(creator) +
              " name=" + quotedName(reinterpret_cast<const char*>(p + FILE_OBJECT_SIZE), OBJECT_NAME_SIZE);
     }
@@ -273,10 +275,10 @@ struct ShownBytes {
   ShownByte of[256];
   ShownBytes() : of{} {
     for (int c = 0; c < 256; ++c) {
-      if (c != '\t' && (c < 0x20 || c == 0x7F)) continue;
+      if (c != '\t' && asciiControl(static_cast<unsigned>(c))) continue;
       char32_t u = ansiToUnicode(uint8_t(c));
       std::string utf8;
-      appendUtf8(&utf8, u != 0 ? u : char32_t(0xFFFD));
+      appendUtf8(&utf8, u != 0 ? u : UNICODE_REPLACEMENT);
       of[c].length = uint8_t(utf8.size());
       std::memcpy(of[c].bytes, utf8.data(), utf8.size());
     }
@@ -288,10 +290,7 @@ const ShownBytes& shownBytes() {
   return table;
 }
 
-// Printable ASCII shows as it stands.
-bool printableAscii(uint8_t c) { return c >= 0x20 && c < 0x7F; }
-
-// Whether the eight bytes at p are all printable ASCII: no byte has its top
+// Printable ASCII shows as it stands. Whether the eight bytes at p are all printable ASCII: no byte has its top
 // bit set, none is below a space (taking 0x20 from it would set the top bit)
 // and none is DEL (adding 1 would). A borrow or a carry between bytes comes
 // only from a byte that fails itself.
@@ -308,7 +307,7 @@ void appendShown(std::string* out, const uint8_t* text, size_t n) {
   for (size_t i = 0; i < n;) {
     size_t plain = i;
     while (plain + 8 <= n && printableAscii8(text + plain)) plain += 8;
-    while (plain < n && printableAscii(text[plain])) ++plain;
+    while (plain < n && asciiPrintable(text[plain])) ++plain;
     out->append(reinterpret_cast<const char*>(text + i), plain - i);
     if (plain == n) break;
     const ShownByte& b = shown.of[text[plain]];
@@ -341,7 +340,7 @@ std::string recDescribe(const RecFileRecord& record) {
 
 void RecPrinter::record(const RecFileRecord& r, std::string* out) {
   if (r.code == REC_GROUP_END && depth_ > 0) depth_--;
-  out->append(size_t(2 * depth_), ' ');
+  out->append(2 * size_t(depth_), ' ');
   *out += recDescribe(r);
   *out += '\n';
   if (r.code == REC_GROUP_BEGIN) depth_++;

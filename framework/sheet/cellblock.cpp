@@ -6,6 +6,9 @@
 
 namespace {
 
+// A new sheet prints on US Letter, 8.5 by 11 inches.
+constexpr int16_t LETTER_WIDTH_TWIPS = 12240, LETTER_HEIGHT_TWIPS = 15840;
+
 struct FamilyName {
   int16_t family;
   const char* name;
@@ -29,8 +32,8 @@ void freeOwned(uint16_t* field) {
 CellBlock* ssNewCellBlock() {
   CellBlock* block = memNewRecord<CellBlock>();
   if (!block) return nullptr;
-  block->pageWidth = 12240;
-  block->pageHeight = 15840;
+  block->pageWidth = LETTER_WIDTH_TWIPS;
+  block->pageHeight = LETTER_HEIGHT_TWIPS;
   block->leftMargin = block->rightMargin = block->topMargin = block->bottomMargin = 1440;
   block->printOptions = 7;
   for (const FamilyName& f : SS_FONT_FAMILIES) {

@@ -156,7 +156,7 @@ int16_t ssMapFont(CellBlock* block, int16_t sourceId) {
     }
   }
 
-  return sourceId != 0 ? ssMapFont(block, 0) : 0;
+  return sourceId != 0 ? ssMapFont(block, 0) : int16_t{0};
 }
 
 void ssDestFontName(CellBlock* block, int16_t destId, char* out, size_t outSize) {

@@ -29,9 +29,12 @@ bool fmlTakesCountWord(uint16_t op) {
 }
 
 FormatAndDecimals ssFormatFromLotus(uint8_t formatByte) {
-  int type = (formatByte >> 4) & 7;
-  int low = formatByte & 15;
-  if (type == 7) return {static_cast<int16_t>(16 + low), 0};
+  // The format in bits 4 to 6, the places (or which special format) in the
+  // low four bits; the special formats are the FormatCodes from +/- on.
+  constexpr int TYPE_SHIFT = 4, TYPE_MASK = 7, LOW_MASK = 0x0F, SPECIAL = 7;
+  int type = (formatByte >> TYPE_SHIFT) & TYPE_MASK;
+  int low = formatByte & LOW_MASK;
+  if (type == SPECIAL) return {static_cast<int16_t>(SS_FORMAT_PLUS_MINUS + low), 0};
   return {static_cast<int16_t>(type + 1), static_cast<int16_t>(low)};
 }
 

@@ -21,7 +21,7 @@ class FileCloser {
 };
 
 void setContextFile(const SheetHooks& hooks, void* context, SizedHandle file) {
-  std::memcpy(static_cast<uint8_t*>(context) + 2 * hooks.fileWord, &file, sizeof file);
+  std::memcpy(static_cast<uint8_t*>(context) + 2 * static_cast<ptrdiff_t>(hooks.fileWord), &file, sizeof file);
 }
 
 void markWriter(const SheetHooks& hooks, void* context) {
@@ -70,7 +70,7 @@ int16_t ssAllocate(const SheetHooks& hooks, void** contextOut, void** blockOut, 
 
 SizedHandle ssContextFile(const SheetHooks& hooks, const void* context) {
   SizedHandle file = 0;
-  if (context) std::memcpy(&file, static_cast<const uint8_t*>(context) + 2 * hooks.fileWord, sizeof file);
+  if (context) std::memcpy(&file, static_cast<const uint8_t*>(context) + 2 * static_cast<ptrdiff_t>(hooks.fileWord), sizeof file);
   return file;
 }
 
@@ -113,7 +113,7 @@ int16_t ssValidate(const SheetHooks& hooks, SizedHandle file) {
   int16_t opened = fileOpen(file, FILE_OPEN_READ);
   if (opened != 0) return opened;
   FileCloser closer(file);
-  return hooks.formatTest ? hooks.formatTest(file) : 1;
+  return hooks.formatTest ? hooks.formatTest(file) : int16_t{1};
 }
 
 int16_t ssIdentify(const SheetHooks& hooks, SizedHandle file) {

@@ -16,6 +16,28 @@ namespace {
 constexpr int EXT_BIAS = 16383;
 constexpr int DBL_BIAS = 1023;
 
+// An 80-bit extended: in its top word the sign (bit 15) and a 15-bit
+// exponent, all ones for infinities and NaNs; below it a 64-bit significand
+// with its integer bit (63) stored.
+constexpr unsigned EXT_SIGN = 0x8000u, EXT_EXPONENT_MAX = 0x7FFFu;
+constexpr int TOP_BIT = 63;
+constexpr uint64_t EXT_INTEGER_BIT = 1ull << TOP_BIT;
+
+// A double: the sign (bit 63), an 11-bit exponent, all ones for infinities
+// and NaNs, and a 52-bit fraction without its integer bit; the extended's
+// significand keeps 11 bits more.
+constexpr int DBL_FRACTION_BITS = 52;
+constexpr int DBL_EXPONENT_MAX = 0x7FF;
+constexpr uint64_t DBL_SIGN = 1ull << TOP_BIT;
+constexpr uint64_t DBL_FRACTION_MASK = (1ull << DBL_FRACTION_BITS) - 1;
+constexpr uint64_t DBL_INFINITY = uint64_t{DBL_EXPONENT_MAX} << DBL_FRACTION_BITS;
+constexpr uint64_t DBL_QUIET_NAN_BIT = 1ull << (DBL_FRACTION_BITS - 1);
+constexpr int EXT_EXTRA_BITS = TOP_BIT - DBL_FRACTION_BITS;
+constexpr int DBL_MIN_NORMAL = 1 - DBL_BIAS;  // the smallest normal's exponent
+// A denormal double counts units of 2^-1074, which is also the most places
+// a double's decimal expansion has.
+constexpr int DBL_DENORMAL_UNIT = DBL_BIAS - 1 + DBL_FRACTION_BITS;
+
 struct Parts {
   bool negative;
   int exponent;        // biased, 15 bits
@@ -25,13 +47,13 @@ struct Parts {
 Parts split(const Extended80& v) {
   uint64_t m = le64(v.le);
   unsigned top = le16(v.le + 8);
-  return {(top & 0x8000u) != 0, static_cast<int>(top & 0x7FFFu), m};
+  return {(top & EXT_SIGN) != 0, static_cast<int>(top & EXT_EXPONENT_MAX), m};
 }
 
 Extended80 join(bool negative, int exponent, uint64_t significand) {
   Extended80 v{};
   for (int i = 0; i < 8; ++i) v.le[i] = static_cast<uint8_t>(significand >> (8 * i));
-  unsigned top = (negative ? 0x8000u : 0u) | (static_cast<unsigned>(exponent) & 0x7FFFu);
+  unsigned top = (negative ? EXT_SIGN : 0u) | (static_cast<unsigned>(exponent) & EXT_EXPONENT_MAX);
   v.le[8] = static_cast<uint8_t>(top);
   v.le[9] = static_cast<uint8_t>(top >> 8);
   return v;
@@ -52,7 +74,7 @@ uint64_t shiftRound(uint64_t m, int s) {
 void toPascal(const std::string& text, uint8_t* out) {
   size_t n = text.size() > 255 ? 255 : text.size();
   out[0] = static_cast<uint8_t>(n);
-  std::memcpy(out + 1, text.data(), n);
+  std::copy_n(text.data(), n, out + 1);
 }
 
 // The digits of |value| with d places after the point, without leading
@@ -67,7 +89,8 @@ struct FixedDigits {
 // |value| as fixed text with exactly `places` digits after the point,
 // rounded as the C library rounds (to nearest, ties to even).
 std::string fixedText(double value, int places) {
-  std::string buf(static_cast<size_t>(places) + 400, '\0');
+  constexpr size_t WHOLE_ROOM = 400;  // a double's whole part has at most 309 digits
+  std::string buf(static_cast<size_t>(places) + WHOLE_ROOM, '\0');
   auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed, places);
   return std::string(buf.data(), r.ptr);
 }
@@ -101,7 +124,7 @@ FixedDigits fixedDigits(double value, int d) {
   size_t dot = text.find('.');
   std::string dropped = text.substr(dot + 1 + static_cast<size_t>(d));
   if (dropped[0] == '5' && dropped.find_first_not_of('0', 1) == std::string::npos) {
-    text = fixedText(value, 1074 + 1);
+    text = fixedText(value, DBL_DENORMAL_UNIT + 1);
     dot = text.find('.');
   }
   std::string whole = text.substr(0, dot);
@@ -129,10 +152,10 @@ constexpr uint64_t SCI_SCALE = 100000000;  // 10 to the SCI_PLACES
 // value too large for them or too small to keep a digit.
 bool sciTextFromDouble(double value, uint8_t* out) {
   uint64_t b = ssBitsOfDouble(value);
-  int e = static_cast<int>((b >> 52) & 0x7FF);
+  int e = static_cast<int>((b >> DBL_FRACTION_BITS) & DBL_EXPONENT_MAX);
   if (e == 0) return false;  // zero and subnormals keep no digit
-  unsigned __int128 m = (1ull << 52) | (b & ((1ull << 52) - 1));
-  int shift = e - DBL_BIAS - 52;  // |value| = m x 2^shift
+  unsigned __int128 m = (1ull << DBL_FRACTION_BITS) | (b & DBL_FRACTION_MASK);
+  int shift = e - DBL_BIAS - DBL_FRACTION_BITS;  // |value| = m x 2^shift
   // Up to 2^48 the scaled value stays below 2^128; below 2^-81 none of it
   // is left at 8 places.
   constexpr int MOST = 48, LEAST = -81;
@@ -148,7 +171,8 @@ bool sciTextFromDouble(double value, uint8_t* out) {
     if (rest >= static_cast<unsigned __int128>(1) << (k - 1)) ++scaled;  // half up
   }
   if (scaled == 0) return false;
-  char digits[40];
+  constexpr int UINT128_DIGITS = 39;  // the most a 128-bit number has
+  char digits[UINT128_DIGITS + 1];
   int n = 0;
   for (unsigned __int128 v = scaled; v != 0; v /= 10) digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
   std::reverse(digits, digits + n);
@@ -172,32 +196,32 @@ bool sciTextFromDouble(double value, uint8_t* out) {
 
 Extended80 macDoubleToExtended(double value) {
   uint64_t b = ssBitsOfDouble(value);
-  bool negative = (b >> 63) != 0;
-  int e = static_cast<int>((b >> 52) & 0x7FF);
-  uint64_t frac = b & ((1ull << 52) - 1);
-  if (e == 0x7FF) {
-    uint64_t m = (1ull << 63) | (frac << 11);
-    return join(negative, 0x7FFF, m);
+  bool negative = (b & DBL_SIGN) != 0;
+  int e = static_cast<int>((b >> DBL_FRACTION_BITS) & DBL_EXPONENT_MAX);
+  uint64_t frac = b & DBL_FRACTION_MASK;
+  if (e == DBL_EXPONENT_MAX) {
+    uint64_t m = EXT_INTEGER_BIT | (frac << EXT_EXTRA_BITS);
+    return join(negative, EXT_EXPONENT_MAX, m);
   }
   if (e == 0) {
     if (frac == 0) return join(negative, 0, 0);
-    int top = 63 - __builtin_clzll(frac);  // highest set bit, 0 to 51
-    uint64_t m = frac << (63 - top);
-    int unbiased = top - 1074;
+    int top = TOP_BIT - __builtin_clzll(frac);  // highest set bit, 0 to 51
+    uint64_t m = frac << (TOP_BIT - top);
+    int unbiased = top - DBL_DENORMAL_UNIT;
     return join(negative, unbiased + EXT_BIAS, m);
   }
-  return join(negative, e - DBL_BIAS + EXT_BIAS, (1ull << 63) | (frac << 11));
+  return join(negative, e - DBL_BIAS + EXT_BIAS, EXT_INTEGER_BIT | (frac << EXT_EXTRA_BITS));
 }
 
 double macExtendedNarrow(const Extended80& value) {
   Parts p = split(value);
-  uint64_t sign = p.negative ? (1ull << 63) : 0;
-  if (p.exponent == 0x7FFF) {
-    uint64_t fraction = p.significand & ~(1ull << 63);
-    if (fraction == 0) return ssDoubleFromBits(sign | (0x7FFull << 52));
-    uint64_t payload = (fraction >> 11) & ((1ull << 52) - 1);
-    if (payload == 0) payload = 1ull << 51;  // a NaN stays a NaN
-    return ssDoubleFromBits(sign | (0x7FFull << 52) | payload);
+  uint64_t sign = p.negative ? DBL_SIGN : 0;
+  if (p.exponent == static_cast<int>(EXT_EXPONENT_MAX)) {
+    uint64_t fraction = p.significand & ~EXT_INTEGER_BIT;
+    if (fraction == 0) return ssDoubleFromBits(sign | DBL_INFINITY);
+    uint64_t payload = (fraction >> EXT_EXTRA_BITS) & DBL_FRACTION_MASK;
+    if (payload == 0) payload = DBL_QUIET_NAN_BIT;  // a NaN stays a NaN
+    return ssDoubleFromBits(sign | DBL_INFINITY | payload);
   }
   if (p.significand == 0) return ssDoubleFromBits(sign);
   // Normalise: the value is significand x 2^(unbiased - 63).
@@ -206,19 +230,19 @@ double macExtendedNarrow(const Extended80& value) {
   int lead = __builtin_clzll(m);
   m <<= lead;
   unbiased -= lead;
-  if (unbiased > DBL_BIAS) return ssDoubleFromBits(sign | (0x7FFull << 52));
-  if (unbiased >= -1022) {
-    uint64_t kept = shiftRound(m, 11);  // 53 bits, or 2^53 after rounding up
-    if (kept >> 53) {
+  if (unbiased > DBL_BIAS) return ssDoubleFromBits(sign | DBL_INFINITY);
+  if (unbiased >= DBL_MIN_NORMAL) {
+    uint64_t kept = shiftRound(m, EXT_EXTRA_BITS);  // 53 bits, or 2^53 after rounding up
+    if (kept >> (DBL_FRACTION_BITS + 1)) {
       kept >>= 1;
       ++unbiased;
-      if (unbiased > DBL_BIAS) return ssDoubleFromBits(sign | (0x7FFull << 52));
+      if (unbiased > DBL_BIAS) return ssDoubleFromBits(sign | DBL_INFINITY);
     }
-    uint64_t e = static_cast<uint64_t>(unbiased + DBL_BIAS);
-    return ssDoubleFromBits(sign | (e << 52) | (kept & ((1ull << 52) - 1)));
+    uint64_t e = static_cast<unsigned>(unbiased + DBL_BIAS);
+    return ssDoubleFromBits(sign | (e << DBL_FRACTION_BITS) | (kept & DBL_FRACTION_MASK));
   }
   // Below the normal range: a denormal double, fraction x 2^-1074.
-  int s = -1011 - unbiased;
+  int s = TOP_BIT - DBL_DENORMAL_UNIT - unbiased;
   uint64_t fraction = shiftRound(m, s);
   // Rounding up may reach the smallest normal, whose bits follow on.
   return ssDoubleFromBits(sign | fraction);

@@ -93,7 +93,7 @@ int16_t route(const SheetModule& m, int16_t command, void* context, intptr_t arg
     case SS_CMD_WRITE_END: return writeEnd(m, context, block);
     case SS_CMD_READ_NEXT: return dataCommand(m.readNext, context, block);
     case SS_CMD_WRITE_NEXT: return dataCommand(m.writeNext, context, block);
-    case SS_CMD_PROGRESS: return m.progress ? m.progress(context, block) : 0;
+    case SS_CMD_PROGRESS: return m.progress ? m.progress(context, block) : int16_t{0};
     case SS_CMD_OPEN_READER: return openCommand(m, command, context, argument, file);
     case SS_CMD_OPEN_WRITER: return openWriter(m, context, argument, file);
     case SS_CMD_CLOSE: {
@@ -102,7 +102,7 @@ int16_t route(const SheetModule& m, int16_t command, void* context, intptr_t arg
     }
     case SS_CMD_VALIDATE: return m.validate ? m.validate(file) : ssValidate(hooks, file);
     case SS_CMD_OUTPUT_NAME: return outputName(m, context, file);
-    case SS_CMD_SET_OPTION: return m.setOption && context ? m.setOption(context, extra) : 0;
+    case SS_CMD_SET_OPTION: return m.setOption && context ? m.setOption(context, extra) : int16_t{0};
     case SS_CMD_IDENTIFY:
       return m.identify ? m.identify(file, static_cast<int32_t>(argument)) : ssIdentify(hooks, file);
     case SS_CMD_ALLOCATE:

@@ -4,15 +4,18 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes/ascii.h"
+
 void ssCellAddress(const CellBlock* block, char* out) {
   // Two letters reach column 701 (ZZ); anything outside is shown at the edge.
+  constexpr int LETTERS = 26, LAST_COLUMN = LETTERS * (LETTERS + 1) - 1;
   int c = block->column;
   if (c < 0) c = 0;
-  if (c > 701) c = 701;
+  if (c > LAST_COLUMN) c = LAST_COLUMN;
   char letters[3] = {};
   int n = 0;
-  if (c >= 26) letters[n++] = static_cast<char>(64 + c / 26);
-  letters[n++] = static_cast<char>(65 + c % 26);
+  if (c >= LETTERS) letters[n++] = static_cast<char>('A' - 1 + c / LETTERS);
+  letters[n++] = static_cast<char>('A' + c % LETTERS);
   std::snprintf(out, SS_ADDRESS_SIZE, "%s%d", letters, block->row + 1);
 }
 
@@ -27,7 +30,7 @@ int16_t ssBuildDosName(char* out, size_t outSize, const char* path, const char* 
 
   std::string kept;
   for (size_t i = 0; i < base.size() && i < 8; ++i) {
-    char c = static_cast<char>(base[i] & 0x7F);
+    char c = static_cast<char>(base[i] & ASCII_MASK);
     if (c == '.') {
       if (i == 0) continue;
       break;

@@ -103,8 +103,8 @@ bool BTree::readNode(uint32_t n, Node* out) {
   uint32_t tableStart = NODE_SIZE - 2u * (count + 1u);
   uint16_t prev = NODE_DESCRIPTOR;
   for (uint32_t i = 0; i < count; ++i) {
-    uint16_t start = be16(p + NODE_SIZE - 2 * (i + 1));
-    uint16_t end = be16(p + NODE_SIZE - 2 * (i + 2));
+    uint16_t start = be16(p + NODE_SIZE - size_t{2} * (i + 1));
+    uint16_t end = be16(p + NODE_SIZE - size_t{2} * (i + 2));
     if (start < prev || end < start || end > tableStart)
       return v_.fail("a B-tree record offset is out of range");
     prev = end;
@@ -279,7 +279,7 @@ BTree::MapBit BTree::mapBit(uint32_t n, uint8_t** byte, uint8_t* mask, uint32_t*
   for (;;) {
     // Record offsets of a node just read are known good: find this one's.
     const uint8_t* p = v_.image().data() + node.offset;
-    uint16_t start = be16(p + NODE_SIZE - 2 * (rec + 1));
+    uint16_t start = be16(p + NODE_SIZE - 2 * static_cast<size_t>(rec + 1));
     uint32_t bits = static_cast<uint32_t>(node.recs[rec].size()) * 8;
     if (n < base + bits) {
       uint32_t bit = n - base;

@@ -1,6 +1,7 @@
 #include "platform/hfs/catalog.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/bytes/bytes.h"
 #include "platform/hfs/fork.h"
@@ -159,7 +160,7 @@ int touchFolder(BTree& cat, uint32_t folder, int delta, uint32_t now) {
 bool takeId(BTree& cat, uint32_t* id) {
   Mdb& m = cat.volume().mdb();
   uint32_t next = m.nxtCNID < CNID_FIRST_USER ? CNID_FIRST_USER : m.nxtCNID;
-  if (next == 0xFFFFFFFFu) return cat.volume().fail("the volume has run out of ids");
+  if (next == std::numeric_limits<uint32_t>::max()) return cat.volume().fail("the volume has run out of ids");
   *id = next;
   m.nxtCNID = next + 1;
   return true;

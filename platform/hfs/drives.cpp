@@ -18,23 +18,28 @@ using namespace hfs;
 
 namespace {
 
-// A DOS boot sector: a jump, then a BIOS parameter block of 512-byte sectors.
+// A DOS boot sector: a jump (short, then a NOP, or near), then a BIOS
+// parameter block of 512-byte sectors.
+constexpr uint8_t JMP_SHORT = 0xEB, NOP = 0x90, JMP_NEAR = 0xE9;
+constexpr size_t BPB_BYTES_PER_SECTOR = 11, BPB_MEDIA = 21;
+constexpr uint8_t FIRST_MEDIA = 0xF0;  // media descriptors run F0 to FF
+
 bool looksLikeFat(const uint8_t* boot) {
   ByteCursor c(boot, SECTOR);
   uint8_t jump = c.u8();
   c.skip(1);
   uint8_t nop = c.u8();
-  if (!((jump == 0xEB && nop == 0x90) || jump == 0xE9)) return false;
-  c.seek(11);
+  if (!((jump == JMP_SHORT && nop == NOP) || jump == JMP_NEAR)) return false;
+  c.seek(BPB_BYTES_PER_SECTOR);
   uint16_t bytesPerSector = c.u16le();
   uint8_t perCluster = c.u8();
   uint16_t reserved = c.u16le();
   uint8_t fats = c.u8();
-  c.seek(21);
+  c.seek(BPB_MEDIA);
   uint8_t media = c.u8();
   bool pow2 = perCluster != 0 && (perCluster & (perCluster - 1)) == 0;
   return c.ok() && bytesPerSector == 512 && pow2 && reserved >= 1 && fats >= 1 && fats <= 2 &&
-         media >= 0xF0;
+         media >= FIRST_MEDIA;
 }
 
 }  // namespace

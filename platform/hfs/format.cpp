@@ -66,7 +66,7 @@ bool buildEmptyVolume(const char* label, uint32_t now, std::vector<uint8_t>* ima
 
   image->assign(FLOPPY_BYTES, 0);
   uint8_t* img = image->data();
-  auto blockAt = [&](uint32_t block) { return img + (FIRST_BLOCK_SECTOR + block) * SECTOR; };
+  auto blockAt = [&](uint32_t block) { return img + size_t{FIRST_BLOCK_SECTOR + block} * SECTOR; };
 
   // The extents tree: a header node and nothing else.
   putHeaderNode(blockAt(0), EXTENTS_KEY_MAX, EXTENTS_BLOCKS, 1, 0, 0);
@@ -90,11 +90,11 @@ bool buildEmptyVolume(const char* label, uint32_t now, std::vector<uint8_t>* ima
   putNode(blockAt(EXTENTS_BLOCKS + 1), NODE_LEAF, 1, {root, thread});
 
   // The volume bitmap: the two trees' blocks are in use.
-  uint8_t* map = img + BITMAP_SECTOR * SECTOR;
+  uint8_t* map = img + size_t{BITMAP_SECTOR} * SECTOR;
   for (uint32_t b = 0; b < uint32_t{EXTENTS_BLOCKS} + CATALOG_BLOCKS; ++b)
     map[b / 8] |= static_cast<uint8_t>(0x80 >> (b % 8));
 
-  uint8_t* m = img + MDB_SECTOR * SECTOR;
+  uint8_t* m = img + size_t{MDB_SECTOR} * SECTOR;
   putBe16(m + mdb::SIG, MDB_SIGNATURE);
   putBe32(m + mdb::CR_DATE, now);
   putBe32(m + mdb::LS_MOD, now);
@@ -115,7 +115,7 @@ bool buildEmptyVolume(const char* label, uint32_t now, std::vector<uint8_t>* ima
   putBe32(m + mdb::CT_FL_SIZE, CATALOG_BLOCKS * BLOCK_SIZE);
   writeExtentRecord(m + mdb::CT_EXT_REC,
                     ExtentRecord{Extent{EXTENTS_BLOCKS, CATALOG_BLOCKS}, Extent{}, Extent{}});
-  std::memcpy(img + (FLOPPY_SECTORS - 2) * SECTOR, m, SECTOR);
+  std::memcpy(img + size_t{FLOPPY_SECTORS - 2} * SECTOR, m, SECTOR);
   return true;
 }
 

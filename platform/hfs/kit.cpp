@@ -30,7 +30,7 @@ namespace {
 
 // Forks move between the disk and the kit in runs of this many bytes.
 constexpr uint32_t WRITE_RUN = 64 * 1024;
-constexpr uint64_t READ_RUN = 256 * 1024;
+constexpr uint64_t READ_RUN = uint64_t{256} * 1024;
 
 uint8_t* entrySlots() {
   Kit& k = kit();

@@ -28,7 +28,7 @@ bool lockUnit(int fd, bool writable, bool* sharedOnly) {
 
 // An image's write protection: its permission bits, for this user.
 bool imageReadOnly(const std::string& path, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 }  // namespace

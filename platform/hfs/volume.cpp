@@ -9,14 +9,14 @@
 namespace hfs {
 
 void readExtentRecord(const uint8_t* p, ExtentRecord* rec) {
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 3; ++i) {
     (*rec)[i].start = be16(p + 4 * i);
     (*rec)[i].count = be16(p + 4 * i + 2);
   }
 }
 
 void writeExtentRecord(uint8_t* p, const ExtentRecord& rec) {
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 3; ++i) {
     putBe16(p + 4 * i, rec[i].start);
     putBe16(p + 4 * i + 2, rec[i].count);
   }
@@ -58,13 +58,14 @@ bool Volume::needBlocks(uint32_t start, uint32_t count, uint32_t readAhead) {
 
 // Reads near the start of the disk come in one read of this many bytes: the
 // master directory block, the bitmap and, on most disks, the B-trees.
-constexpr uint64_t HEAD_READ = 32 * 1024;
+constexpr uint64_t HEAD_READ = uint64_t{32} * 1024;
+constexpr uint32_t MAX_ALLOCATION_BLOCK = 1u << 20;  // far past any floppy's
 
 bool Volume::parseMdb() {
-  if (img_.size() < 4 * SECTOR || img_.size() % SECTOR != 0)
+  if (img_.size() < size_t{4} * SECTOR || img_.size() % SECTOR != 0)
     return fail("the disk is too small to hold a volume");
-  if (!img_.need(MDB_SECTOR * SECTOR, SECTOR, HEAD_READ)) return failRead();
-  ByteCursor c(img_.data() + MDB_SECTOR * SECTOR, SECTOR);
+  if (!img_.need(uint64_t{MDB_SECTOR} * SECTOR, SECTOR, HEAD_READ)) return failRead();
+  ByteCursor c(img_.data() + size_t{MDB_SECTOR} * SECTOR, SECTOR);
   Mdb m;
   if (c.u16be() != MDB_SIGNATURE) return fail("no HFS master directory block");
   m.crDate = c.u32be();
@@ -100,7 +101,7 @@ bool Volume::parseMdb() {
 
   const uint64_t size = img_.size();
   if (m.vnLen > MAC_VOLUME_NAME_MAX) return fail("the volume name is too long");
-  if (m.alBlkSiz == 0 || m.alBlkSiz % SECTOR != 0 || m.alBlkSiz > (1u << 20))
+  if (m.alBlkSiz == 0 || m.alBlkSiz % SECTOR != 0 || m.alBlkSiz > MAX_ALLOCATION_BLOCK)
     return fail("bad allocation block size");
   if (m.nmAlBlks == 0) return fail("the volume has no allocation blocks");
   uint64_t areaEnd = uint64_t{m.alBlSt} * SECTOR + uint64_t{m.nmAlBlks} * m.alBlkSiz;
@@ -123,7 +124,7 @@ void Volume::storeMdb() {
     uint8_t* p = img_.data() + uint64_t{sector} * SECTOR;
     if (sector != MDB_SECTOR) {
       img_.claim(uint64_t{sector} * SECTOR, SECTOR);
-      std::memcpy(p, img_.data() + MDB_SECTOR * SECTOR, SECTOR);
+      std::memcpy(p, img_.data() + size_t{MDB_SECTOR} * SECTOR, SECTOR);
     }
     putBe16(p + mdb::SIG, MDB_SIGNATURE);
     putBe32(p + mdb::CR_DATE, mdb_.crDate);

@@ -42,6 +42,6 @@ bool getEnvironment(const char* name, std::string* value) {
   return true;
 }
 
-unsigned windowsVersion() { return 0x0A03; }
+unsigned windowsVersion() { return WINDOWS_VERSION_3_10; }
 
 }  // namespace kern

@@ -18,6 +18,7 @@ bool getEnvironment(const char* name, std::string* value);
 std::string userTag();
 // Windows version word as GetVersion reports it: major in the low byte,
 // minor in the high byte (3.10).
+inline constexpr unsigned WINDOWS_VERSION_3_10 = 0x0A03;
 unsigned windowsVersion();
 
 }  // namespace kern

@@ -18,6 +18,7 @@
 
 #include "platform/kernel/doserror.h"
 #include "platform/kernel/dospath.h"
+#include "platform/kernel/dostime.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/filebuffer.h"
 #include "platform/kernel/hostio.h"
@@ -25,8 +26,8 @@
 namespace kern {
 namespace {
 
-// A DOS date counts years from 1980 in seven bits.
-constexpr int DOS_FIRST_YEAR = 1980, DOS_LAST_YEAR = DOS_FIRST_YEAR + 127;
+// struct tm counts its years from this one.
+constexpr int TM_FIRST_YEAR = 1900;
 
 // DOS handles 0..4 are the standard devices; ours start above them.
 constexpr int FIRST_HANDLE = 5;
@@ -61,6 +62,9 @@ DosHandle failWith(uint16_t code) {
   setDosError(code);
   return DOS_INVALID_HANDLE;
 }
+
+// An open's failure: the handle is invalid, the DOS error says why.
+DosHandle failOpenErrno() { return failWith(dosErrorFromErrno(errno)); }
 
 int failErrno() {
   setDosError(dosErrorFromErrno(errno));
@@ -118,17 +122,17 @@ void flushHeld(OpenFile& f) {
 DosHandle openHost(const char* path, int flags, unsigned shareMode) {
   std::string host;
   if (!hostPathOf(path, &host)) return DOS_INVALID_HANDLE;
-  if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && hostChangeRefused(host)) return failErrno();
-  int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
+  if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && hostChangeRefused(host)) return failOpenErrno();
+  int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, DEFFILEMODE);
   // A link at a name being made is never followed: the name is taken.
   if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW)) return failWith(DOSERR_ACCESS_DENIED);
-  if (fd < 0) return failErrno();
+  if (fd < 0) return failOpenErrno();
   struct stat st;
   if (fstat(fd, &st) != 0) {
     int err = errno;
     close(fd);
     errno = err;
-    return failErrno();
+    return failOpenErrno();
   }
   if (S_ISDIR(st.st_mode)) {
     close(fd);
@@ -143,7 +147,7 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
     int err = errno;
     close(fd);
     errno = err;
-    return failErrno();
+    return failOpenErrno();
   }
   return registerFd(fd, st, shared);
 }
@@ -152,7 +156,7 @@ uint8_t attributesOf(const std::string& name, const struct stat& st) {
   uint8_t a = 0;
   if (S_ISDIR(st.st_mode)) a |= DOS_ATTR_DIRECTORY;
   else a |= DOS_ATTR_ARCHIVE;
-  if ((st.st_mode & 0222) == 0) a |= DOS_ATTR_READONLY;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= DOS_ATTR_READONLY;
   if (name.size() > 1 && name[0] == '.' && name != "..") a |= DOS_ATTR_HIDDEN;
   if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) a |= DOS_ATTR_SYSTEM;
   return a;
@@ -460,7 +464,7 @@ int dosMakeDir(const char* path) {
   std::string host;
   if (!hostPathOf(path, &host)) return -1;
   if (hostChangeRefused(host)) return failErrno();
-  return mkdir(host.c_str(), 0777) == 0 ? 0 : failErrno();
+  return mkdir(host.c_str(), ACCESSPERMS) == 0 ? 0 : failErrno();
 }
 
 int dosMakeNewPrivateDir(const char* path) {
@@ -504,7 +508,7 @@ bool dosIsDirectory(const char* path) {
 int dosMakePrivateDir(const char* path) {
   std::string host;
   if (!hostPathOf(path, &host)) return -1;
-  if (mkdir(host.c_str(), 0700) == 0) return 0;
+  if (mkdir(host.c_str(), S_IRWXU) == 0) return 0;
   if (errno != EEXIST) return failErrno();
   // Opened without following a link, so the checks and the chmod are of
   // the directory itself, not of whatever a name swapped in meanwhile.
@@ -512,7 +516,7 @@ int dosMakePrivateDir(const char* path) {
   if (fd < 0) return failWith(DOSERR_ACCESS_DENIED);
   struct stat st;
   bool ours = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
-  if (ours && (st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) ours = false;
+  if (ours && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && fchmod(fd, S_IRWXU) != 0) ours = false;
   close(fd);
   return ours ? 0 : failWith(DOSERR_ACCESS_DENIED);
 }
@@ -578,8 +582,11 @@ int dosFindFirst(const char* pattern, unsigned attrMask, DosFindData* found) {
   if (!hostPathOf(dirDos.c_str(), &hostDir)) return -1;
 
   auto* state = new FindState;
-  if ((attrMask & 0x1F) == DOS_ATTR_VOLUME) {
-    int drive = dirPart.size() >= 2 && dirPart[1] == ':' ? (dirPart[0] & 0x1F) : currentDrive();
+  constexpr unsigned ATTRS_BUT_ARCHIVE =
+      DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_VOLUME | DOS_ATTR_DIRECTORY;
+  if ((attrMask & ATTRS_BUT_ARCHIVE) == DOS_ATTR_VOLUME) {
+    constexpr int LETTER_TO_DRIVE = 0x1F;  // 'A' and 'a' to 1, 'B' and 'b' to 2 ...
+    int drive = dirPart.size() >= 2 && dirPart[1] == ':' ? (dirPart[0] & LETTER_TO_DRIVE) : currentDrive();
     std::string label = volumeLabel(drive);
     if (!label.empty()) {
       DosFindData d;
@@ -670,25 +677,25 @@ void dosTimeFromHost(int64_t unixTime, uint16_t* date, uint16_t* time) {
   time_t t = static_cast<time_t>(unixTime);
   struct tm tm{};
   localtime_r(&t, &tm);
-  int year = tm.tm_year + 1900;
+  int year = tm.tm_year + TM_FIRST_YEAR;
   if (year < DOS_FIRST_YEAR) {
-    *date = (1 << 5) | 1;  // 1 January 1980, the first day DOS can tell
-    *time = 0;
+    // 1 January 1980, the first day DOS can tell
+    dosPackDateTime(DosDateTime{DOS_FIRST_YEAR, 1, 1, 0, 0, 0}, date, time);
     return;
   }
   if (year > DOS_LAST_YEAR) year = DOS_LAST_YEAR;
-  *date = static_cast<uint16_t>(((year - DOS_FIRST_YEAR) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  *time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  dosPackDateTime(DosDateTime{year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec}, date, time);
 }
 
 int64_t dosTimeToHost(uint16_t date, uint16_t time) {
+  DosDateTime d = dosUnpackDateTime(date, time);
   struct tm tm{};
-  tm.tm_year = (date >> 9) + DOS_FIRST_YEAR - 1900;
-  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-  tm.tm_mday = date & 0x1F;
-  tm.tm_hour = time >> 11;
-  tm.tm_min = (time >> 5) & 0x3F;
-  tm.tm_sec = (time & 0x1F) * 2;
+  tm.tm_year = d.year - TM_FIRST_YEAR;
+  tm.tm_mon = d.month - 1;
+  tm.tm_mday = d.day;
+  tm.tm_hour = d.hour;
+  tm.tm_min = d.minute;
+  tm.tm_sec = d.second;
   tm.tm_isdst = -1;
   return static_cast<int64_t>(mktime(&tm));
 }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <linux/magic.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -171,10 +172,10 @@ int driveType(int drive) {
   struct statfs fs;
   if (statfs(root.c_str(), &fs) != 0) return DRIVE_NONE;
   switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969:       // NFS
-    case 0x517B:       // SMB
-    case 0xFF534D42:   // CIFS
-    case 0xFE534D42:   // SMB2
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
       return DRIVE_REMOTE;
     default:
       return DRIVE_FIXED;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "platform/kernel/faults.h"
@@ -52,7 +53,7 @@ GlobalHandle globalAlloc(unsigned flags, uint32_t size) {
   if (!t.freeHandles.empty()) {
     h = t.freeHandles.front();
     t.freeHandles.pop_front();
-  } else if (t.blocks.size() <= 0xFFFF) {
+  } else if (t.blocks.size() <= std::numeric_limits<GlobalHandle>::max()) {
     h = static_cast<GlobalHandle>(t.blocks.size());
     t.blocks.emplace_back();
   } else {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ ModuleHandle loadModule(const char* dosDirectory, const char* moduleName) {
   size_t slot = 0;
   while (slot < table.size() && table[slot].uses > 0) ++slot;
   if (slot == table.size()) {
-    if (table.size() >= 0xFFFF - MODULE_MIN_VALID) {
+    if (table.size() >= std::numeric_limits<ModuleHandle>::max() - MODULE_MIN_VALID) {
       dlclose(dl);
       lastError() = "too many modules";
       return MODULE_BAD_FORMAT;

@@ -1,6 +1,7 @@
 #include "platform/kernel/profile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -106,7 +107,7 @@ bool writeIni(const std::string& host, const IniText& ini) {
   int fd = -1;
   for (int k = 0; k < 100 && fd < 0; ++k) {
     tmp = host + ".new" + std::to_string(getpid()) + "-" + std::to_string(k);
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
@@ -166,7 +167,9 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
   size_t begin, end;
   bool found = findSection(ini, section, &begin, &end);
   if (!key) {
-    if (found) ini.lines.erase(ini.lines.begin() + begin, ini.lines.begin() + end);
+    if (found)
+      ini.lines.erase(ini.lines.begin() + static_cast<ptrdiff_t>(begin),
+                      ini.lines.begin() + static_cast<ptrdiff_t>(end));
     return writeIni(host, ini);
   }
   if (!found) {
@@ -180,7 +183,7 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
   for (size_t i = begin + 1; i < end; ++i) {
     if (isKey(ini.lines[i], &k, &v) && strcasecmp(k.c_str(), key) == 0) {
       if (value) ini.lines[i] = std::string(key) + "=" + value;
-      else ini.lines.erase(ini.lines.begin() + i);
+      else ini.lines.erase(ini.lines.begin() + static_cast<ptrdiff_t>(i));
       return writeIni(host, ini);
     }
   }
@@ -188,7 +191,7 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
   // New keys go after the section's last key, before its trailing blank lines.
   size_t at = end;
   while (at > begin + 1 && trim(ini.lines[at - 1]).empty()) --at;
-  ini.lines.insert(ini.lines.begin() + at, std::string(key) + "=" + value);
+  ini.lines.insert(ini.lines.begin() + static_cast<ptrdiff_t>(at), std::string(key) + "=" + value);
   return writeIni(host, ini);
 }
 

@@ -182,7 +182,7 @@ const std::string& settingWindowsDir() {
     for (size_t i = 1; i <= s.windowsDir.size(); ++i) {
       if (i == s.windowsDir.size() || s.windowsDir[i] == '/') {
         std::string part = s.windowsDir.substr(0, i);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) break;
+        if (mkdir(part.c_str(), S_IRWXU) != 0 && errno != EEXIST) break;
       }
     }
     s.windowsDirMade = true;

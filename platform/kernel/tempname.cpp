@@ -1,6 +1,7 @@
 #include "platform/kernel/tempname.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,16 +22,19 @@ unsigned getTempFileName(const char* prefix, char* out, size_t outSize) {
   std::string stem = "~";
   for (int i = 0; i < 3 && prefix && prefix[i]; ++i) stem += prefix[i];
 
-  unsigned start = static_cast<unsigned>(getpid() ^ time(nullptr)) & 0xFFFF;
-  for (unsigned k = 0; k < 0x10000; ++k) {
-    unsigned unique = ((start + k) & 0xFFFF);
+  // The name's four hex digits: every 16-bit number but 0, from a start of
+  // this process's own.
+  constexpr unsigned UNIQUE_MASK = 0xFFFF;
+  unsigned start = static_cast<unsigned>(getpid() ^ time(nullptr)) & UNIQUE_MASK;
+  for (unsigned k = 0; k <= UNIQUE_MASK; ++k) {
+    unsigned unique = ((start + k) & UNIQUE_MASK);
     if (unique == 0) continue;
     char name[16];
     std::snprintf(name, sizeof name, "%04X.TMP", unique);
     std::string dos = dir + stem + name;
     std::string host;
     if (!hostPathOf(dos.c_str(), &host)) return 0;
-    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       setDosError(dosErrorFromErrno(errno));

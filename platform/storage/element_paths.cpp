@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/bytes/ascii.h"
 #include "platform/storage/names.h"
 
 namespace {
 
-bool needsEscape(char16_t c) { return c < 0x20 || c == 0x7F || c == u'/' || c == u'\\'; }
+bool needsEscape(char16_t c) { return asciiControl(c) || c == u'/' || c == u'\\'; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -147,13 +147,13 @@ Status replaceFile(const std::string& path, const std::function<Status(int fd)>&
     char suffix[32];
     snprintf(suffix, sizeof suffix, ".kvstg-%08x", static_cast<unsigned>(seed()));
     temp = dir + "." + base + suffix;
-    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, DEFFILEMODE);
     if (fd < 0 && errno != EEXIST) return openStatus(temp, errno);
   }
   if (fd < 0) return STATUS_ACCESS_DENIED;
 
   Status status = body(fd);
-  if (!failed(status) && replacing) fchmod(fd, old.st_mode & 07777);
+  if (!failed(status) && replacing) fchmod(fd, old.st_mode & ALLPERMS);
   if (!failed(status) && fsync(fd) != 0) status = statusFromErrno(errno, STATUS_WRITE_FAULT);
   if (::close(fd) != 0 && !failed(status)) status = statusFromErrno(errno, STATUS_WRITE_FAULT);
   if (!failed(status) && rename(temp.c_str(), path.c_str()) != 0)

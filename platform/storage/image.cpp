@@ -28,7 +28,7 @@ Status SourceImage::loadFat(const uint8_t* header, uint32_t fatSectors) {
   std::vector<uint32_t> where;
   where.reserve(fatSectors);
   for (uint32_t i = 0; i < HEADER_DIFAT_ENTRIES && where.size() < fatSectors; ++i)
-    where.push_back(le32(header + HDR_DIFAT + 4 * i));
+    where.push_back(le32(header + HDR_DIFAT + size_t{4} * i));
 
   // The table's further sectors are listed in a chain of extension sectors,
   // each ending with the number of the next.
@@ -41,8 +41,8 @@ Status SourceImage::loadFat(const uint8_t* header, uint32_t fatSectors) {
     Status s = readSector(next, sector.data());
     if (failed(s)) return s;
     for (uint32_t i = 0; i < perSector && where.size() < fatSectors; ++i)
-      where.push_back(le32(sector.data() + 4 * i));
-    next = le32(sector.data() + 4 * perSector);
+      where.push_back(le32(sector.data() + size_t{4} * i));
+    next = le32(sector.data() + size_t{4} * perSector);
   }
 
   std::vector<uint32_t> table(static_cast<size_t>(fatSectors) * (sectorSize_ / 4), FREE_SECTOR);
@@ -51,7 +51,7 @@ Status SourceImage::loadFat(const uint8_t* header, uint32_t fatSectors) {
     Status s = readSector(where[i], sector.data());
     if (failed(s)) return s;
     for (uint32_t k = 0; k < sectorSize_ / 4; ++k)
-      table[i * (sectorSize_ / 4) + k] = le32(sector.data() + 4 * k);
+      table[i * (sectorSize_ / 4) + k] = le32(sector.data() + size_t{4} * k);
   }
   fat_.assign(std::move(table), fileSectors_);
   return STATUS_OK;
@@ -208,7 +208,7 @@ Status SourceImage::loadMini() {
     for (size_t i = 0; i < tableChain.size() && !failed(s); ++i) {
       s = readSector(tableChain[i], sector.data());
       for (uint32_t k = 0; k < perSector && !failed(s); ++k)
-        table[i * perSector + k] = le32(sector.data() + 4 * k);
+        table[i * perSector + k] = le32(sector.data() + size_t{4} * k);
     }
     miniFat_.assign(std::move(table), miniChain_.size() * (sectorSize_ / MINI_SECTOR_SIZE));
   }

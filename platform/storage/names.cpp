@@ -2,31 +2,53 @@
 
 #include <cstdint>
 
+#include "platform/bytes/utf8.h"
+
 namespace kvstg {
 
+namespace {
+
+// The lower-case letters names fold, with what each adds to reach its upper
+// case; the first range holding a character decides. Where upper and lower
+// case alternate, only the odd (or even) points of a range are lower case.
+enum class Points { ALL, ODD, EVEN };
+struct CaseRange {
+  char16_t first, last;
+  int delta;
+  Points points;
+};
+constexpr CaseRange LOWER_CASE[] = {
+    {u'a', u'z', -32, Points::ALL},
+    {0x00B5, 0x00B5, 0x039C - 0x00B5, Points::ALL},  // micro sign
+    {0x00E0, 0x00F6, -32, Points::ALL},
+    {0x00F8, 0x00FE, -32, Points::ALL},  // past the division sign
+    {0x00FF, 0x00FF, 0x0178 - 0x00FF, Points::ALL},
+    {0x0131, 0x0131, u'I' - 0x0131, Points::ALL},  // dotless i
+    {0x017F, 0x017F, u'S' - 0x017F, Points::ALL},  // long s
+    {0x0100, 0x0137, -1, Points::ODD},
+    {0x0139, 0x0148, -1, Points::EVEN},
+    {0x014A, 0x0177, -1, Points::ODD},
+    {0x0179, 0x017E, -1, Points::EVEN},
+    {0x03C2, 0x03C2, 0x03A3 - 0x03C2, Points::ALL},  // final sigma
+    {0x03B1, 0x03C9, -32, Points::ALL},
+    {0x03AC, 0x03AC, 0x0386 - 0x03AC, Points::ALL},
+    {0x03AD, 0x03AF, -37, Points::ALL},
+    {0x03CC, 0x03CC, 0x038C - 0x03CC, Points::ALL},
+    {0x03CD, 0x03CE, -63, Points::ALL},
+    {0x0430, 0x044F, -32, Points::ALL},
+    {0x0450, 0x045F, -80, Points::ALL},
+    {0xFF41, 0xFF5A, -32, Points::ALL},  // full-width Latin
+};
+
+}  // namespace
+
 char16_t nameUpper(char16_t c) {
-  auto shifted = [c](int delta) { return static_cast<char16_t>(c + delta); };
-  if (c < 0x80) return c >= u'a' && c <= u'z' ? shifted(-32) : c;
-  if (c == 0xB5) return 0x039C;  // micro sign
-  if (c >= 0xE0 && c <= 0xFE) return c == 0xF7 ? c : shifted(-32);
-  if (c == 0xFF) return 0x0178;
-  if (c >= 0x0100 && c <= 0x017F) {
-    if (c == 0x0131) return u'I';
-    if (c == 0x017F) return u'S';
-    bool oddIsLower = (c <= 0x0137) || (c >= 0x014A && c <= 0x0177);
-    bool evenIsLower = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
-    if (oddIsLower && (c & 1)) return shifted(-1);
-    if (evenIsLower && !(c & 1)) return shifted(-1);
-    return c;
+  for (const CaseRange& r : LOWER_CASE) {
+    if (c < r.first || c > r.last) continue;
+    bool odd = (c & 1) != 0;
+    if ((r.points == Points::ODD && !odd) || (r.points == Points::EVEN && odd)) return c;
+    return static_cast<char16_t>(c + r.delta);
   }
-  if (c >= 0x03B1 && c <= 0x03C9) return c == 0x03C2 ? char16_t{0x03A3} : shifted(-32);
-  if (c == 0x03AC) return 0x0386;
-  if (c >= 0x03AD && c <= 0x03AF) return shifted(-37);
-  if (c == 0x03CC) return 0x038C;
-  if (c == 0x03CD || c == 0x03CE) return shifted(-63);
-  if (c >= 0x0430 && c <= 0x044F) return shifted(-32);
-  if (c >= 0x0450 && c <= 0x045F) return shifted(-80);
-  if (c >= 0xFF41 && c <= 0xFF5A) return shifted(-32);
   return c;
 }
 
@@ -60,24 +82,25 @@ std::u16string nameFromUtf8(std::string_view s) {
     uint8_t b = static_cast<uint8_t>(s[i]);
     uint32_t cp;
     size_t need;
-    if (b < 0x80) { cp = b; need = 0; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; need = 1; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; need = 2; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; need = 3; }
-    else { out.push_back(0xFFFD); ++i; continue; }
+    if (b < UTF8_FIRST_2) { cp = b; need = 0; }
+    else if ((b & UTF8_LEAD_2_MASK) == UTF8_LEAD_2) { cp = b & ~UTF8_LEAD_2_MASK; need = 1; }
+    else if ((b & UTF8_LEAD_3_MASK) == UTF8_LEAD_3) { cp = b & ~UTF8_LEAD_3_MASK; need = 2; }
+    else if ((b & UTF8_LEAD_4_MASK) == UTF8_LEAD_4) { cp = b & ~UTF8_LEAD_4_MASK; need = 3; }
+    else { out.push_back(UNICODE_REPLACEMENT); ++i; continue; }
     bool ok = true;
     for (size_t k = 1; k <= need; ++k) {
-      if (i + k >= s.size() || (static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-      cp = cp << 6 | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+      uint8_t c = static_cast<uint8_t>(i + k < s.size() ? s[i + k] : 0);
+      if (i + k >= s.size() || (c & UTF8_CONTINUATION_TAG_MASK) != UTF8_CONTINUATION) { ok = false; break; }
+      cp = cp << UTF8_CONTINUATION_BITS | (c & UTF8_CONTINUATION_MASK);
     }
-    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+    if (!ok) { out.push_back(UNICODE_REPLACEMENT); ++i; continue; }
     i += need + 1;
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
+    if (cp >= UNICODE_FIRST_SUPPLEMENTARY && cp <= UNICODE_LAST) {
+      cp -= UNICODE_FIRST_SUPPLEMENTARY;
+      out.push_back(static_cast<char16_t>(SURROGATE_HIGH + (cp >> SURROGATE_BITS)));
+      out.push_back(static_cast<char16_t>(SURROGATE_LOW + (cp & SURROGATE_MASK)));
+    } else if (cp > UNICODE_LAST || (cp >= SURROGATE_HIGH && cp <= SURROGATE_LAST)) {
+      out.push_back(UNICODE_REPLACEMENT);
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
@@ -88,28 +111,15 @@ std::u16string nameFromUtf8(std::string_view s) {
 std::string nameToUtf8(std::u16string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    char32_t cp = s[i];
+    bool high = cp >= SURROGATE_HIGH && cp <= SURROGATE_HIGH_LAST;
+    if (high && i + 1 < s.size() && s[i + 1] >= SURROGATE_LOW && s[i + 1] <= SURROGATE_LAST) {
+      cp = UNICODE_FIRST_SUPPLEMENTARY + ((cp - SURROGATE_HIGH) << SURROGATE_BITS) + (s[i + 1] - SURROGATE_LOW);
       ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
+    } else if (cp >= SURROGATE_HIGH && cp <= SURROGATE_LAST) {
+      cp = UNICODE_REPLACEMENT;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | cp >> 6));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | cp >> 12));
-      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | cp >> 18));
-      out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    appendUtf8(&out, cp);
   }
   return out;
 }

@@ -271,8 +271,9 @@ uint64_t currentFileTime() {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   constexpr uint64_t EPOCH_1601_TO_1970 = 11644473600ull;
-  return (static_cast<uint64_t>(ts.tv_sec) + EPOCH_1601_TO_1970) * 10000000ull +
-         static_cast<uint64_t>(ts.tv_nsec) / 100;
+  constexpr uint64_t TICKS_PER_SECOND = 10000000, NANOSECONDS_PER_TICK = 100;  // ticks of 100 ns
+  return (static_cast<uint64_t>(ts.tv_sec) + EPOCH_1601_TO_1970) * TICKS_PER_SECOND +
+         static_cast<uint64_t>(ts.tv_nsec) / NANOSECONDS_PER_TICK;
 }
 
 bool isCompoundSignature(std::span<const uint8_t> bytes) {

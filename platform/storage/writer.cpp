@@ -223,7 +223,7 @@ void writeHeader(Output& out, const Layout& l) {
   putLe32(header + HDR_FIRST_DIFAT_SECTOR, l.difatSectors ? static_cast<uint32_t>(l.difatFirst) : END_OF_CHAIN);
   putLe32(header + HDR_DIFAT_SECTOR_COUNT, static_cast<uint32_t>(l.difatSectors));
   for (uint32_t i = 0; i < HEADER_DIFAT_ENTRIES; ++i)
-    putLe32(header + HDR_DIFAT + 4 * i, i < l.fatSectors ? i : FREE_SECTOR);
+    putLe32(header + HDR_DIFAT + size_t{4} * i, i < l.fatSectors ? i : FREE_SECTOR);
   out.put(header, sizeof header);
 }
 

@@ -384,7 +384,7 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       return 0;
     case DM_SETDEFID:
       if (!d->dialog) return 0;
-      d->dialog->defId = static_cast<int>(static_cast<int16_t>(wParam & 0xFFFF));
+      d->dialog->defId = static_cast<int>(static_cast<int16_t>(loWord(wParam)));
       d->dialog->hasDefId = true;
       for (Wnd k : std::vector<Wnd>(d->children)) {
         Window* kw = win(k);

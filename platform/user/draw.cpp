@@ -292,7 +292,8 @@ bool lineTo(Dc dc, int x, int y) {
     int x0 = colOf(a.x), y0 = rowOf(a.y), x1 = colOf(x), y1 = rowOf(y);
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
-    for (int guard = 0; guard < 100000; ++guard) {
+    constexpr int MOST_CELLS = 100000;  // far past any screen's diagonal
+    for (int guard = 0; guard < MOST_CELLS; ++guard) {
       if (t.clip.contains(Point{x0, y0}))
         if (Cell* c = t.s->at(x0, y0)) {
           c->ch = U'·';
@@ -516,8 +517,8 @@ bool getTextMetrics(Dc dc, TextMetrics* tm) {
   DcRec* d = dcOf(dc);
   *tm = TextMetrics{};
   tm->height = CELL_HEIGHT;
-  tm->ascent = 12;
-  tm->descent = 4;
+  tm->ascent = CELL_HEIGHT - CELL_DESCENT;
+  tm->descent = CELL_DESCENT;
   tm->aveCharWidth = CELL_WIDTH;
   tm->maxCharWidth = CELL_WIDTH;
   tm->weight = d && fontIsBold(d->s.font) ? FW_BOLD : FW_NORMAL;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int ID_FILENAME = 1152, ID_FILES = 1120, ID_DIRLABEL = 1088, ID_DIRS = 1121, ID_TYPES = 1136,
               ID_DRIVES = 1137;
+constexpr size_t LIST_TEXT_SIZE = 300;  // a list's line: a DOS path and room
 // A directory may hold more names than a list is worth showing.
 constexpr int MAX_LISTED = 10000;
 
@@ -139,7 +140,7 @@ void openDirEntry(Wnd dlg) {
   Wnd dirs = getDlgItem(dlg, ID_DIRS);
   int i = static_cast<int>(sendMessage(dirs, LB_GETCURSEL));
   if (i < 0) return;
-  char buf[300];
+  char buf[LIST_TEXT_SIZE];
   if (sendMessage(dirs, LB_GETTEXTLEN, static_cast<WParam>(i)) >= static_cast<LResult>(sizeof buf)) return;
   sendMessage(dirs, LB_GETTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(buf));
   std::string name(buf);
@@ -221,7 +222,7 @@ LResult fileDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       Wnd files = getDlgItem(dlg, ID_FILES);
       int i = static_cast<int>(sendMessage(files, LB_GETCURSEL));
       if (i < 0) return 1;
-      char buf[300];
+      char buf[LIST_TEXT_SIZE];
       if (sendMessage(files, LB_GETTEXTLEN, static_cast<WParam>(i)) >= static_cast<LResult>(sizeof buf))
         return 1;
       sendMessage(files, LB_GETTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(buf));
@@ -275,8 +276,10 @@ bool getOpenFileName(OpenFileName* ofn) {
   if (!isDirectory(dir)) dir = kern::currentDirectory();
   state.dir = withSlash(dir);
 
-  int cols = std::min(64, backend().columns() - 2), rows = std::min(18, backend().rows() - 2);
-  int half = (cols - 14) / 2;
+  // Two lists side by side, and the buttons in a column of their own.
+  constexpr int MOST_COLS = 64, MOST_ROWS = 18, BUTTON_WIDTH = 10, BUTTON_COLUMN = BUTTON_WIDTH + 4;
+  int cols = std::min(MOST_COLS, backend().columns() - 2), rows = std::min(MOST_ROWS, backend().rows() - 2);
+  int half = (cols - BUTTON_COLUMN) / 2;
   int listRows = std::max(3, rows - 9);
   Wnd dlg =
       createBareDialog(ofn->title ? ofn->title : "Open", cols, rows, ofn->owner, fileDlgProc, WS_SYSMENU);
@@ -297,8 +300,8 @@ bool getOpenFileName(OpenFileName* ofn) {
   add(dlg, "static", "Dri&ves:", SS_LEFT, half + 2, 3 + listRows, half, 1, ID_NONE);
   add(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, half + 2, 4 + listRows, half, 1,
       ID_DRIVES);
-  add(dlg, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, cols - 11, 2, 10, 1, IDOK);
-  add(dlg, "button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, cols - 11, 4, 10, 1, IDCANCEL);
+  add(dlg, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, cols - BUTTON_WIDTH - 1, 2, BUTTON_WIDTH, 1, IDOK);
+  add(dlg, "button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, cols - BUTTON_WIDTH - 1, 4, BUTTON_WIDTH, 1, IDCANCEL);
   for (const Filter& f : state.filters)
     sendDlgItemMessage(dlg, ID_TYPES, CB_ADDSTRING, 0, reinterpret_cast<LParam>(f.name.c_str()));
   sendDlgItemMessage(dlg, ID_TYPES, CB_SETCURSEL, static_cast<WParam>(fi));

@@ -10,6 +10,7 @@ namespace detail {
 namespace {
 
 constexpr GdiObj STOCK_BASE = 0x80;
+constexpr int SCREEN_DPI = 96;  // a VGA screen's logical inch
 
 // The colours of the system, as the layer's windows are drawn.
 constexpr std::array<ColorRef, COLOR_COUNT> SYS_COLORS = {
@@ -57,8 +58,8 @@ void makeStock() {
     s.gdi.emplace(static_cast<GdiObj>(STOCK_BASE + which), r);
   };
   stock(WHITE_BRUSH, GdiRec::BRUSH, rgb(255, 255, 255), 0, false);
-  stock(LTGRAY_BRUSH, GdiRec::BRUSH, rgb(192, 192, 192), 0, false);
-  stock(GRAY_BRUSH, GdiRec::BRUSH, rgb(128, 128, 128), 0, false);
+  stock(LTGRAY_BRUSH, GdiRec::BRUSH, RGB_LIGHT_GREY, 0, false);
+  stock(GRAY_BRUSH, GdiRec::BRUSH, RGB_GREY, 0, false);
   stock(BLACK_BRUSH, GdiRec::BRUSH, rgb(0, 0, 0), 0, false);
   stock(NULL_BRUSH, GdiRec::BRUSH, 0, 1, false);
   stock(WHITE_PEN, GdiRec::PEN, rgb(255, 255, 255), PS_SOLID, false);
@@ -300,7 +301,7 @@ int getDeviceCaps(Dc, int index) {
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:
-      return 96;
+      return SCREEN_DPI;
     case HORZRES:
       return started() ? backend().columns() * CELL_WIDTH : 0;
     case VERTRES:

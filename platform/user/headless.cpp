@@ -91,9 +91,9 @@ uint8_t charOf(unsigned vk, unsigned mods) {
     case VK_TAB:
       return '\t';
     case VK_BACK:
-      return 8;
+      return CHAR_BACKSPACE;
     case VK_ESCAPE:
-      return 27;
+      return CHAR_ESCAPE;
     default:
       return 0;
   }
@@ -112,7 +112,9 @@ InputEvent mouse(InputEvent::Kind k, int col, int row, unsigned mods) {
 
 void start(int cols, int rows) {
   usr::shutdown();
-  detail::startLayer(std::make_unique<HeadlessBackend>(cols > 0 ? cols : 80, rows > 0 ? rows : 25));
+  // A screen of a PC's text mode unless told otherwise.
+  constexpr int DEFAULT_COLS = 80, DEFAULT_ROWS = 25;
+  detail::startLayer(std::make_unique<HeadlessBackend>(cols > 0 ? cols : DEFAULT_COLS, rows > 0 ? rows : DEFAULT_ROWS));
 }
 
 void key(unsigned vk, unsigned mods) {
@@ -289,7 +291,8 @@ bool Program::settle() {
   d->programTurn = true;
   d->cv.notify_all();
   // A safety net for a program that never waits; no test measures time with it.
-  return d->cv.wait_for(lock, std::chrono::seconds(60), [&] { return !d->programTurn; });
+  constexpr std::chrono::seconds PROGRAM_TURN_LIMIT{60};
+  return d->cv.wait_for(lock, PROGRAM_TURN_LIMIT, [&] { return !d->programTurn; });
 }
 
 bool Program::finished() const { return impl_->finished; }
@@ -298,7 +301,8 @@ int Program::exitCode() const { return impl_->code; }
 
 Program::~Program() {
   Impl* d = impl_.get();
-  for (int i = 0; i < 50 && !d->finished; ++i) {
+  constexpr int QUIT_TRIES = 50;
+  for (int i = 0; i < QUIT_TRIES && !d->finished; ++i) {
     if (detail::started()) postQuitMessage(0);
     if (!settle()) break;
   }

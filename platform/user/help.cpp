@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* HELP_CLASS = "#helpview";
 constexpr int32_t MAX_HELP_BYTES = 1 << 20;
+constexpr int HELP_LEAST_COLS = 20;
 constexpr int ID_INDEX = 100;
 // The button bar on the top row, and the columns of its two buttons.
 constexpr char BUTTON_BAR[] = " &Index    &Close (Esc)    \x18\x19 PgUp PgDn scroll";
@@ -94,7 +95,7 @@ void wrapRows(HelpState* h, int width) {
       int take = std::min(room, end - from);
       if (from + take < end) {
         int cut = take;
-        while (cut > 0 && l[static_cast<size_t>(from + cut)] != ' ') --cut;
+        while (cut > 0 && l[static_cast<size_t>(from) + static_cast<size_t>(cut)] != ' ') --cut;
         if (cut > 0) take = cut;
       }
       h->rows.push_back(HelpRow{n, from, take, column});
@@ -285,7 +286,7 @@ Window* openViewer(const char* file) {
   if (cut != std::string::npos) name = name.substr(cut + 1);
   std::string title = "Help - " + name;
   Wnd wnd = createWindow(HELP_CLASS, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL,
-                         2 * CELL_WIDTH, CELL_HEIGHT, std::max(20, cols - 4) * CELL_WIDTH,
+                         2 * CELL_WIDTH, CELL_HEIGHT, std::max(HELP_LEAST_COLS, cols - 4) * CELL_WIDTH,
                          std::max(6, rows - 2) * CELL_HEIGHT, 0, 0);
   Window* w = win(wnd);
   if (!w) return nullptr;

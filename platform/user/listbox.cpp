@@ -446,7 +446,7 @@ LResult onFocus(Wnd wnd, Window* w, ListControl* l, unsigned code) {
 
 LResult onSetSel(Window* w, ListControl* l, WParam wParam, LParam lParam) {
   if (!multiSel(w)) return LB_ERR;
-  int i = static_cast<int>(static_cast<int16_t>(lParam & 0xFFFF));
+  int i = static_cast<int>(static_cast<int16_t>(loWord(static_cast<uintptr_t>(lParam))));
   if (i == -1) {
     for (int k = 0; k < count(l); ++k) setSelected(w, l, k, wParam != 0);
     return 0;
@@ -532,7 +532,7 @@ LResult onSetItemHeight(Window* w, ListControl* l, int index, LParam height) {
 
 // The LB_ messages; the other messages are the window's.
 LResult listMessage(Window* w, ListControl* l, unsigned msg, WParam wParam, LParam lParam) {
-  int index = static_cast<int16_t>(wParam & 0xFFFF);
+  int index = static_cast<int16_t>(loWord(wParam));
   switch (msg) {
     case LB_ADDSTRING: return insertItem(w, l, -1, lParam, true);
     case LB_INSERTSTRING: return insertItem(w, l, index, lParam, false);
@@ -580,7 +580,7 @@ LResult listMessage(Window* w, ListControl* l, unsigned msg, WParam wParam, LPar
       return 0;
     case LB_GETANCHORINDEX: return l->anchor;
     case LB_SETITEMHEIGHT: return onSetItemHeight(w, l, index, lParam);
-    case LB_GETITEMHEIGHT: return rowsOf(w, l, (w->style & LBS_OWNERDRAWVARIABLE) ? index : 0) * CELL_HEIGHT;
+    case LB_GETITEMHEIGHT: return LResult{rowsOf(w, l, (w->style & LBS_OWNERDRAWVARIABLE) ? index : 0)} * CELL_HEIGHT;
     case UM_LIST_HITTEST: return itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam)));
     case UM_LIST_SETOWNER: w->notifyTo = static_cast<Wnd>(wParam); return 0;
     default: return defWindowProc(w->handle, msg, wParam, lParam);

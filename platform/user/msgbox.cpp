@@ -12,6 +12,9 @@ namespace usr {
 namespace detail {
 namespace {
 
+// The icon's and the text's controls: statics that send nothing, no id.
+constexpr unsigned STATIC_ID = loWord(static_cast<unsigned>(ID_NONE));
+
 struct BoxButton {
   int id;
   const char* text;
@@ -97,7 +100,8 @@ int messageBox(Wnd owner, const char* text, const char* caption, unsigned type) 
   const char* iconName = iconOf(type);
   int cols = backend().columns(), rows = backend().rows();
   int iconCols = iconName ? 5 : 0;
-  int maxText = std::max(10, std::min(60, cols - 8 - iconCols));
+  constexpr int MOST_TEXT_COLS = 60, LEAST_COLS = 12;
+  int maxText = std::max(10, std::min(MOST_TEXT_COLS, cols - 8 - iconCols));
   std::vector<std::string> lines = wrap(body, maxText);
   int textW = 0;
   for (const std::string& l : lines) textW = std::max(textW, static_cast<int>(l.size()));
@@ -112,7 +116,7 @@ int messageBox(Wnd owner, const char* text, const char* caption, unsigned type) 
   buttonsW += 2 * (static_cast<int>(buttons.size()) - 1);
   std::string title = caption ? caption : "Error";
   int clientW = std::max({iconCols + textW, buttonsW, static_cast<int>(title.size()) + 6}) + 4;
-  clientW = std::min(clientW, std::max(12, cols - 2));
+  clientW = std::min(clientW, std::max(LEAST_COLS, cols - 2));
   int textRows = std::min(static_cast<int>(lines.size()), std::max(1, rows - 8));
   int clientH = 1 + textRows + 1 + 1 + 1;
 
@@ -125,12 +129,12 @@ int messageBox(Wnd owner, const char* text, const char* caption, unsigned type) 
   setWindowPtr(dlg, DWL_USER, kind);
   if (iconName)
     createWindow("static", iconName, WS_CHILD | WS_VISIBLE | SS_ICON, 2 * CELL_WIDTH, CELL_HEIGHT,
-                 3 * CELL_WIDTH, CELL_HEIGHT, dlg, static_cast<unsigned>(ID_NONE) & 0xFFFF);
+                 3 * CELL_WIDTH, CELL_HEIGHT, dlg, STATIC_ID);
   std::string shown;
   for (int i = 0; i < textRows; ++i) shown += (i ? "\n" : "") + lines[static_cast<size_t>(i)];
   createWindow("static", shown.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                (2 + iconCols) * CELL_WIDTH, CELL_HEIGHT, std::max(1, clientW - 4 - iconCols) * CELL_WIDTH,
-               textRows * CELL_HEIGHT, dlg, 0xFFFF);
+               textRows * CELL_HEIGHT, dlg, STATIC_ID);
   size_t defIndex = ((type & MB_DEFMASK) >> 8);
   if (defIndex >= buttons.size()) defIndex = 0;
   int x = std::max(0, (clientW - buttonsW) / 2);

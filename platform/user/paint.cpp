@@ -56,7 +56,8 @@ void present(bool force) {
   if (!started() || backend().isHeadless()) return;
   UserState& s = st();
   uint32_t now = backend().now();
-  if (!force && now - s.lastPresent < 30) return;
+  constexpr uint32_t PRESENT_INTERVAL_MS = 30;  // at most about 30 frames a second
+  if (!force && now - s.lastPresent < PRESENT_INTERVAL_MS) return;
   s.lastPresent = now;
   Surface screen;
   CursorState cursor;

@@ -13,6 +13,9 @@ namespace detail {
 
 namespace {
 
+// The largest picture: a screen of text.
+constexpr size_t PICTURE_MAX_COLS = 80, PICTURE_MAX_ROWS = 25;
+
 // A picture is a few cells: 16 x 16 pixels are two cells side by side.
 // Masks ink every cell their pictures may use.
 struct Glyphs {
@@ -85,9 +88,9 @@ ColorRef colourOf(char code) {
     case 'c':
       return rgb(0, 128, 128);
     case 'w':
-      return rgb(192, 192, 192);
+      return RGB_LIGHT_GREY;
     case 'K':
-      return rgb(128, 128, 128);
+      return RGB_GREY;
     case 'R':
       return rgb(255, 0, 0);
     case 'G':
@@ -122,7 +125,7 @@ bool build(const std::vector<std::string>& rows, const std::vector<std::string>&
   std::vector<std::u32string> glyphs = decodeRows(rows);
   size_t w = 0;
   for (const auto& g : glyphs) w = std::max(w, g.size());
-  if (glyphs.empty() || w == 0 || w > 80 || glyphs.size() > 25) return false;
+  if (glyphs.empty() || w == 0 || w > PICTURE_MAX_COLS || glyphs.size() > PICTURE_MAX_ROWS) return false;
   out->resize(static_cast<int>(w), static_cast<int>(glyphs.size()),
               Cell{U' ', getSysColor(COLOR_WINDOWTEXT), getSysColor(COLOR_WINDOW), 0, 0});
   for (size_t y = 0; y < glyphs.size(); ++y)

@@ -56,7 +56,8 @@ void startLayer(std::unique_ptr<Backend> b) {
 void stopLayer() {
   if (!started()) return;
   UserState& s = st();
-  for (int guard = 0; guard < 10000 && !s.topLevels.empty(); ++guard) {
+  constexpr int MOST_WINDOWS = 10000;  // a window that will not go stops the loop
+  for (int guard = 0; guard < MOST_WINDOWS && !s.topLevels.empty(); ++guard) {
     Wnd h = s.topLevels.front();
     if (!destroyWindow(h)) s.topLevels.erase(s.topLevels.begin());
   }

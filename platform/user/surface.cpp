@@ -50,7 +50,8 @@ char32_t lineGlyph(uint8_t lines) {
                                                       U'─', U'└', U'┌', U'├', U'─', U'┴', U'┬', U'┼'};
   static constexpr std::array<char32_t, 16> dbl = {U' ', U'║', U'║', U'║', U'═', U'╝', U'╗', U'╣',
                                                    U'═', U'╚', U'╔', U'╠', U'═', U'╩', U'╦', U'╬'};
-  return (lines & LINE_DOUBLE) ? dbl[lines & 15] : single[lines & 15];
+  constexpr uint8_t SIDES = LINE_UP | LINE_DOWN | LINE_LEFT | LINE_RIGHT;
+  return (lines & LINE_DOUBLE) ? dbl[lines & SIDES] : single[lines & SIDES];
 }
 
 char asciiFallback(char32_t ch) {
@@ -91,61 +92,30 @@ char asciiFallback(char32_t ch) {
     default:
       break;
   }
-  if (ch >= 0x2500 && ch <= 0x257F) return '+';  // corners and joints
+  constexpr char32_t BOX_DRAWING_FIRST = 0x2500, BOX_DRAWING_LAST = 0x257F;
+  if (ch >= BOX_DRAWING_FIRST && ch <= BOX_DRAWING_LAST) return '+';  // corners and joints
   int a = unicodeToAnsi(ch);
-  return a >= 0x20 && a < 0x7F ? static_cast<char>(a) : '?';
+  return a >= 0 && asciiPrintable(static_cast<unsigned>(a)) ? static_cast<char>(a) : '?';
 }
 
-namespace {
-// Code page 1252 at 0x80..0x9F; the rest of the upper half is Latin-1.
-constexpr std::array<char16_t, 32> ANSI_HIGH = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-}  // namespace
-
+// An unassigned byte shows as the replacement character.
 char32_t ansiToUnicode(uint8_t c) {
-  if (c >= 0x80 && c < 0xA0) return ANSI_HIGH[c - 0x80];
-  return c;
-}
-
-int unicodeToAnsi(char32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
-  for (size_t i = 0; i < ANSI_HIGH.size(); ++i)
-    if (ANSI_HIGH[i] == u && u != 0xFFFD) return static_cast<int>(0x80 + i);
-  return -1;
-}
-
-void appendUtf8(std::string* out, char32_t u) {
-  if (u < 0x80) {
-    out->push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else if (u < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (u >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
+  char32_t u = ::ansiToUnicode(c);
+  return u == 0 && c != 0 ? UNICODE_REPLACEMENT : u;
 }
 
 char32_t nextUtf8(const char*& p) {
   auto b = static_cast<uint8_t>(*p);
   if (b == 0) return 0;
   ++p;
-  if (b < 0x80) return b;
-  int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0xFFFD;
-  char32_t u = b & (0x3F >> more);
+  if (b < UTF8_FIRST_2) return b;
+  int more = b >= UTF8_LEAD_4 ? 3 : b >= UTF8_LEAD_3 ? 2 : b >= UTF8_LEAD_2 ? 1 : -1;
+  if (more < 0) return UNICODE_REPLACEMENT;
+  char32_t u = b & (UTF8_CONTINUATION_MASK >> more);
   for (int i = 0; i < more; ++i) {
     auto c = static_cast<uint8_t>(*p);
-    if ((c & 0xC0) != 0x80) return 0xFFFD;
-    u = (u << 6) | (c & 0x3F);
+    if ((c & UTF8_CONTINUATION_TAG_MASK) != UTF8_CONTINUATION) return UNICODE_REPLACEMENT;
+    u = (u << UTF8_CONTINUATION_BITS) | (c & UTF8_CONTINUATION_MASK);
     ++p;
   }
   return u;

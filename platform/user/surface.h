@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes/ansi.h"
+#include "platform/bytes/ascii.h"
+#include "platform/bytes/utf8.h"
 #include "platform/user/types.h"
 
 namespace usr::detail {
@@ -65,9 +68,9 @@ char32_t lineGlyph(uint8_t lines);
 char asciiFallback(char32_t ch);
 
 // Windows ANSI (code page 1252) and Unicode.
-char32_t ansiToUnicode(uint8_t c);
-int unicodeToAnsi(char32_t u);  // -1 when the character has no ANSI code
-void appendUtf8(std::string* out, char32_t u);
+char32_t ansiToUnicode(uint8_t c);  // U+FFFD for the unassigned bytes
+using ::unicodeToAnsi;              // -1 when the character has no ANSI code
+using ::appendUtf8;
 // Decodes one UTF-8 sequence and advances p; a bad byte reads as U+FFFD.
 char32_t nextUtf8(const char*& p);
 

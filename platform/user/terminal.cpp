@@ -78,8 +78,10 @@ class TerminalBackend : public Backend {
  public:
   bool open();
   ~TerminalBackend() override { restoreTerminal(); }
-  int columns() const override { return COLS > 0 ? COLS : 80; }
-  int rows() const override { return LINES > 0 ? LINES : 24; }
+  // A terminal that tells no size: the usual 80 by 24.
+  static constexpr int DEFAULT_COLS = 80, DEFAULT_ROWS = 24;
+  int columns() const override { return COLS > 0 ? COLS : DEFAULT_COLS; }
+  int rows() const override { return LINES > 0 ? LINES : DEFAULT_ROWS; }
   bool waitInput(int timeoutMs) override;
   void present(const Surface& screen, const CursorState& cursor) override;
   void beep() override { ::beep(); }
@@ -191,7 +193,8 @@ void TerminalBackend::mouseEvent() {
   };
   auto press = [&](int button) {
     uint32_t t = now();
-    bool dbl = button == 0 && ev.x == lastCol_ && ev.y == lastRow_ && t - lastPress_ < 400;
+    constexpr uint32_t DOUBLE_CLICK_MS = 400;
+    bool dbl = button == 0 && ev.x == lastCol_ && ev.y == lastRow_ && t - lastPress_ < DOUBLE_CLICK_MS;
     send(dbl ? InputEvent::MOUSE_DOUBLE : InputEvent::MOUSE_DOWN, button);
     lastPress_ = dbl ? 0 : t;
     lastCol_ = ev.x;
@@ -357,7 +360,8 @@ attr_t TerminalBackend::attrsFor(const Cell& c, short* pair) {
     if (darkBg) a |= A_REVERSE;
     // Dim under bold reads as plain on most terminals: grey (disabled)
     // text drops the bold so that it shows.
-    if (!darkBg && luma(c.fg) > 100 && luma(c.fg) < 200) a = (a & ~A_BOLD) | A_DIM;
+    constexpr int GREY_FIRST = 100, GREY_LAST = 200;  // the lumas of grey text
+    if (!darkBg && luma(c.fg) > GREY_FIRST && luma(c.fg) < GREY_LAST) a = (a & ~A_BOLD) | A_DIM;
     return a;
   }
   int fg = nearest(c.fg, 16), bg = nearest(c.bg, 16);
@@ -366,7 +370,8 @@ attr_t TerminalBackend::attrsFor(const Cell& c, short* pair) {
       if (fg != 8) a |= A_BOLD;
       fg = fg == 8 ? 7 : fg - 8;
     }
-    if (bg >= 8) bg = bg == 8 ? 0 : (bg == 15 ? 7 : bg - 8);
+    constexpr int BRIGHT_WHITE = 15;
+    if (bg >= 8) bg = bg == 8 ? 0 : (bg == BRIGHT_WHITE ? 7 : bg - 8);
     if (fg == bg) fg = bg == 0 ? 7 : 0;
   }
   int key = fg * 16 + bg;

@@ -33,6 +33,7 @@ using ColorRef = uint32_t;
 constexpr ColorRef rgb(unsigned r, unsigned g, unsigned b) {
   return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
+inline constexpr ColorRef RGB_LIGHT_GREY = rgb(192, 192, 192), RGB_GREY = rgb(128, 128, 128);
 constexpr unsigned redOf(ColorRef c) { return c & 0xFF; }
 constexpr unsigned greenOf(ColorRef c) { return (c >> 8) & 0xFF; }
 constexpr unsigned blueOf(ColorRef c) { return (c >> 16) & 0xFF; }

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/kernel/directories.h"
 #include "platform/user/internal.h"
@@ -492,7 +493,7 @@ bool destroyWindow(Wnd wnd) {
   if (s.helpWindow == wnd) s.helpWindow = 0;
   if (s.fillDialog == wnd) s.fillDialog = 0;
   for (auto& [dc, rec] : s.dcs)
-    if (rec.kind == DcRec::WINDOW && rec.wnd == wnd) rec.wnd = 0xFFFF;  // draws nowhere now
+    if (rec.kind == DcRec::WINDOW && rec.wnd == wnd) rec.wnd = std::numeric_limits<Wnd>::max();  // draws nowhere now
   if (isTopLevel(w) && w->menu) destroyMenu(w->menu);
   unlinkWindow(w);
   w->alive = false;

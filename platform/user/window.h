@@ -17,6 +17,7 @@ namespace usr {
 
 inline constexpr int CELL_WIDTH = 8;
 inline constexpr int CELL_HEIGHT = 16;
+inline constexpr int CELL_DESCENT = 4;  // of a cell's height, below the baseline
 // Bytes of window extra a class must give a dialog of its own class.
 inline constexpr int DLG_WINDOW_EXTRA = 30;
 // Offsets into a dialog's window extra bytes (getWindowPtr).

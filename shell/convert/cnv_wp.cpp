@@ -11,7 +11,8 @@
 
 ResultCode cnvWordProcessing(ProgressWindow* window, const char* input, const char* output) {
   const ShellState& s = shellState();
-  cnvSetWpVariants(cnvBlock(), s.sourceEntry ? s.sourceEntry->id : 0, s.destEntry ? s.destEntry->id : 0);
+  cnvSetWpVariants(cnvBlock(), s.sourceEntry ? s.sourceEntry->id : FormatId{0},
+                   s.destEntry ? s.destEntry->id : FormatId{0});
   progressCaption(window, strText(STR_CONVERTING));
   std::string reader = fmtReaderLibrary(s.sourceEntry);
   std::string writer = fmtWriterLibrary(s.destEntry);

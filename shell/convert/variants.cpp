@@ -2,6 +2,10 @@
 
 namespace {
 
+// destVariant: the variant in the low word, the line-end choice in the high.
+constexpr unsigned VARIANT_WORD_BITS = 16;
+constexpr uint32_t VARIANT_LOW_WORD = 0xFFFF;
+
 enum Side { SOURCE, RESULT };
 
 struct VariantRow {
@@ -70,6 +74,6 @@ void cnvSetSheetVariants(ConversionBlock* block, FormatId source, FormatId resul
   if (!pcFamily) return;
   for (FormatId id : DELIMITED_RESULTS)
     if (id == result)
-      block->destVariant = static_cast<int32_t>((static_cast<uint32_t>(DEST_VARIANT_CRLF) << 16) |
-                                                (static_cast<uint32_t>(block->destVariant) & 0xFFFF));
+      block->destVariant = static_cast<int32_t>((static_cast<uint32_t>(DEST_VARIANT_CRLF) << VARIANT_WORD_BITS) |
+                                                (static_cast<uint32_t>(block->destVariant) & VARIANT_LOW_WORD));
 }

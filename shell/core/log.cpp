@@ -44,7 +44,8 @@ LogTime logNow() {
   struct tm local {};
   localtime_r(&now, &local);
   LogTime t;
-  t.year = local.tm_year + 1900;
+  constexpr int TM_FIRST_YEAR = 1900;  // year 0 of struct tm
+  t.year = local.tm_year + TM_FIRST_YEAR;
   t.month = local.tm_mon + 1;
   t.day = local.tm_mday;
   t.hour = local.tm_hour;

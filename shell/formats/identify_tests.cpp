@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "platform/bytes/ascii.h"
 #include "platform/bytes/bytes.h"
 #include "shell/core/state_bits.h"
 
@@ -43,9 +44,9 @@ TextCounts countText(const IdHead& h) {
   t.length = headLength(h);
   for (int i = 0; i < t.length; ++i) {
     uint8_t b = h.bytes[i];
-    if (b == 0x09 || b == 0x0A || b == 0x0D || (b >= 0x20 && b <= 0x7E)) ++t.plain;
-    if (b == 0x0A) ++t.lineFeeds;
-    if (b == 0x0D) ++t.returns;
+    if (b == '\t' || b == '\n' || b == '\r' || asciiPrintable(b)) ++t.plain;
+    if (b == '\n') ++t.lineFeeds;
+    if (b == '\r') ++t.returns;
   }
   return t;
 }
@@ -58,6 +59,10 @@ int textAnswer(bool passed, uint16_t copyMode) {
   if (!passed) return ID_NO;
   return copyMode & COPY_MODE_AS_IS ? ID_CERTAIN : ID_POSSIBLE;
 }
+
+// From here on every number is a byte, an offset or a size of a format's
+// signature, written once, where its format is tested.
+// NOLINTBEGIN(readability-magic-numbers)
 
 constexpr Bytes WPC = {0xFF, 'W', 'P', 'C'};
 
@@ -364,3 +369,5 @@ int idTestStreams(FormatId id, IdStreamSource& s) {
     default: return ID_NO;
   }
 }
+
+// NOLINTEND(readability-magic-numbers)

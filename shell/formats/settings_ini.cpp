@@ -1,7 +1,9 @@
 #include "shell/formats/settings_ini.h"
 
 #include <cstring>
+#include <limits>
 
+#include "platform/bytes/ascii.h"
 #include "platform/kernel/directories.h"
 #include "platform/kernel/profile.h"
 #include "shell/core/strings.h"
@@ -62,7 +64,7 @@ bool sameText(const char* a, const char* b) {
 
 bool hasControl(const char* s) {
   for (; *s; ++s)
-    if (static_cast<unsigned char>(*s) < 0x20 || *s == 0x7F) return true;
+    if (asciiControl(static_cast<unsigned char>(*s))) return true;
   return false;
 }
 
@@ -103,7 +105,7 @@ std::string levelKey(int n) {
 void readPreferred(const char* ini, const char* section, FormatGroup* group) {
   const IniNames& k = iniLoadNames();
   for (int slot = 0; slot < FMT_SLOT_COUNT; ++slot) {
-    unsigned id = readNumber(ini, section, k.formatId[slot], 0x7FFF, 0);
+    unsigned id = readNumber(ini, section, k.formatId[slot], std::numeric_limits<FormatId>::max(), 0);
     if (id == 0) continue;
     fmtSetPreferredById(group, FMT_KIND_WP + slot, static_cast<FormatId>(id));
     write(ini, section, k.program[slot], nullptr);

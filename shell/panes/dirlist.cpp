@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/hfs/hfs.h"
 #include "platform/kernel/dosfile.h"
+#include "platform/kernel/dostime.h"
 
 namespace {
 
@@ -16,7 +18,9 @@ bool pcNameUsable(const char* name) {
 }
 
 constexpr uint32_t MAC_TO_1980 = 2398377600u;  // seconds from 1904 to 1980
-constexpr int DOS_FIRST_YEAR = 1980;           // year 0 of a DOS date and of MAC_TO_1980
+constexpr time_t UNIX_TO_1980 = 315532800;      // seconds from 1970 to 1980
+constexpr int TM_FIRST_YEAR = 1900;             // year 0 of struct tm
+constexpr size_t DETAIL_TEXT_SIZE = 96;         // the longest detail line and more
 
 }  // namespace
 
@@ -79,42 +83,22 @@ void paneScanMacDirectory(PaneLocation* pane) {
 }
 
 std::string itemDetailText(const FileItem* item) {
-  int month, day, year, hour, minutes, seconds;
+  kern::DosDateTime t;
   if (item->date != 0) {
-    month = (item->date >> 5) & 0x0F;
-    day = item->date & 0x1F;
-    year = (item->date >> 9) + DOS_FIRST_YEAR;
-    hour = (item->time >> 11) & 0x1F;
-    minutes = (item->time >> 5) & 0x3F;
-    seconds = (item->time & 0x1F) * 2;
+    t = kern::dosUnpackDateTime(item->date, static_cast<uint16_t>(item->time));
   } else {
-    uint32_t s = item->time - MAC_TO_1980;
-    year = DOS_FIRST_YEAR;
-    for (;;) {
-      uint32_t len = (year % 4 == 0 ? 366u : 365u) * 86400u;
-      if (s < len) break;
-      s -= len;
-      ++year;
-    }
-    static constexpr uint8_t DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    month = 1;
-    for (int m = 0; m < 12; ++m) {
-      uint32_t len = (DAYS[m] + (m == 1 && year % 4 == 0 ? 1u : 0u)) * 86400u;
-      if (s < len) break;
-      s -= len;
-      ++month;
-    }
-    day = static_cast<int>(s / 86400) + 1;
-    uint32_t rest = s % 86400;
-    hour = static_cast<int>(rest / 3600);
-    minutes = static_cast<int>(rest % 3600 / 60);
-    seconds = static_cast<int>(rest % 60);
+    // Seconds from 1980 on a calendar without time zones.
+    time_t since1970 = static_cast<time_t>(item->time - MAC_TO_1980) + UNIX_TO_1980;
+    struct tm tm{};
+    gmtime_r(&since1970, &tm);
+    t = kern::DosDateTime{tm.tm_year + TM_FIRST_YEAR, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
   }
   // The year whole, and the hours of a 12-hour clock: 12 AM is midnight,
   // 12 PM noon.
-  int clockHour = hour % 12 == 0 ? 12 : hour % 12;
-  char text[96];
+  constexpr int HALF_DAY = 12;
+  int clockHour = t.hour % HALF_DAY == 0 ? HALF_DAY : t.hour % HALF_DAY;
+  char text[DETAIL_TEXT_SIZE];
   std::snprintf(text, sizeof text, "%d bytes %d/%d/%d %d:%02d:%02d %s", static_cast<int32_t>(item->size),
-                month, day, year, clockHour, minutes, seconds, hour >= 12 ? "PM" : "AM");
+                t.month, t.day, t.year, clockHour, t.minute, t.second, t.hour >= HALF_DAY ? "PM" : "AM");
   return text;
 }

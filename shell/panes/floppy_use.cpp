@@ -13,7 +13,9 @@ void floppyUseSet(int drive, uint16_t bits) {
 }
 
 void floppyUseClear(char side) {
-  uint16_t keep = side == 'L' ? 0xFF00 : side == 'R' ? 0x00FF : 0xFFFF;
+  // The left pane's bits are the low byte, the right pane's the high.
+  constexpr uint16_t LEFT_BITS = 0x00FF, RIGHT_BITS = 0xFF00;
+  uint16_t keep = side == 'L' ? RIGHT_BITS : side == 'R' ? LEFT_BITS : LEFT_BITS | RIGHT_BITS;
   for (uint16_t& w : table) w = static_cast<uint16_t>(w & keep);
 }
 

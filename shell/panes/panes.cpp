@@ -26,7 +26,8 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 // A running number for PC directories, which nothing reads.
 uint32_t nextDirectoryNumber() {
-  static uint32_t n = 5000;
+  constexpr uint32_t FIRST_NUMBER = 5000;
+  static uint32_t n = FIRST_NUMBER;
   return ++n;
 }
 
@@ -59,7 +60,7 @@ void paneListDrives(PaneLocation* pane) {
   pane->children.destroyAll();
   // Each letter the platform maps is one drive; a floppy unit answers to
   // its own letter only.
-  for (int d = 1; d <= 26; ++d) {
+  for (int d = 1; d <= kern::DRIVE_COUNT; ++d) {
     if (kern::driveType(d) == kern::DRIVE_NONE) continue;
     uint16_t flags = 0;
     if ((d == 1 || d == 2) && isHdType(hfsBiosDriveType(d - 1)))
@@ -143,14 +144,14 @@ VolumeItem* paneOpenDrive(DriveItem* item, char side) {
 void paneMacVolumeName(int drive, const char* volume, char* out) {
   char name[64];
   std::snprintf(name, sizeof name, "%c:%.40s", 'A' + drive - 1, volume);
-  if (std::strlen(name) > ITEM_NAME_SIZE - 1) std::memcpy(name + 28, "...", 4);
+  if (std::strlen(name) > ITEM_NAME_SIZE - 1) std::memcpy(name + ITEM_NAME_SIZE - sizeof "...", "...", sizeof "...");
   std::memcpy(out, name, ITEM_NAME_SIZE);
 }
 
 VolumeItem* paneOpenMacVolume(int drive) {
   char volume[32] = {};
   if (hfsMountVolume(drive - 1, volume) != 0) return nullptr;
-  volume[31] = '\0';
+  volume[sizeof volume - 1] = '\0';
   int p = hfsProbeDrive(drive - 1);
   if (p & (HFS_PROBE_NO_DISK | HFS_PROBE_UNREADABLE)) return nullptr;
   uint16_t flags = ITEM_ON_MAC;
@@ -181,13 +182,16 @@ std::string panePathText(const PaneLocation* pane) {
   return text;
 }
 
+// The directories shown of a path, at most; deeper ones show as "...".
+constexpr size_t SHOWN_PATH_MAX = 120;
+
 std::string itemFullPath(const PaneLocation* pane) {
   std::string dirs;  // built from the deepest level up
   const PaneItem* stop = pane->last();
   bool cut = false;
   while (stop && stop->kind == ITEM_DIRECTORY) {
     size_t len = std::strlen(stop->name);
-    if (len + dirs.size() + 1 > 120) {
+    if (len + dirs.size() + 1 > SHOWN_PATH_MAX) {
       cut = true;
       break;
     }

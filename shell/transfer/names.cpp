@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes/ascii.h"
+
 #include "shell/core/shell_state.h"
 #include "shell/formats/format_entry.h"
 
@@ -68,7 +70,7 @@ int nameIsValidDos(char* name) {
 
 int nameIsMacChar(int c) {
   c &= 0xFF;
-  return c >= 0x20 && c <= 0x7E && c != ':' ? 1 : 0;
+  return asciiPrintable(static_cast<unsigned>(c)) && c != ':' ? 1 : 0;
 }
 
 int nameIsValidMac(const char* name) {

@@ -7,6 +7,8 @@
 #include "shell/transfer/xfer_tables.h"
 
 inline constexpr int NAME_MAC_MAX = 31;  // longest Macintosh name
+// Results are numbered up to this one; past it the user is asked for a name.
+inline constexpr int NAME_COUNTER_MAX = 999;
 
 // Macintosh name characters to Windows ANSI: printable ASCII and tab, LF,
 // FF and CR as they are, the other control characters none (0), the upper

@@ -1,8 +1,10 @@
 #include "shell/transfer/xfer_mac.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "platform/bytes/bytes.h"
 #include "platform/hfs/hfs.h"
 #include "platform/hfs/macname.h"
 #include "platform/kernel/doserror.h"
@@ -209,7 +211,7 @@ bool xferForkDirReady(const char* path) {
 void xferRemoveTemp(const char* path) { kern::dosDelete(xferCompanionPath(path).c_str()); }
 
 void xferMacOsType(OSType value, char* four) {
-  for (int i = 0; i < 4; ++i) four[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+  putBe32(reinterpret_cast<uint8_t*>(four), value);
 }
 
 bool xferSelectFolder(const PaneLocation* pane) {
@@ -272,7 +274,7 @@ ResultCode xferCopyToMac(ProgressWindow* window, const char* pcPath, const XferT
   if (static_cast<uint64_t>(dataLength) + static_cast<uint64_t>(rsrcLength) + ROOM_MARGIN >
       static_cast<uint64_t>(paneVolumeFreeSpace(pane) < 0 ? 0 : paneVolumeFreeSpace(pane)))
     return XFER_ERR_NO_ROOM;
-  if (dataLength > 0xFFFFFFFFll) return XFER_ERR_NO_ROOM;
+  if (dataLength > std::numeric_limits<uint32_t>::max()) return XFER_ERR_NO_ROOM;
 
   uint32_t parent = paneMacFolder(pane);
   if (hfsLoadDirectory(parent) != 0) return XFER_ERR_MAC_WRITE;

@@ -92,7 +92,8 @@ void releaseInstanceLock() {
 void setFonts(Wnd main) {
   ShellUi& ui = shellUi();
   Dc dc = getDC(main);
-  int height = -(FONT_POINTS * getDeviceCaps(dc, LOGPIXELSY) / 72);
+  constexpr int POINTS_PER_INCH = 72;
+  int height = -(FONT_POINTS * getDeviceCaps(dc, LOGPIXELSY) / POINTS_PER_INCH);
   releaseDC(main, dc);
   ui.normalFont = createFont(height, 0, NORMAL_WEIGHT, "MS Sans Serif");
   ui.boldFont = createFont(height, 0, BOLD_WEIGHT, "MS Sans Serif");

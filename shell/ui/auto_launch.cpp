@@ -107,7 +107,7 @@ void initLocate(Wnd dlg) {
   setDlgItemText(dlg, IDC_LA_PROGRAM, s.destEntry ? s.destEntry->name : "");
   sendDlgItemMessage(dlg, IDC_LA_COMMAND, EM_LIMITTEXT, LA_COMMAND_MAX);
   setDlgItemText(dlg, IDC_LA_COMMAND, s.destEntry ? s.destEntry->program : "");
-  sendDlgItemMessage(dlg, IDC_LA_COMMAND, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+  sendDlgItemMessage(dlg, IDC_LA_COMMAND, EM_SETSEL, 0, EM_SEL_ALL);
   setFocus(getDlgItem(dlg, IDC_LA_COMMAND));
 }
 

@@ -161,8 +161,11 @@ void layOutScaled(Wnd main) {
     screenToClient(main, &p);
     moveWindow(w, p.x, lineTop, caption.width(), CELL_HEIGHT, true);
   }
-  int width = caption.width() * 131 / 102;
-  int rows = std::max(1, (CELL_HEIGHT * 22 / 16 + CELL_HEIGHT / 2) / CELL_HEIGHT);
+  // The direction button is a little wider than a caption, and 22 of 16
+  // pixels high, to the nearest row.
+  constexpr int WIDTH_OF = 131, WIDTH_PER = 102, BUTTON_HEIGHT = 22, DESIGN_CELL = 16;
+  int width = caption.width() * WIDTH_OF / WIDTH_PER;
+  int rows = std::max(1, (CELL_HEIGHT * BUTTON_HEIGHT / DESIGN_CELL + CELL_HEIGHT / 2) / CELL_HEIGHT);
   moveWindow(getDlgItem(main, IDC_DIRECTION), client.width() / 2 - width / 2,
              lineTop - (rows - 1) / 2 * CELL_HEIGHT, width, rows * CELL_HEIGHT, true);
   Wnd arrow = getDlgItem(main, IDC_DIR_ARROW);

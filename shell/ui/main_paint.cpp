@@ -42,8 +42,8 @@ void mainPaint(Wnd wnd) {
   }
   int line = lines.caption;
   moveTo(dc, 0, line);
-  lineTo(dc, static_cast<int>(w * 0.4), line);
-  moveTo(dc, static_cast<int>(w * 0.6), line);
+  lineTo(dc, static_cast<int>(w * MAIN_CAPTION_GAP_LEFT), line);
+  moveTo(dc, static_cast<int>(w * MAIN_CAPTION_GAP_RIGHT), line);
   lineTo(dc, w, line);
   selectObject(dc, old);
   deleteObject(pen);

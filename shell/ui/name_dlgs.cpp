@@ -107,7 +107,7 @@ void initNewName(Wnd dlg) {
   setDlgItemText(dlg, IDC_NN_DIRECTORY, dir.c_str());
   sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_LIMITTEXT, NAME_MAC_MAX);
   setDlgItemText(dlg, IDC_NN_NEW_NAME, edit.c_str());
-  sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_SETSEL, 0, makeLParam(0, 0xFFFF));
+  sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_SETSEL, 0, EM_SEL_ALL);
   setFocus(getDlgItem(dlg, IDC_NN_NEW_NAME));
 }
 

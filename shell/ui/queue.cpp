@@ -209,7 +209,7 @@ void stepStart() {
     post(QSTEP_RENAME);
     return;
   }
-  if ((s.fileControl & FILECTL_NOTIFY_CONFLICT) || s.nameCounter > 999) {
+  if ((s.fileControl & FILECTL_NOTIFY_CONFLICT) || s.nameCounter > NAME_COUNTER_MAX) {
     if (existing->kind != ITEM_FILE) {
       // The user is told to choose another name, and then asked for it.
       msgError(mainWindow(), PANE_ERR_NAME_IS_FOLDER);

@@ -135,7 +135,8 @@ void placeArrow(Wnd dlg) {
   Rect window;
   getWindowRect(dlg, &window);
   int x = (client.width() - r.width()) / 2;
-  int y = window.height() * 10 / 23 - r.height() / 2;
+  constexpr int ARROW_AT = 10, ARROW_PER = 23;  // of the dialog's height
+  int y = window.height() * ARROW_AT / ARROW_PER - r.height() / 2;
   moveWindow(arrow, x, y < 0 ? 0 : y, r.width(), r.height(), true);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes/ascii.h"
 #include "databases/common/interchange.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/formula.h"
@@ -159,7 +160,7 @@ std::string kvcellsQuote(const uint8_t* bytes, size_t n) {
     else if (c == '\n') s += "\\n";
     else if (c == '\r') s += "\\r";
     else if (c == '\t') s += "\\t";
-    else if (c < 0x20 || c >= 0x7F) {
+    else if (!asciiPrintable(static_cast<unsigned char>(c))) {
       char esc[8];
       std::snprintf(esc, sizeof esc, "\\x%02X", c);
       s += esc;

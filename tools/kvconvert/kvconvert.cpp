@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,8 @@ PaneLocation* openPane(const char* paneName, const Location& l, int unit, size_t
 int parseNumber(const char* s, const char* what) {
   char* end = nullptr;
   long v = std::strtol(s, &end, 10);
-  if (!*s || *end || v < -32768 || v > 65535) usageError((std::string("bad ") + what + ": " + s).c_str());
+  // A word, signed or not.
+  if (!*s || *end || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<uint16_t>::max()) usageError((std::string("bad ") + what + ": " + s).c_str());
   return static_cast<int>(v);
 }
 

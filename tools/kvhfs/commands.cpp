@@ -26,7 +26,7 @@ std::string dosPath(const std::string& hostPath) {
 }
 
 // Host files move in pieces of this many bytes.
-constexpr size_t HOST_PIECE = 64 * 1024;
+constexpr size_t HOST_PIECE = size_t{64} * 1024;
 
 // A host file open for reading, closed at the end of its scope.
 class HostFile {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel/directories.h"
+#include "platform/kernel/dospath.h"
 #include "platform/user/user.h"
 #include "tools/uidemo/resources.h"
 
@@ -14,6 +15,11 @@ namespace uidemo {
 using namespace usr;
 
 namespace {
+
+constexpr int ICON_TEXT_LEFT = 21, NOTE_LEFT = 24;  // pixels from a list item's left
+constexpr int TITLE_MAX = 20, FIRST_VALUE = 50;
+constexpr long ITEM_TEXT_MAX = 200;
+constexpr int STATUS_LINE_DLU = 168;  // where the status line is drawn, in dialog units
 
 struct FileEntry {
   const char* name;
@@ -70,7 +76,7 @@ void setStatus(const std::string& s) {
 
 std::string itemText(Wnd list, int i, bool combo) {
   LResult n = sendMessage(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WParam>(i));
-  if (n < 0 || n > 200) return {};
+  if (n < 0 || n > ITEM_TEXT_MAX) return {};
   char buf[256];
   sendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(buf));
   return buf;
@@ -140,7 +146,7 @@ void drawFile(const DrawItemStruct* di) {
              di->rcItem.top);
   setBkMode(di->hdc, TRANSPARENT);
   setTextColor(di->hdc, getSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  textOut(di->hdc, di->rcItem.left + 21, di->rcItem.top + 1, e->name);
+  textOut(di->hdc, di->rcItem.left + ICON_TEXT_LEFT, di->rcItem.top + 1, e->name);
   if (di->itemState & ODS_FOCUS) drawFocusRect(di->hdc, &di->rcItem);
 }
 
@@ -157,7 +163,7 @@ void drawFormat(const DrawItemStruct* di) {
   textOut(di->hdc, di->rcItem.left + 2, di->rcItem.top + 1, f->name);
   if (f->note) {
     setTextColor(di->hdc, getSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
-    textOut(di->hdc, di->rcItem.left + 24, di->rcItem.top + 17, f->note);
+    textOut(di->hdc, di->rcItem.left + NOTE_LEFT, di->rcItem.top + CELL_HEIGHT + 1, f->note);
   }
 }
 
@@ -206,9 +212,10 @@ void fillLists(Wnd dlg) {
 }
 
 void updateClock() {
-  uint32_t secs = (getTickCount() - demo().startTick) / 1000;
+  constexpr uint32_t MS_PER_SECOND = 1000, SECONDS_PER_MINUTE = 60, MINUTES_SHOWN = 100;
+  uint32_t secs = (getTickCount() - demo().startTick) / MS_PER_SECOND;
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u:%02u", (secs / 60) % 100, secs % 60);
+  std::snprintf(buf, sizeof buf, "%02u:%02u", (secs / SECONDS_PER_MINUTE) % MINUTES_SHOWN, secs % SECONDS_PER_MINUTE);
   setDlgItemText(demo().main, IDC_CLOCK, buf);
 }
 
@@ -242,7 +249,7 @@ LResult fileKey(unsigned msg, WParam wParam, LParam lParam) {
 LResult settingsProc(Wnd dlg, unsigned msg, WParam wParam, LParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      sendDlgItemMessage(dlg, IDC_SET_TITLE, EM_LIMITTEXT, 20);
+      sendDlgItemMessage(dlg, IDC_SET_TITLE, EM_LIMITTEXT, TITLE_MAX);
       setDlgItemText(dlg, IDC_SET_TITLE, demo().title.c_str());
       return 1;
     case WM_COMMAND:
@@ -431,7 +438,7 @@ void onCommand(Wnd dlg, unsigned id, unsigned code) {
       break;
     }
     case IDC_OPEN: {
-      char file[260] = "";
+      char file[kern::DOS_MAX_PATH] = "";
       char title[64] = "";
       OpenFileName ofn;
       ofn.owner = dlg;
@@ -480,8 +487,8 @@ LResult mainProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       d.main = dlg;
       fillLists(dlg);
       setScrollRange(getDlgItem(dlg, IDC_VALUE), SB_CTL, 0, 100);
-      setScrollPos(getDlgItem(dlg, IDC_VALUE), SB_CTL, 50);
-      setDlgItemInt(dlg, IDC_VALUE_TEXT, 50, false);
+      setScrollPos(getDlgItem(dlg, IDC_VALUE), SB_CTL, FIRST_VALUE);
+      setDlgItemInt(dlg, IDC_VALUE_TEXT, FIRST_VALUE, false);
       checkRadioButton(dlg, IDC_LEFT, IDC_RIGHT, IDC_LEFT);
       d.startTick = getTickCount();
       setTimer(dlg, 1, 1000);
@@ -570,7 +577,7 @@ LResult mainProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       // A rule above the buttons.
       Rect r;
       getClientRect(dlg, &r);
-      Point y = dialogUnitsToPixels(0, 168);
+      Point y = dialogUnitsToPixels(0, STATUS_LINE_DLU);
       selectObject(dc, getStockObject(BLACK_PEN));
       moveTo(dc, 0, y.y + CELL_HEIGHT / 2);
       lineTo(dc, r.right, y.y + CELL_HEIGHT / 2);

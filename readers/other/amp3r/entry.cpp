@@ -27,7 +27,7 @@ const RdrHandlers rdrHandlers = {
 int16_t amp3Identify(SizedHandle file) {
   char head[AMI_HEAD_READ];
   int32_t got = fileReadHead(file, head, AMI_HEAD_READ);
-  if (got < 0) rdrThrow(got);
+  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
   if (got != AMI_HEAD_READ) return 0;
   if (std::memcmp(head, AMI_HEAD_CRCRLF, AMI_HEAD_READ) == 0) return 2;
   if (std::memcmp(head, AMI_HEAD_CRLF, sizeof AMI_HEAD_CRLF - 1) == 0) return 2;

@@ -3,6 +3,7 @@
 // or in its style sheet, with the sub-sections "[fnt]", "[algn]", "[spc]",
 // "[brk]", "[line]", "[spec]" and "[nfmt]" in that order; its style id is its
 // index in the tag table.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/common/util.h"
@@ -176,7 +177,7 @@ void amp3CharPropsFromTag(const char* name, CharProps* chars) {
   amp3LoadTag(name);
   const AmiTagRecord& tag = amp3->tag;
   int16_t font = amp3FindFont(tag.font);
-  chars->font = font > 0 ? font : 0;
+  chars->font = static_cast<int16_t>(font > 0 ? font : 0);
   chars->size = tag.size;
   uint32_t bgr = static_cast<uint32_t>(tag.colour);
   chars->color = static_cast<int32_t>((bgr & 0xFF00FF00u) | ((bgr & 0xFF) << 16) | ((bgr >> 16) & 0xFF));
@@ -247,7 +248,7 @@ void amp3BuildTabs(ParaProps* para) {
   int32_t left = base + in.other;
   bool hangs = base + in.first < left;
   bool autoTab = amp3->tag.autoTab && hangs;
-  int16_t rulerTabs = ruler.tabCount < 0 ? 0 : ruler.tabCount > AMP3_MAX_TABS ? AMP3_MAX_TABS : ruler.tabCount;
+  auto rulerTabs = static_cast<int16_t>(std::clamp<int>(ruler.tabCount, 0, AMP3_MAX_TABS));
   if (autoTab) {
     int8_t leader = 0;
     for (int16_t i = 0; i < rulerTabs; ++i) {

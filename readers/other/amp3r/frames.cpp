@@ -138,7 +138,7 @@ void amp3FrameBorders(const AmiFrameRecord& frame, BorderBlock* borders) {
   }
   int16_t flags = 0;
   for (int i = 0; i < 4; ++i)
-    if (frame.borderFlags[i] != 0) flags |= AMI_BORDER_FLAG_BITS[i];
+    if (frame.borderFlags[i] != 0) flags = static_cast<int16_t>(flags | AMI_BORDER_FLAG_BITS[i]);
   borders->sides = flags;
 }
 

@@ -1,6 +1,7 @@
 // Page layouts: "[lay]" ... "[elay]" with a right-page and a left-page
 // record and four header and footer frames. A layout is read when it is
 // used; it gives the page setup, the columns and the headers and footers.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/reader/dispatch.h"
@@ -130,7 +131,7 @@ void amp3ReadPageRecord(AmiPageRecord* record, AmiTextReader& r) {
     amp3ReadTabLines(r, amp3ReadNumberLine(r), &column);
     if (i < AMP3_MAX_COLUMNS) record->columns.entries[i] = column;
   }
-  record->columns.count = columns < 0 ? 0 : columns > AMP3_MAX_COLUMNS ? AMP3_MAX_COLUMNS : columns;
+  record->columns.count = static_cast<int16_t>(std::clamp<int>(columns, 0, AMP3_MAX_COLUMNS));
   record->present = 1;
 }
 

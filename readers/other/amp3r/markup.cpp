@@ -2,6 +2,7 @@
 // attributes, alignment, and the "<:" tags (fields, indents, rulers, line
 // spacing, fonts, page and column breaks, notes, headers, anchored frames
 // and tables). Markup letters and escapes not listed are skipped.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -180,7 +181,7 @@ void lineSpacing(AmiTextReader& r) {
   c = amp3NextChar(r);
   if (c == '-') {
     int16_t n = amp3NextChar(r);
-    spacing = n == '2' ? 1500 : n == '3' ? 2000 : 1000;
+    spacing = static_cast<int16_t>(n == '2' ? 1500 : n == '3' ? 2000 : 1000);
     skipAfter(r, n);
   } else {
     char digits[AMI_SPACING_DIGITS];
@@ -208,7 +209,7 @@ void ruler(AmiTextReader& r) {
     std::memset(&ruler, 0, sizeof ruler);
     amp3ReadShort(r);
     int16_t count = amp3ReadShort(r);
-    count = count < 0 ? 0 : count > AMP3_MAX_TABS ? AMP3_MAX_TABS : count;
+    count = static_cast<int16_t>(std::clamp<int>(count, 0, AMP3_MAX_TABS));
     for (int16_t i = 0; i < count; ++i) {
       int32_t flags = amp3ReadLong(r);
       ruler.tabs[i] = {flags, amp3ReadShort(r)};
@@ -430,5 +431,5 @@ int16_t amp3StyleNameChar(AmiTextReader& r) {
   if (c == '<') return '<';
   if (isShift(c)) return shiftedChar(r, c);
   skipAfter(r, c);
-  return c == ';' ? '>' : c == '[' ? '[' : 0;
+  return static_cast<int16_t>(c == ';' ? '>' : c == '[' ? '[' : 0);
 }

@@ -4,6 +4,7 @@
 // and the recogniser of bracketed section names. Line ends are CR LF or
 // CR CR LF, and nothing here depends on which: numbers stop at CR or LF,
 // lines are skipped through their LF, tokens stop at CR.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/common/fileobj.h"
@@ -207,7 +208,7 @@ void amp3ReadTabLines(AmiTextReader& reader, int16_t count, AmiColumnEntry* colu
     int16_t position = amp3ReadNumberLine(reader);
     if (i < AMP3_MAX_TABS) column->tabs[i] = {flags, position};
   }
-  column->tabCount = count < 0 ? 0 : count > AMP3_MAX_TABS ? AMP3_MAX_TABS : count;
+  column->tabCount = static_cast<int16_t>(std::clamp<int>(count, 0, AMP3_MAX_TABS));
 }
 
 int16_t amp3ScanSection(AmiTextReader& reader) {

@@ -199,10 +199,10 @@ void emitCell(Table& t, int16_t span) {
   CellDef def = {span, {0, 0, 0, 0}, 0, 0};
   if (cell.present) {
     auto b = static_cast<uint16_t>(cell.numbers[AMI_CELL_BORDERS]);
-    def.borderKinds[0] = amp3LineKind((b >> 8) & 0xF);
-    def.borderKinds[1] = amp3LineKind(b & 0xF);
-    def.borderKinds[2] = amp3LineKind((b >> 12) & 0xF);
-    def.borderKinds[3] = amp3LineKind((b >> 4) & 0xF);
+    def.borderKinds[0] = amp3LineKind(static_cast<int16_t>((b >> 8) & 0xF));
+    def.borderKinds[1] = amp3LineKind(static_cast<int16_t>(b & 0xF));
+    def.borderKinds[2] = amp3LineKind(static_cast<int16_t>((b >> 12) & 0xF));
+    def.borderKinds[3] = amp3LineKind(static_cast<int16_t>((b >> 4) & 0xF));
   }
   recEmitCellDef(&def);
 
@@ -258,7 +258,7 @@ void amp3EmitTable(const AmiFrameRecord& frame) {
     }
   }
   // A row begins with its first cell: a table without columns has none.
-  int16_t rows = t.columns > 0 ? header[AMI_TABLE_ROWS] : 0;
+  auto rows = static_cast<int16_t>(t.columns > 0 ? header[AMI_TABLE_ROWS] : 0);
   size_t cursor = 0;
   for (int16_t j = 0; j < rows; ++j) {
     int16_t height = header[AMI_TABLE_ROW_HEIGHT];

@@ -226,7 +226,7 @@ void mmt4EmitBlockDef(int16_t kind) {
       // Not known to alternate: the same text for right and for left pages.
       emitPages(PAGES_RIGHT, h);
       replayContent(e);
-      mmt4CloseDownTo(depth + 1);
+      mmt4CloseDownTo(static_cast<int16_t>(depth + 1));
       mmt4EmitBoundary(EMIT_GROUP_END, kind);
       s.attributes = saved.attributes;
       s.fontSize = saved.fontSize;
@@ -237,7 +237,7 @@ void mmt4EmitBlockDef(int16_t kind) {
       replayContent(e);
     }
   }
-  mmt4CloseDownTo(depth + 1);
+  mmt4CloseDownTo(static_cast<int16_t>(depth + 1));
   mmt4EmitBoundary(EMIT_GROUP_END, kind);
   mmt4Pop();
 

@@ -43,7 +43,7 @@ struct Span {
 
 Span paragraphSpan() {
   const MultiMateFormatLine& f = mmt4.line;
-  int16_t k = tableMode() ? columnIndex() : 0;
+  auto k = static_cast<int16_t>(tableMode() ? columnIndex() : 0);
   return {f.starts[k], f.starts[k] + f.widths[k]};
 }
 

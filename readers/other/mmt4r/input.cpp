@@ -40,7 +40,7 @@ uint16_t allocationLink(uint16_t block) {
     mmt4ReadAt(s.allocations[static_cast<size_t>(which)], s.allocation, MMT4_BLOCK_SIZE);
     s.allocationLoaded = which;
   }
-  return le16(s.allocation + 2 * (block % MMT4_LINKS_PER_ALLOCATION));
+  return le16(s.allocation + 2 * static_cast<size_t>(block % MMT4_LINKS_PER_ALLOCATION));
 }
 
 int16_t nextByte40() {
@@ -148,7 +148,7 @@ void mmt4LoadPageChain(int32_t page) {
   int32_t entry = (page - 1) % MMT4_ADDRESSABLE_PAGES;
   // Pages past the table's end read its entries again, with their blocks.
   if (entry == 0) std::fill(s.blockUsed.begin(), s.blockUsed.end(), false);
-  uint16_t block = le16(s.pageTable + 2 * entry);
+  uint16_t block = le16(s.pageTable + 2 * static_cast<size_t>(entry));
   // The header and the page table are no text: a link to either ends the page.
   while (block >= MMT4_FIRST_TEXT_BLOCK) {
     claimTextBlock(block);

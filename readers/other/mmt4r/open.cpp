@@ -53,7 +53,7 @@ void headerValues(const uint8_t* h) {
   if (s.leftMargin == 0) s.leftMargin = static_cast<int16_t>(INCH / s.charWidth);
   s.topMargin = static_cast<int16_t>(le16(h + MM_HEADER_TOP_MARGIN));
   if (s.topMargin == 0) s.topMargin = static_cast<int16_t>(INCH / s.lineHeight);
-  s.textLines = h[MM_HEADER_TEXT_LINES] >= FEWEST_TEXT_LINES ? h[MM_HEADER_TEXT_LINES] : DEFAULT_TEXT_LINES;
+  s.textLines = static_cast<int16_t>(h[MM_HEADER_TEXT_LINES] >= FEWEST_TEXT_LINES ? h[MM_HEADER_TEXT_LINES] : DEFAULT_TEXT_LINES);
   s.pageLength = static_cast<int16_t>(le16(h + MM_HEADER_PAGE_LENGTH));
   if (s.pageLength == 0) s.pageLength = DEFAULT_PAGE_LENGTH;
   if (s.pageLength < s.textLines + s.topMargin) {

@@ -24,8 +24,8 @@ MwpSection parseSection(const uint8_t* r) {
   sec.columns = r[21];  // the low byte of the word at 20
   sec.gap = static_cast<int32_t>(be32(r + 22));
   for (int i = 0; i < MWP1_MAX_SECTION_COLUMNS; ++i) {
-    sec.left[i] = static_cast<int32_t>(be32(r + 26 + 8 * i));
-    sec.right[i] = static_cast<int32_t>(be32(r + 30 + 8 * i));
+    sec.left[i] = static_cast<int32_t>(be32(r + 26 + 8 * static_cast<size_t>(i)));
+    sec.right[i] = static_cast<int32_t>(be32(r + 30 + 8 * static_cast<size_t>(i)));
   }
   sec.secondHeader = static_cast<int32_t>(be32(r + 200));
   sec.secondFooter = static_cast<int32_t>(be32(r + 204));
@@ -167,7 +167,7 @@ MwpRuler mwp1ParseRuler(const uint8_t* r) {
   ruler.afterUnit = r[28];
   ruler.align = r[29];
   for (int i = 0; i < MWP1_TAB_SLOTS; ++i) {
-    const uint8_t* t = r + 30 + 8 * i;
+    const uint8_t* t = r + 30 + 8 * static_cast<size_t>(i);
     ruler.tabs[i] = {t[0], t[1], static_cast<int32_t>(be32(t + 2)), t[6]};
   }
   ruler.paraStyle = static_cast<int16_t>(be16(r + 190));

@@ -50,7 +50,7 @@ void emitCell(int16_t span, const MwpTableItem* cell) {
   CellDef def{span, {0, 0, 0, 0}, 0, 0};
   bool withText = cell != nullptr && mwp1BlockNamesSomething(cell->textBlock);
   if (withText)
-    for (int i = 0; i < 4; ++i) def.borderKinds[i] = borderKind(cell->borders[2 * i], cell->borders[2 * i + 1]);
+    for (size_t i = 0; i < 4; ++i) def.borderKinds[i] = borderKind(cell->borders[2 * i], cell->borders[2 * i + 1]);
   recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_CELL);
   recEmitCellDef(&def);
   if (withText) mwp1EmitStream(cell->textBlock, false);

@@ -133,7 +133,7 @@ void rftdParseTabs(RftFormat* f, const uint8_t* data, int32_t n) {
   int32_t count = std::min<int32_t>((n - 1) / TAB_ENTRY_SIZE, RFTD_MAX_TABS);
   int8_t alignChar = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* e = data + 1 + i * TAB_ENTRY_SIZE;
+    const uint8_t* e = data + 1 + static_cast<size_t>(i) * TAB_ENTRY_SIZE;
     int32_t word = be16(e + 1);
     TabStop t = tabOf(e[0], f->tabs[i], &alignChar);
     t.position = static_cast<int16_t>(unitFlag != 0 ? word : (word - 1) * f->charWidth);

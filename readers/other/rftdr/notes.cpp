@@ -217,7 +217,7 @@ bool rftdNoteIdKnown(const uint8_t* id) {
   if (ids == nullptr) return false;
   int32_t count = std::min<int32_t>(rftd.noteIdsAdded, noteIdEntries());
   for (int32_t i = 0; i < count; ++i)
-    if (std::memcmp(ids + i * RFTD_NOTE_ID_SIZE, id, RFTD_NOTE_ID_SIZE) == 0) return true;
+    if (std::memcmp(ids + static_cast<size_t>(i) * RFTD_NOTE_ID_SIZE, id, RFTD_NOTE_ID_SIZE) == 0) return true;
   return false;
 }
 
@@ -227,8 +227,8 @@ void rftdRemoveNoteId(const uint8_t* id) {
   if (ids == nullptr) return;
   int32_t entries = noteIdEntries();
   for (int32_t i = 0; i < entries; ++i)
-    if (std::memcmp(ids + i * RFTD_NOTE_ID_SIZE, id, RFTD_NOTE_ID_SIZE) == 0) {
-      std::memset(ids + i * RFTD_NOTE_ID_SIZE, 0, RFTD_NOTE_ID_SIZE);
+    if (std::memcmp(ids + static_cast<size_t>(i) * RFTD_NOTE_ID_SIZE, id, RFTD_NOTE_ID_SIZE) == 0) {
+      std::memset(ids + static_cast<size_t>(i) * RFTD_NOTE_ID_SIZE, 0, RFTD_NOTE_ID_SIZE);
       return;
     }
 }
@@ -244,11 +244,11 @@ void rftdAddNoteId(const uint8_t* id) {
     auto* ids = lock.as<uint8_t>();
     if (ids == nullptr) rdrThrow(ERR_NO_MEMORY);
     for (int32_t i = 0; i < entries; ++i)
-      if (isZeroId(ids + i * RFTD_NOTE_ID_SIZE)) {
+      if (isZeroId(ids + static_cast<size_t>(i) * RFTD_NOTE_ID_SIZE)) {
         freeAt = i;
         break;
       }
-    std::memcpy(ids + freeAt * RFTD_NOTE_ID_SIZE, id, RFTD_NOTE_ID_SIZE);
+    std::memcpy(ids + static_cast<size_t>(freeAt) * RFTD_NOTE_ID_SIZE, id, RFTD_NOTE_ID_SIZE);
   }
   if (freeAt == entries - 1) {
     const uint8_t zero[RFTD_NOTE_ID_SIZE] = {};

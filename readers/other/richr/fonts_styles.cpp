@@ -276,7 +276,7 @@ void richEmitStyle(int16_t recordIndex) {
 }
 
 int16_t richReadBorderKind(uint8_t* kind) {
-  uint16_t flags = 0;
+  int16_t flags = 0;
   for (;;) {
     int16_t token = richNextToken();
     switch (token) {

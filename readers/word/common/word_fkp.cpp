@@ -41,7 +41,7 @@ bool wordFindRun(const WordBinTable& table, int32_t fc, WordFkpRun* out) {
 bool wordFkpFindRun(const uint8_t* page, const WordFkpLayout& layout, WordOrder order, int32_t fc,
                     bool exact, WordFkpRun* out) {
   int crun = runCount(page, layout);
-  auto fcAt = [&](int i) { return static_cast<int32_t>(wordGet32(page + 4 * i, order)); };
+  auto fcAt = [&](int i) { return static_cast<int32_t>(wordGet32(page + 4 * static_cast<size_t>(i), order)); };
   // The last run that starts at or before fc (the starts rise in a sound page).
   int lo = 0, hi = crun;
   while (lo < hi) {

@@ -62,7 +62,7 @@ void mwd4InlinePicture(Mwd4Cursor* c) {
   // A length below the header's own is no data.
   int32_t length = std::max<int32_t>(0, static_cast<int32_t>(be32(b)) - HEADER_B_SIZE);
   int32_t frame[4];
-  for (int i = 0; i < 4; ++i) frame[i] = static_cast<int16_t>(be16(b + FRAME_AT + 2 * i));
+  for (size_t i = 0; i < 4; ++i) frame[i] = static_cast<int16_t>(be16(b + FRAME_AT + 2 * i));
   if (scaled) scale(&frame[2], &frame[3]);
   Rect16 rect = {twips(frame[0]), twips(frame[1]), twips(frame[2]), twips(frame[3])};
   uint8_t borders[8] = {};

@@ -123,7 +123,7 @@ void standardPap(int code, Wfw2Pap* pap) {
   } else if (code == STC_FOOTER || code == STC_HEADER) {
     addTab(pap, HEADER_CENTRE_AT, TAB_CENTRE_PLAIN);
     addTab(pap, HEADER_RIGHT_AT, TAB_CENTRE_PLAIN);
-  } else if (code >= STC_HEADING_9 && code <= STC_HEADING_5) {
+  } else if ((code >= STC_HEADING_9 && code <= STC_HEADING_5) || code == STC_NORMAL_INDENT) {
     pap->left = HEADING_INDENT;
   } else if (code == STC_HEADING_4 || code == STC_HEADING_3) {
     pap->left = HEADING_INDENT_SMALL;
@@ -131,8 +131,6 @@ void standardPap(int code, Wfw2Pap* pap) {
     pap->before = 120;
   } else if (code == STC_HEADING_1) {
     pap->before = 240;
-  } else if (code == STC_NORMAL_INDENT) {
-    pap->left = HEADING_INDENT;
   }
 }
 

@@ -114,7 +114,7 @@ void plainRun(Wfw2Cursor* c, int ch) {
   text[n++] = static_cast<uint8_t>(ch);
   int32_t reference = nextReference(*c);
   int32_t runEnd = wordAdd(c->runLim, -int64_t{wfw2.fcMin});
-  int32_t limit = std::min({c->last + int64_t{1}, int64_t{runEnd}, int64_t{reference}}) - c->pos;
+  int32_t limit = wordAdd(std::min({c->last + int64_t{1}, int64_t{runEnd}, int64_t{reference}}), -int64_t{c->pos});
   const uint8_t* ahead = nullptr;
   int32_t buffered = c->pushback < 0 ? wordBufferedText(c->text, &ahead) : 0;
   int32_t most = std::min({limit, buffered, REC_TEXT_MAX - n});

@@ -122,7 +122,7 @@ void emitNullStyle() {
 
 void emitOne(int32_t i, const Wfw6Style& base) {
   const Wfw6Style& r = wfw6.styles[static_cast<size_t>(i)];
-  int16_t kind = r.kind == STYLE_SGC_PARA ? STYLE_KIND_PARA : r.kind == STYLE_SGC_CHAR ? STYLE_KIND_CHAR : -1;
+  auto kind = static_cast<int16_t>(r.kind == STYLE_SGC_PARA ? STYLE_KIND_PARA : r.kind == STYLE_SGC_CHAR ? STYLE_KIND_CHAR : -1);
   recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
   recEmitStyleDef(static_cast<int16_t>(i), r.name, r.basedOn, kind,
                   i == WFW6_DEFAULT_CHAR_STYLE ? 0 : STYLEDEF_RELATIVE);
@@ -157,7 +157,7 @@ void wfw6StyleSheet() {
   uint16_t h = c.u16le();
   ByteCursor header = c.sub(h);
   int32_t count = header.u16le();
-  wfw6.standardFont = h >= 2 && c.ok() ? static_cast<int16_t>(le16(s.data() + h)) : 0;
+  wfw6.standardFont = h >= 2 && c.ok() ? static_cast<int16_t>(le16(s.data() + h)) : int16_t{0};
   // Every entry takes at least its length word.
   count = std::min<int32_t>({count, MAX_STYLES, static_cast<int32_t>(c.remaining() / 2)});
   if (!c.ok()) count = 0;

@@ -133,7 +133,7 @@ void fieldOptionsCode() {
   }
 }
 
-void pageNumberField() { wpmEmitField(FIELD_PAGE_NUMBER, wpm.v2 ? 0 : wpm.pageNumberOption); }
+void pageNumberField() { wpmEmitField(FIELD_PAGE_NUMBER, wpm.v2 ? int16_t{0} : wpm.pageNumberOption); }
 
 void dateCode() {
   WpmCode code;
@@ -472,8 +472,7 @@ void wpmOpenParagraph() {
   recEmit(EMIT_SPACE_AFTER, s.spaceAfter);
   recEmitStruct(EMIT_BORDERS, &s.paraBorder);
   if (!s.v2) {
-    if (s.tabsPending) wpmEmitTabs();
-    else if (inCell && s.tabsRelative) wpmEmitTabs();
+    if (s.tabsPending || (inCell && s.tabsRelative)) wpmEmitTabs();
   }
   recEmit(EMIT_SIZE, wpmEmittedSize());
   recEmit(EMIT_FONT, s.font);

@@ -66,7 +66,9 @@ int wpmNextByte() {
   }
   if (in.index >= in.count) {
     in.index = 0;
-    int32_t want = in.position < in.fileSize ? std::min<int32_t>(WPM_BUFFER_SIZE, in.fileSize - in.position) : 0;
+    int32_t want = in.position < in.fileSize
+                       ? static_cast<int32_t>(std::min<uint32_t>(WPM_BUFFER_SIZE, in.fileSize - in.position))
+                       : 0;
     int32_t got = want > 0 ? fileReadLong(in.file, in.buffer, want) : 0;
     in.count = static_cast<int16_t>(got < 0 ? 0 : got);
   }

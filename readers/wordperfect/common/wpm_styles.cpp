@@ -25,7 +25,7 @@ void wpmStyleCode(const WpmCode& code) {
       int16_t id = static_cast<int16_t>(code.wordAt(STYLE_ON_ID));
       if (wpmStyleIndexById(id) == 0) {
         std::string name = code.pascalAt(STYLE_ON_NAME);
-        id = name.size() > 1 && wpmHooks.styleIdByName ? wpmHooks.styleIdByName(name) : 0;
+        id = name.size() > 1 && wpmHooks.styleIdByName ? wpmHooks.styleIdByName(name) : int16_t{0};
       }
       if (id == 0) break;
       s.styleId = id;

@@ -90,7 +90,7 @@ void wpmHeaderFooterCode() {
   if (header) ++s.headers;
   else ++s.footers;
   wpmSkipBytes(HF_HEAD_BYTES);
-  wpmSkipBytes(std::min<uint32_t>(wpmReadWord(), remainingTo(end)));
+  wpmSkipBytes(static_cast<int32_t>(std::min<uint32_t>(wpmReadWord(), remainingTo(end))));
   int kindByte = wpmNextByte();
   wpmSkipBytes(HF_KIND_BYTES - 1);
   uint16_t m = wpmReadWord();

@@ -76,8 +76,8 @@ void wpf5EmitGraphic(int16_t index) {
     MemLock lock(wpf5.graphicSizes);
     const uint8_t* sizes = lock.as<uint8_t>();
     if (sizes == nullptr) return;
-    for (int i = 0; i < index; ++i) start += le32(sizes + 4 * i);
-    size = le32(sizes + 4 * index);
+    for (int i = 0; i < index; ++i) start += le32(sizes + 4 * static_cast<size_t>(i));
+    size = le32(sizes + 4 * static_cast<size_t>(index));
   }
   Wpf5Input& in = wpf5.in;
   // The document's input is left as it is: its buffer stays valid, and the

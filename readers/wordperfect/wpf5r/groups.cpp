@@ -256,7 +256,7 @@ constexpr int32_t COLUMN_EDGES = 98;  // per column its left and right edge
 void columnDefinition(const Wpf5Group& g) {
   Wpf5Columns& c = wpf5.columns;
   uint8_t flags = g.byteAt(COLUMN_COUNT);
-  c.count = flags & 0x1F;
+  c.count = static_cast<int16_t>(flags & 0x1F);
   c.type = (flags & 0x80) ? 3 : (flags & 0x40) ? 2 : 1;
   std::fill(std::begin(c.columns), std::end(c.columns), Wpf5TextColumn{});
   if (c.count == 0) return;

@@ -128,7 +128,7 @@ void walkIndex(uint32_t first) {
     uint16_t flag = le16(block);
     if (flag == 0 || (flag == INDEX_BLOCK_VALID && le16(block + INDEX_BLOCK_IN_USE) == 0)) return;
     for (int i = 0; i < INDEX_ENTRIES; ++i) {
-      const uint8_t* entry = block + INDEX_FIRST_ENTRY + INDEX_ENTRY_SIZE * i;
+      const uint8_t* entry = block + INDEX_FIRST_ENTRY + INDEX_ENTRY_SIZE * static_cast<size_t>(i);
       handlePacket(le16(entry), le32(entry + 2), le32(entry + 6));
     }
     // The blocks of a prefix follow one another through the file: a block

@@ -109,7 +109,7 @@ void cellCode(const Wpf5Group& g) {
   if (flags & 0x01) t.cellAlignment = static_cast<uint16_t>((t.cellAlignment & ~0x0F) | (g.byteAt(CELL_ALIGNMENT) & 7));
   if (!emitting()) return;
   // A cell covers one column at least, so that it is current until its end.
-  int16_t span = std::max<int16_t>(g.byteAt(CELL_SPAN) & 0x1F, 1);
+  int16_t span = std::max<int16_t>(static_cast<int16_t>(g.byteAt(CELL_SPAN) & 0x1F), 1);
   cellDefinition(used, span);
   t.cellFirst = used;
   t.cellColumn = static_cast<int16_t>(used + span);

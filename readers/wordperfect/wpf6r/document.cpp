@@ -139,7 +139,7 @@ int16_t wpf6ReadNext(void* /*pointer*/) {
       if (b == 0xD5 || b == 0xD8 || b == 0xD9 || b == 0xDB || b == 0xDC || b == 0xDE || b >= 0xE1)
         wpf6SkipCode(b);
       else
-        group(b, b == WP6_TAB_GROUP ? wpf6.lastRunCount : 0);
+        group(b, b == WP6_TAB_GROUP ? wpf6.lastRunCount : int16_t{0});
       continue;
     }
     if (b >= 0xF0) {

@@ -93,7 +93,7 @@ int16_t wpf6FontIdForDescriptor(int16_t descriptorId) {
   Wpf6FontDescriptor d;
   if (!findDescriptor(descriptorId, &d)) return 0;
   int place = findFontName(d.name);
-  return place < 0 ? 0 : static_cast<int16_t>(place + 1);
+  return static_cast<int16_t>(place < 0 ? 0 : place + 1);
 }
 
 void wpf6StylePacket(const uint8_t* data, int32_t size, int16_t id) {

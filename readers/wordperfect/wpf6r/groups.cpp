@@ -544,7 +544,7 @@ int16_t wpf6NextTabStop(int16_t position) {
       found = true;
     }
   }
-  return found ? clamp16(best) : 0;
+  return found ? clamp16(best) : int16_t{0};
 }
 
 int16_t wpf6PrevTabStop(int16_t position) {
@@ -557,5 +557,5 @@ int16_t wpf6PrevTabStop(int16_t position) {
       found = true;
     }
   }
-  return found ? clamp16(best) : 0;
+  return found ? clamp16(best) : int16_t{0};
 }

@@ -113,9 +113,9 @@ void wpf6HeaderFooter() {
   int16_t& slot = wpf6.hfSlots[g.sub];
 
   uint8_t bits = g.byteAt(0) & 3;
-  int16_t selection = bits == 3 ? 1 : bits == 1 ? 3 : bits == 2 ? 2 : 0;
+  auto selection = static_cast<int16_t>(bits == 3 ? 1 : bits == 1 ? 3 : bits == 2 ? 2 : 0);
   bool ending = selection == 0;
-  if (ending) selection = slot == 2 ? 4 : slot == 3 ? 5 : 0;
+  if (ending) selection = static_cast<int16_t>(slot == 2 ? 4 : slot == 3 ? 5 : 0);
   slot = selection;
 
   uint32_t mainPos = wpf6.in.readPos;

@@ -296,5 +296,5 @@ int16_t wpf6CharWidth(int16_t c) {
   if (c != 9) return 0;
   // No stop to the right (0) moves the estimate nowhere.
   int16_t next = wpf6NextTabStop(wpf6.position);
-  return next > wpf6.position ? static_cast<int16_t>(next - wpf6.position) : 0;
+  return next > wpf6.position ? static_cast<int16_t>(next - wpf6.position) : int16_t{0};
 }

@@ -106,7 +106,7 @@ void wpf6TableRow(const Wpf6Group& g) {
     int16_t widths[WPF6_MAX_COLUMNS];
   } row = {};
   row.head.cells = t.columnCount;
-  row.head.zero1 = multiRow ? 0 : t.rowHeight;
+  row.head.zero1 = multiRow ? int16_t{0} : t.rowHeight;
   row.head.alignment = align;
   row.head.textLeft = clamp16(t.leftEdge - wpf6.page.marginLeft);
   row.head.zero2 = 0;

@@ -122,7 +122,7 @@ int16_t wpm2FontIdByName(const std::string& name) {
 int16_t wpm2FontOfCode(const WpmCode& code) {
   std::string name = code.pascalAt(FONT_NAME_AT).substr(1, FONT_NAME_MAX);
   name = name.substr(0, name.find('\0'));
-  return name.empty() ? 0 : wpm2FontIdByName(name);
+  return name.empty() ? int16_t{0} : wpm2FontIdByName(name);
 }
 
 std::string wpm2LocalStyleName(const std::string& name) {

@@ -49,7 +49,7 @@ bool readMap() {
   if (!readAt(typeList, countWord, 2)) return false;
   // The count is stored less one: 0xFFFF for a fork without resources.
   uint32_t types = (be16(countWord) + 1u) & 0xFFFF;
-  std::vector<uint8_t> raw(TYPE_ENTRY_SIZE * types);
+  std::vector<uint8_t> raw(size_t{TYPE_ENTRY_SIZE} * types);
   if (!readAt(typeList + 2, raw.data(), static_cast<uint32_t>(raw.size()))) return false;
   uint32_t refsAt = typeList + 2 + TYPE_ENTRY_SIZE * types;
   if (nameList < refsAt || nameList - refsAt > MAX_MAP_PART || f.size - nameList > MAX_MAP_PART) return false;
@@ -59,7 +59,7 @@ bool readMap() {
   if (!readAt(nameList, f.names.data(), static_cast<uint32_t>(f.names.size()))) return false;
   uint32_t referenceCount = static_cast<uint32_t>(refs.size() / REFERENCE_SIZE);
   for (uint32_t k = 0; k < types; ++k) {
-    const uint8_t* e = raw.data() + TYPE_ENTRY_SIZE * k;
+    const uint8_t* e = raw.data() + size_t{TYPE_ENTRY_SIZE} * k;
     // The list's offset from the type list becomes the index of its first
     // reference; a list that does not lie among the references is left out.
     int64_t offset = int64_t{be16(e + 6)} - 2 - int64_t{TYPE_ENTRY_SIZE} * types;
@@ -70,7 +70,7 @@ bool readMap() {
     f.types.push_back({be32(e), static_cast<int32_t>(first), count});
   }
   for (uint32_t i = 0; i < referenceCount; ++i) {
-    const uint8_t* r = refs.data() + REFERENCE_SIZE * i;
+    const uint8_t* r = refs.data() + size_t{REFERENCE_SIZE} * i;
     f.references.push_back({static_cast<int16_t>(be16(r)), be16(r + 2), be32(r + 4) & DATA_OFFSET_MASK});
   }
   f.loaded.assign(referenceCount, {});

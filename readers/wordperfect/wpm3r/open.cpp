@@ -65,7 +65,7 @@ Wpm3Resources wpm3Resources;
 int16_t wpm3MacFontToId(int16_t macFont) {
   char name[FONT_NAME_MAX + 1] = {};
   macFontName(macFont, name);
-  return name[0] != '\0' ? static_cast<int16_t>(macFont + 1) : 0;
+  return name[0] != '\0' ? static_cast<int16_t>(macFont + 1) : int16_t{0};
 }
 
 int16_t wpm3Open(SizedHandle file, void* /*pointer*/, int16_t flag) {

@@ -101,7 +101,7 @@ void wpm3ReadResourceArea() {
 int16_t wpm3CountResources(OSType type) {
   uint32_t list = 0;
   int count = 0;
-  return findType(type, &list, &count) ? static_cast<int16_t>(count) : 0;
+  return findType(type, &list, &count) ? static_cast<int16_t>(count) : int16_t{0};
 }
 
 bool wpm3ResourceByIndex(OSType type, int index, Wpm3ResourceRef* out) {

@@ -69,10 +69,10 @@ bool nameInTable(const std::string& name) {
 
 int16_t baseStyleId(const Wpm3Resource& r) {
   int n = std::min<int>(r.data.size() > STYLE_BASE_NAME ? r.data[STYLE_BASE_NAME] : 0, STYLE_BASE_NAME_MAX);
-  if (n == 0 || r.data.size() < size_t(STYLE_BASE_NAME + 1 + n)) return 0;
+  if (n == 0 || r.data.size() < size_t{STYLE_BASE_NAME} + 1 + n) return 0;
   std::string base(r.data.begin() + STYLE_BASE_NAME + 1, r.data.begin() + STYLE_BASE_NAME + 1 + n);
   Wpm3ResourceRef ref;
-  return wpm3ResourceByName(r.ref.type, base, &ref) ? ref.id : 0;
+  return wpm3ResourceByName(r.ref.type, base, &ref) ? ref.id : int16_t{0};
 }
 
 void readCodes(const Wpm3Resource& r) {

@@ -239,7 +239,7 @@ void wpm3TableCode(const WpmCode& code) {
       t.cell.shading = static_cast<int16_t>(
           PERCENT - (code.wordAt(0) + code.wordAt(2) + code.wordAt(4)) / SHADE_UNIT);
       break;
-    case TABLE_ROW_HEIGHT: t.rowHeight = (code.byteAt(0) & 1) ? code.twipsAt(1) : 0; break;
+    case TABLE_ROW_HEIGHT: t.rowHeight = (code.byteAt(0) & 1) ? code.twipsAt(1) : int16_t{0}; break;
     default: break;
   }
 }

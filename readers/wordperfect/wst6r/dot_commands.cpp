@@ -241,13 +241,11 @@ void wst6DotCommand() {
   }
   if (b == WS_LF) return;
 
-  if (is(a, b, "CB")) {
-    wst6Break(Wst6Break::Column);
-  } else if (is(a, b, "CC")) {
+  if (is(a, b, "CB") || is(a, b, "CC")) {
     wst6Break(Wst6Break::Column);
   } else if (is(a, b, "CO")) {
     columns();
-  } else if (is(a, b, "CP")) {
+  } else if (is(a, b, "CP") || is(a, b, "PA")) {
     wst6Break(Wst6Break::Page);
   } else if (is(a, b, "CV")) {
     wst6NoteSwap();
@@ -260,8 +258,6 @@ void wst6DotCommand() {
     wst6HeaderFooter(Wst6HfKind::Header);
   } else if (is(a, b, "OP")) {
     wst6OmitPageNumber();
-  } else if (is(a, b, "PA")) {
-    wst6Break(Wst6Break::Page);
   } else if (is(a, b, "PG")) {
     wst6PageNumberFooter();
   } else if (is(a, b, "PL") || is(a, b, "MT") || is(a, b, "MB") || is(a, b, "PO")) {

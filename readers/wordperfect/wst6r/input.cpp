@@ -79,7 +79,7 @@ void wst6Progress() {
   // that claims to follow it.
   int16_t percent = 100;
   if (wst6.size > 0 && position < wst6.size)
-    percent = position <= 0 ? 0 : static_cast<int16_t>(position * 100.0 / wst6.size);
+    percent = position <= 0 ? int16_t{0} : static_cast<int16_t>(position * 100.0 / wst6.size);
   rdrReportProgress(percent);
 }
 

@@ -152,7 +152,7 @@ void readTabs(const uint8_t* d, Definition* def) {
   int left = a == UNDEFINED_BYTE ? 0 : a < MAX_LEFT_TABS ? a : MAX_LEFT_TABS;
   int decimal = b == UNDEFINED_BYTE ? 0 : b < MAX_DECIMAL_TABS ? b : MAX_DECIMAL_TABS;
   for (int i = 0; i < left; ++i) {
-    TabStop t = {definitionTwips(static_cast<int16_t>(le16(d + DEF_LEFT_TAB_WORDS + 2 * i))), TAB_LEFT, 0, 0};
+    TabStop t = {definitionTwips(static_cast<int16_t>(le16(d + DEF_LEFT_TAB_WORDS + 2 * static_cast<size_t>(i)))), TAB_LEFT, 0, 0};
     paraInsertTab(&t, &def->tabs);
   }
   for (int i = 0; i < decimal; ++i) {
@@ -204,7 +204,7 @@ Definition readDefinition(const uint8_t* d) {
   readTabs(d, &def);
   uint8_t align = d[DEF_ALIGN];
   def.alignDefined = align != UNDEFINED_BYTE;
-  def.align = align == 0 ? 1 : align == 0xFE ? 2 : align == 0xFD ? 3 : 4;
+  def.align = static_cast<int16_t>(align == 0 ? 1 : align == 0xFE ? 2 : align == 0xFD ? 3 : 4);
   auto height = static_cast<int16_t>(le16(d + DEF_LINE_HEIGHT));
   def.heightDefined = height != -1 && height != UNDEFINED_LENGTH;
   def.height = height < 0 ? int16_t{0} : height;

@@ -111,7 +111,7 @@ void font(const Biff5ReaderContext* c, CellBlock* b, int index, bool blank) {
   int entry = f.color - XLS_FIRST_PALETTE_INDEX;
   if (entry < 0 || entry >= c->paletteCount) entry = 0;
   Biff5TableView palette(c->palette);
-  if (static_cast<size_t>(entry + 1) * 4 <= palette.size()) b->color = le32(palette.data() + 4 * entry) & 0xFFFFFF;
+  if (static_cast<size_t>(entry + 1) * 4 <= palette.size()) b->color = le32(palette.data() + 4 * static_cast<size_t>(entry)) & 0xFFFFFF;
 }
 
 void borders(const uint8_t* xf, CellBlock* b) {

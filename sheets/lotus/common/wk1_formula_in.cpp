@@ -21,9 +21,9 @@ bool takeOperands(char argument, ByteCursor& code, CellBlock* block) {
   switch (argument) {
     case WK1_ARG_CELL:
     case WK1_ARG_RANGE: {
-      int words = argument == WK1_ARG_CELL ? 2 : 4;
+      size_t words = argument == WK1_ARG_CELL ? 2 : 4;
       if (!code.has(2 * words)) return false;
-      for (int i = 0; i < words; ++i) fmlPutWord(block, code.u16le());
+      for (size_t i = 0; i < words; ++i) fmlPutWord(block, code.u16le());
       return true;
     }
     case WK1_ARG_INTEGER:

@@ -37,7 +37,7 @@ int16_t dlssProgress(const DlssContext* context) {
   if (!context || context->fileSize <= 0) return 100;
   double percent = context->reader.position * 100.0 / context->fileSize;
   if (percent < 0) return 0;
-  return percent >= 100 ? 100 : static_cast<int16_t>(percent);
+  return static_cast<int16_t>(percent >= 100 ? 100 : percent);
 }
 
 // A file the caller holds open is tested where it stands; a closed one is

@@ -236,7 +236,7 @@ int dlssReadByte(DlssByteReader* reader) {
     }
     int16_t got = fileRead(reader->file, reader->buffer, static_cast<int16_t>(n));
     errThrowFileError(reader->file, ssCatchPoint());
-    reader->count = got > 0 ? got : 0;
+    reader->count = got > 0 ? got : int16_t{0};
     reader->index = 0;
     reader->position = reader->filePosition;
     reader->filePosition = fileTell(reader->file);

@@ -16,7 +16,7 @@ constexpr int16_t LOTWK_IS_FORMAT = 2;
 constexpr int16_t LOTWK_IS_LOCKED = 3;
 
 int16_t lotwkProgress(const LotwkContext* context) {
-  return context ? lotProgress(context->file, context->fileSize) : 0;
+  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ void qproReadExtents(QproContext* c, CellBlock* block) {
     c->attributeSlots = static_cast<uint16_t>(std::min(block->rows + 1, QPRO_ROWS));
   }
   for (int i = 0; i < entries; ++i) {
-    const uint8_t* e = c->body + i * EXTENT_ENTRY;
+    const uint8_t* e = c->body + static_cast<size_t>(i) * EXTENT_ENTRY;
     uint16_t column = e[0], first = le16(e + 2), last = le16(e + 4);
     int k = made ? c->blockOfColumn[column] : -1;
     if (k < 0) {
@@ -171,7 +171,7 @@ void qproStoreAttribute(QproContext* c, CellBlock* block) {
 
 void qproReadFonts(QproContext* c, CellBlock* block) {
   for (int i = 0; i < QPRO_FONT_COUNT && (i + 1) * FONT_ENTRY <= c->length; ++i) {
-    const uint8_t* e = c->body + i * FONT_ENTRY;
+    const uint8_t* e = c->body + static_cast<size_t>(i) * FONT_ENTRY;
     QproFont& f = c->fonts[i];
     f.flags = le16(e);
     f.typeface = be16(e + 2);
@@ -216,7 +216,7 @@ void qproApplyAttribute(QproContext* c, CellBlock* block) {
   if (alignment) block->alignment = ALIGNMENTS[alignment];
   if (word & QPRO_ATTR_STYLE_MARK) applyFont(block, c->styles[word >> QPRO_ATTR_STYLE_SHIFT & QPRO_ATTR_STYLE_MASK]);
   else applyFont(block, c->fonts[word >> QPRO_ATTR_FONT_SHIFT & QPRO_ATTR_FONT_MASK]);
-  block->rowHeight = block->fontSize > BIG_FONT ? static_cast<int16_t>(block->fontSize + ROW_HEIGHT_EXTRA) : 0;
+  block->rowHeight = block->fontSize > BIG_FONT ? static_cast<int16_t>(block->fontSize + ROW_HEIGHT_EXTRA) : int16_t{0};
   // A word is applied to one cell only.
   uint8_t none[2] = {0xFF, 0xFF};
   qproSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));

@@ -80,7 +80,7 @@ template <class Entry>
 void writeExtents(QproContext* c, SizedHandle table, uint32_t count, uint16_t opcode) {
   MemLock lock(table);
   const Entry* entries = lock.as<Entry>();
-  int runs = 0;
+  size_t runs = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (i > 0 && entries[i].column == entries[i - 1].column) {
       putLe16(c->body + runs * EXTENT_ENTRY - 2, entries[i].row);
@@ -183,7 +183,7 @@ void qproWriteFormatting(QproContext* c) {
   putWords(c->body, RECORD_154_WORDS, std::size(RECORD_154_WORDS));
   qproWriteRecord(c, QPRO_RECORD_154, sizeof RECORD_154_WORDS);
   for (int i = 0; i < QPRO_FONT_COUNT; ++i)
-    putStyleFields(c->body + i * FONT_ENTRY, 0, QPRO_TYPEFACE_SWISS_SC, DEFAULT_POINTS, 0);
+    putStyleFields(c->body + static_cast<size_t>(i) * FONT_ENTRY, 0, QPRO_TYPEFACE_SWISS_SC, DEFAULT_POINTS, 0);
   qproWriteRecord(c, QPRO_FONTS, QPRO_FONT_COUNT * FONT_ENTRY);
   putWords(c->body, MARGIN_WORDS, std::size(MARGIN_WORDS));
   qproWriteRecord(c, LOT_MARGINS, sizeof MARGIN_WORDS);

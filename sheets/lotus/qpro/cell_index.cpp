@@ -52,7 +52,7 @@ void loadRow(QproContext* c, int row) {
   qproSeekChecked(c->rowIndexFile, static_cast<uint32_t>(row) * ROW_BYTES);
   int16_t n = fileRead(c->rowIndexFile, bytes, static_cast<int16_t>(ROW_BYTES));
   if (n < 0 && n != ERR_EOF) ssThrow(n);
-  for (int i = 0; i < QPRO_COLUMNS * SLOTS_PER_CELL; ++i) c->rowSlots[i] = le32(bytes + i * SLOT_BYTES);
+  for (int i = 0; i < QPRO_COLUMNS * SLOTS_PER_CELL; ++i) c->rowSlots[i] = le32(bytes + static_cast<size_t>(i) * SLOT_BYTES);
 }
 
 // The walk moves on to the next row that holds a cell, or ends.

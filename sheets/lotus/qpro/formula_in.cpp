@@ -86,7 +86,7 @@ void sendOtherDocument(const CellBlock* block) {
 
 // A cell (two words) or a range (four) from its list.
 Outcome reference(Reader& r, ByteCursor& list, int cells) {
-  if (!list.has(2 * 2 * cells)) return Outcome::Invalid;
+  if (!list.has(size_t{2} * 2 * static_cast<size_t>(cells))) return Outcome::Invalid;
   uint16_t words[4];
   for (int i = 0; i < 2 * cells; ++i) words[i] = list.u16le();
   for (int i = 0; i < 2 * cells; i += 2) {

@@ -128,8 +128,8 @@ void reference(Writer& w, int n) {
     if (!w.take(&column) || !w.take(&row)) return;
     if (ssAbsColumn(w.block, column) > QPRO_COLUMN_MASK) return w.fail(LOT_WARN_BAD_CELL);
     if (ssAbsRow(w.block, row) > QPRO_ROW_MASK) return w.fail(LOT_WARN_BAD_ROW);
-    putLe16(entry + 4 * i, column & COLUMN_KEPT);
-    putLe16(entry + 4 * i + 2, (row & FML_RELATIVE) ? (FML_RELATIVE | (row & ROW_OFFSET)) : row);
+    putLe16(entry + 4 * static_cast<size_t>(i), column & COLUMN_KEPT);
+    putLe16(entry + 4 * static_cast<size_t>(i) + 2, (row & FML_RELATIVE) ? (FML_RELATIVE | (row & ROW_OFFSET)) : row);
   }
   int bytes = n * QPRO_CELL_REFERENCE;
   if (!w.fits(bytes)) return;

@@ -115,7 +115,9 @@ TEST_F(KvwTmuxTest, ASecondStartSaysWhoHoldsTheSettingsAndLeavesTheTerminalAlone
 }
 
 TEST_F(KvwTmuxTest, TheWindowsFrameIsWholeAtEverySize) {
-  for (auto [cols, rows] : {std::pair{80, 24}, std::pair{80, 25}, std::pair{120, 40}, std::pair{160, 50}}) {
+  for (auto size : {std::pair{80, 24}, std::pair{80, 25}, std::pair{120, 40}, std::pair{160, 50}}) {
+    // Plain names, not a structured binding: clang 14 cannot capture one.
+    const int cols = size.first, rows = size.second;
     term_.command({"resize-window", "-t", term_.session(), "-x", std::to_string(cols), "-y", std::to_string(rows)});
     ASSERT_TRUE(waitUntil([&] {
       std::string shown = screen();
