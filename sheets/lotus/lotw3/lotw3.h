@@ -38,8 +38,10 @@ inline constexpr int WK3_SHEETS = 256;
 inline constexpr int16_t WK3_COLUMN_MASK = 255;
 inline constexpr int16_t WK3_ROW_MASK = 8191;
 inline constexpr int16_t WK3_COLUMN_WIDTH = 9;
-// Stacked rows past this do not fit the CellBlock's row word.
-inline constexpr int32_t WK3_STACKED_ROWS = 32768;
+// Stacked rows past this do not fit the relative row words of the
+// intermediate formula (14 bits); a stack of more than 8,192 rows is
+// handed over with the row mask of this many.
+inline constexpr int32_t WK3_STACKED_ROWS = 16384;
 
 enum Wk3RecordCode : uint16_t {
   WK3_BOF = 0,

@@ -168,6 +168,7 @@ int16_t wk3ReadBegin(Lotw3Context* c, CellBlock* block) {
   uint32_t* totals = c->tables->rowTotals;
   for (int s = 1; s < WK3_SHEETS; ++s) totals[s] += totals[s - 1];
   block->rows = static_cast<int16_t>(std::min<uint32_t>(totals[WK3_SHEETS - 1], WK3_STACKED_ROWS - 1));
+  if (totals[WK3_SHEETS - 1] > WK3_ROWS) block->rowMask = WK3_STACKED_ROWS - 1;
   c->input.seek(c->file, 0);
   readRecord(c);
   return 0;
