@@ -3,6 +3,7 @@
 // writer the target names (the library's own when it names none), once for
 // each option word the target names. A failed conversion leaves no output;
 // the source file stays as it was.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -20,6 +21,12 @@
 #endif
 #ifndef KV_FUZZ_WRITERS
 #define KV_FUZZ_WRITERS KV_FUZZ_MODULE
+#endif
+// A library whose sheet keeps a companion file beside it under the same
+// name (LOTW3's .FM3): each input then carries both (kvfuzz::splitCompanion),
+// and the companion is written as INPUT.FM3.
+#ifndef KV_FUZZ_COMPANION
+#define KV_FUZZ_COMPANION 0
 #endif
 
 namespace {
@@ -46,9 +53,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t inputSize) {
+  kvfuzz::Parts parts = KV_FUZZ_COMPANION ? kvfuzz::splitCompanion(bytes, inputSize) : kvfuzz::Parts{bytes, inputSize};
+  const uint8_t* data = parts.document;
+  size_t size = parts.documentSize;
   kvfuzz::InputFile input = kvfuzz::writeInput("INPUT.DAT", data, size);
+  kvfuzz::InputFile companion;
+  if (KV_FUZZ_COMPANION) companion = kvfuzz::writeInput("INPUT.FM3", parts.companion, parts.companionSize);
   kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.DAT", nullptr, 0);
+  // A writer's companion of OUTPUT.DAT (LOTW3's).
+  const std::string outputCompanion = output.host.substr(0, output.host.size() - 3) + "FM3";
   static const std::vector<std::string> into = writers();
   for (int32_t option : OPTIONS) {
     for (const std::string& writer : into) {
@@ -69,12 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::error_code ec;
       if (result != 0 && std::filesystem::exists(output.host, ec))
         kvfuzz::finding(TARGET, "a failed conversion into " + writer + " (" + code + ") left its output");
+      if (result != 0 && std::filesystem::exists(outputCompanion, ec))
+        kvfuzz::finding(TARGET, "a failed conversion into " + writer + " (" + code + ") left its companion");
+      kvfuzz::removeHostFile(outputCompanion);
     }
   }
   kvfuzz::removeHostFile(output.host);
   std::vector<uint8_t> after = kvfuzz::readHostFile(input.host);
   if (after.size() != size || (size && !std::equal(after.begin(), after.end(), data)))
     kvfuzz::finding(TARGET, "the conversion changed its source file");
+  if (KV_FUZZ_COMPANION) {
+    std::vector<uint8_t> companionAfter = kvfuzz::readHostFile(companion.host);
+    if (companionAfter.size() != parts.companionSize ||
+        (parts.companionSize && !std::equal(companionAfter.begin(), companionAfter.end(), parts.companion)))
+      kvfuzz::finding(TARGET, "the conversion changed its source's companion");
+    kvfuzz::removeHostFile(companion.host);
+  }
   kvfuzz::checkClean(TARGET);
   return 0;
 }
