@@ -1,6 +1,6 @@
 // Writes the LOTW3 target's seeds: each a WK3 sheet and the .FM3 beside it
 // in the target's form (a 32-bit big-endian length, the sheet, the .FM3),
-// made with the reader tests' record builders, one per part of the format
+// made with the reader tests' record builders, one for each side of the format
 // (cells of every kind on stacked sheets, a formula of every opcode, named
 // ranges, format runs and styles, the .FM3's named formats and row runs, a
 // locked sheet), and the corpus sheets with theirs, so the fuzzer starts
