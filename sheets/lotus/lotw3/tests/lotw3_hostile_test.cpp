@@ -26,10 +26,14 @@ std::string sample() {
 TEST_F(Lotw3, CutSheetsFailCleanly) {
   std::string whole = sample();
   ASSERT_EQ(read(whole).size(), 5u);
+  const std::string fm3 = Fm3Builder().row(0, 14, {fm3Run(0x08, 0, 0, 0, 255)}).end();
   for (size_t n = 30; n < whole.size(); ++n) {
     int16_t result = 0;
-    read(whole.substr(0, n), {}, &result);
+    read(whole.substr(0, n), fm3, &result);
     EXPECT_LT(result, 0) << n;
+    // A reader leaves its source and the .FM3 beside it as they were.
+    EXPECT_EQ(get("source.wk3"), whole.substr(0, n)) << n;
+    EXPECT_EQ(get("source.fm3"), fm3) << n;
   }
 }
 
