@@ -584,6 +584,58 @@ def wq1(cache, rows, columns):
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wq1"), make)
 
 
+def _extended(v):
+    """An 80-bit real: the double's 53 bits at the top of 64."""
+    if v == 0:
+        return bytes(10)
+    m, e = math.frexp(abs(v))
+    return struct.pack("<QH", int(m * (1 << 64)), (e - 1 + 16383) | (0x8000 if v < 0 else 0))
+
+
+def wk3(cache, rows, columns):
+    """A Lotus 1-2-3 release 3 sheet and the .FM3 beside it: the rows of
+    the sheet, a format-run record per row, then the cells row by row
+    (numbers, small numbers, labels and formulas adding the two cells to
+    their left); the .FM3 a row-format record per row, every third cell
+    bold. Answers the sheet's path."""
+    add = bytes([1, 7]) + struct.pack("<HBB", 0, 0, 0xFE) + bytes([1, 7]) + struct.pack("<HBB", 0, 0, 0xFF) + b"\x0f\x03"
+
+    def cell(rng, r, c):
+        address = struct.pack("<HBB", r, 0, c)
+        kind = (r + c) % 4
+        if kind == 0:
+            return _lotus_record(24, address + struct.pack("<H", (rng.randrange(16000) << 1) & 0xFFFF))
+        if kind == 1:
+            return _lotus_record(23, address + _extended(rng.uniform(-1e6, 1e6)))
+        if kind == 2:
+            return _lotus_record(22, address + b"'" + rng.choice(WORDS) + b" " + rng.choice(WORDS) + b"\0")
+        return _lotus_record(25, address + _extended(0) + (add if c >= 2 else b"\x26\x03"))
+
+    def make(path):
+        rng = random.Random(321)
+        runs = struct.pack("<BBBBB", 0x71, 0, 0x50, 0x80, columns - 1)
+        with open(path, "wb") as f:
+            f.write(_lotus_record(0, struct.pack("<HH", 0x1000, 4) + bytes(22)))
+            f.write(_lotus_record(31, bytes(4) + struct.pack("<HH", 0, rows - 1)))
+            f.write(b"".join(_lotus_record(19, struct.pack("<BBH", 0, 0, r) + runs) for r in range(rows)))
+            chunk = bytearray()
+            for r in range(rows):
+                for c in range(columns):
+                    chunk += cell(rng, r, c)
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            f.write(chunk)
+            f.write(_lotus_record(1, b""))
+        bold, plain = struct.pack("<4BB", 0x08, 0, 0, 0, 0), struct.pack("<4BB", 0, 0, 0, 0, 1)
+        row_runs = (bold + plain) * (columns // 3) + struct.pack("<4BB", 0, 0, 0, 0, 255 - 3 * (columns // 3))
+        with open(path[:-len(".wk3.part")] + ".fm3", "wb") as f:
+            f.write(_lotus_record(0, struct.pack("<H", 0x8007) + bytes(24)) + _lotus_record(195, bytes(34)))
+            f.write(b"".join(_lotus_record(197, struct.pack("<HBB", r, 14, 0) + row_runs) for r in range(rows)))
+            f.write(_lotus_record(1, b""))
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wk3"), make)
+
+
 DBF_FIELDS = [  # name, type, length, decimals
     (b"NAME", b"C", 20, 0),
     (b"QTY", b"N", 6, 0),

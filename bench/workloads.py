@@ -335,6 +335,20 @@ def wq1_cells(ctx):
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
 
 
+def wk3_cells(ctx):
+    # 8,000 rows of 125 columns with the .FM3 beside them, into comma values,
+    # as wks2csv turns the sheet.
+    rows, columns = int(8000 * ctx.scale) or 1, 125
+    src = generate.wk3(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "cells.wk3.csv"), _out(ctx, "cells.wk3.wks2csv.csv")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of WK3 and its .FM3",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "LOTW3", src, "--to", "DLMSS", out, "--option", "0x4D530001"],
+                     env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["wks2csv", src], stdout=peer_out),
+        peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
+
+
 # gnumeric writes Excel 5 and 95 workbooks alike, as BIFF7.
 SSCONVERT_EXCEL5 = ["ssconvert", "-T", "Gnumeric_Excel:excel_biff7"]
 
@@ -623,6 +637,7 @@ WORKLOADS = [
     Workload("Excel 5 -> CSV (EXL5, DLMSS)", "cells", ["kvcells", "exl5.so", "dlmss.so"], ["ssconvert"],
              excel5_csv),
     Workload("WQ1 -> CSV (QPRO, DLMSS)", "cells", ["kvcells", "qpro.so", "dlmss.so"], ["wks2csv"], wq1_cells),
+    Workload("WK3 -> CSV (LOTW3, DLMSS)", "cells", ["kvcells", "lotw3.so", "dlmss.so"], ["wks2csv"], wk3_cells),
     # The Excel 5 writer: cost linear in the cells (1/4 and the whole).
     Workload("Excel 5 -> Excel 5 (EXL5) 1/4", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(0.25)),
     Workload("Excel 5 -> Excel 5 (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(1)),

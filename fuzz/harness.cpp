@@ -1,5 +1,6 @@
 #include "fuzz/harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +112,15 @@ std::vector<uint8_t> readHostFile(const std::string& host) {
 void removeHostFile(const std::string& host) {
   std::error_code ec;
   fs::remove(host, ec);
+}
+
+Parts splitCompanion(const uint8_t* data, size_t size) {
+  constexpr size_t LENGTH = 4;
+  size_t n = size < LENGTH ? 0
+                           : std::min(size - LENGTH, size_t{data[0]} << 24 | size_t{data[1]} << 16 |
+                                                         size_t{data[2]} << 8 | size_t{data[3]});
+  const uint8_t* document = data + std::min(size, LENGTH);
+  return {document, n, document + n, size - std::min(size, LENGTH) - n};
 }
 
 void checkClean(const char* target) {

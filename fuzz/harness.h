@@ -38,6 +38,16 @@ InputFile writeInput(const char* name, const uint8_t* data, size_t size, size_t 
 // Makes a folder of the scratch directory (an existing one is fine).
 void makeScratchFolder(const char* name);
 std::vector<uint8_t> readHostFile(const std::string& host);
+// The document and the companion file beside it, out of one input of a
+// target whose documents have one: a 32-bit big-endian length, the
+// document of that length, the companion.
+struct Parts {
+  const uint8_t* document;
+  size_t documentSize;
+  const uint8_t* companion = nullptr;
+  size_t companionSize = 0;
+};
+Parts splitCompanion(const uint8_t* data, size_t size);
 void removeHostFile(const std::string& host);
 
 // Aborts (a finding) when the run of one input left a global block or a DOS

@@ -81,34 +81,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 
-// The document and its companion fork, out of one input.
-struct Parts {
-  const uint8_t* document;
-  size_t documentSize;
-  const uint8_t* fork;
-  size_t forkSize;
-};
-
-Parts split(const uint8_t* data, size_t size) {
-  if (!KV_FUZZ_COMPANION) return {data, size, nullptr, 0};
-  constexpr size_t LENGTH = 4;
-  size_t n = size < LENGTH ? 0
-                           : std::min(size - LENGTH, size_t{data[0]} << 24 | size_t{data[1]} << 16 |
-                                                         size_t{data[2]} << 8 | size_t{data[3]});
-  const uint8_t* document = data + std::min(size, LENGTH);
-  return {document, n, document + n, size - std::min(size, LENGTH) - n};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t inputSize) {
-  Parts parts = split(bytes, inputSize);
+  kvfuzz::Parts parts = KV_FUZZ_COMPANION ? kvfuzz::splitCompanion(bytes, inputSize) : kvfuzz::Parts{bytes, inputSize};
   const uint8_t* data = parts.document;
   size_t size = parts.documentSize;
   kvfuzz::InputFile fork;
   if (KV_FUZZ_COMPANION) {
     kvfuzz::makeScratchFolder("RESOURCE.FRK");
-    fork = kvfuzz::writeInput("RESOURCE.FRK/INPUT.DAT", parts.fork, parts.forkSize);
+    fork = kvfuzz::writeInput("RESOURCE.FRK/INPUT.DAT", parts.companion, parts.companionSize);
   }
   kvfuzz::InputFile input = kvfuzz::writeInput("INPUT.DAT", data, size);
   kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.REC", nullptr, 0);
@@ -134,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t inputSize) {
     kvfuzz::finding(TARGET, "the conversion changed its source file");
   if (KV_FUZZ_COMPANION) {
     std::vector<uint8_t> forkAfter = kvfuzz::readHostFile(fork.host);
-    if (forkAfter.size() != parts.forkSize ||
-        (parts.forkSize && !std::equal(forkAfter.begin(), forkAfter.end(), parts.fork)))
+    if (forkAfter.size() != parts.companionSize ||
+        (parts.companionSize && !std::equal(forkAfter.begin(), forkAfter.end(), parts.companion)))
       kvfuzz::finding(TARGET, "the conversion changed its source's resource fork");
     kvfuzz::removeHostFile(fork.host);
   }

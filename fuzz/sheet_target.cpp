@@ -5,6 +5,7 @@
 // database's for a sheet's reader, and the reverse) must be refused by the
 // driver before either library runs. A failed conversion leaves no output;
 // the source file stays as it was.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -23,6 +24,12 @@
 #endif
 #ifndef KV_FUZZ_WRITERS
 #define KV_FUZZ_WRITERS KV_FUZZ_MODULE
+#endif
+// A library whose sheet keeps a companion file beside it under the same
+// name (LOTW3's .FM3): each input then carries both (kvfuzz::splitCompanion),
+// and the companion is written as INPUT.FM3.
+#ifndef KV_FUZZ_COMPANION
+#define KV_FUZZ_COMPANION 0
 #endif
 
 namespace {
@@ -75,6 +82,11 @@ int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output,
   std::error_code ec;
   if (result != 0 && std::filesystem::exists(output.host, ec))
     kvfuzz::finding(TARGET, "a failed conversion into " + writer + " (" + code + ") left its output");
+  // A writer's companion of OUTPUT.DAT (LOTW3's .FM3).
+  const std::string companion = output.host.substr(0, output.host.size() - 3) + "FM3";
+  if (result != 0 && std::filesystem::exists(companion, ec))
+    kvfuzz::finding(TARGET, "a failed conversion into " + writer + " (" + code + ") left its companion");
+  kvfuzz::removeHostFile(companion);
   return result;
 }
 
@@ -89,8 +101,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t inputSize) {
+  kvfuzz::Parts parts = KV_FUZZ_COMPANION ? kvfuzz::splitCompanion(bytes, inputSize) : kvfuzz::Parts{bytes, inputSize};
+  const uint8_t* data = parts.document;
+  size_t size = parts.documentSize;
   kvfuzz::InputFile input = kvfuzz::writeInput("INPUT.DAT", data, size);
+  kvfuzz::InputFile companion;
+  if (KV_FUZZ_COMPANION) companion = kvfuzz::writeInput("INPUT.FM3", parts.companion, parts.companionSize);
   kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.DAT", nullptr, 0);
   for (const Writer& w : writers()) {
     if (!w.sameBlock) {
@@ -104,6 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> after = kvfuzz::readHostFile(input.host);
   if (after.size() != size || (size && !std::equal(after.begin(), after.end(), data)))
     kvfuzz::finding(TARGET, "the conversion changed its source file");
+  if (KV_FUZZ_COMPANION) {
+    std::vector<uint8_t> companionAfter = kvfuzz::readHostFile(companion.host);
+    if (companionAfter.size() != parts.companionSize ||
+        (parts.companionSize && !std::equal(companionAfter.begin(), companionAfter.end(), parts.companion)))
+      kvfuzz::finding(TARGET, "the conversion changed its source's companion");
+    kvfuzz::removeHostFile(companion.host);
+  }
   kvfuzz::checkClean(TARGET);
   return 0;
 }

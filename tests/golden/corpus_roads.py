@@ -233,6 +233,31 @@ def roads():
                                      scrub_output=without_stamps)
     for f in files("wk1", "wks", "works-wks"):
         yield "lotwk -> qpro", f, run(["kvcells", "lotwk.so", src(f), "--to", "qpro.so", wq1], [wq1])
+    # LOTW3 reads a WK3 sheet with the .FM3 beside it; the corpus keeps the two
+    # apart, so both are read from copies in the scratch folder.
+    wk3, fm3 = os.path.join(scratch, "out.wk3"), os.path.join(scratch, "out.fm3")
+    for f in files("wk3"):
+        base = os.path.splitext(os.path.basename(f))[0]
+        sheet = os.path.join(scratch, base + ".WK3")
+        shutil.copyfile(os.path.join(CORPUS, f), sheet)
+        formats = os.path.join(CORPUS, "fm3", base + ".FM3")
+        if os.path.exists(formats):
+            shutil.copyfile(formats, os.path.join(scratch, base + ".FM3"))
+        yield "kvcells lotw3", f, run(["kvcells", "lotw3.so", sheet])
+        yield "lotw3 -> lotw3", f, run(["kvcells", "lotw3.so", sheet, "--to", "lotw3.so", wk3], [wk3, fm3])
+        yield "lotw3 -> lotwk", f, run(["kvcells", "lotw3.so", sheet, "--to", "lotwk.so", wk1, "--option", "2"], [wk1])
+        yield "lotw3 -> qpro", f, run(["kvcells", "lotw3.so", sheet, "--to", "qpro.so", wq1], [wq1])
+        yield "lotw3 -> dlmss", f, run(
+            ["kvcells", "lotw3.so", sheet, "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+        yield "lotw3 -> exl5", f, run(["kvcells", "lotw3.so", sheet, "--to", "exl5.so", xls], [xls],
+                                      scrub_output=without_stamps)
+        for copy in (sheet, os.path.join(scratch, base + ".FM3")):
+            if os.path.exists(copy):
+                os.remove(copy)
+    for f in files("wk1", "wks", "works-wks"):
+        yield "lotwk -> lotw3", f, run(["kvcells", "lotwk.so", src(f), "--to", "lotw3.so", wk3], [wk3, fm3])
+    for f in files("wq1"):
+        yield "qpro -> lotw3", f, run(["kvcells", "qpro.so", src(f), "--to", "lotw3.so", wk3], [wk3, fm3])
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout

@@ -36,8 +36,8 @@ void writeBlockHead(QproContext* c, int k) {
   uint8_t head[BLOCK_HEAD] = {static_cast<uint8_t>(b.column)};
   putLe16(head + 1, b.firstRow);
   putLe16(head + 3, b.lastRow);
-  qproSeekChecked(c->attributeFile, blockOffset(c, k));
-  qproWriteChecked(c->attributeFile, head, sizeof head);
+  lotSeekChecked(c->attributeFile, blockOffset(c, k));
+  lotWriteChecked(c->attributeFile, head, sizeof head);
 }
 
 // A new block at the end of the file, every slot empty; its index, -1 when
@@ -52,7 +52,7 @@ int appendBlock(QproContext* c, uint16_t column, uint16_t first, uint16_t last) 
   std::memset(empty, 0xFF, sizeof empty);
   for (uint32_t left = 2u * c->attributeSlots; left > 0;) {
     uint16_t n = static_cast<uint16_t>(std::min<uint32_t>(left, sizeof empty));
-    qproWriteChecked(c->attributeFile, empty, n);
+    lotWriteChecked(c->attributeFile, empty, n);
     left -= n;
   }
   return k;
@@ -129,7 +129,7 @@ void qproReadExtents(QproContext* c, CellBlock* block) {
   int entries = c->length / EXTENT_ENTRY;
   bool made = c->attributeFile != 0;
   if (!made) {
-    c->attributeFile = qproNewTempFile();
+    c->attributeFile = lotNewTempFile();
     c->attributeSlots = static_cast<uint16_t>(std::min(block->rows + 1, QPRO_ROWS));
   }
   for (int i = 0; i < entries; ++i) {
@@ -164,8 +164,8 @@ void qproStoreAttribute(QproContext* c, CellBlock* block) {
     if (s.block < 0 || row >= c->attributeSlots) return;
     s.row = row;
   }
-  qproSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
-  qproWriteChecked(c->attributeFile, word, sizeof word);
+  lotSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
+  lotWriteChecked(c->attributeFile, word, sizeof word);
   ++c->attributeBlocks[s.block].stored;
 }
 
@@ -197,8 +197,8 @@ void qproApplyAttribute(QproContext* c, CellBlock* block) {
   Slot s = findSlot(c, block->column, block->row);
   if (s.block >= 0 && c->attributeBlocks[s.block].stored > 0) {
     uint8_t bytes[2];
-    qproSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
-    qproReadChecked(c->attributeFile, bytes, sizeof bytes);
+    lotSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
+    lotReadChecked(c->attributeFile, bytes, sizeof bytes);
     s.word = le16(bytes);
   }
   if (s.word == NO_WORD) {
@@ -219,7 +219,7 @@ void qproApplyAttribute(QproContext* c, CellBlock* block) {
   block->rowHeight = block->fontSize > BIG_FONT ? static_cast<int16_t>(block->fontSize + ROW_HEIGHT_EXTRA) : int16_t{0};
   // A word is applied to one cell only.
   uint8_t none[2] = {0xFF, 0xFF};
-  qproSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
-  qproWriteChecked(c->attributeFile, none, sizeof none);
+  lotSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
+  lotWriteChecked(c->attributeFile, none, sizeof none);
   --c->attributeBlocks[s.block].stored;
 }

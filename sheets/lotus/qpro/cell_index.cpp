@@ -41,15 +41,15 @@ bool rowHasCells(const QproContext* c, int row) {
 void writeSlot(QproContext* c, int row, int column, int part, uint32_t offset) {
   uint8_t bytes[SLOT_BYTES];
   putLe32(bytes, offset);
-  qproSeekChecked(c->rowIndexFile, (cellNumber(row, column) * SLOTS_PER_CELL + part) * SLOT_BYTES);
-  qproWriteChecked(c->rowIndexFile, bytes, sizeof bytes);
+  lotSeekChecked(c->rowIndexFile, (cellNumber(row, column) * SLOTS_PER_CELL + part) * SLOT_BYTES);
+  lotWriteChecked(c->rowIndexFile, bytes, sizeof bytes);
 }
 
 // The row's slots into the context; the file ends after its last written
 // slot, and a slot not written is never read.
 void loadRow(QproContext* c, int row) {
   uint8_t bytes[ROW_BYTES] = {};
-  qproSeekChecked(c->rowIndexFile, static_cast<uint32_t>(row) * ROW_BYTES);
+  lotSeekChecked(c->rowIndexFile, static_cast<uint32_t>(row) * ROW_BYTES);
   int16_t n = fileRead(c->rowIndexFile, bytes, static_cast<int16_t>(ROW_BYTES));
   if (n < 0 && n != ERR_EOF) ssThrow(n);
   for (int i = 0; i < QPRO_COLUMNS * SLOTS_PER_CELL; ++i) c->rowSlots[i] = le32(bytes + static_cast<size_t>(i) * SLOT_BYTES);
@@ -85,7 +85,7 @@ void qproMakeRowIndex(QproContext* c, int16_t rows) {
   size_t bytes = static_cast<size_t>(indexRows) * QPRO_COLUMNS * SLOTS_PER_CELL / 8;
   c->present = new (std::nothrow) uint8_t[bytes]();
   if (!c->present) ssThrow(ERR_NO_MEMORY);
-  c->rowIndexFile = qproNewTempFile();
+  c->rowIndexFile = lotNewTempFile();
   c->indexRows = static_cast<int16_t>(indexRows);
 }
 

@@ -65,7 +65,7 @@ void qproFreeContext(QproContext* c) {
     memFree(*table);
     *table = 0;
   }
-  for (SizedHandle* temp : {&c->cellFile, &c->rowIndexFile, &c->attributeFile}) qproFreeTempFile(temp);
+  for (SizedHandle* temp : {&c->cellFile, &c->rowIndexFile, &c->attributeFile}) lotFreeTempFile(temp);
   delete[] c->present;
   c->present = nullptr;
   memFreeRecord(c);
@@ -89,43 +89,6 @@ int16_t qproIdentify(SizedHandle file, [[maybe_unused]] int32_t variant) {
   return le16(head + 6) == LOT_PASSWORD ? QPRO_IS_LOCKED : QPRO_IS_FORMAT;
 }
 
-SizedHandle qproNewTempFile() {
-  SizedHandle file = fileCreateTemp();
-  if (!file) ssThrow(ERR_NO_MEMORY);
-  if (ResultCode opened = fileLastError(file)) {
-    fileDelete(file);
-    memFree(file);
-    ssThrow(opened);
-  }
-  return file;
-}
-
-void qproFreeTempFile(SizedHandle* slot) {
-  if (!*slot) return;
-  fileClose(*slot);
-  fileDelete(*slot);
-  memFree(*slot);
-  *slot = 0;
-}
-
-void qproWriteChecked(SizedHandle file, const void* bytes, uint16_t count) {
-  if (count == 0) return;
-  fileWrite(file, bytes, static_cast<int16_t>(count));
-  errThrowFileError(file, ssCatchPoint());
-}
-
-void qproReadChecked(SizedHandle file, void* bytes, uint16_t count) {
-  if (count == 0) return;
-  int16_t n = fileRead(file, bytes, static_cast<int16_t>(count));
-  errThrowFileError(file, ssCatchPoint());
-  if (n != count) ssThrow(ERR_EOF);
-}
-
-void qproSeekChecked(SizedHandle file, uint32_t offset) {
-  fileSeek(file, static_cast<int32_t>(offset), FILE_SEEK_START);
-  errThrowFileError(file, ssCatchPoint());
-}
-
 void qproAppendChecked(const void* data, SizedHandle* table, uint16_t count) {
   if (!*table) {
     *table = memAlloc(0);
@@ -141,7 +104,7 @@ void qproReadRecordAt(QproContext* c, SizedHandle file, uint32_t offset) {
   // a second the rest of a longer one.
   constexpr int16_t FIRST_READ = 64;
   uint8_t bytes[FIRST_READ];
-  qproSeekChecked(file, offset);
+  lotSeekChecked(file, offset);
   int16_t n = fileRead(file, bytes, sizeof bytes);
   errThrowFileError(file, ssCatchPoint());
   uint16_t length = n >= HEAD_BYTES ? le16(bytes + 2) : 0;
@@ -151,5 +114,5 @@ void qproReadRecordAt(QproContext* c, SizedHandle file, uint32_t offset) {
   c->length = length;
   uint16_t first = std::min<uint16_t>(length, static_cast<uint16_t>(n - HEAD_BYTES));
   std::memcpy(c->body, bytes + HEAD_BYTES, first);
-  qproReadChecked(file, c->body + first, static_cast<uint16_t>(length - first));
+  lotReadChecked(file, c->body + first, static_cast<uint16_t>(length - first));
 }

@@ -14,6 +14,7 @@
 #include "framework/sheet/hooks.h"
 #include "sheets/lotus/common/byte_io.h"
 #include "sheets/lotus/common/records.h"
+#include "sheets/lotus/common/temp_files.h"
 
 inline constexpr uint16_t QPRO_BUFFER = 512;
 inline constexpr uint16_t QPRO_BODY = 2064;
@@ -136,14 +137,6 @@ void* qproNewContext();
 void qproFreeContext(QproContext* context);
 int16_t qproTest(SizedHandle file);
 int16_t qproIdentify(SizedHandle file, int32_t variant);
-// A temporary file, open for reading and writing; ERR_NO_MEMORY is thrown
-// when none can be made, the open's error when it did not open.
-SizedHandle qproNewTempFile();
-void qproFreeTempFile(SizedHandle* slot);
-// File operations whose failure ends the command with the file's error.
-void qproWriteChecked(SizedHandle file, const void* bytes, uint16_t count);
-void qproReadChecked(SizedHandle file, void* bytes, uint16_t count);
-void qproSeekChecked(SizedHandle file, uint32_t offset);
 // Appends count bytes to a growing table; ERR_NO_MEMORY when it cannot grow.
 void qproAppendChecked(const void* data, SizedHandle* table, uint16_t count);
 // The record a temporary file of this library holds at the offset, into

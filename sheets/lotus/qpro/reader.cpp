@@ -185,7 +185,7 @@ int16_t qproReadBegin(QproContext* c, CellBlock* block) {
   c->defaultFormat = LOT_FORMAT_DEFAULT;
   std::fill_n(c->blockOfColumn, QPRO_COLUMNS, int16_t{-1});
   block->colMask = QPRO_COLUMN_MASK;
-  c->cellFile = qproNewTempFile();
+  c->cellFile = lotNewTempFile();
   lotSetSourceFont(block);
   for (;;) {
     lotReadRecord(QPRO_HOOKS, c, qproRecord(c));

@@ -142,7 +142,7 @@ int16_t qproWriteBegin(QproContext* c, CellBlock* block) {
   rangeBody(c, c->body);
   qproWriteRecord(c, LOT_RANGE, LOT_RANGE_LENGTH);
   c->cellCount = c->attributeCount = 0;
-  c->cellFile = qproNewTempFile();
+  c->cellFile = lotNewTempFile();
   switchOutput(c, c->cellFile);
   c->output.written = 0;
   return 0;
@@ -206,7 +206,7 @@ int16_t qproWriteEnd(QproContext* c, CellBlock* block) {
   // outside it.
   uint8_t range[LOT_RANGE_LENGTH];
   rangeBody(c, range);
-  qproSeekChecked(c->file, RANGE_BODY_OFFSET);
-  qproWriteChecked(c->file, range, sizeof range);
+  lotSeekChecked(c->file, RANGE_BODY_OFFSET);
+  lotWriteChecked(c->file, range, sizeof range);
   return 0;
 }

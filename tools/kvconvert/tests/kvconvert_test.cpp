@@ -195,6 +195,40 @@ TEST_F(Roads, QuattroProSheetsThroughTheirConverterBothSides) {
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
 
+TEST_F(Roads, Lotus3SheetsWithTheirFormattingFileBothSides) {
+  install("lotw3.so", "lotw3.so");
+  install("lotwk.so", "lotwk.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/wk3/CRLFR9.WK3", host("pc/crlfr9.wk3"));
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/fm3/CRLFR9.FM3", host("pc/crlfr9.fm3"));
+  std::string out;
+  // Identified by content, into comma values.
+  ASSERT_EQ(run({"--to", "259", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/crlfr9.CSV")).rfind("Normal,\"abc\r\ndef\"", 0), 0u);
+  EXPECT_NE(log().find("\tConverting crlfr9.wk3 - Lotus 1-2-3 (WK3)\r\n\t\tTo crlfr9.CSV - Comma Values (CSV)\r\n"),
+            std::string::npos) << log();
+  // Back into WK3, with the .FM3 beside it, and from a Lotus WK1 sheet.
+  ASSERT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "back.wk3", host("pc/crlfr9.CSV"), host("pc")},
+                &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/back.wk3")).substr(0, 8), std::string("\0\0\x1A\0\0\x10\4\0", 8));
+  EXPECT_EQ(readWholeFile(host("pc/back.fm3")).substr(0, 6), std::string("\0\0\x1A\0\7\x80", 6));
+  ASSERT_EQ(run({"--to", "231", "-n", "back.wk1", host("pc/back.wk3"), host("pc")}, &out), 0) << out;
+  ASSERT_EQ(run({"--to", "247", "-n", "again.wk3", host("pc/back.wk1"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/again.wk3")).substr(0, 6), std::string("\0\0\x1A\0\0\x10", 6));
+  // A cut sheet fails, and leaves its source as it was and no result.
+  std::string cut = readWholeFile(std::string(KV_CORPUS_DIR) + "/wk3/CRLFR9.WK3").substr(0, 5000);
+  writeWholeFile(host("pc/cut.wk3"), cut);
+  EXPECT_EQ(run({"--to", "259", "-n", "cut.csv", host("pc/cut.wk3"), host("pc")}, &out), 1);
+  EXPECT_FALSE(entryExists(host("pc/cut.csv")));
+  EXPECT_EQ(readWholeFile(host("pc/cut.wk3")), cut);
+  // Without the library: -1002, and no result.
+  std::filesystem::remove(prog("lotw3.so"));
+  EXPECT_EQ(run({"--from", "247", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/crlfr9.wk3"), host("pc")},
+                &out), 1);
+  EXPECT_NE(out.find("-1002"), std::string::npos);
+  EXPECT_FALSE(entryExists(host("pc/none.csv")));
+}
+
 TEST_F(Roads, DatabasesThroughTheirConverters) {
   if (!entryExists(std::string(KV_BIN_DIR) + "/xdbf.so") || !entryExists(std::string(KV_BIN_DIR) + "/dlmdb.so"))
     GTEST_SKIP() << "the dBase and delimited database converters are not built yet";

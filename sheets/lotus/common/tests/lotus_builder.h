@@ -40,6 +40,8 @@ class LotusBuilder {
 
  protected:
   explicit LotusBuilder(uint16_t version) : bytes_(lotRecordBytes(0, word(version))) {}
+  // A start record of a longer body.
+  explicit LotusBuilder(const std::string& startBody) : bytes_(lotRecordBytes(0, startBody)) {}
 
  private:
   std::string bytes_;
