@@ -64,7 +64,10 @@ bool worksDateOfSerial(double x, WorksDateForm form, InterchangeDateTime* out) {
     }
     day = monthLength(month, year);
   }
-  auto t = static_cast<int32_t>(std::trunc(f * SECONDS_PER_DAY));
+  // To the nearest second: the serial of a whole second is seldom exact,
+  // and cutting it would lose that second.
+  auto t = static_cast<int32_t>(std::lround(f * SECONDS_PER_DAY));
+  if (t >= SECONDS_PER_DAY) t = static_cast<int32_t>(SECONDS_PER_DAY) - 1;
   out->year = static_cast<int16_t>(year);
   out->month = static_cast<int16_t>(month);
   out->day = static_cast<int16_t>(day);
