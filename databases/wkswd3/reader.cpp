@@ -93,26 +93,32 @@ void headerRecord(WwdbContext* c, const WorksRecord& r) {
   }
 }
 
+// true for a record that opens, closes or lies in one of the two sections
+// whose records belong to no field or cell of the database.
+bool inSection(WwdbContext* c, const WorksRecord& r) {
+  if (c->sectionA) {
+    c->sectionA = r.type != WKS_REC_SECTION_A_END;
+    return true;
+  }
+  if (c->sectionB) {
+    c->sectionB = r.type != WKS_REC_SECTION_B_END;
+    return true;
+  }
+  c->sectionA = r.type == WKS_REC_SECTION_A;
+  c->sectionB = r.type == WKS_REC_SECTION_B;
+  return c->sectionA || c->sectionB;
+}
+
 void headerPass(WwdbContext* c) {
-  bool sectionA = false, sectionB = false;
   WorksRecord r;
   // Every record moves on by at least its header, and the end of the
   // stream ends the pass as the end record does.
   while (!worksAtEnd(&c->stream)) {
     worksReadRecord(&c->stream, &r);
-    if (r.type == WKS_REC_END) return;
-    if (sectionA) {
-      sectionA = r.type != WKS_REC_SECTION_A_END;
-      continue;
-    }
-    if (sectionB) {
-      sectionB = r.type != WKS_REC_SECTION_B_END;
-      continue;
-    }
-    if (r.type == WKS_REC_SECTION_A) sectionA = true;
-    else if (r.type == WKS_REC_SECTION_B) sectionB = true;
-    else headerRecord(c, r);
+    if (r.type == WKS_REC_END) break;
+    if (!inSection(c, r)) headerRecord(c, r);
   }
+  c->sectionA = c->sectionB = 0;
 }
 
 void defineFields(WwdbContext* c, InterchangeRecord* record) {
@@ -222,7 +228,7 @@ int16_t wwdbReadNext(WwdbContext* c, InterchangeRecord* record) {
     }
     // The header's records and those of no cell are passed over, and so
     // are cells of rows already delivered.
-    if (!isCell(r.type)) continue;
+    if (inSection(c, r) || !isCell(r.type)) continue;
     uint16_t row = worksWordAt(r, WWDB_CELL_ROW);
     if (row < c->currentRow) continue;
     uint16_t column = worksWordAt(r, WWDB_CELL_COLUMN);

@@ -63,6 +63,8 @@ struct WwdbContext {
   int32_t rowCount;
   int32_t currentRow;
   int16_t formatCount;
+  uint8_t sectionA;  // inside the records of 0x5410 to 0x5411
+  uint8_t sectionB;  // inside 0x5417 to 0x5418
   uint16_t formats[WKS_MAX_COLUMNS];
   WorksColumn columns[WKS_MAX_COLUMNS];
   // Writer.
