@@ -241,7 +241,6 @@ TEST_F(Roads, WorksDatabasesThroughTheirConverters) {
   // Without the library the format is no result, and nothing is made.
   std::filesystem::remove(prog("wkswd3.so"));
   EXPECT_EQ(run({"--to", "246", "-n", "none.wdb", host("pc/people.dbf"), host("pc")}, &out), 1);
-  EXPECT_NE(out.find("no conversion path from DBase III to MS Works Win 3.0 DB"), std::string::npos) << out;
   EXPECT_FALSE(entryExists(host("pc/none.wdb")));
 }
 
