@@ -12,6 +12,13 @@
 
 namespace {
 
+// A logical field holds the labels True and False: wide enough for them.
+int widthOf(const InterchangeField* field) {
+  if (!field) return 0;
+  constexpr int LABEL_WIDTH = 5;
+  return field->type == DB_FIELD_LOGICAL && field->length < LABEL_WIDTH ? LABEL_WIDTH : field->length;
+}
+
 void writeByteRecord(WorksStream* s, uint16_t type, uint8_t byte) { worksWriteRecord(s, type, &byte, 1); }
 
 void writeWordRecord(WorksStream* s, uint16_t type, uint16_t word) { worksWriteWords(s, type, &word, 1); }
@@ -57,7 +64,7 @@ void writeForms(WpdbContext* c, InterchangeRecord* record) {
     for (int k = 0; k < n; ++k) {
       int i = first + k;
       const InterchangeField* field = dbRecFindField(record, static_cast<int16_t>(i));
-      int width = field ? field->length + static_cast<int>(strnlen(field->name, DB_NAME_SIZE)) : 0;
+      int width = field ? widthOf(field) + static_cast<int>(strnlen(field->name, DB_NAME_SIZE)) : 0;
       uint8_t* e = data + WPDB_FORM_ENTRY * k;
       e[WPDB_FORM_USED] = 1;
       e[WPDB_FORM_FIELD] = static_cast<uint8_t>(i & 0xFF), e[WPDB_FORM_FIELD + 1] = static_cast<uint8_t>(i >> 8);
@@ -133,7 +140,7 @@ int16_t wpdbWriteBegin(WpdbContext* c, InterchangeRecord* record) {
   for (int i = 0; i < c->writeFields; ++i) {
     const InterchangeField* field = dbRecFindField(record, static_cast<int16_t>(i));
     uint8_t data[3] = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8),
-                       static_cast<uint8_t>(field ? field->length & 0xFF : 0)};
+                       static_cast<uint8_t>(widthOf(field) & 0xFF)};
     worksWriteRecord(s, WKS_REC_COLUMN_WIDTH, data, sizeof data);
   }
   writeByteRecord(s, WKS_REC_0x31, 1);
@@ -173,7 +180,10 @@ int16_t wpdbWriteNext(WpdbContext* c, InterchangeRecord* record) {
         writeNumber(c, index, v);
         break;
       }
-      case DB_FIELD_DATE: writeNumber(c, index, worksDateSerial(when)); break;
+      case DB_FIELD_DATE:
+        // An empty date is no value: no cell, which every reader reads as none.
+        if (!worksDateIsEmpty(when)) writeNumber(c, index, worksDateSerial(when));
+        break;
       case DB_FIELD_TIME: writeNumber(c, index, worksTimeSerial(when)); break;
       case DB_FIELD_LOGICAL: {
         const char* text = value[0] == DB_TRUE ? "True" : "False";
@@ -188,7 +198,8 @@ int16_t wpdbWriteNext(WpdbContext* c, InterchangeRecord* record) {
       }
       default: break;
     }
-    writeWordRecord(&c->stream, WKS_REC_CELL_FORMAT, c->formats[index]);
+    if (field->type != DB_FIELD_DATE || !worksDateIsEmpty(when))
+      writeWordRecord(&c->stream, WKS_REC_CELL_FORMAT, c->formats[index]);
   }
   c->row = record->recordCount;
   return 1;

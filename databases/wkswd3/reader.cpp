@@ -42,9 +42,10 @@ void countCell(WwdbContext* c, const WorksRecord& r) {
   uint16_t index = worksWordAt(r, WWDB_CELL_FORMAT);
   if (index >= WKS_MAX_COLUMNS) return;
   auto w = static_cast<int16_t>(c->formats[index]);
-  if (column->firstFormat == 0 || column->firstFormat == w) {
+  if (!column->firstFormatKnown || column->firstFormat == w) {
     ++column->numberCells;
     column->firstFormat = w;
+    column->firstFormatKnown = 1;
   } else {
     ++column->otherCells;
   }
@@ -81,7 +82,10 @@ void headerRecord(WwdbContext* c, const WorksRecord& r) {
     case WKS_REC_FIELD_FORMAT_W3: {
       WorksColumn* column = columnAt(c, worksWordAt(r, 0));
       unsigned index = worksWordAt(r, 2) / 32u;
-      if (column && index < WKS_MAX_COLUMNS) column->fieldFormat = static_cast<int16_t>(c->formats[index]);
+      if (column && index < WKS_MAX_COLUMNS) {
+        column->fieldFormat = static_cast<int16_t>(c->formats[index]);
+        column->fieldFormatKnown = 1;
+      }
       break;
     }
     case WKS_REC_FORM_W3:
@@ -126,11 +130,12 @@ void defineFields(WwdbContext* c, InterchangeRecord* record) {
     WorksColumn& column = c->columns[i];
     if (column.width <= 0) column.width = static_cast<int16_t>(strnlen(column.name, DB_NAME_SIZE));
     int16_t type = DB_FIELD_NUMBER, format = DB_FORMAT_GENERAL, decimals = 2;
-    auto w = static_cast<uint16_t>(column.firstFormat != 0 ? column.firstFormat : column.fieldFormat);
+    // The word 0 is fixed with no decimals, not the want of a format.
+    auto w = static_cast<uint16_t>(column.firstFormatKnown ? column.firstFormat : column.fieldFormat);
     if (column.otherCells >= column.numberCells && column.otherCells > 0) {
       type = DB_FIELD_TEXT;
       decimals = 0;
-    } else if (w != 0) {
+    } else if (column.firstFormatKnown || column.fieldFormatKnown) {
       wwdbFieldOfFormat(w, &type, &format, &decimals);
     }
     ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i), type, column.width, format, decimals, column.name);

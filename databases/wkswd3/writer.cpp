@@ -241,7 +241,10 @@ int16_t wwdbWriteNext(WwdbContext* c, InterchangeRecord* record) {
         worksWriteByte(&c->stream, 0);
         break;
       }
-      case DB_FIELD_DATE: writeNumber(c, index, worksDateSerial(when)); break;
+      case DB_FIELD_DATE:
+        // An empty date is no value: no cell, which every reader reads as none.
+        if (!worksDateIsEmpty(when)) writeNumber(c, index, worksDateSerial(when));
+        break;
       case DB_FIELD_TIME: writeNumber(c, index, worksTimeSerial(when)); break;
       default: break;
     }

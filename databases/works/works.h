@@ -114,6 +114,9 @@ struct WorksColumn {
   int16_t otherCells;   // labels, and W3 cells of another format
   int16_t firstFormat;  // W3: the format word of the first number cell; PC: the last number cell's format byte
   int16_t fieldFormat;  // the format word of the field's own format record
+  // Which of the two a record gave: a format word of 0 is a format too.
+  uint8_t firstFormatKnown;
+  uint8_t fieldFormatKnown;
   char name[DB_NAME_SIZE];
 };
 
@@ -185,6 +188,8 @@ double worksSerialOfDate(const InterchangeDateTime& when);
 // The serial a writer stores for a date field's value (the time words
 // ignored): -1 for a year before 1904 and for an empty date.
 double worksDateSerial(InterchangeDateTime when);
+// A date value of all zeros: what a reader puts for a date field left blank.
+inline bool worksDateIsEmpty(const InterchangeDateTime& d) { return d.year == 0 && d.month == 0 && d.day == 0; }
 // The serial of a time field's value (the date words ignored).
 double worksTimeSerial(InterchangeDateTime when);
 // false for a serial that names no date the interchange holds (negative,

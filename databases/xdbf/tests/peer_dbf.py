@@ -6,7 +6,7 @@ usage: peer_dbf.py dbfread|dbfdump|gnumeric|sheetjs|shapelib KVCELLS CORPUS
 Exit 77 (skipped) when the peer is not installed.
 
 What XDBF does by design and the comparison allows for: a blank number
-reads as 0, a blank or unknown logical as false, a blank date as 0-0-0
+reads as no value, a blank or unknown logical as false, a blank date as 0-0-0
 (written back as 00000000, which the peers read as no date); memo fields
 carry their block number as text (the memo file is not read); names are
 written in capitals, at most 10 characters, a repeated one as _FIELDn."""
