@@ -41,6 +41,10 @@ void countCell(WwdbContext* c, const WorksRecord& r) {
   }
   uint16_t index = worksWordAt(r, WWDB_CELL_FORMAT);
   if (index >= WKS_MAX_COLUMNS) return;
+  if (index >= c->formatCount) {  // a format the file does not hold tells nothing
+    ++column->numberCells;
+    return;
+  }
   auto w = static_cast<int16_t>(c->formats[index]);
   if (!column->firstFormatKnown || column->firstFormat == w) {
     ++column->numberCells;
@@ -82,7 +86,7 @@ void headerRecord(WwdbContext* c, const WorksRecord& r) {
     case WKS_REC_FIELD_FORMAT_W3: {
       WorksColumn* column = columnAt(c, worksWordAt(r, 0));
       unsigned index = worksWordAt(r, 2) / 32u;
-      if (column && index < WKS_MAX_COLUMNS) {
+      if (column && index < static_cast<unsigned>(c->formatCount)) {
         column->fieldFormat = static_cast<int16_t>(c->formats[index]);
         column->fieldFormatKnown = 1;
       }
