@@ -75,6 +75,31 @@ def without_stamps(compound):
     return bytes(data)
 
 
+def without_entry_stamps(compound):
+    """A compound file without the times of any of its directory entries
+    (a storage inside it has them too)."""
+    data = bytearray(compound)
+    if len(data) < 0x200:
+        return bytes(data)
+    shift, = struct.unpack_from("<H", data, 0x1E)
+    if shift >= 16:
+        return bytes(data)
+    size = 1 << shift
+    fat_sectors = [v for v in struct.unpack_from("<109I", data, 0x4C) if v < 0xFFFFFFFA]
+    fat = []
+    for sector in fat_sectors:
+        at = (sector + 1) << shift
+        fat += struct.unpack_from("<%dI" % (size // 4), data, at) if at + size <= len(data) else []
+    sector, seen = struct.unpack_from("<I", data, 0x30)[0], set()
+    while sector < len(fat) and sector not in seen:
+        seen.add(sector)
+        at = (sector + 1) << shift
+        for entry in range(at, min(at + size, len(data)) - 127, 128):
+            data[entry + 0x64:entry + 0x74] = bytes(16)
+        sector = fat[sector]
+    return bytes(data)
+
+
 def roads():
     # Sources are named relative to the corpus, so what the tools print is the
     # same in every clone.
@@ -158,6 +183,8 @@ def roads():
     csv = os.path.join(scratch, "out.csv")
     dbf = os.path.join(scratch, "out.dbf")
     xls = os.path.join(scratch, "out.xls")
+    wdb = os.path.join(scratch, "out.wdb")
+    wdb3 = os.path.join(scratch, "out3.wdb")
     for f in files("dbf"):
         if not f.endswith(".dbf"):
             continue
@@ -173,6 +200,18 @@ def roads():
         yield "dlmss -> exl5 (of dbf)", f, run(["kvcells", "dlmss.so", csv, "--to", "exl5.so", xls], [xls],
                                                scrub_output=without_stamps)
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
+        yield "xdbf -> wkspdb", f, run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkspdb.so", wdb], [wdb])
+        run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkspdb.so", wdb])
+        yield "kvcells wkspdb (of dbf)", f, run(["kvcells", "wkspdb.so", wdb, "--database"])
+        yield "wkspdb -> xdbf (of dbf)", f, run(["kvcells", "wkspdb.so", wdb, "--database", "--to", "xdbf.so", dbf], [dbf])
+        yield "xdbf -> wkswd3", f, run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkswd3.so", wdb3], [wdb3],
+                                       scrub_output=without_entry_stamps)
+        run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkswd3.so", wdb3])
+        yield "kvcells wkswd3 (of dbf)", f, run(["kvcells", "wkswd3.so", wdb3, "--database"])
+        yield "wkswd3 -> xdbf (of dbf)", f, run(["kvcells", "wkswd3.so", wdb3, "--database", "--to", "xdbf.so", dbf], [dbf])
+        for o in (wdb, wdb3):
+            if os.path.exists(o):
+                os.remove(o)
         if os.path.exists(csv):
             os.remove(csv)
     wk1 = os.path.join(scratch, "out.wk1")
