@@ -163,6 +163,10 @@ int16_t wpdbWriteBegin(WpdbContext* c, InterchangeRecord* record) {
 
 int16_t wpdbWriteNext(WpdbContext* c, InterchangeRecord* record) {
   if (!c->begun) return ERR_IO;
+  if (!worksRowFits(&c->stream, c->row)) {
+    c->row = record->recordCount;
+    return 1;
+  }
   int16_t index = 0;
   alignas(8) uint8_t value[DB_VALUE_SIZE];
   for (;;) {

@@ -212,6 +212,10 @@ int16_t wwdbWriteBegin(WwdbContext* c, InterchangeRecord* record) {
 
 int16_t wwdbWriteNext(WwdbContext* c, InterchangeRecord* record) {
   if (!c->stream.storage) return ERR_IO;
+  if (!worksRowFits(&c->stream, c->row)) {
+    c->row = record->recordCount;
+    return 1;
+  }
   int16_t index = 0;
   alignas(8) uint8_t value[DB_VALUE_SIZE];
   for (;;) {

@@ -1,11 +1,14 @@
 // The record stream in 512-byte blocks over a FileObject or a stream of a
 // compound file.
 #include <cstring>
+#include <string>
 
 #include "databases/works/works.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/ole.h"
 #include "framework/sheet/hooks.h"
+#include "framework/sheet/messages.h"
+#include "framework/sheet/module.h"
 
 namespace {
 
@@ -185,6 +188,16 @@ void worksWriteWords(WorksStream* s, uint16_t type, const uint16_t* words, int c
 
 void worksFlush(WorksStream* s) { writeOut(s); }
 
+bool worksRowFits(WorksStream* s, int32_t row) {
+  if (row < WKS_MAX_ROWS) return true;
+  if (!s->rowsCut) {
+    s->rowsCut = 1;
+    std::string text = "Warning:  Only the first " + std::to_string(WKS_MAX_ROWS) + " records were written.";
+    ssSendText(ssMessageSink(), text.c_str());
+  }
+  return false;
+}
+
 void worksNotePatch(WorksStream* s, int16_t delta) {
   if (s->patchCount >= WKS_MAX_PATCHES) ssThrow(ERR_NO_MEMORY);
   s->patchAt[s->patchCount] = s->position;
@@ -194,6 +207,7 @@ void worksNotePatch(WorksStream* s, int16_t delta) {
 
 void worksApplyPatches(WorksStream* s, int32_t count) {
   int32_t end = s->position;
+  if (count > WKS_MAX_ROWS) count = WKS_MAX_ROWS;
   for (int i = 0; i < s->patchCount; ++i) {
     seekSource(s, s->patchAt[i]);
     auto word = static_cast<uint16_t>(count + s->patchDelta[i]);

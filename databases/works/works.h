@@ -65,6 +65,8 @@ inline constexpr int WKS_MAX_TEXT = 255;
 // The data a record reader keeps; the rest of a longer record is passed
 // over (a label keeps at most 255 characters after its cell words).
 inline constexpr int WKS_RECORD_KEEP = 264;
+// Rows are words, read as signed: a database holds rows 0 to 32766.
+inline constexpr int32_t WKS_MAX_ROWS = 32767;
 // The end patches a writer may note (it notes one).
 inline constexpr int WKS_MAX_PATCHES = 4;
 
@@ -91,6 +93,8 @@ struct WorksStream {
   int16_t bufferPosition;
   int16_t bufferFill;
   uint16_t characters;  // the character word of record 0x5405
+  uint8_t rowsCut;      // a writer said it left records out
+  uint8_t pad;
   int16_t patchCount;
   int32_t patchAt[WKS_MAX_PATCHES];
   int16_t patchDelta[WKS_MAX_PATCHES];
@@ -160,11 +164,14 @@ void worksWriteHeader(WorksStream* s, uint16_t type, uint16_t length);
 void worksWriteRecord(WorksStream* s, uint16_t type, const void* data, uint16_t length);
 void worksWriteWords(WorksStream* s, uint16_t type, const uint16_t* words, int count);
 void worksFlush(WorksStream* s);
+// Whether a record goes in at this row; past the last a database holds,
+// false, and the first time a warning says so.
+bool worksRowFits(WorksStream* s, int32_t row);
 // Remembers the current position: the word there becomes count + delta at
 // the end.
 void worksNotePatch(WorksStream* s, int16_t delta);
-// After the end record and a flush: every noted word rewritten, then the
-// stream positioned at its end again.
+// After the end record and a flush: every noted word rewritten (count at
+// most WKS_MAX_ROWS), then the stream positioned at its end again.
 void worksApplyPatches(WorksStream* s, int32_t count);
 
 // Text bytes (text.cpp): up to the first NUL of n bytes, those above 0x7F

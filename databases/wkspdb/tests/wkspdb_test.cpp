@@ -180,6 +180,17 @@ TEST_F(Wkspdb, WriterCellsAndTheRowPatch) {
   EXPECT_EQ(after[0].data, word(0x4A8));
 }
 
+TEST_F(Wkspdb, RecordsPastTheLastRowAreLeftOutWithAWarning) {
+  std::vector<DbRow> rows(33000, DbRow{V::num(0, 1)});
+  std::string bytes = write(DLL, {field(DB_FIELD_NUMBER, "N", 8, 0, 1)}, rows, 0, nullptr, sinkCollect);
+  std::vector<Record> r = records(bytes);
+  EXPECT_EQ(recordsOf(r, 6)[0].word(6), 32766);
+  EXPECT_EQ(recordsOf(r, 14).size(), 32767u);
+  ASSERT_EQ(sinkMessages().size(), 1u);
+  EXPECT_EQ(sinkMessages()[0], "Warning:  Only the first 32767 records were written.");
+  EXPECT_EQ(readPc(bytes).rows.size(), 32767u);
+}
+
 TEST_F(Wkspdb, RoundTripKeepsEveryValue) {
   std::vector<DbField> fields = {field(DB_FIELD_NUMBER, "Qty", 8, 2, DB_FORMAT_FIXED), field(DB_FIELD_DATE, "Born", 8),
                                  field(DB_FIELD_LOGICAL, "Ok", 1), field(DB_FIELD_TEXT, "Name", 20),
