@@ -167,43 +167,23 @@ int16_t wpdbWriteNext(WpdbContext* c, InterchangeRecord* record) {
     c->row = record->recordCount;
     return 1;
   }
-  int16_t index = 0;
-  alignas(8) uint8_t value[DB_VALUE_SIZE];
-  for (;;) {
-    std::memset(value, 0, sizeof value);
-    if (dbRecCommand(record, DBREC_CMD_GET, &index, value) != 0) break;
-    if (index < 0 || index >= c->writeFields) continue;
-    const InterchangeField* field = dbRecFindField(record, index);
-    if (!field) continue;
-    InterchangeDateTime when;
-    std::memcpy(&when, value, sizeof when);
-    switch (field->type) {
-      case DB_FIELD_NUMBER: {
-        double v;
-        macDecimalToDouble(reinterpret_cast<const InterchangeNumber*>(value), &v);
-        writeNumber(c, index, v);
+  alignas(8) uint8_t area[DB_VALUE_SIZE];
+  WorksValue v;
+  while (worksNextValue(record, c->writeFields, area, &v)) {
+    switch (v.kind) {
+      case WorksValue::NUMBER: writeNumber(c, v.index, v.number); break;
+      case WorksValue::LOGICAL: {
+        const char* text = v.truth ? "True" : "False";
+        writeLabel(c, v.index, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
         break;
       }
-      case DB_FIELD_DATE:
-        // An empty date is no value: no cell, which every reader reads as none.
-        if (!worksDateIsEmpty(when)) writeNumber(c, index, worksDateSerial(when));
-        break;
-      case DB_FIELD_TIME: writeNumber(c, index, worksTimeSerial(when)); break;
-      case DB_FIELD_LOGICAL: {
-        const char* text = value[0] == DB_TRUE ? "True" : "False";
-        writeLabel(c, index, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
-        break;
-      }
-      case DB_FIELD_TEXT: {
+      case WorksValue::TEXT: {
         uint8_t text[WKS_MAX_TEXT];
-        size_t n = worksValueText(value, CHRSET_ANSI_TO_WORKS, text);
-        writeLabel(c, index, text, n);
+        writeLabel(c, v.index, text, worksValueText(v.text, CHRSET_ANSI_TO_WORKS, text));
         break;
       }
-      default: break;
     }
-    if (field->type != DB_FIELD_DATE || !worksDateIsEmpty(when))
-      writeWordRecord(&c->stream, WKS_REC_CELL_FORMAT, c->formats[index]);
+    writeWordRecord(&c->stream, WKS_REC_CELL_FORMAT, c->formats[v.index]);
   }
   c->row = record->recordCount;
   return 1;

@@ -216,41 +216,23 @@ int16_t wwdbWriteNext(WwdbContext* c, InterchangeRecord* record) {
     c->row = record->recordCount;
     return 1;
   }
-  int16_t index = 0;
-  alignas(8) uint8_t value[DB_VALUE_SIZE];
-  for (;;) {
-    std::memset(value, 0, sizeof value);
-    if (dbRecCommand(record, DBREC_CMD_GET, &index, value) != 0) break;
-    if (index < 0 || index >= c->writeFields) continue;
-    const InterchangeField* field = dbRecFindField(record, index);
-    if (!field) continue;
-    InterchangeDateTime when;
-    std::memcpy(&when, value, sizeof when);
-    switch (field->type) {
-      case DB_FIELD_NUMBER: {
-        double v;
-        macDecimalToDouble(reinterpret_cast<const InterchangeNumber*>(value), &v);
-        writeNumber(c, index, v);
+  alignas(8) uint8_t area[DB_VALUE_SIZE];
+  WorksValue v;
+  while (worksNextValue(record, c->writeFields, area, &v)) {
+    switch (v.kind) {
+      case WorksValue::NUMBER: writeNumber(c, v.index, v.number); break;
+      case WorksValue::LOGICAL:
+        cellHead(c, WKS_REC_RK, WWDB_RK_LENGTH, v.index);
+        worksWriteLong(&c->stream, ssRkFromInt(v.truth ? 1 : 0));
         break;
-      }
-      case DB_FIELD_LOGICAL:
-        cellHead(c, WKS_REC_RK, WWDB_RK_LENGTH, index);
-        worksWriteLong(&c->stream, ssRkFromInt(value[0] == DB_TRUE ? 1 : 0));
-        break;
-      case DB_FIELD_TEXT: {
+      case WorksValue::TEXT: {
         uint8_t text[WKS_MAX_TEXT];
-        size_t n = worksValueText(value, CHRSET_ANSI, text);
-        cellHead(c, WKS_REC_LABEL, static_cast<uint16_t>(n + 7), index);
+        size_t n = worksValueText(v.text, CHRSET_ANSI, text);
+        cellHead(c, WKS_REC_LABEL, static_cast<uint16_t>(n + 7), v.index);
         dbWriteBytes(&c->stream, text, static_cast<int32_t>(n));
         worksWriteByte(&c->stream, 0);
         break;
       }
-      case DB_FIELD_DATE:
-        // An empty date is no value: no cell, which every reader reads as none.
-        if (!worksDateIsEmpty(when)) writeNumber(c, index, worksDateSerial(when));
-        break;
-      case DB_FIELD_TIME: writeNumber(c, index, worksTimeSerial(when)); break;
-      default: break;
     }
   }
   c->row = record->recordCount;

@@ -187,6 +187,20 @@ void worksNameOut(const char* name, int charset, uint8_t fill, uint8_t* area);
 // A writer's text value: the interchange text up to its NUL, translated.
 size_t worksValueText(const uint8_t* value, int charset, uint8_t* out);
 
+// One value of a record as a writer puts it in a cell (values.cpp).
+struct WorksValue {
+  enum Kind { NUMBER, LOGICAL, TEXT };
+  int16_t index = 0;
+  Kind kind = NUMBER;
+  double number = 0;               // a number, or a date's or time's serial
+  bool truth = false;
+  const uint8_t* text = nullptr;   // length-prefixed, in the value area
+};
+// The record's next value for one of its first count fields; false at the
+// end. The value area holds DB_VALUE_SIZE bytes. Empty dates, which are no
+// value, and values of other types are passed over.
+bool worksNextValue(InterchangeRecord* record, int count, uint8_t* area, WorksValue* out);
+
 // Date serials and cell values (serials.cpp).
 enum class WorksDateForm { W3, PC };
 // The serial of a date or a time: days from 1 January 1900 = 1 and the time

@@ -11,14 +11,16 @@ digits of a number, wks2csv prints 6; a logical field is written by WKSPDB
 as the labels True and False, by WKSWD3 as a number LibreOffice shows as
 TRUE or FALSE; a record or field without a value is an empty cell."""
 import csv
-import datetime
 import os
 import shutil
 import struct
 import subprocess
 import sys
 
-from peers import kvcells as run_kvcells, run_check, skip, unquote
+from peers import run_check, skip
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "xdbf", "tests"))
+from peer_dbf import kvcells_convert, ours  # noqa: E402  (what our readers hand over, through kvcells)
 
 MODULES = ("wkspdb", "wkswd3")
 CORPUS_FILES = ("dbase_02.dbf", "dbase_03.dbf", "dbase_83.dbf")
@@ -47,38 +49,8 @@ def built_fixture(path):
         f.write(dbase3(fields, rows))
 
 
-class Table:
-    def __init__(self):
-        self.fields = []  # (name, type)
-        self.rows = []    # {index: value}
-
-
-def ours(kvcells, module, path):
-    t = Table()
-    for line in run_kvcells(kvcells, [module, path, "--database"], path).splitlines():
-        if line.startswith("field "):
-            rest = line.split(" ", 2)[2]
-            name_end = rest.rindex('"')
-            t.fields.append((unquote(rest[:name_end + 1]), rest[name_end + 2:].split(" ")[0]))
-        elif line.startswith("record "):
-            row = {}
-            for item in line.split("\t")[1:]:
-                k, v = item.split("=", 1)
-                kind = t.fields[int(k)][1]
-                if kind == "number":
-                    row[int(k)] = float(v)
-                elif kind == "text":
-                    row[int(k)] = unquote(v)
-                elif kind == "date":
-                    row[int(k)] = tuple(int(x) for x in v.split("-"))
-                else:
-                    row[int(k)] = v
-            t.rows.append(row)
-    return t
-
-
 def convert(kvcells, src_module, src, dst_module, dst):
-    run_kvcells(kvcells, [src_module, src, "--database", "--to", dst_module, dst], src + " --to " + dst)
+    kvcells_convert(kvcells, src_module, src, dst_module, dst)
 
 
 def sources(corpus, work):
@@ -102,7 +74,7 @@ def compare(label, source, module, cells, digits, date_of):
     if len(cells) != len(source.rows):
         problems.append("%s: %d records, the source %d" % (label, len(cells), len(source.rows)))
     for r, (want, got) in enumerate(zip(source.rows, cells)):
-        for i, (_, kind) in enumerate(source.fields):
+        for i, (_, kind, _, _) in enumerate(source.fields):
             peer = got[i] if i < len(got) else ""
             if i not in want or want[i] == (0, 0, 0):  # dBase's blank date is written as no cell
                 ok = peer == ""
