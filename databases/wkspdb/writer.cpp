@@ -46,14 +46,7 @@ void writeLabel(WpdbContext* c, int16_t column, const uint8_t* text, size_t n) {
 void writeFieldNames(WpdbContext* c, InterchangeRecord* record) {
   for (int i = 0; i < c->writeFields; ++i) {
     const InterchangeField* field = dbRecFindField(record, static_cast<int16_t>(i));
-    uint8_t data[WKS_FIELD_NAME_LENGTH];
-    worksNameOut(field ? field->name : "", CHRSET_ANSI_TO_WORKS, 0, data);
-    uint16_t words[4] = {static_cast<uint16_t>(i), 0, static_cast<uint16_t>(i), WKS_FIELD_NAME_FLAGS};
-    for (int k = 0; k < 4; ++k) {
-      data[WKS_NAME_BYTES + 2 * k] = static_cast<uint8_t>(words[k] & 0xFF);
-      data[WKS_NAME_BYTES + 2 * k + 1] = static_cast<uint8_t>(words[k] >> 8);
-    }
-    worksWriteRecord(&c->stream, WKS_REC_FIELD_NAME, data, sizeof data);
+    worksWriteFieldName(&c->stream, field ? field->name : "", static_cast<uint16_t>(i), CHRSET_ANSI_TO_WORKS, 0);
   }
 }
 
@@ -104,13 +97,7 @@ uint16_t wpdbFormatOfField(const InterchangeField& field) {
 int16_t wpdbWriteBegin(WpdbContext* c, InterchangeRecord* record) {
   if (c->begun || !c->isWriter) return ERR_IO;
   c->begun = 1;
-  int fields = record->fieldCount;
-  if (fields > WKS_MAX_COLUMNS) {
-    ssSendText(ssMessageSink(), ("Warning:  Only the first " + std::to_string(WKS_MAX_COLUMNS) + " of " +
-                                 std::to_string(fields) + " fields were written.").c_str());
-    fields = WKS_MAX_COLUMNS;
-  }
-  c->writeFields = static_cast<int16_t>(fields < 0 ? 0 : fields);
+  c->writeFields = worksFieldsToWrite(record);
   c->row = record->recordCount;
   WorksStream* s = &c->stream;
   s->file = c->file;
@@ -125,17 +112,7 @@ int16_t wpdbWriteBegin(WpdbContext* c, InterchangeRecord* record) {
   writeWordRecord(s, WKS_REC_CHARACTERS, s->characters);
   worksWriteHeader(s, WKS_REC_0x5425, 0);
   writeWordRecord(s, WKS_REC_0x5426, 0);
-  worksWriteHeader(s, WKS_REC_DIMENSIONS, 8);
-  worksWriteWord(s, 0);
-  worksWriteWord(s, 0);
-  worksWriteWord(s, static_cast<uint16_t>(c->writeFields - 1));
-  worksNotePatch(s, -1);
-  worksWriteWord(s, static_cast<uint16_t>(c->row - 1));
-  writeByteRecord(s, WKS_REC_FLAG_2, 0xFF);
-  writeByteRecord(s, WKS_REC_FLAG_3, 0);
-  writeByteRecord(s, WKS_REC_FLAG_4, 0);
-  writeByteRecord(s, WKS_REC_FLAG_5, 0xFF);
-  worksWriteWords(s, WKS_REC_0x5401, WKS_5401_WORDS, 6);
+  worksWriteDimensions(s, static_cast<uint16_t>(c->writeFields - 1), c->row);
   worksWriteRecord(s, WKS_REC_WINDOW, WPDB_WINDOW, sizeof WPDB_WINDOW);
   for (int i = 0; i < c->writeFields; ++i) {
     const InterchangeField* field = dbRecFindField(record, static_cast<int16_t>(i));
@@ -151,10 +128,7 @@ int16_t wpdbWriteBegin(WpdbContext* c, InterchangeRecord* record) {
     worksWriteWords(s, WKS_REC_FIELD_FORMAT_PC, words, 2);
   }
   writeFieldNames(c, record);
-  uint16_t words5408[12] = {2, 0, 0, 0, 0, static_cast<uint16_t>(c->writeFields), 0, 256, 1, 1, 0, 0};
-  worksWriteWords(s, WKS_REC_0x5408, words5408, 12);
-  uint16_t zeros[2] = {0, 0};
-  worksWriteWords(s, WKS_REC_0x5432, zeros, 2);
+  worksWriteFieldCount(s, c->writeFields);
   writeForms(c, record);
   writeByteRecord(s, WKS_REC_0x24, 0);
   writeByteRecord(s, WKS_REC_0x5433, 0);

@@ -98,19 +98,9 @@ void writeFieldRecords(WwdbContext* c, InterchangeRecord* record) {
     worksWriteWords(s, WKS_REC_FIELD_FORMAT_W3, words, 2);
   });
   each([&](uint16_t i, const InterchangeField* field) {
-    uint8_t data[WKS_FIELD_NAME_LENGTH];
-    worksNameOut(field ? field->name : "", CHRSET_ANSI, NAME_FILL, data);
-    uint16_t words[4] = {i, 0, i, WKS_FIELD_NAME_FLAGS};
-    for (int k = 0; k < 4; ++k) {
-      data[WKS_NAME_BYTES + 2 * k] = static_cast<uint8_t>(words[k] & 0xFF);
-      data[WKS_NAME_BYTES + 2 * k + 1] = static_cast<uint8_t>(words[k] >> 8);
-    }
-    worksWriteRecord(s, WKS_REC_FIELD_NAME, data, sizeof data);
+    worksWriteFieldName(s, field ? field->name : "", i, CHRSET_ANSI, NAME_FILL);
   });
-  uint16_t words5408[12] = {2, 0, 0, 0, 0, static_cast<uint16_t>(c->writeFields), 0, 256, 1, 1, 0, 0};
-  worksWriteWords(s, WKS_REC_0x5408, words5408, 12);
-  uint16_t zeros[2] = {0, 0};
-  worksWriteWords(s, WKS_REC_0x5432, zeros, 2);
+  worksWriteFieldCount(s, c->writeFields);
   writeFont(s, WKS_REC_FONT_2);
   each([&](uint16_t i, const InterchangeField* field) {
     // The width in hundredths, as far as a word holds it.
@@ -178,13 +168,7 @@ int16_t wwdbWriteBegin(WwdbContext* c, InterchangeRecord* record) {
   c->begun = 1;
   if (int16_t created = createDatabase(c)) return created;
   fileSetMacType(c->file, WWDB_TYPE, WWDB_CREATOR);
-  int fields = record->fieldCount;
-  if (fields > WKS_MAX_COLUMNS) {
-    ssSendText(ssMessageSink(), ("Warning:  Only the first " + std::to_string(WKS_MAX_COLUMNS) + " of " +
-                                 std::to_string(fields) + " fields were written.").c_str());
-    fields = WKS_MAX_COLUMNS;
-  }
-  c->writeFields = static_cast<int16_t>(fields < 0 ? 0 : fields);
+  c->writeFields = worksFieldsToWrite(record);
   c->row = record->recordCount;
   WorksStream* s = &c->stream;
   s->characters = WKS_CHARACTERS_W3;
@@ -194,17 +178,7 @@ int16_t wwdbWriteBegin(WwdbContext* c, InterchangeRecord* record) {
   worksWriteWords(s, WKS_REC_W3_BEGIN, &zero, 1);
   worksWriteWords(s, WKS_REC_CHARACTERS, &s->characters, 1);
   worksWriteWords(s, WKS_REC_0x5426, &zero, 1);
-  worksWriteHeader(s, WKS_REC_DIMENSIONS, 8);
-  worksWriteWord(s, 0);
-  worksWriteWord(s, 0);
-  worksWriteWord(s, static_cast<uint16_t>(c->writeFields > 0 ? c->writeFields - 1 : 0));
-  worksNotePatch(s, -1);
-  worksWriteWord(s, static_cast<uint16_t>(c->row - 1));
-  writeByteRecord(s, WKS_REC_FLAG_2, 0xFF);
-  writeByteRecord(s, WKS_REC_FLAG_3, 0);
-  writeByteRecord(s, WKS_REC_FLAG_4, 0);
-  writeByteRecord(s, WKS_REC_FLAG_5, 0xFF);
-  worksWriteWords(s, WKS_REC_0x5401, WKS_5401_WORDS, 6);
+  worksWriteDimensions(s, static_cast<uint16_t>(c->writeFields > 0 ? c->writeFields - 1 : 0), c->row);
   writeFont(s, WKS_REC_FONT);
   writeFieldRecords(c, record);
   return 0;

@@ -1,6 +1,7 @@
 // The record stream in 512-byte blocks over a FileObject or a stream of a
 // compound file.
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "databases/works/works.h"
@@ -187,6 +188,44 @@ void worksWriteWords(WorksStream* s, uint16_t type, const uint16_t* words, int c
 }
 
 void worksFlush(WorksStream* s) { writeOut(s); }
+
+int16_t worksFieldsToWrite(const InterchangeRecord* record) {
+  int fields = record->fieldCount;
+  if (fields > WKS_MAX_COLUMNS) {
+    std::string text = "Warning:  Only the first " + std::to_string(WKS_MAX_COLUMNS) + " of " + std::to_string(fields) +
+                       " fields were written.";
+    ssSendText(ssMessageSink(), text.c_str());
+    fields = WKS_MAX_COLUMNS;
+  }
+  return static_cast<int16_t>(fields < 0 ? 0 : fields);
+}
+
+void worksWriteDimensions(WorksStream* s, uint16_t lastColumn, int32_t rows) {
+  worksWriteHeader(s, WKS_REC_DIMENSIONS, 8);
+  worksWriteWord(s, 0);
+  worksWriteWord(s, 0);
+  worksWriteWord(s, lastColumn);
+  worksNotePatch(s, -1);
+  worksWriteWord(s, static_cast<uint16_t>(rows - 1));
+  const uint8_t flags[][2] = {{WKS_REC_FLAG_2, 0xFF}, {WKS_REC_FLAG_3, 0}, {WKS_REC_FLAG_4, 0}, {WKS_REC_FLAG_5, 0xFF}};
+  for (const auto& flag : flags) worksWriteRecord(s, flag[0], &flag[1], 1);
+  worksWriteWords(s, WKS_REC_0x5401, WKS_5401_WORDS, 6);
+}
+
+void worksWriteFieldName(WorksStream* s, const char* name, uint16_t field, int charset, uint8_t fill) {
+  uint8_t area[WKS_NAME_BYTES];
+  worksNameOut(name, charset, fill, area);
+  worksWriteHeader(s, WKS_REC_FIELD_NAME, WKS_FIELD_NAME_LENGTH);
+  dbWriteBytes(s, area, sizeof area);
+  for (uint16_t word : {field, uint16_t{0}, field, WKS_FIELD_NAME_FLAGS}) worksWriteWord(s, word);
+}
+
+void worksWriteFieldCount(WorksStream* s, int16_t fields) {
+  const uint16_t words[12] = {2, 0, 0, 0, 0, static_cast<uint16_t>(fields), 0, 256, 1, 1, 0, 0};
+  worksWriteWords(s, WKS_REC_0x5408, words, 12);
+  const uint16_t zeros[2] = {0, 0};
+  worksWriteWords(s, WKS_REC_0x5432, zeros, 2);
+}
 
 bool worksRowFits(WorksStream* s, int32_t row) {
   if (row < WKS_MAX_ROWS) return true;

@@ -164,6 +164,12 @@ void worksWriteHeader(WorksStream* s, uint16_t type, uint16_t length);
 void worksWriteRecord(WorksStream* s, uint16_t type, const void* data, uint16_t length);
 void worksWriteWords(WorksStream* s, uint16_t type, const uint16_t* words, int count);
 void worksFlush(WorksStream* s);
+// The fields a writer puts: the record's, at most WKS_MAX_COLUMNS (a
+// warning says when some are left out).
+int16_t worksFieldsToWrite(const InterchangeRecord* record);
+// The records both writers put after their first ones: the dimensions (the
+// last row noted for the end patch), the four one-byte records and 0x5401.
+void worksWriteDimensions(WorksStream* s, uint16_t lastColumn, int32_t rows);
 // Whether a record goes in at this row; past the last a database holds,
 // false, and the first time a warning says so.
 bool worksRowFits(WorksStream* s, int32_t row);
@@ -184,6 +190,11 @@ void worksNameIn(const uint8_t* area, int charset, char* name);
 // A field's name cut to 15 characters, translated, into a 16-byte area
 // filled first with the byte given.
 void worksNameOut(const char* name, int charset, uint8_t fill, uint8_t* area);
+// A field-name record (0x0B): the name as worksNameOut makes it, then the
+// field, 0, the field and 0x0FFF.
+void worksWriteFieldName(WorksStream* s, const char* name, uint16_t field, int charset, uint8_t fill);
+// The records 0x5408 and 0x5432 both writers put after the names.
+void worksWriteFieldCount(WorksStream* s, int16_t fields);
 // A writer's text value: the interchange text up to its NUL, translated.
 size_t worksValueText(const uint8_t* value, int charset, uint8_t* out);
 
