@@ -3,6 +3,7 @@ developer tool (what users run) and, where one exists, the same work through
 an independent peer. A workload joins with one entry in WORKLOADS."""
 import glob
 import os
+import subprocess
 import shutil
 from dataclasses import dataclass
 
@@ -408,6 +409,37 @@ def works_mac_records(ctx):
         peer_name="mwaw2text", outputs=[(out, records * 20)])
 
 
+def _works_database(ctx, module, records):
+    """The generated dBase records as a Works database of the module, made
+    once by our own writer."""
+    src = generate.dbase(ctx.cache, records)
+    path = os.path.join(ctx.cache, f"records-{records}.{module}.wdb")
+    if not os.path.exists(path):
+        subprocess.run([os.path.join(ctx.bin, "kvcells"), "XDBF", src, "--database", "--quiet", "--to", module, path],
+                       env=ctx.env(), check=True)
+    return path
+
+
+def works_database_text(module, peer):
+    # 30,000 records: a Works database holds 32,767.
+    def setup(ctx):
+        records = int(30_000 * ctx.scale) or 1
+        src = _works_database(ctx, module, records)
+        out, peer_out = _out(ctx, f"works-{module}.txt"), _out(ctx, f"works-{module}.peer.csv")
+        if peer == "wks2csv":
+            peer_command = Command(["wks2csv", src], stdout=peer_out)
+        else:
+            lo = _out(ctx, "lo")
+            peer_command = Command(["soffice", "--headless", "--convert-to", "csv", "--outdir", lo, src],
+                                   env=dict(os.environ, HOME=lo), stdout=peer_out)
+        return Setup(
+            amount=records, size=f"{records:,} records of a Works database",
+            ours=Command([os.path.join(ctx.bin, "kvcells"), module, src, "--database", "--quiet", "--to", "DLMDB", out],
+                         env=ctx.env(), prepare=_remover(out)),
+            peer=peer_command, peer_name=peer, outputs=[(out, records * 20)])
+    return setup
+
+
 def dca_document(ctx):
     # No open-source program reads DCA/RFT: the figure stands alone, and
     # --scale shows whether the cost grows with the size alone.
@@ -650,6 +682,10 @@ WORKLOADS = [
              dbase_text("dbfdump")),
     Workload("dBase 20 MB -> text, dbfread", "MB", ["kvcells", "xdbf.so", "dlmdb.so"], [PYTHON],
              dbase_text("dbfread"), max_runs=3),
+    Workload("Works for DOS database -> text (WKSPDB, DLMDB)", "records", ["kvcells", "xdbf.so", "wkspdb.so",
+             "dlmdb.so"], ["wks2csv"], works_database_text("WKSPDB", "wks2csv")),
+    Workload("Works 3.0 database -> text (WKSWD3, DLMDB)", "records", ["kvcells", "xdbf.so", "wkswd3.so", "dlmdb.so"],
+             ["soffice"], works_database_text("WKSWD3", "soffice"), max_runs=3),
     *(Workload(f"HFS floppy -> PC, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_get(n)) for n in HFS_SIZES),
     *(Workload(f"PC -> HFS floppy, {_size_text(n)} (kit)", "MB", ["kvhfs"], ["hcopy"], hfs_put(n)) for n in HFS_SIZES),
     Workload("Word 6 -> text (WFW6R)", "MB", ["kvread", "wfw6r.so", "w6doc"], ["catdoc"], word6_text),

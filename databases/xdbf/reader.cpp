@@ -144,8 +144,12 @@ void putNumber(InterchangeRecord* record, int16_t index, const uint8_t* bytes, i
   // Blanks and minus signs before the digits only carry the sign (a minus
   // may stand anywhere there); the number then runs to its end, so neither
   // trailing blanks nor an exponent's sign change it.
-  char text[DBF_MAX_WIDTH + 2];
+  // A field of blanks holds no number: no value, which is not 0.
   int i = 0;
+  while (i < width && (bytes[i] == ' ' || bytes[i] == 0)) ++i;
+  if (i == width) return;
+  i = 0;
+  char text[DBF_MAX_WIDTH + 2];
   bool negative = false;
   while (i < width && (bytes[i] == ' ' || bytes[i] == '-' || bytes[i] == '+')) negative |= bytes[i++] == '-';
   int n = 0;

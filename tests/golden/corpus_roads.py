@@ -63,15 +63,27 @@ def no_path(shown):
 
 
 def without_stamps(compound):
-    """A compound file without its root entry's times, which say when it was
-    written."""
+    """A compound file without the times of its directory entries, which say
+    when it was written (a storage inside it has them too)."""
     data = bytearray(compound)
-    if len(data) >= 0x34:
-        shift, = struct.unpack_from("<H", data, 0x1E)
-        directory, = struct.unpack_from("<I", data, 0x30)
-        root = (directory + 1) << shift
-        if shift < 16 and root + 0x74 <= len(data):
-            data[root + 0x64:root + 0x74] = bytes(16)
+    if len(data) < 0x200:
+        return bytes(data)
+    shift, = struct.unpack_from("<H", data, 0x1E)
+    if shift >= 16:
+        return bytes(data)
+    size = 1 << shift
+    fat_sectors = [v for v in struct.unpack_from("<109I", data, 0x4C) if v < 0xFFFFFFFA]
+    fat = []
+    for sector in fat_sectors:
+        at = (sector + 1) << shift
+        fat += struct.unpack_from("<%dI" % (size // 4), data, at) if at + size <= len(data) else []
+    sector, seen = struct.unpack_from("<I", data, 0x30)[0], set()
+    while sector < len(fat) and sector not in seen:
+        seen.add(sector)
+        at = (sector + 1) << shift
+        for entry in range(at, min(at + size, len(data)) - 127, 128):
+            data[entry + 0x64:entry + 0x74] = bytes(16)
+        sector = fat[sector]
     return bytes(data)
 
 
@@ -173,6 +185,7 @@ def roads():
     dbf = os.path.join(scratch, "out.dbf")
     xls = os.path.join(scratch, "out.xls")
     wdb = os.path.join(scratch, "out.wdb")
+    wdb3 = os.path.join(scratch, "out3.wdb")
     for f in files("dbf"):
         if not f.endswith(".dbf"):
             continue
@@ -189,8 +202,21 @@ def roads():
                                                scrub_output=without_stamps)
         yield "dlmdb -> xdbf (of dbf)", f, run(["kvcells", "dlmdb.so", csv, "--database", "--to", "xdbf.so", dbf], [dbf])
         yield "xdbf -> wksmd3", f, run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wksmd3.so", wdb], [wdb])
+        run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wksmd3.so", wdb])
         yield "kvcells wksmd3 (of dbf)", f, run(["kvcells", "wksmd3.so", wdb, "--database"])
         yield "wksmd3 -> xdbf (of dbf)", f, run(["kvcells", "wksmd3.so", wdb, "--database", "--to", "xdbf.so", dbf], [dbf])
+        yield "xdbf -> wkspdb", f, run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkspdb.so", wdb], [wdb])
+        run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkspdb.so", wdb])
+        yield "kvcells wkspdb (of dbf)", f, run(["kvcells", "wkspdb.so", wdb, "--database"])
+        yield "wkspdb -> xdbf (of dbf)", f, run(["kvcells", "wkspdb.so", wdb, "--database", "--to", "xdbf.so", dbf], [dbf])
+        yield "xdbf -> wkswd3", f, run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkswd3.so", wdb3], [wdb3],
+                                       scrub_output=without_stamps)
+        run(["kvcells", "xdbf.so", src(f), "--database", "--to", "wkswd3.so", wdb3])
+        yield "kvcells wkswd3 (of dbf)", f, run(["kvcells", "wkswd3.so", wdb3, "--database"])
+        yield "wkswd3 -> xdbf (of dbf)", f, run(["kvcells", "wkswd3.so", wdb3, "--database", "--to", "xdbf.so", dbf], [dbf])
+        for o in (wdb, wdb3):
+            if os.path.exists(o):
+                os.remove(o)
         if os.path.exists(csv):
             os.remove(csv)
     wk1 = os.path.join(scratch, "out.wk1")

@@ -6,7 +6,7 @@ usage: peer_dbf.py dbfread|dbfdump|gnumeric|sheetjs|shapelib KVCELLS CORPUS
 Exit 77 (skipped) when the peer is not installed.
 
 What XDBF does by design and the comparison allows for: a blank number
-reads as 0, a blank or unknown logical as false, a blank date as 0-0-0
+reads as no value, a blank or unknown logical as false, a blank date as 0-0-0
 (written back as 00000000, which the peers read as no date); memo fields
 carry their block number as text (the memo file is not read); names are
 written in capitals, at most 10 characters, a repeated one as _FIELDn."""
@@ -108,7 +108,9 @@ def compare(label, mine, fields, rows, lstrip=False):
         for i, theirs in enumerate(b):
             kind = mine.fields[i][1]
             if i not in a:
-                problems.append("%s record %d field %d: missing" % (label, r, i))
+                # No value is right where the peer has none either.
+                if theirs is not None:
+                    problems.append("%s record %d field %d: missing" % (label, r, i))
             elif not same_value(kind, a[i], theirs, lstrip):
                 problems.append("%s record %d field %d: ours %r, peer %r" % (label, r, i, a[i], theirs))
     return problems
@@ -203,7 +205,7 @@ def check_dbfread(kvcells, corpus, work):
             t = []
             for (_, letter, _, _), v in zip(fields, row):
                 if letter in "NF":
-                    t.append(0.0 if v is None else float(v))
+                    t.append(b"" if v is None else float(v))
                 elif letter == "D":
                     t.append(b"" if v is None else v.strftime("%Y%m%d").encode())
                 elif letter == "L":

@@ -51,7 +51,8 @@ TEST_F(XdbfReader, ValuesByType) {
   } cases[] = {
       {{"N", 'N', 8, 1}, "  -3.5", V::num(0, -3.5)},
       {{"N", 'N', 8, 2}, "-  12.50", V::num(0, -12.5)},
-      {{"N", 'N', 8}, "", V::num(0, 0)},
+      {{"N", 'N', 8}, "", DbValue{}},  // blanks: no value, as dbfread and dbfdump have it
+      {{"N", 'F', 6}, std::string("\0\0\0\0\0\0", 6), DbValue{}},
       {{"N", 'N', 8}, "1.5E3", V::num(0, 1500)},
       {{"N", 'F', 10}, "1.5E-3", V::num(0, 0.0015)},
       // A number left-aligned in its field: the blanks after it are no digits.

@@ -267,6 +267,37 @@ TEST_F(Roads, WorksMacintoshDatabasesThroughTheirConverter) {
   EXPECT_EQ(back.substr(4, 4), source.substr(4, 4));  // the record count
 }
 
+TEST_F(Roads, WorksDatabasesThroughTheirConverters) {
+  install("xdbf.so", "xdbf.so");
+  install("dlmdb.so", "dlmdb.so");
+  install("wkspdb.so", "wkspdb.so");
+  install("wkswd3.so", "wkswd3.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/dbf/dbase_03.dbf", host("pc/people.dbf"));
+  std::string out;
+  struct Case {
+    const char* to;
+    const char* name;
+    const char* log;
+  } cases[] = {
+      {"245", "dos.wdb", "\tConverting people.dbf - DBase III\r\n\t\tTo dos.wdb - MS Works Win 2.0 DB\r\n"},
+      {"246", "win3.wdb", "\tConverting people.dbf - DBase III\r\n\t\tTo win3.wdb - MS Works Win 3.0 DB\r\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(run({"--to", c.to, "-n", c.name, host("pc/people.dbf"), host("pc")}, &out), 0) << c.to << out;
+    EXPECT_NE(out.find("road:    database"), std::string::npos) << out;
+    EXPECT_NE(log().find(c.log), std::string::npos) << log();
+    // Identified by content, and back into comma values.
+    std::string csv = std::string(c.name) + ".csv";
+    ASSERT_EQ(run({"--to", "277", "-n", csv, host(std::string("pc/") + c.name), host("pc")}, &out), 0) << out;
+    EXPECT_EQ(readWholeFile(host("pc/" + csv)).rfind("\"Point_ID\",\"Type\",", 0), 0u) << c.to;
+  }
+  EXPECT_EQ(readWholeFile(host("pc/dos.wdb")).substr(0, 4), std::string("\x20\x54\2\0", 4));
+  // Without the library the format is no result, and nothing is made.
+  std::filesystem::remove(prog("wkswd3.so"));
+  EXPECT_EQ(run({"--to", "246", "-n", "none.wdb", host("pc/people.dbf"), host("pc")}, &out), 1);
+  EXPECT_FALSE(entryExists(host("pc/none.wdb")));
+}
+
 TEST_F(Roads, AForcedRoadWithoutAConverterOfItsKindFailsAndLeavesNothing) {
   install("xdbf.so", "xdbf.so");
   writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
