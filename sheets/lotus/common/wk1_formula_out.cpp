@@ -1,6 +1,7 @@
 // Intermediate formula words into WK1 byte code: most words are the WK1
 // opcode widened, so they are copied; the map says which are rewritten and
 // which make the formula untranslatable (then written as ERR and reported).
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,7 +22,8 @@ void reference(Wk1Writer& w, int cells) {
     if (ssAbsColumn(w.block, column) >= w.limits.columns) return w.fail(LOT_WARN_BAD_CELL);
     w.putWord(column & ~WK1_REFERENCE_SPARE_BIT);
     if (ssAbsRow(w.block, row) >= w.limits.rows) return w.fail(LOT_WARN_BAD_ROW);
-    w.putWord(row & ~WK1_REFERENCE_SPARE_BIT);
+    bool relative = row & FML_RELATIVE;
+    w.putWord(relative && w.dialect.keepsRelativeRows ? row : row & ~WK1_REFERENCE_SPARE_BIT);
   }
 }
 
@@ -68,6 +70,10 @@ bool translateWord(Wk1Writer& w) {
   if (!w.take(&word)) return false;
   w.word = word;
   Wk1MapEntry e = word < WK1_MAP_ENTRIES ? (*w.dialect.map)[word] : Wk1MapEntry{WK1_ARG_NONE, 0};
+  if (std::find(w.dialect.unsupported.begin(), w.dialect.unsupported.end(), e.opcode) != w.dialect.unsupported.end()) {
+    w.unsupported = true;
+    return false;
+  }
   switch (e.kind) {
     case WK1_ARG_NUMBER:
     case WK1_ARG_CELL:
@@ -131,7 +137,15 @@ uint16_t lotWk1FormulaOut(const Wk1Dialect& dialect, const Wk1Limits& limits, Ce
   }
   // A formula whose words stop before their end token still ends in the code.
   if (!ended && !w.failed()) w.put(WK1_END);
-  if (w.stack.errors & WK1_STACK_FAULT) w.fail(LOT_WARN_INTERNAL);
+  if (w.unsupported) {
+    // Written as NA, not as a failed translation.
+    std::string name(lotWk1OpcodeName(w.word));
+    lotSendWarning(block, LotusSeverity::Error, LOT_WARN_NOT_SUPPORTED, name.c_str(), dialect.texts);
+    w.size = 0;
+    if (w.capacity >= 2) w.code[w.size++] = WK1_NA, w.code[w.size++] = WK1_END;
+  } else if (w.stack.errors & WK1_STACK_FAULT) {
+    w.fail(LOT_WARN_INTERNAL);
+  }
   if (w.failed()) {
     std::string name(lotWk1OpcodeName(w.word));
     lotSendWarning(block, LotusSeverity::Error, w.error, name.c_str(), dialect.texts);
