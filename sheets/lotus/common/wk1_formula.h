@@ -33,8 +33,10 @@ struct Wk1Dialect {
   // WK1 opcodes the destination lacks: a formula using one is written as
   // NA and "not supported" is sent.
   std::span<const uint8_t> unsupported = {};
-  // A relative row word keeps its bit 14.
-  bool keepsRelativeRows = false;
+  // 0: a relative reference passes with the source's encoding. Else the
+  // bits that hold its offset (of the column and of the row) in this
+  // dialect: the offset is found with the source's masks and written anew.
+  uint16_t relativeOffsetMask = 0;
   // The message that refuses an NPV list of other than two arguments.
   int npvListError = LOT_WARN_NO_EQUIVALENT;
 };

@@ -15,15 +15,23 @@ namespace {
 // WK1 keeps a reference's offset in 14 bits: bit 14 is not part of it.
 constexpr uint16_t WK1_REFERENCE_SPARE_BIT = 0x4000;
 
+// A reference word as the dialect writes it: absolute is the cell's column
+// or row, here the current cell's.
+uint16_t referenceWord(const Wk1Writer& w, uint16_t word, uint16_t absolute, int16_t here) {
+  uint16_t mask = w.dialect.relativeOffsetMask;
+  if (!(word & FML_RELATIVE) || !mask) return word & ~WK1_REFERENCE_SPARE_BIT;
+  return FML_RELATIVE | (static_cast<uint16_t>(absolute - here) & mask);
+}
+
 void reference(Wk1Writer& w, int cells) {
   for (int i = 0; i < cells && !w.failed(); ++i) {
     uint16_t column, row;
     if (!w.take(&column) || !w.take(&row)) return;
-    if (ssAbsColumn(w.block, column) >= w.limits.columns) return w.fail(LOT_WARN_BAD_CELL);
-    w.putWord(column & ~WK1_REFERENCE_SPARE_BIT);
-    if (ssAbsRow(w.block, row) >= w.limits.rows) return w.fail(LOT_WARN_BAD_ROW);
-    bool relative = row & FML_RELATIVE;
-    w.putWord(relative && w.dialect.keepsRelativeRows ? row : row & ~WK1_REFERENCE_SPARE_BIT);
+    uint16_t absColumn = ssAbsColumn(w.block, column), absRow = ssAbsRow(w.block, row);
+    if (absColumn >= w.limits.columns) return w.fail(LOT_WARN_BAD_CELL);
+    w.putWord(referenceWord(w, column, absColumn, w.block->column));
+    if (absRow >= w.limits.rows) return w.fail(LOT_WARN_BAD_ROW);
+    w.putWord(referenceWord(w, row, absRow, w.block->row));
   }
 }
 

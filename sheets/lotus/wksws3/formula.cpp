@@ -40,7 +40,7 @@ const Wk1Dialect WWSS_DIALECT = {
     .texts = WK1_WARNING_TEXTS,
     .extraOpcodes = WWSS_EXTRA_OPCODES,
     .unsupported = WWSS_UNSUPPORTED,
-    .keepsRelativeRows = true,
+    .relativeOffsetMask = WWSS_ROW_MASK,
     .npvListError = LOT_WARN_DIFFERENT,
 };
 
