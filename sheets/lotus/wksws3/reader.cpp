@@ -13,6 +13,7 @@
 #include "platform/bytes/cursor.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/sheet_records.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/wksws3/wksws3.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int16_t WKS_ROW_MASK = 2047;
 constexpr int16_t WK1_ROW_MASK = 8191;
-constexpr uint16_t LAST_INDEX_NONE = 0xFFFF;  // a RANGE of a sheet without cells
 constexpr int16_t ACTIVE_PANE_SPLIT = 3;
 constexpr int16_t FONT_SIZE_UNIT = 10;        // twips per unit of the font record
 // The tables keep at most what a block can grow to; later entries are
@@ -73,16 +73,6 @@ void fixedBody(const WwssContext* c, uint8_t (&out)[N]) {
   std::memcpy(out, c->body, std::min<size_t>(c->length, N));
 }
 
-int16_t countFrom(uint16_t last, int limit) {
-  if (last == LAST_INDEX_NONE) return 0;
-  return static_cast<int16_t>(std::min<int>(last + 1, limit));
-}
-
-void setWidths(CellBlock* block, int columns, bool onlyUnset) {
-  for (int i = 0; i < columns && i < SS_COLUMNS; ++i)
-    if (!onlyUnset || block->colWidths[i] == 0) block->colWidths[i] = WWSS_COLUMN_WIDTH;
-}
-
 struct CellPlace {
   uint16_t column, row, style;
 };
@@ -98,23 +88,6 @@ CellPlace placeOf(ByteCursor& r) {
 }
 
 bool insideSheet(const CellPlace& p) { return p.column < WWSS_COLUMNS && p.row < WWSS_ROWS; }
-
-void sheetRange(const WwssContext* c, CellBlock* block) {
-  ByteCursor r = bodyOf(c);
-  r.skip(4);
-  uint16_t lastColumn = r.u16le(), lastRow = r.u16le();
-  if (!r.ok()) return;
-  block->columns = countFrom(lastColumn, WWSS_COLUMNS);
-  block->rows = countFrom(lastRow, WWSS_ROWS);
-  setWidths(block, block->columns, false);
-}
-
-void columnWidth(const WwssContext* c, CellBlock* block) {
-  ByteCursor r = bodyOf(c);
-  uint16_t column = r.u16le();
-  uint8_t width = r.u8();
-  if (r.ok() && column < SS_COLUMNS) block->colWidths[column] = width;
-}
 
 // WINDOW1 of a split sheet: the first row and column shown, and the split.
 void window(const WwssContext* c, CellBlock* block) {
@@ -148,15 +121,6 @@ void pageBreak(const WwssContext* c, SizedHandle* list, int16_t* count) {
   if (!grown) return;
   *list = grown;
   ++*count;
-}
-
-void pageLayout(const WwssContext* c, CellBlock* block) {
-  ByteCursor r = bodyOf(c);
-  int16_t top = r.s16le(), bottom = r.s16le(), left = r.s16le(), right = r.s16le();
-  int16_t height = r.s16le(), width = r.s16le();
-  if (!r.ok()) return;
-  block->topMargin = top, block->bottomMargin = bottom, block->leftMargin = left, block->rightMargin = right;
-  block->pageHeight = height, block->pageWidth = width;
 }
 
 void font(WwssContext* c, CellBlock* block) {
@@ -230,19 +194,6 @@ void applyCellStyle(const WwssContext* c, CellBlock* block, uint16_t number) {
   block->color = WWSS_COLOR_TABLE[f.color & FONT_COLOR_MASK];
 }
 
-void setText(CellBlock* block, const uint8_t* text, size_t room) {
-  const void* nul = std::memchr(text, 0, room);
-  size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : room;
-  ssSetCellText(block, reinterpret_cast<const char*>(text), n);
-}
-
-// The value of a number or formula cell; a body too short for it is damaged.
-double valueOf(ByteCursor& r) {
-  uint64_t bits = r.u64le();
-  if (!r.ok()) ssThrow(ERR_DAMAGED);
-  return ssDoubleFromBits(bits);
-}
-
 // The cell of the current record into the block: its kind, 0 for a formula
 // whose result text follows, or CELL_OUTSIDE.
 int cellOf(WwssContext* c, CellBlock* block) {
@@ -254,7 +205,7 @@ int cellOf(WwssContext* c, CellBlock* block) {
   block->column = static_cast<int16_t>(place.column);
   applyCellStyle(c, block, place.style);
   if (c->opcode == LOT_STRING) {
-    setText(block, r.here(), r.remaining());
+    lotSetCellText(block, r.here(), r.remaining());
     return CELL_FORMULA_TEXT;
   }
   block->formulaLength = 0;
@@ -265,18 +216,18 @@ int cellOf(WwssContext* c, CellBlock* block) {
       block->integer = r.s16le();
       if (!r.ok()) ssThrow(ERR_DAMAGED);
       return CELL_INTEGER;
-    case LOT_NUMBER: block->value = valueOf(r); return CELL_NUMBER;
+    case LOT_NUMBER: block->value = lotCellValue(r); return CELL_NUMBER;
     case WWSS_RK_NUMBER: {
       uint32_t rk = r.u32le();
       if (!r.ok()) ssThrow(ERR_DAMAGED);
       block->value = wwssDecodeRk(rk);
       return CELL_NUMBER;
     }
-    case LOT_LABEL: setText(block, r.here(), r.remaining()); return CELL_LABEL;
+    case LOT_LABEL: lotSetCellText(block, r.here(), r.remaining()); return CELL_LABEL;
     default: {  // LOT_FORMULA
       uint8_t value[8] = {};
       std::memcpy(value, r.here(), r.has(8) ? 8 : 0);
-      block->value = valueOf(r);
+      block->value = lotCellValue(r);
       wwssFormulaIn(c, block);
       if (!lotIsErrorValue(value)) return CELL_FORMULA;
       block->value = ssDoubleFromBits(SS_ERROR_VALUE);
@@ -293,8 +244,8 @@ void scanDimensions(WwssContext* c, CellBlock* block, uint16_t onFile) {
   int maxColumn = -1, maxRow = -1;
   while (c->opcode != LOT_EOF) {
     if (c->opcode == LOT_RANGE && c->length >= LOT_RANGE_LENGTH) {
-      maxColumn = countFrom(le16(c->body + 4), WWSS_COLUMNS) - 1;
-      maxRow = countFrom(le16(c->body + 6), WWSS_ROWS) - 1;
+      maxColumn = lotCountFrom(le16(c->body + 4), WWSS_COLUMNS) - 1;
+      maxRow = lotCountFrom(le16(c->body + 6), WWSS_ROWS) - 1;
       break;
     }
     if (cellRecord(c->opcode)) {
@@ -309,17 +260,9 @@ void scanDimensions(WwssContext* c, CellBlock* block, uint16_t onFile) {
   }
   block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
   block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
-  setWidths(block, block->columns, true);
+  lotSetColumnWidths(block, block->columns, WWSS_COLUMN_WIDTH, true);
   c->input.seek(c->file, start);
   wwssReadRecord(c);
-}
-
-void clearCell(CellBlock* block) {
-  block->kind = CELL_NONE;
-  block->style = 0;
-  block->format = SS_FORMAT_NONE;
-  block->color = 0;
-  block->borderLeft = block->borderRight = block->borderTop = block->borderBottom = 0;
 }
 
 }  // namespace
@@ -359,14 +302,14 @@ int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
         }
         break;
       case WWSS_PANE_FLAG: c->paneFlag = c->length >= 1 && c->body[0] != 0; break;
-      case LOT_RANGE: sheetRange(c, block); break;
+      case LOT_RANGE: lotReadRange(c->body, c->length, block, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH); break;
       case LOT_WINDOW1: window(c, block); break;
-      case LOT_COLW1: columnWidth(c, block); break;
+      case LOT_COLW1: lotReadColumnWidth(c->body, c->length, block); break;
       case WORKS_VERSION: c->mode = WWSS_MODE_WORKS; break;
       case WWSS_SECOND_WINDOW: secondWindow(c, block); break;
       case WWSS_COLUMN_BREAK: pageBreak(c, &block->colBreaks, &block->colBreakCount); break;
       case WWSS_ROW_BREAK: pageBreak(c, &block->rowBreaks, &block->rowBreakCount); break;
-      case WORKS_PAGE_LAYOUT: pageLayout(c, block); break;
+      case WORKS_PAGE_LAYOUT: lotReadPageLayout(c->body, c->length, block); break;
       case WWSS_SHEET_FLAG:
         if (c->length >= 1 && c->body[0] != 0) block->printOptions |= SS_PRINT_GRIDLINES;
         break;
@@ -384,7 +327,7 @@ int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
 }
 
 int16_t wwssReadNext(WwssContext* c, CellBlock* block) {
-  clearCell(block);
+  lotClearCell(block);
   // A formula whose result is a text waits for the STRING record after it.
   bool textPending = false;
   for (;;) {

@@ -1,7 +1,6 @@
 // QPRO loaded as the shell loads it.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,13 +20,6 @@ class Qpro : public SheetModuleTest {
   }
   std::string write(const Cells& cells, int16_t* result = nullptr, const std::function<void(CellBlock*)>& prepare = {}) {
     return writeCells("written.wq1", cells, 0, result, prepare);
-  }
-  // The temporary files left in TEMP (the scratch directory).
-  int temporaries() const {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(host("")))
-      if (e.path().extension() == ".TMP") ++n;
-    return n;
   }
 };
 

@@ -24,10 +24,11 @@ from peers import kvcells as run_kvcells, run_check
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "common", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "qpro", "tests"))
-from lotus_peers import (csv_sheet, csv_values, csv_problems, formula_tree, one_sided,  # noqa: E402
-                         our_cells as module_cells, our_tree, main as lotus_main, read_check as lotus_read_check,
-                         shown_problems, sources as lotus_sources, wks2csv_cells, write_summary)
-from peer_wq1 import LIBWPS_NAMES, libwps_cells, libwps_function, same_flat  # noqa: E402
+from lotus_peers import (csv_sheet, csv_values, csv_problems, formula_tree, our_cells as module_cells,  # noqa: E402
+                         main as lotus_main, read_check as lotus_read_check, sources as lotus_sources,
+                         wks2csv_cells, write_summary)
+# QPRO's comparison of cells and of formulas with libwps' serves as it is.
+from peer_wq1 import compare, libwps_cells, libwps_function, same_flat  # noqa: E402
 
 CORPUS_DIRS = ("wk1", "wks", "works-wks")
 
@@ -126,31 +127,6 @@ def our_cells(kvcells, path):
 
 
 PEERS = {"wks2csv": wks2csv_cells, "libwps": libwps_cells}
-
-
-def compare(peer, ours, masks, theirs):
-    """The differences between our cells and the peer's; the count of cells
-    and of formulas compared."""
-    problems, formulas = [], 0
-    for key in sorted(set(ours) | set(theirs)):
-        a, b = ours.get(key), theirs.get(key)
-        if peer == "libwps":
-            if a is None or a["kind"] not in ("formula", "formula-text"):
-                if b is not None:
-                    problems.append("cell %s: ours %r, libwps %r" % (key, a, b))
-                continue
-            formulas += 1
-            tree = our_tree(a["formula"] or [], key, masks, LIBWPS_NAMES)
-            theirs_tree = formula_tree(b["formula"], key, key, libwps_function) if b else None
-            if not same_flat(tree, theirs_tree):
-                problems.append("formula %s: ours %r, libwps %s %r" % (key, tree, b, theirs_tree))
-            continue
-        missing = one_sided(peer, key, a, b)
-        if missing is not None:
-            problems += missing
-            continue
-        problems += shown_problems(key, a, b["shown"])
-    return problems, len(set(ours) | set(theirs)), formulas
 
 
 def read_check(peer, kvcells, corpus):

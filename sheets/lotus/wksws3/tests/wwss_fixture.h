@@ -2,7 +2,6 @@
 // 3.0 sheets: the start record, the Works version, then what a test adds.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,13 +63,6 @@ class Wwss : public SheetModuleTest {
   }
   std::string write(const Cells& cells, int16_t* result = nullptr, const std::function<void(CellBlock*)>& prepare = {}) {
     return writeCells("written.wks", cells, 0, result, prepare);
-  }
-  // The temporary files left in TEMP (the scratch directory).
-  int temporaries() const {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(host("")))
-      if (e.path().extension() == ".TMP") ++n;
-    return n;
   }
 };
 
