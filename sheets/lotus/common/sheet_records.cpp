@@ -7,6 +7,9 @@
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
 #include "framework/sheet/values.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/warnings.h"
 
 namespace {
 
@@ -68,4 +71,54 @@ void lotClearCell(CellBlock* block) {
   block->format = SS_FORMAT_NONE;
   block->color = 0;
   block->borderLeft = block->borderRight = block->borderTop = block->borderBottom = 0;
+}
+
+int16_t lotReadNextCell(const LotusCellStream& s, void* context, CellBlock* block) {
+  lotClearCell(block);
+  bool textPending = false;
+  for (;;) {
+    uint16_t opcode = *s.opcode;
+    if (opcode == LOT_PASSWORD) {
+      lotSendPasswordRefusal();
+      return ERR_FILE_LOCKED;
+    }
+    bool cell = s.isCell(opcode);
+    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
+    if (opcode == LOT_EOF) return CELL_NONE;
+    if (!cell && s.other) s.other(context);
+    int kind = cell ? s.cellOf(context, block) : LOT_CELL_OUTSIDE;
+    if (kind == CELL_NONE) textPending = true;
+    if (kind <= CELL_NONE) {
+      s.readRecord(context);
+      continue;
+    }
+    if (s.afterCell) s.afterCell(context, block);
+    s.readRecord(context);
+    if (kind == CELL_FORMULA && *s.opcode == LOT_STRING) {
+      textPending = true;
+      continue;
+    }
+    return block->kind = static_cast<int16_t>(kind);
+  }
+}
+
+void lotScanDimensions(const LotusCellStream& s, void* context, CellBlock* block, int columns, int rows,
+                       int16_t width) {
+  int maxColumn = -1, maxRow = -1;
+  while (*s.opcode != LOT_EOF) {
+    if (*s.opcode == LOT_RANGE && *s.length >= LOT_RANGE_LENGTH) {
+      maxColumn = lotCountFrom(le16(s.body + 4), columns) - 1;
+      maxRow = lotCountFrom(le16(s.body + 6), rows) - 1;
+      break;
+    }
+    uint16_t column, row;
+    if (s.isCell(*s.opcode) && s.placeOf(s.body, *s.length, &column, &row) && column < columns && row < rows) {
+      maxColumn = std::max<int>(maxColumn, column);
+      maxRow = std::max<int>(maxRow, row);
+    }
+    s.readRecord(context);
+  }
+  block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
+  block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
+  lotSetColumnWidths(block, block->columns, width, true);
 }

@@ -21,9 +21,6 @@ namespace {
 constexpr uint8_t WORKS_DOS_SWAPPED_A = 232, WORKS_DOS_SWAPPED_B = 233;
 constexpr uint8_t FIRST_PRINTING = 0x20;
 
-// A cell record outside the sheet is not delivered.
-constexpr int CELL_OUTSIDE = -1;
-
 bool insideSheet(const LotusCellHead& head) { return head.column < LOTWK_COLUMNS && head.row < LOTWK_READ_ROWS; }
 
 ByteCursor bodyOf(const LotwkContext* c) { return ByteCursor(c->body, c->length); }
@@ -35,39 +32,22 @@ void defaultFormat(LotwkContext* c, int offset) {
 // The sheet's size from its cells, when no RANGE gave it: every cell record
 // from the current one to the end (or to a RANGE, which tells it after
 // all); then the reader goes back to the current record.
+LotusCellStream streamOf(LotwkContext* c);
+
 void scanDimensions(LotwkContext* c, CellBlock* block, uint16_t onFile) {
   uint32_t start = c->input.delivered - onFile - 4;
-  int maxColumn = -1, maxRow = -1;
-  while (c->opcode != LOT_EOF) {
-    if (c->opcode == LOT_RANGE && c->length >= LOT_RANGE_LENGTH) {
-      maxColumn = lotCountFrom(le16(c->body + 4), LOTWK_COLUMNS) - 1;
-      maxRow = lotCountFrom(le16(c->body + 6), LOTWK_READ_ROWS) - 1;
-      break;
-    }
-    if (lotIsCellRecord(c->opcode)) {
-      ByteCursor r = bodyOf(c);
-      LotusCellHead head = lotCellHead(r);
-      if (r.ok() && insideSheet(head)) {
-        maxColumn = std::max<int>(maxColumn, head.column);
-        maxRow = std::max<int>(maxRow, head.row);
-      }
-    }
-    lotwkReadRecord(c);
-  }
-  block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
-  block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
-  lotSetColumnWidths(block, block->columns, LOTWK_COLUMN_WIDTH, true);
+  lotScanDimensions(streamOf(c), c, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
   c->input.seek(c->file, start);
   lotwkReadRecord(c);
 }
 
 // The cell of the current record into the block: its kind, 0 for a formula
-// whose result text follows, or CELL_OUTSIDE.
+// whose result text follows, or LOT_CELL_OUTSIDE.
 int cellOf(LotwkContext* c, CellBlock* block) {
   ByteCursor r = bodyOf(c);
   LotusCellHead head = lotCellHead(r);
   if (!r.ok()) ssThrow(ERR_DAMAGED);
-  if (!insideSheet(head)) return CELL_OUTSIDE;
+  if (!insideSheet(head)) return LOT_CELL_OUTSIDE;
   block->row = static_cast<int16_t>(head.row);
   block->column = static_cast<int16_t>(head.column);
   lotFormatCode(block, lotResolveFormat(head.format, static_cast<uint8_t>(c->defaultFormat)));
@@ -115,6 +95,25 @@ void worksRecords(LotwkContext* c, CellBlock* block) {
   if (lotwkPeekOpcode(c) != WORKS_CELL_BORDERS) return;
   lotwkReadRecord(c);
   lotwkApplyBorders(block, c->body, c->length);
+}
+
+LotusCellStream streamOf(LotwkContext* c) {
+  return {
+      .opcode = &c->opcode,
+      .isCell = lotIsCellRecord,
+      .cellOf = [](void* x, CellBlock* b) { return cellOf(static_cast<LotwkContext*>(x), b); },
+      .afterCell = [](void* x, CellBlock* b) { worksRecords(static_cast<LotwkContext*>(x), b); },
+      .other = nullptr,
+      .readRecord = [](void* x) { return lotwkReadRecord(static_cast<LotwkContext*>(x)); },
+      .body = c->body,
+      .length = &c->length,
+      .placeOf = [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
+        ByteCursor r(body, length);
+        LotusCellHead head = lotCellHead(r);
+        *column = head.column, *row = head.row;
+        return r.ok();
+      },
+  };
 }
 
 }  // namespace
@@ -194,32 +193,5 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
 }
 
 int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) {
-  lotClearCell(block);
-  // A formula whose result is a text waits for the STRING record after it.
-  bool textPending = false;
-  for (;;) {
-    uint16_t opcode = c->opcode;
-    if (opcode == LOT_PASSWORD) {
-      lotSendPasswordRefusal();
-      return ERR_FILE_LOCKED;
-    }
-    bool cell = lotIsCellRecord(opcode);
-    // Without its text the formula is delivered as it stands; the record
-    // met instead stays for the next call.
-    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
-    if (opcode == LOT_EOF) return CELL_NONE;
-    int kind = cell ? cellOf(c, block) : CELL_OUTSIDE;
-    if (kind == CELL_NONE) textPending = true;
-    if (kind <= CELL_NONE) {
-      lotwkReadRecord(c);
-      continue;
-    }
-    worksRecords(c, block);
-    lotwkReadRecord(c);
-    if (kind == CELL_FORMULA && c->opcode == LOT_STRING) {
-      textPending = true;
-      continue;
-    }
-    return block->kind = static_cast<int16_t>(kind);
-  }
+  return lotReadNextCell(streamOf(c), c, block);
 }

@@ -54,9 +54,6 @@ constexpr int ALIGN_SHIFT = 10;
 constexpr uint16_t ALIGN_MASK = 0x07;
 constexpr int NIBBLE = 4;
 
-// A cell record outside the sheet is not delivered.
-constexpr int CELL_OUTSIDE = -1;
-
 // The RK number's flags: an integer, a hundredth.
 constexpr uint32_t RK_INTEGER = 0x02;
 constexpr uint32_t RK_HUNDREDTHS = 0x01;
@@ -195,12 +192,12 @@ void applyCellStyle(const WwssContext* c, CellBlock* block, uint16_t number) {
 }
 
 // The cell of the current record into the block: its kind, 0 for a formula
-// whose result text follows, or CELL_OUTSIDE.
+// whose result text follows, or LOT_CELL_OUTSIDE.
 int cellOf(WwssContext* c, CellBlock* block) {
   ByteCursor r = bodyOf(c);
   CellPlace place = placeOf(r);
   if (!r.ok()) ssThrow(ERR_DAMAGED);
-  if (!insideSheet(place)) return CELL_OUTSIDE;
+  if (!insideSheet(place)) return LOT_CELL_OUTSIDE;
   block->row = static_cast<int16_t>(place.row);
   block->column = static_cast<int16_t>(place.column);
   applyCellStyle(c, block, place.style);
@@ -239,30 +236,36 @@ int cellOf(WwssContext* c, CellBlock* block) {
 // The sheet's size from its cells, when no RANGE gave it: every cell record
 // from the current one to the end (or to a RANGE, which tells it after
 // all); then the reader goes back to the current record.
+LotusCellStream streamOf(WwssContext* c);
+
 void scanDimensions(WwssContext* c, CellBlock* block, uint16_t onFile) {
   uint32_t start = c->input.delivered - onFile - 4;
-  int maxColumn = -1, maxRow = -1;
-  while (c->opcode != LOT_EOF) {
-    if (c->opcode == LOT_RANGE && c->length >= LOT_RANGE_LENGTH) {
-      maxColumn = lotCountFrom(le16(c->body + 4), WWSS_COLUMNS) - 1;
-      maxRow = lotCountFrom(le16(c->body + 6), WWSS_ROWS) - 1;
-      break;
-    }
-    if (cellRecord(c->opcode)) {
-      ByteCursor r = bodyOf(c);
-      CellPlace place = placeOf(r);
-      if (r.ok() && insideSheet(place)) {
-        maxColumn = std::max<int>(maxColumn, place.column);
-        maxRow = std::max<int>(maxRow, place.row);
-      }
-    }
-    wwssReadRecord(c);
-  }
-  block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
-  block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
-  lotSetColumnWidths(block, block->columns, WWSS_COLUMN_WIDTH, true);
+  lotScanDimensions(streamOf(c), c, block, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH);
   c->input.seek(c->file, start);
   wwssReadRecord(c);
+}
+
+LotusCellStream streamOf(WwssContext* c) {
+  return {
+      .opcode = &c->opcode,
+      .isCell = cellRecord,
+      .cellOf = [](void* x, CellBlock* b) { return cellOf(static_cast<WwssContext*>(x), b); },
+      .afterCell = nullptr,
+      // Cell styles may come between the cells.
+      .other = [](void* x) {
+        auto* context = static_cast<WwssContext*>(x);
+        if (context->opcode == WWSS_CELL_STYLE) cellStyle(context);
+      },
+      .readRecord = [](void* x) { return wwssReadRecord(static_cast<WwssContext*>(x)); },
+      .body = c->body,
+      .length = &c->length,
+      .placeOf = [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
+        ByteCursor r(body, length);
+        CellPlace place = placeOf(r);
+        *column = place.column, *row = place.row;
+        return r.ok();
+      },
+  };
 }
 
 }  // namespace
@@ -327,29 +330,5 @@ int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
 }
 
 int16_t wwssReadNext(WwssContext* c, CellBlock* block) {
-  lotClearCell(block);
-  // A formula whose result is a text waits for the STRING record after it.
-  bool textPending = false;
-  for (;;) {
-    uint16_t opcode = c->opcode;
-    if (opcode == LOT_PASSWORD) {
-      lotSendPasswordRefusal();
-      return ERR_FILE_LOCKED;
-    }
-    bool cell = cellRecord(opcode);
-    // Without its text the formula is delivered as it stands; the record
-    // met instead stays for the next call.
-    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
-    if (opcode == LOT_EOF) return CELL_NONE;
-    if (opcode == WWSS_CELL_STYLE) cellStyle(c);
-    int kind = cell ? cellOf(c, block) : CELL_OUTSIDE;
-    if (kind == CELL_NONE) textPending = true;
-    wwssReadRecord(c);
-    if (kind <= CELL_NONE) continue;
-    if (kind == CELL_FORMULA && c->opcode == LOT_STRING) {
-      textPending = true;
-      continue;
-    }
-    return block->kind = static_cast<int16_t>(kind);
-  }
+  return lotReadNextCell(streamOf(c), c, block);
 }
