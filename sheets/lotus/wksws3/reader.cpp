@@ -54,12 +54,6 @@ constexpr int ALIGN_SHIFT = 10;
 constexpr uint16_t ALIGN_MASK = 0x07;
 constexpr int NIBBLE = 4;
 
-// The RK number's flags: an integer, a hundredth.
-constexpr uint32_t RK_INTEGER = 0x02;
-constexpr uint32_t RK_HUNDREDTHS = 0x01;
-constexpr uint32_t RK_FLAGS = 0x03;
-constexpr double RK_DIVISOR = 100.0;
-
 ByteCursor bodyOf(const WwssContext* c) { return ByteCursor(c->body, c->length); }
 
 // The first n bytes of the body, zeros past its length: a short record
@@ -217,7 +211,7 @@ int cellOf(WwssContext* c, CellBlock* block) {
     case WWSS_RK_NUMBER: {
       uint32_t rk = r.u32le();
       if (!r.ok()) ssThrow(ERR_DAMAGED);
-      block->value = wwssDecodeRk(rk);
+      block->value = ssDoubleFromRk(rk);
       return CELL_NUMBER;
     }
     case LOT_LABEL: lotSetCellText(block, r.here(), r.remaining()); return CELL_LABEL;
@@ -277,12 +271,6 @@ int wwssReadByte(void* context) {
 
 uint16_t wwssReadRecord(WwssContext* c) { return lotReadRecord(WWSS_HOOKS, c, wwssRecord(c)); }
 
-double wwssDecodeRk(uint32_t rk) {
-  double value;
-  if (rk & RK_INTEGER) value = static_cast<int32_t>(rk) >> 2;
-  else value = ssDoubleFromBits(static_cast<uint64_t>(rk & ~RK_FLAGS) << 32);
-  return (rk & RK_HUNDREDTHS) ? value / RK_DIVISOR : value;
-}
 
 int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
   // The open's result was left for the first read: a source that did not

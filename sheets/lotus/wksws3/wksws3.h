@@ -160,7 +160,6 @@ int16_t wwssReadBegin(WwssContext* context, CellBlock* block);
 int16_t wwssReadNext(WwssContext* context, CellBlock* block);
 int wwssReadByte(void* context);
 uint16_t wwssReadRecord(WwssContext* context);
-double wwssDecodeRk(uint32_t rk);
 
 // writer.cpp
 int16_t wwssWriteBegin(WwssContext* context, CellBlock* block);
