@@ -81,10 +81,10 @@ void writeHeader(WwssContext* c, const CellBlock* block) {
   std::memset(c->body, 0, SHEET_FLAG_LENGTH);
   c->body[0] = (block->printOptions & SS_PRINT_GRIDLINES) ? 1 : 0;
   writeRecord(c, WWSS_SHEET_FLAG, SHEET_FLAG_LENGTH);
-  size_t at = putWords(c, 0, {block->topMargin, block->bottomMargin, block->leftMargin, block->rightMargin,
-                              block->pageHeight, block->pageWidth, PAGE_LAYOUT_FLAG, 0, 0, block->topMargin / 2,
-                              block->bottomMargin / 2, block->pageHeight < block->pageWidth ? 1 : 0, 0, 0});
-  writeRecord(c, WORKS_PAGE_LAYOUT, static_cast<uint16_t>(at));
+  putWords(c, 0, {block->topMargin, block->bottomMargin, block->leftMargin, block->rightMargin, block->pageHeight,
+                  block->pageWidth, PAGE_LAYOUT_FLAG, 0, 0, block->topMargin / 2, block->bottomMargin / 2,
+                  block->pageHeight < block->pageWidth ? 1 : 0, 0, 0});
+  writeRecord(c, WORKS_PAGE_LAYOUT, PAGE_LAYOUT_LENGTH);
   for (int i = 0; i < WWSS_COLUMNS; ++i) {
     if (!hasHeaderWidth(c, i)) continue;
     putLe16(c->body, static_cast<uint16_t>(i));
