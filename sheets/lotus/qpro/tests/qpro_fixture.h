@@ -23,16 +23,7 @@ class Qpro : public SheetModuleTest {
   }
 };
 
-inline uint16_t wordAt(const std::string& body, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(body[at]) | static_cast<uint8_t>(body[at + 1]) << 8);
-}
 
-inline std::vector<Record> only(const std::vector<Record>& records, uint16_t opcode) {
-  std::vector<Record> out;
-  for (const Record& r : records)
-    if (r.opcode == opcode) out.push_back(r);
-  return out;
-}
 
 // A sheet of the given size with every column 9 wide, before the cells.
 inline std::function<void(CellBlock*)> sized(int columns, int rows, std::function<void(CellBlock*)> more = {}) {

@@ -65,14 +65,3 @@ class Wwss : public SheetModuleTest {
     return writeCells("written.wks", cells, 0, result, prepare);
   }
 };
-
-inline uint16_t wordAt(const std::string& body, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(body[at]) | static_cast<uint8_t>(body[at + 1]) << 8);
-}
-
-inline std::vector<Record> only(const std::vector<Record>& records, uint16_t opcode) {
-  std::vector<Record> out;
-  for (const Record& r : records)
-    if (r.opcode == opcode) out.push_back(r);
-  return out;
-}
