@@ -518,6 +518,40 @@ def wk1(cache, rows, columns):
     return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wk1"), make)
 
 
+def works3(cache, rows, columns):
+    """A Works for Windows 3.0 sheet: a font and a cell style, then RK
+    integers, numbers, labels and formulas over the cells to their left,
+    row after row; every cell names the style."""
+    code = struct.pack("<BHHBHHBB", 1, 0xBFFE, 0x8000, 1, 0xBFFF, 0x8000, 9, 3)
+
+    def make(path):
+        rng = random.Random(123)
+        with open(path, "wb") as f:
+            f.write(_lotus_record(0xFF, struct.pack("<H", 0x0404)) + _lotus_record(0x5405, struct.pack("<H", 0x4C9D)))
+            f.write(_lotus_record(6, struct.pack("<4H", 0, 0, columns - 1, rows - 1)))
+            f.write(_lotus_record(0x5456, struct.pack("<H", 0) + b"Arial".ljust(32, b"\0") + struct.pack("<HH", 0x20, 10)))
+            f.write(_lotus_record(0x545A, struct.pack("<4H", 8, 0, 0, 0)))
+            chunk = bytearray()
+            for r in range(rows):
+                for c in range(columns):
+                    head = struct.pack("<3H", c, r, 0)
+                    k = (r + c) % 4
+                    if k == 0:
+                        chunk += _lotus_record(0x545B, head + struct.pack("<i", rng.randint(-30000, 30000) * 4 + 2))
+                    elif k == 1:
+                        chunk += _lotus_record(14, head + struct.pack("<d", rng.uniform(-1e6, 1e6)))
+                    elif k == 2:
+                        chunk += _lotus_record(15, head + rng.choice([b"apple", b"pear", b"plum"]) + b"%d\0" % r)
+                    else:
+                        chunk += _lotus_record(16, head + struct.pack("<dH", 0.0, len(code)) + code)
+                if len(chunk) > 1 << 20:
+                    f.write(chunk)
+                    chunk.clear()
+            f.write(chunk)
+            f.write(_lotus_record(1, b""))
+    return _cached(os.path.join(cache, f"cells-{rows}x{columns}.wks3"), make)
+
+
 def mac_word(cache, bin_dir, characters):
     """A Word 5 document for the Macintosh of about that many characters of
     text in paragraphs of two styles and built-in headings, with runs of

@@ -350,6 +350,20 @@ def wk3_cells(ctx):
         peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
 
 
+def works3_cells(ctx):
+    # 16,000 rows of 60 columns: a Works for Windows 3.0 sheet holds 16,384
+    # rows. Into comma values, as wks2csv turns it.
+    rows, columns = int(16000 * ctx.scale) or 1, 60
+    src = generate.works3(ctx.cache, rows, columns)
+    out, peer_out = _out(ctx, "cells.wks3.csv"), _out(ctx, "cells.wks3.wks2csv.csv")
+    return Setup(
+        amount=rows * columns, size=f"{rows * columns:,} cells of Works for Windows 3.0",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "WKSWS3", src, "--to", "DLMSS", out,
+                      "--option", "0x4D530001"], env=ctx.env(), prepare=_remover(out)),
+        peer=Command(["wks2csv", src], stdout=peer_out),
+        peer_name="wks2csv", outputs=[(out, os.path.getsize(src) // 4)])
+
+
 # gnumeric writes Excel 5 and 95 workbooks alike, as BIFF7.
 SSCONVERT_EXCEL5 = ["ssconvert", "-T", "Gnumeric_Excel:excel_biff7"]
 
@@ -670,6 +684,8 @@ WORKLOADS = [
              excel5_csv),
     Workload("WQ1 -> CSV (QPRO, DLMSS)", "cells", ["kvcells", "qpro.so", "dlmss.so"], ["wks2csv"], wq1_cells),
     Workload("WK3 -> CSV (LOTW3, DLMSS)", "cells", ["kvcells", "lotw3.so", "dlmss.so"], ["wks2csv"], wk3_cells),
+    Workload("Works 3 sheet -> CSV (WKSWS3, DLMSS)", "cells", ["kvcells", "wksws3.so", "dlmss.so"], ["wks2csv"],
+             works3_cells),
     # The Excel 5 writer: cost linear in the cells (1/4 and the whole).
     Workload("Excel 5 -> Excel 5 (EXL5) 1/4", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(0.25)),
     Workload("Excel 5 -> Excel 5 (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(1)),

@@ -22,3 +22,7 @@ uint64_t ssBitsOfDouble(double value);
 // A 16-bit integer as an Excel RK number: the integer, sign kept, in the
 // upper 30 bits, and the flag that says it is one.
 uint32_t ssRkFromInt(int16_t value);
+// An RK number as the double it holds: bit 1 set, a 30-bit integer (sign
+// kept) in the upper bits; else the upper 32 bits of a double, its two low
+// bits 0. Bit 0 set: divided by 100.
+double ssDoubleFromRk(uint32_t rk);

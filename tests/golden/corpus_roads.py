@@ -284,6 +284,23 @@ def roads():
         yield "lotwk -> lotw3", f, run(["kvcells", "lotwk.so", src(f), "--to", "lotw3.so", wk3], [wk3, fm3])
     for f in files("wq1"):
         yield "qpro -> lotw3", f, run(["kvcells", "qpro.so", src(f), "--to", "lotw3.so", wk3], [wk3, fm3])
+    wks = os.path.join(scratch, "out.wks")
+    for f in files("wk1", "wks", "works-wks"):
+        yield "lotwk -> wksws3", f, run(["kvcells", "lotwk.so", src(f), "--to", "wksws3.so", wks], [wks])
+        yield "kvcells wksws3", f, run(["kvcells", "wksws3.so", src(f)])
+    # Works for Windows 3.0 sheets: the corpus has none, so the fuzz seeds
+    # its tests' builder and writer made, named from the corpus.
+    for f in files("../fuzz/seeds/wksws3"):
+        yield "kvident", f, run(["kvident", src(f)])
+        yield "kvcells wksws3", f, run(["kvcells", "wksws3.so", src(f)])
+        yield "wksws3 -> wksws3", f, run(["kvcells", "wksws3.so", src(f), "--to", "wksws3.so", wks], [wks])
+        yield "wksws3 -> lotwk", f, run(["kvcells", "wksws3.so", src(f), "--to", "lotwk.so", wk1, "--option", "2"],
+                                        [wk1])
+        yield "wksws3 -> qpro", f, run(["kvcells", "wksws3.so", src(f), "--to", "qpro.so", wq1], [wq1])
+        yield "wksws3 -> dlmss", f, run(
+            ["kvcells", "wksws3.so", src(f), "--to", "dlmss.so", csv, "--option", "0x4D530001"], [csv])
+        yield "wksws3 -> exl5", f, run(["kvcells", "wksws3.so", src(f), "--to", "exl5.so", xls], [xls],
+                                       scrub_output=without_stamps)
     for f in files("word6", "xls-biff5", "works-wps"):
         listing = subprocess.run([os.path.join(BIN, "kvcfb"), src(f), "ls"], capture_output=True,
                                  cwd=CORPUS).stdout

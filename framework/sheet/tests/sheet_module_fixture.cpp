@@ -1,6 +1,7 @@
 #include "framework/sheet/tests/sheet_module_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "framework/common/fileobj.h"
 #include "framework/sheet/driver.h"
@@ -206,4 +207,11 @@ std::string SheetModuleTest::writeCells(const std::string& name, const std::vect
   if (result) *result = r;
   else EXPECT_EQ(r, 0);
   return existsHost(name) ? readHost(name) : std::string();
+}
+
+int SheetModuleTest::temporaries() const {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(host("")))
+    if (e.path().extension() == ".TMP") ++n;
+  return n;
 }

@@ -90,6 +90,8 @@ class SheetModuleTest : public ScratchDriveWithWindir {
                          int16_t* result = nullptr, const std::function<void(CellBlock*)>& prepare = {});
   // The library's messages from now on go to sheetMessages().
   void listen();
+  // The temporary files left in TEMP (the scratch directory).
+  int temporaries() const;
 
   SheetEntry rdr() const { return rdr_; }
   SheetEntry wtr() const { return wtr_; }

@@ -92,3 +92,16 @@ TEST(Values, RkFromInt) {
   EXPECT_EQ(ssRkFromInt(0), 2u);
   EXPECT_EQ(ssRkFromInt(100), 402u);
 }
+
+// Both forms of an RK number, each also in hundredths, and back from an
+// integer.
+TEST(Values, DoubleFromRk) {
+  struct Case {
+    uint32_t rk;
+    double value;
+  };
+  const Case cases[] = {{0x192, 100},     {0x3FF00000, 1.0},  {0x3FF00001, 0.01},       {0xFFFFFFFE, -1},
+                        {0xC0240000, -10}, {12345u << 2 | 3, 123.45}, {0xFFFFFFFF, -0.01}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ssDoubleFromRk(c.rk), c.value) << c.rk;
+  for (int16_t v : {0, 7, -32768, 32767}) EXPECT_EQ(ssDoubleFromRk(ssRkFromInt(v)), v);
+}

@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint32_t RK_DIVIDE_BY_100 = 0x01;
 constexpr uint32_t RK_INTEGER = 0x02;
-constexpr uint32_t RK_FLAGS = 0x03;
 
 struct StyleBit {
   uint16_t font;
@@ -70,20 +69,11 @@ const uint32_t XLS_DEFAULT_PALETTE[XLS_DEFAULT_PALETTE_COUNT] = {
 
 XlsRk xlsRkValue(uint32_t rk) {
   XlsRk out{};
-  if (rk & RK_INTEGER) {
-    int32_t whole = static_cast<int32_t>(rk) >> 2;  // arithmetic: the sign stays
-    if (rk & RK_DIVIDE_BY_100) {
-      out.value = whole / 100.0;
-    } else {
-      out.integer = true;
-      out.whole = whole;
-      out.value = whole;
-    }
-    return out;
+  out.value = ssDoubleFromRk(rk);
+  if ((rk & RK_INTEGER) && !(rk & RK_DIVIDE_BY_100)) {
+    out.integer = true;
+    out.whole = static_cast<int32_t>(rk) >> 2;  // arithmetic: the sign stays
   }
-  uint64_t bits = static_cast<uint64_t>(rk & ~RK_FLAGS) << 32;
-  out.value = ssDoubleFromBits(bits);
-  if (rk & RK_DIVIDE_BY_100) out.value /= 100.0;
   return out;
 }
 

@@ -13,6 +13,14 @@
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_tables.h"
 
+// A byte code beyond WK1's that a dialect reads: its opcode byte, the
+// intermediate word it becomes, and whether a count byte follows it.
+struct Wk1ExtraOpcode {
+  uint8_t byte;
+  uint16_t word;
+  bool counted;
+};
+
 struct Wk1Dialect {
   // Body offset of the formula's size word; the byte code follows it.
   uint16_t sizeOffset;
@@ -20,7 +28,22 @@ struct Wk1Dialect {
   const Wk1OpcodeMap* map;
   // The translator's own message texts (warnings.h).
   std::span<const LotusWarningText> texts;
+  // The reader's opcodes beyond WK1's.
+  std::span<const Wk1ExtraOpcode> extraOpcodes = {};
+  // WK1 opcodes the destination lacks: a formula using one is written as
+  // NA and "not supported" is sent.
+  std::span<const uint8_t> unsupported = {};
+  // 0: a relative reference passes with the source's encoding. Else the
+  // bits that hold its offset (of the column and of the row) in this
+  // dialect: the offset is found with the source's masks and written anew.
+  uint16_t relativeOffsetMask = 0;
+  // The message that refuses an NPV list of other than two arguments.
+  int npvListError = LOT_WARN_NO_EQUIVALENT;
 };
+
+// The WK1 translators' text for a reference beyond the destination's
+// columns; every other number keeps the family's text.
+inline constexpr LotusWarningText WK1_WARNING_TEXTS[] = {{LOT_WARN_BAD_CELL, "Invalid column reference"}};
 
 // The byte code the writer produces stays below this many bytes.
 inline constexpr int WK1_FORMULA_MAX = 2048;

@@ -49,9 +49,22 @@ bool takeOperands(char argument, ByteCursor& code, CellBlock* block) {
   }
 }
 
-bool translate(ByteCursor code, CellBlock* block) {
+const Wk1ExtraOpcode* extraOpcode(const Wk1Dialect& dialect, uint8_t op) {
+  for (const Wk1ExtraOpcode& e : dialect.extraOpcodes)
+    if (e.byte == op) return &e;
+  return nullptr;
+}
+
+bool translate(const Wk1Dialect& dialect, ByteCursor code, CellBlock* block) {
   while (!code.atEnd()) {
     uint8_t op = code.u8();
+    // A dialect's own opcodes lie beyond WK1's: they are taken before the
+    // test that refuses those.
+    if (const Wk1ExtraOpcode* extra = extraOpcode(dialect, op)) {
+      fmlPutWord(block, extra->word);
+      if (extra->counted && !takeOperands(WK1_ARG_COUNTED, code, block)) return false;
+      continue;
+    }
     fmlPutWord(block, op);
     if (op == WK1_OP_END) return true;
     if (op > WK1_LAST_OPCODE || !takeOperands(wk1Argument(op), code, block)) return false;
@@ -74,7 +87,7 @@ void lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t le
   record.seek(dialect.sizeOffset);
   uint16_t size = record.u16le();
   // The code lies within the record; a size beyond it is a damaged record.
-  if (!record.ok() || !record.has(size) || !translate(record.sub(size), block) ||
+  if (!record.ok() || !record.has(size) || !translate(dialect, record.sub(size), block) ||
       block->formulaLength > SS_FORMULA_WORDS)
     refuse(block);
 }

@@ -1,6 +1,7 @@
 // Intermediate formula words into WK1 byte code: most words are the WK1
 // opcode widened, so they are copied; the map says which are rewritten and
 // which make the formula untranslatable (then written as ERR and reported).
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,14 +15,23 @@ namespace {
 // WK1 keeps a reference's offset in 14 bits: bit 14 is not part of it.
 constexpr uint16_t WK1_REFERENCE_SPARE_BIT = 0x4000;
 
+// A reference word as the dialect writes it: absolute is the cell's column
+// or row, here the current cell's.
+uint16_t referenceWord(const Wk1Writer& w, uint16_t word, uint16_t absolute, int16_t here) {
+  uint16_t mask = w.dialect.relativeOffsetMask;
+  if (!(word & FML_RELATIVE) || !mask) return word & ~WK1_REFERENCE_SPARE_BIT;
+  return FML_RELATIVE | (static_cast<uint16_t>(absolute - here) & mask);
+}
+
 void reference(Wk1Writer& w, int cells) {
   for (int i = 0; i < cells && !w.failed(); ++i) {
     uint16_t column, row;
     if (!w.take(&column) || !w.take(&row)) return;
-    if (ssAbsColumn(w.block, column) >= w.limits.columns) return w.fail(LOT_WARN_BAD_CELL);
-    w.putWord(column & ~WK1_REFERENCE_SPARE_BIT);
-    if (ssAbsRow(w.block, row) >= w.limits.rows) return w.fail(LOT_WARN_BAD_ROW);
-    w.putWord(row & ~WK1_REFERENCE_SPARE_BIT);
+    uint16_t absColumn = ssAbsColumn(w.block, column), absRow = ssAbsRow(w.block, row);
+    if (absColumn >= w.limits.columns) return w.fail(LOT_WARN_BAD_CELL);
+    w.putWord(referenceWord(w, column, absColumn, w.block->column));
+    if (absRow >= w.limits.rows) return w.fail(LOT_WARN_BAD_ROW);
+    w.putWord(referenceWord(w, row, absRow, w.block->row));
   }
 }
 
@@ -68,6 +78,10 @@ bool translateWord(Wk1Writer& w) {
   if (!w.take(&word)) return false;
   w.word = word;
   Wk1MapEntry e = word < WK1_MAP_ENTRIES ? (*w.dialect.map)[word] : Wk1MapEntry{WK1_ARG_NONE, 0};
+  if (std::find(w.dialect.unsupported.begin(), w.dialect.unsupported.end(), e.opcode) != w.dialect.unsupported.end()) {
+    w.unsupported = true;
+    return false;
+  }
   switch (e.kind) {
     case WK1_ARG_NUMBER:
     case WK1_ARG_CELL:
@@ -131,7 +145,15 @@ uint16_t lotWk1FormulaOut(const Wk1Dialect& dialect, const Wk1Limits& limits, Ce
   }
   // A formula whose words stop before their end token still ends in the code.
   if (!ended && !w.failed()) w.put(WK1_END);
-  if (w.stack.errors & WK1_STACK_FAULT) w.fail(LOT_WARN_INTERNAL);
+  if (w.unsupported) {
+    // Written as NA, not as a failed translation.
+    std::string name(lotWk1OpcodeName(w.word));
+    lotSendWarning(block, LotusSeverity::Error, LOT_WARN_NOT_SUPPORTED, name.c_str(), dialect.texts);
+    w.size = 0;
+    if (w.capacity >= 2) w.code[w.size++] = WK1_NA, w.code[w.size++] = WK1_END;
+  } else if (w.stack.errors & WK1_STACK_FAULT) {
+    w.fail(LOT_WARN_INTERNAL);
+  }
   if (w.failed()) {
     std::string name(lotWk1OpcodeName(w.word));
     lotSendWarning(block, LotusSeverity::Error, w.error, name.c_str(), dialect.texts);

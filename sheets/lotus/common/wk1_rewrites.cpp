@@ -152,7 +152,7 @@ void lotWk1Rewrite(Wk1Writer& w, uint8_t opcode) {
       if (!w.take(&n)) return;
       if (n != 2) {
         lotSendWarning(w.block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "NPV", w.dialect.texts);
-        return w.fail(LOT_WARN_NO_EQUIVALENT);
+        return w.fail(w.dialect.npvListError);
       }
       lotFmlPopN(&w.stack, 2);
       lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));

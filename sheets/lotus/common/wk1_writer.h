@@ -21,6 +21,7 @@ enum : uint8_t {
   WK1_MULTIPLY = 11,
   WK1_DIVIDE = 12,
   WK1_NOT_EQUAL = 15,
+  WK1_NA = 31,
   WK1_ERR = 32,
   WK1_PI = 38,
   WK1_NPV = 86,
@@ -44,6 +45,7 @@ struct Wk1Writer {
   int size = 0;
   int error = WK1_NO_ERROR;  // the message number that refuses the formula
   uint16_t word = 0;         // the word being translated, for the message
+  bool unsupported = false;  // it names a function the destination lacks
   Wk1OperandStack stack;
 
   // Appends a byte; a code that would reach the limit refuses the formula.

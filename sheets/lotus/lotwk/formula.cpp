@@ -4,14 +4,7 @@
 #include "sheets/lotus/common/wk1_tables.h"
 #include "sheets/lotus/lotwk/lotwk.h"
 
-namespace {
-
-// LOTWK's text for a reference beyond the destination's columns.
-constexpr LotusWarningText LOTWK_TEXTS[] = {{LOT_WARN_BAD_CELL, "Invalid column reference"}};
-
-}  // namespace
-
-const Wk1Dialect LOTWK_DIALECT = {LOTWK_FORMULA_SIZE, &WK1_OPCODE_MAP, LOTWK_TEXTS};
+const Wk1Dialect LOTWK_DIALECT = {LOTWK_FORMULA_SIZE, &WK1_OPCODE_MAP, WK1_WARNING_TEXTS};
 
 void lotwkFormulaIn(LotwkContext* c, CellBlock* block) { lotWk1FormulaIn(LOTWK_DIALECT, c->body, c->length, block); }
 

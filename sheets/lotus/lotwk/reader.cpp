@@ -13,116 +13,46 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/sheet_records.h"
 #include "sheets/lotus/lotwk/lotwk.h"
 
 namespace {
 
 constexpr uint8_t WORKS_DOS_SWAPPED_A = 232, WORKS_DOS_SWAPPED_B = 233;
-constexpr uint16_t LAST_INDEX_NONE = 0xFFFF;  // a RANGE of a sheet without cells
 constexpr uint8_t FIRST_PRINTING = 0x20;
-
-// A cell record outside the sheet is not delivered.
-constexpr int CELL_OUTSIDE = -1;
 
 bool insideSheet(const LotusCellHead& head) { return head.column < LOTWK_COLUMNS && head.row < LOTWK_READ_ROWS; }
 
-// A count from a last index, within the sheet's limit.
-int16_t countFrom(uint16_t last, int limit) {
-  if (last == LAST_INDEX_NONE) return 0;
-  return static_cast<int16_t>(std::min<int>(last + 1, limit));
-}
-
 ByteCursor bodyOf(const LotwkContext* c) { return ByteCursor(c->body, c->length); }
-
-void setWidths(CellBlock* block, int columns, bool onlyUnset) {
-  for (int i = 0; i < columns && i < SS_COLUMNS; ++i)
-    if (!onlyUnset || block->colWidths[i] == 0) block->colWidths[i] = LOTWK_COLUMN_WIDTH;
-}
-
-void sheetRange(const LotwkContext* c, CellBlock* block) {
-  ByteCursor r = bodyOf(c);
-  r.skip(4);
-  uint16_t lastColumn = r.u16le(), lastRow = r.u16le();
-  if (!r.ok()) return;
-  block->columns = countFrom(lastColumn, LOTWK_COLUMNS);
-  block->rows = countFrom(lastRow, LOTWK_READ_ROWS);
-  setWidths(block, block->columns, false);
-}
 
 void defaultFormat(LotwkContext* c, int offset) {
   if (c->length > offset) c->defaultFormat = static_cast<int8_t>(c->body[offset]);
 }
 
-void columnWidth(const LotwkContext* c, CellBlock* block) {
-  ByteCursor r = bodyOf(c);
-  uint16_t column = r.u16le();
-  uint8_t width = r.u8();
-  if (r.ok() && column < SS_COLUMNS) block->colWidths[column] = width;
-}
-
-void pageLayout(const LotwkContext* c, CellBlock* block) {
-  ByteCursor r = bodyOf(c);
-  int16_t top = r.s16le(), bottom = r.s16le(), left = r.s16le(), right = r.s16le();
-  int16_t height = r.s16le(), width = r.s16le();
-  if (!r.ok()) return;
-  block->topMargin = top, block->bottomMargin = bottom, block->leftMargin = left, block->rightMargin = right;
-  block->pageHeight = height, block->pageWidth = width;
-}
-
 // The sheet's size from its cells, when no RANGE gave it: every cell record
 // from the current one to the end (or to a RANGE, which tells it after
 // all); then the reader goes back to the current record.
+LotusCellStream streamOf(LotwkContext* c);
+
 void scanDimensions(LotwkContext* c, CellBlock* block, uint16_t onFile) {
   uint32_t start = c->input.delivered - onFile - 4;
-  int maxColumn = -1, maxRow = -1;
-  while (c->opcode != LOT_EOF) {
-    if (c->opcode == LOT_RANGE && c->length >= LOT_RANGE_LENGTH) {
-      maxColumn = countFrom(le16(c->body + 4), LOTWK_COLUMNS) - 1;
-      maxRow = countFrom(le16(c->body + 6), LOTWK_READ_ROWS) - 1;
-      break;
-    }
-    if (lotIsCellRecord(c->opcode)) {
-      ByteCursor r = bodyOf(c);
-      LotusCellHead head = lotCellHead(r);
-      if (r.ok() && insideSheet(head)) {
-        maxColumn = std::max<int>(maxColumn, head.column);
-        maxRow = std::max<int>(maxRow, head.row);
-      }
-    }
-    lotwkReadRecord(c);
-  }
-  block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
-  block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
-  setWidths(block, block->columns, true);
+  lotScanDimensions(streamOf(c), c, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
   c->input.seek(c->file, start);
   lotwkReadRecord(c);
 }
 
-void setText(CellBlock* block, const uint8_t* text, size_t room) {
-  const void* nul = std::memchr(text, 0, room);
-  size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : room;
-  ssSetCellText(block, reinterpret_cast<const char*>(text), n);
-}
-
-// The value of a number or formula cell; a body too short for it is damaged.
-double valueOf(ByteCursor& r) {
-  uint64_t bits = r.u64le();
-  if (!r.ok()) ssThrow(ERR_DAMAGED);
-  return ssDoubleFromBits(bits);
-}
-
 // The cell of the current record into the block: its kind, 0 for a formula
-// whose result text follows, or CELL_OUTSIDE.
+// whose result text follows, or LOT_CELL_OUTSIDE.
 int cellOf(LotwkContext* c, CellBlock* block) {
   ByteCursor r = bodyOf(c);
   LotusCellHead head = lotCellHead(r);
   if (!r.ok()) ssThrow(ERR_DAMAGED);
-  if (!insideSheet(head)) return CELL_OUTSIDE;
+  if (!insideSheet(head)) return LOT_CELL_OUTSIDE;
   block->row = static_cast<int16_t>(head.row);
   block->column = static_cast<int16_t>(head.column);
   lotFormatCode(block, lotResolveFormat(head.format, static_cast<uint8_t>(c->defaultFormat)));
   if (c->opcode == LOT_STRING) {
-    setText(block, r.here(), r.remaining());
+    lotSetCellText(block, r.here(), r.remaining());
     return CELL_FORMULA_TEXT;
   }
   block->formulaLength = 0;
@@ -136,11 +66,11 @@ int cellOf(LotwkContext* c, CellBlock* block) {
       return CELL_INTEGER;
     case LOT_NUMBER:
       block->alignment = SS_ALIGN_DEFAULT;
-      block->value = valueOf(r);
+      block->value = lotCellValue(r);
       return CELL_NUMBER;
     case LOT_LABEL: {
       block->alignment = lotLabelAlignment(r.u8());
-      setText(block, r.here(), r.remaining());
+      lotSetCellText(block, r.here(), r.remaining());
       lotwkTranslateText(c, block->text + 1, block->text[0]);
       return CELL_LABEL;
     }
@@ -148,7 +78,7 @@ int cellOf(LotwkContext* c, CellBlock* block) {
       block->alignment = SS_ALIGN_DEFAULT;
       uint8_t value[8];
       std::memcpy(value, r.here(), r.has(8) ? 8 : 0);
-      block->value = valueOf(r);
+      block->value = lotCellValue(r);
       lotwkFormulaIn(c, block);
       if (!lotwkStringMarker(value)) return CELL_FORMULA;
       block->value = ssDoubleFromBits(SS_ERROR_VALUE);
@@ -167,12 +97,23 @@ void worksRecords(LotwkContext* c, CellBlock* block) {
   lotwkApplyBorders(block, c->body, c->length);
 }
 
-void clearCell(CellBlock* block) {
-  block->kind = CELL_NONE;
-  block->style = 0;
-  block->format = SS_FORMAT_NONE;
-  block->color = 0;
-  block->borderLeft = block->borderRight = block->borderTop = block->borderBottom = 0;
+LotusCellStream streamOf(LotwkContext* c) {
+  return {
+      .opcode = &c->opcode,
+      .isCell = lotIsCellRecord,
+      .cellOf = [](void* x, CellBlock* b) { return cellOf(static_cast<LotwkContext*>(x), b); },
+      .afterCell = [](void* x, CellBlock* b) { worksRecords(static_cast<LotwkContext*>(x), b); },
+      .other = nullptr,
+      .readRecord = [](void* x) { return lotwkReadRecord(static_cast<LotwkContext*>(x)); },
+      .body = c->body,
+      .length = &c->length,
+      .placeOf = [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
+        ByteCursor r(body, length);
+        LotusCellHead head = lotCellHead(r);
+        *column = head.column, *row = head.row;
+        return r.ok();
+      },
+  };
 }
 
 }  // namespace
@@ -233,14 +174,14 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
           else if (version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1) block->rowMask = LOTWK_WK1_ROW_MASK;
         }
         break;
-      case LOT_RANGE: sheetRange(c, block); break;
+      case LOT_RANGE: lotReadRange(c->body, c->length, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH); break;
       case LOT_WINDOW1: defaultFormat(c, LOT_WINDOW1_FORMAT); break;
       case LOT_WINDOW_SETUP: defaultFormat(c, LOT_WINDOW_SETUP_FORMAT); break;
-      case LOT_COLW1: columnWidth(c, block); break;
+      case LOT_COLW1: lotReadColumnWidth(c->body, c->length, block); break;
       case WORKS_VERSION:
         if (c->length >= 2) c->mode = le16(c->body) ? LOTWK_MODE_WORKS_WIN2 : LOTWK_MODE_WORKS_DOS;
         break;
-      case WORKS_PAGE_LAYOUT: pageLayout(c, block); break;
+      case WORKS_PAGE_LAYOUT: lotReadPageLayout(c->body, c->length, block); break;
       case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
       default:
         if (c->opcode != LOT_EOF && !lotIsCellRecord(c->opcode)) break;
@@ -252,32 +193,5 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
 }
 
 int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) {
-  clearCell(block);
-  // A formula whose result is a text waits for the STRING record after it.
-  bool textPending = false;
-  for (;;) {
-    uint16_t opcode = c->opcode;
-    if (opcode == LOT_PASSWORD) {
-      lotSendPasswordRefusal();
-      return ERR_FILE_LOCKED;
-    }
-    bool cell = lotIsCellRecord(opcode);
-    // Without its text the formula is delivered as it stands; the record
-    // met instead stays for the next call.
-    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
-    if (opcode == LOT_EOF) return CELL_NONE;
-    int kind = cell ? cellOf(c, block) : CELL_OUTSIDE;
-    if (kind == CELL_NONE) textPending = true;
-    if (kind <= CELL_NONE) {
-      lotwkReadRecord(c);
-      continue;
-    }
-    worksRecords(c, block);
-    lotwkReadRecord(c);
-    if (kind == CELL_FORMULA && c->opcode == LOT_STRING) {
-      textPending = true;
-      continue;
-    }
-    return block->kind = static_cast<int16_t>(kind);
-  }
+  return lotReadNextCell(streamOf(c), c, block);
 }

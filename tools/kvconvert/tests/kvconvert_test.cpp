@@ -229,6 +229,28 @@ TEST_F(Roads, Lotus3SheetsWithTheirFormattingFileBothSides) {
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
 
+TEST_F(Roads, WorksForWindows3SheetsThroughTheirConverterBothSides) {
+  install("wksws3.so", "wksws3.so");
+  install("lotwk.so", "lotwk.so");
+  std::filesystem::copy_file(std::string(KV_CORPUS_DIR) + "/wk1/PF.WK1", host("pc/pf.wk1"));
+  std::string out;
+  // From a Lotus sheet into a Works for Windows 3.0 one, which is then
+  // identified by content and read into comma values.
+  ASSERT_EQ(run({"--to", "243", "-n", "works.wks", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/works.wks")).substr(0, 12), std::string("\xFF\0\2\0\4\4\5\x54\2\0\x9D\x4C", 12));
+  ASSERT_EQ(run({"--to", "259", host("pc/works.wks"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(log().find("\tConverting works.wks - MS Works Win 3.0 SS\r\n\t\tTo works.CSV - Comma Values (CSV)\r\n"),
+            std::string::npos) << log();
+  ASSERT_EQ(run({"--to", "259", "-n", "pf.csv", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/works.CSV")), readWholeFile(host("pc/pf.csv")));
+  // Without the library: -1002, and no result.
+  std::filesystem::remove(prog("wksws3.so"));
+  EXPECT_EQ(run({"--from", "243", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/works.wks"), host("pc")},
+                &out), 1);
+  EXPECT_NE(out.find("-1002"), std::string::npos);
+  EXPECT_FALSE(entryExists(host("pc/none.csv")));
+}
+
 TEST_F(Roads, DatabasesThroughTheirConverters) {
   if (!entryExists(std::string(KV_BIN_DIR) + "/xdbf.so") || !entryExists(std::string(KV_BIN_DIR) + "/dlmdb.so"))
     GTEST_SKIP() << "the dBase and delimited database converters are not built yet";

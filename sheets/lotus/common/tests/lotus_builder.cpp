@@ -21,13 +21,21 @@ std::string lotCellHeadBytes(int row, int column, uint8_t format) {
 
 std::vector<Record> recordsOf(const std::string& bytes) {
   std::vector<Record> out;
-  auto u16 = [&](size_t i) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
-  };
   for (size_t at = 0; at + 4 <= bytes.size();) {
-    uint16_t opcode = u16(at), length = u16(at + 2);
+    uint16_t opcode = wordAt(bytes, at), length = wordAt(bytes, at + 2);
     out.push_back({opcode, bytes.substr(at + 4, length)});
     at += 4 + length;
   }
   return out;
+}
+
+std::vector<Record> only(const std::vector<Record>& records, uint16_t opcode) {
+  std::vector<Record> out;
+  for (const Record& r : records)
+    if (r.opcode == opcode) out.push_back(r);
+  return out;
+}
+
+uint16_t wordAt(const std::string& body, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(body[at]) | static_cast<uint8_t>(body[at + 1]) << 8);
 }

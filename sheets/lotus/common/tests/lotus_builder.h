@@ -3,6 +3,7 @@
 // record framed as opcode, length and body. A converter's own builder adds
 // the records its format lays out its own way.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,3 +54,7 @@ struct Record {
   std::string body;
 };
 std::vector<Record> recordsOf(const std::string& bytes);
+// The records of one opcode, in order.
+std::vector<Record> only(const std::vector<Record>& records, uint16_t opcode);
+// The little-endian word at a body's offset.
+uint16_t wordAt(const std::string& body, size_t at);

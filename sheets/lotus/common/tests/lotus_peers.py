@@ -132,8 +132,14 @@ def tree_of(words, here, masks, names):
         elif op in (20, 21):
             b, a = stack.pop(), stack.pop()
             stack.append(("fn", "AND" if op == 20 else "OR", a, b))
-        elif op == 22:
+        elif op == 22 or op == 136:
             stack.append(("fn", "NOT", stack.pop()))
+        elif op in (134, 135):  # AND and OR of a list
+            n = words[i]
+            i += 1
+            args = stack[len(stack) - n:] if n else []
+            del stack[len(stack) - n:]
+            stack.append(("fn", "AND" if op == 134 else "OR") + tuple(args))
         elif 31 <= op <= 121:
             kind = ARGUMENTS[op - 31]
             n = words[i] if kind == "v" else int(kind)

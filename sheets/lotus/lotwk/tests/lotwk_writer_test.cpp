@@ -4,17 +4,6 @@
 
 namespace {
 
-uint16_t wordAt(const std::string& body, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(body[at]) | static_cast<uint8_t>(body[at + 1]) << 8);
-}
-
-std::vector<Record> only(const std::vector<Record>& records, uint16_t opcode) {
-  std::vector<Record> out;
-  for (const Record& r : records)
-    if (r.opcode == opcode) out.push_back(r);
-  return out;
-}
-
 std::function<void(CellBlock*)> sized(int columns, int rows, std::function<void(CellBlock*)> more = {}) {
   return [=](CellBlock* b) {
     b->columns = static_cast<int16_t>(columns);

@@ -214,7 +214,7 @@ def libwps_cells(work, path):
             continue
         formula = formula_text(line)
         # The cell's own place, not its formula's references.
-        own = re.sub(r"librevenge:formula: \(.*\)\), librevenge:", "", line)
+        own = re.sub(r"librevenge:formula: \(.*\)\), librevenge:", "librevenge:", line)
         column = re.search(r"librevenge:column: (\d+)", own)
         row = re.search(r"librevenge:row: (\d+)", own)
         if column and row and formula:

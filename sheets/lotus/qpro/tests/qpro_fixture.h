@@ -1,7 +1,6 @@
 // QPRO loaded as the shell loads it.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,25 +21,9 @@ class Qpro : public SheetModuleTest {
   std::string write(const Cells& cells, int16_t* result = nullptr, const std::function<void(CellBlock*)>& prepare = {}) {
     return writeCells("written.wq1", cells, 0, result, prepare);
   }
-  // The temporary files left in TEMP (the scratch directory).
-  int temporaries() const {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(host("")))
-      if (e.path().extension() == ".TMP") ++n;
-    return n;
-  }
 };
 
-inline uint16_t wordAt(const std::string& body, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(body[at]) | static_cast<uint8_t>(body[at + 1]) << 8);
-}
 
-inline std::vector<Record> only(const std::vector<Record>& records, uint16_t opcode) {
-  std::vector<Record> out;
-  for (const Record& r : records)
-    if (r.opcode == opcode) out.push_back(r);
-  return out;
-}
 
 // A sheet of the given size with every column 9 wide, before the cells.
 inline std::function<void(CellBlock*)> sized(int columns, int rows, std::function<void(CellBlock*)> more = {}) {

@@ -1,0 +1,124 @@
+#include "sheets/lotus/common/sheet_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/sheet/formula.h"
+#include "framework/sheet/hooks.h"
+#include "framework/sheet/protocol.h"
+#include "framework/sheet/values.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/warnings.h"
+
+namespace {
+
+constexpr uint16_t LAST_INDEX_NONE = 0xFFFF;  // a RANGE of a sheet without cells
+
+}  // namespace
+
+int16_t lotCountFrom(uint16_t last, int limit) {
+  if (last == LAST_INDEX_NONE) return 0;
+  return static_cast<int16_t>(std::min<int>(last + 1, limit));
+}
+
+void lotSetColumnWidths(CellBlock* block, int columns, int16_t width, bool onlyUnset) {
+  for (int i = 0; i < columns && i < SS_COLUMNS; ++i)
+    if (!onlyUnset || block->colWidths[i] == 0) block->colWidths[i] = width;
+}
+
+void lotReadRange(const uint8_t* body, uint16_t length, CellBlock* block, int columns, int rows, int16_t width) {
+  ByteCursor r(body, length);
+  r.skip(4);
+  uint16_t lastColumn = r.u16le(), lastRow = r.u16le();
+  if (!r.ok()) return;
+  block->columns = lotCountFrom(lastColumn, columns);
+  block->rows = lotCountFrom(lastRow, rows);
+  lotSetColumnWidths(block, block->columns, width, false);
+}
+
+void lotReadColumnWidth(const uint8_t* body, uint16_t length, CellBlock* block) {
+  ByteCursor r(body, length);
+  uint16_t column = r.u16le();
+  uint8_t width = r.u8();
+  if (r.ok() && column < SS_COLUMNS) block->colWidths[column] = width;
+}
+
+void lotReadPageLayout(const uint8_t* body, uint16_t length, CellBlock* block) {
+  ByteCursor r(body, length);
+  int16_t top = r.s16le(), bottom = r.s16le(), left = r.s16le(), right = r.s16le();
+  int16_t height = r.s16le(), width = r.s16le();
+  if (!r.ok()) return;
+  block->topMargin = top, block->bottomMargin = bottom, block->leftMargin = left, block->rightMargin = right;
+  block->pageHeight = height, block->pageWidth = width;
+}
+
+void lotSetCellText(CellBlock* block, const uint8_t* text, size_t room) {
+  const void* nul = std::memchr(text, 0, room);
+  size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : room;
+  ssSetCellText(block, reinterpret_cast<const char*>(text), n);
+}
+
+double lotCellValue(ByteCursor& r) {
+  uint64_t bits = r.u64le();
+  if (!r.ok()) ssThrow(ERR_DAMAGED);
+  return ssDoubleFromBits(bits);
+}
+
+void lotClearCell(CellBlock* block) {
+  block->kind = CELL_NONE;
+  block->style = 0;
+  block->format = SS_FORMAT_NONE;
+  block->color = 0;
+  block->borderLeft = block->borderRight = block->borderTop = block->borderBottom = 0;
+}
+
+int16_t lotReadNextCell(const LotusCellStream& s, void* context, CellBlock* block) {
+  lotClearCell(block);
+  bool textPending = false;
+  for (;;) {
+    uint16_t opcode = *s.opcode;
+    if (opcode == LOT_PASSWORD) {
+      lotSendPasswordRefusal();
+      return ERR_FILE_LOCKED;
+    }
+    bool cell = s.isCell(opcode);
+    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
+    if (opcode == LOT_EOF) return CELL_NONE;
+    if (!cell && s.other) s.other(context);
+    int kind = cell ? s.cellOf(context, block) : LOT_CELL_OUTSIDE;
+    if (kind == CELL_NONE) textPending = true;
+    if (kind <= CELL_NONE) {
+      s.readRecord(context);
+      continue;
+    }
+    if (s.afterCell) s.afterCell(context, block);
+    s.readRecord(context);
+    if (kind == CELL_FORMULA && *s.opcode == LOT_STRING) {
+      textPending = true;
+      continue;
+    }
+    return block->kind = static_cast<int16_t>(kind);
+  }
+}
+
+void lotScanDimensions(const LotusCellStream& s, void* context, CellBlock* block, int columns, int rows,
+                       int16_t width) {
+  int maxColumn = -1, maxRow = -1;
+  while (*s.opcode != LOT_EOF) {
+    if (*s.opcode == LOT_RANGE && *s.length >= LOT_RANGE_LENGTH) {
+      maxColumn = lotCountFrom(le16(s.body + 4), columns) - 1;
+      maxRow = lotCountFrom(le16(s.body + 6), rows) - 1;
+      break;
+    }
+    uint16_t column, row;
+    if (s.isCell(*s.opcode) && s.placeOf(s.body, *s.length, &column, &row) && column < columns && row < rows) {
+      maxColumn = std::max<int>(maxColumn, column);
+      maxRow = std::max<int>(maxRow, row);
+    }
+    s.readRecord(context);
+  }
+  block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
+  block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
+  lotSetColumnWidths(block, block->columns, width, true);
+}
