@@ -76,12 +76,12 @@ void defineFields(WmdbContext* context, InterchangeRecord* record, const uint8_t
     name[nameLength] = 0;
     at += 1 + nameLength;
 
-    const uint8_t* d = descriptors + WMDB_DESCRIPTOR_SIZE * i;
+    const uint8_t* d = descriptors + WMDB_DESCRIPTOR_SIZE * static_cast<size_t>(i);
     int16_t type, format;
     fieldKind(d[WMDB_D_KIND], &type, &format);
     auto decimals = static_cast<int16_t>(d[WMDB_D_FLAGS] >> WMDB_DECIMALS_SHIFT & WMDB_DECIMALS_MASK);
-    auto x0 = static_cast<int16_t>(be16(layout + 4 * i));
-    auto x1 = static_cast<int16_t>(be16(layout + 4 * (i + 1)));
+    auto x0 = static_cast<int16_t>(be16(layout + 4 * static_cast<size_t>(i)));
+    auto x1 = static_cast<int16_t>(be16(layout + 4 * static_cast<size_t>(i + 1)));
     auto length = static_cast<int16_t>((x1 - x0 - WMDB_WIDTH_MARGIN) / WMDB_CHAR_WIDTH);
     if (length < 0) length = 0;  // positions out of order: no width
     ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i - 1), type, length, format, decimals, name);

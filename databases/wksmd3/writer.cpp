@@ -146,10 +146,10 @@ void wmdbLayoutTemplate(uint8_t* out) {
     uint16_t x = head ? LAYOUT_HEAD[j - 1][0] : static_cast<uint16_t>(LAYOUT_ORIGIN + LAYOUT_STEP * j);
     uint16_t number = head ? LAYOUT_HEAD[j - 1][1] : static_cast<uint16_t>(j + 1);
     if (j == WMDB_LAYOUT_ENTRIES - 1) number = 0;
-    putBe16(out + 4 * j, x);
-    putBe16(out + 4 * j + 2, number);
+    putBe16(out + 4 * static_cast<size_t>(j), x);
+    putBe16(out + 4 * static_cast<size_t>(j) + 2, number);
   }
-  putBe16(out + 4 * WMDB_LAYOUT_ENTRIES, LAYOUT_END);
+  putBe16(out + size_t{4} * WMDB_LAYOUT_ENTRIES, LAYOUT_END);
   std::memcpy(out + WMDB_LAYOUT_TAIL, LAYOUT_TAIL, sizeof LAYOUT_TAIL);
 }
 
@@ -169,7 +169,7 @@ int16_t wmdbWriteBegin(WmdbContext* context, InterchangeRecord* record) {
   putBe16(context->fileHeader + WMDB_FH_KIND, WMDB_KIND);
   putBe16(context->fileHeader + WMDB_FH_ONE, 1);
   for (int k = 0; k < 4; ++k)
-    putBe16(context->fileHeader + WMDB_FH_WINDOW + 2 * k, static_cast<uint16_t>(WMDB_WINDOW_RECT[k]));
+    putBe16(context->fileHeader + WMDB_FH_WINDOW + 2 * static_cast<size_t>(k), static_cast<uint16_t>(WMDB_WINDOW_RECT[k]));
   std::memset(context->dbHeader, 0, sizeof context->dbHeader);
   putBe16(context->dbHeader + WMDB_DH_FIELDS, static_cast<uint16_t>(fields));
   context->dbHeader[WMDB_DH_BYTE_ONE] = 1;
@@ -224,7 +224,7 @@ int16_t wmdbWriteEnd(WmdbContext* context) {
   if (!context->block) return ERR_IO;
   uint8_t descriptors[WMDB_DESCRIPTOR_SIZE * WMDB_DESCRIPTORS];
   for (int j = 0; j < WMDB_DESCRIPTORS; ++j) {
-    uint8_t* d = descriptors + WMDB_DESCRIPTOR_SIZE * j;
+    uint8_t* d = descriptors + WMDB_DESCRIPTOR_SIZE * static_cast<size_t>(j);
     bool isField = j >= 1 && j <= context->fieldCount;
     d[WMDB_D_KIND] = isField ? context->kinds[j - 1] : WMDB_TYPE_TEXT;
     d[WMDB_D_FLAGS] = isField ? context->flags[j - 1] : WMDB_FILLER_FLAGS;
@@ -240,12 +240,12 @@ int16_t wmdbWriteEnd(WmdbContext* context) {
   uint8_t layout[WMDB_LAYOUT_SIZE];
   wmdbLayoutTemplate(layout);
   for (int i = 0; i < context->fieldCount; ++i) {
-    uint8_t* entry = layout + 4 * (i + 1);
+    uint8_t* entry = layout + 4 * static_cast<size_t>(i + 1);
     putBe16(entry + 4, static_cast<uint16_t>(be16(entry) + context->widths[i]));
     putBe16(entry + 2, static_cast<uint16_t>(i + 1));
   }
-  putBe16(layout + 4 * (context->fieldCount + 2), LAYOUT_END);
-  putBe16(layout + 4 * (context->fieldCount + 1) + 2, 1);
+  putBe16(layout + 4 * static_cast<size_t>(context->fieldCount + 2), LAYOUT_END);
+  putBe16(layout + 4 * static_cast<size_t>(context->fieldCount + 1) + 2, 1);
   writeBytes(context, layout, sizeof layout);
   uint8_t zeros[WMDB_FILE_END_ZEROS] = {};
   writeBytes(context, zeros, sizeof zeros);

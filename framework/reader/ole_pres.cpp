@@ -14,6 +14,17 @@ namespace {
 
 constexpr int32_t PRES_HEADER_SIZE = 40;  // with no target device
 constexpr int32_t PRES_FIXED = 12;        // marker, format, target-device size
+// Offsets in a header with no target device.
+constexpr int PRES_AT_FORMAT = 4;
+constexpr int PRES_AT_TARGET_SIZE = 8;
+constexpr int PRES_AT_INDEX = 16;
+constexpr int PRES_AT_RESERVED = 24;
+constexpr int PRES_AT_DATA_SIZE = 36;
+// Past the target device: aspect, index, advise flags and reserved word,
+// then width, height and the data size.
+constexpr int32_t PRES_VIEW_FIELDS = 16;
+constexpr int32_t PRES_SIZES = 12;
+constexpr int PRES_SIZES_DATA_SIZE = 8;
 constexpr int32_t COPY_PIECE = 512;
 constexpr int32_t META_SKIP = 8;          // "\3META" holds its metafile from byte 8
 constexpr int32_t MARKER_WINDOWS = -1;
@@ -61,11 +72,11 @@ PresHeader readPresHeader(const ObjectStream& s) {
   PresHeader h;
   if (s.read(0, b, PRES_HEADER_SIZE) != PRES_HEADER_SIZE) return h;
   h.marker = static_cast<int32_t>(le32(b));
-  h.format = static_cast<int32_t>(le32(b + 4));
-  h.targetSize = static_cast<int32_t>(le32(b + 8));
-  h.index = static_cast<int32_t>(le32(b + 16));
-  h.reserved = static_cast<int32_t>(le32(b + 24));
-  h.dataSize = static_cast<int32_t>(le32(b + 36));
+  h.format = static_cast<int32_t>(le32(b + PRES_AT_FORMAT));
+  h.targetSize = static_cast<int32_t>(le32(b + PRES_AT_TARGET_SIZE));
+  h.index = static_cast<int32_t>(le32(b + PRES_AT_INDEX));
+  h.reserved = static_cast<int32_t>(le32(b + PRES_AT_RESERVED));
+  h.dataSize = static_cast<int32_t>(le32(b + PRES_AT_DATA_SIZE));
   return h;
 }
 
@@ -83,15 +94,16 @@ bool isPictStream(const PresHeader& h) {
 bool metafileData(const ObjectStream& s, int32_t* at, int32_t* size) {
   uint8_t b[PRES_FIXED];
   if (s.read(0, b, PRES_FIXED) != PRES_FIXED) return false;
-  int32_t target = static_cast<int32_t>(le32(b + 8));
-  if (static_cast<int32_t>(le32(b)) != MARKER_WINDOWS || static_cast<int32_t>(le32(b + 4)) != FORMAT_METAFILE ||
-      target < 0 || target > s.size())
+  int32_t target = static_cast<int32_t>(le32(b + PRES_AT_TARGET_SIZE));
+  if (static_cast<int32_t>(le32(b)) != MARKER_WINDOWS ||
+      static_cast<int32_t>(le32(b + PRES_AT_FORMAT)) != FORMAT_METAFILE || target < 0 || target > s.size())
     return false;
-  int32_t sizes = PRES_FIXED + target + 12;
-  uint8_t w[12];
-  if (s.read(sizes, w, 12) != 12) return false;
-  *size = static_cast<int32_t>(le32(w + 8));
-  *at = sizes + 12;
+  // The target-device size counts its own word.
+  int32_t sizes = PRES_FIXED + (target - NO_TARGET_DEVICE) + PRES_VIEW_FIELDS;
+  uint8_t w[PRES_SIZES];
+  if (s.read(sizes, w, PRES_SIZES) != PRES_SIZES) return false;
+  *size = static_cast<int32_t>(le32(w + PRES_SIZES_DATA_SIZE));
+  *at = sizes + PRES_SIZES;
   return true;
 }
 
@@ -99,9 +111,10 @@ bool holdsStandardMetafile(SizedHandle object) {
   ObjectStream s(object, OLE_PRES_STREAM);
   int32_t at = 0, size = 0;
   if (!metafileData(s, &at, &size)) return false;
-  uint8_t head[6];
-  if (s.read(at, head, 6) != 6) return false;
-  return le16(head) == 1 && le16(head + 2) == 9 && le16(head + 4) == 0x0300;
+  constexpr int32_t HEAD_SIZE = sizeof METAFILE_HEAD;
+  uint8_t head[HEAD_SIZE];
+  if (s.read(at, head, HEAD_SIZE) != HEAD_SIZE) return false;
+  return le16(head) == METAFILE_HEAD[0] && le16(head + 2) == METAFILE_HEAD[1] && le16(head + 4) == METAFILE_HEAD[2];
 }
 
 // Copies size bytes of the stream from offset into the file, from its

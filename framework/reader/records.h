@@ -192,6 +192,10 @@ struct Rect16 {
 
 enum : int16_t { PICTURE_NONE = 0, PICTURE_PICT = 1, PICTURE_METAFILE = 4 };
 
+// The words a standard Windows metafile begins with: kept in memory, a
+// header of nine words, version 3.0.
+inline constexpr uint16_t METAFILE_HEAD[3] = {1, 9, 0x0300};
+
 struct PictureFrame {
   int16_t kind;
   Rect16 rect;

@@ -471,7 +471,7 @@ int dosMakeNewPrivateDir(const char* path) {
   std::string host;
   if (!hostPathOf(path, &host)) return -1;
   if (hostChangeRefused(host)) return failErrno();
-  return mkdir(host.c_str(), 0700) == 0 ? 0 : failErrno();
+  return mkdir(host.c_str(), S_IRWXU) == 0 ? 0 : failErrno();
 }
 
 int dosHoldDir(const char* path, bool alone) {

@@ -71,7 +71,7 @@ void emitRuler(const std::vector<uint8_t>& r) {
   if (first < left) recEmitTab(static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX)), TAB_LEFT, 0, 0);
   int16_t kind = 0;
   for (int i = 0; i < MWR2_TAB_SLOTS; ++i) {
-    const uint8_t* t = r.data() + MWR2_TAB_AT + i * MWR2_TAB_SIZE;
+    const uint8_t* t = r.data() + MWR2_TAB_AT + static_cast<size_t>(i) * MWR2_TAB_SIZE;
     int16_t position = static_cast<int16_t>(be16(t + 2));
     if (position < 0 || position > MWR2_TAB_LAST_POSITION) break;
     kind = tabKindOf(t[0], t[6], kind);

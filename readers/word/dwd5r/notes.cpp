@@ -24,7 +24,7 @@ constexpr uint8_t HEAD_FIRST = 0x08;
 enum : int16_t { PAGES_ALL = 1, PAGES_EVEN = 2, PAGES_ODD = 3, PAGES_FIRST = 6 };
 
 int32_t entryWord(const Dwd5Notes& n, int32_t index, int field) {
-  return static_cast<int32_t>(le32(n.piece.data() + NOTE_ENTRY * index + field));
+  return static_cast<int32_t>(le32(n.piece.data() + NOTE_ENTRY * static_cast<size_t>(index) + field));
 }
 int64_t referenceFc(const Dwd5Notes& n, int32_t index) { return int64_t{entryWord(n, index, 0)} + DWD5_TEXT_START; }
 int64_t textFc(const Dwd5Notes& n, int32_t index) { return int64_t{entryWord(n, index, 4)} + DWD5_TEXT_START; }
@@ -43,8 +43,8 @@ bool nextPiece() {
   if (count < 0 || PIECE_HEAD + NOTE_ENTRY * count > room) return false;
   n.n = count;
   n.m = static_cast<int16_t>(le16(head + 2));
-  n.piece.assign(static_cast<size_t>(NOTE_ENTRY * count), 0);
   int32_t bytes = NOTE_ENTRY * count;
+  n.piece.assign(static_cast<size_t>(bytes), 0);
   if (dwd5ReadAt(dwd5.source, n.page * DWD5_PAGE_SIZE + PIECE_HEAD, n.piece.data(), bytes) != bytes) return false;
   n.page += (bytes + PIECE_HEAD + DWD5_PAGE_SIZE - 1) / DWD5_PAGE_SIZE;
   n.index = 0;

@@ -75,7 +75,7 @@ int32_t dwd5FodCount(const uint8_t* page) { return std::min<int32_t>(page[CFOD],
 Dwd5Fod dwd5FodAt(const uint8_t* page, int32_t index) {
   Dwd5Fod fod;
   if (index < 0 || index >= MAX_FODS) return fod;
-  const uint8_t* f = page + FOD_FIRST + FOD_SIZE * index;
+  const uint8_t* f = page + FOD_FIRST + FOD_SIZE * static_cast<size_t>(index);
   fod.fcLim = static_cast<int32_t>(le32(f));
   uint16_t bfprop = le16(f + 4);
   // The FPROP's count byte and its bytes must lie on the page.
@@ -103,7 +103,7 @@ void dwd5NextChp() {
   image[CHP_SIZE] = DEFAULT_HALF_POINTS;
   std::memcpy(image, fod.prop, static_cast<size_t>(std::min<int32_t>(fod.length, DWD5_CHP_SIZE)));
   if ((image[CHP_STYLE] & 1) && !dwd5.styles.chars.empty()) {
-    int16_t code = image[CHP_STYLE] >> 1;
+    auto code = static_cast<int16_t>(image[CHP_STYLE] >> 1);
     // The footnote reference's code is read as direct formatting.
     if (code != 0 && code != DWD5_STYLE_NOTE_REF) r.charStyle = dwd5StyleChp(code, image);
   }
@@ -126,7 +126,7 @@ void dwd5NextPap() {
   int32_t count = std::min<int32_t>(fod.length, DWD5_PAP_SIZE);
   std::memcpy(image, fod.prop, static_cast<size_t>(count));
   if ((image[PAP_STYLE] & 1) && !dwd5.styles.paras.empty()) {
-    int16_t code = image[PAP_STYLE] >> 1;
+    auto code = static_cast<int16_t>(image[PAP_STYLE] >> 1);
     if (code == DWD5_STYLE_NORMAL) {
       r.paraStyle = code;
     } else if (code != 0 && dwd5StylePap(code, image) != 0) {

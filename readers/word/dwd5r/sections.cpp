@@ -66,7 +66,7 @@ void dwd5NextSection() {
   // A page without descriptors, or a descriptor without properties: the
   // section keeps the defaults and lasts to the end, and no later one starts.
   if (r.sedIndex >= sedCount()) return;
-  const uint8_t* sed = r.setb + SED_FIRST + SED_SIZE * r.sedIndex;
+  const uint8_t* sed = r.setb + SED_FIRST + SED_SIZE * static_cast<size_t>(r.sedIndex);
   int32_t sepAt = static_cast<int32_t>(le32(sed + 6));
   if (sepAt <= 0) return;
   uint8_t raw[SEP_READ] = {};

@@ -134,7 +134,7 @@ void readStyleSheet() {
     std::vector<uint8_t> styles = readBlock(length - CLW1_STYLE_HEAD_SIZE);
     // The count cannot name more entries than the block holds.
     count = std::min<int32_t>(count, static_cast<int32_t>(styles.size() / CLW1_STYLE_ENTRY_SIZE));
-    for (int32_t i = 0; i < count; ++i) emitStyle(i, styles.data() + i * CLW1_STYLE_ENTRY_SIZE);
+    for (int32_t i = 0; i < count; ++i) emitStyle(i, styles.data() + static_cast<size_t>(i) * CLW1_STYLE_ENTRY_SIZE);
   }
   for (int i = 0; i < 2; ++i) skipLengthBlock(r);
   length = clw1BoundedLength(clw1ReadLong(r));

@@ -92,7 +92,7 @@ void frameAnchor(const uint8_t* item) {
 // A field's option: how the document shows its dates.
 int16_t dateOption(uint8_t fieldFormat) {
   static constexpr int16_t OPTIONS[] = {4, 3, 2, 1, 1};
-  return fieldFormat < std::size(OPTIONS) ? OPTIONS[fieldFormat] : 0;
+  return fieldFormat < std::size(OPTIONS) ? OPTIONS[fieldFormat] : int16_t{0};
 }
 
 void emitField(int16_t kind, int16_t option) {

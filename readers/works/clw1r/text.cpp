@@ -106,7 +106,7 @@ void applyRuler(int32_t index) {
   int count = std::min<int>({static_cast<int16_t>(be16(ruler + countAt)), room, PARA_MAX_TABS});
   p.tabCount = static_cast<int16_t>(std::max(count, 0));
   for (int i = 0; i < p.tabCount; ++i) {
-    const uint8_t* tab = ruler + tabsAt + i * CLW1_TAB_SIZE;
+    const uint8_t* tab = ruler + tabsAt + static_cast<size_t>(i) * CLW1_TAB_SIZE;
     uint8_t kind = tab[2];
     setTab(i, static_cast<int16_t>(static_cast<int16_t>(be16(tab)) * CLW1_POINT),
            static_cast<int16_t>(v1 ? std::min<int>(kind, 3) + 1 : (kind >> 6) + 1));
@@ -185,7 +185,7 @@ bool takeTextRun() {
   int32_t limit = std::min(t.chunkEnd, t.textEnd) - r->position - 1;  // the chunk's last byte goes the slow way
   int64_t toRun = int64_t{nextRunCounter()} - t.counter;
   if (toRun <= 0 || limit <= 0 || r->index >= r->count) return false;
-  int32_t n = std::min<int64_t>({limit, toRun, r->count - r->index});
+  auto n = static_cast<int32_t>(std::min<int64_t>({limit, toRun, r->count - r->index}));
   const uint8_t* p = r->buffer + r->index;
   int32_t k = 0;
   while (k < n && p[k] >= ' ') ++k;

@@ -42,8 +42,8 @@ constexpr int VERSION_A_MAX = 3;
 
 int16_t wksw2Identify(SizedHandle file) {
   uint8_t head[HEAD_READ];
-  int16_t got = fileReadHead(file, head, HEAD_READ);
-  if (got < 0) rdrThrow(got);
+  int32_t got = fileReadHead(file, head, HEAD_READ);
+  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
   if (got < HEAD_READ || le16(head) != WKSW2_SIGNATURE) return 0;
   uint16_t w = le16(head + 2);
   int a = w >> VERSION_A_SHIFT & VERSION_FIELD, b = w >> VERSION_B_SHIFT & VERSION_FIELD;

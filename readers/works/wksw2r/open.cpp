@@ -14,7 +14,7 @@ int32_t fileReadAt(int32_t offset, void* buf, int32_t count) {
   if (fileSeek(wksw2.file, offset, FILE_SEEK_START) != 0) errThrowFileError(wksw2.file, rdrCatchPoint());
   int32_t got = fileReadLong(wksw2.file, buf, count);
   if (got == ERR_EOF) return 0;  // past the end: no byte
-  if (got < 0) rdrThrow(got);
+  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
   return got;
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
+#include "framework/reader/records.h"
 #include "platform/bytes/bytes.h"
 #include "readers/works/works/works.h"
 #include "readers/works/wksw2r/wksw2r.h"
@@ -13,11 +14,10 @@ namespace {
 
 constexpr int32_t PICTURE_CHUNK = 512;
 // The presentation's name with its NUL, and 33 bytes after its start the
-// metafile, whose header begins with the words 1, 9 and 0x0300.
+// metafile, whose header begins with the words of METAFILE_HEAD.
 constexpr char PRESENTATION_NAME[] = "METAFILEPICT";
 constexpr int32_t METAFILE_AT = 33;
-constexpr uint16_t METAFILE_HEAD[3] = {1, 9, 0x0300};
-constexpr int32_t MATCH_SPAN = METAFILE_AT + 6;  // the bytes one test looks at
+constexpr int32_t MATCH_SPAN = METAFILE_AT + int32_t{sizeof METAFILE_HEAD};  // the bytes one test looks at
 
 bool presentationAt(const uint8_t* p) {
   return std::memcmp(p, PRESENTATION_NAME, sizeof PRESENTATION_NAME) == 0 &&

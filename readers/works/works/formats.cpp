@@ -84,16 +84,16 @@ int operandSize(uint8_t op, const uint8_t* r, int at, int n) {
 void tabChange(const uint8_t* v, ParaItems* p) {
   int removed = v[1];
   int count = v[2 + 2 * removed];
-  const uint8_t* list = v + 3 + 2 * removed;
+  const uint8_t* list = v + 3 + 2 * static_cast<size_t>(removed);
   p->tabCount = std::min(count, WORKS_MAX_TABS);
   for (int k = 0; k < p->tabCount; ++k) {
-    p->tabPositions[k] = static_cast<int16_t>(le16(list + 2 * k));
+    p->tabPositions[k] = static_cast<int16_t>(le16(list + 2 * static_cast<size_t>(k)));
     p->tabDescriptors[k] = list[2 * count + k];
   }
 }
 
 void applyItem(uint8_t op, const uint8_t* v, int size, ParaItems* p) {
-  int16_t word = size == 2 ? static_cast<int16_t>(le16(v)) : 0;
+  int16_t word = size == 2 ? static_cast<int16_t>(le16(v)) : int16_t{0};
   switch (op) {
     case PO_RESET: p->right = p->left = p->first = 0, p->tabCount = 0; break;
     case PO_ALIGN: p->align = v[0]; break;
@@ -130,7 +130,7 @@ ParaItems paraItems() {
   return p;
 }
 
-char leader(int index) { return index >= 0 && index < 8 ? worksDialect.leaders[index] : 0; }
+char leader(int index) { return index >= 0 && index < 8 ? worksDialect.leaders[index] : '\0'; }
 
 // The tab stops go out as they come; a list of its own, kept as the record
 // writer keeps the paragraph's, tells when later stops can no longer enter.
@@ -224,11 +224,11 @@ int16_t alignment(uint8_t align) {
 void worksCharFormat() {
   works.longDate = false;
   uint8_t bytes[WORKS_CHAR_RECORD];
-  for (int i = 0; i < WORKS_CHAR_WORDS; ++i) putLe16(bytes + 2 * i, WORKS_CHAR_DEFAULT[i]);
+  for (int i = 0; i < WORKS_CHAR_WORDS; ++i) putLe16(bytes + 2 * static_cast<size_t>(i), WORKS_CHAR_DEFAULT[i]);
   int n = 0;
   if (const uint8_t* r = worksRunRecord(works.chars, &n)) std::memcpy(bytes, r, static_cast<size_t>(std::min(n, WORKS_CHAR_RECORD)));
   uint16_t* w = works.lastChar;
-  for (int i = 0; i < WORKS_CHAR_WORDS; ++i) w[i] = le16(bytes + 2 * i);
+  for (int i = 0; i < WORKS_CHAR_WORDS; ++i) w[i] = le16(bytes + 2 * static_cast<size_t>(i));
 
   recEmit(EMIT_ATTR_OFF, -1);
   if (w[0] & WCF_BOLD) recEmit(EMIT_ATTR_ON, ATTR_BOLD);

@@ -48,7 +48,7 @@ void checkNoteTexts(const std::vector<int32_t>& texts) {
 
 std::vector<int32_t> longs(const std::vector<uint8_t>& block, int32_t count) {
   std::vector<int32_t> out(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = static_cast<int32_t>(le32(block.data() + 4 * i));
+  for (int32_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = static_cast<int32_t>(le32(block.data() + 4 * static_cast<size_t>(i)));
   return out;
 }
 

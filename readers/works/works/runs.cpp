@@ -15,7 +15,7 @@ const uint8_t* pageAt(const WorksRuns& runs, int32_t page) {
 
 int16_t runCount(const uint8_t* page) { return page[WORKS_PAGE_RUNS]; }
 
-int32_t position(const uint8_t* page, int i) { return static_cast<int32_t>(le32(page + 4 * i)); }
+int32_t position(const uint8_t* page, int i) { return static_cast<int32_t>(le32(page + 4 * static_cast<size_t>(i))); }
 
 // A page holds its positions, its record offsets and the records that
 // follow: with more than WORKS_MAX_RUNS runs they would pass its end.
@@ -39,7 +39,7 @@ void worksLoadRuns(const WorksBlockRef& bins, WorksRuns* runs) {
   std::vector<uint8_t> table = worksReadBlock(bins);
   int32_t n = (bins.length - 4) / WORKS_BIN_ENTRY;
   // The page numbers follow the n + 1 positions.
-  for (int32_t i = 0; i < n; ++i) appendPage(runs, le16(table.data() + 4 * (n + 1) + 2 * i));
+  for (int32_t i = 0; i < n; ++i) appendPage(runs, le16(table.data() + 4 * static_cast<size_t>(n + 1) + 2 * static_cast<size_t>(i)));
 }
 
 bool worksRunValid(const WorksRuns& runs) {

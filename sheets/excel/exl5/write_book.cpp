@@ -111,7 +111,7 @@ std::vector<uint16_t> breaks(uint16_t list, int16_t count, int32_t limit) {
   int stored = std::min<int>(count, memSize(list) / 2);
   const auto* p = words.as<const uint8_t>();
   for (int i = 0; i < stored && out.size() < (BIFF5_RECORD_MAX - 2) / 2; ++i) {
-    uint16_t at = le16(p + 2 * i);
+    uint16_t at = le16(p + 2 * static_cast<size_t>(i));
     if (at >= 1 && at <= limit) out.push_back(static_cast<uint16_t>(at - 1));
   }
   return out;

@@ -1,5 +1,6 @@
 // The library's handler table, its context, its content test, the name of
 // the .FM3 beside a sheet and the close that takes both files away.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -13,9 +14,10 @@
 namespace {
 
 constexpr int WK3_HEAD = 4 + WK3_BOF_LENGTH;
+constexpr size_t COMPANION_EXTENSION = sizeof ".FM3";  // with its NUL
 
 int16_t wk3Progress(const Lotw3Context* context) {
-  return context ? lotProgress(context->file, context->fileSize) : 0;
+  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
 }
 
 int16_t wk3SetOption(Lotw3Context* context, const int32_t* option) {
@@ -102,9 +104,9 @@ bool wk3CompanionPath(const char* path, char* out, size_t outSize) {
     return false;
   // A lower-case extension gets a lower-case companion, as a host name would.
   bool lower = point && point[1] && std::islower(static_cast<unsigned char>(point[1]));
-  if (base + 5 > outSize) return false;
-  std::memcpy(out, path, base);
-  std::memcpy(out + base, lower ? ".fm3" : ".FM3", 5);
+  if (base + COMPANION_EXTENSION > outSize) return false;
+  std::copy_n(path, base, out);
+  std::copy_n(lower ? ".fm3" : ".FM3", COMPANION_EXTENSION, out + base);
   return true;
 }
 

@@ -139,7 +139,7 @@ int decodeEntry(const Lotw3Context* c, uint32_t entry, CellBlock* block) {
     if (c1 & C1_ITALIC) style |= SS_STYLE_ITALIC;
     block->style = style;
   }
-  block->font = c2 & 0x0F;
+  block->font = static_cast<int16_t>(c2 & 0x0F);
   block->fontSize = SIZE_CODES[c2 >> 4];
   bool left = c3 & C3_LEFT, right = c3 & C3_RIGHT;
   if (left && right) block->alignment = SS_ALIGN_CENTER;
@@ -276,10 +276,17 @@ void wk3ApplyStyle(Lotw3Context* c, CellBlock* block, int n) {
       if (f & 0x008) style |= SS_STYLE_OUTLINE;
       if (f & 0x010) style |= SS_STYLE_SHADOW;
       block->style = style;
-      if (f & 0x0800) block->alignment = SS_ALIGN_LEFT;
-      else if (f & 0x1000) block->alignment = SS_ALIGN_RIGHT;
-      else if (f & 0x2000) block->alignment = SS_ALIGN_CENTER;
-      else if (f & 0x4000) block->alignment = SS_ALIGN_LEFT;
+      // The first alignment bit set holds.
+      static constexpr struct {
+        uint16_t bit;
+        int16_t alignment;
+      } ALIGNMENTS[] = {{0x0800, SS_ALIGN_LEFT}, {0x1000, SS_ALIGN_RIGHT}, {0x2000, SS_ALIGN_CENTER}, {0x4000, SS_ALIGN_LEFT}};
+      for (const auto& a : ALIGNMENTS) {
+        if (f & a.bit) {
+          block->alignment = a.alignment;
+          break;
+        }
+      }
     }
     break;
   }

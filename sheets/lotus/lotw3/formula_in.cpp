@@ -143,7 +143,7 @@ struct Reader {
       case W3_RANGE: {
         uint8_t flags = code.u8();
         put(FML_OP_RANGE);
-        if (!code.has(2 * WK3_ADDRESS)) return Outcome::Invalid;
+        if (!code.has(size_t{2} * WK3_ADDRESS)) return Outcome::Invalid;
         bool ok = corner(flags & FLAG_COLUMN, flags & FLAG_ROW) && corner(flags & FLAG_LAST_COLUMN, flags & FLAG_LAST_ROW);
         return ok ? Outcome::Going : Outcome::Refused;
       }

@@ -246,7 +246,7 @@ class Parser {
     }
     emit({f.value});
     const WmssOpcode* o = wmssOpcodeOf(f.value);
-    char cls = o ? o->argClass : 0;
+    char cls = o ? o->argClass : '\0';
     if (cls >= '1' && cls <= '9') {
       size_t d = size_t(cls - '0');
       if (n < d) return R_TOO_FEW;

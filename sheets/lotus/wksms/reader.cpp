@@ -169,7 +169,7 @@ void decodeWorks2(const CellTrailer& t, bool isLabel, CellBlock* block) {
   if (isLabel) return;
   int kind = t.b2 & 7;
   block->format = kind == 0 && (t.b1 & WMSS_COMMA_FLAG) ? int16_t{SS_FORMAT_COMMA} : WORKS2_FORMATS[kind];
-  block->decimals = t.b1 & WMSS_DECIMALS;
+  block->decimals = static_cast<int16_t>(t.b1 & WMSS_DECIMALS);
 }
 
 void decodeWorks3(const WmssContext* c, const CellTrailer& t, bool isLabel, CellBlock* block) {
@@ -191,7 +191,7 @@ void decodeWorks3(const WmssContext* c, const CellTrailer& t, bool isLabel, Cell
     return;
   }
   block->format = WORKS3_NUMBER_FORMATS[nibble];
-  block->decimals = t.b1 & WMSS_DECIMALS;
+  block->decimals = static_cast<int16_t>(t.b1 & WMSS_DECIMALS);
 }
 
 [[noreturn]] void invalidCell() {
@@ -245,7 +245,7 @@ int16_t wmssReadBegin(WmssContext* c, CellBlock* block) {
   if (length < WMSS_SHEET_LAST_FIELD) ssThrow(ERR_DAMAGED);
   uint8_t sheet[WMSS_SHEET_LAST_FIELD];
   readBytes(c, sheet, sizeof sheet);
-  skipBytes(c, length - sizeof sheet);
+  skipBytes(c, static_cast<int64_t>(length - sizeof sheet));
 
   int16_t columns = std::clamp<int16_t>(static_cast<int16_t>(be16(sheet + WMSS_SHEET_COLUMNS)), 0, int16_t{WMSS_COLUMNS});
   c->rowsUsed = std::max<int16_t>(static_cast<int16_t>(be16(sheet + WMSS_SHEET_ROWS)), 0);
@@ -255,7 +255,7 @@ int16_t wmssReadBegin(WmssContext* c, CellBlock* block) {
   block->colMask = WMSS_COLUMN_MASK;
   if (sheet[WMSS_SHEET_FLAGS] & WMSS_NO_GRIDLINES) block->printOptions &= ~1;
   for (int i = 0; i < columns; ++i) {
-    auto edge = [&](int k) { return int32_t{static_cast<int16_t>(be16(sheet + WMSS_SHEET_EDGES + WMSS_EDGE_STRIDE * k))}; };
+    auto edge = [&](int k) { return int32_t{static_cast<int16_t>(be16(sheet + WMSS_SHEET_EDGES + WMSS_EDGE_STRIDE * static_cast<size_t>(k)))}; };
     int32_t width = (edge(i + 1) - edge(i) - WMSS_EDGE_GAP) / WMSS_CHAR_WIDTH;
     block->colWidths[i] = static_cast<int16_t>(std::clamp<int32_t>(width, 0, INT16_MAX));
   }

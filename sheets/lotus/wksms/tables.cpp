@@ -10,35 +10,35 @@ constexpr uint8_t LEVELS[6] = {0xFF, 0xCC, 0x99, 0x66, 0x33, 0x00};
 constexpr uint8_t FINE[5] = {0x11, 0x44, 0x77, 0xAA, 0xDD};
 constexpr uint8_t FINE_2[5] = {0x22, 0x55, 0x88, 0xBB, 0xEE};
 constexpr uint8_t DARK_REDS[4] = {0x99, 0x66, 0x33, 0x00};
-constexpr int PLANE = 32;
-constexpr int PLANE_COLOURS = 30;
+constexpr size_t PLANE = 32;
+constexpr size_t PLANE_COLOURS = 30;
 constexpr uint32_t BLACK = 0;
 
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
 
 // Greys, then reds, greens and blues of the same levels.
-constexpr void fineRamps(std::array<uint32_t, WMSS_PALETTE_SIZE>& p, int at, const uint8_t (&levels)[5]) {
-  for (int k = 0; k < 5; ++k) {
+constexpr void fineRamps(std::array<uint32_t, WMSS_PALETTE_SIZE>& p, size_t at, const uint8_t (&levels)[5]) {
+  for (size_t k = 0; k < 5; ++k) {
     uint32_t v = levels[k];
-    p[size_t(at + k)] = rgb(v, v, v);
-    p[size_t(at + 5 + k)] = rgb(v, 0, 0);
-    p[size_t(at + 10 + k)] = rgb(0, v, 0);
-    p[size_t(at + 15 + k)] = rgb(0, 0, v);
+    p[at + k] = rgb(v, v, v);
+    p[at + 5 + k] = rgb(v, 0, 0);
+    p[at + 10 + k] = rgb(0, v, 0);
+    p[at + 15 + k] = rgb(0, 0, v);
   }
 }
 
-constexpr void darkReds(std::array<uint32_t, WMSS_PALETTE_SIZE>& p, int at, uint32_t green) {
-  for (int k = 0; k < 4; ++k) p[size_t(at + k)] = rgb(DARK_REDS[k], green, 0);
+constexpr void darkReds(std::array<uint32_t, WMSS_PALETTE_SIZE>& p, size_t at, uint32_t green) {
+  for (size_t k = 0; k < 4; ++k) p[at + k] = rgb(DARK_REDS[k], green, 0);
 }
 
 constexpr std::array<uint32_t, WMSS_PALETTE_SIZE> makePalette() {
   std::array<uint32_t, WMSS_PALETTE_SIZE> p{};
-  for (int plane = 0; plane < 6; ++plane)
-    for (int j = 0; j < PLANE; ++j) {
+  for (size_t plane = 0; plane < 6; ++plane)
+    for (size_t j = 0; j < PLANE; ++j) {
       uint32_t green = LEVELS[plane];
       uint32_t c = j < PLANE_COLOURS ? rgb(LEVELS[j % 6], green, LEVELS[j / 6])
                                      : rgb(j == PLANE_COLOURS ? 0xFF : 0xCC, green, 0);
-      p[size_t(plane * PLANE + j)] = c;
+      p[plane * PLANE + j] = c;
     }
   fineRamps(p, 192, FINE);
   darkReds(p, 212, 0xFF);

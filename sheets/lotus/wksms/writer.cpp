@@ -167,7 +167,7 @@ int16_t wmssWriteBegin(WmssContext* c, CellBlock* block) {
     } else {
       edge += UNUSED_COLUMN_PIXELS;
     }
-    putBe16(sheet + WMSS_SHEET_EDGES + WMSS_EDGE_STRIDE * (i + 1), static_cast<uint16_t>(edge));
+    putBe16(sheet + WMSS_SHEET_EDGES + WMSS_EDGE_STRIDE * static_cast<size_t>(i + 1), static_cast<uint16_t>(edge));
   }
   putBe16(sheet + WMSS_SHEET_COLUMNS, static_cast<uint16_t>(w.columnLimit));
   putBe16(sheet + WMSS_SHEET_ROWS, static_cast<uint16_t>(w.rowLimit));
