@@ -459,6 +459,23 @@ def macwrite_ii(cache, bin_dir, characters):
     return src, _cached(os.path.join(cache, f"macwrite-ii-{characters}.hqx"), wrap)
 
 
+def works_mac_text(cache, bin_dir, characters):
+    """A Works for Macintosh 3.0 document of about that many characters of
+    text in paragraphs with a bold run in some and a format record every ten,
+    made by the WKSM3R tests' fixture builder, and the same document as
+    BinHex (libmwaw knows it by the type and creator that BinHex carries)."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "wksm_fixtures"), "9", "--large", str(characters), path], check=True)
+    src = _cached(os.path.join(cache, f"works-mac-3-{characters}.wkm"), make)
+
+    def wrap(path):
+        with open(src, "rb") as f:
+            data = f.read()
+        with open(path, "wb") as f:
+            f.write(binhex(b"Doc", b"AWWP", b"MSWK", data))
+    return src, _cached(os.path.join(cache, f"works-mac-3-{characters}.hqx"), wrap)
+
+
 def binhex(name, file_type, creator, data):
     """BinHex 4.0 of a data fork with its type and creator."""
     def crc(b):
