@@ -1,7 +1,11 @@
 // Identification, the page setup and the header and footer sections.
+#include "framework/reader/dispatch.h"
+#include "framework/reader/entry.h"
 #include "wksm_harness.h"
 
 namespace {
+
+int16_t stopAtOnce(ConversionBlock*, int16_t) { return ERR_CANCELLED; }
 
 class WksmOpen : public WksmTest {};
 
@@ -68,6 +72,17 @@ TEST_F(WksmOpen, HeaderAndFooterSectionsBecomeTheirGroups) {
   EXPECT_NE(c.text.find("[footer]\nPage "), std::string::npos) << c.text;
   // The page number is a field inside the footer only.
   EXPECT_EQ(recordsWithCode(c.records, REC_FIELD).size(), 1u);
+}
+
+TEST_F(WksmOpen, TheProgressCallbackCanStopTheConversion) {
+  WksmFile f = file();
+  for (int i = 0; i < 50; ++i) f.main.push_back(wksmText("A paragraph of text."));
+  writeHost("doc.wkm", f.build());
+  ConversionBlock block = {};
+  block.inputPath = "D:\\doc.wkm";
+  block.outputPath = "D:\\doc.rec";
+  block.statusProc = stopAtOnce;
+  EXPECT_EQ(rdrConvert(fmtDispatch, &block), ERR_CANCELLED);
 }
 
 TEST_F(WksmOpen, ASectionLongerThanTheFileIsDamage) {
