@@ -127,6 +127,9 @@ bool noteText(const NoteRecord& r, const WksmNoteFormat& f, bool* paraOpen) {
       uint32_t bits = wksmAttributes(t[i + 4]);
       for (uint32_t bit = 1; bit != 0 && bit <= bits; bit <<= 1)
         if (bits & bit) recEmit(EMIT_ATTR_ON, static_cast<int32_t>(bit));
+    } else if ((c == WKSM_CODE_MERGE || c == WKSM_CODE_MERGE_LONG) && extra == size_t(wksmEscapeLength(c))) {
+      wksmEmitMergeName(&t[i + 1 + size_t(wksmMergeFieldAt(c))], wksmMergeFieldSize(c));
+      any = true;
     } else if (c == WKSM_CODE_TAB) {
       recEmitChar('\t');
       any = true;

@@ -43,20 +43,22 @@ void emitField(int16_t kind, int16_t option) {
   recEmitField(&header, nullptr);
 }
 
-// A merge name: "<", the name, ">".
-void emitMergeName(const uint8_t* field, int fieldSize) {
-  wksmOpenParagraph();
+}  // namespace
+
+void wksmEmitMergeName(const uint8_t* field, int fieldSize) {
   int length = std::min<int>(field[0], fieldSize - 1);
   recEmitChar('<');
   for (int i = 1; i <= length; ++i) wksmEmitChar(field[i]);
   recEmitChar('>');
 }
 
+namespace {
+
 // The code's bytes, as many as the record still holds (the rest of an
 // escape cut by the record's end reads as 0); what they used up.
 int32_t escape(uint8_t code, int32_t left) {
   WksmState& s = st();
-  uint8_t b[WKSM_MERGE_LONG_FIELD + 32] = {};
+  uint8_t b[WKSM_MERGE_LONG_UNUSED + WKSM_MERGE_LONG_FIELD] = {};
   int32_t n = std::min<int32_t>(wksmEscapeLength(code), left);
   wksmReadBytes(b, n);
   auto word = [&](int at) { return static_cast<int16_t>(b[at] << 8 | b[at + 1]); };
@@ -69,10 +71,9 @@ int32_t escape(uint8_t code, int32_t left) {
       if (s.paraOpen) wksmEmitCharProps();
       break;
     case WKSM_CODE_MERGE:
-      emitMergeName(b + WKSM_MERGE_FIELD, WKSM_MERGE_FIELD);
-      break;
     case WKSM_CODE_MERGE_LONG:
-      emitMergeName(b + 32, WKSM_MERGE_LONG_FIELD);
+      wksmOpenParagraph();
+      wksmEmitMergeName(b + wksmMergeFieldAt(code), wksmMergeFieldSize(code));
       break;
     case WKSM_CODE_TAB:
       wksmOpenParagraph();
@@ -108,11 +109,15 @@ int32_t escape(uint8_t code, int32_t left) {
 
 }  // namespace
 
+int wksmMergeFieldAt(uint8_t code) { return code == WKSM_CODE_MERGE ? WKSM_MERGE_FIELD : WKSM_MERGE_LONG_UNUSED; }
+
+int wksmMergeFieldSize(uint8_t code) { return code == WKSM_CODE_MERGE ? WKSM_MERGE_FIELD : WKSM_MERGE_LONG_FIELD; }
+
 int wksmEscapeLength(uint8_t code) {
   switch (code) {
     case WKSM_CODE_FORMAT: return 5;
     case WKSM_CODE_MERGE: return 2 * WKSM_MERGE_FIELD;
-    case WKSM_CODE_MERGE_LONG: return 32 + WKSM_MERGE_LONG_FIELD;
+    case WKSM_CODE_MERGE_LONG: return WKSM_MERGE_LONG_UNUSED + WKSM_MERGE_LONG_FIELD;
     case WKSM_CODE_NOTE:
     case WKSM_CODE_TIME:
     case WKSM_CODE_DATE: return 2;

@@ -51,8 +51,12 @@ enum : uint8_t {
 };
 // The bytes after an escape code, in main text and notes alike.
 int wksmEscapeLength(uint8_t code);
-inline constexpr int WKSM_MERGE_FIELD = 33;
+inline constexpr int WKSM_MERGE_FIELD = 33;  // code 5: 33 bytes unused, then the field
+inline constexpr int WKSM_MERGE_LONG_UNUSED = 32;
 inline constexpr int WKSM_MERGE_LONG_FIELD = 64;
+// Where a merge code's name field lies after the code, and its size.
+int wksmMergeFieldAt(uint8_t code);
+int wksmMergeFieldSize(uint8_t code);
 
 // Document record: a Macintosh print record and more.
 enum : int {
@@ -188,6 +192,8 @@ void wksmOpenParagraph();
 void wksmEmitParaProps();
 void wksmEmitCharProps();
 void wksmEmitChar(uint8_t c);
+// A merge name field (length byte, name) as "<", the name, ">".
+void wksmEmitMergeName(const uint8_t* field, int fieldSize);
 // The colour of code 2's colour number, and of a QuickDraw colour number.
 uint32_t wksmCodeColor(int number);
 uint32_t wksmQuickDrawColor(int number);

@@ -60,13 +60,13 @@ TEST_F(WksmNotes, ANoteReferredToTwice) {
   EXPECT_EQ(noteTexts(c), wanted);
 }
 
-TEST_F(WksmNotes, MergeNamesInsideANoteTakeTheirFieldAsInTheText) {
+TEST_F(WksmNotes, MergeNamesInsideANoteShowAndTakeTheirFieldAsInTheText) {
   WksmFile f = file();
   f.main = {wksmText("A" + wksmNoteRef(1) + ".")};
-  f.notes = {wksmText(wksmNoteRef(1) + "To " + wksmMerge("Name") + " today.")};
+  f.notes = {wksmText(wksmNoteRef(1) + "To " + wksmMerge("Name") + " in " + wksmMergeLong("City") + ".")};
   WksmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
-  EXPECT_EQ(noteTexts(c), std::vector<std::string>{"To  today.\r"});
+  EXPECT_EQ(noteTexts(c), std::vector<std::string>{"To <Name> in <City>.\r"});
 }
 
 TEST_F(WksmNotes, ANoteFormatRecordSetsItsParagraph) {

@@ -39,7 +39,7 @@ WksmFile notes(int32_t version) {
   f.version = version;
   f.main = {wksmText("Text with a note" + wksmNoteRef(1) + " and another" + wksmNoteRef(2) + " here."),
             wksmText("The end.")};
-  f.notes = {wksmText(wksmNoteRef(1) + "The first note."), wksmText(wksmNoteRef(2) + "The second note.")};
+  f.notes = {wksmText(wksmNoteRef(1) + "The first note."), wksmText(wksmNoteRef(2) + "The second note, to " + wksmMerge("Name") + ".")};
   return f;
 }
 
