@@ -22,15 +22,18 @@ int64_t boundedLength(int32_t length) {
   return length;
 }
 
+int16_t twips(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
+
 void emitPageSetup() {
   const WksmPage& p = st().page;
-  recEmit(EMIT_PAGE_HEIGHT, p.height);
-  recEmit(EMIT_PAGE_WIDTH, p.width);
-  recEmit(EMIT_MARGIN_LEFT, p.marginLeft);
-  recEmit(EMIT_MARGIN_RIGHT, p.marginRight);
-  recEmit(EMIT_MARGIN_TOP, p.marginTop);
-  recEmit(EMIT_MARGIN_BOTTOM, p.marginBottom);
-  recEmit(EMIT_PAGE_WORD7, 0);
+  PageSetup page = {};
+  page.width = twips(p.width);
+  page.height = twips(p.height);
+  page.marginTop = twips(p.marginTop);
+  page.marginLeft = twips(p.marginLeft);
+  page.marginBottom = twips(p.marginBottom);
+  page.marginRight = twips(p.marginRight);
+  recEmitPageSetup(&page);
 }
 
 void skipSection() { wksmSkipLong(boundedLength(wksmReadLongBE())); }

@@ -146,12 +146,13 @@ uint32_t wksmQuickDrawColor(int number) {
 
 void wksmEmitCharProps() {
   const WksmChars& c = st().chars;
-  recEmit(EMIT_ATTR_OFF, -1);
-  recEmit(EMIT_ATTR_ON, static_cast<int32_t>(c.attributes));
-  recEmit(EMIT_FONT, c.font);
-  recEmit(EMIT_SIZE, c.size);
-  recEmit(EMIT_COLOR, static_cast<int32_t>(c.color));
-  recEmit(EMIT_BACK_COLOR, static_cast<int32_t>(BACK_COLOR));
+  CharProps props = {};
+  props.font = c.font;
+  props.size = c.size;
+  props.attributes = c.attributes;
+  props.color = static_cast<int32_t>(c.color);
+  props.backColor = static_cast<int32_t>(BACK_COLOR);
+  recEmitCharProps(&props);
 }
 
 void wksmEmitParaProps() {
