@@ -451,13 +451,28 @@ def macwrite_ii(cache, bin_dir, characters):
     def make(path):
         subprocess.run([os.path.join(bin_dir, "mwr2r_fixtures"), "--large", str(characters), path], check=True)
     src = _cached(os.path.join(cache, f"macwrite-ii-{characters}.mw2"), make)
+    return src, _binhex_copy(src, b"MW2D", b"MWII")
 
+
+def _binhex_copy(src, file_type, creator):
+    """The file beside itself as BinHex (.hqx) with a type and creator."""
     def wrap(path):
         with open(src, "rb") as f:
             data = f.read()
         with open(path, "wb") as f:
-            f.write(binhex(b"Doc", b"MW2D", b"MWII", data))
-    return src, _cached(os.path.join(cache, f"macwrite-ii-{characters}.hqx"), wrap)
+            f.write(binhex(b"Doc", file_type, creator, data))
+    return _cached(os.path.splitext(src)[0] + ".hqx", wrap)
+
+
+def works_mac_text(cache, bin_dir, characters):
+    """A Works for Macintosh 3.0 document of about that many characters of
+    text in paragraphs with a bold run in some and a format record every ten,
+    made by the WKSM3R tests' fixture builder, and the same document as
+    BinHex (libmwaw knows it by the type and creator that BinHex carries)."""
+    def make(path):
+        subprocess.run([os.path.join(bin_dir, "wksm_fixtures"), "9", "--large", str(characters), path], check=True)
+    src = _cached(os.path.join(cache, f"works-mac-3-{characters}.wkm"), make)
+    return src, _binhex_copy(src, b"AWWP", b"MSWK")
 
 
 def binhex(name, file_type, creator, data):

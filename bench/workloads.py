@@ -180,6 +180,20 @@ def macwrite_ii(ctx):
         peer_name="mwaw2text", outputs=[(out, characters // 2)])
 
 
+def works_mac_text(ctx):
+    # The header counts the records in 16 bits: some 32,000 paragraphs of
+    # about 400 characters at most. 4 MB of text is well inside.
+    characters = int(4 * generate.MB * ctx.scale) or 1000
+    src, hqx = generate.works_mac_text(ctx.cache, ctx.bin, characters)
+    size = os.path.getsize(src)
+    out, peer_out = _out(ctx, "works-mac.txt"), _out(ctx, "works-mac.mwaw2text")
+    return Setup(
+        amount=size / generate.MB, size=f"{size / generate.MB:.1f} MB of Works for Macintosh 3.0",
+        ours=Command([os.path.join(ctx.bin, "kvread"), "WKSM3R.DLL", src, "--text"], env=ctx.env(), stdout=out),
+        peer=Command(["mwaw2text", hqx], stdout=peer_out),
+        peer_name="mwaw2text", outputs=[(out, characters // 2)])
+
+
 def amipro_text(ctx):
     # No independent program reads Ami Pro (libwps, libmwaw and LibreOffice
     # do not): the figure stands alone, and is checked for growing in step
@@ -668,6 +682,8 @@ WORKLOADS = [
              wordperfect_mac(2, 20), max_runs=3),
     Workload("ClarisWorks -> text (CLW1R)", "MB", ["kvread", "clw1r.so", "clw1r_fixtures"], ["mwaw2text"],
              clarisworks, max_runs=3),
+    Workload("Works Mac 3.0 -> text (WKSM3R)", "MB", ["kvread", "wksm3r.so", "wksm_fixtures"], ["mwaw2text"],
+             works_mac_text),
     Workload("MacWrite II -> text (MWR2R)", "MB", ["kvread", "mwr2r.so", "mwr2r_fixtures"], ["mwaw2text"],
              macwrite_ii),
     Workload("Ami Pro -> records (AMP3R)", "MB", ["kvread", "amp3r.so"], [], amipro_text, max_runs=3),

@@ -173,6 +173,12 @@ def roads():
         yield "kvident", f, run(["kvident", src(f)])
         yield "kvread clw1r", f, run(["kvread", "clw1r.so", src(f)])
         yield "kvread clw1r --text", f, run(["kvread", "clw1r.so", src(f), "--text"])
+    # Nor a Works for Macintosh document: the readers' committed fixtures.
+    for module, folder in (("wksm2r", "works2"), ("wksm3r", "works3")):
+        for f in files("../readers/works/worksmac/tests/data/" + folder):
+            yield "kvident", f, run(["kvident", src(f)])
+            yield "kvread " + module, f, run(["kvread", module + ".so", src(f)])
+            yield "kvread " + module + " --text", f, run(["kvread", module + ".so", src(f), "--text"])
     # Nor a MacWrite II file: the reader's committed fixtures.
     for f in files("../readers/other/mwr2r/tests/data"):
         yield "kvident", f, run(["kvident", src(f)])

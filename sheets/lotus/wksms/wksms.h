@@ -8,22 +8,23 @@
 #include <vector>
 
 #include "framework/common/ostype.h"
+#include "framework/common/works_mac.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/hooks.h"
 #include "sheets/lotus/common/byte_io.h"
 
 // ---- The file header and the sheet block ----
 
-inline constexpr int WMSS_HEADER_SIZE = 32;
-inline constexpr int32_t WMSS_VERSION_2 = 8;
-inline constexpr int32_t WMSS_VERSION_3 = 9;
-inline constexpr int16_t WMSS_KIND_SHEET = 3;
+inline constexpr int WMSS_HEADER_SIZE = WORKS_MAC_HEADER_SIZE;
+inline constexpr int32_t WMSS_VERSION_2 = WORKS_MAC_VERSION_2;
+inline constexpr int32_t WMSS_VERSION_3 = WORKS_MAC_VERSION_3;
+inline constexpr int16_t WMSS_KIND_SHEET = WORKS_MAC_KIND_SHEET;
 
 enum : int {
-  WMSS_HDR_VERSION = 0,
-  WMSS_HDR_BLOCK_LENGTH = 12,
-  WMSS_HDR_KIND = 16,
-  WMSS_HDR_FLAGS = 24,
+  WMSS_HDR_VERSION = WORKS_MAC_HDR_VERSION,
+  WMSS_HDR_BLOCK_LENGTH = WORKS_MAC_HDR_BLOCK_LENGTH,
+  WMSS_HDR_KIND = WORKS_MAC_HDR_KIND,
+  WMSS_HDR_FLAGS = WORKS_MAC_HDR_FLAGS,
 };
 // Blocks that may follow a Works 3.0 header, in this order.
 enum : uint16_t {
@@ -130,11 +131,10 @@ int16_t wmssTest(SizedHandle file);
 int16_t wmssSetOption(WmssContext* context, const int32_t* option);
 int16_t wmssProgress(const WmssContext* context);
 
-// ---- tables.cpp: the palette and the built-in templates ----
-inline constexpr int WMSS_PALETTE_SIZE = 256;
-// 0x00RRGGBB of a colour number; 255 and numbers past the table are black.
-uint32_t wmssColorOf(int number);
-// The same colour as the CellBlock holds it, red in the low byte.
+// ---- tables.cpp: colours and the built-in templates ----
+inline constexpr int WMSS_PALETTE_SIZE = WORKS_MAC_PALETTE_SIZE;
+// The colour of a palette number (worksMacColor) as the CellBlock holds it,
+// red in the low byte.
 uint32_t wmssBlockColorOf(int number);
 // The header and sheet block a written file starts from: version 9 gives
 // the Works 3.0 layout, any other the Works 2.0 one.

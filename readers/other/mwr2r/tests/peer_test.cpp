@@ -7,6 +7,7 @@
 
 #include "mwr_documents.h"
 #include "mwr_harness.h"
+#include "tests/support/binhex.h"
 #include "tests/support/processes.h"
 
 namespace {
@@ -14,61 +15,6 @@ namespace {
 std::vector<std::string> wordsOf(const std::string& text) {
   std::istringstream in(text);
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
-}
-
-uint16_t crc(const Bytes& data) {
-  uint16_t c = 0;
-  for (uint8_t b : data) {
-    c ^= static_cast<uint16_t>(b << 8);
-    for (int i = 0; i < 8; ++i) c = static_cast<uint16_t>(c & 0x8000 ? (c << 1) ^ 0x1021 : c << 1);
-  }
-  return c;
-}
-
-void put(Bytes& b, uint32_t v, int n) {
-  for (int s = 8 * (n - 1); s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
-}
-
-void withCrc(Bytes& out, const Bytes& part) {
-  out.insert(out.end(), part.begin(), part.end());
-  Bytes padded = part;
-  padded.push_back(0);
-  padded.push_back(0);
-  put(out, crc(padded), 2);
-}
-
-// BinHex 4.0 of a data fork with type and creator.
-std::string binhex(const Bytes& data, const char* type, const char* creator) {
-  Bytes head = {3, 'D', 'o', 'c', 0};
-  head.insert(head.end(), type, type + 4);
-  head.insert(head.end(), creator, creator + 4);
-  put(head, 0, 2);
-  put(head, static_cast<uint32_t>(data.size()), 4);
-  put(head, 0, 4);
-  Bytes body;
-  withCrc(body, head);
-  withCrc(body, data);
-  withCrc(body, {});
-  Bytes rle;
-  for (uint8_t b : body) {
-    rle.push_back(b);
-    if (b == 0x90) rle.push_back(0);
-  }
-  static const char* digits = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
-  std::string out = "(This file must be converted with BinHex 4.0)\n:";
-  uint32_t bits = 0;
-  int n = 0, column = 1;
-  auto emit = [&](char ch) {
-    out += ch;
-    if (++column == 64) out += '\n', column = 0;
-  };
-  for (uint8_t b : rle) {
-    bits = (bits << 8) | b;
-    n += 8;
-    while (n >= 6) emit(digits[(bits >> (n -= 6)) & 63]);
-  }
-  if (n > 0) emit(digits[(bits << (6 - n)) & 63]);
-  return out + ":\n";
 }
 
 // Our text before its headers, footers and notes (kvdump --text puts them
