@@ -1,12 +1,20 @@
 #include "readers/word/common/word_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/reader/dispatch.h"
+#include "framework/reader/emit.h"
 #include "readers/word/common/word_chars.h"
 #include "readers/word/common/word_positions.h"
 
 namespace {
+
+enum : uint8_t {
+  TAB = 9,
+  FIRST_TEXT = 32,  // below it only the tab is text
+  UPPER_HALF = 128,
+};
 
 // A file offset from a position and a base, kept inside 32 bits: a sum past
 // them lies in no source.
@@ -119,4 +127,44 @@ int32_t wordBufferedText(const WordTextCursor& c, const uint8_t** at) {
 void wordTakeBufferedText(const WordText& text, WordTextCursor* c, int32_t n) {
   c->readPos += n;
   if (text.pieces != nullptr) c->pieceOffset += n;
+}
+
+// Eight bytes at a time while all of them are text: taking 0x20 from each
+// sets the top bit of one that was below it (and not set before); a borrow
+// between bytes needs such a byte first. A block that holds a byte that is
+// not text goes byte by byte up to it; a tab there is text, and the blocks
+// go on after it.
+int32_t wordTextLength(const uint8_t* at, int64_t room, bool upper, bool* upperSeen) {
+  constexpr uint64_t ONES = 0x0101010101010101;
+  constexpr uint64_t TOPS = 0x8080808080808080;
+  uint64_t refused = upper ? 0 : TOPS;
+  uint64_t tops = 0;
+  int64_t n = 0;
+  for (;;) {
+    for (; n + 8 <= room; n += 8) {
+      uint64_t x;
+      std::memcpy(&x, at + n, sizeof x);
+      if ((((x - FIRST_TEXT * ONES) & ~x & TOPS) | (x & refused)) != 0) break;
+      tops |= x & TOPS;
+    }
+    for (; n < room && at[n] >= FIRST_TEXT && (upper || at[n] < UPPER_HALF); ++n) tops |= at[n] & UPPER_HALF;
+    if (n >= room || at[n] != TAB) break;
+    ++n;
+  }
+  *upperSeen = tops != 0;
+  return static_cast<int32_t>(n);
+}
+
+int32_t wordEmitTextRun(const WordText& text, WordTextCursor* c, int64_t room, const uint8_t* upperTable) {
+  const uint8_t* at;
+  room = std::min<int64_t>(room, wordBufferedText(*c, &at));
+  bool upper = false;
+  int32_t n = wordTextLength(at, room, upperTable != nullptr, &upper);
+  if (n == 0) return 0;
+  if (upper)
+    recEmitText(at, n, upperTable);
+  else
+    recEmitText(at, n);
+  wordTakeBufferedText(text, c, n);
+  return n;
 }

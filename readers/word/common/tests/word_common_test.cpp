@@ -292,6 +292,38 @@ TEST(WordText, ANonComplexTextRunsFromItsFirstByte) {
   EXPECT_EQ(readStory(text, &c, 7, 9, false), "te");
 }
 
+// Plain text runs up to the first code that is not a tab, and past the
+// upper half only where it is read; within blocks of eight and across them.
+TEST(WordText, PlainTextStopsAtCodesAndWhereTheUpperHalfIsNotRead) {
+  struct Case {
+    std::string bytes;
+    int64_t room;
+    bool upper;
+    int32_t length;
+    bool upperSeen;
+  } cases[] = {
+      {"plain words of text", 19, false, 19, false},
+      {"plain words of text", 5, false, 5, false},
+      {"abcdefgh\rxyz", 12, false, 8, false},
+      {"abcdefg", 7, false, 7, false},
+      {std::string("abcdefg\0hijklmnop", 17), 17, false, 7, false},
+      {"\x1f ", 2, false, 0, false},
+      {"a\tb\t\tcdefghijklmnop\t", 20, false, 20, false},
+      {"abcdefghij\x0bk", 12, false, 10, false},
+      {"caf\xe9 au lait", 12, false, 3, false},
+      {"caf\xe9 au lait", 12, true, 12, true},
+      {"abcdefghijklm\xe9", 14, true, 14, true},
+      {"", 0, true, 0, false},
+      {"abc", -1, true, 0, false},
+  };
+  for (const Case& t : cases) {
+    bool upperSeen = !t.upperSeen;
+    const auto* at = reinterpret_cast<const uint8_t*>(t.bytes.data());
+    EXPECT_EQ(wordTextLength(at, t.room, t.upper, &upperSeen), t.length) << t.bytes;
+    EXPECT_EQ(upperSeen, t.upperSeen) << t.bytes;
+  }
+}
+
 // Pieces stored out of order: "bbb" at 20, "aaaa" at 10, the notes' "NN" at
 // 30 and the main text's final mark at 40.
 TEST(WordText, PiecesAreReadInTheirOrderAndTheLastOneMayFollowTheMainText) {
