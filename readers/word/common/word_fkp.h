@@ -18,11 +18,19 @@ struct WordFkpLayout {
   bool countsWords;   // the exception's count byte counts 16-bit words (paragraph pages), else bytes
 };
 
-// One page in memory and the number of the page it holds.
+// One page in memory and the number of the page it holds. Runs are mostly
+// looked up in order: the cache also keeps the bin table's range that gave
+// the page and the run found last, so that the next lookup in either starts
+// there rather than with a search.
 struct WordPageCache {
   int32_t pageNumber = -1;  // -1: none yet
   uint8_t bytes[WORD_PAGE_SIZE] = {};
   int32_t reads = 0;        // pages read from the source
+  const WordPlc* bin = nullptr;  // the table whose range [binFirst, binLim) names binPage
+  int32_t binFirst = 0, binLim = 0, binPage = -1;
+  int32_t runsOf = -1;     // the page the two below describe
+  int32_t lastRun = -1;    // its run found last, -1: none
+  bool ascending = false;  // its run starts never fall
 };
 
 // One run of a page. The exception is the bytes after its count byte, cut

@@ -4,6 +4,7 @@
 // based-on chains and progress.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "framework/reader/dispatch.h"
@@ -157,6 +158,36 @@ TEST(WordFkp, TheSamePageTwiceIsReadOnce) {
   EXPECT_EQ(cache.reads, 2);
   // A page past the source reads as zeros: no runs.
   EXPECT_EQ(wordLoadPage(source, &cache, 9)[WORD_PAGE_SIZE - 1], 0);
+}
+
+// The lookups through a bin table find, in whatever order they come, what
+// a search of the page finds: page 1 rises, page 2 has run starts that fall
+// (200, 300, 250, 400), where only the search is sound.
+TEST(WordFkp, LookupsInAnyOrderFindWhatTheSearchFinds) {
+  Bytes file(3 * WORD_PAGE_SIZE, 0);
+  Bytes rising = page(3, 0, 0);
+  std::copy(rising.begin(), rising.end(), file.begin() + WORD_PAGE_SIZE);
+  uint8_t* falling = file.data() + 2 * WORD_PAGE_SIZE;
+  for (int i = 0; i < 4; ++i) putLe32(falling + 4 * i, uint32_t(std::array{200, 300, 250, 400}[size_t(i)]));
+  falling[WORD_PAGE_SIZE - 1] = 3;
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  Bytes b = positions({100, 130, 200, 400});
+  b.insert(b.end(), {1, 0, 0, 0, 2, 0});
+  WordPlc bin = wordParsePlc(b, 2, WordOrder::Little);
+  WordPageCache cache;
+  WordBinTable table{source, bin, &cache, CHPX, WordOrder::Little};
+  for (int32_t fc : {100, 101, 110, 119, 120, 129, 105, 99, 130, 150, 200, 260, 299, 300, 399, 260, 210, 125, 100}) {
+    WordFkpRun found, searched;
+    int32_t pageNumber = fc < 130 ? 1 : 2;
+    const uint8_t* p = file.data() + pageNumber * WORD_PAGE_SIZE;
+    bool expected = fc >= 100 && fc < 400 && (fc < 130 || fc >= 200) &&
+                    wordFkpFindRun(p, CHPX, WordOrder::Little, fc, false, &searched);
+    ASSERT_EQ(wordFindRun(table, fc, &found), expected) << fc;
+    if (!expected) continue;
+    EXPECT_EQ(found.fcFirst, searched.fcFirst) << fc;
+    EXPECT_EQ(found.fcLim, searched.fcLim) << fc;
+  }
+  EXPECT_EQ(cache.reads, 4);  // page 1, page 2, then each once more
 }
 
 TEST(WordFkp, BinTablesGivePageNumbersInEitherOrder) {
