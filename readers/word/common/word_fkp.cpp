@@ -81,13 +81,17 @@ int32_t wordBinPage(const WordPlc& bin, int32_t fc, WordOrder order) {
 }
 
 const uint8_t* wordLoadPage(const WordSource& source, WordPageCache* cache, int32_t pageNumber) {
-  if (cache->pageNumber != pageNumber) {
+  int64_t index = int64_t{pageNumber} - cache->firstPage;
+  if (cache->firstPage < 0 || index < 0 || index >= cache->pagesHeld) {
     uint32_t at = static_cast<uint32_t>(pageNumber) << WORD_PAGE_SHIFT;
-    wordReadAt(source, at, cache->bytes, WORD_PAGE_SIZE);
-    cache->pageNumber = pageNumber;
+    // A block that would run past the offsets' range stops at its first page.
+    cache->pagesHeld = at > UINT32_MAX - sizeof cache->bytes ? 1 : WORD_PAGES_READ;
+    wordReadAt(source, at, cache->bytes, cache->pagesHeld * WORD_PAGE_SIZE);
+    cache->firstPage = pageNumber;
     ++cache->reads;
+    index = 0;
   }
-  return cache->bytes;
+  return cache->bytes + index * WORD_PAGE_SIZE;
 }
 
 bool wordFindRun(const WordBinTable& table, int32_t fc, WordFkpRun* out) {
@@ -105,8 +109,8 @@ bool wordFindRun(const WordBinTable& table, int32_t fc, WordFkpRun* out) {
   if (cache.binPage < 0) return false;
   const uint8_t* page = wordLoadPage(table.source, &cache, cache.binPage);
   int crun = runCount(page, table.layout);
-  if (cache.runsOf != cache.pageNumber) {
-    cache.runsOf = cache.pageNumber;
+  if (cache.runsOf != cache.binPage) {
+    cache.runsOf = cache.binPage;
     cache.ascending = ascendingRuns(page, crun, table.order);
     cache.lastRun = -1;
   }

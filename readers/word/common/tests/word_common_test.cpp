@@ -147,17 +147,24 @@ int32_t readFrom(void* context, uint32_t offset, void* buf, int32_t count) {
 }
 
 TEST(WordFkp, TheSamePageTwiceIsReadOnce) {
-  Bytes file(3 * WORD_PAGE_SIZE, 0);
-  file[WORD_PAGE_SIZE + 7] = 0x77;
+  Bytes file((WORD_PAGES_READ + 3) * WORD_PAGE_SIZE, 0);
+  for (int page = 0; page < WORD_PAGES_READ + 3; ++page) file[size_t(page) * WORD_PAGE_SIZE + 7] = uint8_t(page);
   WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
   WordPageCache cache;
-  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 0x77);
-  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 0x77);
+  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 1);
+  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 1);
   EXPECT_EQ(cache.reads, 1);
-  wordLoadPage(source, &cache, 2);
+  // The pages after it came with it; one past them is read, and one before.
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ)[7], WORD_PAGES_READ);
+  EXPECT_EQ(cache.reads, 1);
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ + 1)[7], WORD_PAGES_READ + 1);
   EXPECT_EQ(cache.reads, 2);
+  EXPECT_EQ(wordLoadPage(source, &cache, 0)[7], 0);
+  EXPECT_EQ(cache.reads, 3);
   // A page past the source reads as zeros: no runs.
-  EXPECT_EQ(wordLoadPage(source, &cache, 9)[WORD_PAGE_SIZE - 1], 0);
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ + 2)[7], WORD_PAGES_READ + 2);
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ + 3)[7], 0);
+  EXPECT_EQ(wordLoadPage(source, &cache, 99)[WORD_PAGE_SIZE - 1], 0);
 }
 
 // The lookups through a bin table find, in whatever order they come, what
@@ -187,7 +194,7 @@ TEST(WordFkp, LookupsInAnyOrderFindWhatTheSearchFinds) {
     EXPECT_EQ(found.fcFirst, searched.fcFirst) << fc;
     EXPECT_EQ(found.fcLim, searched.fcLim) << fc;
   }
-  EXPECT_EQ(cache.reads, 4);  // page 1, page 2, then each once more
+  EXPECT_EQ(cache.reads, 2);  // page 1 with those after it, then page 0 (no runs) with them all
 }
 
 TEST(WordFkp, BinTablesGivePageNumbersInEitherOrder) {
