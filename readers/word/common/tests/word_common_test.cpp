@@ -362,6 +362,24 @@ TEST(WordText, PlainTextStopsAtCodesAndWhereTheUpperHalfIsNotRead) {
   }
 }
 
+// Each byte at each place of a run that crosses a block of eight.
+TEST(WordText, EveryByteIsTextOrEndsTheRunWhereverItLies) {
+  for (bool upper : {false, true}) {
+    for (int b = 0; b < 256; ++b) {
+      bool text = b == '\t' || (b >= ' ' && (upper || b < 128));
+      for (int place = 0; place < 12; ++place) {
+        uint8_t bytes[12];
+        std::memset(bytes, 'a', sizeof bytes);
+        bytes[place] = uint8_t(b);
+        bool upperSeen = false;
+        int32_t n = wordTextLength(bytes, sizeof bytes, upper, &upperSeen);
+        ASSERT_EQ(n, text ? 12 : place) << b << " at " << place;
+        ASSERT_EQ(upperSeen, text && b >= 128) << b << " at " << place;
+      }
+    }
+  }
+}
+
 // Pieces stored out of order: "bbb" at 20, "aaaa" at 10, the notes' "NN" at
 // 30 and the main text's final mark at 40.
 TEST(WordText, PiecesAreReadInTheirOrderAndTheLastOneMayFollowTheMainText) {
