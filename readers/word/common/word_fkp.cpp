@@ -67,12 +67,6 @@ bool runAt(const uint8_t* page, const WordFkpLayout& layout, WordOrder order, in
   return true;
 }
 
-// Whether run i of an ascending page holds fc: then it is the one the
-// search would find, the last that starts at or before fc.
-bool runHolds(const uint8_t* page, WordOrder order, int crun, int i, int32_t fc) {
-  return i >= 0 && i < crun && runStart(page, order, i) <= fc && fc < runStart(page, order, i + 1);
-}
-
 }  // namespace
 
 int32_t wordBinPage(const WordPlc& bin, int32_t fc, WordOrder order) {
@@ -114,11 +108,17 @@ bool wordFindRun(const WordBinTable& table, int32_t fc, WordFkpRun* out) {
     cache.ascending = ascendingRuns(page, crun, table.order);
     cache.lastRun = -1;
   }
-  int i = cache.lastRun;
-  if (!cache.ascending || !runHolds(page, table.order, crun, i, fc)) {
-    i = cache.lastRun + 1;
-    if (!cache.ascending || !runHolds(page, table.order, crun, i, fc)) i = lastRunFrom(page, crun, table.order, fc);
+  int i = -1;
+  if (cache.ascending && cache.lastRun >= 0) {
+    // In order: the run found last holds fc, or the one after it.
+    int last = cache.lastRun;
+    int32_t lim = runStart(page, table.order, last + 1);
+    if (fc < lim && runStart(page, table.order, last) <= fc)
+      i = last;
+    else if (fc >= lim && last + 1 < crun && fc < runStart(page, table.order, last + 2))
+      i = last + 1;
   }
+  if (i < 0) i = lastRunFrom(page, crun, table.order, fc);
   if (!runAt(page, table.layout, table.order, crun, i, fc, false, out)) return false;
   cache.lastRun = i;
   return true;
