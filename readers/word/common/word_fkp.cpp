@@ -19,7 +19,7 @@ int32_t pageOf(const WordPlc& bin, int32_t i, WordOrder order) {
 
 // The start of run i (0 <= i <= the run count).
 int32_t runStart(const uint8_t* page, WordOrder order, int i) {
-  return static_cast<int32_t>(wordGet32(page + 4 * i, order));
+  return static_cast<int32_t>(wordGet32(page + 4 * static_cast<size_t>(i), order));
 }
 
 // The last run that starts at or before fc (the starts rise in a sound
