@@ -105,15 +105,22 @@ bool plainText(const Wfw2Cursor& c, int ch, int32_t pos, int32_t reference) {
   return (ch >= FIRST_PRINTED || ch == CH_TAB) && !c.field.inside && pos < reference;
 }
 
-// After a plain character, the ones that follow it in its run, as long as
-// they are plain too, go out with it. The first other one is kept for the
-// loop. Simple documents only: a complex one's runs end at its pieces too.
+// After a plain character, the ones that follow it in its run (and in a
+// complex document, its piece), as long as they are plain too, go out with
+// it. The first other one is kept for the loop.
 void plainRun(Wfw2Cursor* c, int ch) {
   wfw2EmitChar(ch);
   if (c->pushback >= 0) return;
-  int32_t reference = nextReference(*c);
-  int32_t runEnd = wordAdd(c->runLim, -int64_t{wfw2.fcMin});
-  int64_t room = std::min({c->last + int64_t{1}, int64_t{runEnd}, int64_t{reference}}) - c->pos;
+  int32_t pos = c->pos - 1;
+  int64_t runEnd = wordAdd(c->runLim, -int64_t{wfw2.fcMin});
+  int64_t pieceEnd = INT64_MAX;
+  if (wfw2.complex) {
+    int32_t fc = wfw2.pieces.fcOf(c->runPiece, pos);
+    if (fc < 0 || fc < c->runFirst) return;
+    runEnd = int64_t{pos} + c->runLim - fc;
+    pieceEnd = wfw2.pieces.positions[static_cast<size_t>(c->runPiece) + 1];
+  }
+  int64_t room = std::min({c->last + int64_t{1}, runEnd, pieceEnd, int64_t{nextReference(*c)}}) - c->pos;
   c->pos += wordEmitTextRun(wfw2.text, &c->text, room, wfw2.charset);
 }
 
@@ -173,7 +180,7 @@ int32_t wfw2Paragraph(Wfw2Cursor* c) {
       break;
     }
     c->pos = pos + 1;
-    if (!wfw2.complex && plainText(*c, ch, pos, nextReference(*c))) {
+    if (plainText(*c, ch, pos, nextReference(*c))) {
       plainRun(c, ch);
       continue;
     }
