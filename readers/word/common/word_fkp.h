@@ -18,11 +18,24 @@ struct WordFkpLayout {
   bool countsWords;   // the exception's count byte counts 16-bit words (paragraph pages), else bytes
 };
 
-// One page in memory and the number of the page it holds.
+// Pages read at once: a table's pages mostly follow one another in the file.
+inline constexpr int WORD_PAGES_READ = 8;
+
+// Pages in memory: a block of WORD_PAGES_READ from the first one held, so
+// that the runs of a block of pages cost one read. Runs are mostly looked
+// up in order: the cache also keeps the bin table's range that gave the
+// page and the run found last, so that the next lookup in either starts
+// there rather than with a search.
 struct WordPageCache {
-  int32_t pageNumber = -1;  // -1: none yet
-  uint8_t bytes[WORD_PAGE_SIZE] = {};
-  int32_t reads = 0;        // pages read from the source
+  int32_t firstPage = -1;  // -1: none yet
+  int32_t pagesHeld = 0;
+  uint8_t bytes[WORD_PAGES_READ * WORD_PAGE_SIZE] = {};
+  int32_t reads = 0;             // blocks read from the source
+  const WordPlc* bin = nullptr;  // the table whose range [binFirst, binLim) names binPage
+  int32_t binFirst = 0, binLim = 0, binPage = -1;
+  int32_t runsOf = -1;     // the page the two below describe
+  int32_t lastRun = -1;    // its run found last, -1: none
+  bool ascending = false;  // its run starts never fall
 };
 
 // One run of a page. The exception is the bytes after its count byte, cut
@@ -38,7 +51,8 @@ struct WordFkpRun {
 // The page number the bin table gives for fc (entries of pageSize bytes), or
 // -1 when fc lies in no range of it.
 int32_t wordBinPage(const WordPlc& bin, int32_t fc, WordOrder order);
-// The page in the cache, read first when the cache holds another.
+// The page in the cache, read first (with the pages after it) when the
+// cache does not hold it.
 const uint8_t* wordLoadPage(const WordSource& source, WordPageCache* cache, int32_t pageNumber);
 // The run of the page that starts at fc (exact) or holds it; false when
 // there is none. The run count is cut to what the page has room for.

@@ -71,3 +71,13 @@ int wordNextChar(const WordText& text, WordTextCursor* c, int32_t pos, bool last
 int32_t wordBufferedText(const WordTextCursor& c, const uint8_t** at);
 // Takes n of them, as n calls of wordNextChar would.
 void wordTakeBufferedText(const WordText& text, WordTextCursor* c, int32_t n);
+
+// How many of the first room bytes at at are plain text: tabs and bytes
+// from a space up, those of the upper half only where upper; and whether
+// any of them is in the upper half.
+int32_t wordTextLength(const uint8_t* at, int64_t room, bool upper, bool* upperSeen);
+// Emits and takes the plain text the buffer holds ahead, at most room
+// characters: the lower half as it stands, the upper half through
+// upperTable (256 bytes that leave the lower half as it stands; null: the
+// run stops at the upper half). Returns how many.
+int32_t wordEmitTextRun(const WordText& text, WordTextCursor* c, int64_t room, const uint8_t* upperTable);

@@ -105,24 +105,23 @@ bool plainText(const Wfw2Cursor& c, int ch, int32_t pos, int32_t reference) {
   return (ch >= FIRST_PRINTED || ch == CH_TAB) && !c.field.inside && pos < reference;
 }
 
-// After a plain character, the ones that follow it in its run, as long as
-// they are plain too, go out with it. The first other one is kept for the
-// loop. Simple documents only: a complex one's runs end at its pieces too.
+// After a plain character, the ones that follow it in its run (and in a
+// complex document, its piece), as long as they are plain too, go out with
+// it. The first other one is kept for the loop.
 void plainRun(Wfw2Cursor* c, int ch) {
-  uint8_t text[REC_TEXT_MAX];
-  int32_t n = 0;
-  text[n++] = static_cast<uint8_t>(ch);
-  int32_t reference = nextReference(*c);
-  int32_t runEnd = wordAdd(c->runLim, -int64_t{wfw2.fcMin});
-  int32_t limit = wordAdd(std::min({c->last + int64_t{1}, int64_t{runEnd}, int64_t{reference}}), -int64_t{c->pos});
-  const uint8_t* ahead = nullptr;
-  int32_t buffered = c->pushback < 0 ? wordBufferedText(c->text, &ahead) : 0;
-  int32_t most = std::min({limit, buffered, REC_TEXT_MAX - n});
-  int32_t taken = 0;
-  while (taken < most && (ahead[taken] >= FIRST_PRINTED || ahead[taken] == CH_TAB)) text[n++] = ahead[taken++];
-  wordTakeBufferedText(wfw2.text, &c->text, taken);
-  c->pos += taken;
-  wfw2EmitText(text, n);
+  wfw2EmitChar(ch);
+  if (c->pushback >= 0) return;
+  int32_t pos = c->pos - 1;
+  int64_t runEnd = wordAdd(c->runLim, -int64_t{wfw2.fcMin});
+  int64_t pieceEnd = INT64_MAX;
+  if (wfw2.complex) {
+    int32_t fc = wfw2.pieces.fcOf(c->runPiece, pos);
+    if (fc < 0 || fc < c->runFirst) return;
+    runEnd = int64_t{pos} + c->runLim - fc;
+    pieceEnd = wfw2.pieces.positions[static_cast<size_t>(c->runPiece) + 1];
+  }
+  int64_t room = std::min({c->last + int64_t{1}, runEnd, pieceEnd, int64_t{nextReference(*c)}}) - c->pos;
+  c->pos += wordEmitTextRun(wfw2.text, &c->text, room, wfw2.charset);
 }
 
 bool isFootnoteReference(Wfw2Cursor* c, int32_t pos) {
@@ -134,14 +133,7 @@ bool isFootnoteReference(Wfw2Cursor* c, int32_t pos) {
 
 }  // namespace
 
-void wfw2EmitText(const uint8_t* bytes, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) recEmitChar(wfw2.charset[bytes[i]]);
-}
-
-void wfw2EmitChar(int ch) {
-  uint8_t byte = static_cast<uint8_t>(ch);
-  wfw2EmitText(&byte, 1);
-}
+void wfw2EmitChar(int ch) { recEmitChar(wfw2.charset[static_cast<uint8_t>(ch)]); }
 
 // Ends what a story left open: its cell, row and table.
 void wfw2CloseGroups(Wfw2Cursor* c) {
@@ -188,7 +180,7 @@ int32_t wfw2Paragraph(Wfw2Cursor* c) {
       break;
     }
     c->pos = pos + 1;
-    if (!wfw2.complex && plainText(*c, ch, pos, nextReference(*c))) {
+    if (plainText(*c, ch, pos, nextReference(*c))) {
       plainRun(c, ch);
       continue;
     }

@@ -230,7 +230,7 @@ struct Wfw2State {
 
   WordPieceTable pieces;
   WordText text;               // where the stories' text lies
-  uint8_t charset[256] = {};   // each byte as the text's character
+  uint8_t charset[256] = {};   // each byte as the text's character: ANSI, ASCII below 128
   WordPlc binChpx, binPapx;
   WordPageCache chpxPage, papxPage;
   WordPlc sections;
@@ -297,9 +297,8 @@ void wfw2Progress();
 inline constexpr int WFW2_MAX_DEPTH = 4;  // notes and headers read inside one another
 int32_t wfw2Paragraph(Wfw2Cursor* c);
 void wfw2CloseGroups(Wfw2Cursor* c);
-// The text's characters as Windows characters: every character of text
-// goes out here.
-void wfw2EmitText(const uint8_t* bytes, int32_t count);
+// A character of the text as a Windows character; runs of plain text go
+// out through the same table (its lower half leaves them as they are).
 void wfw2EmitChar(int ch);
 
 // --- runs.cpp: paragraph and run properties

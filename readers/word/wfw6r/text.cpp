@@ -2,7 +2,6 @@
 // runs and its characters. Notes and headers re-enter it on their own
 // stories.
 #include <algorithm>
-#include <cstring>
 
 #include "framework/common/chrset.h"
 #include "framework/reader/emit.h"
@@ -13,7 +12,6 @@
 namespace {
 
 enum : int {
-  CH_FIRST_TEXT = 32,   // the codes lie below
   CH_UPPER_HALF = 128,  // read through the character set from here on
 };
 constexpr uint8_t CHARSET_OVERRIDE = 1;
@@ -124,34 +122,12 @@ void makeTextTable(int set, uint8_t (&table)[CHRSET_TABLE_SIZE]) {
   for (int b = 0; b < CH_UPPER_HALF; ++b) table[b] = static_cast<uint8_t>(b);
 }
 
-// How many of the first room bytes are text: none below a space, and none
-// of the upper half unless upper; and whether any of them is in the upper
-// half. Eight bytes at a time while all of them are: taking 0x20 from each
-// sets the top bit of one that was below it (and not set before); a borrow
-// between bytes needs such a byte first.
-int32_t textLength(const uint8_t* at, int64_t room, bool upper, bool* upperSeen) {
-  constexpr uint64_t ONES = 0x0101010101010101;
-  constexpr uint64_t TOPS = 0x8080808080808080;
-  uint64_t refused = upper ? 0 : TOPS;
-  uint64_t tops = 0;
-  int32_t n = 0;
-  for (; n + 8 <= room; n += 8) {
-    uint64_t x;
-    std::memcpy(&x, at + n, sizeof x);
-    if ((((x - CH_FIRST_TEXT * ONES) & ~x & TOPS) | (x & refused)) != 0) break;
-    tops |= x & TOPS;
-  }
-  for (; n < room && at[n] >= CH_FIRST_TEXT && (upper || at[n] < CH_UPPER_HALF); ++n) tops |= at[n] & 0x80;
-  *upperSeen = tops != 0;
-  return n;
-}
-
 // The characters after the one at pos that the buffer holds and that are
-// plain text, in one run: no code (nothing below a space), none of the
-// upper half when the character set drops it, inside the character run and
-// the piece in force, before the next note reference and within what the
-// cursor reads. Outside a field nothing else is looked at per character, so
-// what the character at pos set up holds for them all.
+// plain text, in one run: no code but tabs, none of the upper half when the
+// character set drops it, inside the character run and the piece in force,
+// before the next note reference and within what the cursor reads. Outside
+// a field nothing else is looked at per character, so what the character at
+// pos set up holds for them all.
 void takeTextRun(Wfw6Cursor* c, int32_t pos) {
   if (c->fieldDepth > 0) return;
   int32_t fc = wfw6.complex ? wfw6.pieces.fcOf(c->runPiece, pos) : wordAdd(pos, wfw6.fcMin);
@@ -160,18 +136,8 @@ void takeTextRun(Wfw6Cursor* c, int32_t pos) {
   if (wfw6.complex) room = std::min<int64_t>(room, int64_t{wfw6.pieces.positions[size_t(c->runPiece) + 1]} - pos - 1);
   if (c->kind == STORY_MAIN && wfw6.notesPresent)
     room = std::min<int64_t>(room, int64_t{wfw6NextNoteReference(pos)} - pos - 1);
-  const uint8_t* at;
-  room = std::min<int64_t>(room, wordBufferedText(c->text, &at));
   int set = charsetOf(c->chp);
-  bool upper = false;
-  int32_t n = textLength(at, room, set >= 0, &upper);
-  if (n == 0) return;
-  // The lower half goes out as it stands.
-  if (upper)
-    recEmitText(at, n, textTable(set));
-  else
-    recEmitText(at, n);
-  wordTakeBufferedText(wfw6Text(), &c->text, n);
+  int32_t n = wordEmitTextRun(wfw6Text(), &c->text, room, set >= 0 ? textTable(set) : nullptr);
   c->pos += n;
   wfw6.charsRead += static_cast<uint32_t>(n);
 }

@@ -4,6 +4,7 @@
 // based-on chains and progress.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "framework/reader/dispatch.h"
@@ -146,17 +147,54 @@ int32_t readFrom(void* context, uint32_t offset, void* buf, int32_t count) {
 }
 
 TEST(WordFkp, TheSamePageTwiceIsReadOnce) {
-  Bytes file(3 * WORD_PAGE_SIZE, 0);
-  file[WORD_PAGE_SIZE + 7] = 0x77;
+  Bytes file((WORD_PAGES_READ + 3) * WORD_PAGE_SIZE, 0);
+  for (int page = 0; page < WORD_PAGES_READ + 3; ++page) file[size_t(page) * WORD_PAGE_SIZE + 7] = uint8_t(page);
   WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
   WordPageCache cache;
-  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 0x77);
-  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 0x77);
+  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 1);
+  EXPECT_EQ(wordLoadPage(source, &cache, 1)[7], 1);
   EXPECT_EQ(cache.reads, 1);
-  wordLoadPage(source, &cache, 2);
+  // The pages after it came with it; one past them is read, and one before.
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ)[7], WORD_PAGES_READ);
+  EXPECT_EQ(cache.reads, 1);
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ + 1)[7], WORD_PAGES_READ + 1);
   EXPECT_EQ(cache.reads, 2);
+  EXPECT_EQ(wordLoadPage(source, &cache, 0)[7], 0);
+  EXPECT_EQ(cache.reads, 3);
   // A page past the source reads as zeros: no runs.
-  EXPECT_EQ(wordLoadPage(source, &cache, 9)[WORD_PAGE_SIZE - 1], 0);
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ + 2)[7], WORD_PAGES_READ + 2);
+  EXPECT_EQ(wordLoadPage(source, &cache, WORD_PAGES_READ + 3)[7], 0);
+  EXPECT_EQ(wordLoadPage(source, &cache, 99)[WORD_PAGE_SIZE - 1], 0);
+}
+
+// The lookups through a bin table find, in whatever order they come, what
+// a search of the page finds: page 1 rises, page 2 has run starts that fall
+// (200, 300, 250, 400), where only the search is sound.
+TEST(WordFkp, LookupsInAnyOrderFindWhatTheSearchFinds) {
+  Bytes file(3 * WORD_PAGE_SIZE, 0);
+  Bytes rising = page(3, 0, 0);
+  std::copy(rising.begin(), rising.end(), file.begin() + WORD_PAGE_SIZE);
+  uint8_t* falling = file.data() + 2 * WORD_PAGE_SIZE;
+  for (int i = 0; i < 4; ++i) putLe32(falling + 4 * i, uint32_t(std::array{200, 300, 250, 400}[size_t(i)]));
+  falling[WORD_PAGE_SIZE - 1] = 3;
+  WordSource source{&file, readFrom, static_cast<uint32_t>(file.size())};
+  Bytes b = positions({100, 130, 200, 400});
+  b.insert(b.end(), {1, 0, 0, 0, 2, 0});
+  WordPlc bin = wordParsePlc(b, 2, WordOrder::Little);
+  WordPageCache cache;
+  WordBinTable table{source, bin, &cache, CHPX, WordOrder::Little};
+  for (int32_t fc : {100, 101, 110, 119, 120, 129, 105, 99, 130, 150, 200, 260, 299, 300, 399, 260, 210, 125, 100}) {
+    WordFkpRun found, searched;
+    int32_t pageNumber = fc < 130 ? 1 : 2;
+    const uint8_t* p = file.data() + pageNumber * WORD_PAGE_SIZE;
+    bool expected = fc >= 100 && fc < 400 && (fc < 130 || fc >= 200) &&
+                    wordFkpFindRun(p, CHPX, WordOrder::Little, fc, false, &searched);
+    ASSERT_EQ(wordFindRun(table, fc, &found), expected) << fc;
+    if (!expected) continue;
+    EXPECT_EQ(found.fcFirst, searched.fcFirst) << fc;
+    EXPECT_EQ(found.fcLim, searched.fcLim) << fc;
+  }
+  EXPECT_EQ(cache.reads, 2);  // page 1 with those after it, then page 0 (no runs) with them all
 }
 
 TEST(WordFkp, BinTablesGivePageNumbersInEitherOrder) {
@@ -290,6 +328,56 @@ TEST(WordText, ANonComplexTextRunsFromItsFirstByte) {
   WordTextCursor c;
   EXPECT_EQ(readStory(text, &c, 0, 40, false), body);  // the data's end ends the story
   EXPECT_EQ(readStory(text, &c, 7, 9, false), "te");
+}
+
+// Plain text runs up to the first code that is not a tab, and past the
+// upper half only where it is read; within blocks of eight and across them.
+TEST(WordText, PlainTextStopsAtCodesAndWhereTheUpperHalfIsNotRead) {
+  struct Case {
+    std::string bytes;
+    int64_t room;
+    bool upper;
+    int32_t length;
+    bool upperSeen;
+  } cases[] = {
+      {"plain words of text", 19, false, 19, false},
+      {"plain words of text", 5, false, 5, false},
+      {"abcdefgh\rxyz", 12, false, 8, false},
+      {"abcdefg", 7, false, 7, false},
+      {std::string("abcdefg\0hijklmnop", 17), 17, false, 7, false},
+      {"\x1f ", 2, false, 0, false},
+      {"a\tb\t\tcdefghijklmnop\t", 20, false, 20, false},
+      {"abcdefghij\x0bk", 12, false, 10, false},
+      {"caf\xe9 au lait", 12, false, 3, false},
+      {"caf\xe9 au lait", 12, true, 12, true},
+      {"abcdefghijklm\xe9", 14, true, 14, true},
+      {"", 0, true, 0, false},
+      {"abc", -1, true, 0, false},
+  };
+  for (const Case& t : cases) {
+    bool upperSeen = !t.upperSeen;
+    const auto* at = reinterpret_cast<const uint8_t*>(t.bytes.data());
+    EXPECT_EQ(wordTextLength(at, t.room, t.upper, &upperSeen), t.length) << t.bytes;
+    EXPECT_EQ(upperSeen, t.upperSeen) << t.bytes;
+  }
+}
+
+// Each byte at each place of a run that crosses a block of eight.
+TEST(WordText, EveryByteIsTextOrEndsTheRunWhereverItLies) {
+  for (bool upper : {false, true}) {
+    for (int b = 0; b < 256; ++b) {
+      bool text = b == '\t' || (b >= ' ' && (upper || b < 128));
+      for (int place = 0; place < 12; ++place) {
+        uint8_t bytes[12];
+        std::memset(bytes, 'a', sizeof bytes);
+        bytes[place] = uint8_t(b);
+        bool upperSeen = false;
+        int32_t n = wordTextLength(bytes, sizeof bytes, upper, &upperSeen);
+        ASSERT_EQ(n, text ? 12 : place) << b << " at " << place;
+        ASSERT_EQ(upperSeen, text && b >= 128) << b << " at " << place;
+      }
+    }
+  }
 }
 
 // Pieces stored out of order: "bbb" at 20, "aaaa" at 10, the notes' "NN" at
