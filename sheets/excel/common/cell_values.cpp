@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/messages.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 
@@ -140,4 +141,9 @@ bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height
   *width = w;
   *height = h;
   return true;
+}
+
+void xlsTranslateText(int16_t charset, uint8_t* text, int length) {
+  if (charset == CHRSET_ANSI) return;
+  for (int i = 0; i < length; ++i) text[i] = static_cast<uint8_t>(ssCharsetMap(text[i], charset));
 }

@@ -6,6 +6,10 @@
 
 #include "sheets/excel/common/print_records.h"
 
+// Texts of the file through the CHRSET_ translation of its code page (none
+// for CHRSET_ANSI), in place.
+void xlsTranslateText(int16_t charset, uint8_t* text, int length);
+
 // Margins are kept in inches.
 inline constexpr int32_t XLS_TWIPS_PER_INCH = 1440;
 

@@ -114,9 +114,9 @@ void* biff5NewReadContext() {
 }
 
 void biff5FreeReadContext(Biff5ReaderContext* c) {
-  for (Biff5Table* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions,
+  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions,
                         &c->xfs, &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap})
-    biff5TableFree(t);
-  biff5RowTablesFree(c->rowTables);
+    xlsTableFree(t);
+  xlsRowTablesFree(c->rowTables);
   memFreeRecord(c);
 }

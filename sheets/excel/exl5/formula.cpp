@@ -69,9 +69,9 @@ bool sheetFrame(Biff5Translation& t, Frame* f) {
   t.in.skip(TOKEN_REF3D_SKIP - 2);
   if (index >= 0) return false;
   const Biff5ReaderContext* c = t.context;
-  const Biff5Table& map = c->externMap.handle ? c->externMap : c->globalsMap;
+  const XlsTable& map = c->externMap.handle ? c->externMap : c->globalsMap;
   int entry = -index - 1;
-  Biff5TableView view(map);
+  XlsTableView view(map);
   if (entry >= view.size()) return false;
   int sheet = view.data()[entry];
   if (sheet == BIFF5_NO_SHEET || sheet >= c->sheetCount || sheet >= c->streamSheets) return false;
@@ -270,8 +270,8 @@ bool nameToken(Biff5Translation& t) {
   t.in.skip(TOKEN_NAME_SKIP);
   const Biff5ReaderContext* c = t.context;
   if (number == 0 || number > c->nameCount) return false;
-  Biff5TableView texts(c->nameTexts), expressions(c->nameExpressions);
-  const uint8_t* text = biff5NthText(texts, number - 1);
+  XlsTableView texts(c->nameTexts), expressions(c->nameExpressions);
+  const uint8_t* text = xlsNthText(texts, number - 1);
   ByteCursor all(expressions.data(), expressions.size());
   for (int i = 1; i < number; ++i) all.skip(all.u16le());
   ByteCursor expression = all.sub(all.u16le());
@@ -291,7 +291,7 @@ bool nameToken(Biff5Translation& t) {
 }  // namespace
 
 int16_t biff5FormulaIn(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   b->kind = CELL_FORMULA;
   c->formula.count = 0;
   c->formula.error = 0;

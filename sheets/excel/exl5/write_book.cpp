@@ -135,10 +135,10 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
   p.rowBreaks = breaks(b->rowBreaks, b->rowBreakCount, BIFF5_LAST_ROW + 1);
   p.columnBreaks = breaks(b->colBreaks, b->colBreakCount, BIFF5_LAST_COLUMN + 1);
   for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
-    Biff5RowEntry e;
-    if (biff5RowTableFind(c->rowTables, row, &e)) ++p.rowEntries;
+    XlsRowEntry e;
+    if (xlsRowTableFind(c->rowTables, row, &e)) ++p.rowEntries;
   }
-  Biff5TableView notes(c->notes);
+  XlsTableView notes(c->notes);
   for (size_t at = 0; at + 5 <= notes.size(); at += 5 + notes.data()[at + 4])
     p.noteBytes += BIFF5_RECORD_HEADER + 6 + notes.data()[at + 4];
   p.split = b->splitRow > 0 || b->splitColumn > 0;
@@ -208,8 +208,8 @@ void pageBreaks(Biff5WriterContext* c, uint16_t number, const std::vector<uint16
 
 void rows(Biff5WriterContext* c) {
   for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
-    Biff5RowEntry e;
-    if (!biff5RowTableFind(c->rowTables, row, &e)) continue;
+    XlsRowEntry e;
+    if (!xlsRowTableFind(c->rowTables, row, &e)) continue;
     put(c, BIFF_ROW,
         Body()
             .u16(static_cast<uint16_t>(row))
@@ -238,7 +238,7 @@ void copyCells(Biff5WriterContext* c, int32_t size) {
 }
 
 void notes(Biff5WriterContext* c) {
-  Biff5TableView notes(c->notes);
+  XlsTableView notes(c->notes);
   const uint8_t* p = notes.data();
   for (size_t at = 0; at + 5 <= notes.size(); at += 5 + p[at + 4]) {
     uint8_t n = p[at + 4];
@@ -264,8 +264,8 @@ uint16_t splitDown(const Biff5WriterContext* c, const CellBlock* b) {
   if (b->splitRow <= 0) return 0;
   int32_t y = SPLIT_ROW_START;
   for (int row = std::max<int>(b->topRow, 0); row < b->splitRow; ++row) {
-    Biff5RowEntry e;
-    y += biff5RowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
+    XlsRowEntry e;
+    y += xlsRowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
   }
   return clampWord(y, UINT16_MAX);
 }

@@ -120,18 +120,18 @@ void note(Biff5WriterContext* c, const CellBlock* b) {
   putLe16(entry + 2, static_cast<uint16_t>(b->column));
   entry[4] = n;
   std::memcpy(entry + 5, b->note + 1, n);
-  if (!biff5TableAppend(&c->notes, entry, 5 + n)) ssThrow(ERR_NO_MEMORY);
+  if (!xlsTableAppend(&c->notes, entry, 5 + n)) ssThrow(ERR_NO_MEMORY);
   ++c->noteCount;
 }
 
 // Only a row's first cell with a height gives the row its height; its
 // later cells widen it.
 void rowHeight(Biff5WriterContext* c, const CellBlock* b) {
-  Biff5RowEntry e;
-  if (biff5RowTableFind(c->rowTables, b->row, &e))
-    biff5RowTableSet(c->rowTables, b->row, e.firstColumn, std::max(e.lastColumn, b->column), e.height);
+  XlsRowEntry e;
+  if (xlsRowTableFind(c->rowTables, b->row, &e))
+    xlsRowTableSet(c->rowTables, b->row, e.firstColumn, std::max(e.lastColumn, b->column), e.height);
   else
-    biff5RowTableSet(c->rowTables, b->row, b->column, b->column, b->rowHeight);
+    xlsRowTableSet(c->rowTables, b->row, b->column, b->column, b->rowHeight);
 }
 
 }  // namespace

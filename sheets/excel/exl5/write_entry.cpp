@@ -96,8 +96,8 @@ void biff5FreeWriteContext(Biff5WriterContext* c) {
     memFree(c->cellStream);
     c->cellStream = 0;
   }
-  for (Biff5Table* t : {&c->fonts, &c->formats, &c->xfs, &c->notes}) biff5TableFree(t);
-  biff5RowTablesFree(c->rowTables);
+  for (XlsTable* t : {&c->fonts, &c->formats, &c->xfs, &c->notes}) xlsTableFree(t);
+  xlsRowTablesFree(c->rowTables);
   memFreeRecord(c);
 }
 

@@ -138,16 +138,16 @@ constexpr uint8_t XF_BOTTOM_COLOR = 0x80, XF_TOP_COLOR = 0x80, XF_LEFT_COLOR = 0
 // ---- fonts ----
 
 int16_t fontIndex(int position) {
-  return static_cast<int16_t>(position < BIFF5_NO_FONT_INDEX ? position : position + 1);
+  return static_cast<int16_t>(position < XLS_NO_FONT_INDEX ? position : position + 1);
 }
 
 // A name cut to what a FONT record holds, the field zeroed past it.
-void setName(char (&name)[BIFF5_FONT_NAME_SIZE], const char* text) {
+void setName(char (&name)[XLS_FONT_NAME_SIZE], const char* text) {
   std::memset(name, 0, sizeof name);
   std::memcpy(name, text, strnlen(text, sizeof name - 1));
 }
 
-void fontName(CellBlock* b, char (&name)[BIFF5_FONT_NAME_SIZE]) {
+void fontName(CellBlock* b, char (&name)[XLS_FONT_NAME_SIZE]) {
   setName(name, BIFF5_DEFAULT_FONT);
   int16_t dest = ssMapFont(b, b->font);
   if (dest > 0) {
@@ -160,8 +160,8 @@ void fontName(CellBlock* b, char (&name)[BIFF5_FONT_NAME_SIZE]) {
 }
 
 // An unknown size is the workbook's own.
-Biff5Font fontOf(CellBlock* b) {
-  Biff5Font f{};
+XlsFont fontOf(CellBlock* b) {
+  XlsFont f{};
   f.height = b->fontSize <= 0 ? BIFF5_DEFAULT_HEIGHT : std::max(b->fontSize, BIFF5_LEAST_HEIGHT);
   f.bits = xlsFontBits(b->style);
   if (b->color == 0) {
@@ -176,20 +176,20 @@ Biff5Font fontOf(CellBlock* b) {
   return f;
 }
 
-bool sameFont(const Biff5Font& a, const Biff5Font& b) {
+bool sameFont(const XlsFont& a, const XlsFont& b) {
   return a.height == b.height && a.bits == b.bits && a.color == b.color && std::strcmp(a.name, b.name) == 0;
 }
 
-int16_t addFont(Biff5WriterContext* c, const Biff5Font& font) {
+int16_t addFont(Biff5WriterContext* c, const XlsFont& font) {
   {
-    Biff5TableView fonts(c->fonts);
+    XlsTableView fonts(c->fonts);
     for (int i = 0; i < c->fontCount; ++i) {
-      Biff5Font f;
+      XlsFont f;
       std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
       if (sameFont(f, font)) return fontIndex(i);
     }
   }
-  if (!biff5TableAppend(&c->fonts, &font, sizeof font)) ssThrow(ERR_NO_MEMORY);
+  if (!xlsTableAppend(&c->fonts, &font, sizeof font)) ssThrow(ERR_NO_MEMORY);
   return fontIndex(c->fontCount++);
 }
 
@@ -203,7 +203,7 @@ uint16_t addFormat(Biff5WriterContext* c, uint16_t number, std::string_view text
   putLe16(entry, number);
   entry[2] = static_cast<uint8_t>(n);
   std::memcpy(entry + 3, text.data(), n);
-  if (!biff5TableAppend(&c->formats, entry, static_cast<int>(3 + n))) ssThrow(ERR_NO_MEMORY);
+  if (!xlsTableAppend(&c->formats, entry, static_cast<int>(3 + n))) ssThrow(ERR_NO_MEMORY);
   ++c->formatCount;
   return number;
 }
@@ -212,7 +212,7 @@ uint16_t addFormat(Biff5WriterContext* c, uint16_t number, std::string_view text
 // in, or a new one.
 uint16_t findFormat(Biff5WriterContext* c, std::string_view text) {
   {
-    Biff5TableView formats(c->formats);
+    XlsTableView formats(c->formats);
     const uint8_t* p = formats.data();
     for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
       if (text == std::string_view(reinterpret_cast<const char*>(p + at + 3), p[at + 2])) return le16(p + at);
@@ -300,12 +300,12 @@ Biff5XfKey keyOf(Biff5WriterContext* c, CellBlock* b) {
 
 int16_t addXf(Biff5WriterContext* c, const Biff5XfKey& key) {
   {
-    Biff5TableView xfs(c->xfs);
+    XlsTableView xfs(c->xfs);
     for (int i = 0; i < c->xfCount; ++i)
       if (std::memcmp(xfs.data() + i * sizeof key, &key, sizeof key) == 0)
         return static_cast<int16_t>(BIFF5_DEFAULT_XFS + i);
   }
-  if (!biff5TableAppend(&c->xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
+  if (!xlsTableAppend(&c->xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
   return static_cast<int16_t>(BIFF5_DEFAULT_XFS + c->xfCount++);
 }
 
@@ -332,8 +332,8 @@ void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
   biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
 }
 
-void fontRecord(Biff5WriterContext* c, const Biff5Font& f) {
-  uint8_t body[15 + BIFF5_FONT_NAME_SIZE] = {};
+void fontRecord(Biff5WriterContext* c, const XlsFont& f) {
+  uint8_t body[15 + XLS_FONT_NAME_SIZE] = {};
   size_t n = strnlen(f.name, sizeof f.name - 1);
   putLe16(body, static_cast<uint16_t>(f.height));
   putLe16(body + 2, f.bits);
@@ -356,7 +356,7 @@ void biff5DeclareFonts(CellBlock* b) {
 // Arial of the default size: regular, bold, italic, bold italic.
 void biff5DefaultFonts(Biff5WriterContext* c) {
   for (uint16_t bits = 0; bits < BIFF5_DEFAULT_FONTS; ++bits) {
-    Biff5Font f{};
+    XlsFont f{};
     f.height = BIFF5_DEFAULT_HEIGHT;
     f.bits = bits;
     f.color = BIFF5_AUTOMATIC_COLOR;
@@ -385,24 +385,24 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
   // The default XFs name a fifth font: the first font a cell brought, or
   // the default font once more.
   if (c->fontCount <= BIFF5_DEFAULT_FONTS) {
-    Biff5Font first;
+    XlsFont first;
     {
-      Biff5TableView fonts(c->fonts);
+      XlsTableView fonts(c->fonts);
       std::memcpy(&first, fonts.data(), sizeof first);
     }
-    if (!biff5TableAppend(&c->fonts, &first, sizeof first)) ssThrow(ERR_NO_MEMORY);
+    if (!xlsTableAppend(&c->fonts, &first, sizeof first)) ssThrow(ERR_NO_MEMORY);
     ++c->fontCount;
   }
   {
-    Biff5TableView fonts(c->fonts);
+    XlsTableView fonts(c->fonts);
     for (int i = 0; i < c->fontCount; ++i) {
-      Biff5Font f;
+      XlsFont f;
       std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
       fontRecord(c, f);
     }
   }
   {
-    Biff5TableView formats(c->formats);
+    XlsTableView formats(c->formats);
     const uint8_t* p = formats.data();
     for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
       biff5PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
@@ -417,7 +417,7 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
   }
   {
-    Biff5TableView xfs(c->xfs);
+    XlsTableView xfs(c->xfs);
     for (int i = 0; i < c->xfCount; ++i) {
       Biff5XfKey k;
       std::memcpy(&k, xfs.data() + i * sizeof k, sizeof k);

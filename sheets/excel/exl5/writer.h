@@ -66,16 +66,16 @@ struct Biff5WriterContext {
   int32_t bookBytes;        // bytes written into "Book" so far
   int16_t lastRow, lastColumn;  // the cells written reach them; -1 before the first
   int16_t fontCount;
-  Biff5Table fonts;         // Biff5Font entries, by BIFF font index (no font 4)
+  XlsTable fonts;         // XlsFont entries, by BIFF font index (no font 4)
   int16_t formatCount;
-  Biff5Table formats;       // FORMAT data: number, length byte, text
+  XlsTable formats;       // FORMAT data: number, length byte, text
   int16_t xfCount;
-  Biff5Table xfs;           // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
+  XlsTable xfs;           // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
   int16_t lastXf;           // the XF of the last cell, and what made it
   Biff5XfInputs lastInputs;
   int16_t noteCount;
-  Biff5Table notes;         // row, column, length byte, text
-  Biff5RowTables rowTables;
+  XlsTable notes;         // row, column, length byte, text
+  XlsRowTables rowTables;
   int16_t objectCount;
   uint16_t recordNumber;    // the cell record being built
   uint16_t recordLength;
