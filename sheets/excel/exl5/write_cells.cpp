@@ -134,6 +134,9 @@ void rowHeight(Biff5WriterContext* c, const CellBlock* b) {
     xlsRowTableSet(c->rowTables, b->row, b->column, b->column, b->rowHeight);
 }
 
+constexpr uint16_t BIFF5_FLAGS_RECALCULATE = 0x0001;
+constexpr int FORMULA_FLAGS = 14, FORMULA_TOKEN_COUNT = 20;
+
 }  // namespace
 
 int16_t biff5WriteNext(Biff5WriterContext* c, CellBlock* b) {
@@ -177,3 +180,12 @@ int16_t biff5WriteNext(Biff5WriterContext* c, CellBlock* b) {
 }
 
 void biff5PutCellRecord(Biff5WriterContext* c) { biff5PutRecord(c, c->recordNumber, c->body, c->recordLength); }
+
+void biff5FormulaOut(Biff5WriterContext* c, CellBlock* b) {
+  int size = xlsFormulaOut(b, c->body + BIFF5_FORMULA_HEAD, XlsFormulaDialect::BIFF5);
+  std::memset(c->body + 6, 0, FORMULA_TOKEN_COUNT - 6);
+  putLe16(c->body + FORMULA_FLAGS, BIFF5_FLAGS_RECALCULATE);
+  putLe16(c->body + FORMULA_TOKEN_COUNT, static_cast<uint16_t>(size));
+  c->recordNumber = BIFF_FORMULA;
+  c->recordLength = static_cast<uint16_t>(BIFF5_FORMULA_HEAD + size);
+}

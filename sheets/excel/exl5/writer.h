@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sheets/excel/common/formula_out.h"
 #include "sheets/excel/exl5/exl5.h"
 
 // Cells go through a buffer of this size: to the temporary file, then to
@@ -18,7 +19,7 @@ inline constexpr int BIFF5_RECORD_HEADER = 4;
 // flags, a reserved long, the token count), and the most token bytes a
 // formula may take: one more makes it untranslatable.
 inline constexpr int BIFF5_FORMULA_HEAD = 22;
-inline constexpr int BIFF5_FORMULA_TOKENS = 2047;
+inline constexpr int BIFF5_FORMULA_TOKENS = XLS_FORMULA_TOKENS;
 inline constexpr int BIFF5_BODY_SIZE = BIFF5_FORMULA_HEAD + BIFF5_FORMULA_TOKENS;
 // The XF records every workbook starts with; a cell's XF counts on from
 // there.
@@ -133,5 +134,5 @@ int16_t biff5CellXf(Biff5WriterContext* context, CellBlock* block);
 // and the cells'), STYLE.
 void biff5PutFormatRecords(Biff5WriterContext* context);
 
-// write_formula.cpp: the cell's formula as a FORMULA record in the body.
+// The cell's formula as a FORMULA record in the body.
 void biff5FormulaOut(Biff5WriterContext* context, CellBlock* block);
