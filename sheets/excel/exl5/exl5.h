@@ -8,6 +8,7 @@
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
+#include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
 #include "sheets/excel/common/tables.h"
@@ -33,9 +34,7 @@ inline constexpr XlsSplitMeasures BIFF5_SPLIT = {
     .columnStart = 465, .character = 105, .columnMargin = 30, .defaultWidth = BIFF5_DEFAULT_WIDTH,
     .firstRowLimit = 245, .rowStart = 255, .rowHeight = 255, .rowMargin = 15};
 
-// The operand stack of the formula translator and the shared formulas a
-// sheet may hold.
-inline constexpr int BIFF5_STACK_SIZE = 64;
+// The shared formulas a sheet may hold.
 inline constexpr int BIFF5_SHARED_MAX = 256;
 
 // Days from the 1900 date system's day 0 to the 1904 system's.
@@ -55,15 +54,6 @@ struct Biff5Input {
   uint8_t buffer[BIFF5_INPUT_SIZE];
 };
 
-// The formula translator's state for the formula being read.
-struct Biff5FormulaState {
-  int16_t count;   // operands on the stack
-  int16_t error;   // a push found the stack full, or a pop found it empty
-  int16_t stack[BIFF5_STACK_SIZE];  // each operand's root: its last token's word
-  // Each operand's span, indexed from the top of the stack (0 = the last).
-  int16_t start[BIFF5_STACK_SIZE];
-  int16_t length[BIFF5_STACK_SIZE];
-};
 
 struct Biff5Shared {
   int16_t count;                       // entries recorded
@@ -122,7 +112,7 @@ struct Biff5ReaderContext {
   int16_t xfCount;
   XlsTable xfs;          // the XF records' first 16 bytes
 
-  Biff5FormulaState formula;
+  XlsOperandStack formula;
   Biff5Shared shared;
   Biff5XfMemo xfMemo;
 
