@@ -303,6 +303,6 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     putLe16(style, s.xf);
     style[2] = s.builtin;
     style[3] = BIFF5_STYLE_LEVEL;
-    biff5PutRecord(c, BIFF5_STYLE, style, sizeof style);
+    biff5PutRecord(c, BIFF_STYLE, style, sizeof style);
   }
 }

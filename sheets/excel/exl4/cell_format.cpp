@@ -1,0 +1,89 @@
+// A cell's XF record as the CellBlock's format fields: number format,
+// font, colour, alignment, protection, borders, row height and note.
+#include <cstring>
+
+#include "framework/sheet/formula.h"
+#include "platform/bytes/bytes.h"
+#include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/number_format.h"
+#include "sheets/excel/exl4/exl4.h"
+
+namespace {
+
+constexpr int XF_FONT = 0, XF_FORMAT = 1, XF_PROTECTION = 2, XF_ALIGNMENT = 4, XF_BORDERS = 8;
+constexpr uint8_t XF_LOCKED = 0x01;
+constexpr uint8_t XF_LINE_BITS = 0x07;
+constexpr int CUSTOM_FORMAT_MAX = 63;
+constexpr int16_t LARGE_FONT = 240;
+constexpr int16_t LARGE_FONT_LEADING = 100;
+
+void defaults(CellBlock* b) {
+  b->alignment = SS_ALIGN_DEFAULT;
+  b->locked = 0;
+  b->format = SS_FORMAT_GENERAL;
+  b->decimals = 2;
+  b->customFormat[0] = 0;
+  b->style = 0;
+  b->fontSize = 0;
+  b->font = 0;
+  b->color = 0;
+  b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
+  b->shading = 0;
+  b->rowHeight = 0;
+}
+
+void font(const Biff4ReaderContext* c, CellBlock* b, int index) {
+  if (index > XLS_NO_FONT_INDEX - 1) --index;
+  if (index < 0 || index >= c->fontCount) index = 0;
+  b->font = static_cast<int16_t>(index);
+  if (c->fontCount == 0) return;
+  XlsFont f;
+  {
+    XlsTableView fonts(c->fonts);
+    if (static_cast<size_t>(index + 1) * sizeof f > fonts.size()) return;
+    std::memcpy(&f, fonts.data() + index * sizeof f, sizeof f);
+  }
+  b->fontSize = f.height;
+  b->style = xlsFontStyle(f.bits);
+  int entry = f.color - XLS_FIRST_PALETTE_INDEX;
+  if (entry < 0 || entry >= c->paletteCount) entry = 0;
+  XlsTableView palette(c->palette);
+  if (static_cast<size_t>(entry + 1) * 4 <= palette.size()) b->color = le32(palette.data() + 4 * entry) & 0xFFFFFF;
+}
+
+// The format text of that number in file order; none past the FORMAT
+// records read.
+void numberFormat(const Biff4ReaderContext* c, CellBlock* b, int index) {
+  XlsTableView formats(c->formats);
+  const uint8_t* text = xlsNthText(formats, index);
+  if (!text || text + 1 + text[0] > formats.data() + formats.size()) return;
+  int n = text[0] > CUSTOM_FORMAT_MAX ? CUSTOM_FORMAT_MAX : text[0];
+  b->customFormat[0] = static_cast<uint8_t>(n);
+  std::memcpy(b->customFormat + 1, text + 1, static_cast<size_t>(n));
+  xlsParseFormat(b->customFormat + 1, static_cast<size_t>(n), &b->format, &b->decimals);
+}
+
+}  // namespace
+
+void biff4CellFormat(Biff4ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
+  defaults(b);
+  if (xfIndex >= c->xfCount) return;
+  uint8_t xf[BIFF4_XF_SIZE];
+  {
+    XlsTableView xfs(c->xfs);
+    if (static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
+    std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
+  }
+  b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
+  font(c, b, xf[XF_FONT]);
+  numberFormat(c, b, xf[XF_FORMAT]);
+  b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_LINE_BITS);
+  b->borderTop = xlsBorderStyle(xf[XF_BORDERS] & XF_LINE_BITS);
+  b->borderLeft = xlsBorderStyle(xf[XF_BORDERS + 1] & XF_LINE_BITS);
+  b->borderBottom = xlsBorderStyle(xf[XF_BORDERS + 2] & XF_LINE_BITS);
+  b->borderRight = xlsBorderStyle(xf[XF_BORDERS + 3] & XF_LINE_BITS);
+  if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
+  XlsRowEntry row;
+  if (xlsRowTableFind(c->rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (c->noteCount > 0) xlsFindNote(c->notes, b->row, b->column, b->note);
+}
