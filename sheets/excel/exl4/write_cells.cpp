@@ -9,58 +9,22 @@
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/cell_records.h"
 #include "sheets/excel/common/write_formats.h"
 #include "sheets/excel/exl4/writer.h"
 
 namespace {
 
-constexpr int CELL_HEAD = 6;  // row, column, XF
-constexpr int BOOLERR_LENGTH = 8, NUMBER_LENGTH = 14, RK_LENGTH = 10;
-constexpr int LABEL_TEXT = 8, STRING_TEXT = 2;
 constexpr int FORMULA_RESULT = 6, FORMULA_OPTIONS = 14, FORMULA_TOKEN_COUNT = 16;
 constexpr uint16_t FORMULA_RECALCULATE = 0x0001;
-// A FORMULA whose result is text: result bytes 6 and 7 are 0xFF.
-constexpr int FORMULA_TEXT_MARK = 6;
+// A worksheet's last row.
+constexpr int16_t LAST_ROW = 0x3FFF;
 
 void put16(Biff4WriterContext* c, int at, uint16_t v) { putLe16(c->body + at, v); }
 
-void numberRecord(Biff4WriterContext* c, double v) {
-  c->recordNumber = BIFF_NUMBER;
-  c->recordLength = NUMBER_LENGTH;
-  putLe64(c->body + CELL_HEAD, ssBitsOfDouble(v));
-}
-
-void errorRecord(Biff4WriterContext* c, uint8_t code) {
-  c->recordNumber = BIFF_BOOLERR;
-  c->recordLength = BOOLERR_LENGTH;
-  c->body[CELL_HEAD] = code;
-  c->body[CELL_HEAD + 1] = 1;
-}
-
-// Dates count from 1904 in a file of that system.
-double dateValue(const Biff4WriterContext* c, const CellBlock* b, double v) {
-  return c->date1904 && ssIsDateFormat(b) ? v - BIFF4_1904_DAYS : v;
-}
-
-void number(Biff4WriterContext* c, const CellBlock* b) {
-  if (ssIsNegInfinity(&b->value)) return errorRecord(c, BIFF_ERROR_NA);
-  if (ssIsPosInfinity(&b->value)) return errorRecord(c, BIFF_ERROR_VALUE);
-  numberRecord(c, dateValue(c, b, b->value));
-}
-
-void integer(Biff4WriterContext* c, const CellBlock* b) {
-  if ((c->date1904 && ssIsDateFormat(b)) || b->integer < 0) return numberRecord(c, dateValue(c, b, b->integer));
-  c->recordNumber = BIFF_RK;
-  c->recordLength = RK_LENGTH;
-  putLe32(c->body + CELL_HEAD, ssRkFromInt(b->integer));
-}
-
-void label(Biff4WriterContext* c, const CellBlock* b) {
-  uint8_t n = b->text[0];
-  c->recordNumber = BIFF_LABEL;
-  c->recordLength = static_cast<uint16_t>(LABEL_TEXT + n);
-  put16(c, CELL_HEAD, n);
-  std::memcpy(c->body + LABEL_TEXT, b->text + 1, n);
+void setRecord(Biff4WriterContext* c, XlsBuilt built) {
+  c->recordNumber = built.number;
+  c->recordLength = built.length;
 }
 
 void formula(Biff4WriterContext* c, CellBlock* b) {
@@ -68,22 +32,7 @@ void formula(Biff4WriterContext* c, CellBlock* b) {
   std::memset(c->body + FORMULA_RESULT, 0, FORMULA_OPTIONS - FORMULA_RESULT);
   put16(c, FORMULA_OPTIONS, FORMULA_RECALCULATE);
   put16(c, FORMULA_TOKEN_COUNT, static_cast<uint16_t>(size));
-  c->recordNumber = BIFF4_FORMULA;
-  c->recordLength = static_cast<uint16_t>(BIFF4_FORMULA_HEAD + size);
-}
-
-// The FORMULA marked as one of a text result, written at once; the STRING
-// with the text becomes the record built.
-void textFormula(Biff4WriterContext* c, CellBlock* b) {
-  formula(c, b);
-  c->body[FORMULA_RESULT + FORMULA_TEXT_MARK] = 0xFF;
-  c->body[FORMULA_RESULT + FORMULA_TEXT_MARK + 1] = 0xFF;
-  biff4PutRecord(c, c->recordNumber, c->body, c->recordLength);
-  uint8_t n = b->text[0];
-  c->recordNumber = BIFF_STRING;
-  c->recordLength = static_cast<uint16_t>(STRING_TEXT + n);
-  putLe16(c->body, n);
-  std::memcpy(c->body + STRING_TEXT, b->text + 1, n);
+  setRecord(c, {BIFF4_FORMULA, static_cast<uint16_t>(BIFF4_FORMULA_HEAD + size)});
 }
 
 void addNote(Biff4WriterContext* c, const CellBlock* b) {
@@ -94,17 +43,6 @@ void addNote(Biff4WriterContext* c, const CellBlock* b) {
   std::memcpy(note.text, b->note, 1 + b->note[0]);
   if (!xlsTableAppend(&c->notes, &note, sizeof note)) ssThrow(ERR_NO_MEMORY);
   ++c->noteCount;
-}
-
-// The first height a row is given stays; its last column grows.
-void addRowHeight(Biff4WriterContext* c, const CellBlock* b) {
-  if (b->rowHeight == 0) return;
-  XlsRowEntry e;
-  if (xlsRowTableFind(c->rowTables, b->row, &e)) {
-    if (b->column > e.lastColumn) xlsRowTableSet(c->rowTables, b->row, e.firstColumn, b->column, e.height);
-  } else {
-    xlsRowTableSet(c->rowTables, b->row, b->column, b->column, b->rowHeight);
-  }
 }
 
 }  // namespace
@@ -142,27 +80,35 @@ int16_t biff4WriteBegin(Biff4WriterContext* c, CellBlock* block) {
 
 int16_t biff4WriteNext(Biff4WriterContext* c, CellBlock* b) {
   if (b->kind == CELL_OBJECT) return 0;
+  // A worksheet holds rows 0 to 16,383 and columns 0 to 255: other cells
+  // are left out.
+  if (b->column < 0 || b->column > BIFF4_LAST_COLUMN || b->row < 0 || b->row > LAST_ROW) return 0;
   put16(c, 0, static_cast<uint16_t>(b->row));
   put16(c, 2, static_cast<uint16_t>(b->column));
   put16(c, 4, biff4CellXf(c, b));
   // The sheet's extent: one past its last row and column.
-  if (b->row >= b->rows) b->rows = static_cast<int16_t>(std::min<int>(b->row + 1, INT16_MAX));
-  if (b->column >= b->columns) b->columns = static_cast<int16_t>(b->column + 1);
-  c->recordNumber = 0;
+  b->rows = std::max<int16_t>(b->rows, static_cast<int16_t>(b->row + 1));
+  b->columns = std::max<int16_t>(b->columns, static_cast<int16_t>(b->column + 1));
+  bool record = true;
   switch (b->kind) {
-    case CELL_BLANK:
-      c->recordNumber = BIFF_BLANK;
-      c->recordLength = CELL_HEAD;
+    case CELL_BLANK: setRecord(c, xlsBlankCell()); break;
+    case CELL_NUMBER: setRecord(c, xlsNumberCell(c->body, b, c->date1904)); break;
+    case CELL_LABEL: setRecord(c, xlsLabelCell(c->body, b)); break;
+    case CELL_FORMULA:
+      formula(c, b);
+      xlsFormulaResult(c->body, b);
       break;
-    case CELL_NUMBER: number(c, b); break;
-    case CELL_LABEL: label(c, b); break;
-    case CELL_FORMULA: formula(c, b); break;
-    case CELL_FORMULA_TEXT: textFormula(c, b); break;
-    case CELL_INTEGER: integer(c, b); break;
-    default: break;  // no record; its note and row height still count
+    case CELL_FORMULA_TEXT:
+      formula(c, b);
+      xlsTextResult(c->body);
+      biff4PutRecord(c, c->recordNumber, c->body, c->recordLength);
+      setRecord(c, xlsStringRecord(c->body, b));
+      break;
+    case CELL_INTEGER: setRecord(c, xlsIntegerCell(c->body, b, c->date1904)); break;
+    default: record = false; break;  // no record; its note and row height still count
   }
   addNote(c, b);
-  addRowHeight(c, b);
-  if (c->recordNumber) biff4PutRecord(c, c->recordNumber, c->body, c->recordLength);
+  if (b->rowHeight > 0) xlsWidenRow(c->rowTables, b);
+  if (record) biff4PutRecord(c, c->recordNumber, c->body, c->recordLength);
   return 0;
 }

@@ -72,8 +72,8 @@ def parse_cells(text):
     return cells
 
 
-def our_cells(kvcells, path):
-    return parse_cells(run_kvcells(kvcells, ["exl5.so", path], path))
+def our_cells(kvcells, path, module="exl5.so"):
+    return parse_cells(run_kvcells(kvcells, [module, path], path))
 
 
 def stacked_offsets(sheets):
@@ -205,7 +205,7 @@ def expected_format(fmt, is_date):
     s = first_section(fmt)
     if is_date:
         return "date", None
-    if fmt == "@":
+    if s.strip() == "@":  # the text itself, with literal text around it at most
         return 21, None
     if "general" in s.lower() or s.strip() in ("", "# ?/?", "# ??/??"):
         return 17, None
@@ -225,13 +225,13 @@ def expected_format(fmt, is_date):
     return 1, places
 
 
-def check_xlrd(kvcells, path, problems):
+def check_xlrd(kvcells, path, problems, module="exl5.so"):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=True)
     sheets = book.sheets()
     offsets = stacked_offsets([(s._dimnrows, s.nrows, book._sheet_visibility[i] == 0)
                                for i, s in enumerate(sheets)])
-    ours = our_cells(kvcells, path)
+    ours = our_cells(kvcells, path, module)
     name = os.path.basename(path)
     seen = set()
     for sheet, offset in zip(sheets, offsets):
@@ -567,7 +567,7 @@ def relative_view(node, row, col):
     return (node[0],) + tuple(relative_view(x, row, col) if isinstance(x, tuple) else x for x in node[1:])
 
 
-def check_gnumeric(kvcells, path, work, problems):
+def check_gnumeric(kvcells, path, work, problems, module="exl5.so"):
     import xlrd  # the stacked rows are placed by the sheets' sizes, which xlrd gives
     out = os.path.join(work, "peer.gnumeric")
     subprocess.run(["ssconvert", "-T", "Gnumeric_XmlIO:sax", path, out], capture_output=True, check=True)
@@ -578,7 +578,7 @@ def check_gnumeric(kvcells, path, work, problems):
     offsets = stacked_offsets([(s._dimnrows, s.nrows, book._sheet_visibility[i] == 0)
                                for i, s in enumerate(sheets)])
     place = {s.name: o for s, o in zip(sheets, offsets)}
-    ours = our_cells(kvcells, path)
+    ours = our_cells(kvcells, path, module)
     name = os.path.basename(path)
     checked = 0
     global_names = {n.findtext(GNM + "name"): n.findtext(GNM + "value") for n in root.findall(GNM + "Names/" + GNM + "Name")}
