@@ -135,7 +135,7 @@ std::ostream& operator<<(std::ostream& os, const B5Cell& c) {
 void Exl5Test::SetUp() {
   ScratchDriveWithWindir::SetUp();
   ASSERT_TRUE(kern::dosPathOf(KV_BIN_DIR, &modules_));
-  module_ = kern::loadModule(modules_.c_str(), "EXL5.DLL");
+  module_ = kern::loadModule(modules_.c_str(), moduleName());
   ASSERT_GE(module_, kern::MODULE_MIN_VALID) << kern::moduleLastError();
   rdr_ = reinterpret_cast<SheetEntry>(kern::getProcAddress(module_, "rdrMain"));
   wtr_ = reinterpret_cast<SheetEntry>(kern::getProcAddress(module_, "wtrMain"));
@@ -174,7 +174,7 @@ std::vector<B5Cell> Exl5Test::readFile(const std::string& name, int32_t option, 
   sinkMessages().clear();
   SheetConversion job;
   job.moduleDirectory = modules_;
-  job.readerModule = "EXL5.DLL";
+  job.readerModule = moduleName();
   job.inputPath = "D:\\" + name;
   job.readerOption = option;
   std::vector<B5Cell> cells;
@@ -234,7 +234,11 @@ B5Written Exl5Test::write(const std::vector<B5Cell>& cells, int32_t option,
   if (expectFailure) EXPECT_NE(r, 0);
   else EXPECT_EQ(r, 0);
   w.exists = existsHost("out.xls");
-  if (w.exists && b5ReadCompound(host("out.xls"), &w.file))
+  if (w.exists && b5ReadCompound(host("out.xls"), &w.file)) {
     if (const B5Bytes* book = w.file.stream("Book")) w.book = b5Records(*book);
+  } else if (w.exists) {
+    std::string bytes = readHost("out.xls");
+    w.book = b5Records(B5Bytes(bytes.begin(), bytes.end()));
+  }
   return w;
 }
