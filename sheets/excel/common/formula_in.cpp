@@ -167,6 +167,17 @@ void xlsFmlTranslate(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t)) {
   }
 }
 
+bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(XlsFmlIn&, uint8_t)) {
+  int16_t before = t.stack().count;
+  xlsFmlTranslate(name, one);
+  if (name.failed || t.stack().count != before + 1 || name.y == t.y) {
+    xlsSendWarning(t.block, true, XLS_WARN_NAME, text);
+    return false;
+  }
+  t.y = name.y;
+  return true;
+}
+
 void xlsFmlFinish(XlsFmlIn& t) {
   if (t.failed) {
     t.block->value = ssDoubleFromBits(SS_POS_INFINITY);

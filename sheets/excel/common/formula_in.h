@@ -4,6 +4,7 @@
 // translation live here; a reader adds the tokens only its format has.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "framework/sheet/cellblock.h"
 #include "platform/bytes/cursor.h"
@@ -59,6 +60,10 @@ bool xlsFmlToken(XlsFmlIn& t, uint8_t code);
 // Runs tokens through one until the expression ends, a token fails or one
 // ends the translation.
 void xlsFmlTranslate(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t));
+// A defined name's expression (in name, whose output starts where t's
+// does) translated through one as a single operand; false, with the
+// warning for the name's text, when it is no such operand.
+bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(XlsFmlIn&, uint8_t));
 // The formula's end: a failed one becomes ERR with the value +infinity.
 void xlsFmlFinish(XlsFmlIn& t);
 

@@ -6,6 +6,7 @@
 #include "framework/sheet/values.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/sheet_tables.h"
 #include "sheets/excel/exl4/exl4.h"
 
 namespace {
@@ -100,21 +101,13 @@ void formula(Biff4ReaderContext* c, CellBlock* b) {
   }
 }
 
-void replaceBreaks(const XlsRecord& r, CellBlock* b) {
-  bool rows = r.number == BIFF_HORIZONTALPAGEBREAKS;
-  uint16_t& list = rows ? b->rowBreaks : b->colBreaks;
-  memFree(list);
-  list = 0;
-  (rows ? b->rowBreakCount : b->colBreakCount) = 0;
-  xlsAddBreaks(r, b, rows, 0);
-}
 
 // The current record: a cell, or a record of the window.
 void handle(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   switch (r.number) {
     case BIFF_VERTICALPAGEBREAKS:
-    case BIFF_HORIZONTALPAGEBREAKS: replaceBreaks(r, b); break;
+    case BIFF_HORIZONTALPAGEBREAKS: xlsReplaceBreaks(r, b); break;
     case BIFF_PANE: xlsReadPane(r, c->rowTables, b, BIFF4_SPLIT); break;
     case BIFF_WINDOW2: xlsReadWindow2(r, b); break;
     case BIFF_BLANK:

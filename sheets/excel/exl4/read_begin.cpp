@@ -9,6 +9,7 @@
 #include "framework/sheet/module.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/sheet_tables.h"
 #include "sheets/excel/exl4/exl4.h"
 
 namespace {
@@ -18,8 +19,6 @@ constexpr const char* BIFF4_PASSWORD_MESSAGE = "Error:  *** File is Password Pro
 constexpr int FONT_OPTIONS = 2, FONT_COLOR = 4, FONT_NAME = 6;
 constexpr int FORMAT_TEXT = 2;
 constexpr int NAME_LENGTH = 3, NAME_EXPRESSION_LENGTH = 4, NAME_TEXT = 6;
-constexpr int NOTE_LENGTH = 4, NOTE_TEXT = 6;
-constexpr int PALETTE_ENTRIES = 2;
 constexpr int ROW_FIRST = 2, ROW_LAST = 4, ROW_HEIGHT = 6;
 
 // The records that end the header pass: the first cell, or the end.
@@ -43,12 +42,7 @@ void addFont(Biff4ReaderContext* c, CellBlock* b) {
   font.height = static_cast<int16_t>(xlsWord(r, 0));
   font.bits = xlsWord(r, FONT_OPTIONS);
   font.color = xlsWord(r, FONT_COLOR);
-  int n = std::min<int>(xlsByte(r, FONT_NAME), XLS_FONT_NAME_SIZE - 1);
-  n = std::clamp(r.length - (FONT_NAME + 1), 0, n);
-  std::memcpy(font.name, r.data + FONT_NAME + 1, static_cast<size_t>(n));
-  if (!xlsTableAppend(&c->fonts, &font, sizeof font)) return;
-  ssAddSourceFont(b, c->fontCount, font.name);
-  ++c->fontCount;
+  xlsKeepFont(r, FONT_NAME, font, &c->fonts, &c->fontCount, b);
 }
 
 void addFormat(Biff4ReaderContext* c) {
@@ -66,8 +60,6 @@ void addXf(Biff4ReaderContext* c) {
   if (xlsTableAppend(&c->xfs, xf, BIFF4_XF_SIZE)) ++c->xfCount;
 }
 
-// A name's text and expression go in together, or neither does, so that a
-// name's number finds both.
 void addName(Biff4ReaderContext* c) {
   const XlsRecord& r = c->record;
   uint8_t text[1 + SS_PSTR_MAX];
@@ -77,39 +69,10 @@ void addName(Biff4ReaderContext* c) {
   std::memcpy(text + 1, r.data + NAME_TEXT, static_cast<size_t>(n));
   int from = NAME_TEXT + nameLength;
   int size = std::clamp(r.length - from, 0, static_cast<int>(xlsWord(r, NAME_EXPRESSION_LENGTH)));
-  uint16_t count = static_cast<uint16_t>(size);
-  if (c->nameTexts.size + 1 + text[0] > MEM_MAX_APPENDED ||
-      c->nameExpressions.size + sizeof count + size > MEM_MAX_APPENDED)
-    return;
-  xlsTableAppend(&c->nameTexts, text, 1 + text[0]);
-  xlsTableAppend(&c->nameExpressions, &count, sizeof count);
-  xlsTableAppend(&c->nameExpressions, r.data + from, size);
-  ++c->nameCount;
+  xlsKeepName(text, r.data + from, size, &c->nameTexts, &c->nameExpressions, &c->nameCount);
 }
 
-void readPalette(Biff4ReaderContext* c) {
-  const XlsRecord& r = c->record;
-  int count = std::clamp<int>(xlsWord(r, 0), 0, (r.length - PALETTE_ENTRIES) / 4);
-  xlsTableFree(&c->palette);
-  c->paletteCount = 0;
-  for (int i = 0; i < count; ++i) {
-    uint32_t rgb = xlsLong(r, PALETTE_ENTRIES + 4 * i);
-    xlsTableAppend(&c->palette, &rgb, sizeof rgb);
-    ++c->paletteCount;
-  }
-}
 
-void addNote(Biff4ReaderContext* c) {
-  const XlsRecord& r = c->record;
-  XlsNote note{};
-  note.row = static_cast<int16_t>(xlsWord(r, 0));
-  note.column = static_cast<int16_t>(xlsWord(r, 2));
-  int n = std::clamp(r.length - NOTE_TEXT, 0, std::min<int>(xlsWord(r, NOTE_LENGTH), SS_PSTR_MAX));
-  note.text[0] = static_cast<uint8_t>(n);
-  std::memcpy(note.text + 1, r.data + NOTE_TEXT, static_cast<size_t>(n));
-  xlsTranslateText(c->charset, note.text + 1, n);
-  if (xlsTableAppend(&c->notes, &note, sizeof note)) ++c->noteCount;
-}
 
 void addRow(Biff4ReaderContext* c) {
   const XlsRecord& r = c->record;
@@ -136,7 +99,7 @@ int16_t header(Biff4ReaderContext* c, CellBlock* b) {
     case BIFF_CODEPAGE: c->charset = xlsCodePageCharset(xlsWord(r, 0), c->charset); break;
     case BIFF_PLS: xlsReadPls(r, b); break;
     case BIFF_COLINFO: xlsReadColumnWidths(r, b, false, 0); break;
-    case BIFF_PALETTE: readPalette(c); break;
+    case BIFF_PALETTE: xlsReadPalette(r, &c->palette, &c->paletteCount); break;
     case BIFF_SETUP: xlsReadSetup(r, b, true); break;
     case BIFF_DIMENSIONS:
       b->rows = static_cast<int16_t>(std::min<int>(xlsWord(r, 2), BIFF4_ROW_MASK + 1));
@@ -147,7 +110,7 @@ int16_t header(Biff4ReaderContext* c, CellBlock* b) {
     case BIFF4_FONT: addFont(c, b); break;
     case BIFF_FORMAT: addFormat(c); break;
     case BIFF4_XF: addXf(c); break;
-    case BIFF_NOTE: addNote(c); break;
+    case BIFF_NOTE: xlsKeepNote(r, c->charset, &c->notes, &c->noteCount); break;
     default: break;
   }
   return 0;
@@ -177,7 +140,7 @@ int16_t biff4ReadBegin(Biff4ReaderContext* c, CellBlock* b) {
   }
   // The notes of the whole sheet, for the cells they belong to.
   while (c->record.number != BIFF_EOF) {
-    if (c->record.number == BIFF_NOTE) addNote(c);
+    if (c->record.number == BIFF_NOTE) xlsKeepNote(c->record, c->charset, &c->notes, &c->noteCount);
     biff4ReadRecord(c);
   }
   biff4Rewind(c);

@@ -7,6 +7,7 @@
 #include "framework/sheet/formula.h"
 #include "sheets/excel/common/biff_tokens.h"
 #include "sheets/excel/common/formula_in.h"
+#include "sheets/excel/common/sheet_tables.h"
 #include "sheets/excel/common/warnings.h"
 #include "sheets/excel/exl5/exl5.h"
 
@@ -119,24 +120,13 @@ bool nameExpressionToken(XlsFmlIn& in, uint8_t code) {
 bool nameToken(Biff5Translation& t) {
   uint16_t number = t.in.u16le();
   t.in.skip(TOKEN_NAME_SKIP);
-  const Biff5ReaderContext* c = t.context;
-  if (number == 0 || number > c->nameCount) return false;
+  const auto* c = t.context;
   XlsTableView texts(c->nameTexts), expressions(c->nameExpressions);
-  const uint8_t* text = xlsNthText(texts, number - 1);
-  ByteCursor all(expressions.data(), expressions.size());
-  for (int i = 1; i < number; ++i) all.skip(all.u16le());
-  ByteCursor expression = all.sub(all.u16le());
-  if (!text || !all.ok()) return false;
-  Biff5Translation name{{t.block, expression, t.operands, t.functions, t.rowOffset, t.y}, t.context};
-  int16_t before = t.stack().count;
-  xlsFmlTranslate(name, nameExpressionToken);
-  if (name.failed || t.stack().count != before + 1 || name.y == t.y) {
-    std::string_view shown(reinterpret_cast<const char*>(text + 1), text[0]);
-    xlsSendWarning(t.block, true, XLS_WARN_NAME, shown);
-    return false;
-  }
-  t.y = name.y;
-  return true;
+  const uint8_t *text, *expression;
+  int size;
+  if (!xlsFindName(texts, expressions, c->nameCount, number, &text, &expression, &size)) return false;
+  Biff5Translation name{{t.block, ByteCursor(expression, static_cast<size_t>(size)), t.operands, t.functions, t.rowOffset, t.y}, t.context};
+  return xlsFmlName(t, name, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), nameExpressionToken);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
 #include "sheets/excel/common/sheet_setup.h"
+#include "sheets/excel/common/sheet_tables.h"
 #include "sheets/excel/exl5/exl5.h"
 
 namespace {
@@ -32,8 +33,6 @@ constexpr uint8_t FONT_UNDERLINED = 0x03;
 constexpr int XF_SIZE = 16;
 constexpr int BOUNDSHEET_OPTIONS = 4, BOUNDSHEET_NAME = 6;
 constexpr int FORMAT_HEAD = 3;  // number word, length byte
-constexpr int NOTE_LENGTH = 4, NOTE_TEXT = 6;
-constexpr int PALETTE_ENTRIES = 2;
 
 // Which substream a record lies in while the stream is scanned.
 struct Scan {
@@ -50,12 +49,7 @@ void addFont(Biff5ReaderContext* c, CellBlock* b) {
   font.bits = xlsWord(r, FONT_OPTIONS);
   if (xlsByte(r, FONT_UNDERLINE) & FONT_UNDERLINED) font.bits |= XLS_FONT_UNDERLINE;
   font.color = xlsWord(r, FONT_COLOR);
-  int n = std::min<int>(xlsByte(r, FONT_NAME), XLS_FONT_NAME_SIZE - 1);
-  n = std::clamp(r.length - (FONT_NAME + 1), 0, n);
-  std::memcpy(font.name, r.data + FONT_NAME + 1, static_cast<size_t>(n));
-  if (!xlsTableAppend(&c->fonts, &font, sizeof font)) return;
-  ssAddSourceFont(b, c->fontCount, font.name);
-  ++c->fontCount;
+  xlsKeepFont(r, FONT_NAME, font, &c->fonts, &c->fontCount, b);
 }
 
 void addFormat(Biff5ReaderContext* c) {
@@ -98,14 +92,7 @@ void addName(Biff5ReaderContext* c) {
   }
   int from = NAME_TEXT + nameLength;
   int size = std::clamp(r.length - from, 0, static_cast<int>(xlsWord(r, NAME_EXPRESSION_LENGTH)));
-  uint16_t count = static_cast<uint16_t>(size);
-  if (c->nameTexts.size + 1 + text[0] > MEM_MAX_APPENDED ||
-      c->nameExpressions.size + sizeof count + size > MEM_MAX_APPENDED)
-    return;
-  xlsTableAppend(&c->nameTexts, text, 1 + text[0]);
-  xlsTableAppend(&c->nameExpressions, &count, sizeof count);
-  xlsTableAppend(&c->nameExpressions, r.data + from, size);
-  ++c->nameCount;
+  xlsKeepName(text, r.data + from, size, &c->nameTexts, &c->nameExpressions, &c->nameCount);
 }
 
 void addSheet(Biff5ReaderContext* c) {
@@ -119,39 +106,8 @@ void addSheet(Biff5ReaderContext* c) {
   c->sheets[c->sheetCount++].options = xlsWord(r, BOUNDSHEET_OPTIONS);
 }
 
-void readPalette(Biff5ReaderContext* c) {
-  const XlsRecord& r = c->record;
-  int count = std::min<int>(xlsWord(r, 0), (r.length - PALETTE_ENTRIES) / 4);
-  if (count < 0) count = 0;
-  xlsTableFree(&c->palette);
-  c->paletteCount = 0;
-  for (int i = 0; i < count; ++i) {
-    uint32_t rgb = xlsLong(r, PALETTE_ENTRIES + 4 * i) & 0xFFFFFF;
-    xlsTableAppend(&c->palette, &rgb, sizeof rgb);
-    ++c->paletteCount;
-  }
-}
 
-void addNote(Biff5ReaderContext* c) {
-  const XlsRecord& r = c->record;
-  XlsNote note{};
-  note.row = static_cast<int16_t>(xlsWord(r, 0));
-  note.column = static_cast<int16_t>(xlsWord(r, 2));
-  int n = std::clamp(r.length - NOTE_TEXT, 0, std::min<int>(xlsWord(r, NOTE_LENGTH), SS_PSTR_MAX));
-  note.text[0] = static_cast<uint8_t>(n);
-  std::memcpy(note.text + 1, r.data + NOTE_TEXT, static_cast<size_t>(n));
-  xlsTranslateText(c->charset, note.text + 1, n);
-  if (xlsTableAppend(&c->notes, &note, sizeof note)) ++c->noteCount;
-}
 
-void replaceBreaks(const XlsRecord& r, CellBlock* b) {
-  bool rows = r.number == BIFF_HORIZONTALPAGEBREAKS;
-  uint16_t& list = rows ? b->rowBreaks : b->colBreaks;
-  memFree(list);
-  list = 0;
-  (rows ? b->rowBreakCount : b->colBreakCount) = 0;
-  xlsAddBreaks(r, b, rows, 0);
-}
 
 int16_t dimensionRows(const XlsRecord& r) {
   return static_cast<int16_t>(std::min<int>(xlsWord(r, 2), 2 * XLS_ROW_TABLE_ROWS));
@@ -176,7 +132,7 @@ int16_t firstPart(Biff5ReaderContext* c, CellBlock* b, Scan& scan) {
     case BIFF5_XF: addXf(c); break;
     case BIFF5_NAME: addName(c); break;
     case BIFF_PALETTE:
-      readPalette(c);
+      xlsReadPalette(r, &c->palette, &c->paletteCount);
       scan.paletteRead = true;
       break;
     case BIFF_BOUNDSHEET: addSheet(c); break;
@@ -198,8 +154,8 @@ int16_t firstPart(Biff5ReaderContext* c, CellBlock* b, Scan& scan) {
     case BIFF_SETUP: xlsReadSetup(r, b, false); break;
     case BIFF_PLS: xlsReadPls(r, b); break;
     case BIFF_HORIZONTALPAGEBREAKS:
-    case BIFF_VERTICALPAGEBREAKS: replaceBreaks(r, b); break;
-    case BIFF_NOTE: addNote(c); break;
+    case BIFF_VERTICALPAGEBREAKS: xlsReplaceBreaks(r, b); break;
+    case BIFF_NOTE: xlsKeepNote(r, c->charset, &c->notes, &c->noteCount); break;
     case BIFF_WINDOW2: xlsReadWindow2(r, b); break;
     case BIFF_PANE: xlsReadPane(r, c->rowTables, b, BIFF5_SPLIT); break;
     default: break;
