@@ -74,6 +74,15 @@ enum : uint16_t {
   BIFF5_BOF = 0x0809,
 };
 
+// A worksheet's rows 0 to 16,383 and columns 0 to 255.
+inline constexpr int16_t XLS_ROW_MASK = 0x3FFF;
+inline constexpr int16_t XLS_COLUMN_MASK = 255;
+inline constexpr int XLS_LAST_COLUMN = 255;
+// Days from the 1900 date system's day 0 to the 1904 system's.
+inline constexpr double XLS_1904_DAYS = 1462;
+// The option bit of a file in the 1904 date system.
+inline constexpr int32_t XLS_OPTION_1904 = 1;
+
 // The substream a BOF record opens (its second word).
 enum : uint16_t {
   BIFF_BOF_GLOBALS = 0x0005,

@@ -20,7 +20,6 @@ constexpr int STRING_TEXT = 2;
 // its top word, an error or a logical value with the value in its third
 // byte.
 constexpr int RESULT_KIND = 6, RESULT_VALUE = 8, RESULT_TOP = 12;
-constexpr double DAYS_1904 = 1462;
 
 // The first FormatCode of the Excel converters' own formats, all dates,
 // and the last.
@@ -46,7 +45,7 @@ XlsBuilt error(uint8_t* body, uint8_t code) {
 
 bool xlsMovesWith1904(bool date1904, const CellBlock* b, double value) {
   if (!date1904) return false;
-  if (isTime(b->format)) return value >= DAYS_1904;
+  if (isTime(b->format)) return value >= XLS_1904_DAYS;
   return ssIsDateFormat(b) || (b->format >= XLS_FIRST_OWN_FORMAT && b->format <= XLS_LAST_OWN_FORMAT);
 }
 
@@ -56,12 +55,12 @@ XlsBuilt xlsNumberCell(uint8_t* body, const CellBlock* b, bool date1904) {
   double v = b->value;
   if (ssIsNegInfinity(&v)) return error(body, BIFF_ERROR_NA);
   if (ssIsPosInfinity(&v)) return error(body, BIFF_ERROR_VALUE);
-  return number(body, xlsMovesWith1904(date1904, b, v) ? v - DAYS_1904 : v);
+  return number(body, xlsMovesWith1904(date1904, b, v) ? v - XLS_1904_DAYS : v);
 }
 
 XlsBuilt xlsIntegerCell(uint8_t* body, const CellBlock* b, bool date1904) {
   int16_t v = b->integer;
-  if (xlsMovesWith1904(date1904, b, v)) return number(body, v - DAYS_1904);
+  if (xlsMovesWith1904(date1904, b, v)) return number(body, v - XLS_1904_DAYS);
   if (v < 0) return number(body, v);
   putLe32(body + CELL_VALUE, ssRkFromInt(v));
   return {BIFF_RK, RK_LENGTH};

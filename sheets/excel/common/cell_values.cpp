@@ -1,8 +1,12 @@
 #include "sheets/excel/common/cell_values.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/formula.h"
+#include "framework/sheet/protocol.h"
+#include "sheets/excel/common/biff_records.h"
 #include "framework/sheet/messages.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
@@ -146,4 +150,49 @@ bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height
 void xlsTranslateText(int16_t charset, uint8_t* text, int length) {
   if (charset == CHRSET_ANSI) return;
   for (int i = 0; i < length; ++i) text[i] = static_cast<uint8_t>(ssCharsetMap(text[i], charset));
+}
+
+void xlsPlainValue(CellBlock* b, int16_t kind) {
+  b->kind = kind;
+  b->formulaLength = 0;
+  b->text[0] = 0;
+}
+
+void xlsSetFormula(CellBlock* b, std::initializer_list<uint16_t> words) {
+  b->formulaLength = 0;
+  for (uint16_t w : words) fmlPutWord(b, w);
+}
+
+void xlsCellText(const XlsRecord& r, int16_t charset, CellBlock* b, int lengthAt, int textAt) {
+  int n = std::clamp(r.length - textAt, 0, std::min<int>(xlsWord(r, lengthAt), SS_PSTR_MAX));
+  ssSetCellText(b, reinterpret_cast<const char*>(r.data + textAt), static_cast<size_t>(n));
+  xlsTranslateText(charset, b->text + 1, n);
+}
+
+void xlsBoolErr(const XlsRecord& r, CellBlock* b) {
+  constexpr int VALUE = 6, IS_ERROR = 7;
+  uint8_t value = xlsByte(r, VALUE);
+  if (xlsByte(r, IS_ERROR)) {
+    bool na = value == BIFF_ERROR_NA;
+    b->value = ssDoubleFromBits(na ? SS_NEG_INFINITY : SS_POS_INFINITY);
+    xlsSetFormula(b, {static_cast<uint16_t>(na ? FML_OP_NA : FML_OP_ERR), FML_OP_END});
+  } else {
+    b->value = value ? 1.0 : 0.0;
+    xlsSetFormula(b, {static_cast<uint16_t>(value ? FML_OP_TRUE : FML_OP_FALSE), FML_OP_END});
+  }
+  b->kind = CELL_FORMULA;
+  b->text[0] = 0;
+}
+
+void xlsDefaultCellFormat(CellBlock* b) {
+  b->alignment = SS_ALIGN_DEFAULT;
+  b->locked = 0;
+  b->format = SS_FORMAT_GENERAL;
+  b->decimals = 2;
+  b->customFormat[0] = 0;
+  b->style = 0;
+  b->fontSize = 0;
+  b->font = 0;
+  b->color = 0;
+  b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
 }

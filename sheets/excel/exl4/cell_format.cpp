@@ -18,16 +18,7 @@ constexpr int16_t LARGE_FONT = 240;
 constexpr int16_t LARGE_FONT_LEADING = 100;
 
 void defaults(CellBlock* b) {
-  b->alignment = SS_ALIGN_DEFAULT;
-  b->locked = 0;
-  b->format = SS_FORMAT_GENERAL;
-  b->decimals = 2;
-  b->customFormat[0] = 0;
-  b->style = 0;
-  b->fontSize = 0;
-  b->font = 0;
-  b->color = 0;
-  b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
+  xlsDefaultCellFormat(b);
   b->shading = 0;
   b->rowHeight = 0;
 }

@@ -14,28 +14,18 @@ namespace {
 constexpr int CELL_XF = 4, CELL_VALUE = 6;
 constexpr int LABEL_LENGTH = 6, LABEL_TEXT = 8;
 constexpr int STRING_LENGTH = 0, STRING_TEXT = 2;
-constexpr int BOOLERR_IS_ERROR = 7;
 // A FORMULA's cached result at 6: its first byte says what a special
 // result is, its top word at 12 marks it.
 constexpr int FORMULA_RESULT_TYPE = 6, FORMULA_RESULT_BYTE = 8, FORMULA_RESULT_TOP = 12;
 
-void setFormula(CellBlock* b, std::initializer_list<uint16_t> words) {
-  b->formulaLength = 0;
-  for (uint16_t w : words) fmlPutWord(b, w);
-}
 
-void plainValue(CellBlock* b, int16_t kind) {
-  b->kind = kind;
-  b->formulaLength = 0;
-  b->text[0] = 0;
-}
 
 // The cell's place and format; false for a cell beyond the rows and
 // columns a sheet has, which is passed over.
 bool place(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   uint16_t row = xlsWord(r, 0), column = xlsWord(r, 2);
-  if (row > BIFF4_ROW_MASK || column > BIFF4_LAST_COLUMN) return false;
+  if (row > XLS_ROW_MASK || column > XLS_LAST_COLUMN) return false;
   b->row = static_cast<int16_t>(row);
   b->column = static_cast<int16_t>(column);
   biff4CellFormat(c, b, xlsWord(r, CELL_XF));
@@ -44,19 +34,13 @@ bool place(Biff4ReaderContext* c, CellBlock* b) {
 
 // Dates count from 1900 in the intermediate form.
 void dateValue(const Biff4ReaderContext* c, CellBlock* b) {
-  if (c->date1904 && ssIsDateFormat(b)) b->value += BIFF4_1904_DAYS;
+  if (c->date1904 && ssIsDateFormat(b)) b->value += XLS_1904_DAYS;
 }
 
-void text(const Biff4ReaderContext* c, CellBlock* b, int lengthAt, int textAt) {
-  const XlsRecord& r = c->record;
-  int n = std::min<int>(xlsWord(r, lengthAt), std::max(0, r.length - textAt));
-  ssSetCellText(b, reinterpret_cast<const char*>(r.data + textAt), static_cast<size_t>(n));
-  xlsTranslateText(c->charset, b->text + 1, b->text[0]);
-}
 
 void rkValue(const Biff4ReaderContext* c, CellBlock* b) {
   XlsRk v = xlsRkValue(xlsLong(c->record, CELL_VALUE));
-  plainValue(b, CELL_NUMBER);
+  xlsPlainValue(b, CELL_NUMBER);
   b->value = v.value;
   if (v.integer && v.whole >= INT16_MIN && v.whole <= INT16_MAX && !ssIsDateFormat(b)) {
     b->kind = CELL_INTEGER;
@@ -66,20 +50,6 @@ void rkValue(const Biff4ReaderContext* c, CellBlock* b) {
   dateValue(c, b);
 }
 
-void boolErr(const Biff4ReaderContext* c, CellBlock* b) {
-  const XlsRecord& r = c->record;
-  uint8_t value = xlsByte(r, CELL_VALUE);
-  b->text[0] = 0;
-  b->kind = CELL_FORMULA;
-  if (xlsByte(r, BOOLERR_IS_ERROR)) {
-    bool na = value == BIFF_ERROR_NA;
-    b->value = ssDoubleFromBits(na ? SS_NEG_INFINITY : SS_POS_INFINITY);
-    setFormula(b, {static_cast<uint16_t>(na ? FML_OP_NA : FML_OP_ERR), FML_OP_END});
-  } else {
-    b->value = value ? 1.0 : 0.0;
-    setFormula(b, {static_cast<uint16_t>(value ? FML_OP_TRUE : FML_OP_FALSE), FML_OP_END});
-  }
-}
 
 void formula(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
@@ -117,17 +87,17 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
       break;
     case BIFF_NUMBER:
       if (!place(c, b)) break;
-      plainValue(b, CELL_NUMBER);
+      xlsPlainValue(b, CELL_NUMBER);
       b->value = xlsDouble(r, CELL_VALUE);
       dateValue(c, b);
       break;
     case BIFF_LABEL:
       if (!place(c, b)) break;
-      plainValue(b, CELL_LABEL);
-      text(c, b, LABEL_LENGTH, LABEL_TEXT);
+      xlsPlainValue(b, CELL_LABEL);
+      xlsCellText(r, c->charset, b, LABEL_LENGTH, LABEL_TEXT);
       break;
     case BIFF_BOOLERR:
-      if (place(c, b)) boolErr(c, b);
+      if (place(c, b)) xlsBoolErr(r, b);
       break;
     case BIFF_RK:
       if (place(c, b)) rkValue(c, b);
@@ -140,7 +110,7 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
       // The text of the FORMULA before it; any other is passed over.
       if (!c->stringResult) break;
       c->stringResult = 0;
-      text(c, b, STRING_LENGTH, STRING_TEXT);
+      xlsCellText(r, c->charset, b, STRING_LENGTH, STRING_TEXT);
       b->kind = CELL_FORMULA_TEXT;
       break;
     default: break;

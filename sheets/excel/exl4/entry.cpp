@@ -36,7 +36,7 @@ int16_t biff4Identify(SizedHandle file, [[maybe_unused]] int32_t variant) {
 
 int16_t biff4SetOption(void* context, const int32_t* option) {
   if (!option) return 0;
-  int16_t date1904 = (*option & BIFF4_OPTION_1904) ? 1 : 0;
+  int16_t date1904 = (*option & XLS_OPTION_1904) ? 1 : 0;
   if (isWriters(context)) static_cast<Biff4WriterContext*>(context)->date1904 = date1904;
   else static_cast<Biff4ReaderContext*>(context)->date1904 = date1904;
   return 0;
@@ -82,17 +82,11 @@ const SheetHooks BIFF4_HOOKS = {
 };
 
 // The writer's contexts come from their own allocator.
-const SheetHooks BIFF4_WRITER_HOOKS = {
-    .newContext = biff4NewWriteContext,
-    .fileWord = 1,
-    .freeContext = biff4FreeContext,
-    .newBlock = ssNewSheetBlock,
-    .freeBlock = ssFreeSheetBlock,
-    .formatTest = biff4Test,
-    .fileType = BIFF4_FILE_TYPE,
-    .fileCreator = BIFF4_FILE_CREATOR,
-    .writerFlag = BIFF4_SIDE_FLAG,
-};
+const SheetHooks BIFF4_WRITER_HOOKS = [] {
+  SheetHooks hooks = BIFF4_HOOKS;
+  hooks.newContext = biff4NewWriteContext;
+  return hooks;
+}();
 
 const SheetModule ssModule = {
     .hooks = &BIFF4_HOOKS,

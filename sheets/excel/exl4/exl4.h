@@ -8,6 +8,7 @@
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
+#include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
@@ -16,16 +17,10 @@
 // The file is read through a buffer of this size.
 inline constexpr int BIFF4_INPUT_SIZE = 512;
 
-inline constexpr int16_t BIFF4_ROW_MASK = 0x3FFF;
-inline constexpr int16_t BIFF4_COLUMN_MASK = 255;
-inline constexpr int BIFF4_LAST_COLUMN = 255;
 inline constexpr int16_t BIFF4_DEFAULT_WIDTH = 10;
 // The BOF of a worksheet: its length and version word.
 inline constexpr uint16_t BIFF4_BOF_LENGTH = 6;
 inline constexpr uint16_t BIFF4_VERSION = 0;
-// Days from the 1900 date system's day 0 to the 1904 system's.
-inline constexpr double BIFF4_1904_DAYS = 1462;
-inline constexpr int32_t BIFF4_OPTION_1904 = 1;
 // The XF records' bytes.
 inline constexpr int BIFF4_XF_SIZE = 12;
 

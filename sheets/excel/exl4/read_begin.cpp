@@ -102,8 +102,8 @@ int16_t header(Biff4ReaderContext* c, CellBlock* b) {
     case BIFF_PALETTE: xlsReadPalette(r, &c->palette, &c->paletteCount); break;
     case BIFF_SETUP: xlsReadSetup(r, b, true); break;
     case BIFF_DIMENSIONS:
-      b->rows = static_cast<int16_t>(std::min<int>(xlsWord(r, 2), BIFF4_ROW_MASK + 1));
-      b->columns = static_cast<int16_t>(std::min<int>(xlsWord(r, 6), BIFF4_LAST_COLUMN + 1));
+      b->rows = static_cast<int16_t>(std::min<int>(xlsWord(r, 2), XLS_ROW_MASK + 1));
+      b->columns = static_cast<int16_t>(std::min<int>(xlsWord(r, 6), XLS_LAST_COLUMN + 1));
       break;
     case BIFF_ROW: addRow(c); break;
     case BIFF4_NAME: addName(c); break;
@@ -122,8 +122,8 @@ int16_t biff4ReadBegin(Biff4ReaderContext* c, CellBlock* b) {
   c->fileSize = fileSize(c->file);
   c->charset = CHRSET_ANSI;
   c->protect = 0;
-  b->colMask = BIFF4_COLUMN_MASK;
-  b->rowMask = BIFF4_ROW_MASK;
+  b->colMask = XLS_COLUMN_MASK;
+  b->rowMask = XLS_ROW_MASK;
   for (int16_t& w : b->colWidths) w = BIFF4_DEFAULT_WIDTH;
   biff4Rewind(c);
   bool paletteRead = false;

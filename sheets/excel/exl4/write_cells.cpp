@@ -10,6 +10,7 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_records.h"
+#include "sheets/excel/common/cell_stream.h"
 #include "sheets/excel/common/write_formats.h"
 #include "sheets/excel/exl4/writer.h"
 
@@ -54,21 +55,14 @@ void* biff4NewWriteContext() {
 }
 
 void biff4FreeWriteContext(Biff4WriterContext* c) {
-  if (c->cellStream) {
-    fileClose(c->cellStream);
-    fileDelete(c->cellStream);
-    memFree(c->cellStream);
-    c->cellStream = 0;
-  }
+  xlsDropCellStream(&c->cellStream);
   for (XlsTable* t : {&c->fonts, &c->formats, &c->xfs, &c->notes}) xlsTableFree(t);
   xlsRowTablesFree(c->rowTables);
   memFreeRecord(c);
 }
 
 int16_t biff4WriteBegin(Biff4WriterContext* c, CellBlock* block) {
-  c->cellStream = fileCreateTemp();
-  if (!c->cellStream) return ERR_NO_MEMORY;
-  if (ResultCode opened = fileLastError(c->cellStream)) return opened;
+  if (ResultCode opened = xlsOpenCellStream(&c->cellStream)) return opened;
   fileSetMacType(c->file, BIFF4_FILE_TYPE, BIFF4_FILE_CREATOR);
   c->fill = 0;
   c->target = c->file;
@@ -82,7 +76,7 @@ int16_t biff4WriteNext(Biff4WriterContext* c, CellBlock* b) {
   if (b->kind == CELL_OBJECT) return 0;
   // A worksheet holds rows 0 to 16,383 and columns 0 to 255: other cells
   // are left out.
-  if (b->column < 0 || b->column > BIFF4_LAST_COLUMN || b->row < 0 || b->row > LAST_ROW) return 0;
+  if (b->column < 0 || b->column > XLS_LAST_COLUMN || b->row < 0 || b->row > LAST_ROW) return 0;
   put16(c, 0, static_cast<uint16_t>(b->row));
   put16(c, 2, static_cast<uint16_t>(b->column));
   put16(c, 4, biff4CellXf(c, b));

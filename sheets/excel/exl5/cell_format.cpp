@@ -122,16 +122,7 @@ void borders(const uint8_t* xf, CellBlock* b) {
 }
 
 void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
-  b->alignment = SS_ALIGN_DEFAULT;
-  b->locked = 0;
-  b->format = SS_FORMAT_GENERAL;
-  b->decimals = 2;
-  b->customFormat[0] = 0;
-  b->style = 0;
-  b->fontSize = 0;
-  b->font = 0;
-  b->color = 0;
-  b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
+  xlsDefaultCellFormat(b);
   uint8_t xf[16];
   {
     XlsTableView xfs(c->xfs);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int CELL_XF = 4, CELL_VALUE = 6;
 constexpr int LABEL_LENGTH = 6, LABEL_TEXT = 8;
-constexpr int BOOLERR_IS_ERROR = 7;
 // A FORMULA: the cached result at 6 (its top word at 12), flags at 14, the
 // expression at 20.
 constexpr int FORMULA_EXPRESSION = 20, FORMULA_RESULT_TOP = 12, FORMULA_RESULT_BYTE = 8;
@@ -35,24 +34,14 @@ constexpr int OBJ_PICTURE_FLAGS = 54, OBJ_PICTURE_KIND = 60;
 constexpr uint16_t OBJ_LINKED = 0x02;
 constexpr uint16_t OBJ_EMBEDDED = 5;
 
-uint16_t errorFormula(bool notAvailable) { return notAvailable ? FML_OP_NA : FML_OP_ERR; }
 
-void setFormula(CellBlock* b, std::initializer_list<uint16_t> words) {
-  b->formulaLength = 0;
-  for (uint16_t w : words) fmlPutWord(b, w);
-}
 
-void plainValue(CellBlock* b, int16_t kind) {
-  b->kind = kind;
-  b->formulaLength = 0;
-  b->text[0] = 0;
-}
 
 // The cell's place and format; false for a cell outside the stacked sheet
 // (past row 32,767 or column 255), which is passed over.
 bool place(Biff5ReaderContext* c, CellBlock* b, uint16_t row, uint16_t column, uint16_t xf, bool blank) {
   int32_t stacked = c->rowOffset + row;
-  if (stacked > INT16_MAX || column > BIFF5_LAST_COLUMN) return false;
+  if (stacked > INT16_MAX || column > XLS_LAST_COLUMN) return false;
   b->row = static_cast<int16_t>(stacked);
   b->column = static_cast<int16_t>(column);
   biff5CellFormat(c, b, xf, blank);
@@ -67,12 +56,12 @@ bool placeRecord(Biff5ReaderContext* c, CellBlock* b, bool blank) {
 
 // Dates count from 1900 in the intermediate form.
 void dateValue(const Biff5ReaderContext* c, CellBlock* b) {
-  if (c->date1904 && ssIsDateFormat(b)) b->value += BIFF5_1904_DAYS;
+  if (c->date1904 && ssIsDateFormat(b)) b->value += XLS_1904_DAYS;
 }
 
 void rkValue(const Biff5ReaderContext* c, CellBlock* b, uint32_t rk) {
   XlsRk v = xlsRkValue(rk);
-  plainValue(b, CELL_NUMBER);
+  xlsPlainValue(b, CELL_NUMBER);
   b->value = v.value;
   if (v.integer && v.whole >= INT16_MIN && v.whole <= INT16_MAX && !ssIsDateFormat(b)) {
     b->kind = CELL_INTEGER;
@@ -82,27 +71,7 @@ void rkValue(const Biff5ReaderContext* c, CellBlock* b, uint32_t rk) {
   dateValue(c, b);
 }
 
-void text(const Biff5ReaderContext* c, CellBlock* b, int lengthAt, int textAt) {
-  const XlsRecord& r = c->record;
-  int n = std::clamp(r.length - textAt, 0, std::min<int>(xlsWord(r, lengthAt), SS_PSTR_MAX));
-  ssSetCellText(b, reinterpret_cast<const char*>(r.data + textAt), static_cast<size_t>(n));
-  xlsTranslateText(c->charset, b->text + 1, n);
-}
 
-void boolErr(Biff5ReaderContext* c, CellBlock* b) {
-  const XlsRecord& r = c->record;
-  uint8_t value = xlsByte(r, CELL_VALUE);
-  if (xlsByte(r, BOOLERR_IS_ERROR)) {
-    bool na = value == BIFF_ERROR_NA;
-    b->value = ssDoubleFromBits(na ? uint64_t{SS_NEG_INFINITY} : uint64_t{SS_POS_INFINITY});
-    setFormula(b, {errorFormula(na), FML_OP_END});
-  } else {
-    b->value = value ? 1.0 : 0.0;
-    setFormula(b, {uint16_t(value ? FML_OP_TRUE : FML_OP_FALSE), FML_OP_END});
-  }
-  b->kind = CELL_FORMULA;
-  b->text[0] = 0;
-}
 
 // A MULRK or MULBLANK: its first item now, the others on the calls after.
 void startMul(Biff5ReaderContext* c, int itemSize) {
@@ -126,7 +95,7 @@ bool nextMulItem(Biff5ReaderContext* c, CellBlock* b) {
     ++c->mulColumn;
     if (!place(c, b, xlsWord(r, 0), column, xlsWord(r, at), !rk)) continue;
     if (rk) rkValue(c, b, xlsLong(r, at + 2));
-    else plainValue(b, CELL_BLANK);
+    else xlsPlainValue(b, CELL_BLANK);
     return true;
   }
   c->mulNext = 0;
@@ -174,7 +143,7 @@ bool useShared(Biff5ReaderContext* c) {
 
 void failedFormula(CellBlock* b) {
   b->value = ssDoubleFromBits(SS_POS_INFINITY);
-  setFormula(b, {FML_OP_ERR, FML_OP_END});
+  xlsSetFormula(b, {FML_OP_ERR, FML_OP_END});
   b->kind = CELL_FORMULA;
 }
 
@@ -221,7 +190,7 @@ void formula(Biff5ReaderContext* c, CellBlock* b) {
 }
 
 void stringRecord(Biff5ReaderContext* c, CellBlock* b) {
-  text(c, b, 0, 2);
+  xlsCellText(c->record, c->charset, b, 0, 2);
   if (c->stringResult) b->kind = CELL_FORMULA_TEXT;
   c->stringResult = 0;
 }
@@ -295,11 +264,11 @@ void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   switch (r.number) {
     case BIFF_BLANK:
-      if (placeRecord(c, b, true)) plainValue(b, CELL_BLANK);
+      if (placeRecord(c, b, true)) xlsPlainValue(b, CELL_BLANK);
       break;
     case BIFF_NUMBER:
       if (!placeRecord(c, b, false)) break;
-      plainValue(b, CELL_NUMBER);
+      xlsPlainValue(b, CELL_NUMBER);
       b->value = xlsDouble(r, CELL_VALUE);
       dateValue(c, b);
       break;
@@ -317,11 +286,11 @@ void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
     case BIFF_LABEL:
     case BIFF_RSTRING:
       if (!placeRecord(c, b, false)) break;
-      plainValue(b, CELL_LABEL);
-      text(c, b, LABEL_LENGTH, LABEL_TEXT);
+      xlsPlainValue(b, CELL_LABEL);
+      xlsCellText(c->record, c->charset, b, LABEL_LENGTH, LABEL_TEXT);
       break;
     case BIFF_BOOLERR:
-      if (placeRecord(c, b, false)) boolErr(c, b);
+      if (placeRecord(c, b, false)) xlsBoolErr(c->record, b);
       break;
     case BIFF_FORMULA: formula(c, b); break;
     case BIFF_STRING: stringRecord(c, b); break;

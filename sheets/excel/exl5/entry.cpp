@@ -12,12 +12,11 @@ namespace {
 // The reader reports at most this share of the work; the writer's end is
 // the rest.
 constexpr double BIFF5_PROGRESS_SHARE = 90;
-constexpr int32_t BIFF5_OPTION_1904 = 1;
 
 bool isWriters(const void* context) { return static_cast<const uint8_t*>(context)[BIFF5_SIDE_FLAG] != 0; }
 
 int16_t biff5ReadSetOption(Biff5ReaderContext* context, const int32_t* option) {
-  if (option) context->date1904 = (*option & BIFF5_OPTION_1904) ? 1 : 0;
+  if (option) context->date1904 = (*option & XLS_OPTION_1904) ? 1 : 0;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
+#include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
@@ -21,9 +22,6 @@ inline constexpr int BIFF5_INPUT_SIZE = 8192;
 
 // The workbook holds at most 256 sheets and a sheet 256 columns.
 inline constexpr int BIFF5_MAX_SHEETS = 256;
-inline constexpr int BIFF5_LAST_COLUMN = 255;
-inline constexpr int16_t BIFF5_ROW_MASK = 0x3FFF;
-inline constexpr int16_t BIFF5_COLUMN_MASK = 255;
 inline constexpr int16_t BIFF5_DEFAULT_WIDTH = 9;
 
 // A split's position in twips: the first column's place starts past the row
@@ -37,8 +35,6 @@ inline constexpr XlsSplitMeasures BIFF5_SPLIT = {
 // The shared formulas a sheet may hold.
 inline constexpr int BIFF5_SHARED_MAX = 256;
 
-// Days from the 1900 date system's day 0 to the 1904 system's.
-inline constexpr double BIFF5_1904_DAYS = 1462;
 
 #pragma pack(push, 2)
 

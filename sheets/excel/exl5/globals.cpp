@@ -113,7 +113,7 @@ int16_t dimensionRows(const XlsRecord& r) {
   return static_cast<int16_t>(std::min<int>(xlsWord(r, 2), 2 * XLS_ROW_TABLE_ROWS));
 }
 int16_t dimensionColumns(const XlsRecord& r) {
-  return static_cast<int16_t>(std::min<int>(xlsWord(r, 6), BIFF5_LAST_COLUMN + 1));
+  return static_cast<int16_t>(std::min<int>(xlsWord(r, 6), XLS_LAST_COLUMN + 1));
 }
 
 // A record of the globals or of the first sheet. Answers a result that
@@ -244,8 +244,8 @@ int16_t biff5ReadBegin(Biff5ReaderContext* c, CellBlock* b) {
   c->charset = CHRSET_ANSI;
   c->noteCount = 0;
   c->protect = 0;
-  b->colMask = BIFF5_COLUMN_MASK;
-  b->rowMask = BIFF5_ROW_MASK;
+  b->colMask = XLS_COLUMN_MASK;
+  b->rowMask = XLS_ROW_MASK;
   for (int16_t& w : b->colWidths) w = BIFF5_DEFAULT_WIDTH;
   if (int16_t opened = biff5OpenBook(c)) return opened;
   if (int16_t r = scanBook(c, b)) return r;

@@ -122,7 +122,7 @@ int16_t widthOf(const CellBlock* b, int column) { return b->colWidths[column]; }
 SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
   SheetPlan p;
   p.rows = static_cast<uint16_t>(std::clamp<int>(b->rows, 0, BIFF5_LAST_ROW + 1));
-  p.columns = static_cast<uint16_t>(std::clamp<int>(b->columns, 0, BIFF5_LAST_COLUMN + 1));
+  p.columns = static_cast<uint16_t>(std::clamp<int>(b->columns, 0, XLS_LAST_COLUMN + 1));
   for (int col = 0; col < p.columns;) {
     int16_t width = widthOf(b, col);
     int last = col;
@@ -133,7 +133,7 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
     col = last + 1;
   }
   p.rowBreaks = breaks(b->rowBreaks, b->rowBreakCount, BIFF5_LAST_ROW + 1);
-  p.columnBreaks = breaks(b->colBreaks, b->colBreakCount, BIFF5_LAST_COLUMN + 1);
+  p.columnBreaks = breaks(b->colBreaks, b->colBreakCount, XLS_LAST_COLUMN + 1);
   for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
     XlsRowEntry e;
     if (xlsRowTableFind(c->rowTables, row, &e)) ++p.rowEntries;
@@ -272,18 +272,18 @@ uint16_t splitDown(const Biff5WriterContext* c, const CellBlock* b) {
 
 void window(Biff5WriterContext* c, CellBlock* b, bool split) {
   if (!split) b->topRow = b->leftColumn = 0;
-  uint16_t top = clampWord(b->topRow, BIFF5_LAST_ROW), left = clampWord(b->leftColumn, BIFF5_LAST_COLUMN);
+  uint16_t top = clampWord(b->topRow, BIFF5_LAST_ROW), left = clampWord(b->leftColumn, XLS_LAST_COLUMN);
   put(c, BIFF_WINDOW2,
       Body().u16(b->frozen ? WINDOW2_SHEET | BIFF_WINDOW2_FROZEN : WINDOW2_SHEET).u16(top).u16(left).u32(0));
   if (!split) return;
   Body pane;
   if (b->frozen) {
     int32_t across = std::max<int>(b->splitColumn, 0), down = std::max<int>(b->splitRow, 0);
-    pane.u16(clampWord(across, BIFF5_LAST_COLUMN)).u16(clampWord(down, BIFF5_LAST_ROW));
-    pane.u16(clampWord(down + top, BIFF5_LAST_ROW)).u16(clampWord(across + left, BIFF5_LAST_COLUMN));
+    pane.u16(clampWord(across, XLS_LAST_COLUMN)).u16(clampWord(down, BIFF5_LAST_ROW));
+    pane.u16(clampWord(down + top, BIFF5_LAST_ROW)).u16(clampWord(across + left, XLS_LAST_COLUMN));
   } else {
     pane.u16(splitAcross(b)).u16(splitDown(c, b));
-    pane.u16(clampWord(b->splitRow, BIFF5_LAST_ROW)).u16(clampWord(b->splitColumn, BIFF5_LAST_COLUMN));
+    pane.u16(clampWord(b->splitRow, BIFF5_LAST_ROW)).u16(clampWord(b->splitColumn, XLS_LAST_COLUMN));
   }
   put(c, BIFF_PANE, pane.u16(PANE_ACTIVE));
 }

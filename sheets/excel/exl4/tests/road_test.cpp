@@ -16,15 +16,7 @@ class Exl4Road : public Exl5Test {
   const char* moduleName() const override { return "EXL4.DLL"; }
   void SetUp() override {
     Exl5Test::SetUp();
-    for (const char* d : {"prog", "temp", "win", "pc", "out"}) makeHostDir(d);
-    for (const char* m : {"exl4.so", "exl5.so", "dlmss.so"}) linkFile(std::string(KV_BIN_DIR) + "/" + m, host("prog/") + m);
-  }
-  int kvconvert(const std::vector<std::string>& args, std::string* out) const {
-    return runKvconvert(KV_KVCONVERT, root_, args, out);
-  }
-  std::string line(const std::string& list, const std::string& what) const {
-    size_t at = list.find(what);
-    return at == std::string::npos ? std::string() : list.substr(at, list.find('\n', at) - at);
+    installModules({"exl4.so", "exl5.so", "dlmss.so"});
   }
 };
 

@@ -9,7 +9,9 @@
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
+#include "tests/support/host_files.h"
 #include "tests/support/messages.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -241,4 +243,18 @@ B5Written Exl5Test::write(const std::vector<B5Cell>& cells, int32_t option,
     w.book = b5Records(B5Bytes(bytes.begin(), bytes.end()));
   }
   return w;
+}
+
+void Exl5Test::installModules(const std::vector<std::string>& modules) {
+  for (const char* d : {"prog", "temp", "win", "pc", "out"}) makeHostDir(d);
+  for (const std::string& m : modules) linkFile(std::string(KV_BIN_DIR) + "/" + m, host("prog/" + m));
+}
+
+int Exl5Test::kvconvert(const std::vector<std::string>& args, std::string* out) const {
+  return runKvconvert(KV_KVCONVERT, root_, args, out);
+}
+
+std::string Exl5Test::line(const std::string& list, const std::string& what) {
+  size_t at = list.find(what);
+  return at == std::string::npos ? std::string() : list.substr(at, list.find('\n', at) - at);
 }

@@ -96,6 +96,12 @@ class Exl5Test : public ScratchDriveWithWindir {
   SheetEntry rdr() const { return rdr_; }
   SizedHandle newFile(const std::string& name, const B5Bytes& bytes);
 
+  // The program's road: a program directory holding the modules, kvconvert
+  // run there, and the line of its output that holds what.
+  void installModules(const std::vector<std::string>& modules);
+  int kvconvert(const std::vector<std::string>& args, std::string* out) const;
+  static std::string line(const std::string& list, const std::string& what);
+
   kern::ModuleHandle module_ = 0;
   std::string modules_;
   SheetEntry rdr_ = nullptr, wtr_ = nullptr;
