@@ -1,15 +1,16 @@
 #include "sheets/excel/common/cell_values.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/formula.h"
-#include "framework/sheet/protocol.h"
-#include "sheets/excel/common/biff_records.h"
 #include "framework/sheet/messages.h"
+#include "framework/sheet/protocol.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
+#include "sheets/excel/common/biff_records.h"
 
 namespace {
 
@@ -195,4 +196,40 @@ void xlsDefaultCellFormat(CellBlock* b) {
   b->font = 0;
   b->color = 0;
   b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
+}
+
+void xlsDateValue(CellBlock* b, bool date1904) {
+  if (date1904 && ssIsDateFormat(b)) b->value += XLS_1904_DAYS;
+}
+
+void xlsRkCell(CellBlock* b, uint32_t rk, bool date1904) {
+  XlsRk v = xlsRkValue(rk);
+  xlsPlainValue(b, CELL_NUMBER);
+  b->value = v.value;
+  if (v.integer && v.whole >= INT16_MIN && v.whole <= INT16_MAX && !ssIsDateFormat(b)) {
+    b->kind = CELL_INTEGER;
+    b->integer = static_cast<int16_t>(v.whole);
+    return;
+  }
+  xlsDateValue(b, date1904);
+}
+
+void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, int paletteCount, int index,
+                 bool keepStyle, CellBlock* b) {
+  if (index >= XLS_NO_FONT_INDEX) --index;
+  if (index < 0 || index >= fontCount) index = 0;
+  b->font = static_cast<int16_t>(index);
+  if (fontCount == 0) return;
+  XlsFont f;
+  {
+    XlsTableView view(fonts);
+    if (static_cast<size_t>(index + 1) * sizeof f > view.size()) return;
+    std::memcpy(&f, view.data() + index * sizeof f, sizeof f);
+  }
+  b->fontSize = f.height;
+  if (!keepStyle) b->style = xlsFontStyle(f.bits);
+  int entry = f.color - XLS_FIRST_PALETTE_INDEX;
+  if (entry < 0 || entry >= paletteCount) entry = 0;
+  XlsTableView colors(palette);
+  if (static_cast<size_t>(entry + 1) * 4 <= colors.size()) b->color = le32(colors.data() + 4 * entry) & 0xFFFFFF;
 }

@@ -9,6 +9,7 @@
 #include "framework/sheet/cellblock.h"
 #include "sheets/excel/common/print_records.h"
 #include "sheets/excel/common/record.h"
+#include "sheets/excel/common/tables.h"
 
 // Texts of the file through the CHRSET_ translation of its code page (none
 // for CHRSET_ANSI), in place.
@@ -77,3 +78,13 @@ void xlsBoolErr(const XlsRecord& r, CellBlock* block);
 // A cell's format fields before its XF: General, default alignment and
 // font, no borders, unlocked.
 void xlsDefaultCellFormat(CellBlock* block);
+// Dates count from 1900 in the intermediate form: a date of a 1904 file
+// moves on.
+void xlsDateValue(CellBlock* block, bool date1904);
+// An RK cell: an integer cell when it is a small whole number of no date
+// format, else a number cell.
+void xlsRkCell(CellBlock* block, uint32_t rk, bool date1904);
+// The font of a FONT table's entry (its BIFF index: there is no 4) as the
+// block's font, size, colour from the palette and, unless keepStyle, style.
+void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, int paletteCount, int index,
+                 bool keepStyle, CellBlock* block);

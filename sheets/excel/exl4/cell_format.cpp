@@ -23,24 +23,6 @@ void defaults(CellBlock* b) {
   b->rowHeight = 0;
 }
 
-void font(const Biff4ReaderContext* c, CellBlock* b, int index) {
-  if (index > XLS_NO_FONT_INDEX - 1) --index;
-  if (index < 0 || index >= c->fontCount) index = 0;
-  b->font = static_cast<int16_t>(index);
-  if (c->fontCount == 0) return;
-  XlsFont f;
-  {
-    XlsTableView fonts(c->fonts);
-    if (static_cast<size_t>(index + 1) * sizeof f > fonts.size()) return;
-    std::memcpy(&f, fonts.data() + index * sizeof f, sizeof f);
-  }
-  b->fontSize = f.height;
-  b->style = xlsFontStyle(f.bits);
-  int entry = f.color - XLS_FIRST_PALETTE_INDEX;
-  if (entry < 0 || entry >= c->paletteCount) entry = 0;
-  XlsTableView palette(c->palette);
-  if (static_cast<size_t>(entry + 1) * 4 <= palette.size()) b->color = le32(palette.data() + 4 * entry) & 0xFFFFFF;
-}
 
 // The format text of that number in file order; none past the FORMAT
 // records read.
@@ -66,7 +48,7 @@ void biff4CellFormat(Biff4ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
     std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
   }
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  font(c, b, xf[XF_FONT]);
+  xlsCellFont(c->fonts, c->fontCount, c->palette, c->paletteCount, xf[XF_FONT], false, b);
   numberFormat(c, b, xf[XF_FORMAT]);
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_LINE_BITS);
   b->borderTop = xlsBorderStyle(xf[XF_BORDERS] & XF_LINE_BITS);

@@ -32,23 +32,8 @@ bool place(Biff4ReaderContext* c, CellBlock* b) {
   return true;
 }
 
-// Dates count from 1900 in the intermediate form.
-void dateValue(const Biff4ReaderContext* c, CellBlock* b) {
-  if (c->date1904 && ssIsDateFormat(b)) b->value += XLS_1904_DAYS;
-}
 
 
-void rkValue(const Biff4ReaderContext* c, CellBlock* b) {
-  XlsRk v = xlsRkValue(xlsLong(c->record, CELL_VALUE));
-  xlsPlainValue(b, CELL_NUMBER);
-  b->value = v.value;
-  if (v.integer && v.whole >= INT16_MIN && v.whole <= INT16_MAX && !ssIsDateFormat(b)) {
-    b->kind = CELL_INTEGER;
-    b->integer = static_cast<int16_t>(v.whole);
-    return;
-  }
-  dateValue(c, b);
-}
 
 
 void formula(Biff4ReaderContext* c, CellBlock* b) {
@@ -89,7 +74,7 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
       if (!place(c, b)) break;
       xlsPlainValue(b, CELL_NUMBER);
       b->value = xlsDouble(r, CELL_VALUE);
-      dateValue(c, b);
+      xlsDateValue(b, c->date1904);
       break;
     case BIFF_LABEL:
       if (!place(c, b)) break;
@@ -100,7 +85,7 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
       if (place(c, b)) xlsBoolErr(r, b);
       break;
     case BIFF_RK:
-      if (place(c, b)) rkValue(c, b);
+      if (place(c, b)) xlsRkCell(b, xlsLong(r, CELL_VALUE), c->date1904);
       break;
     case BIFF4_FORMULA:
       c->stringResult = 0;

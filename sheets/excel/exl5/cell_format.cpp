@@ -95,24 +95,6 @@ void numberFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
   fileFormat(c, b, index);
 }
 
-void font(const Biff5ReaderContext* c, CellBlock* b, int index, bool blank) {
-  if (index >= XLS_NO_FONT_INDEX) --index;
-  if (index < 0 || index >= c->fontCount) index = 0;
-  b->font = static_cast<int16_t>(index);
-  if (c->fontCount == 0) return;
-  XlsFont f;
-  {
-    XlsTableView fonts(c->fonts);
-    if (static_cast<size_t>(index + 1) * sizeof f > fonts.size()) return;
-    std::memcpy(&f, fonts.data() + index * sizeof f, sizeof f);
-  }
-  b->fontSize = f.height;
-  if (!blank) b->style = xlsFontStyle(f.bits);
-  int entry = f.color - XLS_FIRST_PALETTE_INDEX;
-  if (entry < 0 || entry >= c->paletteCount) entry = 0;
-  XlsTableView palette(c->palette);
-  if (static_cast<size_t>(entry + 1) * 4 <= palette.size()) b->color = le32(palette.data() + 4 * entry) & 0xFFFFFF;
-}
 
 void borders(const uint8_t* xf, CellBlock* b) {
   b->borderBottom = xlsBorderStyle((xf[10] >> 6) | (xf[11] & 1) << 2);
@@ -130,7 +112,7 @@ void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool 
     std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
   }
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  font(c, b, le16(xf + XF_FONT), blank);
+  xlsCellFont(c->fonts, c->fontCount, c->palette, c->paletteCount, le16(xf + XF_FONT), blank, b);
   numberFormat(c, b, le16(xf + XF_FORMAT));
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_ALIGNMENT_BITS);
   borders(xf, b);

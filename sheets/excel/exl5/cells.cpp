@@ -54,22 +54,7 @@ bool placeRecord(Biff5ReaderContext* c, CellBlock* b, bool blank) {
   return place(c, b, xlsWord(r, 0), xlsWord(r, 2), xlsWord(r, CELL_XF), blank);
 }
 
-// Dates count from 1900 in the intermediate form.
-void dateValue(const Biff5ReaderContext* c, CellBlock* b) {
-  if (c->date1904 && ssIsDateFormat(b)) b->value += XLS_1904_DAYS;
-}
 
-void rkValue(const Biff5ReaderContext* c, CellBlock* b, uint32_t rk) {
-  XlsRk v = xlsRkValue(rk);
-  xlsPlainValue(b, CELL_NUMBER);
-  b->value = v.value;
-  if (v.integer && v.whole >= INT16_MIN && v.whole <= INT16_MAX && !ssIsDateFormat(b)) {
-    b->kind = CELL_INTEGER;
-    b->integer = static_cast<int16_t>(v.whole);
-    return;
-  }
-  dateValue(c, b);
-}
 
 
 
@@ -94,7 +79,7 @@ bool nextMulItem(Biff5ReaderContext* c, CellBlock* b) {
     c->mulNext = static_cast<int16_t>(at + (rk ? MULRK_ITEM : MULBLANK_ITEM));
     ++c->mulColumn;
     if (!place(c, b, xlsWord(r, 0), column, xlsWord(r, at), !rk)) continue;
-    if (rk) rkValue(c, b, xlsLong(r, at + 2));
+    if (rk) xlsRkCell(b, xlsLong(r, at + 2), c->date1904);
     else xlsPlainValue(b, CELL_BLANK);
     return true;
   }
@@ -270,10 +255,10 @@ void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
       if (!placeRecord(c, b, false)) break;
       xlsPlainValue(b, CELL_NUMBER);
       b->value = xlsDouble(r, CELL_VALUE);
-      dateValue(c, b);
+      xlsDateValue(b, c->date1904);
       break;
     case BIFF_RK:
-      if (placeRecord(c, b, false)) rkValue(c, b, xlsLong(r, CELL_VALUE));
+      if (placeRecord(c, b, false)) xlsRkCell(b, xlsLong(r, CELL_VALUE), c->date1904);
       break;
     case BIFF_MULRK:
       startMul(c, MULRK_ITEM);
