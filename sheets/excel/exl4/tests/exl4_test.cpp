@@ -331,6 +331,28 @@ TEST_F(Exl4Test, WritesFormulasAndReadsThemBack) {
   EXPECT_EQ(back[1].text, "ab");
 }
 
+TEST_F(Exl4Test, WritesFormulaTokensOfExcel4) {
+  auto tokens = [&](const B5Words& words, int row = 0, int column = 0) {
+    B5Written w = write({b5FormulaCell(row, column, words + B5Words{FML_OP_END})});
+    std::vector<B5Record> f = w.records(FORMULA);
+    return f.empty() ? B5Bytes{} : B5Bytes(f[0].data.begin() + 18, f[0].data.end());
+  };
+  const uint16_t up = static_cast<uint16_t>(FML_RELATIVE | 0x7FFF);  // one row up
+  EXPECT_EQ(tokens(integerWords(3) + integerWords(4) + B5Words{FML_OP_ADD}),
+            (B5Bytes{0x1E, 3, 0, 0x1E, 4, 0, 0x03}));
+  EXPECT_EQ(tokens({FML_OP_CELL, FML_RELATIVE, up}, 4, 1), (B5Bytes{0x44, 0x03, 0xC0, 0x01}));
+  EXPECT_EQ(tokens(b5NumberWords(12)), (B5Bytes{0x1E, 12, 0}));
+  for (double v : {0.0, 2.5, 40000.0}) {
+    B5Bytes t = tokens(b5NumberWords(v));
+    ASSERT_EQ(t.size(), 9u) << v;
+    EXPECT_EQ(t[0], 0x1F) << v;
+  }
+  EXPECT_EQ(tokens({FML_OP_FALSE}), (B5Bytes{0x21, 35, 0}));  // Excel 4 calls FALSE()
+  B5Words many;
+  for (int i = 0; i < 400; ++i) many = many + b5NumberWords(1.5) + (i ? B5Words{FML_OP_ADD} : B5Words{});
+  EXPECT_EQ(tokens(many), (B5Bytes{0x1C, 0x0F}));  // past 2,047 bytes
+}
+
 TEST_F(Exl4Test, RoundTripsValuesAndDates) {
   B5Cell date = b5NumberCell(1, 0, 36000, SS_FORMAT_DATE_D4);
   B5Cell label = b5LabelCell(2, 0, "caf\xE9");
