@@ -10,12 +10,15 @@ inline constexpr int XLS_RECORD_SIZE = 4096;
 // A record's number and length before its data.
 inline constexpr int XLS_RECORD_HEADER = 4;
 
+// Contexts live in blocks aligned to 2 bytes only.
+#pragma pack(push, 2)
 struct XlsRecord {
   int32_t start;    // the stream position of its header
   uint16_t number;  // 0 at the end of the stream
   uint16_t length;  // bytes in data
   uint8_t data[XLS_RECORD_SIZE];
 };
+#pragma pack(pop)
 
 uint8_t xlsByte(const XlsRecord& r, int offset);
 uint16_t xlsWord(const XlsRecord& r, int offset);
