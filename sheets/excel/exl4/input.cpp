@@ -1,4 +1,7 @@
 // The source file read a buffer at a time, and its records.
+#include <algorithm>
+#include <cstring>
+
 #include "framework/sheet/hooks.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/exl4/exl4.h"
@@ -18,6 +21,26 @@ uint8_t readByte(Biff4ReaderContext* c) {
   return c->buffer[c->bufferPos++];
 }
 
+// n bytes into out (null: passed over), a buffer's part at a time.
+void take(Biff4ReaderContext* c, uint8_t* out, int n) {
+  while (n > 0) {
+    if (c->bufferPos >= c->bufferFill) {
+      // One byte through readByte refills the buffer, or throws at the end.
+      uint8_t byte = readByte(c);
+      if (out) *out++ = byte;
+      --n;
+      continue;
+    }
+    int part = std::min<int>(n, c->bufferFill - c->bufferPos);
+    if (out) {
+      std::memcpy(out, c->buffer + c->bufferPos, static_cast<size_t>(part));
+      out += part;
+    }
+    c->bufferPos += part;
+    n -= part;
+  }
+}
+
 uint16_t readWord(Biff4ReaderContext* c) {
   uint8_t low = readByte(c);
   return static_cast<uint16_t>(low | readByte(c) << 8);
@@ -31,9 +54,9 @@ void biff4ReadRecord(Biff4ReaderContext* c) {
   uint16_t stated = readWord(c);
   // What the buffer cannot hold is passed over.
   uint16_t kept = stated < XLS_RECORD_SIZE ? stated : uint16_t{XLS_RECORD_SIZE};
-  r.length = 0;
-  for (uint16_t i = 0; i < kept; ++i) r.data[r.length++] = readByte(c);
-  for (uint16_t i = kept; i < stated; ++i) readByte(c);
+  take(c, r.data, kept);
+  r.length = kept;
+  take(c, nullptr, stated - kept);
   c->haveRecord = 1;
 }
 
