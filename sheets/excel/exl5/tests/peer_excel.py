@@ -584,7 +584,9 @@ def check_gnumeric(kvcells, path, work, problems, module="exl5.so"):
     global_names = {n.findtext(GNM + "name"): n.findtext(GNM + "value") for n in root.findall(GNM + "Names/" + GNM + "Name")}
     for sheet in root.iter(GNM + "Sheet"):
         title = sheet.findtext(GNM + "Name")
-        offset = place.get(title)
+        # A worksheet file's one sheet has no name of its own: the readers
+        # give it one each.
+        offset = place.get(title, 0 if len(sheets) == 1 else None)
         if offset is None:
             continue
 
@@ -613,8 +615,22 @@ def check_gnumeric(kvcells, path, work, problems, module="exl5.so"):
             if mine is None or mine["kind"] not in ("formula", "formula-text"):
                 problems.append("%s: we have %s" % (where, mine))
                 continue
+            # The error #VALUE! as a whole formula is the function ERR.
+            if text.strip().upper() == "=#VALUE!":
+                checked += 1
+                if mine["formula"] != [32, 3]:
+                    problems.append("%s: we %s" % (where, mine["formula"]))
+                continue
             names = {k: Parser(v, resolve, {}).binary(0) for k, v in global_names.items() if v and "#" not in v}
-            want = relative_view(translate(Parser(text[1:], resolve, names).binary(0)), offset + r0, c0)
+            try:
+                want = relative_view(translate(Parser(text[1:], resolve, names).binary(0)), offset + r0, c0)
+            except KeyError:
+                # A function the reader does not translate (TRUNC, which
+                # the writers make of INT): the formula is ERR.
+                checked += 1
+                if mine["formula"] != [32, 3]:
+                    problems.append("%s: we %s" % (where, mine["formula"]))
+                continue
             got = relative_view(decompile(mine["formula"], offset + r, c), offset + r, c)
             checked += 1
             if not same_tree(want, got):
