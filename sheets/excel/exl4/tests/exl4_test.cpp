@@ -305,6 +305,16 @@ TEST_F(Exl4Test, WritesTheSheetWideRecords) {
   EXPECT_EQ(word(dims[0].data, 6), 3);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(std::string(notes[0].data.begin() + 6, notes[0].data.end()), "see");
+  // A cell of a kind the writer does not know keeps its note; an embedded
+  // object is passed over whole.
+  B5Cell other = b5NumberCell(1, 0, 1), object = b5NumberCell(2, 0, 1);
+  other.kind = 93, other.note = "kept";
+  object.kind = CELL_OBJECT, object.note = "dropped";
+  B5Written kinds = write({other, object});
+  EXPECT_TRUE(kinds.records(NUMBER).empty());
+  std::vector<B5Record> kept = kinds.records(NOTE);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(std::string(kept[0].data.begin() + 6, kept[0].data.end()), "kept");
   // Without panes no window records.
   EXPECT_TRUE(write({b5NumberCell(0, 0, 1)}).records(WINDOW1).empty());
 }
