@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/sheet/cellblock.h"
+#include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/tables.h"
 
@@ -25,3 +26,22 @@ void xlsReadPalette(const XlsRecord& r, XlsTable* palette, int16_t* count);
 void xlsKeepNote(const XlsRecord& r, int16_t charset, XlsTable* notes, int16_t* count);
 // HORIZONTALPAGEBREAKS and VERTICALPAGEBREAKS in place of those before.
 void xlsReplaceBreaks(const XlsRecord& r, CellBlock* block);
+
+// tName (the cursor past the token byte: the name's number, then skip
+// bytes): the name's expression translated in place through one, as one
+// operand. Translation is the reader's XlsFmlIn with its context, whose
+// name tables this reads; references in the name count rows from
+// rowOffset.
+template <class Translation>
+bool xlsFmlNameToken(Translation& t, size_t skip, int32_t rowOffset, bool (*one)(XlsFmlIn&, uint8_t)) {
+  uint16_t number = t.in.u16le();
+  t.in.skip(skip);
+  const auto* c = t.context;
+  XlsTableView texts(c->nameTexts), expressions(c->nameExpressions);
+  const uint8_t *text, *expression;
+  int size;
+  if (!xlsFindName(texts, expressions, c->nameCount, number, &text, &expression, &size)) return false;
+  Translation name{{t.block, ByteCursor(expression, static_cast<size_t>(size)), t.operands, t.functions, rowOffset, t.y},
+                   t.context};
+  return xlsFmlName(t, name, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), one);
+}

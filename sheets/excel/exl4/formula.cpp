@@ -32,17 +32,7 @@ bool nameExpressionToken(XlsFmlIn& t, uint8_t code) {
 }
 
 // tName: the name's expression, translated in place, as one operand.
-bool nameToken(Biff4Translation& t) {
-  uint16_t number = t.in.u16le();
-  t.in.skip(TOKEN_NAME_SKIP);
-  const auto* c = t.context;
-  XlsTableView texts(c->nameTexts), expressions(c->nameExpressions);
-  const uint8_t *text, *expression;
-  int size;
-  if (!xlsFindName(texts, expressions, c->nameCount, number, &text, &expression, &size)) return false;
-  Biff4Translation name{{t.block, ByteCursor(expression, static_cast<size_t>(size)), t.operands, t.functions, 0, t.y}, t.context};
-  return xlsFmlName(t, name, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), nameExpressionToken);
-}
+bool nameToken(Biff4Translation& t) { return xlsFmlNameToken(t, TOKEN_NAME_SKIP, 0, nameExpressionToken); }
 
 bool token(XlsFmlIn& t, uint8_t code) {
   if (code == BIFF_T_NAME) return nameToken(own(t));

@@ -117,17 +117,7 @@ bool nameExpressionToken(XlsFmlIn& in, uint8_t code) {
 }
 
 // tName: the name's expression, translated in place, as one operand.
-bool nameToken(Biff5Translation& t) {
-  uint16_t number = t.in.u16le();
-  t.in.skip(TOKEN_NAME_SKIP);
-  const auto* c = t.context;
-  XlsTableView texts(c->nameTexts), expressions(c->nameExpressions);
-  const uint8_t *text, *expression;
-  int size;
-  if (!xlsFindName(texts, expressions, c->nameCount, number, &text, &expression, &size)) return false;
-  Biff5Translation name{{t.block, ByteCursor(expression, static_cast<size_t>(size)), t.operands, t.functions, t.rowOffset, t.y}, t.context};
-  return xlsFmlName(t, name, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), nameExpressionToken);
-}
+bool nameToken(Biff5Translation& t) { return xlsFmlNameToken(t, TOKEN_NAME_SKIP, t.rowOffset, nameExpressionToken); }
 
 }  // namespace
 
