@@ -397,6 +397,43 @@ def excel5_workbook(part):
     return setup
 
 
+def _excel4(ctx, part=1):
+    """The Excel 5 workbook as EXL4 writes it: no other program writes
+    Excel 4 worksheets."""
+    src, cells = _excel5(ctx, part)
+    path = os.path.join(ctx.cache, "excel4-%g-%g.xls" % (part, ctx.scale))
+    if not os.path.exists(path):
+        import subprocess
+        subprocess.run([os.path.join(ctx.bin, "kvcells"), "EXL5", src, "--quiet", "--to", "EXL4", path],
+                       env=ctx.env(), check=True, stdout=subprocess.DEVNULL)
+    return path, cells
+
+
+def excel4_cells(ctx):
+    src, cells = _excel4(ctx)
+    out = _out(ctx, "excel4-cells.txt")
+    return Setup(
+        amount=cells, size=f"{cells:,} cells of Excel 4",
+        ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL4", src], env=ctx.env(), stdout=out),
+        peer=Command(["/usr/bin/python3", "-c", XLRD_READ_ALL, src], stdout=_out(ctx, "excel4-cells.xlrd")),
+        peer_name="xlrd", outputs=[(out, cells * 10)])
+
+
+def excel5_excel4(part):
+    """The Excel 5 workbook (part of its rows) into an Excel 4 worksheet;
+    ssconvert, which writes no Excel 4, into Excel 5."""
+    def setup(ctx):
+        src, cells = _excel5(ctx, part)
+        out, peer_out = _out(ctx, "excel4.xls"), _out(ctx, "excel4.ssconvert.xls")
+        return Setup(
+            amount=cells, size=f"{cells:,} cells of Excel 5",
+            ours=Command([os.path.join(ctx.bin, "kvcells"), "EXL5", src, "--to", "EXL4", out],
+                         env=ctx.env(), prepare=_remover(out)),
+            peer=Command(SSCONVERT_EXCEL5 + [src, peer_out], prepare=_remover(peer_out)),
+            peer_name="ssconvert", outputs=[(out, cells * 8)])
+    return setup
+
+
 def wk1_excel5(ctx):
     """The WK1 sheet, a quarter of its cells formulas, into an Excel 5
     workbook."""
@@ -705,6 +742,12 @@ WORKLOADS = [
     # The Excel 5 writer: cost linear in the cells (1/4 and the whole).
     Workload("Excel 5 -> Excel 5 (EXL5) 1/4", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(0.25)),
     Workload("Excel 5 -> Excel 5 (EXL5)", "cells", ["kvcells", "exl5.so"], ["ssconvert"], excel5_workbook(1)),
+    Workload("Excel 4 -> cells (EXL4)", "cells", ["kvcells", "exl4.so", "exl5.so"], ["python3"], excel4_cells),
+    # The Excel 4 writer: cost linear in the cells (1/4 and the whole).
+    Workload("Excel 5 -> Excel 4 (EXL5, EXL4) 1/4", "cells", ["kvcells", "exl5.so", "exl4.so"], ["ssconvert"],
+             excel5_excel4(0.25)),
+    Workload("Excel 5 -> Excel 4 (EXL5, EXL4)", "cells", ["kvcells", "exl5.so", "exl4.so"], ["ssconvert"],
+             excel5_excel4(1)),
     Workload("WK1 -> Excel 5 (LOTWK, EXL5)", "cells", ["kvcells", "lotwk.so", "exl5.so"], ["ssconvert"],
              wk1_excel5),
     Workload("dBase -> text (XDBF, DLMDB)", "records", ["kvcells", "xdbf.so", "dlmdb.so"], ["dbfdump"], dbase_records),

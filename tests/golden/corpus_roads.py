@@ -254,6 +254,17 @@ def roads():
             yield "exl5 -> exl5 " + opt, f, run(
                 ["kvcells", "exl5.so", src(f), "--to", "exl5.so", xls, "--option", opt], [xls],
                 scrub_output=without_stamps)
+    # The Excel 4 reader on every Excel file (the Excel 3 and 5 ones are not
+    # its: refused), alone, into the comma-separated writer and into its own;
+    # the Excel 5 workbooks into Excel 4 worksheets.
+    for f in files("xls-biff4", "xls-biff5", "xls-biff3"):
+        yield "kvcells exl4", f, run(["kvcells", "exl4.so", src(f)])
+        yield "exl4 -> dlmss", f, run(["kvcells", "exl4.so", src(f), "--to", "dlmss.so", csv], [csv])
+        for opt in ("0", "1"):
+            yield "exl4 -> exl4 " + opt, f, run(
+                ["kvcells", "exl4.so", src(f), "--to", "exl4.so", xls, "--option", opt], [xls])
+    for f in files("xls-biff5"):
+        yield "exl5 -> exl4", f, run(["kvcells", "exl5.so", src(f), "--to", "exl4.so", xls], [xls])
     wq1 = os.path.join(scratch, "out.wq1")
     for f in files("wq1"):
         yield "kvcells qpro", f, run(["kvcells", "qpro.so", src(f)])

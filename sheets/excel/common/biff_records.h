@@ -31,10 +31,13 @@ enum : uint16_t {
   BIFF_PANE = 0x0041,
   BIFF_CODEPAGE = 0x0042,
   BIFF_PLS = 0x004D,
+  BIFF_WRITEACCESS = 0x005C,
   BIFF_BUILTINFMTCOUNT = 0x0056,
   BIFF_OBJ = 0x005D,
+  BIFF_SAVERECALC = 0x005F,
   BIFF_COLINFO = 0x007D,
   BIFF_IMDATA = 0x007F,
+  BIFF_WSBOOL = 0x0081,
   BIFF_GRIDSET = 0x0082,
   BIFF_BOUNDSHEET = 0x0085,
   BIFF_PALETTE = 0x0092,
@@ -62,7 +65,7 @@ enum : uint16_t {
   BIFF4_FONT = 0x0231,
   BIFF_WINDOW2 = 0x023E,
   BIFF_RK = 0x027E,
-  BIFF5_STYLE = 0x0293,
+  BIFF_STYLE = 0x0293,
   BIFF4_FORMULA = 0x0406,
   BIFF4_BOF = 0x0409,
   BIFF_FORMAT = 0x041E,
@@ -70,6 +73,15 @@ enum : uint16_t {
   BIFF_SHRFMLA = 0x04BC,
   BIFF5_BOF = 0x0809,
 };
+
+// A worksheet's rows 0 to 16,383 and columns 0 to 255.
+inline constexpr int16_t XLS_ROW_MASK = 0x3FFF;
+inline constexpr int16_t XLS_COLUMN_MASK = 255;
+inline constexpr int XLS_LAST_COLUMN = 255;
+// Days from the 1900 date system's day 0 to the 1904 system's.
+inline constexpr double XLS_1904_DAYS = 1462;
+// The option bit of a file in the 1904 date system.
+inline constexpr int32_t XLS_OPTION_1904 = 1;
 
 // The substream a BOF record opens (its second word).
 enum : uint16_t {

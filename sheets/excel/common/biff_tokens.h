@@ -78,6 +78,8 @@ enum : uint8_t {
 inline constexpr uint16_t BIFF_ROW_RELATIVE = 0x8000;
 inline constexpr uint16_t BIFF_COLUMN_RELATIVE = 0x4000;
 inline constexpr uint16_t BIFF_ROW_MASK = 0x3FFF;
+// A reference's column field is a byte.
+inline constexpr uint16_t BIFF_COLUMN_MASK = 0xFF;
 
 // The Excel function numbers the translators treat one by one.
 enum : int {

@@ -1,10 +1,16 @@
 #include "sheets/excel/common/cell_values.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/formula.h"
+#include "framework/sheet/messages.h"
+#include "framework/sheet/protocol.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
+#include "sheets/excel/common/biff_records.h"
 
 namespace {
 
@@ -130,4 +136,90 @@ bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height
   *width = w;
   *height = h;
   return true;
+}
+
+void xlsTranslateText(int16_t charset, uint8_t* text, int length) {
+  if (charset == CHRSET_ANSI) return;
+  for (int i = 0; i < length; ++i) text[i] = static_cast<uint8_t>(ssCharsetMap(text[i], charset));
+}
+
+void xlsPlainValue(CellBlock* b, int16_t kind) {
+  b->kind = kind;
+  b->formulaLength = 0;
+  b->text[0] = 0;
+}
+
+void xlsSetFormula(CellBlock* b, std::initializer_list<uint16_t> words) {
+  b->formulaLength = 0;
+  for (uint16_t w : words) fmlPutWord(b, w);
+}
+
+void xlsCellText(const XlsRecord& r, int16_t charset, CellBlock* b, int lengthAt, int textAt) {
+  int n = std::clamp(r.length - textAt, 0, std::min<int>(xlsWord(r, lengthAt), SS_PSTR_MAX));
+  ssSetCellText(b, reinterpret_cast<const char*>(r.data + textAt), static_cast<size_t>(n));
+  xlsTranslateText(charset, b->text + 1, n);
+}
+
+void xlsBoolErr(const XlsRecord& r, CellBlock* b) {
+  constexpr int VALUE = 6, IS_ERROR = 7;
+  uint8_t value = xlsByte(r, VALUE);
+  if (xlsByte(r, IS_ERROR)) {
+    bool na = value == BIFF_ERROR_NA;
+    b->value = ssDoubleFromBits(na ? SS_NEG_INFINITY : SS_POS_INFINITY);
+    xlsSetFormula(b, {static_cast<uint16_t>(na ? FML_OP_NA : FML_OP_ERR), FML_OP_END});
+  } else {
+    b->value = value ? 1.0 : 0.0;
+    xlsSetFormula(b, {static_cast<uint16_t>(value ? FML_OP_TRUE : FML_OP_FALSE), FML_OP_END});
+  }
+  b->kind = CELL_FORMULA;
+  b->text[0] = 0;
+}
+
+void xlsDefaultCellFormat(CellBlock* b) {
+  b->alignment = SS_ALIGN_DEFAULT;
+  b->locked = 0;
+  b->format = SS_FORMAT_GENERAL;
+  b->decimals = 2;
+  b->customFormat[0] = 0;
+  b->style = 0;
+  b->fontSize = 0;
+  b->font = 0;
+  b->color = 0;
+  b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
+}
+
+void xlsDateValue(CellBlock* b, bool date1904) {
+  if (date1904 && ssIsDateFormat(b)) b->value += XLS_1904_DAYS;
+}
+
+void xlsRkCell(CellBlock* b, uint32_t rk, bool date1904) {
+  XlsRk v = xlsRkValue(rk);
+  xlsPlainValue(b, CELL_NUMBER);
+  b->value = v.value;
+  if (v.integer && v.whole >= INT16_MIN && v.whole <= INT16_MAX && !ssIsDateFormat(b)) {
+    b->kind = CELL_INTEGER;
+    b->integer = static_cast<int16_t>(v.whole);
+    return;
+  }
+  xlsDateValue(b, date1904);
+}
+
+void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, int paletteCount, int index,
+                 bool keepStyle, CellBlock* b) {
+  if (index >= XLS_NO_FONT_INDEX) --index;
+  if (index < 0 || index >= fontCount) index = 0;
+  b->font = static_cast<int16_t>(index);
+  if (fontCount == 0) return;
+  XlsFont f;
+  {
+    XlsTableView view(fonts);
+    if (static_cast<size_t>(index + 1) * sizeof f > view.size()) return;
+    std::memcpy(&f, view.data() + index * sizeof f, sizeof f);
+  }
+  b->fontSize = f.height;
+  if (!keepStyle) b->style = xlsFontStyle(f.bits);
+  int entry = f.color - XLS_FIRST_PALETTE_INDEX;
+  if (entry < 0 || entry >= paletteCount) entry = 0;
+  XlsTableView colors(palette);
+  if (static_cast<size_t>(entry + 1) * 4 <= colors.size()) b->color = le32(colors.data() + 4 * entry) & 0xFFFFFF;
 }

@@ -4,7 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include <initializer_list>
+
+#include "framework/sheet/cellblock.h"
 #include "sheets/excel/common/print_records.h"
+#include "sheets/excel/common/record.h"
+#include "sheets/excel/common/tables.h"
+
+// Texts of the file through the CHRSET_ translation of its code page (none
+// for CHRSET_ANSI), in place.
+void xlsTranslateText(int16_t charset, uint8_t* text, int length);
 
 // Margins are kept in inches.
 inline constexpr int32_t XLS_TWIPS_PER_INCH = 1440;
@@ -56,3 +65,26 @@ inline constexpr uint16_t XLS_CODEPAGE_MAC = 0x8000;
 // twips. False (nothing set) when the resolution is not positive or the
 // page would be empty or wider than a word holds.
 bool xlsMacPrintPage(const uint8_t* printRecord, int16_t* width, int16_t* height);
+
+// A cell of a plain value: of that kind, with no formula and no text.
+void xlsPlainValue(CellBlock* block, int16_t kind);
+// The words as the block's formula.
+void xlsSetFormula(CellBlock* block, std::initializer_list<uint16_t> words);
+// A text of a cell record (a length word at lengthAt, the characters at
+// textAt) as the block's text, in the reader's code page.
+void xlsCellText(const XlsRecord& r, int16_t charset, CellBlock* block, int lengthAt, int textAt);
+// A BOOLERR's value, an error or a logical value, as a formula cell.
+void xlsBoolErr(const XlsRecord& r, CellBlock* block);
+// A cell's format fields before its XF: General, default alignment and
+// font, no borders, unlocked.
+void xlsDefaultCellFormat(CellBlock* block);
+// Dates count from 1900 in the intermediate form: a date of a 1904 file
+// moves on.
+void xlsDateValue(CellBlock* block, bool date1904);
+// An RK cell: an integer cell when it is a small whole number of no date
+// format, else a number cell.
+void xlsRkCell(CellBlock* block, uint32_t rk, bool date1904);
+// The font of a FONT table's entry (its BIFF index: there is no 4) as the
+// block's font, size, colour from the palette and, unless keepStyle, style.
+void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, int paletteCount, int index,
+                 bool keepStyle, CellBlock* block);

@@ -8,6 +8,7 @@ struct Seen {
   bool currency = false, percent = false, thousands = false, scientific = false, general = false;
   bool year = false, month = false, day = false, hour = false, minute = false, second = false;
   bool digits = false;  // a digit place before any point
+  bool text = false;    // the text itself ("@")
   bool point = false;
   bool counting = false;
   int16_t places = 0;
@@ -26,6 +27,7 @@ void letter(Seen& s, uint8_t c) {
     case 'm': (s.hour ? s.minute : s.month) = true; break;
     case 'h': s.hour = true; break;
     case 's': s.second = true; break;
+    case '@': s.text = true; break;
     default: break;
   }
 }
@@ -66,6 +68,7 @@ int16_t formatOf(const Seen& s) {
   if (s.thousands) return SS_FORMAT_COMMA;
   if (s.scientific) return SS_FORMAT_SCIENTIFIC;
   if (s.percent) return SS_FORMAT_PERCENT;
+  if (s.text && !s.digits && !s.point) return SS_FORMAT_TEXT;
   return SS_FORMAT_FIXED;
 }
 

@@ -9,5 +9,6 @@
 // no point, and stays as it was when it has neither. Quoted runs are
 // skipped (a "$" inside still marks currency), an apostrophe or a backslash
 // takes the next character literally. Date and time letters are the lower
-// case y, m, d, h and s ("m" is a minute after an "h"); "G" is General.
+// case y, m, d, h and s ("m" is a minute after an "h"); "G" is General;
+// the text itself ("@") with no digit places is Text.
 void xlsParseFormat(const uint8_t* text, size_t length, int16_t* format, int16_t* decimals);

@@ -65,7 +65,7 @@ void setCustomFormat(CellBlock* b, const uint8_t* text, int n) {
 // A format of the file's FORMAT records (each its number, a length byte
 // and the text), else of the built-in texts, else General.
 void fileFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
-  Biff5TableView formats(c->formats);
+  XlsTableView formats(c->formats);
   const uint8_t* p = formats.data();
   for (size_t at = 0; at + 3 <= formats.size();) {
     size_t n = p[at + 2];
@@ -95,24 +95,6 @@ void numberFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
   fileFormat(c, b, index);
 }
 
-void font(const Biff5ReaderContext* c, CellBlock* b, int index, bool blank) {
-  if (index >= BIFF5_NO_FONT_INDEX) --index;
-  if (index < 0 || index >= c->fontCount) index = 0;
-  b->font = static_cast<int16_t>(index);
-  if (c->fontCount == 0) return;
-  Biff5Font f;
-  {
-    Biff5TableView fonts(c->fonts);
-    if (static_cast<size_t>(index + 1) * sizeof f > fonts.size()) return;
-    std::memcpy(&f, fonts.data() + index * sizeof f, sizeof f);
-  }
-  b->fontSize = f.height;
-  if (!blank) b->style = xlsFontStyle(f.bits);
-  int entry = f.color - XLS_FIRST_PALETTE_INDEX;
-  if (entry < 0 || entry >= c->paletteCount) entry = 0;
-  Biff5TableView palette(c->palette);
-  if (static_cast<size_t>(entry + 1) * 4 <= palette.size()) b->color = le32(palette.data() + 4 * static_cast<size_t>(entry)) & 0xFFFFFF;
-}
 
 void borders(const uint8_t* xf, CellBlock* b) {
   b->borderBottom = xlsBorderStyle((xf[10] >> 6) | (xf[11] & 1) << 2);
@@ -121,41 +103,16 @@ void borders(const uint8_t* xf, CellBlock* b) {
   b->borderRight = xlsBorderStyle((xf[12] >> 6) | (xf[13] & 1) << 2);
 }
 
-void note(const Biff5ReaderContext* c, CellBlock* b) {
-  // Notes are the first sheet's.
-  if (c->sheetIndex != 0) return;
-  Biff5TableView notes(c->notes);
-  const auto* all = reinterpret_cast<const Biff5Note*>(notes.data());
-  size_t count = notes.size() / sizeof(Biff5Note);
-  for (size_t i = 0; i < count; ++i) {
-    Biff5Note n;
-    std::memcpy(&n, all + i, sizeof n);
-    if (n.row == b->row && n.column == b->column) {
-      std::memcpy(b->note, n.text, 1 + n.text[0]);
-      return;
-    }
-  }
-}
-
 void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
-  b->alignment = SS_ALIGN_DEFAULT;
-  b->locked = 0;
-  b->format = SS_FORMAT_GENERAL;
-  b->decimals = 2;
-  b->customFormat[0] = 0;
-  b->style = 0;
-  b->fontSize = 0;
-  b->font = 0;
-  b->color = 0;
-  b->borderLeft = b->borderRight = b->borderTop = b->borderBottom = 0;
+  xlsDefaultCellFormat(b);
   uint8_t xf[16];
   {
-    Biff5TableView xfs(c->xfs);
+    XlsTableView xfs(c->xfs);
     if (xfIndex >= c->xfCount || static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
     std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
   }
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  font(c, b, le16(xf + XF_FONT), blank);
+  xlsCellFont(c->fonts, c->fontCount, c->palette, c->paletteCount, le16(xf + XF_FONT), blank, b);
   numberFormat(c, b, le16(xf + XF_FORMAT));
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_ALIGNMENT_BITS);
   borders(xf, b);
@@ -193,8 +150,9 @@ void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool
   b->shading = 0;
   b->rowHeight = 0;
   if (xfIndex >= c->xfCount) return;
-  Biff5RowEntry row;
-  if (biff5RowTableFind(c->rowTables, b->row, &row)) b->rowHeight = row.height;
+  XlsRowEntry row;
+  if (xlsRowTableFind(c->rowTables, b->row, &row)) b->rowHeight = row.height;
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
-  if (c->noteCount > 0) note(c, b);
+  // Notes are the first sheet's.
+  if (c->noteCount > 0 && c->sheetIndex == 0) xlsFindNote(c->notes, b->row, b->column, b->note);
 }

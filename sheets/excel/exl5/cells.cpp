@@ -8,13 +8,13 @@
 #include "framework/sheet/values.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/sheet_setup.h"
 #include "sheets/excel/exl5/exl5.h"
 
 namespace {
 
 constexpr int CELL_XF = 4, CELL_VALUE = 6;
 constexpr int LABEL_LENGTH = 6, LABEL_TEXT = 8;
-constexpr int BOOLERR_IS_ERROR = 7;
 // A FORMULA: the cached result at 6 (its top word at 12), flags at 14, the
 // expression at 20.
 constexpr int FORMULA_EXPRESSION = 20, FORMULA_RESULT_TOP = 12, FORMULA_RESULT_BYTE = 8;
@@ -34,24 +34,14 @@ constexpr int OBJ_PICTURE_FLAGS = 54, OBJ_PICTURE_KIND = 60;
 constexpr uint16_t OBJ_LINKED = 0x02;
 constexpr uint16_t OBJ_EMBEDDED = 5;
 
-uint16_t errorFormula(bool notAvailable) { return notAvailable ? FML_OP_NA : FML_OP_ERR; }
 
-void setFormula(CellBlock* b, std::initializer_list<uint16_t> words) {
-  b->formulaLength = 0;
-  for (uint16_t w : words) fmlPutWord(b, w);
-}
 
-void plainValue(CellBlock* b, int16_t kind) {
-  b->kind = kind;
-  b->formulaLength = 0;
-  b->text[0] = 0;
-}
 
 // The cell's place and format; false for a cell outside the stacked sheet
 // (past row 32,767 or column 255), which is passed over.
 bool place(Biff5ReaderContext* c, CellBlock* b, uint16_t row, uint16_t column, uint16_t xf, bool blank) {
   int32_t stacked = c->rowOffset + row;
-  if (stacked > INT16_MAX || column > BIFF5_LAST_COLUMN) return false;
+  if (stacked > INT16_MAX || column > XLS_LAST_COLUMN) return false;
   b->row = static_cast<int16_t>(stacked);
   b->column = static_cast<int16_t>(column);
   biff5CellFormat(c, b, xf, blank);
@@ -60,55 +50,20 @@ bool place(Biff5ReaderContext* c, CellBlock* b, uint16_t row, uint16_t column, u
 }
 
 bool placeRecord(Biff5ReaderContext* c, CellBlock* b, bool blank) {
-  const Biff5Record& r = c->record;
-  return place(c, b, biff5Word(r, 0), biff5Word(r, 2), biff5Word(r, CELL_XF), blank);
+  const XlsRecord& r = c->record;
+  return place(c, b, xlsWord(r, 0), xlsWord(r, 2), xlsWord(r, CELL_XF), blank);
 }
 
-// Dates count from 1900 in the intermediate form.
-void dateValue(const Biff5ReaderContext* c, CellBlock* b) {
-  if (c->date1904 && ssIsDateFormat(b)) b->value += BIFF5_1904_DAYS;
-}
 
-void rkValue(const Biff5ReaderContext* c, CellBlock* b, uint32_t rk) {
-  XlsRk v = xlsRkValue(rk);
-  plainValue(b, CELL_NUMBER);
-  b->value = v.value;
-  if (v.integer && v.whole >= INT16_MIN && v.whole <= INT16_MAX && !ssIsDateFormat(b)) {
-    b->kind = CELL_INTEGER;
-    b->integer = static_cast<int16_t>(v.whole);
-    return;
-  }
-  dateValue(c, b);
-}
 
-void text(const Biff5ReaderContext* c, CellBlock* b, int lengthAt, int textAt) {
-  const Biff5Record& r = c->record;
-  int n = std::clamp(r.length - textAt, 0, std::min<int>(biff5Word(r, lengthAt), SS_PSTR_MAX));
-  ssSetCellText(b, reinterpret_cast<const char*>(r.data + textAt), static_cast<size_t>(n));
-  biff5TranslateText(c, b->text + 1, n);
-}
 
-void boolErr(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
-  uint8_t value = biff5Byte(r, CELL_VALUE);
-  if (biff5Byte(r, BOOLERR_IS_ERROR)) {
-    bool na = value == BIFF_ERROR_NA;
-    b->value = ssDoubleFromBits(na ? uint64_t{SS_NEG_INFINITY} : uint64_t{SS_POS_INFINITY});
-    setFormula(b, {errorFormula(na), FML_OP_END});
-  } else {
-    b->value = value ? 1.0 : 0.0;
-    setFormula(b, {uint16_t(value ? FML_OP_TRUE : FML_OP_FALSE), FML_OP_END});
-  }
-  b->kind = CELL_FORMULA;
-  b->text[0] = 0;
-}
 
 // A MULRK or MULBLANK: its first item now, the others on the calls after.
 void startMul(Biff5ReaderContext* c, int itemSize) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   int items = (r.length - MUL_ITEMS - 2) / itemSize;
-  int first = biff5Word(r, 2);
-  int last = std::min<int>(biff5Word(r, r.length - 2), first + items - 1);
+  int first = xlsWord(r, 2);
+  int last = std::min<int>(xlsWord(r, r.length - 2), first + items - 1);
   c->mulColumn = static_cast<int16_t>(first);
   c->mulLast = static_cast<int16_t>(last);
   c->mulNext = MUL_ITEMS;
@@ -116,16 +71,16 @@ void startMul(Biff5ReaderContext* c, int itemSize) {
 
 // The next item of the MULRK or MULBLANK; false when it has none left.
 bool nextMulItem(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   bool rk = r.number == BIFF_MULRK;
   while (c->mulNext > 0 && c->mulColumn <= c->mulLast) {
     int at = c->mulNext;
     uint16_t column = static_cast<uint16_t>(c->mulColumn);
     c->mulNext = static_cast<int16_t>(at + (rk ? MULRK_ITEM : MULBLANK_ITEM));
     ++c->mulColumn;
-    if (!place(c, b, biff5Word(r, 0), column, biff5Word(r, at), !rk)) continue;
-    if (rk) rkValue(c, b, biff5Long(r, at + 2));
-    else plainValue(b, CELL_BLANK);
+    if (!place(c, b, xlsWord(r, 0), column, xlsWord(r, at), !rk)) continue;
+    if (rk) xlsRkCell(b, xlsLong(r, at + 2), c->date1904);
+    else xlsPlainValue(b, CELL_BLANK);
     return true;
   }
   c->mulNext = 0;
@@ -138,21 +93,21 @@ void storeShared(Biff5ReaderContext* c, CellBlock* b) {
   uint8_t head[FORMULA_EXPRESSION];
   std::memcpy(head, c->record.data, sizeof head);
   biff5ReadRecord(c);
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   int length = r.length + FORMULA_EXPRESSION - SHRFMLA_EXPRESSION;
-  if (r.number != BIFF_SHRFMLA || r.length < SHRFMLA_EXPRESSION + 2 || length > BIFF5_RECORD_SIZE ||
+  if (r.number != BIFF_SHRFMLA || r.length < SHRFMLA_EXPRESSION + 2 || length > XLS_RECORD_SIZE ||
       s.count >= BIFF5_SHARED_MAX) {
     if (r.number != BIFF_SHRFMLA && r.number != BIFF_ARRAY) biff5UnreadRecord(c);
     return;
   }
-  if (!biff5TableAppend(&s.store, head, sizeof head)) return;
-  if (!biff5TableAppend(&s.store, r.data + SHRFMLA_EXPRESSION, r.length - SHRFMLA_EXPRESSION)) return;
+  if (!xlsTableAppend(&s.store, head, sizeof head)) return;
+  if (!xlsTableAppend(&s.store, r.data + SHRFMLA_EXPRESSION, r.length - SHRFMLA_EXPRESSION)) return;
   s.length[s.count] = static_cast<int16_t>(length);
   s.row[s.count] = b->row;
   s.column[s.count] = b->column;
   s.last = s.count++;
   // The base cell's FORMULA is the current record again.
-  Biff5Record& current = c->record;
+  XlsRecord& current = c->record;
   current.number = BIFF_FORMULA;
   std::memcpy(current.data, head, sizeof head);
 }
@@ -163,9 +118,9 @@ bool useShared(Biff5ReaderContext* c) {
   size_t at = 0;
   for (int i = 0; i < s.last; ++i) at += static_cast<size_t>(s.length[i]);
   size_t length = static_cast<size_t>(s.length[s.last]);
-  Biff5TableView store(s.store);
+  XlsTableView store(s.store);
   if (at + length > store.size()) return false;
-  Biff5Record& r = c->record;
+  XlsRecord& r = c->record;
   std::memcpy(r.data + FORMULA_EXPRESSION, store.data() + at + FORMULA_EXPRESSION, length - FORMULA_EXPRESSION);
   r.length = static_cast<uint16_t>(length);
   return true;
@@ -173,17 +128,17 @@ bool useShared(Biff5ReaderContext* c) {
 
 void failedFormula(CellBlock* b) {
   b->value = ssDoubleFromBits(SS_POS_INFINITY);
-  setFormula(b, {FML_OP_ERR, FML_OP_END});
+  xlsSetFormula(b, {FML_OP_ERR, FML_OP_END});
   b->kind = CELL_FORMULA;
 }
 
 // The cached result when it is no number: a text (its STRING follows), a
 // logical value or an error.
 void specialResult(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
-  if (biff5Word(r, FORMULA_RESULT_TOP) != BIFF_RESULT_SPECIAL) return;
-  uint8_t value = biff5Byte(r, FORMULA_RESULT_BYTE);
-  switch (biff5Byte(r, CELL_VALUE)) {
+  const XlsRecord& r = c->record;
+  if (xlsWord(r, FORMULA_RESULT_TOP) != BIFF_RESULT_SPECIAL) return;
+  uint8_t value = xlsByte(r, FORMULA_RESULT_BYTE);
+  switch (xlsByte(r, CELL_VALUE)) {
     case BIFF_RESULT_TEXT:
       b->kind = CELL_NONE;
       c->stringResult = 1;
@@ -201,7 +156,7 @@ void formula(Biff5ReaderContext* c, CellBlock* b) {
   b->formulaLength = 0;
   b->text[0] = 0;
   c->stringResult = 0;
-  b->value = biff5Double(c->record, CELL_VALUE);
+  b->value = xlsDouble(c->record, CELL_VALUE);
   int16_t result = biff5FormulaIn(c, b);
   if (result == BIFF5_FML_SHARED_BASE) {
     int16_t before = c->shared.count;
@@ -220,7 +175,7 @@ void formula(Biff5ReaderContext* c, CellBlock* b) {
 }
 
 void stringRecord(Biff5ReaderContext* c, CellBlock* b) {
-  text(c, b, 0, 2);
+  xlsCellText(c->record, c->charset, b, 0, 2);
   if (c->stringResult) b->kind = CELL_FORMULA_TEXT;
   c->stringResult = 0;
 }
@@ -228,19 +183,19 @@ void stringRecord(Biff5ReaderContext* c, CellBlock* b) {
 // An OBJ that holds an embedded object: its place and the name of its
 // storage in the source file; the picture records after it go with it.
 void object(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
-  if (r.length < OBJ_PICTURE_SIZE || (biff5Word(r, OBJ_PICTURE_FLAGS) & OBJ_LINKED) ||
-      biff5Word(r, OBJ_PICTURE_KIND) != OBJ_EMBEDDED)
+  const XlsRecord& r = c->record;
+  if (r.length < OBJ_PICTURE_SIZE || (xlsWord(r, OBJ_PICTURE_FLAGS) & OBJ_LINKED) ||
+      xlsWord(r, OBJ_PICTURE_KIND) != OBJ_EMBEDDED)
     return;
-  int32_t top = c->rowOffset + biff5Word(r, OBJ_TOP), bottom = c->rowOffset + biff5Word(r, OBJ_BOTTOM);
+  int32_t top = c->rowOffset + xlsWord(r, OBJ_TOP), bottom = c->rowOffset + xlsWord(r, OBJ_BOTTOM);
   b->objectName[0] = 0;
   b->objectFlags = 1;
   b->reserved6318 = 0;
   b->objectTopRow = static_cast<int16_t>(std::min<int32_t>(top, INT16_MAX));
-  b->objectLeftColumn = static_cast<int16_t>(biff5Word(r, OBJ_LEFT));
+  b->objectLeftColumn = static_cast<int16_t>(xlsWord(r, OBJ_LEFT));
   b->objectBottomRow = static_cast<int16_t>(std::min<int32_t>(bottom, INT16_MAX));
-  b->objectRightColumn = static_cast<int16_t>(biff5Word(r, OBJ_RIGHT));
-  b->objectId = biff5Long(r, r.length - 4);
+  b->objectRightColumn = static_cast<int16_t>(xlsWord(r, OBJ_RIGHT));
+  b->objectId = xlsLong(r, r.length - 4);
   std::snprintf(b->objectStorage, sizeof b->objectStorage, "MBD%08X", static_cast<unsigned>(b->objectId));
   if (!b->objectFile) b->objectFile = c->file;
   do biff5ReadRecord(c);
@@ -250,10 +205,10 @@ void object(Biff5ReaderContext* c, CellBlock* b) {
 }
 
 void readRow(Biff5ReaderContext* c) {
-  const Biff5Record& r = c->record;
-  int32_t row = c->rowOffset + biff5Word(r, 0);
-  biff5RowTableSet(c->rowTables, row, static_cast<int16_t>(biff5Word(r, ROW_FIRST)),
-                   static_cast<int16_t>(biff5Word(r, ROW_LAST) - 1), static_cast<int16_t>(biff5Word(r, ROW_HEIGHT)));
+  const XlsRecord& r = c->record;
+  int32_t row = c->rowOffset + xlsWord(r, 0);
+  xlsRowTableSet(c->rowTables, row, static_cast<int16_t>(xlsWord(r, ROW_FIRST)),
+                   static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
 }
 
 // Moves on to the next sheet to read and reads its BOF; false when every
@@ -276,9 +231,9 @@ bool startSheet(Biff5ReaderContext* c) {
 // A sheet's EOF: its shared formulas and external-sheet map are forgotten;
 // a sheet that held cells below its stated size pushes the later ones down.
 void endSheet(Biff5ReaderContext* c) {
-  biff5TableFree(&c->shared.store);
+  xlsTableFree(&c->shared.store);
   c->shared.count = c->shared.last = 0;
-  biff5TableFree(&c->externMap);
+  xlsTableFree(&c->externMap);
   c->inSheet = 0;
   int sheets = biff5SheetsToRead(c);
   int next = c->sheetIndex + 1;
@@ -291,19 +246,19 @@ void endSheet(Biff5ReaderContext* c) {
 }
 
 void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   switch (r.number) {
     case BIFF_BLANK:
-      if (placeRecord(c, b, true)) plainValue(b, CELL_BLANK);
+      if (placeRecord(c, b, true)) xlsPlainValue(b, CELL_BLANK);
       break;
     case BIFF_NUMBER:
       if (!placeRecord(c, b, false)) break;
-      plainValue(b, CELL_NUMBER);
-      b->value = biff5Double(r, CELL_VALUE);
-      dateValue(c, b);
+      xlsPlainValue(b, CELL_NUMBER);
+      b->value = xlsDouble(r, CELL_VALUE);
+      xlsDateValue(b, c->date1904);
       break;
     case BIFF_RK:
-      if (placeRecord(c, b, false)) rkValue(c, b, biff5Long(r, CELL_VALUE));
+      if (placeRecord(c, b, false)) xlsRkCell(b, xlsLong(r, CELL_VALUE), c->date1904);
       break;
     case BIFF_MULRK:
       startMul(c, MULRK_ITEM);
@@ -316,11 +271,11 @@ void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
     case BIFF_LABEL:
     case BIFF_RSTRING:
       if (!placeRecord(c, b, false)) break;
-      plainValue(b, CELL_LABEL);
-      text(c, b, LABEL_LENGTH, LABEL_TEXT);
+      xlsPlainValue(b, CELL_LABEL);
+      xlsCellText(c->record, c->charset, b, LABEL_LENGTH, LABEL_TEXT);
       break;
     case BIFF_BOOLERR:
-      if (placeRecord(c, b, false)) boolErr(c, b);
+      if (placeRecord(c, b, false)) xlsBoolErr(c->record, b);
       break;
     case BIFF_FORMULA: formula(c, b); break;
     case BIFF_STRING: stringRecord(c, b); break;
@@ -330,19 +285,19 @@ void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
 
 // One record of the sheet being read.
 void sheetRecord(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   switch (r.number) {
     case BIFF5_BOF: biff5SkipToEof(c); break;  // a chart inside the sheet
     case BIFF_EXTERNCOUNT: biff5ReadExternSheets(c, &c->externMap); break;
     case BIFF_VERTICALPAGEBREAKS:
     case BIFF_HORIZONTALPAGEBREAKS:
       // The first sheet's breaks came with the globals.
-      if (c->sheetIndex > 0) biff5AddBreaks(r, b, r.number == BIFF_HORIZONTALPAGEBREAKS, c->rowOffset);
+      if (c->sheetIndex > 0) xlsAddBreaks(r, b, r.number == BIFF_HORIZONTALPAGEBREAKS, c->rowOffset);
       break;
-    case BIFF_COLINFO: biff5ReadColumnWidths(r, b, true); break;
+    case BIFF_COLINFO: xlsReadColumnWidths(r, b, true, BIFF5_DEFAULT_WIDTH); break;
     case BIFF_ROW: readRow(c); break;
     case BIFF_OBJ:
-      if (biff5Word(r, OBJ_TYPE) != OBJ_CHART) object(c, b);
+      if (xlsWord(r, OBJ_TYPE) != OBJ_CHART) object(c, b);
       break;
     default: cellRecord(c, b); break;
   }

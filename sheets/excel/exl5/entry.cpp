@@ -12,12 +12,11 @@ namespace {
 // The reader reports at most this share of the work; the writer's end is
 // the rest.
 constexpr double BIFF5_PROGRESS_SHARE = 90;
-constexpr int32_t BIFF5_OPTION_1904 = 1;
 
 bool isWriters(const void* context) { return static_cast<const uint8_t*>(context)[BIFF5_SIDE_FLAG] != 0; }
 
 int16_t biff5ReadSetOption(Biff5ReaderContext* context, const int32_t* option) {
-  if (option) context->date1904 = (*option & BIFF5_OPTION_1904) ? 1 : 0;
+  if (option) context->date1904 = (*option & XLS_OPTION_1904) ? 1 : 0;
   return 0;
 }
 
@@ -114,9 +113,9 @@ void* biff5NewReadContext() {
 }
 
 void biff5FreeReadContext(Biff5ReaderContext* c) {
-  for (Biff5Table* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions,
+  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions,
                         &c->xfs, &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap})
-    biff5TableFree(t);
-  biff5RowTablesFree(c->rowTables);
+    xlsTableFree(t);
+  xlsRowTablesFree(c->rowTables);
   memFreeRecord(c);
 }

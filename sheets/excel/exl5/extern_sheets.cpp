@@ -21,12 +21,12 @@ bool sameName(const uint8_t* a, const uint8_t* b, int n) {
 
 // The first sheet whose name the record holds, or none.
 uint8_t sheetNamed(const Biff5ReaderContext* c) {
-  const Biff5Record& r = c->record;
-  int n = biff5Byte(r, 0);
+  const XlsRecord& r = c->record;
+  int n = xlsByte(r, 0);
   if (EXTERN_NAME + n > r.length) return BIFF5_NO_SHEET;
-  Biff5TableView names(c->sheetNames);
+  XlsTableView names(c->sheetNames);
   for (int sheet = 0; sheet < c->sheetCount && sheet < BIFF5_NO_SHEET; ++sheet) {
-    const uint8_t* name = biff5NthText(names, sheet);
+    const uint8_t* name = xlsNthText(names, sheet);
     if (!name) break;
     if (name[0] == n && sameName(name + 1, r.data + EXTERN_NAME, n)) return static_cast<uint8_t>(sheet);
   }
@@ -35,9 +35,9 @@ uint8_t sheetNamed(const Biff5ReaderContext* c) {
 
 }  // namespace
 
-void biff5ReadExternSheets(Biff5ReaderContext* c, Biff5Table* map) {
-  int count = biff5Word(c->record, 0);
-  biff5TableFree(map);
+void biff5ReadExternSheets(Biff5ReaderContext* c, XlsTable* map) {
+  int count = xlsWord(c->record, 0);
+  xlsTableFree(map);
   if (count == 0 || count > MEM_MAX_APPENDED) return;
   std::vector<uint8_t> entries(static_cast<size_t>(count), BIFF5_NO_SHEET);
   for (int i = 0; i < count; ++i) {
@@ -46,10 +46,10 @@ void biff5ReadExternSheets(Biff5ReaderContext* c, Biff5Table* map) {
       biff5UnreadRecord(c);
       break;
     }
-    uint8_t encoding = biff5Byte(c->record, EXTERN_ENCODING);
+    uint8_t encoding = xlsByte(c->record, EXTERN_ENCODING);
     bool self = encoding == EXTERN_SELF_0 || encoding == EXTERN_SELF_2;
     entries[i] = self ? static_cast<uint8_t>(c->sheetIndex < BIFF5_NO_SHEET ? c->sheetIndex : BIFF5_NO_SHEET)
                       : sheetNamed(c);
   }
-  biff5TableAppend(map, entries.data(), count);
+  xlsTableAppend(map, entries.data(), count);
 }

@@ -12,6 +12,8 @@
 #include "framework/sheet/module.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/sheet_setup.h"
+#include "sheets/excel/common/sheet_tables.h"
 #include "sheets/excel/exl5/exl5.h"
 
 namespace {
@@ -31,8 +33,6 @@ constexpr uint8_t FONT_UNDERLINED = 0x03;
 constexpr int XF_SIZE = 16;
 constexpr int BOUNDSHEET_OPTIONS = 4, BOUNDSHEET_NAME = 6;
 constexpr int FORMAT_HEAD = 3;  // number word, length byte
-constexpr int NOTE_LENGTH = 4, NOTE_TEXT = 6;
-constexpr int PALETTE_ENTRIES = 2;
 
 // Which substream a record lies in while the stream is scanned.
 struct Scan {
@@ -43,22 +43,17 @@ struct Scan {
 };
 
 void addFont(Biff5ReaderContext* c, CellBlock* b) {
-  const Biff5Record& r = c->record;
-  Biff5Font font{};
-  font.height = static_cast<int16_t>(biff5Word(r, 0));
-  font.bits = biff5Word(r, FONT_OPTIONS);
-  if (biff5Byte(r, FONT_UNDERLINE) & FONT_UNDERLINED) font.bits |= XLS_FONT_UNDERLINE;
-  font.color = biff5Word(r, FONT_COLOR);
-  int n = std::min<int>(biff5Byte(r, FONT_NAME), BIFF5_FONT_NAME_SIZE - 1);
-  n = std::clamp(r.length - (FONT_NAME + 1), 0, n);
-  std::memcpy(font.name, r.data + FONT_NAME + 1, static_cast<size_t>(n));
-  if (!biff5TableAppend(&c->fonts, &font, sizeof font)) return;
-  ssAddSourceFont(b, c->fontCount, font.name);
-  ++c->fontCount;
+  const XlsRecord& r = c->record;
+  XlsFont font{};
+  font.height = static_cast<int16_t>(xlsWord(r, 0));
+  font.bits = xlsWord(r, FONT_OPTIONS);
+  if (xlsByte(r, FONT_UNDERLINE) & FONT_UNDERLINED) font.bits |= XLS_FONT_UNDERLINE;
+  font.color = xlsWord(r, FONT_COLOR);
+  xlsKeepFont(r, FONT_NAME, font, &c->fonts, &c->fontCount, b);
 }
 
 void addFormat(Biff5ReaderContext* c) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   if (r.length < FORMAT_HEAD) return;
   // The entry as the walk over the table expects it, whatever the record's
   // own length says: number, length byte, that many characters.
@@ -67,23 +62,23 @@ void addFormat(Biff5ReaderContext* c) {
   std::memcpy(entry, r.data, 2);
   entry[2] = static_cast<uint8_t>(n);
   std::memcpy(entry + FORMAT_HEAD, r.data + FORMAT_HEAD, static_cast<size_t>(n));
-  biff5TableAppend(&c->formats, entry, FORMAT_HEAD + n);
+  xlsTableAppend(&c->formats, entry, FORMAT_HEAD + n);
 }
 
 void addXf(Biff5ReaderContext* c) {
   uint8_t xf[XF_SIZE] = {};
   std::memcpy(xf, c->record.data, std::min<size_t>(XF_SIZE, c->record.length));
-  if (biff5TableAppend(&c->xfs, xf, XF_SIZE)) ++c->xfCount;
+  if (xlsTableAppend(&c->xfs, xf, XF_SIZE)) ++c->xfCount;
 }
 
 // A name's text and expression go in together, or neither does, so that a
 // name's number finds both.
 void addName(Biff5ReaderContext* c) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   uint8_t text[1 + SS_PSTR_MAX];
-  int nameLength = biff5Byte(r, NAME_LENGTH);
-  if (biff5Byte(r, 0) & NAME_BUILTIN) {
-    uint8_t code = biff5Byte(r, NAME_TEXT);
+  int nameLength = xlsByte(r, NAME_LENGTH);
+  if (xlsByte(r, 0) & NAME_BUILTIN) {
+    uint8_t code = xlsByte(r, NAME_TEXT);
     char unknown[16];
     const char* name = unknown;
     if (code < std::size(BIFF5_BUILTIN_NAMES)) name = BIFF5_BUILTIN_NAMES[code];
@@ -96,86 +91,48 @@ void addName(Biff5ReaderContext* c) {
     std::memcpy(text + 1, r.data + NAME_TEXT, static_cast<size_t>(n));
   }
   int from = NAME_TEXT + nameLength;
-  int size = std::clamp(r.length - from, 0, static_cast<int>(biff5Word(r, NAME_EXPRESSION_LENGTH)));
-  uint16_t count = static_cast<uint16_t>(size);
-  if (c->nameTexts.size + 1 + text[0] > MEM_MAX_APPENDED ||
-      c->nameExpressions.size + sizeof count + size > MEM_MAX_APPENDED)
-    return;
-  biff5TableAppend(&c->nameTexts, text, 1 + text[0]);
-  biff5TableAppend(&c->nameExpressions, &count, sizeof count);
-  biff5TableAppend(&c->nameExpressions, r.data + from, size);
-  ++c->nameCount;
+  int size = std::clamp(r.length - from, 0, static_cast<int>(xlsWord(r, NAME_EXPRESSION_LENGTH)));
+  xlsKeepName(text, r.data + from, size, &c->nameTexts, &c->nameExpressions, &c->nameCount);
 }
 
 void addSheet(Biff5ReaderContext* c) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   if (c->sheetCount >= BIFF5_MAX_SHEETS) return;
   uint8_t name[1 + SS_PSTR_MAX];
-  int n = std::clamp(r.length - (BOUNDSHEET_NAME + 1), 0, static_cast<int>(biff5Byte(r, BOUNDSHEET_NAME)));
+  int n = std::clamp(r.length - (BOUNDSHEET_NAME + 1), 0, static_cast<int>(xlsByte(r, BOUNDSHEET_NAME)));
   name[0] = static_cast<uint8_t>(n);
   std::memcpy(name + 1, r.data + BOUNDSHEET_NAME + 1, static_cast<size_t>(n));
-  if (!biff5TableAppend(&c->sheetNames, name, 1 + n)) return;
-  c->sheets[c->sheetCount++].options = biff5Word(r, BOUNDSHEET_OPTIONS);
+  if (!xlsTableAppend(&c->sheetNames, name, 1 + n)) return;
+  c->sheets[c->sheetCount++].options = xlsWord(r, BOUNDSHEET_OPTIONS);
 }
 
-void readPalette(Biff5ReaderContext* c) {
-  const Biff5Record& r = c->record;
-  int count = std::min<int>(biff5Word(r, 0), (r.length - PALETTE_ENTRIES) / 4);
-  if (count < 0) count = 0;
-  biff5TableFree(&c->palette);
-  c->paletteCount = 0;
-  for (int i = 0; i < count; ++i) {
-    uint32_t rgb = biff5Long(r, PALETTE_ENTRIES + 4 * i) & 0xFFFFFF;
-    biff5TableAppend(&c->palette, &rgb, sizeof rgb);
-    ++c->paletteCount;
-  }
-}
 
-void addNote(Biff5ReaderContext* c) {
-  const Biff5Record& r = c->record;
-  Biff5Note note{};
-  note.row = static_cast<int16_t>(biff5Word(r, 0));
-  note.column = static_cast<int16_t>(biff5Word(r, 2));
-  int n = std::clamp(r.length - NOTE_TEXT, 0, std::min<int>(biff5Word(r, NOTE_LENGTH), SS_PSTR_MAX));
-  note.text[0] = static_cast<uint8_t>(n);
-  std::memcpy(note.text + 1, r.data + NOTE_TEXT, static_cast<size_t>(n));
-  biff5TranslateText(c, note.text + 1, n);
-  if (biff5TableAppend(&c->notes, &note, sizeof note)) ++c->noteCount;
-}
 
-void replaceBreaks(const Biff5Record& r, CellBlock* b) {
-  bool rows = r.number == BIFF_HORIZONTALPAGEBREAKS;
-  uint16_t& list = rows ? b->rowBreaks : b->colBreaks;
-  memFree(list);
-  list = 0;
-  (rows ? b->rowBreakCount : b->colBreakCount) = 0;
-  biff5AddBreaks(r, b, rows, 0);
-}
 
-int16_t dimensionRows(const Biff5Record& r) {
-  return static_cast<int16_t>(std::min<int>(biff5Word(r, 2), 2 * BIFF5_ROW_TABLE_ROWS));
+int16_t dimensionRows(const XlsRecord& r) {
+  return static_cast<int16_t>(std::min<int>(xlsWord(r, 2), 2 * XLS_ROW_TABLE_ROWS));
 }
-int16_t dimensionColumns(const Biff5Record& r) {
-  return static_cast<int16_t>(std::min<int>(biff5Word(r, 6), BIFF5_LAST_COLUMN + 1));
+int16_t dimensionColumns(const XlsRecord& r) {
+  return static_cast<int16_t>(std::min<int>(xlsWord(r, 6), XLS_LAST_COLUMN + 1));
 }
 
 // A record of the globals or of the first sheet. Answers a result that
 // ends the reading (the password), else 0.
 int16_t firstPart(Biff5ReaderContext* c, CellBlock* b, Scan& scan) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   switch (r.number) {
     case BIFF_FILEPASS:
       ssSendText(ssMessageSink(), BIFF5_PASSWORD_MESSAGE);
       return ERR_FILE_LOCKED;
-    case BIFF_CODEPAGE: c->charset = xlsCodePageCharset(biff5Word(r, 0), CHRSET_MAC_TO_ANSI); break;
-    case BIFF_DATEMODE: c->date1904 = biff5Word(r, 0) ? 1 : 0; break;
-    case BIFF_PROTECT: c->protect = biff5Word(r, 0) ? 1 : 0; break;
+    case BIFF_CODEPAGE: c->charset = xlsCodePageCharset(xlsWord(r, 0), CHRSET_MAC_TO_ANSI); break;
+    case BIFF_DATEMODE: c->date1904 = xlsWord(r, 0) ? 1 : 0; break;
+    case BIFF_PROTECT: c->protect = xlsWord(r, 0) ? 1 : 0; break;
     case BIFF5_FONT: addFont(c, b); break;
     case BIFF_FORMAT: addFormat(c); break;
     case BIFF5_XF: addXf(c); break;
     case BIFF5_NAME: addName(c); break;
     case BIFF_PALETTE:
-      readPalette(c);
+      xlsReadPalette(r, &c->palette, &c->paletteCount);
       scan.paletteRead = true;
       break;
     case BIFF_BOUNDSHEET: addSheet(c); break;
@@ -187,20 +144,20 @@ int16_t firstPart(Biff5ReaderContext* c, CellBlock* b, Scan& scan) {
       b->columns = dimensionColumns(r);
       b->rows = c->sheets[0].rows = dimensionRows(r);
       break;
-    case BIFF_COLINFO: biff5ReadColumnWidths(r, b, false); break;
+    case BIFF_COLINFO: xlsReadColumnWidths(r, b, false, BIFF5_DEFAULT_WIDTH); break;
     case BIFF_LEFTMARGIN:
     case BIFF_RIGHTMARGIN:
     case BIFF_TOPMARGIN:
-    case BIFF_BOTTOMMARGIN: biff5ReadMargin(r, b); break;
+    case BIFF_BOTTOMMARGIN: xlsReadMargin(r, b); break;
     case BIFF_PRINTHEADERS:
-    case BIFF_PRINTGRIDLINES: biff5ReadPrintFlags(r, b); break;
-    case BIFF_SETUP: biff5ReadSetup(r, b); break;
-    case BIFF_PLS: biff5ReadPls(r, b); break;
+    case BIFF_PRINTGRIDLINES: xlsReadPrintFlags(r, b); break;
+    case BIFF_SETUP: xlsReadSetup(r, b, false); break;
+    case BIFF_PLS: xlsReadPls(r, b); break;
     case BIFF_HORIZONTALPAGEBREAKS:
-    case BIFF_VERTICALPAGEBREAKS: replaceBreaks(r, b); break;
-    case BIFF_NOTE: addNote(c); break;
-    case BIFF_WINDOW2: biff5ReadWindow2(r, b); break;
-    case BIFF_PANE: biff5ReadPane(c, b); break;
+    case BIFF_VERTICALPAGEBREAKS: xlsReplaceBreaks(r, b); break;
+    case BIFF_NOTE: xlsKeepNote(r, c->charset, &c->notes, &c->noteCount); break;
+    case BIFF_WINDOW2: xlsReadWindow2(r, b); break;
+    case BIFF_PANE: xlsReadPane(r, c->rowTables, b, BIFF5_SPLIT); break;
     default: break;
   }
   return 0;
@@ -208,20 +165,20 @@ int16_t firstPart(Biff5ReaderContext* c, CellBlock* b, Scan& scan) {
 
 // A record of a later sheet: its size, and the widths it needs.
 void laterSheet(Biff5ReaderContext* c, CellBlock* b, int sheet) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   if (r.number == BIFF_DIMENSIONS) {
     c->sheets[sheet].rows = dimensionRows(r);
     int16_t columns = dimensionColumns(r);
     if (columns > b->columns) b->columns = columns;
   } else if (r.number == BIFF_COLINFO) {
-    biff5ReadColumnWidths(r, b, true);
+    xlsReadColumnWidths(r, b, true, BIFF5_DEFAULT_WIDTH);
   }
 }
 
 // Follows the substreams: a BOF opens one (a sheet's own where none is
 // open), an EOF closes the innermost. False when the scan is over.
 bool track(Biff5ReaderContext* c, Scan& scan) {
-  const Biff5Record& r = c->record;
+  const XlsRecord& r = c->record;
   if (r.number == BIFF5_BOF) {
     if (scan.depth++ == 0) {
       ++scan.part;
@@ -257,8 +214,8 @@ int16_t scanBook(Biff5ReaderContext* c, CellBlock* b) {
     biff5ReadExternSheets(c, &c->globalsMap);
   }
   if (!scan.paletteRead) {
-    biff5TableFree(&c->palette);
-    biff5TableAppend(&c->palette, XLS_DEFAULT_PALETTE, sizeof XLS_DEFAULT_PALETTE);
+    xlsTableFree(&c->palette);
+    xlsTableAppend(&c->palette, XLS_DEFAULT_PALETTE, sizeof XLS_DEFAULT_PALETTE);
     c->paletteCount = XLS_DEFAULT_PALETTE_COUNT;
   }
   return 0;
@@ -287,8 +244,8 @@ int16_t biff5ReadBegin(Biff5ReaderContext* c, CellBlock* b) {
   c->charset = CHRSET_ANSI;
   c->noteCount = 0;
   c->protect = 0;
-  b->colMask = BIFF5_COLUMN_MASK;
-  b->rowMask = BIFF5_ROW_MASK;
+  b->colMask = XLS_COLUMN_MASK;
+  b->rowMask = XLS_ROW_MASK;
   for (int16_t& w : b->colWidths) w = BIFF5_DEFAULT_WIDTH;
   if (int16_t opened = biff5OpenBook(c)) return opened;
   if (int16_t r = scanBook(c, b)) return r;

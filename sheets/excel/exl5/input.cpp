@@ -47,7 +47,7 @@ int32_t take(Biff5ReaderContext* c, uint8_t* out, int32_t n) {
   return done;
 }
 
-void endOfStream(Biff5Record& r) {
+void endOfStream(XlsRecord& r) {
   r.number = 0;
   r.length = 0;
 }
@@ -105,7 +105,7 @@ void biff5ReadRecord(Biff5ReaderContext* c) {
     c->input.pending = 0;
     return;
   }
-  Biff5Record& r = c->record;
+  XlsRecord& r = c->record;
   uint8_t header[BIFF5_HEADER];
   r.start = c->input.position;
   if (c->input.ended || take(c, header, BIFF5_HEADER) < BIFF5_HEADER) {
@@ -114,7 +114,7 @@ void biff5ReadRecord(Biff5ReaderContext* c) {
     return;
   }
   uint16_t stated = le16(header + 2);
-  uint16_t kept = stated < BIFF5_RECORD_SIZE ? stated : uint16_t{BIFF5_RECORD_SIZE};
+  uint16_t kept = stated < XLS_RECORD_SIZE ? stated : uint16_t{XLS_RECORD_SIZE};
   r.number = le16(header);
   r.length = static_cast<uint16_t>(take(c, r.data, kept));
   if (stated > kept) take(c, nullptr, stated - kept);
@@ -130,22 +130,6 @@ void biff5SeekBook(Biff5ReaderContext* c, int32_t position) {
 }
 
 int32_t biff5BookPosition(const Biff5ReaderContext* c) { return c->input.position; }
-
-uint8_t biff5Byte(const Biff5Record& r, int offset) {
-  return offset >= 0 && offset < r.length ? r.data[offset] : 0;
-}
-
-uint16_t biff5Word(const Biff5Record& r, int offset) {
-  return offset >= 0 && offset + 2 <= r.length ? le16(r.data + offset) : 0;
-}
-
-uint32_t biff5Long(const Biff5Record& r, int offset) {
-  return offset >= 0 && offset + 4 <= r.length ? le32(r.data + offset) : 0;
-}
-
-double biff5Double(const Biff5Record& r, int offset) {
-  return offset >= 0 && offset + 8 <= r.length ? ssDoubleFromBits(le64(r.data + offset)) : 0.0;
-}
 
 void biff5SkipToEof(Biff5ReaderContext* c) {
   int depth = 0;

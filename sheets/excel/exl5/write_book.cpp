@@ -122,7 +122,7 @@ int16_t widthOf(const CellBlock* b, int column) { return b->colWidths[column]; }
 SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
   SheetPlan p;
   p.rows = static_cast<uint16_t>(std::clamp<int>(b->rows, 0, BIFF5_LAST_ROW + 1));
-  p.columns = static_cast<uint16_t>(std::clamp<int>(b->columns, 0, BIFF5_LAST_COLUMN + 1));
+  p.columns = static_cast<uint16_t>(std::clamp<int>(b->columns, 0, XLS_LAST_COLUMN + 1));
   for (int col = 0; col < p.columns;) {
     int16_t width = widthOf(b, col);
     int last = col;
@@ -133,12 +133,12 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
     col = last + 1;
   }
   p.rowBreaks = breaks(b->rowBreaks, b->rowBreakCount, BIFF5_LAST_ROW + 1);
-  p.columnBreaks = breaks(b->colBreaks, b->colBreakCount, BIFF5_LAST_COLUMN + 1);
+  p.columnBreaks = breaks(b->colBreaks, b->colBreakCount, XLS_LAST_COLUMN + 1);
   for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
-    Biff5RowEntry e;
-    if (biff5RowTableFind(c->rowTables, row, &e)) ++p.rowEntries;
+    XlsRowEntry e;
+    if (xlsRowTableFind(c->rowTables, row, &e)) ++p.rowEntries;
   }
-  Biff5TableView notes(c->notes);
+  XlsTableView notes(c->notes);
   for (size_t at = 0; at + 5 <= notes.size(); at += 5 + notes.data()[at + 4])
     p.noteBytes += BIFF5_RECORD_HEADER + 6 + notes.data()[at + 4];
   p.split = b->splitRow > 0 || b->splitColumn > 0;
@@ -208,8 +208,8 @@ void pageBreaks(Biff5WriterContext* c, uint16_t number, const std::vector<uint16
 
 void rows(Biff5WriterContext* c) {
   for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
-    Biff5RowEntry e;
-    if (!biff5RowTableFind(c->rowTables, row, &e)) continue;
+    XlsRowEntry e;
+    if (!xlsRowTableFind(c->rowTables, row, &e)) continue;
     put(c, BIFF_ROW,
         Body()
             .u16(static_cast<uint16_t>(row))
@@ -238,7 +238,7 @@ void copyCells(Biff5WriterContext* c, int32_t size) {
 }
 
 void notes(Biff5WriterContext* c) {
-  Biff5TableView notes(c->notes);
+  XlsTableView notes(c->notes);
   const uint8_t* p = notes.data();
   for (size_t at = 0; at + 5 <= notes.size(); at += 5 + p[at + 4]) {
     uint8_t n = p[at + 4];
@@ -264,26 +264,26 @@ uint16_t splitDown(const Biff5WriterContext* c, const CellBlock* b) {
   if (b->splitRow <= 0) return 0;
   int32_t y = SPLIT_ROW_START;
   for (int row = std::max<int>(b->topRow, 0); row < b->splitRow; ++row) {
-    Biff5RowEntry e;
-    y += biff5RowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
+    XlsRowEntry e;
+    y += xlsRowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
   }
   return clampWord(y, UINT16_MAX);
 }
 
 void window(Biff5WriterContext* c, CellBlock* b, bool split) {
   if (!split) b->topRow = b->leftColumn = 0;
-  uint16_t top = clampWord(b->topRow, BIFF5_LAST_ROW), left = clampWord(b->leftColumn, BIFF5_LAST_COLUMN);
+  uint16_t top = clampWord(b->topRow, BIFF5_LAST_ROW), left = clampWord(b->leftColumn, XLS_LAST_COLUMN);
   put(c, BIFF_WINDOW2,
       Body().u16(b->frozen ? WINDOW2_SHEET | BIFF_WINDOW2_FROZEN : WINDOW2_SHEET).u16(top).u16(left).u32(0));
   if (!split) return;
   Body pane;
   if (b->frozen) {
     int32_t across = std::max<int>(b->splitColumn, 0), down = std::max<int>(b->splitRow, 0);
-    pane.u16(clampWord(across, BIFF5_LAST_COLUMN)).u16(clampWord(down, BIFF5_LAST_ROW));
-    pane.u16(clampWord(down + top, BIFF5_LAST_ROW)).u16(clampWord(across + left, BIFF5_LAST_COLUMN));
+    pane.u16(clampWord(across, XLS_LAST_COLUMN)).u16(clampWord(down, BIFF5_LAST_ROW));
+    pane.u16(clampWord(down + top, BIFF5_LAST_ROW)).u16(clampWord(across + left, XLS_LAST_COLUMN));
   } else {
     pane.u16(splitAcross(b)).u16(splitDown(c, b));
-    pane.u16(clampWord(b->splitRow, BIFF5_LAST_ROW)).u16(clampWord(b->splitColumn, BIFF5_LAST_COLUMN));
+    pane.u16(clampWord(b->splitRow, BIFF5_LAST_ROW)).u16(clampWord(b->splitColumn, XLS_LAST_COLUMN));
   }
   put(c, BIFF_PANE, pane.u16(PANE_ACTIVE));
 }

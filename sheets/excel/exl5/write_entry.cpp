@@ -5,11 +5,11 @@
 
 #include "framework/common/ole.h"
 #include "framework/sheet/handlers.h"
+#include "sheets/excel/common/cell_stream.h"
 #include "sheets/excel/exl5/writer.h"
 
 namespace {
 
-constexpr int32_t BIFF5_OPTION_1904 = 1;
 constexpr OSType BIFF5_FILE_TYPE = makeOSType("XLS5");
 constexpr OSType BIFF5_FILE_CREATOR = makeOSType("XCEL");
 
@@ -90,14 +90,9 @@ void* biff5NewWriteContext() {
 
 void biff5FreeWriteContext(Biff5WriterContext* c) {
   biff5ReleaseWorkbook(c);
-  if (c->cellStream) {
-    fileClose(c->cellStream);
-    fileDelete(c->cellStream);
-    memFree(c->cellStream);
-    c->cellStream = 0;
-  }
-  for (Biff5Table* t : {&c->fonts, &c->formats, &c->xfs, &c->notes}) biff5TableFree(t);
-  biff5RowTablesFree(c->rowTables);
+  xlsDropCellStream(&c->cellStream);
+  for (XlsTable* t : {&c->fonts, &c->formats, &c->xfs, &c->notes}) xlsTableFree(t);
+  xlsRowTablesFree(c->rowTables);
   memFreeRecord(c);
 }
 
@@ -119,7 +114,7 @@ int16_t biff5OpenWriter(void** contextOut, void** blockOut, SizedHandle file) {
 }
 
 int16_t biff5WriteSetOption(Biff5WriterContext* c, const int32_t* option) {
-  if (option) c->date1904 = (*option & BIFF5_OPTION_1904) ? 1 : 0;
+  if (option) c->date1904 = (*option & XLS_OPTION_1904) ? 1 : 0;
   return 0;
 }
 
@@ -135,9 +130,7 @@ int16_t biff5WriteBegin(Biff5WriterContext* c, CellBlock* block) {
   c->storage = oleNewStorage(c->file, BIFF5_STREAM_SLOTS);
   if (!c->storage) return ERR_NO_MEMORY;
   if (ResultCode created = oleCreateRoot(c->storage)) return resultOfOle(created);
-  c->cellStream = fileCreateTemp();
-  if (!c->cellStream) return ERR_NO_MEMORY;
-  if (ResultCode opened = fileLastError(c->cellStream)) return opened;
+  if (ResultCode opened = xlsOpenCellStream(&c->cellStream)) return opened;
   fileSetMacType(c->file, BIFF5_FILE_TYPE, BIFF5_FILE_CREATOR);
 
   if (oleCreateStream(c->storage, BIFF5_STREAM, &c->bookSlot) != 0) {

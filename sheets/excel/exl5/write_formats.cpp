@@ -15,24 +15,12 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/write_formats.h"
 #include "sheets/excel/exl5/writer.h"
 
 namespace {
 
-constexpr const char* BIFF5_DEFAULT_FONT = "Arial";
-constexpr int16_t BIFF5_DEFAULT_HEIGHT = 200;  // twips
-constexpr int16_t BIFF5_LEAST_HEIGHT = 180;
-constexpr int BIFF5_DEFAULT_FONTS = 4;         // regular, bold, italic, bold italic
-constexpr uint16_t BIFF5_AUTOMATIC_COLOR = 0x7FFF;
 constexpr uint16_t BIFF5_BOLD_WEIGHT = 700, BIFF5_NORMAL_WEIGHT = 400;
-constexpr int BIFF5_CUSTOM_FORMAT_MAX = 63;
-
-struct FontRename {
-  const char* from;
-  const char* to;
-};
-// The Macintosh names Windows knows written together.
-constexpr FontRename BIFF5_FONT_RENAMES[] = {{"Zapf Dingbats", "ZapfDingbats"}, {"Zapf Chancery", "ZapfChancery"}};
 
 struct FormatText {
   uint16_t number;
@@ -94,17 +82,6 @@ constexpr CodeFormat BIFF5_CODE_FORMATS[] = {
 // XF's.
 constexpr uint8_t BIFF5_ALIGNMENTS[] = {0, 1, 3, 2, 4};
 
-struct Shade {
-  int16_t shading;
-  uint16_t color;
-};
-// The CellBlock's shading codes as palette indexes of a solid fill.
-constexpr Shade BIFF5_SHADES[] = {
-    {20, 21}, {90, 21}, {25, 13}, {30, 11}, {35, 10}, {38, 22}, {40, 15}, {54, 19}, {58, 19},
-    {60, 14}, {64, 14}, {62, 12}, {66, 17}, {68, 16}, {80, 18}, {100, 8},
-};
-constexpr uint16_t BIFF5_OTHER_SHADE = 23;
-
 // The XF records every workbook starts with: the style XFs (Normal, the
 // outline levels, Comma, Currency, Percent and their kin) and the cell XF
 // 15.
@@ -135,106 +112,24 @@ constexpr uint8_t XF_AUTOMATIC_PATTERN = 0xC0, XF_PATTERN_COLORS = 0x20, XF_SOLI
 // A line's colour, automatic (64), where each border's colour starts.
 constexpr uint8_t XF_BOTTOM_COLOR = 0x80, XF_TOP_COLOR = 0x80, XF_LEFT_COLOR = 0x40, XF_RIGHT_COLOR = 0x20;
 
-// ---- fonts ----
 
-int16_t fontIndex(int position) {
-  return static_cast<int16_t>(position < BIFF5_NO_FONT_INDEX ? position : position + 1);
-}
-
-// A name cut to what a FONT record holds, the field zeroed past it.
-void setName(char (&name)[BIFF5_FONT_NAME_SIZE], const char* text) {
-  std::memset(name, 0, sizeof name);
-  std::memcpy(name, text, strnlen(text, sizeof name - 1));
-}
-
-void fontName(CellBlock* b, char (&name)[BIFF5_FONT_NAME_SIZE]) {
-  setName(name, BIFF5_DEFAULT_FONT);
-  int16_t dest = ssMapFont(b, b->font);
-  if (dest > 0) {
-    char mapped[sizeof(FontTableEntry::name)];
-    ssDestFontName(b, dest, mapped, sizeof mapped);
-    if (mapped[0]) setName(name, mapped);
-  }
-  for (const FontRename& r : BIFF5_FONT_RENAMES)
-    if (std::strcmp(name, r.from) == 0) setName(name, r.to);
-}
-
-// An unknown size is the workbook's own.
-Biff5Font fontOf(CellBlock* b) {
-  Biff5Font f{};
-  f.height = b->fontSize <= 0 ? BIFF5_DEFAULT_HEIGHT : std::max(b->fontSize, BIFF5_LEAST_HEIGHT);
-  f.bits = xlsFontBits(b->style);
-  if (b->color == 0) {
-    f.color = BIFF5_AUTOMATIC_COLOR;
-  } else {
-    uint32_t palette[XLS_DEFAULT_PALETTE_COUNT + 1];
-    std::copy(XLS_DEFAULT_PALETTE, XLS_DEFAULT_PALETTE + XLS_DEFAULT_PALETTE_COUNT, palette);
-    palette[XLS_DEFAULT_PALETTE_COUNT] = SS_PALETTE_END;
-    f.color = static_cast<uint16_t>(ssNearestColor(b->color & 0xFFFFFF, palette) + XLS_FIRST_PALETTE_INDEX);
-  }
-  fontName(b, f.name);
-  return f;
-}
-
-bool sameFont(const Biff5Font& a, const Biff5Font& b) {
-  return a.height == b.height && a.bits == b.bits && a.color == b.color && std::strcmp(a.name, b.name) == 0;
-}
-
-int16_t addFont(Biff5WriterContext* c, const Biff5Font& font) {
-  {
-    Biff5TableView fonts(c->fonts);
-    for (int i = 0; i < c->fontCount; ++i) {
-      Biff5Font f;
-      std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
-      if (sameFont(f, font)) return fontIndex(i);
-    }
-  }
-  if (!biff5TableAppend(&c->fonts, &font, sizeof font)) ssThrow(ERR_NO_MEMORY);
-  return fontIndex(c->fontCount++);
-}
-
-int16_t cellFont(Biff5WriterContext* c, CellBlock* b) { return addFont(c, fontOf(b)); }
-
-// ---- number formats ----
 
 uint16_t addFormat(Biff5WriterContext* c, uint16_t number, std::string_view text) {
-  uint8_t entry[3 + BIFF5_CUSTOM_FORMAT_MAX];
-  size_t n = std::min<size_t>(text.size(), BIFF5_CUSTOM_FORMAT_MAX);
-  putLe16(entry, number);
-  entry[2] = static_cast<uint8_t>(n);
-  std::memcpy(entry + 3, text.data(), n);
-  if (!biff5TableAppend(&c->formats, entry, static_cast<int>(3 + n))) ssThrow(ERR_NO_MEMORY);
-  ++c->formatCount;
+  xlsAddFormat(&c->formats, &c->formatCount, number, text);
   return number;
 }
 
 // The number of a format text: one the workbook has, one Excel has built
 // in, or a new one.
 uint16_t findFormat(Biff5WriterContext* c, std::string_view text) {
-  {
-    Biff5TableView formats(c->formats);
-    const uint8_t* p = formats.data();
-    for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
-      if (text == std::string_view(reinterpret_cast<const char*>(p + at + 3), p[at + 2])) return le16(p + at);
-  }
+  if (int32_t number = xlsFindFormat(c->formats, text); number >= 0) return static_cast<uint16_t>(number);
   for (const FormatText& f : BIFF5_BUILTIN_TEXTS)
     if (text == f.text) return f.number;
-  return addFormat(c, static_cast<uint16_t>(c->formatCount + BIFF5_FORMAT_BASE),
-                   text.substr(0, BIFF5_CUSTOM_FORMAT_MAX));
+  return addFormat(c, static_cast<uint16_t>(c->formatCount + BIFF5_FORMAT_BASE), text.substr(0, XLS_FORMAT_TEXT_MAX));
 }
 
-// A format text of a FormatCode and its decimals.
 uint16_t buildFormat(Biff5WriterContext* c, int16_t code, int16_t decimals) {
-  std::string text;
-  if (code == SS_FORMAT_CURRENCY) text += "\"$\"";
-  if (code != SS_FORMAT_FIXED && code != SS_FORMAT_SCIENTIFIC) text += "#,##";
-  text += "0";
-  int places = std::clamp<int>(decimals, 0, BIFF5_CUSTOM_FORMAT_MAX);
-  if (places > 0) text += "." + std::string(static_cast<size_t>(places), '0');
-  if (code == SS_FORMAT_PERCENT) text += "%";
-  if (code == SS_FORMAT_SCIENTIFIC) text += "E+00";
-  if (code == SS_FORMAT_CURRENCY || code == SS_FORMAT_COMMA) text = text + "_);[RED](" + text + ")";
-  return findFormat(c, std::string_view(text).substr(0, BIFF5_CUSTOM_FORMAT_MAX));
+  return findFormat(c, xlsBuildFormatText(code, decimals));
 }
 
 // The built-in number for one or two decimals, or up to two; any more are
@@ -266,13 +161,6 @@ uint16_t formatNumber(Biff5WriterContext* c, CellBlock* b) {
 
 // ---- XF records ----
 
-uint16_t shadeOf(int16_t shading) {
-  if (shading == 0) return 0;
-  for (const Shade& s : BIFF5_SHADES)
-    if (s.shading == shading) return s.color;
-  return BIFF5_OTHER_SHADE;
-}
-
 Biff5XfInputs inputsOf(const CellBlock* b) {
   Biff5XfInputs in{};
   in.format = b->format, in.decimals = b->decimals, in.font = b->font, in.fontSize = b->fontSize;
@@ -287,25 +175,25 @@ Biff5XfInputs inputsOf(const CellBlock* b) {
 Biff5XfKey keyOf(Biff5WriterContext* c, CellBlock* b) {
   Biff5XfKey k{};
   k.format = formatNumber(c, b);
-  k.font = static_cast<uint16_t>(cellFont(c, b));
+  k.font = static_cast<uint16_t>(xlsAddFont(&c->fonts, &c->fontCount, xlsFontOf(b)));
   k.alignment = b->alignment >= 0 && b->alignment < static_cast<int16_t>(std::size(BIFF5_ALIGNMENTS))
                     ? BIFF5_ALIGNMENTS[b->alignment]
                     : 0;
   k.locked = b->locked != 0;
   k.top = b->borderTop, k.left = b->borderLeft, k.bottom = b->borderBottom, k.right = b->borderRight;
-  k.shading = shadeOf(b->shading);
+  k.shading = xlsShadeColor(b->shading);
   b->shading = 0;
   return k;
 }
 
 int16_t addXf(Biff5WriterContext* c, const Biff5XfKey& key) {
   {
-    Biff5TableView xfs(c->xfs);
+    XlsTableView xfs(c->xfs);
     for (int i = 0; i < c->xfCount; ++i)
       if (std::memcmp(xfs.data() + i * sizeof key, &key, sizeof key) == 0)
         return static_cast<int16_t>(BIFF5_DEFAULT_XFS + i);
   }
-  if (!biff5TableAppend(&c->xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
+  if (!xlsTableAppend(&c->xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
   return static_cast<int16_t>(BIFF5_DEFAULT_XFS + c->xfCount++);
 }
 
@@ -332,8 +220,8 @@ void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
   biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
 }
 
-void fontRecord(Biff5WriterContext* c, const Biff5Font& f) {
-  uint8_t body[15 + BIFF5_FONT_NAME_SIZE] = {};
+void fontRecord(Biff5WriterContext* c, const XlsFont& f) {
+  uint8_t body[15 + XLS_FONT_NAME_SIZE] = {};
   size_t n = strnlen(f.name, sizeof f.name - 1);
   putLe16(body, static_cast<uint16_t>(f.height));
   putLe16(body + 2, f.bits);
@@ -347,23 +235,9 @@ void fontRecord(Biff5WriterContext* c, const Biff5Font& f) {
 
 }  // namespace
 
-void biff5DeclareFonts(CellBlock* b) {
-  if (!ssAddDestFont(b, 0, BIFF5_DEFAULT_FONT)) ssThrow(ERR_NO_MEMORY);
-  for (const MacFontEntry& f : MAC_FONT_TABLE)
-    if (!ssAddDestFont(b, static_cast<int16_t>(f.number + 1), f.name)) ssThrow(ERR_NO_MEMORY);
-}
+void biff5DeclareFonts(CellBlock* b) { xlsDeclareFonts(b); }
 
-// Arial of the default size: regular, bold, italic, bold italic.
-void biff5DefaultFonts(Biff5WriterContext* c) {
-  for (uint16_t bits = 0; bits < BIFF5_DEFAULT_FONTS; ++bits) {
-    Biff5Font f{};
-    f.height = BIFF5_DEFAULT_HEIGHT;
-    f.bits = bits;
-    f.color = BIFF5_AUTOMATIC_COLOR;
-    setName(f.name, BIFF5_DEFAULT_FONT);
-    addFont(c, f);
-  }
-}
+void biff5DefaultFonts(Biff5WriterContext* c) { xlsAddDefaultFonts(&c->fonts, &c->fontCount); }
 
 void biff5DefaultFormats(Biff5WriterContext* c) {
   for (const FormatText& f : BIFF5_FORMAT_RECORDS) addFormat(c, f.number, f.text);
@@ -384,25 +258,25 @@ int16_t biff5CellXf(Biff5WriterContext* c, CellBlock* b) {
 void biff5PutFormatRecords(Biff5WriterContext* c) {
   // The default XFs name a fifth font: the first font a cell brought, or
   // the default font once more.
-  if (c->fontCount <= BIFF5_DEFAULT_FONTS) {
-    Biff5Font first;
+  if (c->fontCount <= XLS_DEFAULT_FONTS) {
+    XlsFont first;
     {
-      Biff5TableView fonts(c->fonts);
+      XlsTableView fonts(c->fonts);
       std::memcpy(&first, fonts.data(), sizeof first);
     }
-    if (!biff5TableAppend(&c->fonts, &first, sizeof first)) ssThrow(ERR_NO_MEMORY);
+    if (!xlsTableAppend(&c->fonts, &first, sizeof first)) ssThrow(ERR_NO_MEMORY);
     ++c->fontCount;
   }
   {
-    Biff5TableView fonts(c->fonts);
+    XlsTableView fonts(c->fonts);
     for (int i = 0; i < c->fontCount; ++i) {
-      Biff5Font f;
+      XlsFont f;
       std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
       fontRecord(c, f);
     }
   }
   {
-    Biff5TableView formats(c->formats);
+    XlsTableView formats(c->formats);
     const uint8_t* p = formats.data();
     for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
       biff5PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
@@ -417,7 +291,7 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
   }
   {
-    Biff5TableView xfs(c->xfs);
+    XlsTableView xfs(c->xfs);
     for (int i = 0; i < c->xfCount; ++i) {
       Biff5XfKey k;
       std::memcpy(&k, xfs.data() + i * sizeof k, sizeof k);
@@ -429,6 +303,6 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     putLe16(style, s.xf);
     style[2] = s.builtin;
     style[3] = BIFF5_STYLE_LEVEL;
-    biff5PutRecord(c, BIFF5_STYLE, style, sizeof style);
+    biff5PutRecord(c, BIFF_STYLE, style, sizeof style);
   }
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sheets/excel/common/formula_out.h"
 #include "sheets/excel/exl5/exl5.h"
 
 // Cells go through a buffer of this size: to the temporary file, then to
@@ -18,7 +19,7 @@ inline constexpr int BIFF5_RECORD_HEADER = 4;
 // flags, a reserved long, the token count), and the most token bytes a
 // formula may take: one more makes it untranslatable.
 inline constexpr int BIFF5_FORMULA_HEAD = 22;
-inline constexpr int BIFF5_FORMULA_TOKENS = 2047;
+inline constexpr int BIFF5_FORMULA_TOKENS = XLS_FORMULA_TOKENS;
 inline constexpr int BIFF5_BODY_SIZE = BIFF5_FORMULA_HEAD + BIFF5_FORMULA_TOKENS;
 // The XF records every workbook starts with; a cell's XF counts on from
 // there.
@@ -66,16 +67,16 @@ struct Biff5WriterContext {
   int32_t bookBytes;        // bytes written into "Book" so far
   int16_t lastRow, lastColumn;  // the cells written reach them; -1 before the first
   int16_t fontCount;
-  Biff5Table fonts;         // Biff5Font entries, by BIFF font index (no font 4)
+  XlsTable fonts;         // XlsFont entries, by BIFF font index (no font 4)
   int16_t formatCount;
-  Biff5Table formats;       // FORMAT data: number, length byte, text
+  XlsTable formats;       // FORMAT data: number, length byte, text
   int16_t xfCount;
-  Biff5Table xfs;           // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
+  XlsTable xfs;           // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
   int16_t lastXf;           // the XF of the last cell, and what made it
   Biff5XfInputs lastInputs;
   int16_t noteCount;
-  Biff5Table notes;         // row, column, length byte, text
-  Biff5RowTables rowTables;
+  XlsTable notes;         // row, column, length byte, text
+  XlsRowTables rowTables;
   int16_t objectCount;
   uint16_t recordNumber;    // the cell record being built
   uint16_t recordLength;
@@ -133,5 +134,5 @@ int16_t biff5CellXf(Biff5WriterContext* context, CellBlock* block);
 // and the cells'), STYLE.
 void biff5PutFormatRecords(Biff5WriterContext* context);
 
-// write_formula.cpp: the cell's formula as a FORMULA record in the body.
+// The cell's formula as a FORMULA record in the body.
 void biff5FormulaOut(Biff5WriterContext* context, CellBlock* block);

@@ -16,6 +16,7 @@ TEST(ExcelNumberFormats, TextsToFormatCodes) {
       {"$#,##0_);($#,##0)", SS_FORMAT_CURRENCY, 0},
       {"#,##0", SS_FORMAT_COMMA, 0},
       {"0", SS_FORMAT_FIXED, 0},
+      {"@", SS_FORMAT_TEXT, 99},
       {"0.00", SS_FORMAT_FIXED, 2},
       {"0.00E+00", SS_FORMAT_SCIENTIFIC, 2},
       {"General", SS_FORMAT_GENERAL, 99},

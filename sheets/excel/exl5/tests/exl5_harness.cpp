@@ -9,7 +9,9 @@
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
+#include "tests/support/host_files.h"
 #include "tests/support/messages.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ std::ostream& operator<<(std::ostream& os, const B5Cell& c) {
 void Exl5Test::SetUp() {
   ScratchDriveWithWindir::SetUp();
   ASSERT_TRUE(kern::dosPathOf(KV_BIN_DIR, &modules_));
-  module_ = kern::loadModule(modules_.c_str(), "EXL5.DLL");
+  module_ = kern::loadModule(modules_.c_str(), moduleName());
   ASSERT_GE(module_, kern::MODULE_MIN_VALID) << kern::moduleLastError();
   rdr_ = reinterpret_cast<SheetEntry>(kern::getProcAddress(module_, "rdrMain"));
   wtr_ = reinterpret_cast<SheetEntry>(kern::getProcAddress(module_, "wtrMain"));
@@ -174,7 +176,7 @@ std::vector<B5Cell> Exl5Test::readFile(const std::string& name, int32_t option, 
   sinkMessages().clear();
   SheetConversion job;
   job.moduleDirectory = modules_;
-  job.readerModule = "EXL5.DLL";
+  job.readerModule = moduleName();
   job.inputPath = "D:\\" + name;
   job.readerOption = option;
   std::vector<B5Cell> cells;
@@ -234,7 +236,25 @@ B5Written Exl5Test::write(const std::vector<B5Cell>& cells, int32_t option,
   if (expectFailure) EXPECT_NE(r, 0);
   else EXPECT_EQ(r, 0);
   w.exists = existsHost("out.xls");
-  if (w.exists && b5ReadCompound(host("out.xls"), &w.file))
+  if (w.exists && b5ReadCompound(host("out.xls"), &w.file)) {
     if (const B5Bytes* book = w.file.stream("Book")) w.book = b5Records(*book);
+  } else if (w.exists) {
+    std::string bytes = readHost("out.xls");
+    w.book = b5Records(B5Bytes(bytes.begin(), bytes.end()));
+  }
   return w;
+}
+
+void Exl5Test::installModules(const std::vector<std::string>& modules) {
+  for (const char* d : {"prog", "temp", "win", "pc", "out"}) makeHostDir(d);
+  for (const std::string& m : modules) linkFile(std::string(KV_BIN_DIR) + "/" + m, host("prog/" + m));
+}
+
+int Exl5Test::kvconvert(const std::vector<std::string>& args, std::string* out) const {
+  return runKvconvert(KV_KVCONVERT, root_, args, out);
+}
+
+std::string Exl5Test::line(const std::string& list, const std::string& what) {
+  size_t at = list.find(what);
+  return at == std::string::npos ? std::string() : list.substr(at, list.find('\n', at) - at);
 }

@@ -39,7 +39,9 @@ struct B5Written {
   int16_t result = 0;
   bool exists = false;
   B5Compound file;
-  std::vector<B5Record> book;  // the "Book" stream's records
+  // The "Book" stream's records; a file that is no compound file (Excel
+  // 4's) as a stream of records itself.
+  std::vector<B5Record> book;
   // The records of substream n (0: the globals), BOF to EOF.
   std::vector<B5Record> part(int n) const;
   // The records of that number, in order.
@@ -60,6 +62,8 @@ struct B5Sheetwide {
 
 class Exl5Test : public ScratchDriveWithWindir {
  protected:
+  // The library under test (EXL4's tests take the same harness).
+  virtual const char* moduleName() const { return "EXL5.DLL"; }
   void SetUp() override;
   void TearDown() override;
 
@@ -91,6 +95,12 @@ class Exl5Test : public ScratchDriveWithWindir {
 
   SheetEntry rdr() const { return rdr_; }
   SizedHandle newFile(const std::string& name, const B5Bytes& bytes);
+
+  // The program's road: a program directory holding the modules, kvconvert
+  // run there, and the line of its output that holds what.
+  void installModules(const std::vector<std::string>& modules);
+  int kvconvert(const std::vector<std::string>& args, std::string* out) const;
+  static std::string line(const std::string& list, const std::string& what);
 
   kern::ModuleHandle module_ = 0;
   std::string modules_;

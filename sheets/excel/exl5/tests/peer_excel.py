@@ -72,8 +72,8 @@ def parse_cells(text):
     return cells
 
 
-def our_cells(kvcells, path):
-    return parse_cells(run_kvcells(kvcells, ["exl5.so", path], path))
+def our_cells(kvcells, path, module="exl5.so"):
+    return parse_cells(run_kvcells(kvcells, [module, path], path))
 
 
 def stacked_offsets(sheets):
@@ -205,7 +205,7 @@ def expected_format(fmt, is_date):
     s = first_section(fmt)
     if is_date:
         return "date", None
-    if fmt == "@":
+    if s.strip() == "@":  # the text itself, with literal text around it at most
         return 21, None
     if "general" in s.lower() or s.strip() in ("", "# ?/?", "# ??/??"):
         return 17, None
@@ -225,13 +225,13 @@ def expected_format(fmt, is_date):
     return 1, places
 
 
-def check_xlrd(kvcells, path, problems):
+def check_xlrd(kvcells, path, problems, module="exl5.so"):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=True)
     sheets = book.sheets()
     offsets = stacked_offsets([(s._dimnrows, s.nrows, book._sheet_visibility[i] == 0)
                                for i, s in enumerate(sheets)])
-    ours = our_cells(kvcells, path)
+    ours = our_cells(kvcells, path, module)
     name = os.path.basename(path)
     seen = set()
     for sheet, offset in zip(sheets, offsets):
@@ -567,7 +567,7 @@ def relative_view(node, row, col):
     return (node[0],) + tuple(relative_view(x, row, col) if isinstance(x, tuple) else x for x in node[1:])
 
 
-def check_gnumeric(kvcells, path, work, problems):
+def check_gnumeric(kvcells, path, work, problems, module="exl5.so"):
     import xlrd  # the stacked rows are placed by the sheets' sizes, which xlrd gives
     out = os.path.join(work, "peer.gnumeric")
     subprocess.run(["ssconvert", "-T", "Gnumeric_XmlIO:sax", path, out], capture_output=True, check=True)
@@ -578,13 +578,15 @@ def check_gnumeric(kvcells, path, work, problems):
     offsets = stacked_offsets([(s._dimnrows, s.nrows, book._sheet_visibility[i] == 0)
                                for i, s in enumerate(sheets)])
     place = {s.name: o for s, o in zip(sheets, offsets)}
-    ours = our_cells(kvcells, path)
+    ours = our_cells(kvcells, path, module)
     name = os.path.basename(path)
     checked = 0
     global_names = {n.findtext(GNM + "name"): n.findtext(GNM + "value") for n in root.findall(GNM + "Names/" + GNM + "Name")}
     for sheet in root.iter(GNM + "Sheet"):
         title = sheet.findtext(GNM + "Name")
-        offset = place.get(title)
+        # A worksheet file's one sheet has no name of its own: the readers
+        # give it one each.
+        offset = place.get(title, 0 if len(sheets) == 1 else None)
         if offset is None:
             continue
 
@@ -613,8 +615,22 @@ def check_gnumeric(kvcells, path, work, problems):
             if mine is None or mine["kind"] not in ("formula", "formula-text"):
                 problems.append("%s: we have %s" % (where, mine))
                 continue
+            # The error #VALUE! as a whole formula is the function ERR.
+            if text.strip().upper() == "=#VALUE!":
+                checked += 1
+                if mine["formula"] != [32, 3]:
+                    problems.append("%s: we %s" % (where, mine["formula"]))
+                continue
             names = {k: Parser(v, resolve, {}).binary(0) for k, v in global_names.items() if v and "#" not in v}
-            want = relative_view(translate(Parser(text[1:], resolve, names).binary(0)), offset + r0, c0)
+            try:
+                want = relative_view(translate(Parser(text[1:], resolve, names).binary(0)), offset + r0, c0)
+            except KeyError:
+                # A function the reader does not translate (TRUNC, which
+                # the writers make of INT): the formula is ERR.
+                checked += 1
+                if mine["formula"] != [32, 3]:
+                    problems.append("%s: we %s" % (where, mine["formula"]))
+                continue
             got = relative_view(decompile(mine["formula"], offset + r, c), offset + r, c)
             checked += 1
             if not same_tree(want, got):

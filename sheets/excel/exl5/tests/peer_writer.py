@@ -16,7 +16,10 @@ gnumeric's own workbooks go through their reader into the writer (kvcells
 
 Each one also finds every sheet where the globals say it begins.
 
-usage: peer_writer.py xlrd|gnumeric|sheetjs|cfb KVCELLS EXL5_SAMPLES CORPUS_DIR
+With a last argument exl4.so the same sources go into EXL4's Excel 4.0
+worksheets instead (xlrd must report BIFF 4.0; no compound file).
+
+usage: peer_writer.py xlrd|gnumeric|sheetjs|cfb KVCELLS EXL5_SAMPLES CORPUS_DIR [exl4.so]
 Exit 77 (skipped) when the peer is not installed."""
 import csv
 import gzip
@@ -95,10 +98,10 @@ def sources(kvcells, samples, corpus, work):
     return out
 
 
-def write(kvcells, module, source, option, work, n):
+def write(kvcells, module, source, option, work, n, target="exl5.so"):
     """Writes the workbook; the cells the writer was handed and its path."""
     out = os.path.join(work, "written%d.xls" % n)
-    args = [module, source, "--to", "exl5.so", out] + (["--option", str(option)] if option else [])
+    args = [module, source, "--to", target, out] + (["--option", str(option)] if option else [])
     # An embedded object lies over cells, which keep their places.
     lines = kvcells_run(kvcells, args, source).splitlines()
     return px.parse_cells("\n".join(l for l in lines if not re.match(r"[A-Z]+\d+ object ", l))), out
@@ -162,9 +165,11 @@ def check_compound_file(path, problems):
 # Each peer's view: (row, column) -> {"type": number|text|bool|error|blank,
 # "value", "format" (its number format text), "formula" (its text or None)}.
 
-def xlrd_cells(path):
+def xlrd_cells(path, biff_version=None, problems=None):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=True)
+    if biff_version and book.biff_version != biff_version:
+        problems.append("%s: xlrd reports BIFF %d" % (path, book.biff_version))
     sheet = book.sheet_by_index(0)
     types = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_DATE: "number",
              xlrd.XL_CELL_BOOLEAN: "bool", xlrd.XL_CELL_ERROR: "error", xlrd.XL_CELL_BLANK: "blank"}
@@ -442,7 +447,7 @@ def volatile(words):
     return any(w in (53, 55) for w in words)  # RAND, NOW
 
 
-def compare_book(peer, cells, theirs, date1904, name, problems, counts):
+def compare_book(peer, cells, theirs, date1904, name, problems, counts, formats=True):
     for (r, c), cell in sorted(cells.items()):
         where = "%s R%dC%d" % (name, r + 1, c + 1)
         if r > LAST_ROW or c > LAST_COLUMN:
@@ -462,7 +467,7 @@ def compare_book(peer, cells, theirs, date1904, name, problems, counts):
         untranslated = formula and (got["formula"] or "").strip().upper() == "#VALUE!"
         if not (formula and peer == "gnumeric") and not untranslated and not volatile(cell["formula"]):
             compare_value(peer, where, cell, got, date1904, problems)
-        if cell["kind"] in ("number", "integer", "formula"):
+        if formats and cell["kind"] in ("number", "integer", "formula"):
             compare_format(where, cell, got, problems)
     for key in sorted(set(theirs) - set(cells)):
         if theirs[key]["type"] != "blank":
@@ -471,6 +476,8 @@ def compare_book(peer, cells, theirs, date1904, name, problems, counts):
 
 def main():
     peer, kvcells, samples, corpus = sys.argv[1:5]
+    target = sys.argv[5] if len(sys.argv) > 5 else "exl5.so"
+    biff4 = target == "exl4.so"
     try:
         import olefile  # noqa: F401
         import xlrd  # noqa: F401
@@ -487,23 +494,27 @@ def main():
         problems = []
         counts = {"books": 0, "cells": 0, "formulas": 0, "untranslated": 0, "streams": 0}
         for i, (module, source, option) in enumerate(sources(kvcells, samples, corpus, work)):
-            cells, path = write(kvcells, module, source, option, work, i)
+            cells, path = write(kvcells, module, source, option, work, i, target)
             name = "%s (%s%s)" % (os.path.basename(source), module, ", 1904" if option else "")
             counts["books"] += 1
-            check_sheet_places(path, problems)
+            if not biff4:
+                check_sheet_places(path, problems)
             if peer == "cfb":
                 counts["streams"] += check_compound_file(path, problems)
                 continue
             if peer == "xlrd":
-                theirs, datemode = xlrd_cells(path)
+                theirs, datemode = xlrd_cells(path, 40 if biff4 else None, problems)
                 if datemode != (1 if option else 0):
                     problems.append("%s: date system %d" % (name, datemode))
             else:
                 theirs = gnumeric_cells(path, work) if peer == "gnumeric" else sheetjs_cells(path)
-            compare_book(peer, cells, theirs, option == 1, name, problems, counts)
+            # SheetJS gives every cell of an Excel 4 worksheet (Excel's own
+            # too) the General format.
+            compare_book(peer, cells, theirs, option == 1, name, problems, counts,
+                         formats=not (biff4 and peer == "sheetjs"))
         return problems, counts
 
-    return run_check("exl5_write_%s_" % peer, check, lambda problems, c: (
+    return run_check("%s_write_%s_" % (target[:-3], peer), check, lambda problems, c: (
         "%d problems in %d workbooks (%d cells, %d formulas, %d untranslated, %d streams) against %s" %
         (len(problems), c["books"], c["cells"], c["formulas"], c["untranslated"], c["streams"], peer)))
 

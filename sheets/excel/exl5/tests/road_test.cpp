@@ -14,17 +14,7 @@ class Exl5Road : public Exl5Test {
  protected:
   void SetUp() override {
     Exl5Test::SetUp();
-    for (const char* d : {"prog", "temp", "win", "pc"}) makeHostDir(d);
-    linkFile(std::string(KV_BIN_DIR) + "/exl5.so", host("prog/exl5.so"));
-    linkFile(std::string(KV_BIN_DIR) + "/dlmss.so", host("prog/dlmss.so"));
-    linkFile(std::string(KV_BIN_DIR) + "/lotwk.so", host("prog/lotwk.so"));
-  }
-  int kvconvert(const std::vector<std::string>& args, std::string* out) const {
-    return runKvconvert(KV_KVCONVERT, root_, args, out);
-  }
-  std::string line(const std::string& list, const std::string& what) const {
-    size_t at = list.find(what);
-    return at == std::string::npos ? std::string() : list.substr(at, list.find('\n', at) - at);
+    installModules({"exl5.so", "dlmss.so", "lotwk.so"});
   }
 };
 

@@ -1,11 +1,10 @@
-// The tables of the reader and the writer: growing blocks, the row-height
-// tables and text translation.
+#include "sheets/excel/common/tables.h"
+
 #include <cstring>
 
-#include "framework/sheet/messages.h"
-#include "sheets/excel/exl5/exl5.h"
+#include "framework/sheet/hooks.h"
 
-bool biff5TableAppend(Biff5Table* table, const void* bytes, int n) {
+bool xlsTableAppend(XlsTable* table, const void* bytes, int n) {
   if (n <= 0) return true;
   if (table->size + n > MEM_MAX_APPENDED) return false;
   if (!table->handle) {
@@ -26,20 +25,20 @@ bool biff5TableAppend(Biff5Table* table, const void* bytes, int n) {
   return true;
 }
 
-void biff5TableFree(Biff5Table* table) {
+void xlsTableFree(XlsTable* table) {
   memFree(table->handle);
   table->handle = 0;
   table->size = 0;
 }
 
-Biff5TableView::Biff5TableView(const Biff5Table& t)
+XlsTableView::XlsTableView(const XlsTable& t)
     : handle_(t.handle), data_(static_cast<const uint8_t*>(memLock(t.handle))), size_(t.size) {}
 
-Biff5TableView::~Biff5TableView() {
+XlsTableView::~XlsTableView() {
   if (data_) memUnlock(handle_);
 }
 
-const uint8_t* biff5NthText(const Biff5TableView& view, int n) {
+const uint8_t* xlsNthText(const XlsTableView& view, int n) {
   const uint8_t* p = view.data();
   size_t at = 0, size = view.size();
   for (int i = 0; at < size; ++i) {
@@ -51,50 +50,59 @@ const uint8_t* biff5NthText(const Biff5TableView& view, int n) {
 
 namespace {
 
-constexpr Biff5RowEntry NO_ROW = {0, 0, -1};
+constexpr XlsRowEntry NO_ROW = {0, 0, -1};
 
 // The table holding the row and the row's index in it; false for a row
 // neither holds.
 bool rowSlot(int32_t row, int* table, int* index) {
-  if (row < 0 || row >= 2 * BIFF5_ROW_TABLE_ROWS) return false;
-  *table = row / BIFF5_ROW_TABLE_ROWS;
-  *index = row % BIFF5_ROW_TABLE_ROWS;
+  if (row < 0 || row >= 2 * XLS_ROW_TABLE_ROWS) return false;
+  *table = row / XLS_ROW_TABLE_ROWS;
+  *index = row % XLS_ROW_TABLE_ROWS;
   return true;
 }
 
 }  // namespace
 
-void biff5RowTableSet(Biff5RowTables& tables, int32_t row, int16_t first, int16_t last, int16_t height) {
+void xlsRowTableSet(XlsRowTables& tables, int32_t row, int16_t first, int16_t last, int16_t height) {
   int table, index;
   if (!rowSlot(row, &table, &index)) return;
   if (!tables[table]) {
-    SizedHandle h = memAlloc(BIFF5_ROW_TABLE_ROWS * sizeof(Biff5RowEntry));
+    SizedHandle h = memAlloc(XLS_ROW_TABLE_ROWS * sizeof(XlsRowEntry));
     if (!h) ssThrow(ERR_NO_MEMORY);
     MemLock rows(h);
-    auto* entries = rows.as<Biff5RowEntry>();
-    for (int i = 0; i < BIFF5_ROW_TABLE_ROWS; ++i) entries[i] = NO_ROW;
+    auto* entries = rows.as<XlsRowEntry>();
+    for (int i = 0; i < XLS_ROW_TABLE_ROWS; ++i) entries[i] = NO_ROW;
     tables[table] = h;
   }
   MemLock rows(tables[table]);
-  rows.as<Biff5RowEntry>()[index] = {first, last, height};
+  rows.as<XlsRowEntry>()[index] = {first, last, height};
 }
 
-void biff5RowTablesFree(Biff5RowTables& tables) {
+void xlsRowTablesFree(XlsRowTables& tables) {
   for (SizedHandle& rows : tables) {
     memFree(rows);
     rows = 0;
   }
 }
 
-bool biff5RowTableFind(const Biff5RowTables& tables, int32_t row, Biff5RowEntry* out) {
+bool xlsRowTableFind(const XlsRowTables& tables, int32_t row, XlsRowEntry* out) {
   int table, index;
   if (!rowSlot(row, &table, &index) || !tables[table]) return false;
   MemLock rows(tables[table]);
-  *out = rows.as<Biff5RowEntry>()[index];
+  *out = rows.as<XlsRowEntry>()[index];
   return out->height >= 0;
 }
 
-void biff5TranslateText(const Biff5ReaderContext* c, uint8_t* text, int length) {
-  if (c->charset == CHRSET_ANSI) return;
-  for (int i = 0; i < length; ++i) text[i] = static_cast<uint8_t>(ssCharsetMap(text[i], c->charset));
+bool xlsFindNote(const XlsTable& notes, int row, int column, uint8_t* note) {
+  XlsTableView view(notes);
+  size_t count = view.size() / sizeof(XlsNote);
+  for (size_t i = 0; i < count; ++i) {
+    XlsNote n;
+    std::memcpy(&n, view.data() + i * sizeof n, sizeof n);
+    if (n.row == row && n.column == column) {
+      std::memcpy(note, n.text, 1 + n.text[0]);
+      return true;
+    }
+  }
+  return false;
 }

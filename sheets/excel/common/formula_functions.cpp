@@ -9,7 +9,7 @@
 #include "sheets/excel/common/biff_tokens.h"
 #include "sheets/excel/common/functions.h"
 #include "sheets/excel/common/warnings.h"
-#include "sheets/excel/exl5/formula_in.h"
+#include "sheets/excel/common/formula_in.h"
 
 namespace {
 
@@ -22,45 +22,45 @@ constexpr double RATE_GUESS = 0.1;
 constexpr double IRR_GUESS = 0.1;
 constexpr int ONE_CELL_RANGE_GROWTH = 2;
 
-void write(Biff5Translation& t, int opcode, int pops) {
-  biff5PopN(t, pops);
-  biff5Push(t, t.y);
-  biff5Put(t, static_cast<uint16_t>(opcode));
+void write(XlsFmlIn& t, int opcode, int pops) {
+  xlsFmlPopN(t, pops);
+  xlsFmlPush(t, t.y);
+  xlsFmlPut(t, static_cast<uint16_t>(opcode));
 }
 
-void noEquivalent(Biff5Translation& t, const XlsFunction& f) {
+void noEquivalent(XlsFmlIn& t, const XlsFunction& f) {
   xlsSendWarning(t.block, true, XLS_WARN_FUNCTION, f.name);
   t.failed = true;
 }
 
 // An argument added with its default: pushed and written before the
 // function's own pops.
-void addInteger(Biff5Translation& t, int16_t value) {
-  biff5Push(t, t.y);
-  biff5PutInteger(t, value);
+void addInteger(XlsFmlIn& t, int16_t value) {
+  xlsFmlPush(t, t.y);
+  xlsFmlPutInteger(t, value);
 }
-void addNumber(Biff5Translation& t, double value) {
-  biff5Push(t, t.y);
-  biff5PutNumber(t, value);
+void addNumber(XlsFmlIn& t, double value) {
+  xlsFmlPush(t, t.y);
+  xlsFmlPutNumber(t, value);
 }
-void addWord(Biff5Translation& t, uint16_t word) {
-  biff5Push(t, t.y);
-  biff5Put(t, word);
+void addWord(XlsFmlIn& t, uint16_t word) {
+  xlsFmlPush(t, t.y);
+  xlsFmlPut(t, word);
 }
 
 // The argument `from` places from the top (0 the last) moved to the end of
 // the output.
-void toEnd(Biff5Translation& t, int from) {
-  biff5OperandSpans(t);
-  Biff5FormulaState& s = t.stack();
+void toEnd(XlsFmlIn& t, int from) {
+  xlsFmlOperandSpans(t);
+  XlsOperandStack& s = t.stack();
   int start = s.start[from];
-  biff5RotateWords(t, start, t.y - start, s.length[from]);
+  xlsFmlRotateWords(t, start, t.y - start, s.length[from]);
 }
 
 // REPLACE counts its start from 0: "-1" goes right after its second
 // argument.
-void replaceStart(Biff5Translation& t) {
-  Biff5FormulaState& s = t.stack();
+void replaceStart(XlsFmlIn& t) {
+  XlsOperandStack& s = t.stack();
   if (s.count < 4 || t.y + 3 >= SS_FORMULA_WORDS) {
     t.failed = true;
     return;
@@ -77,21 +77,21 @@ void replaceStart(Biff5Translation& t) {
 
 // MID and the database functions: the middle of three arguments, counted
 // from 1, becomes an offset from 0.
-void middleFromZero(Biff5Translation& t, int opcode) {
+void middleFromZero(XlsFmlIn& t, int opcode) {
   if (t.stack().count < 3) {
     t.failed = true;
     return;
   }
-  biff5OperandSpans(t);
-  Biff5FormulaState& s = t.stack();
+  xlsFmlOperandSpans(t);
+  XlsOperandStack& s = t.stack();
   int start = s.start[1], middle = s.length[1], lastLength = s.length[0];
-  biff5RotateWords(t, start, middle + lastLength, middle);
-  biff5MinusOne(t);
-  biff5RotateWords(t, start, t.y - start, lastLength);
+  xlsFmlRotateWords(t, start, middle + lastLength, middle);
+  xlsFmlMinusOne(t);
+  xlsFmlRotateWords(t, start, t.y - start, lastLength);
   write(t, opcode, 3);
 }
 
-bool rewriteFixed(Biff5Translation& t, int number, const XlsFunction& f) {
+bool rewriteFixed(XlsFmlIn& t, int number, const XlsFunction& f) {
   switch (number) {
     case XLS_FN_MID:
     case XLS_FN_DCOUNT:
@@ -106,13 +106,13 @@ bool rewriteFixed(Biff5Translation& t, int number, const XlsFunction& f) {
     case XLS_FN_DCOUNTA: middleFromZero(t, f.opcode); return true;
     case XLS_FN_HLOOKUP:
     case XLS_FN_VLOOKUP:
-      biff5MinusOne(t);
+      xlsFmlMinusOne(t);
       write(t, f.opcode, 3);
       return true;
     case XLS_FN_TODAY:
-      biff5Put(t, FML_OP_NOW);
-      biff5Push(t, t.y);
-      biff5Put(t, FML_OP_INT);
+      xlsFmlPut(t, FML_OP_NOW);
+      xlsFmlPush(t, t.y);
+      xlsFmlPut(t, FML_OP_INT);
       return true;
     default: return false;
   }
@@ -120,20 +120,20 @@ bool rewriteFixed(Biff5Translation& t, int number, const XlsFunction& f) {
 
 // CHOOSE counts its index from 1: it goes to the end, is fixed, and comes
 // back to the front.
-void choose(Biff5Translation& t, int n) {
-  biff5OperandSpans(t);
-  Biff5FormulaState& s = t.stack();
+void choose(XlsFmlIn& t, int n) {
+  xlsFmlOperandSpans(t);
+  XlsOperandStack& s = t.stack();
   int start = s.start[n - 1], index = s.length[n - 1];
   int rest = t.y - start - index;
-  biff5RotateWords(t, start, t.y - start, index);
-  biff5MinusOne(t);
-  biff5RotateWords(t, start, t.y - start, rest);
+  xlsFmlRotateWords(t, start, t.y - start, index);
+  xlsFmlMinusOne(t);
+  xlsFmlRotateWords(t, start, t.y - start, rest);
   write(t, FML_OP_CHOOSE, n);
-  biff5Put(t, static_cast<uint16_t>(n));
+  xlsFmlPut(t, static_cast<uint16_t>(n));
 }
 
 // The operator written n - 1 times, one operand popped after each.
-void chain(Biff5Translation& t, uint16_t op, int n) {
+void chain(XlsFmlIn& t, uint16_t op, int n) {
   if (n < 1) {
     t.failed = true;
     return;
@@ -142,8 +142,8 @@ void chain(Biff5Translation& t, uint16_t op, int n) {
 }
 
 // CELL's range argument: a single cell becomes a range of one cell.
-void cellArgument(Biff5Translation& t) {
-  Biff5FormulaState& s = t.stack();
+void cellArgument(XlsFmlIn& t) {
+  XlsOperandStack& s = t.stack();
   uint16_t* out = t.out();
   int root = s.count > 0 ? s.stack[s.count - 1] : -1;
   if (root < 0 || out[root] != FML_OP_CELL || root + 3 != t.y) return;
@@ -159,7 +159,7 @@ void cellArgument(Biff5Translation& t) {
 
 // The financial functions take all their arguments: missing ones are 0,
 // and RATE gets its guess.
-bool financial(Biff5Translation& t, int number, int n, int opcode) {
+bool financial(XlsFmlIn& t, int number, int n, int opcode) {
   bool rate = number == XLS_FN_RATE;
   if (n < 3 || n > (rate ? 6 : 5)) return false;
   for (int i = n; i < 5; ++i) addInteger(t, 0);
@@ -170,7 +170,7 @@ bool financial(Biff5Translation& t, int number, int n, int opcode) {
 
 // The functions that take Excel's default for an argument left out, or
 // refuse counts the intermediate form has not. Empty: not one of them.
-std::optional<bool> withDefaults(Biff5Translation& t, int number, int n, const XlsFunction& f) {
+std::optional<bool> withDefaults(XlsFmlIn& t, int number, int n, const XlsFunction& f) {
   // The functions that take one count of arguments, and another opcode.
   struct AsItStands {
     int number, count;
@@ -191,7 +191,7 @@ std::optional<bool> withDefaults(Biff5Translation& t, int number, int n, const X
       // Written with a count, as Excel writes them; the intermediate form
       // has no exact-match argument.
       if (n != 3) return false;
-      biff5MinusOne(t);
+      xlsFmlMinusOne(t);
       write(t, f.opcode, 3);
       return true;
     case XLS_FN_MATCH:
@@ -217,13 +217,13 @@ std::optional<bool> withDefaults(Biff5Translation& t, int number, int n, const X
 }
 
 // The functions whose arguments move, count from 0 or become operators.
-bool withMoves(Biff5Translation& t, int number, int n, const XlsFunction& f) {
+bool withMoves(XlsFmlIn& t, int number, int n, const XlsFunction& f) {
   switch (number) {
     case XLS_FN_INDEX:
       if (n != 3) return false;
-      biff5MinusOne(t);
+      xlsFmlMinusOne(t);
       toEnd(t, 1);
-      biff5MinusOne(t);
+      xlsFmlMinusOne(t);
       write(t, FML_OP_INDEX, 3);
       return true;
     case XLS_FN_PV:
@@ -247,10 +247,10 @@ bool withMoves(Biff5Translation& t, int number, int n, const XlsFunction& f) {
       // The start and the answer count from 0 in the intermediate form.
       if (n != 2 && n != 3) return false;
       if (n == 2) addInteger(t, 0);
-      else biff5MinusOne(t);
+      else xlsFmlMinusOne(t);
       write(t, FML_OP_FIND, 3);
-      biff5PutInteger(t, 1);
-      biff5Push(t, t.y - 2);
+      xlsFmlPutInteger(t, 1);
+      xlsFmlPush(t, t.y - 2);
       write(t, FML_OP_ADD, 2);
       return true;
     case XLS_FN_CELL:
@@ -266,7 +266,7 @@ bool withMoves(Biff5Translation& t, int number, int n, const XlsFunction& f) {
   }
 }
 
-bool rewriteVariable(Biff5Translation& t, int number, int n, const XlsFunction& f) {
+bool rewriteVariable(XlsFmlIn& t, int number, int n, const XlsFunction& f) {
   if (std::optional<bool> done = withDefaults(t, number, n, f)) return *done;
   return withMoves(t, number, n, f);
 }
@@ -279,11 +279,11 @@ bool isAlias(int opcode) {
 
 }  // namespace
 
-void biff5Function(Biff5Translation& t) {
+void xlsFmlFunction(XlsFmlIn& t) {
   uint16_t number = t.in.u16le();
   if (!t.in.ok()) return;
   int low = number & 0xFF, high = number >> 8;
-  XlsFunction f = xlsFindFunction(XLS_FUNCTIONS, low);
+  XlsFunction f = xlsFindFunction(*t.functions, low);
   if ((high != 0 && !isAlias(f.opcode)) || (high == 0 && f.opcode == RADIANS_OPCODE)) {
     t.failed = true;
     return;
@@ -298,19 +298,19 @@ void biff5Function(Biff5Translation& t) {
   }
 }
 
-void biff5FunctionVar(Biff5Translation& t) {
+void xlsFmlFunctionVar(XlsFmlIn& t) {
   int n = t.in.u8();
   uint16_t number = t.in.u16le();
   if (!t.in.ok()) return;
   int low = number & 0xFF, high = number >> 8;
-  XlsFunction f = xlsFindFunction(XLS_FUNCTIONS, low);
+  XlsFunction f = xlsFindFunction(*t.functions, low);
   if (high != 0 && !(high == CONCATENATE_HIGH_BYTE && f.opcode == FML_OP_CONCAT)) {
     t.failed = true;
     return;
   }
   if (f.kind == XLS_FN_VARIABLE && f.opcode > 0) {
     write(t, f.opcode, n);
-    biff5Put(t, static_cast<uint16_t>(n));
+    xlsFmlPut(t, static_cast<uint16_t>(n));
   } else if (f.kind == XLS_FN_VARIABLE && f.opcode == 0) {
     t.failed = true;
   } else if (f.kind == XLS_FN_REWRITTEN) {

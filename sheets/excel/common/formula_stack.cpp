@@ -5,9 +5,9 @@
 
 #include "framework/sheet/formula.h"
 #include "framework/sheet/values.h"
-#include "sheets/excel/exl5/formula_in.h"
+#include "sheets/excel/common/formula_in.h"
 
-void biff5Put(Biff5Translation& t, uint16_t word) {
+void xlsFmlPut(XlsFmlIn& t, uint16_t word) {
   // One word stays free for the formula's end.
   if (t.y >= SS_FORMULA_WORDS - 1) {
     t.failed = true;
@@ -16,28 +16,28 @@ void biff5Put(Biff5Translation& t, uint16_t word) {
   t.out()[t.y++] = word;
 }
 
-void biff5PutInteger(Biff5Translation& t, int16_t value) {
-  biff5Put(t, FML_OP_INTEGER);
-  biff5Put(t, static_cast<uint16_t>(value));
+void xlsFmlPutInteger(XlsFmlIn& t, int16_t value) {
+  xlsFmlPut(t, FML_OP_INTEGER);
+  xlsFmlPut(t, static_cast<uint16_t>(value));
 }
 
-void biff5PutNumber(Biff5Translation& t, double value) {
+void xlsFmlPutNumber(XlsFmlIn& t, double value) {
   uint64_t bits = ssBitsOfDouble(value);
-  biff5Put(t, FML_OP_NUMBER);
-  for (int i = 0; i < 4; ++i) biff5Put(t, static_cast<uint16_t>(bits >> (16 * i)));
+  xlsFmlPut(t, FML_OP_NUMBER);
+  for (int i = 0; i < 4; ++i) xlsFmlPut(t, static_cast<uint16_t>(bits >> (16 * i)));
 }
 
-void biff5Push(Biff5Translation& t, int position) {
-  Biff5FormulaState& s = t.stack();
-  if (s.count >= BIFF5_STACK_SIZE) {
+void xlsFmlPush(XlsFmlIn& t, int position) {
+  XlsOperandStack& s = t.stack();
+  if (s.count >= XLS_STACK_SIZE) {
     s.error = 1;
     return;
   }
   s.stack[s.count++] = static_cast<int16_t>(position);
 }
 
-int biff5Pop(Biff5Translation& t) {
-  Biff5FormulaState& s = t.stack();
+int xlsFmlPop(XlsFmlIn& t) {
+  XlsOperandStack& s = t.stack();
   if (s.count <= 0) {
     s.error = 1;
     return 0;
@@ -45,17 +45,17 @@ int biff5Pop(Biff5Translation& t) {
   return s.stack[--s.count];
 }
 
-void biff5PopN(Biff5Translation& t, int n) {
-  for (int i = 0; i < n; ++i) biff5Pop(t);
+void xlsFmlPopN(XlsFmlIn& t, int n) {
+  for (int i = 0; i < n; ++i) xlsFmlPop(t);
 }
 
-void biff5SetTop(Biff5Translation& t, int position) {
-  Biff5FormulaState& s = t.stack();
+void xlsFmlSetTop(XlsFmlIn& t, int position) {
+  XlsOperandStack& s = t.stack();
   if (s.count > 0) s.stack[s.count - 1] = static_cast<int16_t>(position);
 }
 
-void biff5OperandSpans(Biff5Translation& t) {
-  Biff5FormulaState& s = t.stack();
+void xlsFmlOperandSpans(XlsFmlIn& t) {
+  XlsOperandStack& s = t.stack();
   int end = 0;
   for (int i = 0; i < s.count; ++i) {
     int root = std::clamp<int>(s.stack[i], 0, t.y);
@@ -68,13 +68,13 @@ void biff5OperandSpans(Biff5Translation& t) {
   }
 }
 
-void biff5RotateWords(Biff5Translation& t, int at, int n, int k) {
+void xlsFmlRotateWords(XlsFmlIn& t, int at, int n, int k) {
   if (at < 0 || n <= 0 || k <= 0 || k >= n || at + n > t.y) return;
   uint16_t* w = t.out() + at;
   std::rotate(w, w + k, w + n);
 }
 
-void biff5MinusOne(Biff5Translation& t) {
+void xlsFmlMinusOne(XlsFmlIn& t) {
   const uint16_t* out = t.out();
   int last = -1, before = -1, third = -1;
   for (int at = 0; at < t.y; at += fmlTokenWords(out + at, t.y - at)) {
@@ -85,11 +85,11 @@ void biff5MinusOne(Biff5Translation& t) {
   if (last >= 0 && out[last] == FML_OP_ADD && before >= 0 && third >= 0 && before + 2 == last &&
       out[before] == FML_OP_INTEGER && out[before + 1] == 1) {
     t.y = before;
-    biff5SetTop(t, third);
+    xlsFmlSetTop(t, third);
     return;
   }
-  biff5PutInteger(t, 1);
+  xlsFmlPutInteger(t, 1);
   int subtract = t.y;
-  biff5Put(t, FML_OP_SUBTRACT);
-  biff5SetTop(t, subtract);
+  xlsFmlPut(t, FML_OP_SUBTRACT);
+  xlsFmlSetTop(t, subtract);
 }

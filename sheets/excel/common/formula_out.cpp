@@ -1,5 +1,5 @@
-// A cell's IntermediateFormula as BIFF5 parsed-expression tokens in a
-// FORMULA record. The intermediate formula speaks the WK1 opcodes with
+// A cell's IntermediateFormula as BIFF4 or BIFF5 parsed-expression tokens.
+// The intermediate formula speaks the WK1 opcodes with
 // their argument conventions (positions counted from 0, other argument
 // orders): an opcode table gives each its token or Excel function, and the
 // functions whose conventions differ have their arguments rewritten. A
@@ -15,8 +15,8 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/biff_tokens.h"
+#include "sheets/excel/common/formula_out.h"
 #include "sheets/excel/common/warnings.h"
-#include "sheets/excel/exl5/writer.h"
 
 namespace {
 
@@ -39,18 +39,18 @@ enum : char {
   K_NO_EQUIVALENT = 'e',
 };
 
-struct Biff5Opcode {
+struct XlsOpcode {
   char kind;
   uint8_t value;  // the token, the Excel function, or the logical value
 };
 
-inline constexpr int BIFF5_OPCODES = 144;
+inline constexpr int XLS_OPCODES = 144;
 
 using Pairs = std::initializer_list<std::array<int, 2>>;
 
-constexpr std::array<Biff5Opcode, BIFF5_OPCODES> buildOpcodes() {
-  std::array<Biff5Opcode, BIFF5_OPCODES> t{};
-  for (Biff5Opcode& e : t) e = {K_NONE, 0};
+constexpr std::array<XlsOpcode, XLS_OPCODES> buildOpcodes() {
+  std::array<XlsOpcode, XLS_OPCODES> t{};
+  for (XlsOpcode& e : t) e = {K_NONE, 0};
   auto set = [&t](char kind, Pairs rows) {
     for (const auto& r : rows) t[r[0]] = {kind, static_cast<uint8_t>(r[1])};
   };
@@ -91,15 +91,23 @@ constexpr auto BIFF5_OPCODE_TABLE = buildOpcodes();
 static_assert(BIFF5_OPCODE_TABLE[80].kind == K_COUNTED && BIFF5_OPCODE_TABLE[80].value == 4);
 static_assert(BIFF5_OPCODE_TABLE[7].kind == K_NONE && BIFF5_OPCODE_TABLE[30].kind == K_NONE);
 
+// Excel 4's writer calls the functions TRUE() and FALSE() for the logical
+// constants.
+constexpr std::array<XlsOpcode, XLS_OPCODES> buildBiff4Opcodes() {
+  std::array<XlsOpcode, XLS_OPCODES> t = buildOpcodes();
+  t[FML_OP_FALSE] = {'0', 35};
+  t[FML_OP_TRUE] = {'0', 34};
+  return t;
+}
+constexpr auto BIFF4_OPCODE_TABLE = buildBiff4Opcodes();
+
 // Tokens written, beyond the operators: a function with its argument
 // count, in the value class too.
 constexpr uint8_t T_FUNCVAR_VALUE = 0x42;
 constexpr uint8_t T_REF_VALUE = 0x44;
-constexpr int16_t BIFF5_INTEGER_MAX = 32767;
-constexpr int BIFF5_STRING_MAX = 254;
-constexpr int BIFF5_OPERANDS = 64;
-constexpr uint16_t BIFF5_FLAGS_RECALCULATE = 0x0001;
-constexpr int FORMULA_FLAGS = 14, FORMULA_TOKEN_COUNT = 20;
+constexpr int16_t XLS_INTEGER_MAX = 32767;
+constexpr int XLS_STRING_MAX = 254;
+constexpr int XLS_OPERANDS = 64;
 constexpr uint16_t DEGREES_HALF_TURN = 180;
 constexpr int FINANCIAL_ARGUMENTS = 5, RATE_ARGUMENTS = 6;
 
@@ -143,6 +151,8 @@ struct Argument {
 // the operand stack (each complete operand's last token).
 struct Translation {
   CellBlock* block;
+  const std::array<XlsOpcode, XLS_OPCODES>& opcodes;
+  bool zeroAsNumber;  // 0 is no integer token
   const uint16_t* words;
   int wordCount;
   int at = 0;
@@ -150,12 +160,12 @@ struct Translation {
   int size = 0;
   bool failed = false;
   int count = 0;
-  int16_t stack[BIFF5_OPERANDS] = {};
-  int8_t rank[BIFF5_OPERANDS] = {};
+  int16_t stack[XLS_OPERANDS] = {};
+  int8_t rank[XLS_OPERANDS] = {};
 
   // Every byte is written only while there is room for it.
   void put(uint8_t byte) {
-    if (size >= BIFF5_FORMULA_TOKENS) {
+    if (size >= XLS_FORMULA_TOKENS) {
       failed = true;
       return;
     }
@@ -177,7 +187,7 @@ struct Translation {
     return words[at++];
   }
   void push(int position, int8_t binds = RANK_OPERAND) {
-    if (count >= BIFF5_OPERANDS) {
+    if (count >= XLS_OPERANDS) {
       failed = true;
       return;
     }
@@ -262,7 +272,7 @@ void corner(const Translation& t, uint16_t columnWord, uint16_t rowWord, uint16_
   const CellBlock* b = t.block;
   *row = absolute(rowWord, b->row, b->rowMask, BIFF_ROW_MASK);
   if (rowWord & FML_RELATIVE) *row |= BIFF_ROW_RELATIVE;
-  *column = static_cast<uint8_t>(absolute(columnWord, b->column, b->colMask, BIFF5_COLUMN_MASK));
+  *column = static_cast<uint8_t>(absolute(columnWord, b->column, b->colMask, BIFF_COLUMN_MASK));
   if (columnWord & FML_RELATIVE) *row |= BIFF_COLUMN_RELATIVE;
 }
 
@@ -298,7 +308,8 @@ void number(Translation& t) {
   for (int i = 0; i < 4; ++i) bits |= static_cast<uint64_t>(t.take()) << (16 * i);
   double x = ssDoubleFromBits(bits);
   t.push(t.size);
-  if (x >= 0 && x <= BIFF5_INTEGER_MAX && x == std::floor(x)) integerToken(t, static_cast<uint16_t>(x));
+  bool whole = (t.zeroAsNumber ? x > 0 : x >= 0) && x <= XLS_INTEGER_MAX && x == std::floor(x);
+  if (whole) integerToken(t, static_cast<uint16_t>(x));
   else numberToken(t, x);
 }
 
@@ -320,7 +331,7 @@ void string(Translation& t) {
     return;
   }
   size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes);
-  if (n > BIFF5_STRING_MAX) {
+  if (n > XLS_STRING_MAX) {
     t.failed = true;
     return;
   }
@@ -577,11 +588,11 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
 bool translateWord(Translation& t) {
   uint16_t op = t.take();
   if (t.failed) return false;
-  if (op >= BIFF5_OPCODES) {
+  if (op >= XLS_OPCODES) {
     t.failed = true;
     return false;
   }
-  const Biff5Opcode e = BIFF5_OPCODE_TABLE[op];
+  const XlsOpcode e = t.opcodes[op];
   switch (e.kind) {
     case K_NUMBER: number(t); break;
     case K_CELL: cellReference(t); break;
@@ -619,8 +630,9 @@ bool translateWord(Translation& t) {
 
 }  // namespace
 
-void biff5FormulaOut(Biff5WriterContext* c, CellBlock* b) {
-  Translation t{b, b->formula, b->formulaLength, 0, c->body + BIFF5_FORMULA_HEAD};
+int xlsFormulaOut(CellBlock* b, uint8_t* code, XlsFormulaDialect dialect) {
+  bool biff4 = dialect == XlsFormulaDialect::BIFF4;
+  Translation t{b, biff4 ? BIFF4_OPCODE_TABLE : BIFF5_OPCODE_TABLE, biff4, b->formula, b->formulaLength, 0, code};
   // A formula longer than the block holds did not fit: it is not read.
   if (t.wordCount <= 0 || t.wordCount > SS_FORMULA_WORDS) t.failed = true;
   while (!t.failed && t.at < t.wordCount && translateWord(t)) {
@@ -631,9 +643,5 @@ void biff5FormulaOut(Biff5WriterContext* c, CellBlock* b) {
     t.code[t.size++] = BIFF_T_ERR;
     t.code[t.size++] = BIFF_ERROR_VALUE;
   }
-  std::memset(c->body + 6, 0, FORMULA_TOKEN_COUNT - 6);
-  putLe16(c->body + FORMULA_FLAGS, BIFF5_FLAGS_RECALCULATE);
-  putLe16(c->body + FORMULA_TOKEN_COUNT, static_cast<uint16_t>(t.size));
-  c->recordNumber = BIFF_FORMULA;
-  c->recordLength = static_cast<uint16_t>(BIFF5_FORMULA_HEAD + t.size);
+  return t.size;
 }

@@ -1,0 +1,116 @@
+// SS_CMD_READ_NEXT: the sheet's cells, one per call, in file order; the
+// window and page-break records met on the way go into the CellBlock.
+#include <cstring>
+
+#include "framework/sheet/formula.h"
+#include "framework/sheet/values.h"
+#include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/sheet_tables.h"
+#include "sheets/excel/exl4/exl4.h"
+
+namespace {
+
+constexpr int CELL_XF = 4, CELL_VALUE = 6;
+constexpr int LABEL_LENGTH = 6, LABEL_TEXT = 8;
+constexpr int STRING_LENGTH = 0, STRING_TEXT = 2;
+// A FORMULA's cached result at 6: its first byte says what a special
+// result is, its top word at 12 marks it.
+constexpr int FORMULA_RESULT_TYPE = 6, FORMULA_RESULT_BYTE = 8, FORMULA_RESULT_TOP = 12;
+
+
+
+// The cell's place and format; false for a cell beyond the rows and
+// columns a sheet has, which is passed over.
+bool place(Biff4ReaderContext* c, CellBlock* b) {
+  const XlsRecord& r = c->record;
+  uint16_t row = xlsWord(r, 0), column = xlsWord(r, 2);
+  if (row > XLS_ROW_MASK || column > XLS_LAST_COLUMN) return false;
+  b->row = static_cast<int16_t>(row);
+  b->column = static_cast<int16_t>(column);
+  biff4CellFormat(c, b, xlsWord(r, CELL_XF));
+  return true;
+}
+
+
+
+
+
+void formula(Biff4ReaderContext* c, CellBlock* b) {
+  const XlsRecord& r = c->record;
+  b->text[0] = 0;
+  b->value = xlsDouble(r, CELL_VALUE);
+  if (biff4FormulaIn(c, b)) return;
+  if (xlsWord(r, FORMULA_RESULT_TOP) != BIFF_RESULT_SPECIAL) return;
+  uint8_t result = xlsByte(r, FORMULA_RESULT_BYTE);
+  switch (xlsByte(r, FORMULA_RESULT_TYPE)) {
+    case BIFF_RESULT_TEXT:
+      b->kind = CELL_NONE;
+      c->stringResult = 1;
+      break;
+    case BIFF_RESULT_BOOLEAN: b->value = result ? 1.0 : 0.0; break;
+    case BIFF_RESULT_ERROR:
+      b->value = ssDoubleFromBits(result == BIFF_ERROR_NA ? SS_NEG_INFINITY : SS_POS_INFINITY);
+      break;
+    default: break;
+  }
+}
+
+
+// The current record: a cell, or a record of the window.
+void handle(Biff4ReaderContext* c, CellBlock* b) {
+  const XlsRecord& r = c->record;
+  switch (r.number) {
+    case BIFF_VERTICALPAGEBREAKS:
+    case BIFF_HORIZONTALPAGEBREAKS: xlsReplaceBreaks(r, b); break;
+    case BIFF_PANE: xlsReadPane(r, c->rowTables, b, BIFF4_SPLIT); break;
+    case BIFF_WINDOW2: xlsReadWindow2(r, b); break;
+    case BIFF_BLANK:
+      if (!place(c, b)) break;
+      b->kind = CELL_BLANK;
+      b->formulaLength = 0;
+      break;
+    case BIFF_NUMBER:
+      if (!place(c, b)) break;
+      xlsPlainValue(b, CELL_NUMBER);
+      b->value = xlsDouble(r, CELL_VALUE);
+      xlsDateValue(b, c->date1904);
+      break;
+    case BIFF_LABEL:
+      if (!place(c, b)) break;
+      xlsPlainValue(b, CELL_LABEL);
+      xlsCellText(r, c->charset, b, LABEL_LENGTH, LABEL_TEXT);
+      break;
+    case BIFF_BOOLERR:
+      if (place(c, b)) xlsBoolErr(r, b);
+      break;
+    case BIFF_RK:
+      if (place(c, b)) xlsRkCell(b, xlsLong(r, CELL_VALUE), c->date1904);
+      break;
+    case BIFF4_FORMULA:
+      c->stringResult = 0;
+      if (place(c, b)) formula(c, b);
+      break;
+    case BIFF_STRING:
+      // The text of the FORMULA before it; any other is passed over.
+      if (!c->stringResult) break;
+      c->stringResult = 0;
+      xlsCellText(r, c->charset, b, STRING_LENGTH, STRING_TEXT);
+      b->kind = CELL_FORMULA_TEXT;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+int16_t biff4ReadNext(Biff4ReaderContext* c, CellBlock* b) {
+  b->kind = CELL_NONE;
+  b->note[0] = 0;
+  while (b->kind == CELL_NONE) {
+    if (c->haveRecord && c->record.number == BIFF_EOF) return 0;
+    if (c->haveRecord) handle(c, b);
+    biff4ReadRecord(c);
+  }
+  return b->kind;
+}
