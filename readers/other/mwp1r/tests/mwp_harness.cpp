@@ -3,19 +3,10 @@
 #include <cstring>
 
 #include "framework/reader/dispatch.h"
-#include "framework/reader/entry.h"
-#include "framework/reader/recfile_print.h"
 
 MwpConversion MwpTest::convert(const Bytes& file) const {
   writeHost("doc.mwp", file);
-  ConversionBlock block = {};
-  block.inputPath = "D:\\doc.mwp";
-  block.outputPath = "D:\\doc.rec";
-  MwpConversion c;
-  c.result = rdrConvert(fmtDispatch, &block);
-  recFileRead("D:\\doc.rec", &c.records);
-  c.text = recFileText(c.records);
-  return c;
+  return convertThroughReader(fmtDispatch, "D:\\doc.mwp", "D:\\doc.rec");
 }
 
 int16_t MwpTest::identify(const Bytes& file) const {

@@ -3,19 +3,10 @@
 #include <cstring>
 
 #include "framework/reader/dispatch.h"
-#include "framework/reader/entry.h"
-#include "framework/reader/recfile_print.h"
 
 MwrConversion MwrTest::convert(const Bytes& file) const {
   writeHost("doc.mw2", file);
-  ConversionBlock block = {};
-  block.inputPath = "D:\\doc.mw2";
-  block.outputPath = "D:\\doc.rec";
-  MwrConversion c;
-  c.result = rdrConvert(fmtDispatch, &block);
-  recFileRead("D:\\doc.rec", &c.records);
-  c.text = recFileText(c.records);
-  return c;
+  return convertThroughReader(fmtDispatch, "D:\\doc.mw2", "D:\\doc.rec");
 }
 
 int16_t MwrTest::identify(const Bytes& file) const {
