@@ -82,7 +82,6 @@ int16_t lotwkIdentify(SizedHandle file, int32_t variant);
 // reader.cpp
 int16_t lotwkReadBegin(LotwkContext* context, CellBlock* block);
 int16_t lotwkReadNext(LotwkContext* context, CellBlock* block);
-int lotwkReadByte(void* context);
 // The opcode of the record that follows, not taken; -1 at the end of the file.
 int32_t lotwkPeekOpcode(LotwkContext* context);
 // Reads the next record into the context: its length on file.

@@ -106,11 +106,6 @@ LotusCellStream streamOf(LotwkContext* c) {
 
 }  // namespace
 
-int lotwkReadByte(void* context) {
-  auto* c = static_cast<LotwkContext*>(context);
-  return c->input.next(c->file);
-}
-
 int32_t lotwkPeekOpcode(LotwkContext* c) {
   uint16_t opcode;
   return c->input.peekWord(c->file, &opcode) ? opcode : -1;

@@ -250,11 +250,6 @@ LotusCellStream streamOf(WwssContext* c) {
 
 }  // namespace
 
-int wwssReadByte(void* context) {
-  auto* c = static_cast<WwssContext*>(context);
-  return c->input.next(c->file);
-}
-
 uint16_t wwssReadRecord(WwssContext* c) { return lotReadRecord(WWSS_HOOKS, c, wwssRecord(c)); }
 
 int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
