@@ -199,7 +199,7 @@ TEST_F(MwpHostileTest, GridsAndColumnsBeyondTheirLimitsAreCut) {
   ASSERT_EQ(c.result, 0);
   auto rows = mwpRecords(c.records, REC_ROW_DEF);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(mwpWord(rows[0]), TABLE_MAX_COLUMNS);
+  EXPECT_EQ(payloadWordAt(rows[0]), TABLE_MAX_COLUMNS);
   EXPECT_EQ(payloadAs<TableRowDef>(mwpRecords(c.records, REC_TABLE_ROW)[0]).columnCount,
             MWP1_MAX_SECTION_COLUMNS);
   EXPECT_NE(c.text.find("a\n"), std::string::npos);

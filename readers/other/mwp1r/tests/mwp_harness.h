@@ -36,4 +36,3 @@ struct MwpPropsAt {
   bool found = false;
 };
 MwpPropsAt mwpPropsAt(const RecFile& file, const std::string& needle);
-int16_t mwpWord(const RecFileRecord& r, size_t at = 0);

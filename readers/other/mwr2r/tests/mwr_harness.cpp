@@ -1,7 +1,5 @@
 #include "mwr_harness.h"
 
-#include <cstring>
-
 #include "framework/reader/dispatch.h"
 
 MwrConversion MwrTest::convert(const Bytes& file) const {
@@ -12,10 +10,4 @@ MwrConversion MwrTest::convert(const Bytes& file) const {
 int16_t MwrTest::identify(const Bytes& file) const {
   writeHost("what.mw2", file);
   return rdrValidate(fmtDispatch, "D:\\what.mw2");
-}
-
-int16_t mwrWord(const RecFileRecord& r, size_t at) {
-  int16_t v = 0;
-  if (r.payload.size() >= at + 2) std::memcpy(&v, r.payload.data() + at, 2);
-  return v;
 }

@@ -21,4 +21,3 @@ class MwrTest : public ScratchDrive {
   int16_t identify(const Bytes& file) const;
 };
 
-int16_t mwrWord(const RecFileRecord& r, size_t at = 0);
