@@ -7,6 +7,7 @@
 
 #include "framework/sheet/cellblock.h"
 #include "platform/bytes/cursor.h"
+#include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
 
 // The rows a WKS or WK1 start record's version gives; another version keeps
@@ -75,14 +76,19 @@ int16_t lotReadNextCell(const LotusCellStream& stream, void* context, CellBlock*
 void lotScanDimensions(const LotusCellStream& stream, void* context, CellBlock* block, int columns, int rows,
                        int16_t width);
 
-// The scan from the record just read (onFile: its body's length on file),
-// then back to that record, read again; for a context with the family's
-// buffered input.
+// READ_BEGIN's end, at the first cell record or the end of the sheet (the
+// record just read; onFile its body's length on file): without a RANGE the
+// size from the cells, then back to that record, read again; the source
+// font. For a context with the family's buffered input; 0.
 template <class Context>
-void lotScanDimensionsHere(const LotusCellStream& stream, Context* c, CellBlock* block, uint16_t onFile, int columns,
-                           int rows, int16_t width) {
-  uint32_t start = c->input.delivered - onFile - LOT_RECORD_HEAD;
-  lotScanDimensions(stream, c, block, columns, rows, width);
-  c->input.seek(c->file, start);
-  stream.readRecord(c);
+int16_t lotBeginAtCells(const LotusCellStream& stream, Context* c, CellBlock* block, uint16_t onFile, int columns,
+                        int rows, int16_t width) {
+  if (block->columns == 0 || block->rows == 0) {
+    uint32_t start = c->input.delivered - onFile - LOT_RECORD_HEAD;
+    lotScanDimensions(stream, c, block, columns, rows, width);
+    c->input.seek(c->file, start);
+    stream.readRecord(c);
+  }
+  lotSetSourceFont(block);
+  return 0;
 }

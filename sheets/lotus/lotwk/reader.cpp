@@ -158,11 +158,7 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
       case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
       default:
         if (c->opcode != LOT_EOF && !lotIsCellRecord(c->opcode)) break;
-        // No RANGE: the size from the cells.
-        if (block->columns == 0 || block->rows == 0)
-          lotScanDimensionsHere(streamOf(c), c, block, onFile, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
-        lotSetSourceFont(block);
-        return 0;
+        return lotBeginAtCells(streamOf(c), c, block, onFile, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
     }
   }
 }

@@ -280,11 +280,7 @@ int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
       case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
       default:
         if (c->opcode != LOT_EOF && !cellRecord(c->opcode)) break;
-        // No RANGE: the size from the cells.
-        if (block->columns == 0 || block->rows == 0)
-          lotScanDimensionsHere(streamOf(c), c, block, onFile, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH);
-        lotSetSourceFont(block);
-        return 0;
+        return lotBeginAtCells(streamOf(c), c, block, onFile, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH);
     }
   }
 }
