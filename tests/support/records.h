@@ -31,6 +31,13 @@ T payloadHeadAs(const RecFileRecord& r) {
   return v;
 }
 
+// The word at an offset of a payload, 0 when the payload ends before it.
+inline int16_t payloadWordAt(const RecFileRecord& r, size_t at = 0) {
+  int16_t v = 0;
+  if (r.payload.size() >= at + sizeof v) std::memcpy(&v, r.payload.data() + at, sizeof v);
+  return v;
+}
+
 // The records of a code, in order.
 inline std::vector<const RecFileRecord*> recordsWithCode(const RecFile& file, int16_t code) {
   std::vector<const RecFileRecord*> out;

@@ -16,20 +16,10 @@ const RdrHandlers rdrHandlers = {
     .setVariant = utilReturnZero,
 };
 
-namespace {
-
-bool isOpen(SizedHandle file) {
-  MemLock lock(file);
-  const FileObject* fo = lock.as<FileObject>();
-  return fo != nullptr && fo->dosHandle != -1;
-}
-
-}  // namespace
-
 // A document begins with the 5-byte field 0xE103: the second word of the
 // file names it. A file that cannot be read is not one.
 int16_t rftdIdentify(SizedHandle file) {
-  bool opened = !isOpen(file);
+  bool opened = !fileIsOpen(file);
   if (opened && fileOpen(file, FILE_OPEN_READ) != 0) return 0;
   uint8_t head[4] = {};
   int16_t answer = 0;

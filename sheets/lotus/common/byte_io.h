@@ -76,3 +76,11 @@ struct LotusOutput {
 };
 
 #pragma pack(pop)
+
+// The byte reader of a converter whose context holds its file and a
+// LotusInput named input: the source's next byte.
+template <class Context>
+int lotReadContextByte(void* context) {
+  auto* c = static_cast<Context*>(context);
+  return c->input.next(c->file);
+}

@@ -39,6 +39,8 @@ inline constexpr uint16_t LOT_VERSION_WK1 = 0x0406;
 inline constexpr uint16_t LOT_VERSION_QPRO_EARLY = 0x1001;  // an early Quattro sheet
 inline constexpr uint16_t LOT_VERSION_QPRO = 0x5120;        // Quattro Pro for DOS, WQ1
 inline constexpr uint16_t LOT_BOF_LENGTH = 2;
+// A record's opcode and length words, ahead of its body.
+inline constexpr uint32_t LOT_RECORD_HEAD = 4;
 
 // The fixed bodies: RANGE (four words), COLW1 (a word and a byte).
 inline constexpr uint16_t LOT_RANGE_LENGTH = 8;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/common/catchpoint.h"
+#include "framework/common/fileobj.h"
 #include "framework/sheet/formula.h"
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
@@ -16,6 +18,19 @@ namespace {
 constexpr uint16_t LAST_INDEX_NONE = 0xFFFF;  // a RANGE of a sheet without cells
 
 }  // namespace
+
+void lotReadBofRowMask(const uint8_t* body, uint16_t length, CellBlock* block) {
+  if (length < LOT_BOF_LENGTH) return;
+  uint16_t version = le16(body);
+  if (version == LOT_VERSION_WKS) block->rowMask = LOT_WKS_ROW_MASK;
+  else if (version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1) block->rowMask = LOT_WK1_ROW_MASK;
+}
+
+uint32_t lotSourceSize(SizedHandle file) {
+  errThrowFileError(file, ssCatchPoint());
+  int32_t size = fileSize(file);
+  return size > 0 ? static_cast<uint32_t>(size) : 0;
+}
 
 int16_t lotCountFrom(uint16_t last, int limit) {
   if (last == LAST_INDEX_NONE) return 0;

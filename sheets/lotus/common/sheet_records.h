@@ -7,6 +7,19 @@
 
 #include "framework/sheet/cellblock.h"
 #include "platform/bytes/cursor.h"
+#include "sheets/lotus/common/cells.h"
+#include "sheets/lotus/common/record_codes.h"
+
+// The rows a WKS or WK1 start record's version gives; another version keeps
+// the mask it has.
+inline constexpr int16_t LOT_WKS_ROW_MASK = 2047;
+inline constexpr int16_t LOT_WK1_ROW_MASK = 8191;
+void lotReadBofRowMask(const uint8_t* body, uint16_t length, CellBlock* block);
+
+// READ_BEGIN's first step: the open's result was left for the first read,
+// so a source that did not open fails here with the open's code. The
+// file's size, 0 when it has none.
+uint32_t lotSourceSize(SizedHandle file);
 
 // The count a last index gives, within the sheet's limit; 0 for the last
 // index of a sheet without cells.
@@ -62,3 +75,20 @@ int16_t lotReadNextCell(const LotusCellStream& stream, void* context, CellBlock*
 // they have none. The caller goes back to the record it started from.
 void lotScanDimensions(const LotusCellStream& stream, void* context, CellBlock* block, int columns, int rows,
                        int16_t width);
+
+// READ_BEGIN's end, at the first cell record or the end of the sheet (the
+// record just read; onFile its body's length on file): without a RANGE the
+// size from the cells, then back to that record, read again; the source
+// font. For a context with the family's buffered input; 0.
+template <class Context>
+int16_t lotBeginAtCells(const LotusCellStream& stream, Context* c, CellBlock* block, uint16_t onFile, int columns,
+                        int rows, int16_t width) {
+  if (block->columns == 0 || block->rows == 0) {
+    uint32_t start = c->input.delivered - onFile - LOT_RECORD_HEAD;
+    lotScanDimensions(stream, c, block, columns, rows, width);
+    c->input.seek(c->file, start);
+    stream.readRecord(c);
+  }
+  lotSetSourceFont(block);
+  return 0;
+}

@@ -27,7 +27,7 @@ const SheetHooks LOTWK_HOOKS = {
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .formatTest = lotwkTest,
-    .readByte = lotwkReadByte,
+    .readByte = lotReadContextByte<LotwkContext>,
     .writeByte = lotwkWriteByte,
     .writerFlag = offsetof(LotwkContext, isWriter),
 };

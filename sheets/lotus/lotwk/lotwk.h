@@ -26,8 +26,6 @@ enum : int16_t {
 // The sheet: 256 columns; rows by the start record's version. A Works for
 // Windows 2.0 sheet holds 16,384 rows and one column fewer.
 inline constexpr int16_t LOTWK_COLUMN_MASK = 255;
-inline constexpr int16_t LOTWK_WKS_ROW_MASK = 2047;
-inline constexpr int16_t LOTWK_WK1_ROW_MASK = 8191;
 inline constexpr int LOTWK_COLUMNS = 256;
 inline constexpr int LOTWK_ROWS = 8192;
 inline constexpr int LOTWK_WORKS_WIN2_COLUMNS = 255;
@@ -84,7 +82,6 @@ int16_t lotwkIdentify(SizedHandle file, int32_t variant);
 // reader.cpp
 int16_t lotwkReadBegin(LotwkContext* context, CellBlock* block);
 int16_t lotwkReadNext(LotwkContext* context, CellBlock* block);
-int lotwkReadByte(void* context);
 // The opcode of the record that follows, not taken; -1 at the end of the file.
 int32_t lotwkPeekOpcode(LotwkContext* context);
 // Reads the next record into the context: its length on file.

@@ -29,18 +29,6 @@ void defaultFormat(LotwkContext* c, int offset) {
   if (c->length > offset) c->defaultFormat = static_cast<int8_t>(c->body[offset]);
 }
 
-// The sheet's size from its cells, when no RANGE gave it: every cell record
-// from the current one to the end (or to a RANGE, which tells it after
-// all); then the reader goes back to the current record.
-LotusCellStream streamOf(LotwkContext* c);
-
-void scanDimensions(LotwkContext* c, CellBlock* block, uint16_t onFile) {
-  uint32_t start = c->input.delivered - onFile - 4;
-  lotScanDimensions(streamOf(c), c, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
-  c->input.seek(c->file, start);
-  lotwkReadRecord(c);
-}
-
 // The cell of the current record into the block: its kind, 0 for a formula
 // whose result text follows, or LOT_CELL_OUTSIDE.
 int cellOf(LotwkContext* c, CellBlock* block) {
@@ -118,11 +106,6 @@ LotusCellStream streamOf(LotwkContext* c) {
 
 }  // namespace
 
-int lotwkReadByte(void* context) {
-  auto* c = static_cast<LotwkContext*>(context);
-  return c->input.next(c->file);
-}
-
 int32_t lotwkPeekOpcode(LotwkContext* c) {
   uint16_t opcode;
   return c->input.peekWord(c->file, &opcode) ? opcode : -1;
@@ -149,11 +132,7 @@ int lotwkStringMarker(const uint8_t* bytes) {
 }
 
 int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
-  // The open's result was left for the first read: a source that did not
-  // open fails here with the open's code.
-  errThrowFileError(c->file, ssCatchPoint());
-  int32_t size = fileSize(c->file);
-  c->fileSize = size > 0 ? static_cast<uint32_t>(size) : 0;
+  c->fileSize = lotSourceSize(c->file);
   OSType type = 0, creator = 0;
   fileGetMacType(c->file, &type, &creator);
   bool macExcel = creator == LOTWK_MAC_EXCEL_CREATOR;
@@ -162,18 +141,12 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
   // A sheet without a default of its own: cells asking for it are General.
   c->defaultFormat = static_cast<int8_t>(LOT_FORMAT_DEFAULT);
   block->colMask = LOTWK_COLUMN_MASK;
-  block->rowMask = LOTWK_WK1_ROW_MASK;
+  block->rowMask = LOT_WK1_ROW_MASK;
   block->columns = block->rows = 0;
   for (;;) {
     uint16_t onFile = lotwkReadRecord(c);
     switch (c->opcode) {
-      case LOT_BOF:
-        if (c->length >= LOT_BOF_LENGTH) {
-          uint16_t version = le16(c->body);
-          if (version == LOT_VERSION_WKS) block->rowMask = LOTWK_WKS_ROW_MASK;
-          else if (version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1) block->rowMask = LOTWK_WK1_ROW_MASK;
-        }
-        break;
+      case LOT_BOF: lotReadBofRowMask(c->body, c->length, block); break;
       case LOT_RANGE: lotReadRange(c->body, c->length, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH); break;
       case LOT_WINDOW1: defaultFormat(c, LOT_WINDOW1_FORMAT); break;
       case LOT_WINDOW_SETUP: defaultFormat(c, LOT_WINDOW_SETUP_FORMAT); break;
@@ -185,9 +158,7 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
       case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
       default:
         if (c->opcode != LOT_EOF && !lotIsCellRecord(c->opcode)) break;
-        if (block->columns == 0 || block->rows == 0) scanDimensions(c, block, onFile);
-        lotSetSourceFont(block);
-        return 0;
+        return lotBeginAtCells(streamOf(c), c, block, onFile, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
     }
   }
 }

@@ -36,7 +36,7 @@ const SheetHooks WWSS_HOOKS = {
     .newBlock = ssNewSheetBlock,
     .freeBlock = ssFreeSheetBlock,
     .formatTest = wwssTest,
-    .readByte = wwssReadByte,
+    .readByte = lotReadContextByte<WwssContext>,
     .writeByte = wwssWriteByte,
     .writerFlag = offsetof(WwssContext, isWriter),
 };

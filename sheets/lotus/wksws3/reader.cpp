@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int16_t WKS_ROW_MASK = 2047;
-constexpr int16_t WK1_ROW_MASK = 8191;
 constexpr int16_t ACTIVE_PANE_SPLIT = 3;
 constexpr int16_t FONT_SIZE_UNIT = 10;        // twips per unit of the font record
 // The tables keep at most what a block can grow to; later entries are
@@ -227,18 +225,6 @@ int cellOf(WwssContext* c, CellBlock* block) {
   }
 }
 
-// The sheet's size from its cells, when no RANGE gave it: every cell record
-// from the current one to the end (or to a RANGE, which tells it after
-// all); then the reader goes back to the current record.
-LotusCellStream streamOf(WwssContext* c);
-
-void scanDimensions(WwssContext* c, CellBlock* block, uint16_t onFile) {
-  uint32_t start = c->input.delivered - onFile - 4;
-  lotScanDimensions(streamOf(c), c, block, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH);
-  c->input.seek(c->file, start);
-  wwssReadRecord(c);
-}
-
 LotusCellStream streamOf(WwssContext* c) {
   return {
       .opcode = &c->opcode,
@@ -264,20 +250,10 @@ LotusCellStream streamOf(WwssContext* c) {
 
 }  // namespace
 
-int wwssReadByte(void* context) {
-  auto* c = static_cast<WwssContext*>(context);
-  return c->input.next(c->file);
-}
-
 uint16_t wwssReadRecord(WwssContext* c) { return lotReadRecord(WWSS_HOOKS, c, wwssRecord(c)); }
 
-
 int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
-  // The open's result was left for the first read: a source that did not
-  // open fails here with the open's code.
-  errThrowFileError(c->file, ssCatchPoint());
-  int32_t size = fileSize(c->file);
-  c->fileSize = size > 0 ? static_cast<uint32_t>(size) : 0;
+  c->fileSize = lotSourceSize(c->file);
   c->nextFont = 0;
   block->colMask = WWSS_COLUMN_MASK;
   block->rowMask = WWSS_ROW_MASK;
@@ -285,13 +261,7 @@ int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
   for (;;) {
     uint16_t onFile = wwssReadRecord(c);
     switch (c->opcode) {
-      case LOT_BOF:
-        if (c->length >= LOT_BOF_LENGTH) {
-          uint16_t version = le16(c->body);
-          if (version == LOT_VERSION_WKS) block->rowMask = WKS_ROW_MASK;
-          else if (version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1) block->rowMask = WK1_ROW_MASK;
-        }
-        break;
+      case LOT_BOF: lotReadBofRowMask(c->body, c->length, block); break;
       case WWSS_PANE_FLAG: c->paneFlag = c->length >= 1 && c->body[0] != 0; break;
       case LOT_RANGE: lotReadRange(c->body, c->length, block, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH); break;
       case LOT_WINDOW1: window(c, block); break;
@@ -310,9 +280,7 @@ int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
       case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
       default:
         if (c->opcode != LOT_EOF && !cellRecord(c->opcode)) break;
-        if (block->columns == 0 || block->rows == 0) scanDimensions(c, block, onFile);
-        lotSetSourceFont(block);
-        return 0;
+        return lotBeginAtCells(streamOf(c), c, block, onFile, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH);
     }
   }
 }

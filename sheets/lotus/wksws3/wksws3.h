@@ -158,7 +158,6 @@ uint8_t wwssBorderToWorks(uint8_t style);
 // reader.cpp
 int16_t wwssReadBegin(WwssContext* context, CellBlock* block);
 int16_t wwssReadNext(WwssContext* context, CellBlock* block);
-int wwssReadByte(void* context);
 uint16_t wwssReadRecord(WwssContext* context);
 
 // writer.cpp

@@ -1,8 +1,6 @@
 // Truncated, corrupt and hostile files: every bound the reader keeps against
 // what a file claims ends in a result code with well-formed records, never
 // a crash or a hang.
-#include <algorithm>
-
 #include "framework/common/result.h"
 #include "mwp_documents.h"
 #include "readers/other/mwp1r/mwp1r.h"
@@ -12,20 +10,6 @@ namespace {
 
 class MwpHostileTest : public MwpTest {
  protected:
-  // A conversion that ended: a result the reader gives for bad input, and
-  // records that nest.
-  static void expectSound(const MwpConversion& c, const std::string& what) {
-    EXPECT_TRUE(c.result == 0 || c.result == ERR_EOF || c.result == ERR_DAMAGED) << what << ": " << c.result;
-    EXPECT_EQ(c.records.result, 0) << what;
-    if (c.result != 0) return;
-    int depth = 0, lowest = 0;
-    for (const RecFileRecord& r : c.records.records) {
-      if (r.code == REC_GROUP_BEGIN) ++depth;
-      if (r.code == REC_GROUP_END) lowest = std::min(lowest, --depth);
-    }
-    EXPECT_EQ(depth, 0) << what;
-    EXPECT_EQ(lowest, 0) << what;
-  }
   static void put32(Bytes* file, size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) (*file)[at + size_t(i)] = uint8_t(uint32_t(v) >> (24 - 8 * i));
   }
@@ -37,7 +21,7 @@ TEST_F(MwpHostileTest, EveryCutOfEverySampleEndsSoundly) {
     Bytes whole = s.file.build();
     for (size_t cut = 0; cut < whole.size(); cut += cut < 1200 ? 13 : 97) {
       Bytes part(whole.begin(), whole.begin() + long(cut));
-      expectSound(convert(part), s.name + " cut at " + std::to_string(cut));
+      expectEndedSoundly(convert(part), s.name + " cut at " + std::to_string(cut));
     }
   }
 }
@@ -77,7 +61,7 @@ TEST_F(MwpHostileTest, RunCountsBelowTwoActAsTwoAndHugeOnesStopAtTheEnd) {
   for (int32_t count : {INT32_MIN, -1, 0, 1, INT32_MAX}) {
     Bytes file = whole;
     put32(&file, offsetOf(4), count);  // the run after block 3
-    expectSound(convert(file), "run count " + std::to_string(count));
+    expectEndedSoundly(convert(file), "run count " + std::to_string(count));
   }
 }
 
@@ -181,7 +165,7 @@ TEST_F(MwpHostileTest, TextsThatAnchorThemselvesStopAtTheDepthLimit) {
   f.table(t);
   f.mainText(MwpText("main").object(MWPF_FOOTNOTE, 1).object(MWPF_ANCHOR, 2).object(MWPF_ANCHOR, 3).text("\r"));
   MwpConversion c = convert(f);
-  expectSound(c, "self-anchoring");
+  expectEndedSoundly(c, "self-anchoring");
   ASSERT_EQ(c.result, 0);
   // The main text and three levels below it.
   std::string shape = mwpShape(c.records);
@@ -211,11 +195,11 @@ TEST_F(MwpHostileTest, GridsAndColumnsBeyondTheirLimitsAreCut) {
   f.table(t);
   f.sections = {{.columns = 255, .gap = 1000}};
   MwpConversion c = convert(f.mainText(MwpText("x").object(MWPF_ANCHOR, 3).text("\r")));
-  expectSound(c, "big grid");
+  expectEndedSoundly(c, "big grid");
   ASSERT_EQ(c.result, 0);
   auto rows = mwpRecords(c.records, REC_ROW_DEF);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(mwpWord(rows[0]), TABLE_MAX_COLUMNS);
+  EXPECT_EQ(payloadWordAt(rows[0]), TABLE_MAX_COLUMNS);
   EXPECT_EQ(payloadAs<TableRowDef>(mwpRecords(c.records, REC_TABLE_ROW)[0]).columnCount,
             MWP1_MAX_SECTION_COLUMNS);
   EXPECT_NE(c.text.find("a\n"), std::string::npos);

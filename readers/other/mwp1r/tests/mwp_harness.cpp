@@ -1,21 +1,10 @@
 #include "mwp_harness.h"
 
-#include <cstring>
-
 #include "framework/reader/dispatch.h"
-#include "framework/reader/entry.h"
-#include "framework/reader/recfile_print.h"
 
 MwpConversion MwpTest::convert(const Bytes& file) const {
   writeHost("doc.mwp", file);
-  ConversionBlock block = {};
-  block.inputPath = "D:\\doc.mwp";
-  block.outputPath = "D:\\doc.rec";
-  MwpConversion c;
-  c.result = rdrConvert(fmtDispatch, &block);
-  recFileRead("D:\\doc.rec", &c.records);
-  c.text = recFileText(c.records);
-  return c;
+  return convertThroughReader(fmtDispatch, "D:\\doc.mwp", "D:\\doc.rec");
 }
 
 int16_t MwpTest::identify(const Bytes& file) const {
@@ -23,21 +12,15 @@ int16_t MwpTest::identify(const Bytes& file) const {
   return rdrValidate(fmtDispatch, "D:\\what.mwp");
 }
 
-int16_t mwpWord(const RecFileRecord& r, size_t at) {
-  int16_t v = 0;
-  if (r.payload.size() >= at + 2) std::memcpy(&v, r.payload.data() + at, 2);
-  return v;
-}
-
 std::string mwpShape(const RecFile& file, bool withProps) {
   std::string out;
   for (const RecFileRecord& r : file.records) {
     std::string piece;
-    bool paragraph = mwpWord(r) == GROUP_PARAGRAPH;
+    bool paragraph = payloadWordAt(r) == GROUP_PARAGRAPH;
     if (r.code == REC_GROUP_BEGIN)
-      piece = paragraph ? "(" : "{" + std::to_string(mwpWord(r));
+      piece = paragraph ? "(" : "{" + std::to_string(payloadWordAt(r));
     else if (r.code == REC_GROUP_END)
-      piece = paragraph ? ")" : "}" + std::to_string(mwpWord(r));
+      piece = paragraph ? ")" : "}" + std::to_string(payloadWordAt(r));
     else if (r.code == REC_TEXT)
       piece = "'" + std::string(r.payload.begin(), r.payload.end()) + "'";
     else if (!withProps && (r.code == REC_PARA_PROPS || r.code == REC_PARA_BASE_PROPS ||
@@ -62,7 +45,7 @@ MwpPropsAt mwpPropsAt(const RecFile& file, const std::string& needle) {
   // them back when it ends.
   std::vector<MwpPropsAt> levels(1);
   for (const RecFileRecord& r : file.records) {
-    bool paragraph = mwpWord(r) == GROUP_PARAGRAPH;
+    bool paragraph = payloadWordAt(r) == GROUP_PARAGRAPH;
     if (r.code == REC_GROUP_BEGIN && !paragraph) levels.push_back(levels.back());
     if (r.code == REC_GROUP_END && !paragraph && levels.size() > 1) levels.pop_back();
     if (r.code == REC_CHAR_PROPS) levels.back().chars = payloadHeadAs<CharProps>(r);

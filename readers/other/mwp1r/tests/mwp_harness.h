@@ -9,14 +9,11 @@
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
 #include "mwp_fixture.h"
+#include "tests/support/reader_conversion.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_drive.h"
 
-struct MwpConversion {
-  int16_t result = 0;
-  RecFile records;
-  std::string text;  // as kvdump --text shows it
-};
+using MwpConversion = ReaderConversion;
 
 class MwpTest : public ScratchDrive {
  protected:
@@ -39,4 +36,3 @@ struct MwpPropsAt {
   bool found = false;
 };
 MwpPropsAt mwpPropsAt(const RecFile& file, const std::string& needle);
-int16_t mwpWord(const RecFileRecord& r, size_t at = 0);

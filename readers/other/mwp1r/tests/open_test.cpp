@@ -62,10 +62,10 @@ TEST_F(MwpOpenTest, FontsAreHelveticaThenTheMacintoshFontsByNumberPlusOne) {
   ASSERT_EQ(c.result, 0);
   auto fonts = mwpRecords(c.records, REC_FONT_DEF);
   ASSERT_EQ(fonts.size(), 1 + sizeof MAC_FONT_TABLE / sizeof *MAC_FONT_TABLE);
-  EXPECT_EQ(mwpWord(fonts[0]), 0);
+  EXPECT_EQ(payloadWordAt(fonts[0]), 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(fonts[0].payload.data() + 2), "Helvetica");
   for (size_t i = 0; i + 1 < fonts.size(); ++i) {
-    EXPECT_EQ(mwpWord(fonts[i + 1]), MAC_FONT_TABLE[i].number + 1);
+    EXPECT_EQ(payloadWordAt(fonts[i + 1]), MAC_FONT_TABLE[i].number + 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(fonts[i + 1].payload.data() + 2), MAC_FONT_TABLE[i].name);
   }
 }

@@ -146,7 +146,7 @@ Reading fromRecords(const RecFile& file) {
   std::map<size_t, int16_t> spans;
   int16_t span = 1;
   for (const RecFileRecord& rec : file.records) {
-    int16_t kind = mwpWord(rec);
+    int16_t kind = payloadWordAt(rec);
     if (rec.code == REC_GROUP_BEGIN) {
       groups.push_back({kind, ""});
       if (kind != GROUP_PARAGRAPH) props.push_back(props.back());

@@ -17,13 +17,13 @@ class MwpSectionTest : public MwpTest {
     int open = -1;
     for (size_t i = 0; i < file.records.size(); ++i) {
       const RecFileRecord& r = file.records[i];
-      int16_t kind = mwpWord(r);
+      int16_t kind = payloadWordAt(r);
       if (r.code == REC_GROUP_BEGIN && (kind == GROUP_HEADER || kind == GROUP_FOOTER)) {
         out.push_back({kind, 0, 0, ""});
         open = kind;
       } else if (r.code == REC_HF_PAGES && !out.empty()) {
-        out.back().pages = mwpWord(r);
-        out.back().section = mwpWord(r, 2);
+        out.back().pages = payloadWordAt(r);
+        out.back().section = payloadWordAt(r, 2);
       } else if (r.code == REC_TEXT && open >= 0) {
         out.back().text.append(r.payload.begin(), r.payload.end());
       } else if (r.code == REC_GROUP_END && kind == open) {

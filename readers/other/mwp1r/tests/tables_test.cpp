@@ -25,7 +25,7 @@ class MwpTableTest : public MwpTest {
     std::vector<std::vector<int16_t>> out;
     for (const RecFileRecord& r : mwpRecords(file, REC_ROW_DEF)) {
       std::vector<int16_t> w;
-      for (int i = 0; i < mwpWord(r); ++i) w.push_back(mwpWord(r, sizeof(RowDefHeader) + 2 * size_t(i)));
+      for (int i = 0; i < payloadWordAt(r); ++i) w.push_back(payloadWordAt(r, sizeof(RowDefHeader) + 2 * size_t(i)));
       out.push_back(w);
     }
     return out;

@@ -8,14 +8,11 @@
 
 #include "framework/reader/recfile_parse.h"
 #include "mwr_fixture.h"
+#include "tests/support/reader_conversion.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_drive.h"
 
-struct MwrConversion {
-  int16_t result = 0;
-  RecFile records;
-  std::string text;  // as kvdump --text shows it
-};
+using MwrConversion = ReaderConversion;
 
 class MwrTest : public ScratchDrive {
  protected:
@@ -24,4 +21,3 @@ class MwrTest : public ScratchDrive {
   int16_t identify(const Bytes& file) const;
 };
 
-int16_t mwrWord(const RecFileRecord& r, size_t at = 0);

@@ -34,7 +34,7 @@ TEST_F(MwrOpenTest, PageSetupAndFontsComeFromTheHeaderAndFontTable) {
   EXPECT_EQ(p.marginLeft, 1440);
   std::vector<std::string> fonts;
   for (const RecFileRecord* r : recordsWithCode(c.records, REC_FONT_DEF))
-    fonts.push_back(std::to_string(mwrWord(*r)) + " " + std::string(r->payload.begin() + 2, r->payload.end()).c_str());
+    fonts.push_back(std::to_string(payloadWordAt(*r)) + " " + std::string(r->payload.begin() + 2, r->payload.end()).c_str());
   EXPECT_EQ(fonts, (std::vector<std::string>{"0 Helvetica", "4 Geneva", "21 Times"}));
   EXPECT_EQ(c.text, "Hello.\n");
 }
@@ -71,7 +71,7 @@ TEST_F(MwrOpenTest, HeadersTakeTheirPagesFromTheTablesTheyStandIn) {
     MwrConversion c = convert(f);
     ASSERT_EQ(c.result, 0) << hc.name;
     std::vector<int16_t> pages;
-    for (const RecFileRecord* r : recordsWithCode(c.records, REC_HF_PAGES)) pages.push_back(mwrWord(*r));
+    for (const RecFileRecord* r : recordsWithCode(c.records, REC_HF_PAGES)) pages.push_back(payloadWordAt(*r));
     EXPECT_EQ(pages, hc.pages) << hc.name;
     EXPECT_EQ(c.text.find("Second header") != std::string::npos, hc.two) << hc.name;
   }

@@ -74,7 +74,7 @@ TEST_F(MwrTextTest, TextCodesBecomeCharactersBreaksAndFields) {
   EXPECT_NE(c.text.find("d\xC3\xA9" "e"), std::string::npos) << c.text;
   EXPECT_EQ(recordsWithCode(c.records, REC_PAGE_BREAK).size(), 1u);
   std::vector<std::pair<int16_t, int16_t>> fields;
-  for (const RecFileRecord* r : recordsWithCode(c.records, REC_FIELD)) fields.push_back({mwrWord(*r), mwrWord(*r, 2)});
+  for (const RecFileRecord* r : recordsWithCode(c.records, REC_FIELD)) fields.push_back({payloadWordAt(*r), payloadWordAt(*r, 2)});
   EXPECT_EQ(fields, (std::vector<std::pair<int16_t, int16_t>>{{1, 0}, {4, 2}, {4, 3}, {4, 1}, {5, 0}}));
 }
 
@@ -105,9 +105,9 @@ TEST_F(MwrTextTest, PicturesTakeTheirRecordsInReverseOrder) {
   auto frames = recordsWithCode(c.records, REC_PICTURE_FRAME);
   ASSERT_EQ(frames.size(), 2u);
   // The frame after the kind word: top, left, bottom, right in twips.
-  EXPECT_EQ(mwrWord(*frames[0], 2), 0);
-  EXPECT_EQ(mwrWord(*frames[0], 6), 800);
-  EXPECT_EQ(mwrWord(*frames[1], 2), 200);
+  EXPECT_EQ(payloadWordAt(*frames[0], 2), 0);
+  EXPECT_EQ(payloadWordAt(*frames[0], 6), 800);
+  EXPECT_EQ(payloadWordAt(*frames[1], 2), 200);
   Bytes data;
   size_t pictures = 0;
   for (const RecFileRecord& r : c.records.records) {

@@ -9,14 +9,11 @@
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
 #include "rft_fixture.h"
+#include "tests/support/reader_conversion.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_drive.h"
 
-struct Conversion {
-  int16_t result = 0;
-  RecFile records;
-  std::string text;  // as kvdump --text shows it
-};
+using Conversion = ReaderConversion;
 
 class RftTest : public ScratchDrive {
  protected:

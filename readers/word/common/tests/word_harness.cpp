@@ -1,32 +1,16 @@
 #include "readers/word/common/tests/word_harness.h"
 
-#include "framework/reader/conversion_block.h"
-#include "framework/reader/dispatch.h"
-#include "framework/reader/entry.h"
-#include "framework/reader/recfile_print.h"
 #include "framework/common/result.h"
-#include "tests/support/record_lines.h"
+#include "framework/reader/dispatch.h"
 
 WordResult WordReaderTest::convertBytes(const std::vector<uint8_t>& file) const {
   writeHost("in.doc", file);
-  ConversionBlock block = {};
-  block.inputPath = "D:\\in.doc";
-  block.outputPath = "D:\\out.rec";
-  WordResult r;
-  r.result = rdrConvert(fmtDispatch, &block);
-  recFileRead("D:\\out.rec", &r.records);
-  r.lines = recordLines(r.records);
-  r.text = recFileText(r.records);
-  return r;
+  return convertThroughReader(fmtDispatch, "D:\\in.doc", "D:\\out.rec");
 }
 
 WordResult WordReaderTest::convertBytesWhole(const std::vector<uint8_t>& file) const {
   WordResult r = convertBytes(file);
-  EXPECT_EQ(r.result, 0);
-  EXPECT_FALSE(r.lines.empty());
-  if (!r.lines.empty()) {
-    EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
-  }
+  expectWholeDocument(r);
   return r;
 }
 

@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "framework/reader/recfile_parse.h"
+#include "tests/support/reader_conversion.h"
 #include "tests/support/record_lines.h"
-#include "tests/support/scratch_drive.h"
 
-struct WordResult {
-  int16_t result = 0;
-  RecFile records;
-  std::vector<std::string> lines;  // one record a line, without indentation
-  std::string text;                // as kvdump --text shows it
-};
+using WordResult = ReaderConversion;
 
 class WordReaderTest : public ScratchDrive {
  protected:

@@ -1,31 +1,16 @@
 #include "dwd_harness.h"
 
-#include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
-#include "framework/reader/entry.h"
-#include "framework/reader/recfile_print.h"
 
 DwdResult DwdTest::convertBytes(const Bytes& file, const std::string& sheetName, const Bytes& sheet) const {
   writeHost("in.doc", file);
   if (!sheetName.empty()) writeHost(sheetName, sheet);
-  ConversionBlock block = {};
-  block.inputPath = "D:\\in.doc";
-  block.outputPath = "D:\\out.rec";
-  DwdResult r;
-  r.result = rdrConvert(fmtDispatchB, &block);
-  recFileRead("D:\\out.rec", &r.records);
-  r.lines = recordLines(r.records);
-  r.text = recFileText(r.records);
-  return r;
+  return convertThroughReader(fmtDispatchB, "D:\\in.doc", "D:\\out.rec");
 }
 
 DwdResult DwdTest::convertWhole(const Bytes& file, const std::string& sheetName, const Bytes& sheet) const {
   DwdResult r = convertBytes(file, sheetName, sheet);
-  EXPECT_EQ(r.result, 0);
-  EXPECT_FALSE(r.lines.empty());
-  if (!r.lines.empty()) {
-    EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
-  }
+  expectWholeDocument(r);
   return r;
 }
 

@@ -9,15 +9,10 @@
 
 #include "dwd_fixture.h"
 #include "framework/reader/recfile_parse.h"
+#include "tests/support/reader_conversion.h"
 #include "tests/support/record_lines.h"
-#include "tests/support/scratch_drive.h"
 
-struct DwdResult {
-  int16_t result = 0;
-  RecFile records;
-  std::vector<std::string> lines;  // one record a line, without indentation
-  std::string text;                // as kvdump --text shows it
-};
+using DwdResult = ReaderConversion;
 
 class DwdTest : public ScratchDrive {
  protected:

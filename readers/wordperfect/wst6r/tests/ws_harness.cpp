@@ -3,33 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
-#include "framework/reader/entry.h"
-#include "framework/reader/recfile_print.h"
-#include "platform/kernel/memory.h"
 #include "tests/support/records.h"
-
-void WsTest::SetUp() {
-  ScratchDrive::SetUp();
-  blocks_ = kern::globalBlockCount();
-}
-
-void WsTest::TearDown() {
-  // A conversion, failed or not, leaves no block behind.
-  EXPECT_EQ(kern::globalBlockCount(), blocks_);
-  ScratchDrive::TearDown();
-}
 
 WsConversion WsTest::convert(const Bytes& file) const {
   writeHost("in.ws", file);
-  ConversionBlock block = {};
-  block.inputPath = "D:\\in.ws";
-  block.outputPath = "D:\\out.rec";
-  WsConversion c;
-  c.result = rdrConvert(fmtDispatchB, &block);
-  recFileRead("D:\\out.rec", &c.records);
-  c.text = recFileText(c.records);
+  WsConversion c{convertThroughReader(fmtDispatchB, "D:\\in.ws", "D:\\out.rec"), {}};
   c.outline = wsOutline(c.records);
   return c;
 }

@@ -10,26 +10,20 @@
 
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
-#include "tests/support/scratch_drive.h"
+#include "tests/support/reader_conversion.h"
 #include "ws_fixture.h"
 
-struct WsConversion {
-  int16_t result = 0;
-  RecFile records;
-  std::string text;     // as kvdump --text shows it
+struct WsConversion : ReaderConversion {
   std::string outline;  // wsOutline of the records
 };
 
-class WsTest : public ScratchDrive {
+class WsTest : public BlockCountingDrive {
  protected:
-  void SetUp() override;
-  void TearDown() override;
   WsConversion convert(const Bytes& file) const;
   WsConversion convert(const WsFile& file) const { return convert(file.build()); }
   // A file of the default version holding the text.
   WsConversion convertText(const WsText& text) const;
   int16_t identify(const Bytes& file) const;
-  unsigned blocks_ = 0;
 };
 
 // The structure in short, blank-separated: "D{" "H{" "F{" "FN{" "EN{" "S{"

@@ -3,20 +3,10 @@
 #include <cstring>
 
 #include "framework/reader/dispatch.h"
-#include "framework/reader/entry.h"
-#include "framework/reader/recfile_print.h"
 
 ClwConversion ClwTest::convert(const Bytes& file, ConversionStatusProc status) const {
   writeHost("doc.cwk", file);
-  ConversionBlock block = {};
-  block.inputPath = "D:\\doc.cwk";
-  block.outputPath = "D:\\doc.rec";
-  block.statusProc = status;
-  ClwConversion c;
-  c.result = rdrConvert(fmtDispatch, &block);
-  recFileRead("D:\\doc.rec", &c.records);
-  c.text = recFileText(c.records);
-  return c;
+  return convertThroughReader(fmtDispatch, "D:\\doc.cwk", "D:\\doc.rec", status);
 }
 
 int16_t ClwTest::identify(const Bytes& file) const {

@@ -10,14 +10,11 @@
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
+#include "tests/support/reader_conversion.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_drive.h"
 
-struct ClwConversion {
-  int16_t result = 0;
-  RecFile records;
-  std::string text;  // as kvdump --text shows it
-};
+using ClwConversion = ReaderConversion;
 
 class ClwTest : public ScratchDrive {
  protected:

@@ -1,7 +1,6 @@
 // Truncated, corrupt and hostile files: every bound the reader keeps against
 // what a file claims ends in a result code with well-formed records, never
 // a crash or a hang.
-#include <algorithm>
 #include <climits>
 
 #include "clw_documents.h"
@@ -12,18 +11,6 @@ namespace {
 
 class ClwHostileTest : public ClwTest {
  protected:
-  static void expectSound(const ClwConversion& c, const std::string& what) {
-    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_EOF) << what << ": " << c.result;
-    EXPECT_EQ(c.records.result, 0) << what;
-    if (c.result != 0) return;
-    int depth = 0, lowest = 0;
-    for (const RecFileRecord& r : c.records.records) {
-      if (r.code == REC_GROUP_BEGIN) ++depth;
-      if (r.code == REC_GROUP_END) lowest = std::min(lowest, --depth);
-    }
-    EXPECT_EQ(depth, 0) << what;
-    EXPECT_EQ(lowest, 0) << what;
-  }
   static void put16(Bytes* file, size_t at, uint16_t v) {
     (*file)[at] = static_cast<uint8_t>(v >> 8);
     (*file)[at + 1] = static_cast<uint8_t>(v);
@@ -39,7 +26,7 @@ TEST_F(ClwHostileTest, EveryCutOfEverySampleEndsSoundly) {
     Bytes whole = s.file.build();
     for (size_t cut = 0; cut < whole.size(); cut += cut < 1400 ? 17 : 5) {
       Bytes part(whole.begin(), whole.begin() + static_cast<long>(cut));
-      expectSound(convert(part), s.name + " cut at " + std::to_string(cut));
+      expectEndedSoundly(convert(part), s.name + " cut at " + std::to_string(cut));
     }
   }
 }
@@ -50,7 +37,7 @@ TEST_F(ClwHostileTest, FlippedBytesEndSoundly) {
     for (size_t at = 8; at < whole.size(); at += 7) {
       Bytes bad = whole;
       bad[at] ^= 0xA5;
-      expectSound(convert(bad), s.name + " flipped at " + std::to_string(at));
+      expectEndedSoundly(convert(bad), s.name + " flipped at " + std::to_string(at));
     }
   }
 }
@@ -63,12 +50,12 @@ TEST_F(ClwHostileTest, CountsOfTheZoneHeaderAreBoundByTheTables) {
     Bytes bad = f;
     put16(&bad, zone + 8 + field, 0xFFFF);
     ClwConversion c = convert(bad);
-    expectSound(c, "field " + std::to_string(field));
+    expectEndedSoundly(c, "field " + std::to_string(field));
     EXPECT_NE(c.text.find("centred title"), std::string::npos) << field;
   }
   Bytes chars = f;
   put32(&chars, zone + 8 + 20, 0x7FFFFFF0);  // a text far past the file
-  expectSound(convert(chars), "character count");
+  expectEndedSoundly(convert(chars), "character count");
 }
 
 TEST_F(ClwHostileTest, RulerIndexesAndTabCountsStayInTheirTables) {
@@ -76,7 +63,7 @@ TEST_F(ClwHostileTest, RulerIndexesAndTabCountsStayInTheirTables) {
   f.zones[0].rulerRuns = {{0, 40}, {16, -1}, {56, 2}};
   f.rulers[2].tabs = std::vector<ClwTabDef>(30, ClwTabDef{10, 0});
   ClwConversion c = convert(f);
-  expectSound(c, "rulers");
+  expectEndedSoundly(c, "rulers");
   EXPECT_NE(c.text.find("indented"), std::string::npos);
   ParaProps p = inForceAt<ParaProps>(c.records, "indented", REC_PARA_PROPS);
   EXPECT_LE(p.tabCount, PARA_MAX_TABS);
@@ -87,7 +74,7 @@ TEST_F(ClwHostileTest, ZoneIdsOutsideTheTableNameNothing) {
   f.headerZone = 70000;
   f.footerZone = -3;
   ClwConversion c = convert(f);
-  expectSound(c, "header and footer ids");
+  expectEndedSoundly(c, "header and footer ids");
   EXPECT_NE(c.text.find("The body"), std::string::npos);
 
   for (int32_t id : {0x7FFFFFFF, INT32_MIN, 0, -1}) {
@@ -97,7 +84,7 @@ TEST_F(ClwHostileTest, ZoneIdsOutsideTheTableNameNothing) {
     g.zones[0].specials = {{1, id, 1, 1}, {0, id}};
     g.zones[0].text = "Frame \x03 and note \x02.\r";
     g.zones[2].link = id;
-    expectSound(convert(g), "frame, note and link id " + std::to_string(id));
+    expectEndedSoundly(convert(g), "frame, note and link id " + std::to_string(id));
   }
 }
 
@@ -113,7 +100,7 @@ TEST_F(ClwHostileTest, NotesInsideNotesStopAtTheDepthLimit) {
     f.zones.push_back(note);
   }
   ClwConversion c = convert(f);
-  expectSound(c, "nested notes");
+  expectEndedSoundly(c, "nested notes");
   EXPECT_EQ(c.text.substr(0, 5), "Start");
 }
 
@@ -123,7 +110,7 @@ TEST_F(ClwHostileTest, APictureLongerThanTheFileIsCutAtItsEnd) {
   size_t zone = clwZoneOffset(bad, 1);
   put32(&bad, zone + 198, 0x7FFFFFFF);
   ClwConversion c = convert(bad);
-  expectSound(c, "picture length");
+  expectEndedSoundly(c, "picture length");
   size_t bytes = 0;
   for (const RecFileRecord* r : recordsWithCode(c.records, REC_PICTURE_DATA)) bytes += r->payload.size();
   EXPECT_LE(bytes, bad.size());
@@ -134,7 +121,7 @@ TEST_F(ClwHostileTest, HugeSheetCountsMakeNoEmptyRows) {
   f.zones[0].rows = 65535;
   f.zones[0].columns = 65535;
   ClwConversion c = convert(f);
-  expectSound(c, "sheet counts");
+  expectEndedSoundly(c, "sheet counts");
   EXPECT_EQ(recordsWithCode(c.records, REC_ROW_DEF).size(), 4u);
 }
 
