@@ -42,4 +42,4 @@ int16_t wpdbTest(SizedHandle file) {
   return known ? 0 : 1;
 }
 
-int16_t wpdbProgress(const WpdbContext* context) { return context ? worksProgress(&context->stream) : 0; }
+int16_t wpdbProgress(const WpdbContext* context) { return context ? worksProgress(&context->stream) : int16_t{0}; }

@@ -1,5 +1,6 @@
 // The reading half: a header pass over the whole file for the fields, then
 // one database record per READ_NEXT, told apart by the column order.
+#include <algorithm>
 #include <cstring>
 
 #include "databases/wkspdb/wkspdb.h"
@@ -63,7 +64,7 @@ void headerPass(WpdbContext* c) {
       case WKS_REC_COLUMN_WIDTH:
         if (WorksColumn* column = columnAt(c, worksWordAt(r, 0))) {
           auto w = static_cast<int8_t>(r.data[2]);
-          column->width = widthOf(column->width) > w ? widthOf(column->width) : w;
+          column->width = std::max(widthOf(column->width), int16_t{w});
         }
         break;
       case WKS_REC_FIELD_NAME: {

@@ -58,7 +58,7 @@ void writeForms(WpdbContext* c, InterchangeRecord* record) {
       int i = first + k;
       const InterchangeField* field = dbRecFindField(record, static_cast<int16_t>(i));
       int width = field ? widthOf(field) + static_cast<int>(strnlen(field->name, DB_NAME_SIZE)) : 0;
-      uint8_t* e = data + WPDB_FORM_ENTRY * k;
+      uint8_t* e = data + WPDB_FORM_ENTRY * static_cast<size_t>(k);
       e[WPDB_FORM_USED] = 1;
       e[WPDB_FORM_FIELD] = static_cast<uint8_t>(i & 0xFF), e[WPDB_FORM_FIELD + 1] = static_cast<uint8_t>(i >> 8);
       e[WPDB_FORM_COLUMN] = static_cast<uint8_t>(i & 0xFF), e[WPDB_FORM_COLUMN + 1] = static_cast<uint8_t>(i >> 8);

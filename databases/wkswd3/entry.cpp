@@ -70,7 +70,9 @@ ResultCode wwdbCloseStorage(WwdbContext* c) {
   }
   if (c->oleStarted) oleShutdown();
   c->oleStarted = 0;
-  return released < 0 ? released : (released > 0 ? ERR_IO : 0);
+  if (released < 0) return released;
+  if (released > 0) return ERR_IO;
+  return 0;
 }
 
 int16_t wwdbTest(SizedHandle file) {
@@ -97,4 +99,4 @@ int16_t wwdbTest(SizedHandle file) {
   return answer;
 }
 
-int16_t wwdbProgress(const WwdbContext* context) { return context ? worksProgress(&context->stream) : 0; }
+int16_t wwdbProgress(const WwdbContext* context) { return context ? worksProgress(&context->stream) : int16_t{0}; }

@@ -1,6 +1,7 @@
 // The writing half: the compound file made at WRITE_BEGIN with its header
 // records in "MN0", each record's values as cells of one row, the end
 // record and the row count patched.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -26,7 +27,7 @@ void writeByteRecord(WorksStream* s, uint16_t type, uint8_t byte) { worksWriteRe
 
 void writeFont(WorksStream* s, uint16_t type) {
   uint8_t data[WWDB_FONT_LENGTH] = {};
-  std::memcpy(data + 2, WWDB_FONT_NAME, std::strlen(WWDB_FONT_NAME));
+  std::copy_n(WWDB_FONT_NAME, std::strlen(WWDB_FONT_NAME), data + 2);
   data[34] = 16;
   data[36] = 24;
   worksWriteRecord(s, type, data, sizeof data);

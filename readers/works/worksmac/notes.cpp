@@ -56,7 +56,10 @@ bool isText(const NoteRecord& r) { return r.kind == WKSM_TEXT || r.kind == WKSM_
 int16_t noteNumberOf(const NoteRecord& r) {
   const std::vector<uint8_t>& t = r.text;
   for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == WKSM_CODE_NOTE) return i + 2 < t.size() ? static_cast<int16_t>(be16(&t[i + 1])) : 0;
+    if (t[i] == WKSM_CODE_NOTE) {
+      if (i + 2 >= t.size()) return 0;
+      return static_cast<int16_t>(be16(&t[i + 1]));
+    }
     if (t[i] < WKSM_CODE_FIRST_CHAR) i += static_cast<size_t>(wksmEscapeLength(t[i]));
   }
   return 0;

@@ -221,5 +221,6 @@ void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, 
   int entry = f.color - XLS_FIRST_PALETTE_INDEX;
   if (entry < 0 || entry >= paletteCount) entry = 0;
   XlsTableView colors(palette);
-  if (static_cast<size_t>(entry + 1) * 4 <= colors.size()) b->color = le32(colors.data() + 4 * entry) & 0xFFFFFF;
+  if (static_cast<size_t>(entry + 1) * 4 <= colors.size())
+    b->color = le32(colors.data() + 4 * static_cast<size_t>(entry)) & 0xFFFFFF;
 }

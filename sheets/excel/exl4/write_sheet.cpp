@@ -49,7 +49,7 @@ void word(Biff4WriterContext* c, uint16_t number, uint16_t value) {
 
 void words(Biff4WriterContext* c, uint16_t number, std::initializer_list<uint16_t> values) {
   uint8_t body[32];
-  int n = 0;
+  size_t n = 0;
   for (uint16_t v : values) putLe16(body + 2 * n++, v);
   biff4PutRecord(c, number, body, static_cast<uint16_t>(2 * n));
 }
@@ -68,7 +68,10 @@ void breaks(Biff4WriterContext* c, uint16_t number, int16_t count, SizedHandle l
   n = std::min(n, (XLS_RECORD_SIZE - 2) / 2);
   uint8_t body[XLS_RECORD_SIZE];
   putLe16(body, static_cast<uint16_t>(n));
-  for (int i = 0; i < n; ++i) putLe16(body + 2 + 2 * i, static_cast<uint16_t>(le16(stored + 2 * i) - 1));
+  for (int i = 0; i < n; ++i) {
+    size_t at = 2 * static_cast<size_t>(i);
+    putLe16(body + 2 + at, static_cast<uint16_t>(le16(stored + at) - 1));
+  }
   biff4PutRecord(c, number, body, static_cast<uint16_t>(2 + 2 * n));
 }
 
@@ -202,7 +205,7 @@ int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
   uint8_t access[WRITEACCESS_LENGTH];
   std::memset(access, ' ', sizeof access);
   access[0] = WRITEACCESS_NAME;
-  std::memcpy(access + 1, WRITER_NAME, std::min<size_t>(std::strlen(WRITER_NAME), WRITEACCESS_NAME));
+  std::copy_n(WRITER_NAME, std::min<size_t>(std::strlen(WRITER_NAME), WRITEACCESS_NAME), access + 1);
   biff4PutRecord(c, BIFF_WRITEACCESS, access, sizeof access);
   word(c, BIFF_CODEPAGE, CODEPAGE_ANSI);
   word(c, BIFF_DATEMODE, c->date1904 ? 1 : 0);

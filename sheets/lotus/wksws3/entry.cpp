@@ -25,7 +25,7 @@ constexpr uint16_t FLAGS_MASK = 0xFC01;
 constexpr uint16_t FLAGS_WORKS_3 = 3 << 10 | 2 << 13 | 1;
 
 int16_t wwssProgress(const WwssContext* context) {
-  return context ? lotProgress(context->file, context->fileSize) : 0;
+  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ int16_t wwssIdentify(SizedHandle file, [[maybe_unused]] int32_t variant) {
   int16_t n = fileRead(file, head, sizeof head);
   if (at >= 0) fileSeek(file, at, FILE_SEEK_START);
   if (n != sizeof head) return WWSS_NOT_WORKS;
-  auto w = [&](int i) { return le16(head + 2 * i); };
+  auto w = [&](size_t i) { return le16(head + 2 * i); };
   if (w(0) != WWSS_START || w(1) != WWSS_START_LENGTH || w(2) != LOT_VERSION_WKS) return WWSS_NOT_WORKS;
   if (w(3) == WORKS_VERSION && w(4) == WWSS_VERSION_LENGTH && (w(5) & FLAGS_MASK) == FLAGS_WORKS_3)
     return WWSS_IS_FORMAT;

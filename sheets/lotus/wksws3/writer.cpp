@@ -101,7 +101,7 @@ void pageBreaks(WwssContext* c, SizedHandle list, int16_t count, uint16_t opcode
     {
       MemLock words(list);
       if (!words) return;
-      at = le16(words.as<const uint8_t>() + 2 * i);
+      at = le16(words.as<const uint8_t>() + 2 * static_cast<size_t>(i));
     }
     if (at == 0) continue;  // breaks count from 1
     putLe16(c->body, static_cast<uint16_t>(at - 1));
