@@ -63,7 +63,8 @@ int16_t convert(const kvfuzz::InputFile& input, const kvfuzz::InputFile& output,
   // The Word readers' structure codes are positive results of their own.
   bool structure = result == ERR_PIECE_TABLE || result == ERR_TEXT_OFFSET || result == ERR_TABLE_ROW_END ||
                    result == ERR_PIECE_RANGE || result == ERR_POS_NOT_IN_PIECE;
-  if (result > KV_FUZZ_MAX_RESULT && !structure) kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
+  if (result > KV_FUZZ_MAX_RESULT && !structure)
+    kvfuzz::finding(TARGET, "a positive result code: " + std::to_string(result));
   return result;
 }
 
@@ -79,9 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t inputSize) {
   kvfuzz::Parts parts = KV_FUZZ_COMPANION ? kvfuzz::splitCompanion(bytes, inputSize) : kvfuzz::Parts{bytes, inputSize};

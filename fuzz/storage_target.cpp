@@ -58,8 +58,7 @@ void walk(Storage* storage, int depth) {
       readStream(storage, e);
     } else {
       Held<Storage> sub;
-      if (!failed(storage->openStorage(e.name, MODE_READ | MODE_SHARE_EXCLUSIVE, &sub.p)))
-        walk(sub.p, depth + 1);
+      if (!failed(storage->openStorage(e.name, MODE_READ | MODE_SHARE_EXCLUSIVE, &sub.p))) walk(sub.p, depth + 1);
     }
   }
 }

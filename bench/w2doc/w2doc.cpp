@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   f.style(HEADING_1);
   f.text = t.text;
   for (const BenchRun& r : t.bold) f.chars.push_back({r.first, r.lim, chpImage(BOLD)});
-  for (const BenchParagraph& p : t.paragraphs) f.paras.push_back({p.first, p.lim, p.heading ? HEADING_1 : uint8_t{0}, {}});
+  for (const BenchParagraph& p : t.paragraphs)
+    f.paras.push_back({p.first, p.lim, p.heading ? HEADING_1 : uint8_t{0}, {}});
   W2Bytes bytes;
   try {
     bytes = f.bytes();

@@ -25,8 +25,8 @@ struct BenchText {
 // Paragraphs up to size bytes, each ended by mark.
 inline BenchText benchText(size_t size, const std::string& mark) {
   static const std::vector<std::string> WORDS = {
-      "the",  "quick", "brown",    "fox",    "jumps", "over", "a",     "lazy", "dog",     "while", "old",  "disks",
-      "spin", "and",   "letters",  "of",     "nineteen", "ninety", "two", "wait", "for",   "their", "new",  "home"};
+      "the",  "quick", "brown",   "fox", "jumps",    "over",   "a",   "lazy", "dog", "while", "old", "disks",
+      "spin", "and",   "letters", "of",  "nineteen", "ninety", "two", "wait", "for", "their", "new", "home"};
   std::mt19937 rng(1992);
   BenchText out;
   std::string& t = out.text;

@@ -15,9 +15,9 @@
 
 namespace {
 
-const std::vector<std::string> WORDS = {"the",   "quick", "brown", "fox",   "jumps", "over",   "a",       "lazy",
-                                        "dog",   "while", "old",   "disks", "spin",  "and",    "letters", "of",
-                                        "nineteen", "ninety", "two", "wait", "for",   "their", "new",     "home"};
+const std::vector<std::string> WORDS = {"the",      "quick",  "brown", "fox",   "jumps", "over",  "a",       "lazy",
+                                        "dog",      "while",  "old",   "disks", "spin",  "and",   "letters", "of",
+                                        "nineteen", "ninety", "two",   "wait",  "for",   "their", "new",     "home"};
 constexpr size_t MAX_TEXT = 7'500'000;
 constexpr size_t PARAGRAPHS = 4000;  // two character runs each: within the run store
 

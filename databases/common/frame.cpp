@@ -136,9 +136,8 @@ void dbParseNumber(const char* text, int* position, InterchangeNumber* out, int*
   dbNumberFromDouble(dbNumberValue(from, n), out);
   *position += static_cast<int>(n);
   if (!flag) return;
-  *flag = std::all_of(from, from + n, [](char c) {
-    return isDigit(c) || c == '+' || c == '-' || c == 'e' || c == 'E' || c == '.';
-  });
+  *flag = std::all_of(from, from + n,
+                      [](char c) { return isDigit(c) || c == '+' || c == '-' || c == 'e' || c == 'E' || c == '.'; });
 }
 
 int16_t dbDecimalValue(const uint8_t* bytes, size_t n) {

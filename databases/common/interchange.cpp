@@ -14,7 +14,8 @@ namespace {
 // Every byte of an entry goes through here: past the capacity it is dropped,
 // so a record that outgrows the buffer ends with a cut-off entry.
 void appendBytes(InterchangeRecord* record, const uint8_t* bytes, int16_t n) {
-  int16_t room = record->position < record->capacity ? static_cast<int16_t>(record->capacity - record->position) : int16_t{0};
+  int16_t room =
+      record->position < record->capacity ? static_cast<int16_t>(record->capacity - record->position) : int16_t{0};
   int16_t kept = n < room ? n : room;
   if (kept > 0) copyValue(record->buffer + record->position, bytes, static_cast<size_t>(kept));
   record->position = static_cast<int16_t>(record->position + kept);
@@ -77,8 +78,8 @@ InterchangeField* dbRecFindField(const InterchangeRecord* record, int16_t index)
   return nullptr;
 }
 
-ResultCode dbRecDefineField(InterchangeRecord* record, int16_t index, int16_t type, int16_t length,
-                            int16_t format, int16_t decimals, const char* name) {
+ResultCode dbRecDefineField(InterchangeRecord* record, int16_t index, int16_t type, int16_t length, int16_t format,
+                            int16_t decimals, const char* name) {
   InterchangeField* field = dbRecFindField(record, index);
   if (!field) {
     int32_t used = record->fieldCount * static_cast<int32_t>(sizeof(InterchangeField));

@@ -53,10 +53,10 @@ inline constexpr uint8_t DB_TRUE = 'T';
 inline constexpr uint8_t DB_FALSE = 'F';
 
 struct InterchangeField {
-  int16_t index;     // the key of the field's values in the record buffer
-  int16_t type;      // DB_FIELD_
-  int16_t format;    // display style
-  int16_t length;    // width in characters
+  int16_t index;   // the key of the field's values in the record buffer
+  int16_t type;    // DB_FIELD_
+  int16_t format;  // display style
+  int16_t length;  // width in characters
   int16_t decimals;
   char name[DB_NAME_SIZE];
 };
@@ -90,7 +90,7 @@ struct InterchangeRecord {
   InterchangeField* fieldTable;  // locked; re-locked after each growth
   int16_t capacity;              // DB_RECORD_CAPACITY
   int16_t fieldCount;
-  int32_t recordCount;           // records completed with DBREC_CMD_END
+  int32_t recordCount;  // records completed with DBREC_CMD_END
 };
 #pragma pack(pop)
 static_assert(offsetof(InterchangeRecord, selfHandle) == 0);
@@ -111,8 +111,8 @@ void dbRecFree(InterchangeRecord* record);
 // Defines (or redefines in place) the field with that index; the name is
 // copied up to its NUL, at most 31 characters. 0, or ERR_NO_MEMORY when the
 // table cannot grow (the definition is then not made).
-ResultCode dbRecDefineField(InterchangeRecord* record, int16_t index, int16_t type, int16_t length,
-                            int16_t format, int16_t decimals, const char* name);
+ResultCode dbRecDefineField(InterchangeRecord* record, int16_t index, int16_t type, int16_t length, int16_t format,
+                            int16_t decimals, const char* name);
 // The first descriptor with that index, or null.
 InterchangeField* dbRecFindField(const InterchangeRecord* record, int16_t index);
 

@@ -55,23 +55,23 @@ inline constexpr OSType DLDB_CREATOR = makeOSType("Anon");
 
 #pragma pack(push, 2)
 struct DldbContext {
-  SizedHandle file;        // the source or destination
+  SizedHandle file;  // the source or destination
   SizedHandle ownHandle;
   int16_t inputPosition;
   int16_t inputCount;
   int32_t fileSize;
   int16_t separator;
-  int16_t quote;           // 0: none
-  uint8_t lineEnd;         // reader: LF or CR
-  uint8_t crlf;            // writer: CR LF lines, else CR and Macintosh text
+  int16_t quote;    // 0: none
+  uint8_t lineEnd;  // reader: LF or CR
+  uint8_t crlf;     // writer: CR LF lines, else CR and Macintosh text
   int16_t formatted;
   int16_t outputCount;
-  uint8_t atEnd;           // reader: the last read found no more data
-  uint8_t dropped;         // reader: lines held more fields than are kept
-  uint8_t isWriter;        // made by SS_CMD_OPEN_WRITER: close may delete the file
+  uint8_t atEnd;     // reader: the last read found no more data
+  uint8_t dropped;   // reader: lines held more fields than are kept
+  uint8_t isWriter;  // made by SS_CMD_OPEN_WRITER: close may delete the file
   uint8_t io[DLDB_IO_BUFFER];
   SizedHandle textHandle;
-  char* text;              // the current field's text
+  char* text;  // the current field's text
   int16_t textLength;
   int16_t fieldCount;
   SizedHandle widthHandle;

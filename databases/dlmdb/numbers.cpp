@@ -47,8 +47,10 @@ std::string generalFixed(double value) {
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;
   }
-  if (end - text >= 2 && text[0] == '0' && text[1] == '.') ++text;  // no digit before the point below 1
-  else if (end - text == 1 && text[0] == '0') end = text;
+  if (end - text >= 2 && text[0] == '0' && text[1] == '.')
+    ++text;  // no digit before the point below 1
+  else if (end - text == 1 && text[0] == '0')
+    end = text;
   if (std::signbit(value) && std::any_of(text, end, [](char c) { return c >= '1' && c <= '9'; })) *--text = '-';
   return std::string(text, end);
 }
@@ -56,8 +58,10 @@ std::string generalFixed(double value) {
 double valueOf(const std::string& text) {
   double v = 0;
   std::string t = text;
-  if (t.rfind("-.", 0) == 0) t.insert(1, "0");
-  else if (!t.empty() && t[0] == '.') t.insert(0, "0");
+  if (t.rfind("-.", 0) == 0)
+    t.insert(1, "0");
+  else if (!t.empty() && t[0] == '.')
+    t.insert(0, "0");
   std::from_chars(t.data(), t.data() + t.size(), v);
   return v;
 }

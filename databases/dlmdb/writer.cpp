@@ -56,8 +56,10 @@ void dldbWriteText(DldbContext* context, const uint8_t* chars, size_t n) {
   uint8_t mapped[DB_VALUE_SIZE];
   while (n > 0) {
     size_t k = n < sizeof mapped ? n : sizeof mapped;
-    if (context->crlf) std::memcpy(mapped, chars, k);
-    else chrTranslateSpan(chars, k, CHRSET_ANSI_TO_MAC, mapped);
+    if (context->crlf)
+      std::memcpy(mapped, chars, k);
+    else
+      chrTranslateSpan(chars, k, CHRSET_ANSI_TO_MAC, mapped);
     for (size_t i = 0; i < k; ++i)
       if (chars[i] == context->separator || (context->quote && chars[i] == context->quote)) mapped[i] = '_';
     dldbPutBytes(context, mapped, k);
@@ -135,8 +137,7 @@ int16_t dldbWriteBegin(DldbContext* context, InterchangeRecord* record) {
     std::string text;
     for (size_t k = 0; k < strnlen(name, DB_NAME_SIZE); ++k) {
       uint8_t c = static_cast<uint8_t>(name[k]);
-      bool breaks = c == context->separator || (context->quote && c == context->quote) || c == DLDB_CR ||
-                    c == DLDB_LF;
+      bool breaks = c == context->separator || (context->quote && c == context->quote) || c == DLDB_CR || c == DLDB_LF;
       text += breaks ? '_' : static_cast<char>(c);
     }
     dldbPutQuote(context);

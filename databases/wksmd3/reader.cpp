@@ -64,8 +64,7 @@ void fieldKind(uint8_t kind, int16_t* type, int16_t* format) {
 
 // The fields from the descriptors, the layout table and the names block
 // (the pending block).
-void defineFields(WmdbContext* context, InterchangeRecord* record, const uint8_t* descriptors,
-                  const uint8_t* layout) {
+void defineFields(WmdbContext* context, InterchangeRecord* record, const uint8_t* descriptors, const uint8_t* layout) {
   int32_t at = 0;
   for (int i = 1; i <= context->fieldCount; ++i) {
     if (at >= context->blockLength) ssThrow(ERR_DAMAGED);
@@ -107,8 +106,10 @@ void putItem(InterchangeRecord* record, int16_t e, const uint8_t* item, int b) {
   }
   InterchangeDateTime when;
   if (!wmdbSerialToDateTime(x, &when)) return;  // no date the interchange can hold
-  if (field->type == DB_FIELD_DATE) when.hour = when.minute = when.second = 0;
-  else when.year = when.month = when.day = 0;
+  if (field->type == DB_FIELD_DATE)
+    when.hour = when.minute = when.second = 0;
+  else
+    when.year = when.month = when.day = 0;
   dbRecPutDateTime(record, e, when);
 }
 

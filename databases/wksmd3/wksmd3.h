@@ -14,8 +14,7 @@ inline constexpr int WMDB_FILE_HEADER_SIZE = 32;
 inline constexpr int WMDB_TEST_BYTES = 24;
 inline constexpr uint32_t WMDB_MAGIC = 9;
 inline constexpr uint16_t WMDB_KIND = 2;
-inline constexpr int WMDB_FH_MAGIC = 0, WMDB_FH_KIND = 16, WMDB_FH_RECORDS = 18, WMDB_FH_ONE = 20,
-                     WMDB_FH_FLAGS = 24;
+inline constexpr int WMDB_FH_MAGIC = 0, WMDB_FH_KIND = 16, WMDB_FH_RECORDS = 18, WMDB_FH_ONE = 20, WMDB_FH_FLAGS = 24;
 // The window the file opens in (top, left, bottom, right), at 4; readers
 // refuse a file whose rectangle is empty.
 inline constexpr int WMDB_FH_WINDOW = 4;
@@ -44,8 +43,7 @@ inline constexpr int WMDB_D_KIND = 0, WMDB_D_FLAGS = 1;
 inline constexpr uint8_t WMDB_DESCRIPTOR_TAIL[12] = {0x00, 0x03, 0x00, 0x0A, 0x02, 0x00,
                                                      0x00, 0xFF, 0x00, 0x12, 0x00, 0x00};
 inline constexpr uint8_t WMDB_TYPE_MASK = 0xE0, WMDB_CODE_MASK = 0x0F;
-inline constexpr uint8_t WMDB_TYPE_TEXT = 0x00, WMDB_TYPE_NUMBER = 0x20, WMDB_TYPE_DATE = 0x40,
-                         WMDB_TYPE_TIME = 0x60;
+inline constexpr uint8_t WMDB_TYPE_TEXT = 0x00, WMDB_TYPE_NUMBER = 0x20, WMDB_TYPE_DATE = 0x40, WMDB_TYPE_TIME = 0x60;
 inline constexpr uint8_t WMDB_FILLER_FLAGS = 8;
 // Flags byte: decimals in bits 2 to 5; the low bits as written for logical
 // and number fields.
@@ -80,18 +78,18 @@ inline constexpr OSType WMDB_CREATOR = makeOSType("MSWK");
 
 #pragma pack(push, 2)
 struct WmdbContext {
-  SizedHandle file;        // the source or destination
+  SizedHandle file;  // the source or destination
   SizedHandle ownHandle;
-  uint8_t isWriter;        // made by SS_CMD_OPEN_WRITER: close may delete the file
-  uint8_t fileFlags;       // reader: the file header's flags byte
+  uint8_t isWriter;   // made by SS_CMD_OPEN_WRITER: close may delete the file
+  uint8_t fileFlags;  // reader: the file header's flags byte
   int16_t fieldCount;
-  int32_t recordCount;     // reader: the database header's; writer: written so far
+  int32_t recordCount;  // reader: the database header's; writer: written so far
   int32_t recordsRead;
   int32_t fileSize;
-  int32_t recordsStart;    // reader: the first record block
-  SizedHandle blockHandle; // the pending block: read, or being built
+  int32_t recordsStart;     // reader: the first record block
+  SizedHandle blockHandle;  // the pending block: read, or being built
   uint8_t* block;
-  int32_t blockLength;     // its bytes in use
+  int32_t blockLength;  // its bytes in use
   uint8_t begun;
   // Writer.
   uint8_t droppedRecords;

@@ -119,13 +119,17 @@ void appendValue(WmdbContext* context, const InterchangeField* field, const uint
       std::memcpy(&d, value, sizeof d);
       // The format counts from 1904; an empty date (year 0) or one before
       // stays empty, as does one without a month or a day.
-      if (d.year < FIRST_YEAR || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) appendByte(context, WMDB_ITEM_EMPTY);
-      else appendSerial(context, wmdbDateToSerial(d));
+      if (d.year < FIRST_YEAR || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31)
+        appendByte(context, WMDB_ITEM_EMPTY);
+      else
+        appendSerial(context, wmdbDateToSerial(d));
       break;
     }
     case DB_FIELD_LOGICAL:
-      if (value[0] == DB_TRUE) appendText(context, TRUE_TEXT, sizeof TRUE_TEXT - 1);
-      else appendText(context, FALSE_TEXT, sizeof FALSE_TEXT - 1);
+      if (value[0] == DB_TRUE)
+        appendText(context, TRUE_TEXT, sizeof TRUE_TEXT - 1);
+      else
+        appendText(context, FALSE_TEXT, sizeof FALSE_TEXT - 1);
       break;
     case DB_FIELD_TIME: {
       InterchangeDateTime t;
@@ -169,7 +173,8 @@ int16_t wmdbWriteBegin(WmdbContext* context, InterchangeRecord* record) {
   putBe16(context->fileHeader + WMDB_FH_KIND, WMDB_KIND);
   putBe16(context->fileHeader + WMDB_FH_ONE, 1);
   for (int k = 0; k < 4; ++k)
-    putBe16(context->fileHeader + WMDB_FH_WINDOW + 2 * static_cast<size_t>(k), static_cast<uint16_t>(WMDB_WINDOW_RECT[k]));
+    putBe16(context->fileHeader + WMDB_FH_WINDOW + 2 * static_cast<size_t>(k),
+            static_cast<uint16_t>(WMDB_WINDOW_RECT[k]));
   std::memset(context->dbHeader, 0, sizeof context->dbHeader);
   putBe16(context->dbHeader + WMDB_DH_FIELDS, static_cast<uint16_t>(fields));
   context->dbHeader[WMDB_DH_BYTE_ONE] = 1;

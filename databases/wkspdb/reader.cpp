@@ -44,8 +44,10 @@ void readFormEntries(WpdbContext* c, const WorksRecord& r) {
     if (!column || worksWordAt(r, at + WPDB_FORM_WIDTH_VALID) == 0) continue;
     auto w = static_cast<int16_t>(worksWordAt(r, at + WPDB_FORM_WIDTH));
     // Negative: known from the form alone, label included.
-    if (column->width <= 0) column->width = static_cast<int16_t>(-w);
-    else if (w > column->width) column->width = w;
+    if (column->width <= 0)
+      column->width = static_cast<int16_t>(-w);
+    else if (w > column->width)
+      column->width = w;
   }
 }
 
@@ -107,7 +109,8 @@ void defineFields(WpdbContext* c, InterchangeRecord* record) {
     } else if (column.fieldFormat != 0) {
       wpdbFieldOfFormat(static_cast<uint16_t>(column.fieldFormat), &type, &format, &decimals);
     }
-    ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i), type, column.width, format, decimals, column.name);
+    ResultCode defined =
+        dbRecDefineField(record, static_cast<int16_t>(i), type, column.width, format, decimals, column.name);
     if (defined != 0) ssThrow(defined);
   }
 }
@@ -117,9 +120,7 @@ bool readCell(const WorksRecord& r, uint16_t* column, WorksCell* cell) {
   *cell = WorksCell{};
   *column = worksWordAt(r, WPDB_CELL_COLUMN);
   switch (r.type) {
-    case WKS_REC_INTEGER:
-      cell->number = static_cast<int16_t>(worksWordAt(r, WPDB_CELL_VALUE));
-      break;
+    case WKS_REC_INTEGER: cell->number = static_cast<int16_t>(worksWordAt(r, WPDB_CELL_VALUE)); break;
     case WKS_REC_NUMBER: std::memcpy(&cell->number, r.data + WPDB_CELL_VALUE, sizeof cell->number); break;
     case WKS_REC_LABEL: {
       int n = r.length - WPDB_LABEL_TEXT;
@@ -149,11 +150,13 @@ void wpdbFieldOfFormat(uint16_t w, int16_t* type, int16_t* format, int16_t* deci
     case WPDB_STYLE_PERCENT: *format = DB_FORMAT_PERCENT; break;
     case WPDB_STYLE_COMMA: *format = DB_FORMAT_COMMA; break;
     case WPDB_STYLE_SPECIAL:
-      if (*decimals == 1) *type = DB_FIELD_LOGICAL, *decimals = 0;
-      else if (*decimals != 0) *type = DB_FIELD_TIME;
+      if (*decimals == 1)
+        *type = DB_FIELD_LOGICAL, *decimals = 0;
+      else if (*decimals != 0)
+        *type = DB_FIELD_TIME;
       break;
     case WPDB_STYLE_DATE: {
-      static constexpr int16_t FORMATS[8] = {DB_DATE_YMD, DB_DATE_YMD, DB_DATE_MY, DB_DATE_MY,
+      static constexpr int16_t FORMATS[8] = {DB_DATE_YMD, DB_DATE_YMD,   DB_DATE_MY, DB_DATE_MY,
                                              DB_DATE_DM,  DB_DATE_YMD_2, DB_DATE_MY, DB_DATE_MY};
       *format = FORMATS[*decimals];
       *type = DB_FIELD_DATE, *decimals = 0;

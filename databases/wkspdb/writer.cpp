@@ -6,9 +6,9 @@
 #include "databases/wkspdb/wkspdb.h"
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
+#include "framework/sheet/macnumber.h"
 #include "framework/sheet/messages.h"
 #include "framework/sheet/module.h"
-#include "framework/sheet/macnumber.h"
 
 namespace {
 

@@ -142,7 +142,8 @@ void defineFields(WwdbContext* c, InterchangeRecord* record) {
     } else if (column.firstFormatKnown || column.fieldFormatKnown) {
       wwdbFieldOfFormat(w, &type, &format, &decimals);
     }
-    ResultCode defined = dbRecDefineField(record, static_cast<int16_t>(i), type, column.width, format, decimals, column.name);
+    ResultCode defined =
+        dbRecDefineField(record, static_cast<int16_t>(i), type, column.width, format, decimals, column.name);
     if (defined != 0) ssThrow(defined);
   }
 }
@@ -155,7 +156,8 @@ bool readCell(const WorksRecord& r, WorksCell* cell) {
     case WKS_REC_FORMULA: std::memcpy(&cell->number, r.data + WWDB_CELL_VALUE, sizeof cell->number); break;
     case WKS_REC_RK: {
       const uint8_t* v = r.data + WWDB_CELL_VALUE;
-      cell->number = worksRkToDouble(static_cast<uint32_t>(v[0] | v[1] << 8 | v[2] << 16) | static_cast<uint32_t>(v[3]) << 24);
+      cell->number =
+          worksRkToDouble(static_cast<uint32_t>(v[0] | v[1] << 8 | v[2] << 16) | static_cast<uint32_t>(v[3]) << 24);
       break;
     }
     case WKS_REC_LABEL: {
@@ -198,9 +200,12 @@ void wwdbFieldOfFormat(uint16_t w, int16_t* type, int16_t* format, int16_t* deci
     case 4:
     case 14: *format = DB_FORMAT_COMMA; break;
     case WWDB_KIND_SPECIAL:
-      if (digits == WWDB_DIGITS_LOGICAL) *type = DB_FIELD_LOGICAL, *decimals = 0;
-      else if (digits == WWDB_DIGITS_TEXT) *type = DB_FIELD_TEXT, *decimals = 0;
-      else if (digits != 0) *type = DB_FIELD_TIME;
+      if (digits == WWDB_DIGITS_LOGICAL)
+        *type = DB_FIELD_LOGICAL, *decimals = 0;
+      else if (digits == WWDB_DIGITS_TEXT)
+        *type = DB_FIELD_TEXT, *decimals = 0;
+      else if (digits != 0)
+        *type = DB_FIELD_TIME;
       break;
     case 6:
     case 7: *type = DB_FIELD_DATE, *format = DB_DATE_DMY; break;

@@ -159,8 +159,10 @@ int16_t wwdbOpenWriter(void** contextOut, void** recordOut, SizedHandle file) {
   c->file = file;
   if (MemLock fo{file}) fo.as<FileObject>()->lastResult = 0;
   void* record = WWDB_HOOKS.newBlock();
-  if (recordOut) *recordOut = record;
-  else if (record) WWDB_HOOKS.freeBlock(record);
+  if (recordOut)
+    *recordOut = record;
+  else if (record)
+    WWDB_HOOKS.freeBlock(record);
   return record ? 0 : ERR_NO_MEMORY;
 }
 

@@ -105,8 +105,10 @@ void worksPutCell(InterchangeRecord* record, int16_t index, const WorksCell& cel
       break;
     case DB_FIELD_TEXT: {
       uint8_t text[1 + WKS_MAX_TEXT];
-      if (cell.label) std::memcpy(text, cell.text, 1 + size_t{cell.text[0]});
-      else worksNumberText(cell.number, text);
+      if (cell.label)
+        std::memcpy(text, cell.text, 1 + size_t{cell.text[0]});
+      else
+        worksNumberText(cell.number, text);
       dbRecPutText(record, index, text + 1, text[0]);
       break;
     }
@@ -114,8 +116,10 @@ void worksPutCell(InterchangeRecord* record, int16_t index, const WorksCell& cel
     case DB_FIELD_TIME: {
       InterchangeDateTime when;
       if (cell.label || !worksDateOfSerial(cell.number, form, &when)) break;
-      if (field->type == DB_FIELD_DATE) when.hour = when.minute = when.second = 0;
-      else when.year = when.month = when.day = 0;
+      if (field->type == DB_FIELD_DATE)
+        when.hour = when.minute = when.second = 0;
+      else
+        when.year = when.month = when.day = 0;
       dbRecPutDateTime(record, index, when);
       break;
     }

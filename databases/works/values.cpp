@@ -16,7 +16,9 @@ bool worksNextValue(InterchangeRecord* record, int count, uint8_t* area, WorksVa
     InterchangeDateTime when;
     std::memcpy(&when, area, sizeof when);
     switch (field->type) {
-      case DB_FIELD_NUMBER: macDecimalToDouble(reinterpret_cast<const InterchangeNumber*>(area), &out->number); return true;
+      case DB_FIELD_NUMBER:
+        macDecimalToDouble(reinterpret_cast<const InterchangeNumber*>(area), &out->number);
+        return true;
       case DB_FIELD_DATE:
         // An empty date is no value: no cell, which every reader reads as none.
         if (worksDateIsEmpty(when)) continue;

@@ -203,9 +203,9 @@ struct WorksValue {
   enum Kind { NUMBER, LOGICAL, TEXT };
   int16_t index = 0;
   Kind kind = NUMBER;
-  double number = 0;               // a number, or a date's or time's serial
+  double number = 0;  // a number, or a date's or time's serial
   bool truth = false;
-  const uint8_t* text = nullptr;   // length-prefixed, in the value area
+  const uint8_t* text = nullptr;  // length-prefixed, in the value area
 };
 // The record's next value for one of its first count fields; false at the
 // end. The value area holds DB_VALUE_SIZE bytes. Empty dates, which are no

@@ -67,7 +67,8 @@ FieldShape shapeOf(const DbfContext* context, const InterchangeField* field) {
   int length = field->length > 0 ? field->length : DBF_DEFAULT_WIDTH;
   switch (field->type) {
     case DB_FIELD_NUMBER: {
-      int decimals = field->decimals < 0 ? 0 : (field->decimals > DBF_MAX_DECIMALS ? DBF_MAX_DECIMALS : field->decimals);
+      int decimals =
+          field->decimals < 0 ? 0 : (field->decimals > DBF_MAX_DECIMALS ? DBF_MAX_DECIMALS : field->decimals);
       bool floating = context->writeVersion == DBF_WRITE_DBASE4 && decimals > 0;
       return {static_cast<uint8_t>(floating ? 'F' : 'N'), length, decimals};
     }
@@ -123,8 +124,8 @@ void formatNumber(DbfContext* context, int16_t index, uint8_t* value, const Inte
   if (decimals == 0 && !s.empty() && s.back() == '.') s.pop_back();
   if (s.empty() || s == "-") s = "0";
   if (dbfFitNumber(s.c_str(), width, decimals, out)) {
-    warn("Warning:  Numeric Overflow Occurred.  Record " + std::to_string(context->recordsWritten + 1) +
-         ",  Field " + std::to_string(index + 1) + ".");
+    warn("Warning:  Numeric Overflow Occurred.  Record " + std::to_string(context->recordsWritten + 1) + ",  Field " +
+         std::to_string(index + 1) + ".");
   }
 }
 
@@ -162,8 +163,10 @@ bool dbfFitNumber(const char* text, int width, int decimals, char* out) {
   size_t point = s.find('.');
   if (decimals != 0 && point != std::string::npos) {
     size_t places = s.size() - point - 1;
-    if (places < static_cast<size_t>(decimals)) s.append(static_cast<size_t>(decimals) - places, '0');
-    else s.resize(point + 1 + static_cast<size_t>(decimals));
+    if (places < static_cast<size_t>(decimals))
+      s.append(static_cast<size_t>(decimals) - places, '0');
+    else
+      s.resize(point + 1 + static_cast<size_t>(decimals));
   }
   if (s.size() > static_cast<size_t>(width)) {
     // dBase marks a number too wide for its field with asterisks; its last
@@ -239,7 +242,8 @@ int16_t dbfWriteBegin(DbfContext* context, InterchangeRecord* record) {
     dbfPutByte(context, shapes[i].letter);
     putZeros(context, 4);
     dbfPutByte(context, static_cast<uint8_t>(shapes[i].width));
-    dbfPutByte(context, static_cast<uint8_t>(shapes[i].letter == 'N' || shapes[i].letter == 'F' ? shapes[i].decimals : 0));
+    dbfPutByte(context,
+               static_cast<uint8_t>(shapes[i].letter == 'N' || shapes[i].letter == 'F' ? shapes[i].decimals : 0));
     putZeros(context, 14);
   }
   dbfPutByte(context, DBF_HEADER_END);
@@ -284,7 +288,8 @@ int16_t dbfWriteEnd(DbfContext* context) {
   dbfFlush(context);
   if (fileSeek(context->file, DBF3_COUNT, FILE_SEEK_START) != 0) ssThrow(ERR_IO);
   uint8_t count[4];
-  for (int k = 0; k < 4; ++k) count[k] = static_cast<uint8_t>((static_cast<uint32_t>(context->recordsWritten) >> (8 * k)) & 0xFF);
+  for (int k = 0; k < 4; ++k)
+    count[k] = static_cast<uint8_t>((static_cast<uint32_t>(context->recordsWritten) >> (8 * k)) & 0xFF);
   int16_t written = fileWrite(context->file, count, sizeof count);
   if (written < 0) ssThrow(written);
   return 0;

@@ -37,9 +37,9 @@ inline constexpr int DBF3_DESCRIPTOR_SIZE = 32;
 inline constexpr int DBF3_COUNT = 4, DBF3_HEADER_LENGTH = 8, DBF3_RECORD_LENGTH = 10;
 inline constexpr int DBF3_NAME = 0, DBF3_LETTER = 11, DBF3_WIDTH = 16, DBF3_DECIMALS = 17;
 
-inline constexpr int DBF_NAME_BYTES = 11;   // name field of a descriptor
+inline constexpr int DBF_NAME_BYTES = 11;        // name field of a descriptor
 inline constexpr uint8_t DBF_MEMO_LETTER = 'M';  // the field's text lies in the memo file
-inline constexpr int DBF_NAME_MAX = 10;     // characters the writer keeps
+inline constexpr int DBF_NAME_MAX = 10;          // characters the writer keeps
 inline constexpr uint8_t DBF_HEADER_END = 0x0D;
 inline constexpr uint8_t DBF_DATA_END = 0x1A;
 inline constexpr uint8_t DBF_LIVE = ' ';
@@ -76,30 +76,30 @@ struct DbfSlot {
 static_assert(sizeof(DbfSlot) == 6);
 
 struct DbfContext {
-  SizedHandle file;        // the source or destination
+  SizedHandle file;  // the source or destination
   SizedHandle ownHandle;
-  int16_t mode;            // 1 after READ_BEGIN, 2 after SET_OPTION
+  int16_t mode;  // 1 after READ_BEGIN, 2 after SET_OPTION
   // Reader.
   int16_t fieldCount;
   int16_t version;
   int32_t fileSize;
-  int32_t recordCount;     // the header's, for information only
-  int32_t recordLength;    // flag byte included
-  int32_t recordsRead;     // records read so far, deleted ones included
+  int32_t recordCount;   // the header's, for information only
+  int32_t recordLength;  // flag byte included
+  int32_t recordsRead;   // records read so far, deleted ones included
   SizedHandle recordHandle;
-  uint8_t* record;         // one record without its flag byte
+  uint8_t* record;  // one record without its flag byte
   SizedHandle slotHandle;
   DbfSlot* slots;
   // Writer.
   uint8_t writeVersion;
-  uint8_t isWriter;        // made by SS_CMD_OPEN_WRITER: close may delete the file
+  uint8_t isWriter;  // made by SS_CMD_OPEN_WRITER: close may delete the file
   int16_t writeFields;
   int32_t writeRecordLength;
   int32_t recordsWritten;
   int16_t widths[DBF_MAX_WRITE_FIELDS];
   int16_t offsets[DBF_MAX_WRITE_FIELDS];
   SizedHandle imageHandle;
-  uint8_t* image;          // the record being written, flag byte first
+  uint8_t* image;  // the record being written, flag byte first
   int16_t outputFill;
   uint8_t output[DBF_OUTPUT_BUFFER];
   int16_t namesCount;

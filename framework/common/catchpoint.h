@@ -34,7 +34,7 @@ void errThrowFileError(SizedHandle fileObject, CatchPoint* cp);
 // Throws ERR_NO_MEMORY when value (an allocation's result: a handle or a
 // pointer) is zero, else returns.
 template <class T>
-  requires std::is_integral_v<T> || std::is_pointer_v<T>
+requires std::is_integral_v<T> || std::is_pointer_v<T>
 void errThrowNoMemory(T value, CatchPoint* cp) {
   if (!value) errThrow(cp, ERR_NO_MEMORY);
 }

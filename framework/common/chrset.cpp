@@ -13,8 +13,10 @@ const CharSetRow* rowOf(int setId) {
   int low = 0, high = CHARSET_ROW_COUNT;
   while (low < high) {
     int middle = (low + high) / 2;
-    if (CHARSET_ROWS[middle].setId < setId) low = middle + 1;
-    else high = middle;
+    if (CHARSET_ROWS[middle].setId < setId)
+      low = middle + 1;
+    else
+      high = middle;
   }
   return low < CHARSET_ROW_COUNT && CHARSET_ROWS[low].setId == setId ? &CHARSET_ROWS[low] : nullptr;
 }

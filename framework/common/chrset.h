@@ -9,30 +9,30 @@
 
 enum : int {
   CHRSET_ANSI = 0,
-  CHRSET_PC850_TO_ANSI = 1,    // also 8
-  CHRSET_ANSI_TO_PC437 = 2,    // also 9
+  CHRSET_PC850_TO_ANSI = 1,  // also 8
+  CHRSET_ANSI_TO_PC437 = 2,  // also 9
   CHRSET_WORKS_TO_ANSI = 3,
   CHRSET_ANSI_TO_WORKS = 4,
   CHRSET_ANSI_TO_MAC = 5,
-  CHRSET_MAC_TO_ANSI = 6,      // with the default fallback
+  CHRSET_MAC_TO_ANSI = 6,  // with the default fallback
   CHRSET_ANSI_TO_PC850 = 7,
   CHRSET_PC437_TO_ANSI = 10,
-  CHRSET_WP_SET1 = 701,        // WordPerfect multinational, indexed by character + 1
-  CHRSET_WP_SET4 = 704,        // WordPerfect typographic symbols, character + 1
-  CHRSET_WP_SET5 = 705,        // Windows ANSI -> WordPerfect (first variant)
-  CHRSET_WP_SET6 = 706,        // all entries 0, character + 1
-  CHRSET_WP_SET7 = 707,        // WordPerfect mathematical, character + 1
-  CHRSET_WP_SET8 = 708,        // Symbol font -> WordPerfect (Greek)
-  CHRSET_WP_SET9 = 709,        // always '_'
+  CHRSET_WP_SET1 = 701,  // WordPerfect multinational, indexed by character + 1
+  CHRSET_WP_SET4 = 704,  // WordPerfect typographic symbols, character + 1
+  CHRSET_WP_SET5 = 705,  // Windows ANSI -> WordPerfect (first variant)
+  CHRSET_WP_SET6 = 706,  // all entries 0, character + 1
+  CHRSET_WP_SET7 = 707,  // WordPerfect mathematical, character + 1
+  CHRSET_WP_SET8 = 708,  // Symbol font -> WordPerfect (Greek)
+  CHRSET_WP_SET9 = 709,  // always '_'
   CHRSET_EBCDIC_TO_ANSI = 1000,
   CHRSET_ANSI_TO_EBCDIC = 1001,  // with the default fallback
   CHRSET_EBCDIC_340_TO_ANSI = 1340,
-  CHRSET_MAC_TO_ANSI_2 = 4001,   // set 6 without the default fallback
-  CHRSET_ANSI_TO_MAC_2 = 4002,   // set 5
-  CHRSET_MAC_TO_PC = 5700,       // Macintosh -> code page 437
-  CHRSET_WP6_LOW = 7600,         // WordPerfect 6 characters 1 to 32, by the byte
-  CHRSET_WP6_SET_A = 7601,       // Windows ANSI -> WordPerfect (second variant)
-  CHRSET_WP6_SET_B = 7602,       // Symbol font -> WordPerfect
+  CHRSET_MAC_TO_ANSI_2 = 4001,  // set 6 without the default fallback
+  CHRSET_ANSI_TO_MAC_2 = 4002,  // set 5
+  CHRSET_MAC_TO_PC = 5700,      // Macintosh -> code page 437
+  CHRSET_WP6_LOW = 7600,        // WordPerfect 6 characters 1 to 32, by the byte
+  CHRSET_WP6_SET_A = 7601,      // Windows ANSI -> WordPerfect (second variant)
+  CHRSET_WP6_SET_B = 7602,      // Symbol font -> WordPerfect
 };
 
 // Number of translation tables and of entries in each.
@@ -47,8 +47,7 @@ inline constexpr int CHRSET_TABLE_SIZE = 256;
 uint16_t chrTranslate(int32_t ch, int setId);
 // A char is a byte of text: its value is taken as 0 to 255.
 template <class C>
-  requires std::is_same_v<C, char>
-uint16_t chrTranslate(C ch, int setId) {
+requires std::is_same_v<C, char> uint16_t chrTranslate(C ch, int setId) {
   return chrTranslate(static_cast<int32_t>(static_cast<unsigned char>(ch)), setId);
 }
 

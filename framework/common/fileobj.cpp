@@ -19,8 +19,10 @@ class Locked {
  public:
   explicit Locked(SizedHandle f) : f_(f) {
     void* p = memLock(f);
-    if (p && memLockedSize(p) == sizeof(FileObject)) fo_ = static_cast<FileObject*>(p);
-    else if (p) memUnlock(f);
+    if (p && memLockedSize(p) == sizeof(FileObject))
+      fo_ = static_cast<FileObject*>(p);
+    else if (p)
+      memUnlock(f);
   }
   ~Locked() {
     if (fo_) memUnlock(f_);
@@ -100,8 +102,8 @@ ResultCode fileResultOf(uint16_t dosError, ResultCode otherwise) {
   }
 }
 
-SizedHandle fileNew(const char* path, int16_t callerWord1, int32_t callerLong1,
-                    int32_t callerLong2, int16_t callerWord2) {
+SizedHandle fileNew(const char* path, int16_t callerWord1, int32_t callerLong1, int32_t callerLong2,
+                    int16_t callerWord2) {
   if (!path) path = "";
   size_t len = std::strlen(path);
   if (len >= FILE_PATH_SIZE) return 0;
@@ -149,9 +151,7 @@ ResultCode fileClose(SizedHandle f) {
   return rc == 0 ? ResultCode{0} : fo.failDos(ERR_IO);
 }
 
-int16_t fileRead(SizedHandle f, void* buf, int16_t count) {
-  return static_cast<int16_t>(readBytes(f, buf, count));
-}
+int16_t fileRead(SizedHandle f, void* buf, int16_t count) { return static_cast<int16_t>(readBytes(f, buf, count)); }
 
 int32_t fileReadLong(SizedHandle f, void* buf, int32_t count) { return readBytes(f, buf, count); }
 
@@ -159,9 +159,7 @@ int16_t fileWrite(SizedHandle f, const void* buf, int16_t count) {
   return static_cast<int16_t>(writeBytes(f, buf, count));
 }
 
-int32_t fileWriteLong(SizedHandle f, const void* buf, int32_t count) {
-  return writeBytes(f, buf, count);
-}
+int32_t fileWriteLong(SizedHandle f, const void* buf, int32_t count) { return writeBytes(f, buf, count); }
 
 ResultCode fileHoldWrites(SizedHandle f) {
   Locked fo(f);

@@ -18,14 +18,14 @@ inline constexpr int FILE_PATH_SIZE = 256;  // 255 characters and the NUL
 
 #pragma pack(push, 1)
 struct FileObject {
-  int16_t dosHandle;       // -1 while closed
-  int16_t lastResult;      // 0 or the code of the last operation reporting one
-  int16_t callerWord1;     // the maker's four values, carried unread
+  int16_t dosHandle;    // -1 while closed
+  int16_t lastResult;   // 0 or the code of the last operation reporting one
+  int16_t callerWord1;  // the maker's four values, carried unread
   int32_t callerLong1;
   int16_t callerWord2;
   int32_t callerLong2;
-  OSType macType;          // 'TEXT' when made
-  OSType macCreator;       // 'MDOS' when made
+  OSType macType;     // 'TEXT' when made
+  OSType macCreator;  // 'MDOS' when made
   char path[FILE_PATH_SIZE];
   int16_t reserved[3];
 };
@@ -54,8 +54,8 @@ enum : int16_t { FILE_SEEK_START = 0, FILE_SEEK_CURRENT = 1, FILE_SEEK_END = 2 }
 // 'TEXT', creator 'MDOS'. 0 when memory is short, and when the path does not
 // fit the 255 characters of the path field (a cut path would name another
 // file). A null path is an empty one.
-SizedHandle fileNew(const char* path, int16_t callerWord1, int32_t callerLong1,
-                    int32_t callerLong2, int16_t callerWord2);
+SizedHandle fileNew(const char* path, int16_t callerWord1, int32_t callerLong1, int32_t callerLong2,
+                    int16_t callerWord2);
 // fileNew with the four values 0.
 SizedHandle fileFromPath(const char* path);
 

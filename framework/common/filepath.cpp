@@ -17,9 +17,7 @@ const char* pathFileNamePart(const char* path) {
   return p;
 }
 
-char* pathFileNamePart(char* path) {
-  return const_cast<char*>(pathFileNamePart(static_cast<const char*>(path)));
-}
+char* pathFileNamePart(char* path) { return const_cast<char*>(pathFileNamePart(static_cast<const char*>(path))); }
 
 int16_t pathDirPart(char* dest, const char* path) {
   size_t len = 0;

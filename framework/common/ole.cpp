@@ -102,8 +102,8 @@ SizedHandle subStorage(SizedHandle parent, const char* name, uint32_t mode, bool
   if (child == 0) return 0;
   kvstg::Storage* storage = nullptr;
   std::u16string wide = kvstg::nameFromAnsi(name);
-  Status s = create ? parentStorage->createStorage(wide, mode, &storage)
-                    : parentStorage->openStorage(wide, mode, &storage);
+  Status s =
+      create ? parentStorage->createStorage(wide, mode, &storage) : parentStorage->openStorage(wide, mode, &storage);
   if (kvstg::failed(s)) {
     oleFreeStorage(child);
     return 0;

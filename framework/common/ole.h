@@ -26,11 +26,11 @@ class Stream;
 // size word.
 #pragma pack(push, 1)
 struct StorageBlock {
-  SizedHandle file;           // the FileObject naming the file; 0 for a sub-storage
-  kvstg::Storage* storage;    // null until opened or created
-  uint32_t lastStatus;        // last recorded status, high word ANDed with 0x800F
-  uint16_t openStreams;       // slots holding a stream
-  uint16_t slotCount;         // at least OLE_MIN_SLOTS
+  SizedHandle file;         // the FileObject naming the file; 0 for a sub-storage
+  kvstg::Storage* storage;  // null until opened or created
+  uint32_t lastStatus;      // last recorded status, high word ANDed with 0x800F
+  uint16_t openStreams;     // slots holding a stream
+  uint16_t slotCount;       // at least OLE_MIN_SLOTS
 };
 #pragma pack(pop)
 static_assert(offsetof(StorageBlock, file) == 0);

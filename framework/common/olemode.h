@@ -20,9 +20,9 @@ struct OleModeRow {
 // One row per open operation, indexed by OleOpenTarget.
 inline constexpr OleModeRow OLE_ACCESS_MODES[] = {
     //                 kind 1   kind 2   kind 3   other (0)
-    /* root storage */ {0x11,    0x12,    0x12,    0x20},
-    /* sub-storage  */ {0x21,    0x22,    0x12,    0x10},
-    /* stream       */ {0x11,    0x12,    0x12,    0x10},
+    /* root storage */ {0x11, 0x12, 0x12, 0x20},
+    /* sub-storage  */ {0x21, 0x22, 0x12, 0x10},
+    /* stream       */ {0x11, 0x12, 0x12, 0x10},
 };
 
 // Every creation: the root, sub-storages and streams alike.

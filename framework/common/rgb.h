@@ -11,6 +11,7 @@ inline constexpr uint32_t RGB_CHANNEL_MASK = 0xFF;
 inline int rgbDistance(uint32_t a, uint32_t b) {
   int d = 0;
   for (int shift = 0; shift < RGB_CHANNELS * RGB_CHANNEL_BITS; shift += RGB_CHANNEL_BITS)
-    d += std::abs(static_cast<int>((a >> shift) & RGB_CHANNEL_MASK) - static_cast<int>((b >> shift) & RGB_CHANNEL_MASK));
+    d +=
+        std::abs(static_cast<int>((a >> shift) & RGB_CHANNEL_MASK) - static_cast<int>((b >> shift) & RGB_CHANNEL_MASK));
   return d;
 }

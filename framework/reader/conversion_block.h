@@ -14,14 +14,14 @@ struct ConversionBlock;
 using ConversionStatusProc = int16_t (*)(ConversionBlock* block, int16_t percent);
 
 struct ConversionBlock {
-  int32_t reserved0;               // 0 before every word-processing entry call
-  ConversionStatusProc statusProc; // null: no progress shown, nothing stops
-  int32_t reserved8;               // 0 before every word-processing entry call
-  int32_t reserved12;              // never written by the shell
-  const char* inputPath;           // DOS path of the step's input
-  const char* outputPath;          // DOS path of the step's output
-  int32_t sourceVariant;           // ReaderVariant, or the reader's SheetOption
-  int32_t destVariant;             // low word the variant, high word 0 or DEST_VARIANT_CRLF
+  int32_t reserved0;                // 0 before every word-processing entry call
+  ConversionStatusProc statusProc;  // null: no progress shown, nothing stops
+  int32_t reserved8;                // 0 before every word-processing entry call
+  int32_t reserved12;               // never written by the shell
+  const char* inputPath;            // DOS path of the step's input
+  const char* outputPath;           // DOS path of the step's output
+  int32_t sourceVariant;            // ReaderVariant, or the reader's SheetOption
+  int32_t destVariant;              // low word the variant, high word 0 or DEST_VARIANT_CRLF
 };
 
 static_assert(offsetof(ConversionBlock, reserved0) == 0);

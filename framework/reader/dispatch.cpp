@@ -32,10 +32,8 @@ int16_t route(OpenForm form, int16_t command, void* first, void* second) {
       // No file, nothing to identify: not this format.
       if (first == nullptr || h.identify == nullptr) return 0;
       return h.identify(fileArg(first));
-    case RDR_CMD_OPEN:
-      return open(form, first, 1);
-    case RDR_CMD_OPEN_NESTED:
-      return open(form, first, 0);
+    case RDR_CMD_OPEN: return open(form, first, 1);
+    case RDR_CMD_OPEN_NESTED: return open(form, first, 0);
     case RDR_CMD_CLOSE:
       // The callback and its data (the caller's conversion block) belong to
       // the conversion that ends here; the next one's open must not call
@@ -43,8 +41,7 @@ int16_t route(OpenForm form, int16_t command, void* first, void* second) {
       gProgress = nullptr;
       gProgressData = nullptr;
       return h.close ? h.close(1) : int16_t{0};
-    case RDR_CMD_CLOSE_NESTED:
-      return h.close ? h.close(0) : int16_t{0};
+    case RDR_CMD_CLOSE_NESTED: return h.close ? h.close(0) : int16_t{0};
     case RDR_CMD_CONVERT:
       // A library that cannot convert must not leave the stream asking.
       if (h.convert == nullptr) return ERR_IO;
@@ -53,15 +50,12 @@ int16_t route(OpenForm form, int16_t command, void* first, void* second) {
       if (first == nullptr || second == nullptr) return ERR_IO;
       if (h.setVariant == nullptr) return 0;
       return h.setVariant(static_cast<const int32_t*>(first), static_cast<const int32_t*>(second));
-    case RDR_CMD_SET_POINTER:
-      gPointer = first;
-      return 0;
+    case RDR_CMD_SET_POINTER: gPointer = first; return 0;
     case RDR_CMD_SET_PROGRESS:
       gProgress = reinterpret_cast<RdrProgressProc>(first);
       gProgressData = second;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -87,9 +81,7 @@ void* rdrStoredPointer() { return gPointer; }
 RdrProgressProc rdrProgressCallback() { return gProgress; }
 void* rdrProgressData() { return gProgressData; }
 
-int16_t rdrCallProgress(int16_t percent) {
-  return gProgress ? gProgress(percent, "", gProgressData) : int16_t(0);
-}
+int16_t rdrCallProgress(int16_t percent) { return gProgress ? gProgress(percent, "", gProgressData) : int16_t(0); }
 
 void rdrReportProgress(int16_t percent) {
   if (rdrCallProgress(percent) != 0) rdrThrow(ERR_CANCELLED);

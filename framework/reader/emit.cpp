@@ -122,14 +122,11 @@ int16_t recEmitText(const void* chars, int32_t count, const uint8_t* table) {
 
 int16_t recEmitFontDef(int16_t fontId, const char* name) { return fontRecord(EMIT_FONT_DEF, fontId, name); }
 
-int16_t recEmitFontAlias(int16_t fontId, const char* name) {
-  return fontRecord(EMIT_FONT_ALIAS, fontId, name);
-}
+int16_t recEmitFontAlias(int16_t fontId, const char* name) { return fontRecord(EMIT_FONT_ALIAS, fontId, name); }
 
 int16_t recEmitFontClass(int16_t fontId) { return recPut(EMIT_FONT_CLASS, &fontId, nullptr); }
 
-int16_t recEmitStyleDef(int16_t styleId, const char* name, int16_t basedOn, int16_t kind,
-                        uint16_t flags) {
+int16_t recEmitStyleDef(int16_t styleId, const char* name, int16_t basedOn, int16_t kind, uint16_t flags) {
   StyleDef def{};
   def.id = styleId;
   def.kind = kind;
@@ -183,9 +180,7 @@ int16_t recEmitPictureData(const void* bytes, int32_t length) {
   return r;
 }
 
-int16_t recEmitField(const FieldHeader* header, const void* text) {
-  return recPut(EMIT_FIELD, header, text);
-}
+int16_t recEmitField(const FieldHeader* header, const void* text) { return recPut(EMIT_FIELD, header, text); }
 
 int16_t recEmitExtra(int16_t code, const void* data, const void* extra) { return recPut(code, data, extra); }
 
@@ -198,8 +193,7 @@ int16_t recEmitEmbeddedFile(SizedHandle fileObject, const char* name) {
   return recPut(EMIT_EMBEDDED_FILE, &payload, nullptr);
 }
 
-int16_t recEmitObjectFrame(int16_t kind, int32_t placement, const Rect16* rect,
-                           const void* borders, int16_t option) {
+int16_t recEmitObjectFrame(int16_t kind, int32_t placement, const Rect16* rect, const void* borders, int16_t option) {
   ObjectFrame frame{};
   frame.kind = kind;
   // The placement: its kind in the low word, the page in the high one.

@@ -46,8 +46,7 @@ int16_t recEmitFontAlias(int16_t fontId, const char* name);
 // EMIT_FONT_CLASS: the consumer's font for a document font id, 0 when none.
 int16_t recEmitFontClass(int16_t fontId);
 // EMIT_STYLE_DEF with a StyleDef; the name is cut to 63 characters.
-int16_t recEmitStyleDef(int16_t styleId, const char* name, int16_t basedOn, int16_t kind,
-                        uint16_t flags);
+int16_t recEmitStyleDef(int16_t styleId, const char* name, int16_t basedOn, int16_t kind, uint16_t flags);
 // EMIT_TAB_SET with a TabStop; of the last two only the low bytes count.
 int16_t recEmitTab(int16_t position, int16_t kind, int16_t alignChar, int16_t leader);
 // EMIT_TABLE_ROW with a TableRowDef holding the first count columns (count
@@ -77,8 +76,7 @@ int16_t recEmitExtra(int16_t code, const void* data, const void* extra);
 int16_t recEmitEmbeddedFile(SizedHandle fileObject, const char* name);
 // EMIT_OBJECT_FRAME: kind, placement (position kind in the low word, page
 // number in the high word), rectangle or null, border block or null, option.
-int16_t recEmitObjectFrame(int16_t kind, int32_t placement, const Rect16* rect,
-                           const void* borders, int16_t option);
+int16_t recEmitObjectFrame(int16_t kind, int32_t placement, const Rect16* rect, const void* borders, int16_t option);
 // EMIT_OBJECT_NAME: the object id and its name (at most 255 characters,
 // zero-filled to 256 bytes).
 int16_t recEmitObjectName(int16_t objectId, const char* name);

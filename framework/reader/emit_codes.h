@@ -70,17 +70,17 @@ enum : int16_t {
 
 // What the data pointer of a code points at.
 enum class EmitData : uint8_t {
-  None,        // no data
-  Long,        // a 32-bit value (group kinds, properties, style ids, positions)
-  Char,        // a 16-bit character; its low byte is written
-  TabStop,     // a TabStop
-  Borders,     // an 8-byte border block
-  RowDef,      // int16 n, then n + 7 further int16
-  Payload,     // the payload of the record written, `length` bytes
-  PictureData, // EmitPictureData
-  FontName,    // int16 font id, then the NUL-terminated name
-  FontId,      // int16 font id
-  Field,       // FieldHeader; the extra pointer points at the field text
+  None,         // no data
+  Long,         // a 32-bit value (group kinds, properties, style ids, positions)
+  Char,         // a 16-bit character; its low byte is written
+  TabStop,      // a TabStop
+  Borders,      // an 8-byte border block
+  RowDef,       // int16 n, then n + 7 further int16
+  Payload,      // the payload of the record written, `length` bytes
+  PictureData,  // EmitPictureData
+  FontName,     // int16 font id, then the NUL-terminated name
+  FontId,       // int16 font id
+  Field,        // FieldHeader; the extra pointer points at the field text
 };
 
 struct EmitCodeInfo {
@@ -184,20 +184,29 @@ constexpr const EmitCodeInfo* recEmitCodeInfo(int16_t code) {
 // not record.
 constexpr int recStyleChangeLength(int16_t code) {
   switch (code) {
-    case EMIT_FONT: case EMIT_SIZE: case EMIT_ATTR_ON: case EMIT_ATTR_OFF:
-    case EMIT_COLOR: case EMIT_CHAR_STYLE_ON: case EMIT_BACK_COLOR:
-    case EMIT_ALIGN: case EMIT_FIRST_INDENT: case EMIT_LEFT_INDENT: case EMIT_RIGHT_INDENT:
-    case EMIT_LINE_HEIGHT: case EMIT_LINE_SPACING: case EMIT_TAB_CLEAR:
-    case EMIT_SPACE_BEFORE: case EMIT_SPACE_AFTER: case EMIT_LEFT_INDENT_ADD:
-    case EMIT_FIRST_INDENT_ADD: case EMIT_RIGHT_INDENT_ADD: case EMIT_PARA_STYLE:
-      return 4;
-    case EMIT_TABS_CLEAR:
-      return 0;
-    case EMIT_TAB_SET:
-      return 6;
-    case EMIT_BORDERS:
-      return 8;
-    default:
-      return -1;
+    case EMIT_FONT:
+    case EMIT_SIZE:
+    case EMIT_ATTR_ON:
+    case EMIT_ATTR_OFF:
+    case EMIT_COLOR:
+    case EMIT_CHAR_STYLE_ON:
+    case EMIT_BACK_COLOR:
+    case EMIT_ALIGN:
+    case EMIT_FIRST_INDENT:
+    case EMIT_LEFT_INDENT:
+    case EMIT_RIGHT_INDENT:
+    case EMIT_LINE_HEIGHT:
+    case EMIT_LINE_SPACING:
+    case EMIT_TAB_CLEAR:
+    case EMIT_SPACE_BEFORE:
+    case EMIT_SPACE_AFTER:
+    case EMIT_LEFT_INDENT_ADD:
+    case EMIT_FIRST_INDENT_ADD:
+    case EMIT_RIGHT_INDENT_ADD:
+    case EMIT_PARA_STYLE: return 4;
+    case EMIT_TABS_CLEAR: return 0;
+    case EMIT_TAB_SET: return 6;
+    case EMIT_BORDERS: return 8;
+    default: return -1;
   }
 }

@@ -31,8 +31,8 @@ struct EndAndClose {
 // Starts the stream on the output, opens the source through the format and
 // passes over the records until the document group ends. The records are
 // in the output already; passing them only makes the stream produce more.
-int16_t pump(RdrDispatchProc dispatch, ConversionBlock* block, SizedHandle source,
-             SizedHandle output, SizedHandle buffer) {
+int16_t pump(RdrDispatchProc dispatch, ConversionBlock* block, SizedHandle source, SizedHandle output,
+             SizedHandle buffer) {
   int16_t r = recStreamInit(output, nullptr, nullptr);
   int32_t selector = 0;
   if (r == 0) r = dispatch(RDR_CMD_SET_VARIANT, &selector, &block->sourceVariant);
@@ -52,8 +52,7 @@ int16_t pump(RdrDispatchProc dispatch, ConversionBlock* block, SizedHandle sourc
 }  // namespace
 
 int16_t rdrConvert(RdrDispatchProc dispatch, ConversionBlock* block) {
-  if (dispatch == nullptr || block == nullptr || block->inputPath == nullptr ||
-      block->outputPath == nullptr)
+  if (dispatch == nullptr || block == nullptr || block->inputPath == nullptr || block->outputPath == nullptr)
     return ERR_IO;
   OwnedFile source(fileFromPath(block->inputPath));
   if (!source) return ERR_NO_MEMORY;

@@ -19,8 +19,7 @@ RDR_EXPORT int16_t QX2RDR(ConversionBlock* block);
 // 0 also when the file cannot be looked at.
 RDR_EXPORT int16_t QX2VALID(const char* path);
 // The library's start-up and exit procedures: 1.
-RDR_EXPORT int16_t LIBMAIN(uint16_t instance, uint16_t dataSegment, uint16_t heapSize,
-                           const char* commandLine);
+RDR_EXPORT int16_t LIBMAIN(uint16_t instance, uint16_t dataSegment, uint16_t heapSize, const char* commandLine);
 RDR_EXPORT int16_t WEP(int16_t exitCode);
 
 // The progress callback the entry hands to the format code with the block:

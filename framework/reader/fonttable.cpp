@@ -88,13 +88,12 @@ int16_t fontTableMatchName(const char* name, FontTable* table) {
     if (table->currentId != 0 && utilStrEqualNoCase(table->currentName, name, 0)) return table->currentId;
   rewind(table);
   while (fontTableNext(table))
-    if (table->currentId != 0 && (utilStrContainsNoCase(name, table->currentName) ||
-                                  utilStrContainsNoCase(table->currentName, name)))
+    if (table->currentId != 0 &&
+        (utilStrContainsNoCase(name, table->currentName) || utilStrContainsNoCase(table->currentName, name)))
       return table->currentId;
   rewind(table);
   while (fontTableNext(table))
-    if (table->currentId == 0 && utilStrContainsNoCase(name, table->currentName))
-      return table->currentValue;
+    if (table->currentId == 0 && utilStrContainsNoCase(name, table->currentName)) return table->currentValue;
   return 0;
 }
 

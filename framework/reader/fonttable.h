@@ -77,11 +77,21 @@ struct MacFontEntry {
 };
 
 inline constexpr MacFontEntry MAC_FONT_TABLE[] = {
-    {0, "Chicago"},        {2, "New York"},           {3, "Geneva"},
-    {4, "Monaco"},         {13, "Zapf Dingbats"},     {14, "Bookman"},
-    {15, "N Helvetica Narrow"}, {16, "Palatino"},     {18, "Zapf Chancery"},
-    {20, "Times"},         {21, "Helvetica"},         {22, "Courier"},
-    {23, "Symbol"},        {33, "Avant Garde"},       {34, "New Century Schlbk"},
+    {0, "Chicago"},
+    {2, "New York"},
+    {3, "Geneva"},
+    {4, "Monaco"},
+    {13, "Zapf Dingbats"},
+    {14, "Bookman"},
+    {15, "N Helvetica Narrow"},
+    {16, "Palatino"},
+    {18, "Zapf Chancery"},
+    {20, "Times"},
+    {21, "Helvetica"},
+    {22, "Courier"},
+    {23, "Symbol"},
+    {33, "Avant Garde"},
+    {34, "New Century Schlbk"},
 };
 
 // A table with no entries; 0 when out of memory (block 0).

@@ -26,13 +26,13 @@ constexpr int32_t PRES_VIEW_FIELDS = 16;
 constexpr int32_t PRES_SIZES = 12;
 constexpr int PRES_SIZES_DATA_SIZE = 8;
 constexpr int32_t COPY_PIECE = 512;
-constexpr int32_t META_SKIP = 8;          // "\3META" holds its metafile from byte 8
+constexpr int32_t META_SKIP = 8;  // "\3META" holds its metafile from byte 8
 constexpr int32_t MARKER_WINDOWS = -1;
 constexpr int32_t MARKER_MAC = -2;
 constexpr int32_t FORMAT_METAFILE = 3;
 constexpr int32_t FORMAT_PICT = 0x50494354;  // "PICT"
 constexpr int32_t NO_TARGET_DEVICE = 4;
-constexpr int MAX_PRES_STREAMS = 10;     // "\2OlePres000" to "\2OlePres009"
+constexpr int MAX_PRES_STREAMS = 10;  // "\2OlePres000" to "\2OlePres009"
 
 // A stream of the object, open for one scope.
 class ObjectStream {
@@ -156,9 +156,12 @@ ResultCode extractPres(SizedHandle object, SizedHandle file, int16_t* kind) {
   int chosen;
   // The kind asked for when it is there, else a metafile before a picture.
   bool pictAsked = *kind == PICTURE_PICT && pict >= 0;
-  if (metafile >= 0 && !pictAsked) chosen = metafile, *kind = PICTURE_METAFILE;
-  else if (pict >= 0) chosen = pict, *kind = PICTURE_PICT;
-  else return ERR_NOT_FOUND;
+  if (metafile >= 0 && !pictAsked)
+    chosen = metafile, *kind = PICTURE_METAFILE;
+  else if (pict >= 0)
+    chosen = pict, *kind = PICTURE_PICT;
+  else
+    return ERR_NOT_FOUND;
   ObjectStream s(object, presName(chosen).c_str());
   PresHeader h = readPresHeader(s);
   if (*kind == PICTURE_METAFILE ? !isMetafileStream(h) : !isPictStream(h)) return ERR_NOT_FOUND;

@@ -17,11 +17,10 @@ constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | 
 // Index order is the colour numbering: black, then the colours with fixed
 // indexes, then a second dark purple.
 constexpr uint32_t BUILTIN_PALETTE[] = {
-    rgb(0, 0, 0),       rgb(255, 255, 255), rgb(255, 0, 0),     rgb(0, 255, 0),
-    rgb(0, 0, 255),     rgb(255, 255, 0),   rgb(0, 255, 255),   rgb(255, 0, 255),
-    rgb(175, 95, 0),    rgb(191, 63, 0),    rgb(102, 0, 102),   rgb(127, 127, 127),
-    rgb(191, 191, 191), rgb(63, 63, 63),    rgb(255, 102, 0),   rgb(102, 255, 0),
-    rgb(0, 102, 255),   rgb(153, 0, 153),   rgb(102, 0, 102),   PALETTE_END,
+    rgb(0, 0, 0),     rgb(255, 255, 255), rgb(255, 0, 0),     rgb(0, 255, 0),   rgb(0, 0, 255),
+    rgb(255, 255, 0), rgb(0, 255, 255),   rgb(255, 0, 255),   rgb(175, 95, 0),  rgb(191, 63, 0),
+    rgb(102, 0, 102), rgb(127, 127, 127), rgb(191, 191, 191), rgb(63, 63, 63),  rgb(255, 102, 0),
+    rgb(102, 255, 0), rgb(0, 102, 255),   rgb(153, 0, 153),   rgb(102, 0, 102), PALETTE_END,
 };
 
 // A caller's palette ends with PALETTE_END; one longer than this is taken
@@ -166,12 +165,10 @@ int16_t recQuery(int16_t code, void* a, void* b, void* c) {
   switch (code) {
     case QUERY_CHAR_DIFF:
       if (!a || !b || !c) return ERR_IO;
-      return recCharDiff(static_cast<CharProps*>(a), static_cast<CharProps*>(b),
-                         static_cast<CharProps*>(c));
+      return recCharDiff(static_cast<CharProps*>(a), static_cast<CharProps*>(b), static_cast<CharProps*>(c));
     case QUERY_PARA_DIFF:
       if (!a || !b || !c) return ERR_IO;
-      return recParaDiff(static_cast<ParaProps*>(a), static_cast<ParaProps*>(b),
-                         static_cast<ParaProps*>(c));
+      return recParaDiff(static_cast<ParaProps*>(a), static_cast<ParaProps*>(b), static_cast<ParaProps*>(c));
     case QUERY_COLOR_INDEX: {
       if (!a) return ERR_IO;
       uint32_t color;
@@ -199,8 +196,8 @@ int16_t recQuery(int16_t code, void* a, void* b, void* c) {
       if (!a || !b || !c) return ERR_IO;
       int16_t changeCode;
       std::memcpy(&changeCode, a, 2);
-      return recApplyCode(changeCode, static_cast<const uint8_t*>(a) + 2,
-                          static_cast<ParaProps*>(b), static_cast<CharProps*>(c));
+      return recApplyCode(changeCode, static_cast<const uint8_t*>(a) + 2, static_cast<ParaProps*>(b),
+                          static_cast<CharProps*>(c));
     }
     case QUERY_APPLY_STYLE:
       if (!a || !b || !c) return ERR_IO;
@@ -216,7 +213,6 @@ int16_t recQuery(int16_t code, void* a, void* b, void* c) {
       if (!a || !findEntry(a, &entry)) return 0;
       return ((entry.flags & STYLE_HAS_CHAR) || changesHold(entry, isCharPropCode)) ? 1 : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

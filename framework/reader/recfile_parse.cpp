@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "platform/bytes/bytes.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
 #include "framework/reader/records.h"
+#include "platform/bytes/bytes.h"
 
 namespace {
 

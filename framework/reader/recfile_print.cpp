@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/bytes/ascii.h"
-#include "platform/bytes/cursor.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/result.h"
 #include "framework/reader/ansi_text.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/records.h"
+#include "platform/bytes/ascii.h"
+#include "platform/bytes/cursor.h"
 
 namespace {
 
@@ -90,13 +90,9 @@ std::string kindName(int16_t kind) {
   return name ? name : "kind=" + num(kind);
 }
 
-std::string borderKinds(const uint8_t k[4]) {
-  return num(k[0]) + "/" + num(k[1]) + "/" + num(k[2]) + "/" + num(k[3]);
-}
+std::string borderKinds(const uint8_t k[4]) { return num(k[0]) + "/" + num(k[1]) + "/" + num(k[2]) + "/" + num(k[3]); }
 
-std::string rect(const Rect16& r) {
-  return num(r.top) + "," + num(r.left) + "," + num(r.bottom) + "," + num(r.right);
-}
+std::string rect(const Rect16& r) { return num(r.top) + "," + num(r.left) + "," + num(r.bottom) + "," + num(r.right); }
 
 std::string tab(const TabStop& t) {
   return num(t.position) + "/" + num(t.kind) + "/" + num(t.alignChar) + "/" + num(t.leader);
@@ -104,19 +100,17 @@ std::string tab(const TabStop& t) {
 
 std::string charProps(const CharProps& c) {
   return "font=" + num(c.font) + " size=" + num(c.size) + " attr=" + hex(c.attributes, 1) +
-         " reserved=" + num(c.reserved) + " word=" + num(c.charWord) +
-         " color=" + hex(uint32_t(c.color), 6) + " back=" + hex(uint32_t(c.backColor), 6) +
-         " a=" + num(c.byteA) + " b=" + num(c.byteB);
+         " reserved=" + num(c.reserved) + " word=" + num(c.charWord) + " color=" + hex(uint32_t(c.color), 6) +
+         " back=" + hex(uint32_t(c.backColor), 6) + " a=" + num(c.byteA) + " b=" + num(c.byteB);
 }
 
 std::string paraProps(const ParaProps& p) {
-  std::string s = "present=" + num(p.stylePresent) + " style=" + num(p.styleId) +
-                  " align=" + num(p.alignment) + " first=" + num(p.firstIndent) +
-                  " left=" + num(p.leftIndent) + " right=" + num(p.rightIndent) +
-                  " height=" + num(p.lineHeight) + " before=" + num(p.spaceBefore) +
-                  " after=" + num(p.spaceAfter) + " spacing=" + num(p.lineSpacing) +
-                  " borders=" + borderKinds(p.borders.kinds) + " sides=" + hex(uint16_t(p.borders.sides), 1) +
-                  " shading=" + num(p.borders.shading) + " tabs=" + num(p.tabCount);
+  std::string s = "present=" + num(p.stylePresent) + " style=" + num(p.styleId) + " align=" + num(p.alignment) +
+                  " first=" + num(p.firstIndent) + " left=" + num(p.leftIndent) + " right=" + num(p.rightIndent) +
+                  " height=" + num(p.lineHeight) + " before=" + num(p.spaceBefore) + " after=" + num(p.spaceAfter) +
+                  " spacing=" + num(p.lineSpacing) + " borders=" + borderKinds(p.borders.kinds) +
+                  " sides=" + hex(uint16_t(p.borders.sides), 1) + " shading=" + num(p.borders.shading) +
+                  " tabs=" + num(p.tabCount);
   if (p.tabCount < 0 || p.tabCount > PARA_MAX_TABS) return s + "(out of range)";
   s += "[";
   for (int i = 0; i < p.tabCount; ++i) s += (i ? "," : "") + tab(p.tabs[i]);
@@ -140,8 +134,7 @@ std::string styleChange(const RecFileRecord& r) {
   if (code == EMIT_BORDERS) {
     BorderBlock b;
     std::memcpy(&b, v, sizeof b);
-    return name + " " + borderKinds(b.kinds) + " sides=" + hex(uint16_t(b.sides), 1) +
-           " shading=" + num(b.shading);
+    return name + " " + borderKinds(b.kinds) + " sides=" + hex(uint16_t(b.sides), 1) + " shading=" + num(b.shading);
   }
   int32_t x;
   std::memcpy(&x, v, 4);
@@ -151,9 +144,8 @@ std::string styleChange(const RecFileRecord& r) {
 std::string rowDef(const RecFileRecord& r) {
   RowDefHeader h = as<RowDefHeader>(r);
   if (h.cells < 0 || r.payload.size() != sizeof h + 2 * size_t(h.cells)) return "";
-  std::string s = "cells=" + num(h.cells) + " align=" + num(h.alignment) +
-                  " textLeft=" + num(h.textLeft) + " halfGap=" + num(h.halfGap) +
-                  " halfGap2=" + num(h.halfGap2) + " zero=" + num(h.zero1) + "," +
+  std::string s = "cells=" + num(h.cells) + " align=" + num(h.alignment) + " textLeft=" + num(h.textLeft) +
+                  " halfGap=" + num(h.halfGap) + " halfGap2=" + num(h.halfGap2) + " zero=" + num(h.zero1) + "," +
                   num(h.zero2) + "," + num(h.zero3) + " widths=[";
   for (int i = 0; i < h.cells; ++i) {
     int16_t w;
@@ -200,8 +192,8 @@ std::string fields(const RecFileRecord& r) {
     case REC_PAGE_SETUP: {
       PageSetup g = as<PageSetup>(r);
       return "width=" + num(g.width) + " height=" + num(g.height) + " top=" + num(g.marginTop) +
-             " left=" + num(g.marginLeft) + " bottom=" + num(g.marginBottom) +
-             " right=" + num(g.marginRight) + " gutter=" + num(g.gutter) + " flags=" + hex(g.flags, 4);
+             " left=" + num(g.marginLeft) + " bottom=" + num(g.marginBottom) + " right=" + num(g.marginRight) +
+             " gutter=" + num(g.gutter) + " flags=" + hex(g.flags, 4);
     }
     case REC_ROW_DEF: return n >= sizeof(RowDefHeader) ? rowDef(r) : "";
     case REC_CELL_DEF: {
@@ -227,8 +219,8 @@ std::string fields(const RecFileRecord& r) {
       return "id=" + num(as<int16_t>(r)) + " name=" + quotedName(reinterpret_cast<const char*>(p + 2), n - 2);
     case REC_STYLE_DEF: {
       StyleDef d = as<StyleDef>(r);
-      return "id=" + num(d.id) + " kind=" + num(d.kind) + " based=" + num(d.basedOn) +
-             " flags=" + hex(d.flags, 4) + " name=" + quotedName(d.name, sizeof d.name);
+      return "id=" + num(d.id) + " kind=" + num(d.kind) + " based=" + num(d.basedOn) + " flags=" + hex(d.flags, 4) +
+             " name=" + quotedName(d.name, sizeof d.name);
     }
     case REC_STYLE_CHANGE: return n >= 2 ? styleChange(r) : "";
     case REC_TABLE_ROW: return tableRow(as<TableRowDef>(r));
@@ -237,8 +229,8 @@ std::string fields(const RecFileRecord& r) {
       fo.skip(offsetof(FileObject, macType));
       uint32_t type = fo.u32le();
       uint32_t creator = fo.u32le();
-      return "path=" + quotedName(reinterpret_cast<const char*>(p + offsetof(FileObject, path)), FILE_PATH_SIZE) + " type=" +
-             osType(type) + " creator=" + osType(creator) +
+      return "path=" + quotedName(reinterpret_cast<const char*>(p + offsetof(FileObject, path)), FILE_PATH_SIZE) +
+             " type=" + osType(type) + " creator=" + osType(creator) +
              " name=" + quotedName(reinterpret_cast<const char*>(p + FILE_OBJECT_SIZE), OBJECT_NAME_SIZE);
     }
     case REC_OBJECT_FRAME: {
@@ -247,7 +239,8 @@ std::string fields(const RecFileRecord& r) {
              " rect=" + rect(f.rect) + " borders=" + borderKinds(f.borders.kinds) + " option=" + num(f.option);
     }
     case REC_OBJECT_NAME:
-      return "id=" + num(as<int16_t>(r)) + " name=" + quotedName(reinterpret_cast<const char*>(p + 2), OBJECT_NAME_SIZE);
+      return "id=" + num(as<int16_t>(r)) +
+             " name=" + quotedName(reinterpret_cast<const char*>(p + 2), OBJECT_NAME_SIZE);
     case REC_FIELD: return n >= sizeof(FieldHeader) ? field(r) : "";
     default: return "";
   }
@@ -452,11 +445,8 @@ void RecTextView::record(const RecFileView& r) {
         text(to, piece);
       }
       break;
-    case REC_LINE_BREAK:
-      text(to, " ");
-      break;
-    default:
-      break;
+    case REC_LINE_BREAK: text(to, " "); break;
+    default: break;
   }
 }
 

@@ -52,7 +52,7 @@ class RecTextView {
  private:
   struct Section {
     std::string label;
-    std::string held;  // what it has to show while an earlier one is shown
+    std::string held;         // what it has to show while an earlier one is shown
     bool hasPending = false;  // text since its last line end
     int owners = 0;           // open groups whose text it takes
   };
@@ -64,7 +64,7 @@ class RecTextView {
   Pass pass_;
   std::string* out_;
   bool mainPending_ = false;
-  std::vector<int> owner_;  // per open group: the section its text goes to (-1 none, 0 main)
+  std::vector<int> owner_;        // per open group: the section its text goes to (-1 none, 0 main)
   std::deque<Section> sections_;  // the others not yet shown whole, from index base_ + 1
   int base_ = 0;
   bool frontShown_ = false;  // the first of sections_ has its label out

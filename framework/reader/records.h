@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-static_assert(std::endian::native == std::endian::little,
-              "payload records are stored in the host's byte order");
+static_assert(std::endian::native == std::endian::little, "payload records are stored in the host's byte order");
 
 // Record codes.
 enum : int16_t {
@@ -97,15 +96,15 @@ enum : uint32_t {
 #pragma pack(push, 1)
 
 struct CharProps {
-  int16_t font;        // id defined by REC_FONT_DEF
-  int16_t size;        // twips
+  int16_t font;  // id defined by REC_FONT_DEF
+  int16_t size;  // twips
   uint32_t attributes;
   int16_t reserved;
-  int16_t charWord;    // EMIT_CHAR_WORD
-  int32_t color;       // 0x00RRGGBB
-  int32_t backColor;   // 0x00RRGGBB
-  int8_t byteA;        // EMIT_CHAR_BYTE_A
-  int8_t byteB;        // EMIT_CHAR_BYTE_B
+  int16_t charWord;   // EMIT_CHAR_WORD
+  int32_t color;      // 0x00RRGGBB
+  int32_t backColor;  // 0x00RRGGBB
+  int8_t byteA;       // EMIT_CHAR_BYTE_A
+  int8_t byteB;       // EMIT_CHAR_BYTE_B
 };
 
 struct TabStop {
@@ -132,16 +131,16 @@ enum : int16_t { ALIGN_LEFT = 1, ALIGN_CENTER = 2, ALIGN_RIGHT = 3, ALIGN_JUSTIF
 struct ParaProps {
   int16_t stylePresent;  // 1 when a paragraph style has been applied
   int16_t styleId;
-  int16_t alignment;     // 1 left, 2 centre, 3 right, 4 justified
-  int16_t firstIndent;   // absolute, from the left margin
+  int16_t alignment;    // 1 left, 2 centre, 3 right, 4 justified
+  int16_t firstIndent;  // absolute, from the left margin
   int16_t leftIndent;
   int16_t rightIndent;
-  int16_t lineHeight;    // 0 automatic
+  int16_t lineHeight;  // 0 automatic
   int16_t spaceBefore;
   int16_t spaceAfter;
-  int16_t lineSpacing;   // thousandths of a line
+  int16_t lineSpacing;  // thousandths of a line
   BorderBlock borders;
-  int16_t tabCount;      // 0..24
+  int16_t tabCount;             // 0..24
   TabStop tabs[PARA_MAX_TABS];  // sorted; entries past tabCount are meaningless
 };
 
@@ -232,7 +231,7 @@ struct TableRowDef {
 
 // REC_ROW_DEF: this header, then `cells` int16 cell widths (2n + 16 bytes).
 struct RowDefHeader {
-  int16_t cells;      // at most 32
+  int16_t cells;  // at most 32
   int16_t zero1;
   int16_t alignment;  // 1 left, 2 centre, 3 right
   int16_t textLeft;   // first cell boundary plus half the gap
@@ -293,10 +292,9 @@ static_assert(offsetof(CharProps, size) == 2 && offsetof(CharProps, attributes) 
               offsetof(CharProps, reserved) == 8 && offsetof(CharProps, charWord) == 10 &&
               offsetof(CharProps, color) == 12 && offsetof(CharProps, backColor) == 16 &&
               offsetof(CharProps, byteA) == 20 && offsetof(CharProps, byteB) == 21);
-static_assert(sizeof(TabStop) == 6 && offsetof(TabStop, kind) == 2 &&
-              offsetof(TabStop, alignChar) == 4 && offsetof(TabStop, leader) == 5);
-static_assert(sizeof(BorderBlock) == 8 && offsetof(BorderBlock, sides) == 4 &&
-              offsetof(BorderBlock, shading) == 6);
+static_assert(sizeof(TabStop) == 6 && offsetof(TabStop, kind) == 2 && offsetof(TabStop, alignChar) == 4 &&
+              offsetof(TabStop, leader) == 5);
+static_assert(sizeof(BorderBlock) == 8 && offsetof(BorderBlock, sides) == 4 && offsetof(BorderBlock, shading) == 6);
 static_assert(sizeof(ParaProps) == 174);
 static_assert(offsetof(ParaProps, styleId) == 2 && offsetof(ParaProps, alignment) == 4 &&
               offsetof(ParaProps, firstIndent) == 6 && offsetof(ParaProps, leftIndent) == 8 &&
@@ -304,13 +302,12 @@ static_assert(offsetof(ParaProps, styleId) == 2 && offsetof(ParaProps, alignment
               offsetof(ParaProps, spaceBefore) == 14 && offsetof(ParaProps, spaceAfter) == 16 &&
               offsetof(ParaProps, lineSpacing) == 18 && offsetof(ParaProps, borders) == 20 &&
               offsetof(ParaProps, tabCount) == 28 && offsetof(ParaProps, tabs) == 30);
-static_assert(sizeof(PageSetup) == 16 && offsetof(PageSetup, height) == 2 &&
-              offsetof(PageSetup, marginTop) == 4 && offsetof(PageSetup, marginLeft) == 6 &&
-              offsetof(PageSetup, marginBottom) == 8 && offsetof(PageSetup, marginRight) == 10 &&
-              offsetof(PageSetup, gutter) == 12 && offsetof(PageSetup, flags) == 14);
-static_assert(sizeof(StyleDef) == 72 && offsetof(StyleDef, kind) == 2 &&
-              offsetof(StyleDef, basedOn) == 4 && offsetof(StyleDef, flags) == 6 &&
-              offsetof(StyleDef, name) == 8);
+static_assert(sizeof(PageSetup) == 16 && offsetof(PageSetup, height) == 2 && offsetof(PageSetup, marginTop) == 4 &&
+              offsetof(PageSetup, marginLeft) == 6 && offsetof(PageSetup, marginBottom) == 8 &&
+              offsetof(PageSetup, marginRight) == 10 && offsetof(PageSetup, gutter) == 12 &&
+              offsetof(PageSetup, flags) == 14);
+static_assert(sizeof(StyleDef) == 72 && offsetof(StyleDef, kind) == 2 && offsetof(StyleDef, basedOn) == 4 &&
+              offsetof(StyleDef, flags) == 6 && offsetof(StyleDef, name) == 8);
 static_assert(sizeof(PictureFrame) == 26 && offsetof(PictureFrame, rect) == 2 &&
               offsetof(PictureFrame, borders) == 10 && offsetof(PictureFrame, zero) == 18);
 static_assert(sizeof(ObjectFrame) == 24 && offsetof(ObjectFrame, positionKind) == 2 &&
@@ -322,8 +319,8 @@ static_assert(sizeof(TableRowDef) == 450 && offsetof(TableRowDef, columnCount) =
 static_assert(sizeof(RowDefHeader) == 16 && offsetof(RowDefHeader, alignment) == 4 &&
               offsetof(RowDefHeader, textLeft) == 6 && offsetof(RowDefHeader, halfGap) == 10 &&
               offsetof(RowDefHeader, halfGap2) == 14);
-static_assert(sizeof(CellDef) == 10 && offsetof(CellDef, borderKinds) == 2 &&
-              offsetof(CellDef, borderSides) == 6 && offsetof(CellDef, shading) == 8);
+static_assert(sizeof(CellDef) == 10 && offsetof(CellDef, borderKinds) == 2 && offsetof(CellDef, borderSides) == 6 &&
+              offsetof(CellDef, shading) == 8);
 static_assert(sizeof(HfPages) == 4);
 static_assert(sizeof(EmbeddedFile) == 542 && offsetof(EmbeddedFile, name) == 286);
 static_assert(sizeof(ObjectName) == 258 && offsetof(ObjectName, name) == 2);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bytes/bytes.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/memblock.h"
 #include "framework/common/result.h"
@@ -13,6 +12,7 @@
 #include "framework/reader/stream_state.h"
 #include "framework/reader/styles.h"
 #include "framework/reader/writer.h"
+#include "platform/bytes/bytes.h"
 
 namespace {
 
@@ -138,8 +138,7 @@ void releaseTables(StreamState& s) {
 void resetLevel(LevelState& level) {
   level = LevelState{};
   level.groupKind = GROUP_DOCUMENT;
-  level.charInForce = level.charBase = level.charWritten = level.charParaStart =
-      CHAR_PROPS_DEFAULT;
+  level.charInForce = level.charBase = level.charWritten = level.charParaStart = CHAR_PROPS_DEFAULT;
   level.paraInForce = level.paraBase = level.paraCarried = PARA_PROPS_DEFAULT;
   level.paraPos = -1;
 }
@@ -224,8 +223,8 @@ int16_t recStreamInit(SizedHandle spool, RecProgressProc progress, void* record)
   s.fontDefs = fontTableMake();
   s.fontAliases = fontTableMake();
   s.fontClasses = fontTableMake();
-  if (listMade != 0 || s.styleTable == 0 || s.fontDefs.block == 0 ||
-      s.fontAliases.block == 0 || s.fontClasses.block == 0) {
+  if (listMade != 0 || s.styleTable == 0 || s.fontDefs.block == 0 || s.fontAliases.block == 0 ||
+      s.fontClasses.block == 0) {
     recStreamEnd();
     return ERR_NO_MEMORY;
   }
@@ -295,8 +294,7 @@ int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code) {
   int16_t r = recCollectRecord(recCode, static_cast<const uint8_t*>(buffer), recLength);
   if (s.progress != nullptr) {
     int64_t percent = s.writePos > 0 ? int64_t(s.readPos) * 100 / s.writePos : 100;
-    if (s.progress(static_cast<int16_t>(percent), "", s.progressRecord) != 0)
-      r = ERR_CANCELLED;
+    if (s.progress(static_cast<int16_t>(percent), "", s.progressRecord) != 0) r = ERR_CANCELLED;
   }
   return r;
 }
@@ -341,25 +339,20 @@ int16_t recStreamPass(void* buffer, int16_t capacity) {
 int16_t recStreamCommand(int16_t command, void* a, void* b, void* c, void* d) {
   switch (command) {
     case STREAM_CMD_INIT:
-      return recStreamInit(a ? *static_cast<SizedHandle*>(a) : 0,
-                           reinterpret_cast<RecProgressProc>(b), c);
-    case STREAM_CMD_END:
-      return recStreamEnd();
-    case STREAM_CMD_NEXT:
-      return recStreamNext(a, static_cast<int16_t*>(b), static_cast<int16_t*>(c));
+      return recStreamInit(a ? *static_cast<SizedHandle*>(a) : 0, reinterpret_cast<RecProgressProc>(b), c);
+    case STREAM_CMD_END: return recStreamEnd();
+    case STREAM_CMD_NEXT: return recStreamNext(a, static_cast<int16_t*>(b), static_cast<int16_t*>(c));
     case STREAM_CMD_PUT:
       if (a == nullptr) return ERR_BAD_EMIT_CODE;
       return recPut(*static_cast<int16_t*>(a), b, c);
     case STREAM_CMD_QUERY:
       if (a == nullptr) return 0;
       return recQuery(*static_cast<int16_t*>(a), b, c, d);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1, const void* part2,
-                      int32_t length2) {
+int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1, const void* part2, int32_t length2) {
   StreamState& s = gStream;
   if (!s.started || s.spool == 0) return ERR_IO;
   int32_t total = length1 + length2;

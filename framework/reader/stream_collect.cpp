@@ -16,9 +16,7 @@ int16_t payloadWord(const uint8_t* payload, int16_t length, int16_t* word) {
   return 0;
 }
 
-bool inStyle(const StreamState& s) {
-  return s.levels[s.level].groupKind == GROUP_STYLE && recCollectingStyle();
-}
+bool inStyle(const StreamState& s) { return s.levels[s.level].groupKind == GROUP_STYLE && recCollectingStyle(); }
 
 // Paragraph groups do not count towards the nesting, as in the writer, so
 // a file the writer made never goes past the deepest level.
@@ -102,7 +100,6 @@ int16_t recCollectRecord(int16_t code, const uint8_t* payload, int16_t length) {
       if (int16_t r = payloadWord(payload, length, &changeCode)) return r;
       return recAppendStyleChange(changeCode, payload + 2, static_cast<int16_t>(length - 2));
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

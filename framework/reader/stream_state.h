@@ -70,9 +70,9 @@ struct StreamState {
   int16_t level;
   LevelState levels[REC_LEVELS];
   uint8_t text[REC_TEXT_MAX];  // filled up to gRecTextRoom.next
-  PageSetup page;  // PAGE_FLAG_DIRTY: changed since last written
-  SizedHandle styleTable;  // StyleEntry, in order of definition
-  int16_t styleCount;      // completed styles
+  PageSetup page;              // PAGE_FLAG_DIRTY: changed since last written
+  SizedHandle styleTable;      // StyleEntry, in order of definition
+  int16_t styleCount;          // completed styles
   FontTable fontDefs;
   FontTable fontAliases;
   FontTable fontClasses;
@@ -89,8 +89,8 @@ inline void recOpenTextRoom(StreamState& s) { gRecTextRoom.ready = s.text + REC_
 // Writes one record at the write position: the header, then the two parts
 // of the payload. 0 or the file's error; the write position advances only
 // when the whole record was written.
-int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1,
-                      const void* part2 = nullptr, int32_t length2 = 0);
+int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1, const void* part2 = nullptr,
+                      int32_t length2 = 0);
 // Writes bytes over an earlier part of the spool.
 int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length);
 

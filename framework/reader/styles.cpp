@@ -77,8 +77,8 @@ int32_t valueLong(const uint8_t* v) {
 
 // One change onto the two records; the value holds `length` bytes, and
 // what a code needs beyond them reads as zeros.
-int16_t applyCode(int16_t code, const void* value, int32_t length, ParaProps* para,
-                  CharProps* chars, ApplyGuard& guard) {
+int16_t applyCode(int16_t code, const void* value, int32_t length, ParaProps* para, CharProps* chars,
+                  ApplyGuard& guard) {
   uint8_t v[8] = {};
   if (value != nullptr && length > 0) std::memcpy(v, value, length < 8 ? length : 8);
   int32_t x = valueLong(v);
@@ -192,11 +192,14 @@ int16_t applyStyle(int16_t id, ParaProps* para, CharProps* chars, ApplyGuard& gu
 
 bool isCharCode(int16_t code) {
   switch (code) {
-    case EMIT_FONT: case EMIT_SIZE: case EMIT_ATTR_ON: case EMIT_ATTR_OFF:
-    case EMIT_COLOR: case EMIT_CHAR_STYLE_ON: case EMIT_BACK_COLOR:
-      return true;
-    default:
-      return false;
+    case EMIT_FONT:
+    case EMIT_SIZE:
+    case EMIT_ATTR_ON:
+    case EMIT_ATTR_OFF:
+    case EMIT_COLOR:
+    case EMIT_CHAR_STYLE_ON:
+    case EMIT_BACK_COLOR: return true;
+    default: return false;
   }
 }
 
@@ -245,9 +248,7 @@ bool recCollectingStyle() {
   return s.styleTable != 0 && entriesHeld() == s.styleCount + 1;
 }
 
-bool recCollectedStyle(StyleEntry* out) {
-  return recCollectingStyle() && readEntry(recState().styleCount, out);
-}
+bool recCollectedStyle(StyleEntry* out) { return recCollectingStyle() && readEntry(recState().styleCount, out); }
 
 void recStoreCollectedStyle(const StyleEntry* entry) {
   if (recCollectingStyle()) writeEntry(recState().styleCount, entry);

@@ -21,11 +21,11 @@ inline constexpr int32_t CHANGE_LIST_MAX = 32767;
 
 struct StyleEntry {
   StyleDef def;
-  uint16_t flags;          // STYLE_HAS_PARA, STYLE_HAS_CHAR
-  ParaProps para;          // valid with STYLE_HAS_PARA
-  CharProps chars;         // valid with STYLE_HAS_CHAR
+  uint16_t flags;   // STYLE_HAS_PARA, STYLE_HAS_CHAR
+  ParaProps para;   // valid with STYLE_HAS_PARA
+  CharProps chars;  // valid with STYLE_HAS_CHAR
   uint16_t changeBytes;
-  SizedHandle changes;     // change list, in the order emitted
+  SizedHandle changes;  // change list, in the order emitted
 };
 
 // Index of a completed style, searching in order; ERR_STYLE_NOT_FOUND.

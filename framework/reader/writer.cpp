@@ -55,9 +55,8 @@ int16_t flushPageSetup(StreamState& s) {
 // The fields that decide whether text needs its properties written again;
 // the reserved word and the character word do not.
 bool charPropsDiffer(const CharProps& a, const CharProps& b) {
-  return a.font != b.font || a.size != b.size || a.attributes != b.attributes ||
-         a.color != b.color || a.backColor != b.backColor || a.byteA != b.byteA ||
-         a.byteB != b.byteB;
+  return a.font != b.font || a.size != b.size || a.attributes != b.attributes || a.color != b.color ||
+         a.backColor != b.backColor || a.byteA != b.byteA || a.byteB != b.byteB;
 }
 
 bool charPropsChanged(const LevelState& level) {
@@ -220,8 +219,7 @@ int16_t styleBegin(StreamState& s) {
   recDropChanges(&level);
   level = LevelState{};
   level.groupKind = GROUP_STYLE;
-  level.charInForce = level.charBase = level.charWritten = level.charParaStart =
-      CHAR_PROPS_DEFAULT;
+  level.charInForce = level.charBase = level.charWritten = level.charParaStart = CHAR_PROPS_DEFAULT;
   level.paraInForce = level.paraBase = level.paraCarried = PARA_PROPS_DEFAULT;
   level.paraPos = -1;
   e += recNewChangeList(&level);
@@ -467,24 +465,17 @@ int16_t styleDef(StreamState& s, const void* data) {
 // The character property codes; nothing for any other code.
 std::optional<int16_t> charCode(LevelState& level, int16_t code, const void* data) {
   switch (code) {
-    case EMIT_FONT:
-      return charChange(level, code, data, [&](CharProps& c) { c.font = low16(data); });
-    case EMIT_SIZE:
-      return charChange(level, code, data, [&](CharProps& c) { c.size = low16(data); });
+    case EMIT_FONT: return charChange(level, code, data, [&](CharProps& c) { c.font = low16(data); });
+    case EMIT_SIZE: return charChange(level, code, data, [&](CharProps& c) { c.size = low16(data); });
     case EMIT_ATTR_ON:
       return charChange(level, code, data, [&](CharProps& c) { c.attributes |= uint32_t(long32(data)); });
     case EMIT_ATTR_OFF:
       return charChange(level, code, data, [&](CharProps& c) { c.attributes &= ~uint32_t(long32(data)); });
-    case EMIT_CHAR_WORD:
-      return charChange(level, code, data, [&](CharProps& c) { c.charWord = low16(data); });
-    case EMIT_COLOR:
-      return charChange(level, code, data, [&](CharProps& c) { c.color = long32(data); });
-    case EMIT_BACK_COLOR:
-      return charChange(level, code, data, [&](CharProps& c) { c.backColor = long32(data); });
-    case EMIT_CHAR_BYTE_A:
-      return charChange(level, code, data, [&](CharProps& c) { c.byteA = int8_t(long32(data)); });
-    case EMIT_CHAR_BYTE_B:
-      return charChange(level, code, data, [&](CharProps& c) { c.byteB = int8_t(long32(data)); });
+    case EMIT_CHAR_WORD: return charChange(level, code, data, [&](CharProps& c) { c.charWord = low16(data); });
+    case EMIT_COLOR: return charChange(level, code, data, [&](CharProps& c) { c.color = long32(data); });
+    case EMIT_BACK_COLOR: return charChange(level, code, data, [&](CharProps& c) { c.backColor = long32(data); });
+    case EMIT_CHAR_BYTE_A: return charChange(level, code, data, [&](CharProps& c) { c.byteA = int8_t(long32(data)); });
+    case EMIT_CHAR_BYTE_B: return charChange(level, code, data, [&](CharProps& c) { c.byteB = int8_t(long32(data)); });
     default: return std::nullopt;
   }
 }
@@ -519,8 +510,7 @@ std::optional<int16_t> paraCode(LevelState& level, int16_t code, const void* dat
       paraChange(level, [&](ParaProps& p) { return recDeleteTab(position, &p); });
       return 0;
     }
-    case EMIT_BORDERS:
-      return paraField(level, [&](ParaProps& p) { std::memcpy(&p.borders, data, sizeof p.borders); });
+    case EMIT_BORDERS: return paraField(level, [&](ParaProps& p) { std::memcpy(&p.borders, data, sizeof p.borders); });
     default: return std::nullopt;
   }
 }

@@ -16,8 +16,7 @@ struct FamilyName {
 
 // The names by which the common font families are known across formats.
 constexpr FamilyName SS_FONT_FAMILIES[] = {
-    {1, "Times"}, {1, "Roman"}, {1, "TmsRmn"}, {1, "Tms Rmn"},
-    {2, "Helvetica"}, {2, "Helv"},
+    {1, "Times"}, {1, "Roman"}, {1, "TmsRmn"}, {1, "Tms Rmn"}, {2, "Helvetica"}, {2, "Helv"},
 };
 
 void freeOwned(uint16_t* field) {

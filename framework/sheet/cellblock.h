@@ -12,57 +12,57 @@ inline constexpr int SS_COLUMNS = 256;
 
 #pragma pack(push, 1)
 struct CellBlock {
-  uint16_t ownHandle;      // the block's memory handle, used to free it
-  int16_t rows;            // rows the sheet uses
-  int16_t columns;         // columns the sheet uses
-  int16_t rowMask;         // highest row index of the source format (2^n - 1)
-  int16_t colMask;         // highest column index, 255
-  int16_t row;             // current cell, from 0
-  int16_t column;          // current cell, from 0; -1 before a row's first cell
-  int16_t format;          // FormatCode of the current cell
+  uint16_t ownHandle;  // the block's memory handle, used to free it
+  int16_t rows;        // rows the sheet uses
+  int16_t columns;     // columns the sheet uses
+  int16_t rowMask;     // highest row index of the source format (2^n - 1)
+  int16_t colMask;     // highest column index, 255
+  int16_t row;         // current cell, from 0
+  int16_t column;      // current cell, from 0; -1 before a row's first cell
+  int16_t format;      // FormatCode of the current cell
   int16_t reserved16;
-  int16_t decimals;        // 0 to 15
-  int16_t alignment;       // 0 default, 1 left, 2 right, 3 centre, 4 repeat
+  int16_t decimals;   // 0 to 15
+  int16_t alignment;  // 0 default, 1 left, 2 right, 3 centre, 4 repeat
   int16_t reserved22;
-  int16_t locked;          // nonzero when the cell is protected
-  uint16_t attachments;    // SizedHandle listing 16-bit handles the block owns
+  int16_t locked;        // nonzero when the cell is protected
+  uint16_t attachments;  // SizedHandle listing 16-bit handles the block owns
   uint8_t reserved28[6];
-  int16_t formulaLength;   // words in formula; above 2,048: did not fit
-  int16_t kind;            // CellKind of the current item
+  int16_t formulaLength;               // words in formula; above 2,048: did not fit
+  int16_t kind;                        // CellKind of the current item
   uint16_t formula[SS_FORMULA_WORDS];  // IntermediateFormula
-  double value;            // the number, or a formula's numeric result
-  int16_t integer;         // the value of an integer cell
+  double value;                        // the number, or a formula's numeric result
+  int16_t integer;                     // the value of an integer cell
   uint8_t reserved4144[12];
-  uint8_t text[256];       // length byte, then up to 255 characters
+  uint8_t text[256];              // length byte, then up to 255 characters
   int16_t colWidths[SS_COLUMNS];  // in characters
-  int16_t formulaExtra;    // argument count of the last variable-argument function
+  int16_t formulaExtra;           // argument count of the last variable-argument function
   uint8_t reserved4926[512];
-  int16_t pageWidth;       // twips
+  int16_t pageWidth;  // twips
   int16_t pageHeight;
   int16_t leftMargin;
   int16_t rightMargin;
   int16_t topMargin;
   int16_t bottomMargin;
-  int16_t printOptions;    // bit 0 gridlines, bits 1 and 2 headings
+  int16_t printOptions;  // bit 0 gridlines, bits 1 and 2 headings
   int16_t reserved5452;
-  int16_t rowHeight;       // twips, 0 = default
-  uint8_t borderLeft;      // line styles, 0 = none
+  int16_t rowHeight;   // twips, 0 = default
+  uint8_t borderLeft;  // line styles, 0 = none
   uint8_t borderRight;
   uint8_t borderTop;
   uint8_t borderBottom;
   int16_t reserved5460;
   int16_t shading;
-  int16_t style;           // SS_STYLE_ bits
-  uint32_t color;          // red in the low byte, then green, then blue
-  int16_t font;            // id in the source font table
-  int16_t fontSize;        // twips
+  int16_t style;             // SS_STYLE_ bits
+  uint32_t color;            // red in the low byte, then green, then blue
+  int16_t font;              // id in the source font table
+  int16_t fontSize;          // twips
   uint8_t customFormat[64];  // length byte and at most 63 characters
   uint8_t note[256];         // length byte and up to 255 characters
   uint16_t sourceFonts;      // FontTableEntry tables
   uint16_t destFonts;
   uint16_t fontFamilies;
   uint8_t reserved5800[256];
-  uint16_t objectFile;       // the shell's FileObject; not owned by the block
+  uint16_t objectFile;  // the shell's FileObject; not owned by the block
   uint8_t objectName[256];
   int16_t objectFlags;
   int16_t reserved6316;
@@ -73,17 +73,17 @@ struct CellBlock {
   int16_t objectRightColumn;
   uint8_t reserved6328[8];
   uint32_t objectId;
-  char objectStorage[256];   // "MBD" and the id in hexadecimal
+  char objectStorage[256];  // "MBD" and the id in hexadecimal
   int16_t splitRow;
   int16_t splitColumn;
   int16_t topRow;
   int16_t leftColumn;
   int16_t activePane;
-  int16_t frozen;            // 4 frozen titles, 0 only split
+  int16_t frozen;  // 4 frozen titles, 0 only split
   int16_t colBreakCount;
-  uint16_t colBreaks;        // SizedHandle of 16-bit column indexes
+  uint16_t colBreaks;  // SizedHandle of 16-bit column indexes
   int16_t rowBreakCount;
-  uint16_t rowBreaks;        // SizedHandle of 16-bit row indexes
+  uint16_t rowBreaks;  // SizedHandle of 16-bit row indexes
   uint16_t spareHandle1;
   uint16_t spareHandle2;
 };

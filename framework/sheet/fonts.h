@@ -8,10 +8,10 @@
 
 #pragma pack(push, 1)
 struct FontTableEntry {
-  int16_t id;        // font number (family number in the family table)
-  char name[128];    // NUL-ended
+  int16_t id;           // font number (family number in the family table)
+  char name[128];       // NUL-ended
   int16_t reserved130;  // -1 in family entries
-  int16_t mapped;    // source: destination id, -1 until mapped; destination: source id
+  int16_t mapped;       // source: destination id, -1 until mapped; destination: source id
   int16_t reserved134;  // -1 in family entries
 };
 #pragma pack(pop)

@@ -10,9 +10,9 @@ namespace {
 // intermediate formula. The optional-argument financial functions (128 to
 // 132), NOT (136) and ADDRESS (141) have a fixed form and no count word.
 constexpr uint16_t FML_COUNTED_FUNCTIONS[] = {
-    FML_OP_CHOOSE, FML_OP_SUM, FML_OP_AVG, FML_OP_COUNT, FML_OP_MIN, FML_OP_MAX, FML_OP_VAR, FML_OP_STD,
-    FML_OP_CALL,   FML_OP_STDEV, FML_OP_VARIANCE, FML_OP_NPV_LIST, FML_OP_AND_LIST, FML_OP_OR_LIST,
-    FML_OP_MEDIAN,
+    FML_OP_CHOOSE,   FML_OP_SUM,      FML_OP_AVG,      FML_OP_COUNT,   FML_OP_MIN,
+    FML_OP_MAX,      FML_OP_VAR,      FML_OP_STD,      FML_OP_CALL,    FML_OP_STDEV,
+    FML_OP_VARIANCE, FML_OP_NPV_LIST, FML_OP_AND_LIST, FML_OP_OR_LIST, FML_OP_MEDIAN,
 };
 
 uint16_t absolute(uint16_t word, int16_t current, int16_t mask) {
@@ -68,13 +68,9 @@ int fmlTokenWords(const uint16_t* token, int wordsLeft) {
   return words < wordsLeft ? words : wordsLeft;
 }
 
-uint16_t ssAbsColumn(const CellBlock* block, uint16_t word) {
-  return absolute(word, block->column, block->colMask);
-}
+uint16_t ssAbsColumn(const CellBlock* block, uint16_t word) { return absolute(word, block->column, block->colMask); }
 
-uint16_t ssAbsRow(const CellBlock* block, uint16_t word) {
-  return absolute(word, block->row, block->rowMask);
-}
+uint16_t ssAbsRow(const CellBlock* block, uint16_t word) { return absolute(word, block->row, block->rowMask); }
 
 int ssIsDateFormat(const CellBlock* block) {
   switch (block->format) {

@@ -7,9 +7,9 @@
 #include "framework/sheet/hooks.h"
 
 enum : uint16_t {
-  FML_OP_NUMBER = 0,   // four words of an IEEE double follow
-  FML_OP_CELL = 1,     // column word, row word
-  FML_OP_RANGE = 2,    // two cells
+  FML_OP_NUMBER = 0,  // four words of an IEEE double follow
+  FML_OP_CELL = 1,    // column word, row word
+  FML_OP_RANGE = 2,   // two cells
   FML_OP_END = 3,
   FML_OP_PAREN = 4,
   FML_OP_INTEGER = 5,  // one signed word follows
@@ -48,8 +48,8 @@ enum : uint16_t {
   FML_OP_COUNT = 82,
   FML_OP_MIN = 83,
   FML_OP_MAX = 84,
-  FML_OP_VAR = 87,     // population variance
-  FML_OP_STD = 88,     // population standard deviation
+  FML_OP_VAR = 87,  // population variance
+  FML_OP_STD = 88,  // population standard deviation
   FML_OP_IRR = 89,
   FML_OP_INDEX = 98,
   FML_OP_LEFT = 104,
@@ -70,11 +70,11 @@ enum : uint16_t {
   FML_OP_RATE_FULL = 132,
   FML_OP_AND_LIST = 134,
   FML_OP_OR_LIST = 135,
-  FML_OP_LOOKUP = 137,    // between the Excel converters only
+  FML_OP_LOOKUP = 137,  // between the Excel converters only
   FML_OP_MATCH = 138,
   FML_OP_ADDRESS = 141,
   FML_OP_MEDIAN = 142,
-  FML_OP_NONE = 255,   // the source function has no intermediate form
+  FML_OP_NONE = 255,  // the source function has no intermediate form
 };
 
 // A reference word with bit 15 set is relative to the current cell.
@@ -90,17 +90,17 @@ enum : int16_t {
   SS_FORMAT_COMMA = 5,
   SS_FORMAT_PLUS_MINUS = 16,
   SS_FORMAT_GENERAL = 17,
-  SS_FORMAT_DATE_D1 = 18,   // day-month-year
-  SS_FORMAT_DATE_D2 = 19,   // day-month
-  SS_FORMAT_DATE_D3 = 20,   // month-year
+  SS_FORMAT_DATE_D1 = 18,  // day-month-year
+  SS_FORMAT_DATE_D2 = 19,  // day-month
+  SS_FORMAT_DATE_D3 = 20,  // month-year
   SS_FORMAT_TEXT = 21,
   SS_FORMAT_HIDDEN = 22,
-  SS_FORMAT_TIME_D6 = 23,   // hh:mm:ss AM/PM
-  SS_FORMAT_TIME_D7 = 24,   // hh:mm AM/PM
-  SS_FORMAT_DATE_D4 = 25,   // long international
-  SS_FORMAT_DATE_D5 = 26,   // short international
-  SS_FORMAT_TIME_D8 = 27,   // long international time
-  SS_FORMAT_TIME_D9 = 28,   // short international time
+  SS_FORMAT_TIME_D6 = 23,  // hh:mm:ss AM/PM
+  SS_FORMAT_TIME_D7 = 24,  // hh:mm AM/PM
+  SS_FORMAT_DATE_D4 = 25,  // long international
+  SS_FORMAT_DATE_D5 = 26,  // short international
+  SS_FORMAT_TIME_D8 = 27,  // long international time
+  SS_FORMAT_TIME_D9 = 28,  // short international time
   SS_FORMAT_DEFAULT = 31,
 };
 

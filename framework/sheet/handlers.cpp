@@ -47,8 +47,8 @@ int16_t ssCommandResult(const SheetHooks& hooks, int16_t command, bool thrown, R
   return result;
 }
 
-int16_t ssEntry(const SheetHooks& hooks, SheetDispatcher dispatch, int16_t command, void* context,
-                intptr_t argument, void* extra) noexcept {
+int16_t ssEntry(const SheetHooks& hooks, SheetDispatcher dispatch, int16_t command, void* context, intptr_t argument,
+                void* extra) noexcept {
   return ssRunCommand(hooks, command, [&] { return dispatch(command, context, argument, extra); });
 }
 
@@ -70,7 +70,8 @@ int16_t ssAllocate(const SheetHooks& hooks, void** contextOut, void** blockOut, 
 
 SizedHandle ssContextFile(const SheetHooks& hooks, const void* context) {
   SizedHandle file = 0;
-  if (context) std::memcpy(&file, static_cast<const uint8_t*>(context) + 2 * static_cast<ptrdiff_t>(hooks.fileWord), sizeof file);
+  if (context)
+    std::memcpy(&file, static_cast<const uint8_t*>(context) + 2 * static_cast<ptrdiff_t>(hooks.fileWord), sizeof file);
   return file;
 }
 
@@ -92,8 +93,10 @@ int16_t ssOpenWriter(const SheetHooks& hooks, void** contextOut, void** blockOut
   if (ResultCode opened = fileOpen(file, FILE_OPEN_READWRITE)) return opened;
   setContextFile(hooks, *contextOut, file);
   void* block = hooks.newBlock();
-  if (blockOut) *blockOut = block;
-  else if (block) hooks.freeBlock(block);
+  if (blockOut)
+    *blockOut = block;
+  else if (block)
+    hooks.freeBlock(block);
   return block ? 0 : ERR_NO_MEMORY;
 }
 

@@ -29,8 +29,8 @@ int16_t ssRunCommand(const SheetHooks& hooks, int16_t command, Handler&& handler
 
 // The body of RDRMAIN and WTRMAIN of a library with a command switch of its
 // own: the dispatcher's answer through ssRunCommand.
-int16_t ssEntry(const SheetHooks& hooks, SheetDispatcher dispatch, int16_t command, void* context,
-                intptr_t argument, void* extra) noexcept;
+int16_t ssEntry(const SheetHooks& hooks, SheetDispatcher dispatch, int16_t command, void* context, intptr_t argument,
+                void* extra) noexcept;
 
 // SS_CMD_ALLOCATE: a context from the library's allocator with the
 // FileObject handle in its file word, and, when blockOut is given, a new

@@ -40,7 +40,7 @@ constexpr int DBL_DENORMAL_UNIT = DBL_BIAS - 1 + DBL_FRACTION_BITS;
 
 struct Parts {
   bool negative;
-  int exponent;        // biased, 15 bits
+  int exponent;  // biased, 15 bits
   uint64_t significand;
 };
 
@@ -297,8 +297,7 @@ void dbNumberFromDouble(double value, InterchangeNumber* number) {
 
 void macIntToDecimal(int16_t value, InterchangeNumber* number) { dbNumberFromDouble(value, number); }
 
-uint8_t* macDecimalToFixedText(const MacNumberFormat* format, const InterchangeNumber* number,
-                               uint8_t* out) {
+uint8_t* macDecimalToFixedText(const MacNumberFormat* format, const InterchangeNumber* number, uint8_t* out) {
   double value;
   macDecimalToDouble(number, &value);
   if (format->fixed == 0) return macDoubleToSciText(value, out);

@@ -17,8 +17,8 @@ static_assert(sizeof(Extended80) == 10);
 // numbers (80 bytes).
 #pragma pack(push, 1)
 struct InterchangeNumber {
-  int16_t sign;          // its low byte nonzero: negative
-  int16_t exponent;      // power of ten applied to the digits
+  int16_t sign;      // its low byte nonzero: negative
+  int16_t exponent;  // power of ten applied to the digits
   uint8_t digitCount;
   char digits[63];       // the digits as an integer, NUL-ended within the record
   int16_t valuePresent;  // nonzero: extended holds the value
@@ -59,6 +59,5 @@ void macIntToDecimal(int16_t value, InterchangeNumber* number);
 // Length-prefixed texts (out holds 256 bytes). Fixed: the digits before
 // the point (none below 1), ".", the decimals. Scientific: one digit, ".",
 // up to 8 more, "E" and the exponent (1.25000000E0).
-uint8_t* macDecimalToFixedText(const MacNumberFormat* format, const InterchangeNumber* number,
-                               uint8_t* out);
+uint8_t* macDecimalToFixedText(const MacNumberFormat* format, const InterchangeNumber* number, uint8_t* out);
 uint8_t* macDoubleToSciText(double value, uint8_t* out);

@@ -50,15 +50,13 @@ int16_t endCommand(SheetHandler handler, void* context, void* block) {
   return context ? handler(context, block) : int16_t{ERR_IO};
 }
 
-int16_t openCommand(const SheetModule& m, int16_t command, void* contextArg, intptr_t argument,
-                    SizedHandle file) {
+int16_t openCommand(const SheetModule& m, int16_t command, void* contextArg, intptr_t argument, SizedHandle file) {
   auto** contextOut = static_cast<void**>(contextArg);
   if (!contextOut) return ERR_NO_MEMORY;
   if (command == SS_CMD_OPEN_READER)
     return m.openReader ? m.openReader(contextOut, file) : ssOpenReader(*m.hooks, contextOut, file);
   auto** blockOut = reinterpret_cast<void**>(argument);
-  return m.openWriter ? m.openWriter(contextOut, blockOut, file)
-                      : ssOpenWriter(*m.hooks, contextOut, blockOut, file);
+  return m.openWriter ? m.openWriter(contextOut, blockOut, file) : ssOpenWriter(*m.hooks, contextOut, blockOut, file);
 }
 
 // The writer's file keeps its writes in its buffer: the end of the writing
@@ -118,8 +116,8 @@ int16_t route(const SheetModule& m, int16_t command, void* context, intptr_t arg
 
 }  // namespace
 
-int16_t ssDispatch(const SheetModule& module, SheetSide side, int16_t command, void* context,
-                   intptr_t argument, void* extra) noexcept {
+int16_t ssDispatch(const SheetModule& module, SheetSide side, int16_t command, void* context, intptr_t argument,
+                   void* extra) noexcept {
   if (module.sidesApart && belongsToOtherSide(side, command)) return 0;
   return ssRunCommand(*module.hooks, command, [&] { return route(module, command, context, argument, extra); });
 }

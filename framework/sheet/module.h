@@ -51,8 +51,8 @@ struct SheetModule {
   SheetHandler writeBegin = nullptr;  // SS_CMD_WRITE_BEGIN
   SheetHandler writeNext = nullptr;   // SS_CMD_WRITE_NEXT: 0 or more to go on
   // The end commands need a context only; an empty slot answers 0.
-  SheetHandler readEnd = nullptr;     // SS_CMD_READ_END
-  SheetHandler writeEnd = nullptr;    // SS_CMD_WRITE_END: what closes the format
+  SheetHandler readEnd = nullptr;   // SS_CMD_READ_END
+  SheetHandler writeEnd = nullptr;  // SS_CMD_WRITE_END: what closes the format
   // SS_CMD_PROGRESS: 0 to 100, given the context as the caller passes it
   // (a null one included). Empty: 0.
   SheetHandler progress = nullptr;
@@ -61,10 +61,10 @@ struct SheetModule {
   SheetHandler setOption = nullptr;
 
   // The context's life, and the tests; empty: the shared handler.
-  int16_t (*openReader)(void** contextOut, SizedHandle file) = nullptr;  // ssOpenReader
+  int16_t (*openReader)(void** contextOut, SizedHandle file) = nullptr;                   // ssOpenReader
   int16_t (*openWriter)(void** contextOut, void** blockOut, SizedHandle file) = nullptr;  // ssOpenWriter
-  int16_t (*close)(void* context, void* block, const int32_t* result) = nullptr;  // ssClose
-  int16_t (*validate)(SizedHandle file) = nullptr;  // ssValidate
+  int16_t (*close)(void* context, void* block, const int32_t* result) = nullptr;          // ssClose
+  int16_t (*validate)(SizedHandle file) = nullptr;                                        // ssValidate
   // SS_CMD_IDENTIFY gets the variant the caller passes as the argument.
   int16_t (*identify)(SizedHandle file, int32_t variant) = nullptr;  // ssIdentify
 
@@ -85,8 +85,8 @@ enum class SheetSide { Reader, Writer };
 
 // One command through a table: the body of RDRMAIN (side Reader) and
 // WTRMAIN (Writer). Nothing is thrown.
-int16_t ssDispatch(const SheetModule& module, SheetSide side, int16_t command, void* context,
-                   intptr_t argument, void* extra) noexcept;
+int16_t ssDispatch(const SheetModule& module, SheetSide side, int16_t command, void* context, intptr_t argument,
+                   void* extra) noexcept;
 
 // The sink SS_CMD_SET_MESSAGE_SINK stored (null before), one for all the
 // library's contexts.

@@ -35,8 +35,7 @@ int16_t ssBuildDosName(char* out, size_t outSize, const char* path, const char* 
       if (i == 0) continue;
       break;
     }
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
-      kept += c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') kept += c;
   }
   if (kept.empty()) kept = SS_EMPTY_BASE_NAME;
 

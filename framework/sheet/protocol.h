@@ -70,9 +70,7 @@ constexpr int16_t ssOptionVariant(int32_t option) { return static_cast<int16_t>(
 constexpr bool ssOptionForPc(int32_t option) { return (static_cast<uint32_t>(option) >> 16) != 0; }
 
 // A FileObject handle travels in the low 16 bits of the extra pointer.
-inline void* ssFileArg(SizedHandle file) {
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(file));
-}
+inline void* ssFileArg(SizedHandle file) { return reinterpret_cast<void*>(static_cast<uintptr_t>(file)); }
 inline SizedHandle ssFileOf(const void* extra) {
   return static_cast<SizedHandle>(reinterpret_cast<uintptr_t>(extra) & 0xFFFFu);
 }

@@ -17,10 +17,11 @@ std::vector<std::pair<std::string, Bytes>> documents() {
   std::vector<std::pair<std::string, Bytes>> out;
   {
     SamFile f;
-    f.body = "@@at <<x<;>y<[>z</A><\\A><*a><**> <+!>bold<-!> <+\">it<+#>u<-#><-\"> <+B>centre <:c>\r\n"
-             "joined\r\n\r\n<:DB> <:P11,1,Page > <:b> <:d12*!00000> <:I720,0,360,0><:R1,2,1,1000,4,2000>t\tt\r\n\r\n"
-             "<:S+-2><:S+480><:f360,1Arial,255,0,0>big<:f> <:O+>s<:O-> note<:F  in <+!>it>\r\n\r\n"
-             "<:H<*,>\r\nhead> <:h<*$>\r\n> page<:p0>\r\n\r\nafter<:p0>\r\nsame\r\n\r\n\x1A";
+    f.body =
+        "@@at <<x<;>y<[>z</A><\\A><*a><**> <+!>bold<-!> <+\">it<+#>u<-#><-\"> <+B>centre <:c>\r\n"
+        "joined\r\n\r\n<:DB> <:P11,1,Page > <:b> <:d12*!00000> <:I720,0,360,0><:R1,2,1,1000,4,2000>t\tt\r\n\r\n"
+        "<:S+-2><:S+480><:f360,1Arial,255,0,0>big<:f> <:O+>s<:O-> note<:F  in <+!>it>\r\n\r\n"
+        "<:H<*,>\r\nhead> <:h<*$>\r\n> page<:p0>\r\n\r\nafter<:p0>\r\nsame\r\n\r\n\x1A";
     out.emplace_back("text.sam", f.build());
   }
   {

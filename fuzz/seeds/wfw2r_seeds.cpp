@@ -35,13 +35,18 @@ SeedDocuments documents() {
   }
   {
     W2File f;
-    f.text = "One\x0e" "two\r\n\x0cThree\r\n";
+    f.text =
+        "One\x0e"
+        "two\r\n\x0cThree\r\n";
     f.sections = {{10, sprm16(119, 1) + sprm16(120, 360) + sprm(137, {1}) + sprm16(136, 3), true}, {17, {}, false}};
     out.emplace_back("sections.doc", f.bytes());
   }
   {
     W2File f;
-    f.text = "Cell one\r\x07" "Cell two\r\x07\r\x07" "After\r\n";
+    f.text =
+        "Cell one\r\x07"
+        "Cell two\r\x07\r\x07"
+        "After\r\n";
     f.paras = {{0, 10, 0, sprm(24, {1})},
                {10, 20, 0, sprm(24, {1})},
                {20, 22, 0, sprm(24, {1}) + sprm(25, {1}) + sprm(154, tableRow()) + sprm16(148, 108)},
@@ -57,7 +62,9 @@ SeedDocuments documents() {
   }
   {
     W2File f;
-    f.text = "Body\x02 and a field \x13PAGE\x14" "1\x15 end\r\n";
+    f.text =
+        "Body\x02 and a field \x13PAGE\x14"
+        "1\x15 end\r\n";
     f.mainFields = {{17, 19, 33}, {22, 20, 0}, {24, 21, 0}};
     f.footnotes = "\x02 Note\r\n\r\n";
     f.chars = {{4, 5, chpImage(SPECIAL)}, {31, 32, chpImage(SPECIAL)}};

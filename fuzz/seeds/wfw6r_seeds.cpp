@@ -34,12 +34,16 @@ std::vector<std::pair<std::string, W6File>> documents() {
   }
   {
     W6File f;
-    f.text = "Cell one\x07" "Cell two\x07\x07" "After\r";
-    f.paras = {{0, 9, 0, sprm(24, {1})}, {9, 18, 0, sprm(24, {1})},
-               {18, 19, 0, sprm(24, {1}) + sprm(25, {1}) +
-                               sprm(190, {29, 0, 2, 0, 0, 0xD0, 0x07, 0xA0, 0x0F, 0, 0, 8, 0, 8, 0, 8, 0, 8, 0,
-                                          0, 0, 8, 0, 8, 0, 8, 0, 8, 0})},
-               {19, 25, 0, {}}};
+    f.text =
+        "Cell one\x07"
+        "Cell two\x07\x07"
+        "After\r";
+    f.paras = {
+        {0, 9, 0, sprm(24, {1})},
+        {9, 18, 0, sprm(24, {1})},
+        {18, 19, 0, sprm(24, {1}) + sprm(25, {1}) + sprm(190, {29, 0, 2, 0, 0, 0xD0, 0x07, 0xA0, 0x0F, 0, 0, 8, 0, 8, 0,
+                                                               8,  0, 8, 0, 0, 0,    8,    0,    8,    0, 8, 0, 8, 0})},
+        {19, 25, 0, {}}};
     out.emplace_back("table.doc", f);
   }
   {
@@ -50,7 +54,9 @@ std::vector<std::pair<std::string, W6File>> documents() {
   }
   {
     W6File f;
-    f.text = "Body\x02 and a field \x13 PAGE \x14" "1\x15 end\r";
+    f.text =
+        "Body\x02 and a field \x13 PAGE \x14"
+        "1\x15 end\r";
     f.mainFields = {{17, 19, 33}, {24, 20, 0}, {26, 21, 0}};
     f.chars = {{4, 5, sprm(117, {1})}, {30, 31, sprm(117, {1})}};
     f.footnotes = "\x02 Note\r\r";
@@ -64,7 +70,9 @@ std::vector<std::pair<std::string, W6File>> documents() {
   }
   {
     W6File f;
-    f.text = "a\x01" "b\x13 EMBED x \x14\x01\x15\r";
+    f.text =
+        "a\x01"
+        "b\x13 EMBED x \x14\x01\x15\r";
     W6Bytes pic(58, 0);
     pic[0] = 68;
     pic[6] = 8;
@@ -78,8 +86,9 @@ std::vector<std::pair<std::string, W6File>> documents() {
     W6Bytes pic3(76, 0);
     pic3[20] = 100;
     pic3[24] = 50;
-    f.objects.push_back({"_7", {{"\3PIC", pic3}, {"\3META", W6Bytes(8, 0) + W6Bytes{1, 0, 9, 0, 0, 3}},
-                                {"\2OlePres000", W6Bytes(40, 0)}}});
+    f.objects.push_back(
+        {"_7",
+         {{"\3PIC", pic3}, {"\3META", W6Bytes(8, 0) + W6Bytes{1, 0, 9, 0, 0, 3}}, {"\2OlePres000", W6Bytes(40, 0)}}});
     f.paras = {{0, 17, 0, sprm(29, {0x90}) + sprm16(28, 2000) + sprm16(45, 1000)}};
     out.emplace_back("pictures.doc", f);
   }

@@ -34,7 +34,9 @@ WorksFile base(const std::string& text) {
 
 WorksFile formats() {
   WorksFile f = base("Bold and small\r\nIndented\thanging\r\nRight\tcentre\tdecimal 1.5\r\nBoxed\r\n");
-  f.chars = {{4, worksCharRecord(0x1001, 0x2001, 0x0014, 0x0300)}, {9, {}}, {14, worksCharRecord(0x0006, 2, 0x9918)},
+  f.chars = {{4, worksCharRecord(0x1001, 0x2001, 0x0014, 0x0300)},
+             {9, {}},
+             {14, worksCharRecord(0x0006, 2, 0x9918)},
              {static_cast<int32_t>(f.text.size()), worksCharRecord(0, 0, 0x1900, 0x0F00, 1)}};
   f.paras = {{16, worksParaRecord(worksByteItem(5, 1) + worksItem(21, 300) + worksItem(22, 120) + worksItem(23, 60))},
              {34, worksParaRecord(worksItem(18, 720) + worksItem(20, -360) + worksItem(17, 360))},
@@ -47,7 +49,10 @@ WorksFile formats() {
 }
 
 WorksFile notesAndHeaders() {
-  WorksFile f = base("Head\r\nFoot\r\nA note\x01 in the body, \x02 \x03 \x04 \x05 codes\x0b" "and\x0c" "breaks.\r\n");
+  WorksFile f = base(
+      "Head\r\nFoot\r\nA note\x01 in the body, \x02 \x03 \x04 \x05 codes\x0b"
+      "and\x0c"
+      "breaks.\r\n");
   f.notes = {"The note.\r\n"};
   f.noteRefs = {static_cast<int32_t>(f.text.find('\x01'))};
   f.paras = worksLineRuns(f.text + f.notes[0]);
@@ -100,7 +105,8 @@ WorksFile objects() {
 
 Bytes asFile(const WorksFile& f, const std::vector<WorksStorageSpec>& storages = {}) {
   if (!WIN3) return f.build();
-  std::string path = (std::filesystem::temp_directory_path() / ("works-seed-" + std::to_string(getpid()) + ".wps")).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("works-seed-" + std::to_string(getpid()) + ".wps")).string();
   worksCompoundFile(f.build(), storages, path);
   std::ifstream in(path, std::ios::binary);
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

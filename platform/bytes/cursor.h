@@ -11,8 +11,7 @@
 class ByteCursor {
  public:
   ByteCursor() = default;
-  ByteCursor(const void* data, size_t size)
-      : base_(static_cast<const uint8_t*>(data)), size_(data ? size : 0) {}
+  ByteCursor(const void* data, size_t size) : base_(static_cast<const uint8_t*>(data)), size_(data ? size : 0) {}
 
   size_t size() const { return size_; }
   size_t pos() const { return pos_; }

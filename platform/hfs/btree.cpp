@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bytes/cursor.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "platform/hfs/fork.h"
 #include "platform/hfs/layout.h"
 #include "platform/hfs/macname.h"
@@ -36,8 +36,7 @@ bool BTree::nodeOffset(uint32_t n, uint64_t* offset) const {
 bool BTree::open() {
   const char* name = kind_ == TreeKind::CATALOG ? "catalog" : "extents";
   std::string what = std::string("the ") + name + " B-tree ";
-  if (fileSize_ < NODE_SIZE || !nodeOffset(0, &headerOffset_))
-    return v_.fail(what + "has no header node");
+  if (fileSize_ < NODE_SIZE || !nodeOffset(0, &headerOffset_)) return v_.fail(what + "has no header node");
   ByteCursor c(v_.image().data() + headerOffset_, NODE_SIZE);
   c.skip(nd::TYPE);
   if (c.s8() != NODE_HEADER) return v_.fail(what + "header node is not a header");
@@ -52,13 +51,13 @@ bool BTree::open() {
   nnodes_ = c.u32be();
   free_ = c.u32be();
   if (nodeSize != NODE_SIZE) return v_.fail(what + "has an unknown node size");
-  bool keyOk = kind_ == TreeKind::CATALOG ? keyLen_ >= ckr::NAME_LEN && keyLen_ <= CATALOG_KEY_MAX
-                                          : keyLen_ == EXTENTS_KEY_MAX;
+  bool keyOk =
+      kind_ == TreeKind::CATALOG ? keyLen_ >= ckr::NAME_LEN && keyLen_ <= CATALOG_KEY_MAX : keyLen_ == EXTENTS_KEY_MAX;
   if (!keyOk) return v_.fail(what + "has a bad key length");
   if (nnodes_ == 0 || uint64_t{nnodes_} * NODE_SIZE > fileSize_)
     return v_.fail(what + "has more nodes than its file holds");
-  if (depth_ > MAX_TREE_DEPTH || root_ >= nnodes_ || first_ >= nnodes_ || last_ >= nnodes_ ||
-      free_ > nnodes_ || (root_ == 0) != (depth_ == 0))
+  if (depth_ > MAX_TREE_DEPTH || root_ >= nnodes_ || first_ >= nnodes_ || last_ >= nnodes_ || free_ > nnodes_ ||
+      (root_ == 0) != (depth_ == 0))
     return v_.fail(what + "header is damaged");
   return true;
 }
@@ -96,17 +95,14 @@ bool BTree::readNode(uint32_t n, Node* out) {
   node.type = c.s8();
   node.height = c.u8();
   uint16_t count = c.u16be();
-  if (node.fLink >= nnodes_ || node.bLink >= nnodes_)
-    return v_.fail("a B-tree node links outside its tree");
-  if (NODE_DESCRIPTOR + 2u * (count + 1u) > NODE_SIZE)
-    return v_.fail("a B-tree node holds too many records");
+  if (node.fLink >= nnodes_ || node.bLink >= nnodes_) return v_.fail("a B-tree node links outside its tree");
+  if (NODE_DESCRIPTOR + 2u * (count + 1u) > NODE_SIZE) return v_.fail("a B-tree node holds too many records");
   uint32_t tableStart = NODE_SIZE - 2u * (count + 1u);
   uint16_t prev = NODE_DESCRIPTOR;
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t start = be16(p + NODE_SIZE - size_t{2} * (i + 1));
     uint16_t end = be16(p + NODE_SIZE - size_t{2} * (i + 2));
-    if (start < prev || end < start || end > tableStart)
-      return v_.fail("a B-tree record offset is out of range");
+    if (start < prev || end < start || end > tableStart) return v_.fail("a B-tree record offset is out of range");
     prev = end;
     node.recs.emplace_back(p + start, p + end);
   }
@@ -172,20 +168,16 @@ bool BTree::descend(const Bytes& key, std::vector<Step>* path) {
     if (!readNode(n, &step.node)) return false;
     Node& node = step.node;
     bool wantLeaf = level == 1;
-    if (node.type != (wantLeaf ? NODE_LEAF : NODE_INDEX))
-      return v_.fail("a B-tree's levels do not match its depth");
+    if (node.type != (wantLeaf ? NODE_LEAF : NODE_INDEX)) return v_.fail("a B-tree's levels do not match its depth");
     if (!wantLeaf && node.recs.empty()) return v_.fail("a B-tree index node is empty");
     int i = 0, count = static_cast<int>(node.recs.size());
     if (wantLeaf) {
-      while (i < count && compare(node.recs[i].data(), recordKeySize(node.recs[i]), key.data(),
-                                  key.size()) < 0)
-        ++i;
+      while (i < count && compare(node.recs[i].data(), recordKeySize(node.recs[i]), key.data(), key.size()) < 0) ++i;
     } else {
       // The last child whose first key is not above the key; the first
       // child when the key sorts before them all.
       for (int j = 1; j < count; ++j)
-        if (compare(node.recs[j].data(), recordKeySize(node.recs[j]), key.data(), key.size()) <= 0)
-          i = j;
+        if (compare(node.recs[j].data(), recordKeySize(node.recs[j]), key.data(), key.size()) <= 0) i = j;
       const Bytes& rec = node.recs[i];
       n = be32(rec.data() + recordDataOffset(rec));
       if (n == 0 || n >= nnodes_) return v_.fail("a B-tree index points outside its tree");
@@ -530,8 +522,7 @@ TreeResult BTree::insert(const Bytes& record) {
   if (!descend(key, &path)) return TreeResult::DAMAGED;
   Step& leafStep = path.back();
   std::vector<Bytes>& recs = leafStep.node.recs;
-  if (leafStep.index < static_cast<int>(recs.size()) && hasKey(recs[leafStep.index], key))
-    return TreeResult::EXISTS;
+  if (leafStep.index < static_cast<int>(recs.size()) && hasKey(recs[leafStep.index], key)) return TreeResult::EXISTS;
   recs.insert(recs.begin() + leafStep.index, record);
   ++nrecs_;
 

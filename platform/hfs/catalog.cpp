@@ -66,8 +66,7 @@ bool parseCatalogEntry(Volume& v, const Bytes& rec, CatEntry* out, bool* isEntry
   return true;
 }
 
-bool catalogListFolder(BTree& cat, uint32_t folder,
-                       const std::function<bool(const CatEntry&)>& visit) {
+bool catalogListFolder(BTree& cat, uint32_t folder, const std::function<bool(const CatEntry&)>& visit) {
   Node leaf;
   int i;
   if (!cat.seek(catalogKey(folder, nullptr, 0), &leaf, &i)) return false;
@@ -89,8 +88,7 @@ bool catalogListFolder(BTree& cat, uint32_t folder,
   }
 }
 
-bool catalogFindName(BTree& cat, uint32_t folder, const uint8_t* name, int nameLen,
-                     CatEntry* out, bool* found) {
+bool catalogFindName(BTree& cat, uint32_t folder, const uint8_t* name, int nameLen, CatEntry* out, bool* found) {
   *found = false;
   return catalogListFolder(cat, folder, [&](const CatEntry& e) {
     if (macNameCompare(e.name, e.nameLen, name, nameLen) != 0) return true;
@@ -100,8 +98,7 @@ bool catalogFindName(BTree& cat, uint32_t folder, const uint8_t* name, int nameL
   });
 }
 
-bool catalogFolderThread(BTree& cat, uint32_t folder, uint32_t* parent, uint8_t* name,
-                         int* nameLen, bool* found) {
+bool catalogFolderThread(BTree& cat, uint32_t folder, uint32_t* parent, uint8_t* name, int* nameLen, bool* found) {
   *found = false;
   Bytes rec;
   TreeResult r = cat.find(catalogKey(folder, nullptr, 0), &rec);
@@ -172,15 +169,13 @@ void decrement(uint32_t* n) {
 
 }  // namespace
 
-int catalogCreateFolder(BTree& cat, uint32_t parent, const uint8_t* name, int nameLen,
-                        uint32_t now, uint32_t* newId) {
+int catalogCreateFolder(BTree& cat, uint32_t parent, const uint8_t* name, int nameLen, uint32_t now, uint32_t* newId) {
   Volume& v = cat.volume();
   uint32_t grand;
   uint8_t parentName[MAC_NAME_MAX];
   int parentLen;
   bool found;
-  if (!catalogFolderThread(cat, parent, &grand, parentName, &parentLen, &found))
-    return HFS_ERR_FAILED;
+  if (!catalogFolderThread(cat, parent, &grand, parentName, &parentLen, &found)) return HFS_ERR_FAILED;
   if (!found) return v.fail("no such folder"), HFS_ERR_FAILED;
   CatEntry old;
   if (!catalogFindName(cat, parent, name, nameLen, &old, &found)) return HFS_ERR_FAILED;
@@ -218,8 +213,7 @@ int catalogCreateFile(BTree& cat, const NewFile& f, uint32_t now, uint32_t* newI
   uint8_t parentName[MAC_NAME_MAX];
   int parentLen;
   bool found;
-  if (!catalogFolderThread(cat, f.parent, &grand, parentName, &parentLen, &found))
-    return HFS_ERR_FAILED;
+  if (!catalogFolderThread(cat, f.parent, &grand, parentName, &parentLen, &found)) return HFS_ERR_FAILED;
   if (!found) return v.fail("no such folder"), HFS_ERR_FAILED;
   CatEntry old;
   if (!catalogFindName(cat, f.parent, f.name, f.nameLen, &old, &found)) return HFS_ERR_FAILED;

@@ -17,7 +17,7 @@ struct CatEntry {
   uint8_t kind = 0;  // CAT_FOLDER or CAT_FILE
   uint32_t id = 0;
   uint32_t crDate = 0, mdDate = 0;
-  uint16_t valence = 0;  // folders
+  uint16_t valence = 0;   // folders
   uint8_t fileFlags = 0;  // files from here on
   uint8_t type[4] = {}, creator[4] = {};
   uint32_t dataLen = 0, dataPhys = 0, rsrcLen = 0, rsrcPhys = 0;
@@ -33,11 +33,9 @@ bool parseCatalogEntry(Volume& v, const Bytes& rec, CatEntry* out, bool* isEntry
 // The files and folders of a folder in catalog order, while visit says so.
 bool catalogListFolder(BTree& cat, uint32_t folder, const std::function<bool(const CatEntry&)>& visit);
 // The entry of that name in the folder (names equal in the catalog's order).
-bool catalogFindName(BTree& cat, uint32_t folder, const uint8_t* name, int nameLen,
-                     CatEntry* out, bool* found);
+bool catalogFindName(BTree& cat, uint32_t folder, const uint8_t* name, int nameLen, CatEntry* out, bool* found);
 // The parent and name of a folder from its thread record.
-bool catalogFolderThread(BTree& cat, uint32_t folder, uint32_t* parent, uint8_t* name,
-                         int* nameLen, bool* found);
+bool catalogFolderThread(BTree& cat, uint32_t folder, uint32_t* parent, uint8_t* name, int* nameLen, bool* found);
 
 struct NewFile {
   const uint8_t* name;
@@ -51,8 +49,7 @@ struct NewFile {
 
 // Each returns 0 or an HFS_ERR_ result; on failure the caller throws the
 // volume copy away.
-int catalogCreateFolder(BTree& cat, uint32_t parent, const uint8_t* name, int nameLen,
-                        uint32_t now, uint32_t* newId);
+int catalogCreateFolder(BTree& cat, uint32_t parent, const uint8_t* name, int nameLen, uint32_t now, uint32_t* newId);
 int catalogCreateFile(BTree& cat, const NewFile& file, uint32_t now, uint32_t* newId);
 // Gives a file a new name in its folder (the name must be free there).
 int catalogRenameFile(BTree& cat, const CatEntry& file, const uint8_t* name, int nameLen, uint32_t now);

@@ -38,15 +38,12 @@ bool looksLikeFat(const uint8_t* boot) {
   c.seek(BPB_MEDIA);
   uint8_t media = c.u8();
   bool pow2 = perCluster != 0 && (perCluster & (perCluster - 1)) == 0;
-  return c.ok() && bytesPerSector == 512 && pow2 && reserved >= 1 && fats >= 1 && fats <= 2 &&
-         media >= FIRST_MEDIA;
+  return c.ok() && bytesPerSector == 512 && pow2 && reserved >= 1 && fats >= 1 && fats <= 2 && media >= FIRST_MEDIA;
 }
 
 }  // namespace
 
-int hfsBiosDriveType(int unit) {
-  return kern::settingFloppyDevice(unit).empty() ? HFS_DRIVE_NONE : HFS_DRIVE_144;
-}
+int hfsBiosDriveType(int unit) { return kern::settingFloppyDevice(unit).empty() ? HFS_DRIVE_NONE : HFS_DRIVE_144; }
 
 int hfsFirstHdFloppy() {
   for (int unit = 0; unit < kern::FLOPPY_UNITS; ++unit) {

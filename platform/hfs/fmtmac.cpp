@@ -44,8 +44,7 @@ int16_t build(int unit, const char* label) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int16_t mformat(int16_t command, int16_t value,
-                                                                   void* data) {
+extern "C" __attribute__((visibility("default"))) int16_t mformat(int16_t command, int16_t value, void* data) {
   Format& f = format();
   if (command == MFORMAT_BUILD) return build(value, static_cast<const char*>(data));
   if (command != MFORMAT_WRITE && command != MFORMAT_VERIFY) return FMT_BAD_COMMAND;

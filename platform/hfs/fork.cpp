@@ -17,9 +17,8 @@ Bytes extentsKey(uint8_t forkType, uint32_t fileId, uint16_t startBlock) {
 std::unique_ptr<BTree> openTree(Volume& v, TreeKind kind) {
   const Mdb& m = v.mdb();
   std::vector<Extent> extents;
-  bool ok = kind == TreeKind::EXTENTS
-                ? forkExtents(v, CNID_EXTENTS, FORK_DATA, m.xtExtRec, m.xtFlSize, &extents)
-                : forkExtents(v, CNID_CATALOG, FORK_DATA, m.ctExtRec, m.ctFlSize, &extents);
+  bool ok = kind == TreeKind::EXTENTS ? forkExtents(v, CNID_EXTENTS, FORK_DATA, m.xtExtRec, m.xtFlSize, &extents)
+                                      : forkExtents(v, CNID_CATALOG, FORK_DATA, m.ctExtRec, m.ctFlSize, &extents);
   if (!ok) return nullptr;
   for (const Extent& e : extents)
     if (!v.needBlocks(e.start, e.count)) return nullptr;
@@ -29,8 +28,8 @@ std::unique_ptr<BTree> openTree(Volume& v, TreeKind kind) {
   return tree;
 }
 
-bool forkExtents(Volume& v, uint32_t fileId, uint8_t forkType, const ExtentRecord& first,
-                 uint64_t bytes, std::vector<Extent>* out) {
+bool forkExtents(Volume& v, uint32_t fileId, uint8_t forkType, const ExtentRecord& first, uint64_t bytes,
+                 std::vector<Extent>* out) {
   out->clear();
   uint32_t bs = v.blockSize();
   uint64_t needed = (bytes + bs - 1) / bs;

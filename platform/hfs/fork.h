@@ -12,8 +12,8 @@ namespace hfs {
 
 // The extents covering the first `bytes` of the fork; false (with the
 // volume's error) when they are missing or lie outside the volume.
-bool forkExtents(Volume& v, uint32_t fileId, uint8_t forkType, const ExtentRecord& first,
-                 uint64_t bytes, std::vector<Extent>* out);
+bool forkExtents(Volume& v, uint32_t fileId, uint8_t forkType, const ExtentRecord& first, uint64_t bytes,
+                 std::vector<Extent>* out);
 // The volume's catalog or extents tree, opened; null (with the volume's
 // error) when it is damaged.
 std::unique_ptr<BTree> openTree(Volume& v, TreeKind kind);

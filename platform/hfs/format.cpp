@@ -39,8 +39,8 @@ void putNode(uint8_t* node, int8_t type, uint8_t height, const std::vector<Bytes
 }
 
 // A header node: the header record, the empty user record, the node map.
-void putHeaderNode(uint8_t* node, uint16_t keyLen, uint32_t nodes, uint32_t usedNodes,
-                   uint32_t rootLeaf, uint32_t leafRecords) {
+void putHeaderNode(uint8_t* node, uint16_t keyLen, uint32_t nodes, uint32_t usedNodes, uint32_t rootLeaf,
+                   uint32_t leafRecords) {
   Bytes header(bth::SIZE, 0), user(HEADER_USER_RECORD, 0), map(HEADER_MAP_RECORD, 0);
   uint8_t* h = header.data();
   putBe16(h + bth::DEPTH, rootLeaf ? 1 : 0);
@@ -113,8 +113,7 @@ bool buildEmptyVolume(const char* label, uint32_t now, std::vector<uint8_t>* ima
   putBe32(m + mdb::XT_FL_SIZE, EXTENTS_BLOCKS * BLOCK_SIZE);
   writeExtentRecord(m + mdb::XT_EXT_REC, ExtentRecord{Extent{0, EXTENTS_BLOCKS}, Extent{}, Extent{}});
   putBe32(m + mdb::CT_FL_SIZE, CATALOG_BLOCKS * BLOCK_SIZE);
-  writeExtentRecord(m + mdb::CT_EXT_REC,
-                    ExtentRecord{Extent{EXTENTS_BLOCKS, CATALOG_BLOCKS}, Extent{}, Extent{}});
+  writeExtentRecord(m + mdb::CT_EXT_REC, ExtentRecord{Extent{EXTENTS_BLOCKS, CATALOG_BLOCKS}, Extent{}, Extent{}});
   std::memcpy(img + size_t{FLOPPY_SECTORS - 2} * SECTOR, m, SECTOR);
   return true;
 }

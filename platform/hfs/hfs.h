@@ -8,8 +8,8 @@
 // One file or folder of a Macintosh folder, as the kit lists it. Integers
 // are in the PC's byte order.
 struct __attribute__((packed)) MacDirEntry {
-  uint32_t modTime;     // seconds since 1 January 1904
-  uint8_t kind;         // MAC_ENTRY_FILE or MAC_ENTRY_FOLDER
+  uint32_t modTime;  // seconds since 1 January 1904
+  uint8_t kind;      // MAC_ENTRY_FILE or MAC_ENTRY_FOLDER
   uint8_t unused1;
   uint32_t dataLength;  // data fork length
   uint32_t rsrcLength;  // resource fork length
@@ -17,8 +17,8 @@ struct __attribute__((packed)) MacDirEntry {
   uint32_t id;          // file or folder id
   uint32_t parentId;    // parent folder id
   uint8_t nameLength;
-  char name[32];        // NUL-terminated
-  char type[4];         // file type
+  char name[32];  // NUL-terminated
+  char type[4];   // file type
   char creator[4];
   uint8_t unused2;
 };
@@ -64,13 +64,13 @@ enum : int {
 
 // Results of the calls that fail (0 is success).
 enum : int {
-  HFS_ERR_FAILED = 1,    // not mounted, not found, bad name, damaged volume ...
-  HFS_ERR_NO_ROOM = 2,   // no contiguous run large enough
-  HFS_ERR_PROTECTED = 3, // the disk is write-protected
-  HFS_ERR_EXISTS = 4,    // the name is taken in that folder
-  HFS_ERR_END = 5,       // no block left in the open fork
-  HFS_ERR_IO = 6,        // the unit could not be read or written
-  HFS_ERR_BUSY = 7,      // another program is changing the disk, or reading it
+  HFS_ERR_FAILED = 1,     // not mounted, not found, bad name, damaged volume ...
+  HFS_ERR_NO_ROOM = 2,    // no contiguous run large enough
+  HFS_ERR_PROTECTED = 3,  // the disk is write-protected
+  HFS_ERR_EXISTS = 4,     // the name is taken in that folder
+  HFS_ERR_END = 5,        // no block left in the open fork
+  HFS_ERR_IO = 6,         // the unit could not be read or written
+  HFS_ERR_BUSY = 7,       // another program is changing the disk, or reading it
 };
 
 // The caller's block of HFS_ENTRY_BUFFER_SIZE bytes, kept for the program's
@@ -98,7 +98,7 @@ void hfsUnmountVolume();
 // The message of the last failure, for tools and logs.
 const char* hfsLastError();
 
-int hfsFolderEntryCount(uint32_t folderId);  // at most HFS_MAX_ENTRIES
+int hfsFolderEntryCount(uint32_t folderId);                     // at most HFS_MAX_ENTRIES
 int hfsReadDirectory(uint32_t folderId, MacDirEntry* entries);  // count written
 int hfsLoadDirectory(uint32_t folderId);
 uint32_t hfsLargestFree();  // bytes, a multiple of 4,096
@@ -125,13 +125,13 @@ int hfsReadResourceBlock(void* block512, uint32_t* count);
 // once both forks are written: a file whose writing stops (a failure, a
 // mount, another change, the program's end) is not on the disk, which keeps
 // what it held before.
-int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId,
-                  uint32_t dataSize, uint32_t rsrcSize, uint32_t* newId);
+int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize, uint32_t rsrcSize,
+                  uint32_t* newId);
 // The same in place of the file replacedId, which holds the name (in any
 // case) in that folder: the old file goes in the change that brings the new
 // one, so the disk shows one of the two under the name, never neither.
-int hfsReplaceFile(uint32_t replacedId, const char* name, const char* typeCreator, uint32_t parentId,
-                   uint32_t dataSize, uint32_t rsrcSize, uint32_t* newId);
+int hfsReplaceFile(uint32_t replacedId, const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
+                   uint32_t rsrcSize, uint32_t* newId);
 // The next 512 bytes of the new file's fork; bytes past the fork's length
 // are not part of it.
 int hfsWriteDataBlock(const void* block512);

@@ -36,8 +36,8 @@ bool DiskImage::need(uint64_t offset, uint64_t n, uint64_t readAhead) {
   if (offset > size_ || n > size_ - offset) return false;
   if (n == 0) return true;
   const uint32_t last = static_cast<uint32_t>((offset + n - 1) / SECTOR);
-  const uint32_t reach = static_cast<uint32_t>(
-      (std::min<uint64_t>(size_, offset + std::max(n, readAhead)) + SECTOR - 1) / SECTOR);
+  const uint32_t reach =
+      static_cast<uint32_t>((std::min<uint64_t>(size_, offset + std::max(n, readAhead)) + SECTOR - 1) / SECTOR);
   // A held sector is asked for only on a volume whose files overlap what
   // the kit itself uses: it is read as the unit has it.
   auto missing = [&](uint32_t s) { return sectors_[s] == Sector::ABSENT || sectors_[s] == Sector::HELD; };

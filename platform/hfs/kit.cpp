@@ -41,9 +41,7 @@ uint8_t* entrySlots() {
   return k.entries;
 }
 
-MacDirEntry* slot(int i) {
-  return reinterpret_cast<MacDirEntry*>(entrySlots() + size_t{HFS_ENTRY_SLOT} * i);
-}
+MacDirEntry* slot(int i) { return reinterpret_cast<MacDirEntry*>(entrySlots() + size_t{HFS_ENTRY_SLOT} * i); }
 
 void fillEntry(const CatEntry& e, MacDirEntry* out) {
   std::memset(out, 0, sizeof *out);
@@ -155,8 +153,7 @@ int loadedFile(BTree& cat, uint32_t fileId, CatEntry* out) {
     const MacDirEntry* e = slot(i);
     if (e->id != fileId || e->kind != MAC_ENTRY_FILE) continue;
     bool found;
-    if (!catalogFindName(cat, e->parentId, reinterpret_cast<const uint8_t*>(e->name),
-                         e->nameLength, out, &found))
+    if (!catalogFindName(cat, e->parentId, reinterpret_cast<const uint8_t*>(e->name), e->nameLength, out, &found))
       return kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
     if (!found || out->kind != CAT_FILE || out->id != fileId)
       return kitFail(HFS_ERR_FAILED, "the file is no longer on the disk");
@@ -231,8 +228,7 @@ int openFork(uint32_t fileId, bool rsrc, uint32_t* blocks) {
   ForkReader f;
   f.rsrc = rsrc;
   f.length = rsrc ? e.rsrcLen : e.dataLen;
-  if (!forkExtents(k.vol, e.id, rsrc ? FORK_RSRC : FORK_DATA, rsrc ? e.rsrcExt : e.dataExt,
-                   f.length, &f.extents))
+  if (!forkExtents(k.vol, e.id, rsrc ? FORK_RSRC : FORK_DATA, rsrc ? e.rsrcExt : e.dataExt, f.length, &f.extents))
     return kitFail(HFS_ERR_FAILED, "damaged volume: " + k.vol.error());
   f.open = true;
   k.reader = std::move(f);
@@ -360,9 +356,7 @@ void hfsUnmountVolume() {
 
 int hfsLoadDirectory(uint32_t folderId) { return loadFolder(folderId); }
 
-int hfsFolderEntryCount(uint32_t folderId) {
-  return loadFolder(folderId) == 0 ? kit().loadedCount : 0;
-}
+int hfsFolderEntryCount(uint32_t folderId) { return loadFolder(folderId) == 0 ? kit().loadedCount : 0; }
 
 int hfsReadDirectory(uint32_t folderId, MacDirEntry* entries) {
   Kit& k = kit();
@@ -466,58 +460,60 @@ namespace {
 
 // A new file, in place of the file replacedId when it is not 0; its forks'
 // writers wait for their blocks.
-int createFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
-               uint32_t rsrcSize, uint32_t replacedId, uint32_t* newId) {
+int createFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize, uint32_t rsrcSize,
+               uint32_t replacedId, uint32_t* newId) {
   if (!typeCreator) return kitFail(HFS_ERR_FAILED, "no type and creator");
   kit().error.clear();
   Extent data, rsrc;
   uint32_t id = 0;
   bool empty = dataSize == 0 && rsrcSize == 0;
-  int r = transact([&] {
-    Volume& v = kit().vol;
-    uint32_t bs = v.blockSize();
-    uint64_t largest = uint64_t{v.largestFreeRun(nullptr)} * bs;
-    if (largest < uint64_t{dataSize} + rsrcSize + HFS_FREE_UNIT)
-      return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
-    uint32_t nd = static_cast<uint32_t>((uint64_t{dataSize} + bs - 1) / bs);
-    uint32_t nr = static_cast<uint32_t>((uint64_t{rsrcSize} + bs - 1) / bs);
-    uint32_t start = 0;
-    if (nd + nr > 0) {
-      if (!v.findFreeRun(nd + nr, &start) || nd > UINT16_MAX || nr > UINT16_MAX)
-        return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
-      v.markBlocks(start, nd + nr, true);
-      // The forks' writer sends these blocks, written or zero.
-      v.holdBlocks(start, nd + nr);
-      v.mdb().allocPtr = static_cast<uint16_t>(start + nd + nr < v.blockCount() ? start + nd + nr : 0);
-    }
-    if (nd) data = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(nd)};
-    if (nr) rsrc = Extent{static_cast<uint16_t>(start + nd), static_cast<uint16_t>(nr)};
-    std::unique_ptr<BTree> cat = catalog();
-    if (!cat) return int{HFS_ERR_FAILED};
-    NewFile f{};
-    f.name = reinterpret_cast<const uint8_t*>(name);
-    f.nameLen = static_cast<int>(std::strlen(name));
-    f.parent = parentId;
-    CatEntry old;
-    if (replacedId != 0) {
-      // The new run is taken before the old file's blocks are let go: the
-      // old file stays whole on the disk until the change lands.
-      int found = findFile(*cat, replacedId, &old);
-      if (found != 0) return found;
-      if (old.parent != parentId || macNameCompare(old.name, old.nameLen, f.name, f.nameLen) != 0)
-        return kitFail(HFS_ERR_FAILED, "the replaced file does not hold the name");
-      found = catalogDeleteFile(*cat, old, macTimeNow());
-      if (found != 0) return found;
-    }
-    std::memcpy(f.type, typeCreator, 4);
-    std::memcpy(f.creator, typeCreator + 4, 4);
-    f.dataLen = dataSize;
-    f.rsrcLen = rsrcSize;
-    f.data = data;
-    f.rsrc = rsrc;
-    f.blockSize = bs;
-    return catalogCreateFile(*cat, f, macTimeNow(), &id);
-  }, !empty);
+  int r = transact(
+      [&] {
+        Volume& v = kit().vol;
+        uint32_t bs = v.blockSize();
+        uint64_t largest = uint64_t{v.largestFreeRun(nullptr)} * bs;
+        if (largest < uint64_t{dataSize} + rsrcSize + HFS_FREE_UNIT)
+          return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
+        uint32_t nd = static_cast<uint32_t>((uint64_t{dataSize} + bs - 1) / bs);
+        uint32_t nr = static_cast<uint32_t>((uint64_t{rsrcSize} + bs - 1) / bs);
+        uint32_t start = 0;
+        if (nd + nr > 0) {
+          if (!v.findFreeRun(nd + nr, &start) || nd > UINT16_MAX || nr > UINT16_MAX)
+            return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
+          v.markBlocks(start, nd + nr, true);
+          // The forks' writer sends these blocks, written or zero.
+          v.holdBlocks(start, nd + nr);
+          v.mdb().allocPtr = static_cast<uint16_t>(start + nd + nr < v.blockCount() ? start + nd + nr : 0);
+        }
+        if (nd) data = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(nd)};
+        if (nr) rsrc = Extent{static_cast<uint16_t>(start + nd), static_cast<uint16_t>(nr)};
+        std::unique_ptr<BTree> cat = catalog();
+        if (!cat) return int{HFS_ERR_FAILED};
+        NewFile f{};
+        f.name = reinterpret_cast<const uint8_t*>(name);
+        f.nameLen = static_cast<int>(std::strlen(name));
+        f.parent = parentId;
+        CatEntry old;
+        if (replacedId != 0) {
+          // The new run is taken before the old file's blocks are let go: the
+          // old file stays whole on the disk until the change lands.
+          int found = findFile(*cat, replacedId, &old);
+          if (found != 0) return found;
+          if (old.parent != parentId || macNameCompare(old.name, old.nameLen, f.name, f.nameLen) != 0)
+            return kitFail(HFS_ERR_FAILED, "the replaced file does not hold the name");
+          found = catalogDeleteFile(*cat, old, macTimeNow());
+          if (found != 0) return found;
+        }
+        std::memcpy(f.type, typeCreator, 4);
+        std::memcpy(f.creator, typeCreator + 4, 4);
+        f.dataLen = dataSize;
+        f.rsrcLen = rsrcSize;
+        f.data = data;
+        f.rsrc = rsrc;
+        f.blockSize = bs;
+        return catalogCreateFile(*cat, f, macTimeNow(), &id);
+      },
+      !empty);
   if (r != 0) return r;
   Kit& k = kit();
   k.dataWriter = ForkWriter{true, data, dataSize, 0, 0, {}};
@@ -528,14 +524,14 @@ int createFile(const char* name, const char* typeCreator, uint32_t parentId, uin
 
 }  // namespace
 
-int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
-                  uint32_t rsrcSize, uint32_t* newId) {
+int hfsCreateFile(const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize, uint32_t rsrcSize,
+                  uint32_t* newId) {
   if (!macNameValid(name, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal file name");
   return createFile(name, typeCreator, parentId, dataSize, rsrcSize, 0, newId);
 }
 
-int hfsReplaceFile(uint32_t replacedId, const char* name, const char* typeCreator, uint32_t parentId,
-                   uint32_t dataSize, uint32_t rsrcSize, uint32_t* newId) {
+int hfsReplaceFile(uint32_t replacedId, const char* name, const char* typeCreator, uint32_t parentId, uint32_t dataSize,
+                   uint32_t rsrcSize, uint32_t* newId) {
   if (!macNameValid(name, MAC_NAME_MAX)) return kitFail(HFS_ERR_FAILED, "illegal file name");
   if (replacedId == 0) return kitFail(HFS_ERR_FAILED, "no file to replace");
   return createFile(name, typeCreator, parentId, dataSize, rsrcSize, replacedId, newId);

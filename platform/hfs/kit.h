@@ -31,8 +31,8 @@ struct ForkWriter {
   Extent run;  // the fork's blocks, contiguous
   uint32_t length = 0;
   uint32_t pos = 0;
-  uint32_t sent = 0;              // bytes of the run on the disk
-  std::vector<uint8_t> pending;   // the bytes from sent to pos
+  uint32_t sent = 0;             // bytes of the run on the disk
+  std::vector<uint8_t> pending;  // the bytes from sent to pos
 };
 
 struct Kit {

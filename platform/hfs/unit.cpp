@@ -53,8 +53,7 @@ UnitOpen UnitDevice::open(int unit, bool held) {
   if (device.empty()) return UnitOpen::NO_UNIT;
   path_ = device;
   int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK
-                                                                            : UnitOpen::FAILED;
+  if (fd < 0) return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK : UnitOpen::FAILED;
   struct stat st;
   if (fstat(fd, &st) != 0) {
     ::close(fd);

@@ -47,7 +47,7 @@ class UnitDevice {
 
   int fd_ = -1;
   bool held_ = false;
-  int holder_ = 0;  // the process that opened it
+  int holder_ = 0;       // the process that opened it
   bool device_ = false;  // a block device, not an image file
   bool readOnly_ = false;
   bool sharedOnly_ = false;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/bytes/cursor.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "platform/hfs/layout.h"
 
 namespace hfs {
@@ -160,9 +160,7 @@ uint64_t Volume::blockOffset(uint32_t block) const {
   return uint64_t{mdb_.alBlSt} * SECTOR + uint64_t{block} * mdb_.alBlkSiz;
 }
 
-bool Volume::extentValid(const Extent& e) const {
-  return uint32_t{e.start} + e.count <= mdb_.nmAlBlks;
-}
+bool Volume::extentValid(const Extent& e) const { return uint32_t{e.start} + e.count <= mdb_.nmAlBlks; }
 
 bool Volume::blockUsed(uint32_t block) const {
   if (block >= mdb_.nmAlBlks) return true;

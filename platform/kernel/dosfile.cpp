@@ -154,8 +154,10 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
 
 uint8_t attributesOf(const std::string& name, const struct stat& st) {
   uint8_t a = 0;
-  if (S_ISDIR(st.st_mode)) a |= DOS_ATTR_DIRECTORY;
-  else a |= DOS_ATTR_ARCHIVE;
+  if (S_ISDIR(st.st_mode))
+    a |= DOS_ATTR_DIRECTORY;
+  else
+    a |= DOS_ATTR_ARCHIVE;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= DOS_ATTR_READONLY;
   if (name.size() > 1 && name[0] == '.' && name != "..") a |= DOS_ATTR_HIDDEN;
   if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) a |= DOS_ATTR_SYSTEM;
@@ -336,8 +338,10 @@ bool bufferedTarget(OpenFile& f, int32_t offset, int origin, int64_t* to) {
 int32_t dosSeek(DosHandle h, int32_t offset, int origin) {
   OpenFile* f = fileOf(h);
   if (!f) return failWith(DOSERR_INVALID_HANDLE);
-  int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
-             : origin == DOS_SEEK_END ? SEEK_END : -1;
+  int whence = origin == DOS_SEEK_SET   ? SEEK_SET
+               : origin == DOS_SEEK_CUR ? SEEK_CUR
+               : origin == DOS_SEEK_END ? SEEK_END
+                                        : -1;
   if (whence < 0) return failWith(DOSERR_INVALID_FUNCTION);
   if (f->buffer) {
     int64_t to;
@@ -524,15 +528,14 @@ int dosMakePrivateDir(const char* path) {
 bool dosSameFile(const char* a, const char* b) {
   std::string ha, hb;
   struct stat sa, sb;
-  return hostPathOf(a, &ha) && hostPathOf(b, &hb) && stat(ha.c_str(), &sa) == 0 &&
-         stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return hostPathOf(a, &ha) && hostPathOf(b, &hb) && stat(ha.c_str(), &sa) == 0 && stat(hb.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool dosOwnedByUser(const char* path) {
   std::string host;
   struct stat st;
-  return hostPathOf(path, &host) && lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         st.st_uid == geteuid();
+  return hostPathOf(path, &host) && lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
 int dosRemoveDir(const char* path) {
@@ -675,7 +678,7 @@ int dosDiskFreeSpace(int drive, DosDiskSpace* out) {
 
 void dosTimeFromHost(int64_t unixTime, uint16_t* date, uint16_t* time) {
   time_t t = static_cast<time_t>(unixTime);
-  struct tm tm{};
+  struct tm tm {};
   localtime_r(&t, &tm);
   int year = tm.tm_year + TM_FIRST_YEAR;
   if (year < DOS_FIRST_YEAR) {
@@ -689,7 +692,7 @@ void dosTimeFromHost(int64_t unixTime, uint16_t* date, uint16_t* time) {
 
 int64_t dosTimeToHost(uint16_t date, uint16_t time) {
   DosDateTime d = dosUnpackDateTime(date, time);
-  struct tm tm{};
+  struct tm tm {};
   tm.tm_year = d.year - TM_FIRST_YEAR;
   tm.tm_mon = d.month - 1;
   tm.tm_mday = d.day;

@@ -14,7 +14,7 @@ enum : unsigned {
   DOS_OPEN_WRITE = 1,
   DOS_OPEN_READWRITE = 2,
   DOS_SHARE_COMPAT = 0x00,
-  DOS_SHARE_EXCLUSIVE = 0x10,   // deny read and write to others
+  DOS_SHARE_EXCLUSIVE = 0x10,  // deny read and write to others
   DOS_SHARE_DENY_WRITE = 0x20,
   DOS_SHARE_DENY_READ = 0x30,
   DOS_SHARE_DENY_NONE = 0x40,
@@ -48,7 +48,7 @@ int32_t dosWrite(DosHandle h, const void* buf, uint32_t count);
 // The new position, or -1 with the position unchanged when the origin is
 // unknown or the target lies before the start or past 2 GB.
 int32_t dosSeek(DosHandle h, int32_t offset, int origin);
-int dosClose(DosHandle h);                                 // 0 or -1
+int dosClose(DosHandle h);  // 0 or -1
 // Size of an open file without moving its position; -1 on failure.
 int32_t dosFileLength(DosHandle h);
 // Writes out the handle's buffer and has the host store the file.

@@ -1,9 +1,9 @@
 #include "platform/kernel/dospath.h"
 
 #include <dirent.h>
+#include <linux/magic.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <linux/magic.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -175,10 +175,8 @@ int driveType(int drive) {
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:
     case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC:
-      return DRIVE_REMOTE;
-    default:
-      return DRIVE_FIXED;
+    case SMB2_SUPER_MAGIC: return DRIVE_REMOTE;
+    default: return DRIVE_FIXED;
   }
 }
 

@@ -31,10 +31,8 @@ constexpr DosDateTime dosUnpackDateTime(uint16_t date, uint16_t time) {
 
 // The year is one DOS can hold (DOS_FIRST_YEAR to DOS_LAST_YEAR).
 constexpr void dosPackDateTime(const DosDateTime& t, uint16_t* date, uint16_t* time) {
-  *date = static_cast<uint16_t>(((t.year - DOS_FIRST_YEAR) << DOS_YEAR_SHIFT) |
-                                (t.month << DOS_MONTH_SHIFT) | t.day);
-  *time = static_cast<uint16_t>((t.hour << DOS_HOUR_SHIFT) | (t.minute << DOS_MINUTE_SHIFT) |
-                                (t.second / 2));
+  *date = static_cast<uint16_t>(((t.year - DOS_FIRST_YEAR) << DOS_YEAR_SHIFT) | (t.month << DOS_MONTH_SHIFT) | t.day);
+  *time = static_cast<uint16_t>((t.hour << DOS_HOUR_SHIFT) | (t.minute << DOS_MINUTE_SHIFT) | (t.second / 2));
 }
 
 }  // namespace kern

@@ -52,7 +52,8 @@ uint16_t FileBuffer::flush() {
   if (lost_) return lost_;
   if (!dirty()) return 0;
   size_t n = dirtyEnd_ - dirtyStart_;
-  ssize_t written = hostWriteAllAt(fd_, bytes_.get() + dirtyStart_, n, static_cast<off_t>(base_) + static_cast<off_t>(dirtyStart_));
+  ssize_t written =
+      hostWriteAllAt(fd_, bytes_.get() + dirtyStart_, n, static_cast<off_t>(base_) + static_cast<off_t>(dirtyStart_));
   dirtyStart_ = dirtyEnd_ = 0;
   if (written >= 0 && static_cast<size_t>(written) == n) return 0;
   // What did not reach the file is gone; the buffer no longer says what the
@@ -108,8 +109,7 @@ int32_t FileBuffer::writeThrough(const uint8_t* buf, uint32_t count) {
   // The buffered copy of the bytes written stays the file's.
   int64_t from = std::max(pos_, base_);
   int64_t to = std::min(pos_ + n, base_ + static_cast<int64_t>(fill_));
-  if (from < to)
-    std::memcpy(bytes_.get() + (from - base_), buf + (from - pos_), static_cast<size_t>(to - from));
+  if (from < to) std::memcpy(bytes_.get() + (from - base_), buf + (from - pos_), static_cast<size_t>(to - from));
   pos_ += n;
   if (static_cast<uint32_t>(n) < count) setDosError(DOSERR_DISK_FULL);
   return static_cast<int32_t>(n);

@@ -48,8 +48,8 @@ class FileBuffer {
   int64_t pos_;
   bool hold_;
   std::unique_ptr<uint8_t[]> bytes_;
-  int64_t base_ = 0;    // the file position of bytes_[0]
-  size_t fill_ = 0;     // bytes_[0 .. fill_) hold the file's bytes from base_
+  int64_t base_ = 0;                      // the file position of bytes_[0]
+  size_t fill_ = 0;                       // bytes_[0 .. fill_) hold the file's bytes from base_
   size_t dirtyStart_ = 0, dirtyEnd_ = 0;  // held bytes not yet written
   uint16_t lost_ = 0;
 };

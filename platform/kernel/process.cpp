@@ -28,8 +28,10 @@ void reapFinished() {
   std::vector<pid_t>& pids = children();
   for (size_t i = 0; i < pids.size();) {
     int status;
-    if (waitpid(pids[i], &status, WNOHANG) != 0) pids.erase(pids.begin() + static_cast<ptrdiff_t>(i));
-    else ++i;
+    if (waitpid(pids[i], &status, WNOHANG) != 0)
+      pids.erase(pids.begin() + static_cast<ptrdiff_t>(i));
+    else
+      ++i;
   }
 }
 

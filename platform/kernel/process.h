@@ -4,7 +4,7 @@
 namespace kern {
 
 enum ExecResult : int {
-  EXEC_STARTED = 33,         // WinExec's results above 31 mean "started"
+  EXEC_STARTED = 33,  // WinExec's results above 31 mean "started"
   EXEC_FILE_NOT_FOUND = 2,
   EXEC_PATH_NOT_FOUND = 3,
   EXEC_ACCESS_DENIED = 5,

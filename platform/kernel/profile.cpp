@@ -1,8 +1,8 @@
 #include "platform/kernel/profile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,8 +121,8 @@ bool writeIni(const std::string& host, const IniText& ini) {
 
 }  // namespace
 
-size_t getPrivateProfileString(const char* section, const char* key, const char* def,
-                               char* buf, size_t size, const char* iniPath) {
+size_t getPrivateProfileString(const char* section, const char* key, const char* def, char* buf, size_t size,
+                               const char* iniPath) {
   std::string host;
   std::string fallback = def ? def : "";
   if (!section || !resolveIni(iniPath, &host)) return copyOut(fallback, buf, size);
@@ -150,8 +150,7 @@ size_t getPrivateProfileString(const char* section, const char* key, const char*
 
 unsigned getPrivateProfileInt(const char* section, const char* key, int def, const char* iniPath) {
   char buf[32];
-  if (getPrivateProfileString(section, key, "", buf, sizeof buf, iniPath) == 0)
-    return static_cast<unsigned>(def);
+  if (getPrivateProfileString(section, key, "", buf, sizeof buf, iniPath) == 0) return static_cast<unsigned>(def);
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(buf, &end, 10);
@@ -159,8 +158,7 @@ unsigned getPrivateProfileInt(const char* section, const char* key, int def, con
   return static_cast<unsigned>(v);
 }
 
-bool writePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* iniPath) {
+bool writePrivateProfileString(const char* section, const char* key, const char* value, const char* iniPath) {
   std::string host;
   if (!section || !resolveIni(iniPath, &host)) return false;
   IniText ini = readIni(host);
@@ -182,8 +180,10 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
   std::string k, v;
   for (size_t i = begin + 1; i < end; ++i) {
     if (isKey(ini.lines[i], &k, &v) && strcasecmp(k.c_str(), key) == 0) {
-      if (value) ini.lines[i] = std::string(key) + "=" + value;
-      else ini.lines.erase(ini.lines.begin() + static_cast<ptrdiff_t>(i));
+      if (value)
+        ini.lines[i] = std::string(key) + "=" + value;
+      else
+        ini.lines.erase(ini.lines.begin() + static_cast<ptrdiff_t>(i));
       return writeIni(host, ini);
     }
   }

@@ -83,8 +83,7 @@ std::string libraryDirectory() {
 bool covered(const Settings& s, const std::string& dir) {
   for (const std::string& root : s.driveRoots) {
     if (root.empty()) continue;
-    if (root == "/" || dir == root || (dir.compare(0, root.size(), root) == 0 && dir[root.size()] == '/'))
-      return true;
+    if (root == "/" || dir == root || (dir.compare(0, root.size(), root) == 0 && dir[root.size()] == '/')) return true;
   }
   return false;
 }
@@ -104,14 +103,12 @@ void coverWithDrive(Settings& s, const std::string& dir) {
 Settings load() {
   Settings s;
   std::string drives = envOr("KALVEX_DRIVES", "C=/");
-  parseLetterList("KALVEX_DRIVES", drives, DRIVE_COUNT, [&](int i, const std::string& p) {
-    s.driveRoots[i] = normaliseDir(p);
+  parseLetterList("KALVEX_DRIVES", drives, DRIVE_COUNT,
+                  [&](int i, const std::string& p) { s.driveRoots[i] = normaliseDir(p); });
+  parseLetterList("KALVEX_FLOPPY", envOr("KALVEX_FLOPPY", ""), FLOPPY_UNITS, [&](int i, const std::string& p) {
+    s.floppyDevices[i] = p;
+    s.driveIsFloppy[i] = true;
   });
-  parseLetterList("KALVEX_FLOPPY", envOr("KALVEX_FLOPPY", ""), FLOPPY_UNITS,
-                  [&](int i, const std::string& p) {
-                    s.floppyDevices[i] = p;
-                    s.driveIsFloppy[i] = true;
-                  });
 
   s.windowsDir = envOr("KALVEX_WINDIR", "");
   if (s.windowsDir.empty()) {

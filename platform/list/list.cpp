@@ -11,10 +11,14 @@ void List::linkBefore(Element* e, Element* before) {
   e->owner_ = this;
   e->next_ = before;
   e->previous_ = before ? before->previous_ : last_;
-  if (e->previous_) e->previous_->next_ = e;
-  else first_ = e;
-  if (before) before->previous_ = e;
-  else last_ = e;
+  if (e->previous_)
+    e->previous_->next_ = e;
+  else
+    first_ = e;
+  if (before)
+    before->previous_ = e;
+  else
+    last_ = e;
   ++count_;
 }
 
@@ -34,10 +38,14 @@ void List::append(Element* e) {
 
 Element* List::remove(Element* e) {
   if (!e || e->owner_ != this) return e;
-  if (e->previous_) e->previous_->next_ = e->next_;
-  else first_ = e->next_;
-  if (e->next_) e->next_->previous_ = e->previous_;
-  else last_ = e->previous_;
+  if (e->previous_)
+    e->previous_->next_ = e->next_;
+  else
+    first_ = e->next_;
+  if (e->next_)
+    e->next_->previous_ = e->previous_;
+  else
+    last_ = e->previous_;
   e->previous_ = e->next_ = nullptr;
   e->owner_ = nullptr;
   --count_;

@@ -48,7 +48,7 @@ class List {
   unsigned count() const { return count_; }
   Element* first() const { return first_; }
   Element* last() const { return last_; }
-  Element* get(unsigned index) const;  // null when out of range
+  Element* get(unsigned index) const;   // null when out of range
   int indexOf(const Element* e) const;  // -1 when not on this list
   CompareFunction compare() const { return compare_; }
 

@@ -59,7 +59,7 @@ inline constexpr uint32_t NO_STREAM = 0xFFFFFFFF;
 // Directory entries: 128 bytes each.
 inline constexpr size_t DIR_ENTRY_SIZE = 128;
 enum DirField : size_t {
-  DIR_NAME = 0,  // 32 UTF-16 code units, NUL-terminated
+  DIR_NAME = 0,          // 32 UTF-16 code units, NUL-terminated
   DIR_NAME_LENGTH = 64,  // bytes, the NUL included
   DIR_TYPE = 66,
   DIR_COLOR = 67,

@@ -28,7 +28,7 @@ class ChainTable {
   uint32_t lengthFrom(uint32_t start);
 
   std::vector<uint32_t> next_;
-  uint32_t valid_ = 0;  // sectors a chain may pass through: below the table's size and the limit
+  uint32_t valid_ = 0;            // sectors a chain may pass through: below the table's size and the limit
   std::vector<uint32_t> length_;  // per valid sector: UNKNOWN, ON_PATH, BROKEN or a length
 };
 

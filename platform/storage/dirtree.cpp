@@ -12,8 +12,7 @@ int floorLog2(size_t n) {
 // Siblings lo..hi-1 (in name order, numbered from base) as a tree split at
 // the middle: its leaves lie on the last two levels, so colouring the last
 // level red (below a black root) meets every red-black rule.
-uint32_t buildTree(std::vector<DirRecord>& records, size_t base, size_t lo, size_t hi, int depth,
-                   int redDepth) {
+uint32_t buildTree(std::vector<DirRecord>& records, size_t base, size_t lo, size_t hi, int depth, int redDepth) {
   if (lo >= hi) return cfb::NO_STREAM;
   size_t mid = lo + (hi - lo) / 2;
   DirRecord& r = records[base + mid];

@@ -28,8 +28,7 @@ namespace {
 std::string realTarget(const std::string& path) {
   char buf[PATH_MAX];
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), buf))
-    return buf;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), buf)) return buf;
   return path;
 }
 

@@ -156,8 +156,7 @@ Status replaceFile(const std::string& path, const std::function<Status(int fd)>&
   if (!failed(status) && replacing) fchmod(fd, old.st_mode & ALLPERMS);
   if (!failed(status) && fsync(fd) != 0) status = statusFromErrno(errno, STATUS_WRITE_FAULT);
   if (::close(fd) != 0 && !failed(status)) status = statusFromErrno(errno, STATUS_WRITE_FAULT);
-  if (!failed(status) && rename(temp.c_str(), path.c_str()) != 0)
-    status = statusFromErrno(errno, STATUS_WRITE_FAULT);
+  if (!failed(status) && rename(temp.c_str(), path.c_str()) != 0) status = statusFromErrno(errno, STATUS_WRITE_FAULT);
   if (failed(status)) unlink(temp.c_str());
   return status;
 }

@@ -164,24 +164,22 @@ Status SourceImage::load(const HostFile* file, std::unique_ptr<Node>* root) {
   if (size < MIN_FILE_SIZE) return STATUS_NOT_COMPOUND_FILE;
   Status s = file->readAt(0, header, sizeof header, &got);
   if (failed(s)) return s;
-  if (got < MIN_FILE_SIZE || std::memcmp(header, SIGNATURE, sizeof SIGNATURE) != 0)
-    return STATUS_NOT_COMPOUND_FILE;
+  if (got < MIN_FILE_SIZE || std::memcmp(header, SIGNATURE, sizeof SIGNATURE) != 0) return STATUS_NOT_COMPOUND_FILE;
   if (got < HEADER_SIZE) return STATUS_FILE_CORRUPT;
 
   uint16_t major = le16(header + HDR_MAJOR_VERSION);
   uint16_t shift = le16(header + HDR_SECTOR_SHIFT);
-  bool shapeOk = (major == MAJOR_VERSION_3 && shift == SECTOR_SHIFT_3) ||
-                 (major == MAJOR_VERSION_4 && shift == SECTOR_SHIFT_4);
+  bool shapeOk =
+      (major == MAJOR_VERSION_3 && shift == SECTOR_SHIFT_3) || (major == MAJOR_VERSION_4 && shift == SECTOR_SHIFT_4);
   if (!shapeOk || le16(header + HDR_BYTE_ORDER) != BYTE_ORDER_MARK ||
-      le16(header + HDR_MINI_SECTOR_SHIFT) != MINI_SECTOR_SHIFT ||
-      le32(header + HDR_MINI_CUTOFF) != MINI_STREAM_CUTOFF)
+      le16(header + HDR_MINI_SECTOR_SHIFT) != MINI_SECTOR_SHIFT || le32(header + HDR_MINI_CUTOFF) != MINI_STREAM_CUTOFF)
     return STATUS_FILE_CORRUPT;
   shift_ = shift;
   sectorSize_ = 1u << shift;
   // The header takes the whole first sector.
   if (size < sectorSize_) return STATUS_FILE_CORRUPT;
-  fileSectors_ = static_cast<uint32_t>(
-      std::min<uint64_t>(ceilDiv(size - sectorSize_, sectorSize_), MAX_REGULAR_SECTOR + 1ull));
+  fileSectors_ =
+      static_cast<uint32_t>(std::min<uint64_t>(ceilDiv(size - sectorSize_, sectorSize_), MAX_REGULAR_SECTOR + 1ull));
 
   uint32_t fatSectors = le32(header + HDR_FAT_SECTOR_COUNT);
   if (fatSectors == 0 || fatSectors > fileSectors_) return STATUS_FILE_CORRUPT;

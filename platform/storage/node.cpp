@@ -5,10 +5,9 @@
 namespace kvstg {
 
 Node* findChild(const Node& parent, std::u16string_view name, size_t* index) {
-  auto it = std::lower_bound(parent.children.begin(), parent.children.end(), name,
-                             [](const std::unique_ptr<Node>& n, std::u16string_view key) {
-                               return compareNames(n->name, key) < 0;
-                             });
+  auto it = std::lower_bound(
+      parent.children.begin(), parent.children.end(), name,
+      [](const std::unique_ptr<Node>& n, std::u16string_view key) { return compareNames(n->name, key) < 0; });
   if (index) *index = static_cast<size_t>(it - parent.children.begin());
   if (it != parent.children.end() && compareNames((*it)->name, name) == 0) return it->get();
   return nullptr;
@@ -33,8 +32,7 @@ Node* insertChild(Node& parent, std::unique_ptr<Node> child) {
   child->parent = &parent;
   child->depth = parent.depth + 1;
   Node* n = child.get();
-  parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(index),
-                         std::move(child));
+  parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
   return n;
 }
 

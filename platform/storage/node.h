@@ -23,7 +23,7 @@ struct Node {
   uint64_t created = 0;
   uint64_t modified = 0;
   Node* parent = nullptr;
-  int depth = 0;  // the root is 0
+  int depth = 0;                                // the root is 0
   std::vector<std::unique_ptr<Node>> children;  // storages: ordered by compareNames
 
   // Streams. The content is either in memory, or still in the source file:

@@ -17,8 +17,7 @@ Storage::~Storage() = default;
 Status Storage::usable() const { return doc_->closed() ? STATUS_REVERTED : STATUS_OK; }
 
 template <class Object>
-Status Storage::openChild(std::u16string_view name, uint32_t mode, ElementType type, bool create,
-                          Object** out) {
+Status Storage::openChild(std::u16string_view name, uint32_t mode, ElementType type, bool create, Object** out) {
   return guarded([&]() -> Status {
     *out = nullptr;
     Status s = usable();
@@ -277,8 +276,7 @@ uint64_t currentFileTime() {
 }
 
 bool isCompoundSignature(std::span<const uint8_t> bytes) {
-  return bytes.size() >= sizeof cfb::SIGNATURE &&
-         std::memcmp(bytes.data(), cfb::SIGNATURE, sizeof cfb::SIGNATURE) == 0;
+  return bytes.size() >= sizeof cfb::SIGNATURE && std::memcmp(bytes.data(), cfb::SIGNATURE, sizeof cfb::SIGNATURE) == 0;
 }
 
 }  // namespace kvstg

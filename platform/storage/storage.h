@@ -87,8 +87,7 @@ class Storage {
   ~Storage();
   Status usable() const;
   template <class Object>
-  Status openChild(std::u16string_view name, uint32_t mode, ElementType type, bool create,
-                   Object** out);
+  Status openChild(std::u16string_view name, uint32_t mode, ElementType type, bool create, Object** out);
 
   std::shared_ptr<Document> doc_;
   Node* node_;

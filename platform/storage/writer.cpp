@@ -166,9 +166,8 @@ Layout planLayout(const Placements& p, size_t dirEntries) {
   // The table must also number its own sectors and those of its extension.
   l.fatSectors = 1;
   for (;;) {
-    l.difatSectors = l.fatSectors > HEADER_DIFAT_ENTRIES
-                         ? ceilDiv(l.fatSectors - HEADER_DIFAT_ENTRIES, PER_SECTOR - 1)
-                         : 0;
+    l.difatSectors =
+        l.fatSectors > HEADER_DIFAT_ENTRIES ? ceilDiv(l.fatSectors - HEADER_DIFAT_ENTRIES, PER_SECTOR - 1) : 0;
     uint64_t total = otherSectors + l.fatSectors + l.difatSectors;
     if (l.fatSectors * PER_SECTOR >= total) break;
     l.fatSectors = ceilDiv(total, PER_SECTOR);
@@ -184,8 +183,8 @@ Layout planLayout(const Placements& p, size_t dirEntries) {
 
 // The allocation table and the mini table; large streams get their final
 // first sectors.
-void chainEverything(const Layout& l, const std::vector<DirRecord>& dir, Placements& p,
-                     std::vector<uint32_t>* fat, std::vector<uint32_t>* miniFat) {
+void chainEverything(const Layout& l, const std::vector<DirRecord>& dir, Placements& p, std::vector<uint32_t>* fat,
+                     std::vector<uint32_t>* miniFat) {
   fat->assign(l.fatSectors * PER_SECTOR, FREE_SECTOR);
   for (uint64_t i = 0; i < l.fatSectors; ++i) (*fat)[i] = FAT_SECTOR;
   for (uint64_t i = 0; i < l.difatSectors; ++i) (*fat)[l.difatFirst + i] = DIFAT_SECTOR;
@@ -217,8 +216,7 @@ void writeHeader(Output& out, const Layout& l) {
   putLe32(header + HDR_FAT_SECTOR_COUNT, static_cast<uint32_t>(l.fatSectors));
   putLe32(header + HDR_FIRST_DIR_SECTOR, static_cast<uint32_t>(l.dirFirst));
   putLe32(header + HDR_MINI_CUTOFF, MINI_STREAM_CUTOFF);
-  putLe32(header + HDR_FIRST_MINIFAT_SECTOR,
-          l.miniFatSectors ? static_cast<uint32_t>(l.miniFatFirst) : END_OF_CHAIN);
+  putLe32(header + HDR_FIRST_MINIFAT_SECTOR, l.miniFatSectors ? static_cast<uint32_t>(l.miniFatFirst) : END_OF_CHAIN);
   putLe32(header + HDR_MINIFAT_SECTOR_COUNT, static_cast<uint32_t>(l.miniFatSectors));
   putLe32(header + HDR_FIRST_DIFAT_SECTOR, l.difatSectors ? static_cast<uint32_t>(l.difatFirst) : END_OF_CHAIN);
   putLe32(header + HDR_DIFAT_SECTOR_COUNT, static_cast<uint32_t>(l.difatSectors));

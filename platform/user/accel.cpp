@@ -30,8 +30,7 @@ bool translateAccelerator(Wnd wnd, Accel table, const Msg* msg) {
   for (const AccelResource& a : it->second) {
     if (a.flags & FVIRTKEY) {
       if (!keyMsg || a.key != msg->wParam) continue;
-      if (bool(a.flags & FSHIFT) != shift || bool(a.flags & FCONTROL) != ctrl || bool(a.flags & FALT) != alt)
-        continue;
+      if (bool(a.flags & FSHIFT) != shift || bool(a.flags & FCONTROL) != ctrl || bool(a.flags & FALT) != alt) continue;
     } else {
       if (!charMsg || a.key != charOf(msg->wParam) || bool(a.flags & FALT) != alt) continue;
     }

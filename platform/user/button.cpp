@@ -15,9 +15,7 @@ struct ButtonControl : ControlState {
 
 ButtonControl* buttonOf(Window* w) { return controlOf<ButtonControl>(w); }
 uint32_t kindOf(const Window* w) { return w->style & BS_TYPEMASK; }
-bool isCheck(uint32_t k) {
-  return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
-}
+bool isCheck(uint32_t k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
 bool isRadio(uint32_t k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 
 void ownerDraw(Window* w, unsigned action) {
@@ -31,8 +29,8 @@ void ownerDraw(Window* w, unsigned action) {
   di.ctlId = static_cast<unsigned>(w->id);
   di.itemId = 0;
   di.itemAction = action;
-  di.itemState = (b->pushed ? ODS_SELECTED : 0) | (st().focus == w->handle ? ODS_FOCUS : 0) |
-                 (enabledChain(w) ? 0 : ODS_DISABLED);
+  di.itemState =
+      (b->pushed ? ODS_SELECTED : 0) | (st().focus == w->handle ? ODS_FOCUS : 0) | (enabledChain(w) ? 0 : ODS_DISABLED);
   di.hwndItem = w->handle;
   di.hdc = dc;
   getClientRect(w->handle, &di.rcItem);

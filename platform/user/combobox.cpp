@@ -103,8 +103,7 @@ void paint(Window* w, ComboControl* c) {
   ColorRef tbg = hot ? getSysColor(COLOR_HIGHLIGHT) : bg;
   for (int x = left; x < right && hot; ++x) s.at(x, 0)->bg = tbg;
   uint8_t attr = (fontIsBold(w->font) ? ATTR_BOLD : 0) | (focus ? ATTR_FOCUS : 0);
-  putText(&s, Rect{left, 0, right, 1}, left, 0, text.c_str(), static_cast<int>(text.size()), tfg, tbg, attr,
-          false);
+  putText(&s, Rect{left, 0, right, 1}, left, 0, text.c_str(), static_cast<int>(text.size()), tfg, tbg, attr, false);
 }
 
 // A captured mouse message while the list is down.
@@ -134,8 +133,8 @@ void droppedMouse(Window* w, ComboControl* c, unsigned msg, LParam lParam) {
     if (!inList) return;
     Point lp = p;
     screenToClient(c->list, &lp);
-    int i = static_cast<int>(sendMessage(
-        c->list, UM_LIST_HITTEST, 0, makeLParam(static_cast<unsigned>(lp.x), static_cast<unsigned>(lp.y))));
+    int i = static_cast<int>(
+        sendMessage(c->list, UM_LIST_HITTEST, 0, makeLParam(static_cast<unsigned>(lp.x), static_cast<unsigned>(lp.y))));
     if (i < 0) return;
     Wnd h = w->handle;
     select(w, c, i, true);
@@ -201,12 +200,18 @@ struct Forward {
   bool repaint;
 };
 constexpr Forward FORWARDED[] = {
-    {CB_ADDSTRING, LB_ADDSTRING, true},       {CB_INSERTSTRING, LB_INSERTSTRING, true},
-    {CB_DELETESTRING, LB_DELETESTRING, true}, {CB_SETCURSEL, LB_SETCURSEL, true},
-    {CB_SELECTSTRING, LB_SELECTSTRING, true}, {CB_GETCOUNT, LB_GETCOUNT, false},
-    {CB_GETCURSEL, LB_GETCURSEL, false},      {CB_GETLBTEXT, LB_GETTEXT, false},
-    {CB_GETLBTEXTLEN, LB_GETTEXTLEN, false},  {CB_FINDSTRING, LB_FINDSTRING, false},
-    {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT, false}, {CB_GETITEMDATA, LB_GETITEMDATA, false},
+    {CB_ADDSTRING, LB_ADDSTRING, true},
+    {CB_INSERTSTRING, LB_INSERTSTRING, true},
+    {CB_DELETESTRING, LB_DELETESTRING, true},
+    {CB_SETCURSEL, LB_SETCURSEL, true},
+    {CB_SELECTSTRING, LB_SELECTSTRING, true},
+    {CB_GETCOUNT, LB_GETCOUNT, false},
+    {CB_GETCURSEL, LB_GETCURSEL, false},
+    {CB_GETLBTEXT, LB_GETTEXT, false},
+    {CB_GETLBTEXTLEN, LB_GETTEXTLEN, false},
+    {CB_FINDSTRING, LB_FINDSTRING, false},
+    {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT, false},
+    {CB_GETITEMDATA, LB_GETITEMDATA, false},
     {CB_SETITEMDATA, LB_SETITEMDATA, false},
 };
 

@@ -8,8 +8,7 @@
 namespace usr::detail {
 namespace {
 
-void put(Surface* s, const Rect& clip, int x, int y, char32_t ch, ColorRef fg, ColorRef bg,
-         uint8_t attr = 0) {
+void put(Surface* s, const Rect& clip, int x, int y, char32_t ch, ColorRef fg, ColorRef bg, uint8_t attr = 0) {
   if (!clip.contains(Point{x, y})) return;
   Cell* c = s->at(x, y);
   if (!c) return;

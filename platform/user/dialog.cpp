@@ -112,10 +112,10 @@ bool makeItems(Wnd dlg, const DialogTemplate& t) {
   for (const DialogItem& item : t.items) {
     int l0 = duToPxX(item.x), t0 = duToPxY(item.y);
     int r0 = duToPxX(item.x + item.cx), b0 = duToPxY(item.y + item.cy);
-    Wnd k = createWindow(item.className, item.text ? item.text : "", item.style | WS_CHILD, l0, t0,
-                         std::max(r0 - l0, item.cx > 0 ? CELL_WIDTH : 0),
-                         std::max(b0 - t0, item.cy > 0 ? CELL_HEIGHT : 0), dlg,
-                         static_cast<unsigned>(static_cast<uint16_t>(item.id)), 0);
+    Wnd k =
+        createWindow(item.className, item.text ? item.text : "", item.style | WS_CHILD, l0, t0,
+                     std::max(r0 - l0, item.cx > 0 ? CELL_WIDTH : 0), std::max(b0 - t0, item.cy > 0 ? CELL_HEIGHT : 0),
+                     dlg, static_cast<unsigned>(static_cast<uint16_t>(item.id)), 0);
     if (!win(dlg)) return false;
     if (!k) {
       destroyWindow(dlg);
@@ -147,8 +147,7 @@ bool makeItems(Wnd dlg, const DialogTemplate& t) {
 }
 
 // Makes the dialog window and its controls; answers 0 when one cannot be made.
-Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initParam, bool modal,
-               bool* show) {
+Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initParam, bool modal, bool* show) {
   UserState& s = st();
   const char* cls = t.className ? t.className : DIALOG_CLASS;
   ClassRec* c = findClass(cls);
@@ -180,8 +179,8 @@ Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initP
     // Kept on the screen when it grew.
     Window* d = win(dlg);
     int sh = backend().rows() * CELL_HEIGHT;
-    if (d->rect.bottom > sh) moveWindow(dlg, d->rect.left, std::max(0, sh - d->rect.height()), d->rect.width(),
-                                        d->rect.height(), false);
+    if (d->rect.bottom > sh)
+      moveWindow(dlg, d->rect.left, std::max(0, sh - d->rect.height()), d->rect.width(), d->rect.height(), false);
   }
   Wnd first = getNextDlgTabItem(dlg, 0, false);
   LResult r = sendMessage(dlg, WM_INITDIALOG, first, initParam);
@@ -260,15 +259,13 @@ intptr_t runModal(Wnd dlg, Wnd) {
   return result;
 }
 
-Wnd createBareDialog(const char* caption, int colsWide, int rowsHigh, Wnd owner, WndProc dlgProc,
-                     uint32_t style) {
+Wnd createBareDialog(const char* caption, int colsWide, int rowsHigh, Wnd owner, WndProc dlgProc, uint32_t style) {
   auto state = std::make_unique<DialogState>();
   state->dlgProc = dlgProc;
   state->modal = true;
   st().pendingDialog = std::move(state);
   uint32_t ws = WS_POPUP | WS_CAPTION | DS_MODALFRAME | style;
-  Wnd dlg = createWindow(DIALOG_CLASS, caption, ws, 0, 0, colsWide * CELL_WIDTH, rowsHigh * CELL_HEIGHT,
-                         owner, 0, 0);
+  Wnd dlg = createWindow(DIALOG_CLASS, caption, ws, 0, 0, colsWide * CELL_WIDTH, rowsHigh * CELL_HEIGHT, owner, 0, 0);
   st().pendingDialog.reset();
   Window* d = win(dlg);
   if (!d) return 0;
@@ -336,16 +333,13 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       case WM_INITDIALOG:
       case WM_VKEYTOITEM:
       case WM_CHARTOITEM:
-      case WM_COMPAREITEM:
-        return r;
-      default:
-        break;
+      case WM_COMPAREITEM: return r;
+      default: break;
     }
     if (r) return getWindowPtr(dlg, DWL_MSGRESULT);
   }
   switch (msg) {
-    case WM_INITDIALOG:
-      return 1;
+    case WM_INITDIALOG: return 1;
     case WM_CLOSE: {
       Wnd cancel = getDlgItem(dlg, IDCANCEL);
       if (cancel && !isWindowEnabled(cancel)) {
@@ -372,15 +366,13 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
     case WM_NEXTDLGCTL: {
       Wnd to = lParam ? static_cast<Wnd>(wParam) : getNextDlgTabItem(dlg, st().focus, wParam != 0);
       if (to) {
-        if (sendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-          sendMessage(to, EM_SETSEL, 0, EM_SEL_ALL);
+        if (sendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) sendMessage(to, EM_SETSEL, 0, EM_SEL_ALL);
         setFocus(to);
       }
       return 0;
     }
     case DM_GETDEFID:
-      if (d->dialog && d->dialog->hasDefId)
-        return makeLParam(static_cast<unsigned>(d->dialog->defId), DC_HASDEFID);
+      if (d->dialog && d->dialog->hasDefId) return makeLParam(static_cast<unsigned>(d->dialog->defId), DC_HASDEFID);
       return 0;
     case DM_SETDEFID:
       if (!d->dialog) return 0;
@@ -388,14 +380,11 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       d->dialog->hasDefId = true;
       for (Wnd k : std::vector<Wnd>(d->children)) {
         Window* kw = win(k);
-        if (kw && isPushButton(kw) && !(kw->style & BS_OWNERDRAW))
-          buttonSetDefault(kw, kw->id == d->dialog->defId);
+        if (kw && isPushButton(kw) && !(kw->style & BS_OWNERDRAW)) buttonSetDefault(kw, kw->id == d->dialog->defId);
       }
       return 1;
-    case WM_COMPAREITEM:
-      return 0;
-    default:
-      return defWindowProc(dlg, msg, wParam, lParam);
+    case WM_COMPAREITEM: return 0;
+    default: return defWindowProc(dlg, msg, wParam, lParam);
   }
 }
 
@@ -480,8 +469,7 @@ unsigned isDlgButtonChecked(Wnd dlg, int id) {
 bool checkRadioButton(Wnd dlg, int first, int last, int check) {
   if (!win(dlg)) return false;
   for (int id = first; id <= last; ++id)
-    if (Wnd k = getDlgItem(dlg, id))
-      sendMessage(k, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (Wnd k = getDlgItem(dlg, id)) sendMessage(k, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
   return true;
 }
 

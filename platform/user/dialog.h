@@ -66,20 +66,17 @@ constexpr DialogItem autoCheckBox(const char* t, int id, int x, int y, int cx, i
 constexpr DialogItem radioButton(const char* t, int id, int x, int y, int cx, int cy, uint32_t style = 0) {
   return {t, id, "button", BS_RADIOBUTTON | WS_VISIBLE | style, x, y, cx, cy};
 }
-constexpr DialogItem autoRadioButton(const char* t, int id, int x, int y, int cx, int cy,
-                                     uint32_t style = 0) {
+constexpr DialogItem autoRadioButton(const char* t, int id, int x, int y, int cx, int cy, uint32_t style = 0) {
   return {t, id, "button", BS_AUTORADIOBUTTON | WS_VISIBLE | style, x, y, cx, cy};
 }
 constexpr DialogItem groupBox(const char* t, int id, int x, int y, int cx, int cy, uint32_t style = 0) {
   return {t, id, "button", BS_GROUPBOX | WS_VISIBLE | style, x, y, cx, cy};
 }
 constexpr DialogItem editText(int id, int x, int y, int cx, int cy, uint32_t style = 0) {
-  return {"", id, "edit", ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE | style,
-          x,  y,  cx,     cy};
+  return {"", id, "edit", ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE | style, x, y, cx, cy};
 }
 constexpr DialogItem listBox(int id, int x, int y, int cx, int cy, uint32_t style = 0) {
-  return {"", id, "listbox", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE | style,
-          x,  y,  cx,        cy};
+  return {"", id, "listbox", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE | style, x, y, cx, cy};
 }
 constexpr DialogItem comboBox(int id, int x, int y, int cx, int cy, uint32_t style = 0) {
   return {"", id, "combobox", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE | style, x, y, cx, cy};
@@ -87,8 +84,7 @@ constexpr DialogItem comboBox(int id, int x, int y, int cx, int cy, uint32_t sty
 constexpr DialogItem scrollBar(int id, int x, int y, int cx, int cy, uint32_t style = 0) {
   return {"", id, "scrollbar", WS_VISIBLE | style, x, y, cx, cy};
 }
-constexpr DialogItem control(const char* t, int id, const char* cls, uint32_t style, int x, int y, int cx,
-                             int cy) {
+constexpr DialogItem control(const char* t, int id, const char* cls, uint32_t style, int x, int y, int cx, int cy) {
   return {t, id, cls, WS_VISIBLE | style, x, y, cx, cy};
 }
 

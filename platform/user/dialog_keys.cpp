@@ -51,8 +51,7 @@ Wnd checkedRadioOf(Wnd dlg, Wnd radio) {
   Wnd k = radio;
   for (int guard = 0; guard < 1000; ++guard) {
     Window* kw = win(k);
-    if (kw && isButtonClass(kw) && (dlgCode(k, nullptr) & DLGC_RADIOBUTTON) &&
-        sendMessage(k, BM_GETCHECK, 0, 0))
+    if (kw && isButtonClass(kw) && (dlgCode(k, nullptr) & DLGC_RADIOBUTTON) && sendMessage(k, BM_GETCHECK, 0, 0))
       return k;
     k = getNextDlgGroupItem(dlg, k, false);
     if (!k || k == radio) break;
@@ -175,14 +174,15 @@ void arrowKey(Wnd dlg, WParam vk) {
 // Enter pushes the push button that has the focus, else the default one.
 void returnKey(Wnd dlg) {
   Window* f = win(st().focus);
-  if (f && isChild(dlg, f->handle) &&
-      (dlgCode(f->handle, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && enabledChain(f)) {
+  if (f && isChild(dlg, f->handle) && (dlgCode(f->handle, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
+      enabledChain(f)) {
     sendCommand(dlg, f->id, f->handle);
     return;
   }
   LResult def = sendMessage(dlg, DM_GETDEFID, 0, 0);
-  int id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(def)))
-                                                               : IDOK;
+  int id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID
+               ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(def)))
+               : IDOK;
   Wnd b = getDlgItem(dlg, id);
   if (b && !isWindowEnabled(b)) {
     messageBeep(0);

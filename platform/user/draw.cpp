@@ -204,8 +204,8 @@ int textCells(const char* text, int length, bool prefix) {
   return cells;
 }
 
-int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg,
-            ColorRef bg, uint8_t attr, bool prefix) {
+int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg, ColorRef bg,
+            uint8_t attr, bool prefix) {
   int x = col;
   for (int i = 0; i < length; ++i) {
     auto c = static_cast<uint8_t>(text[i]);
@@ -435,9 +435,8 @@ Size tabbedTextOut(Dc dc, int x, int y, const char* text, int length, int tabCou
   int n = lengthOf(text, length);
   if (!t.ok()) return Size{};
   int row = textRow(y);
-  int w = walkTabs(x, text, n, tabCount, tabStops, tabOrigin, [&](int px, int start, int count) {
-    drawRun(t, t.clip, colFirst(px), row, text + start, count);
-  });
+  int w = walkTabs(x, text, n, tabCount, tabStops, tabOrigin,
+                   [&](int px, int start, int count) { drawRun(t, t.clip, colFirst(px), row, text + start, count); });
   return Size{w, CELL_HEIGHT};
 }
 
@@ -447,9 +446,7 @@ Size getTabbedTextExtent(Dc, const char* text, int length, int tabCount, const i
   return Size{w, CELL_HEIGHT};
 }
 
-Size getTextExtent(Dc, const char* text, int length) {
-  return Size{lengthOf(text, length) * CELL_WIDTH, CELL_HEIGHT};
-}
+Size getTextExtent(Dc, const char* text, int length) { return Size{lengthOf(text, length) * CELL_WIDTH, CELL_HEIGHT}; }
 
 namespace detail {
 
@@ -563,8 +560,7 @@ void applyRop(Cell* dst, const Cell& src, uint32_t rop) {
         dst->lines = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -607,8 +603,7 @@ bool bitBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy,
   return true;
 }
 
-bool stretchBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, int sw, int sh,
-                uint32_t rop) {
+bool stretchBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, int sw, int sh, uint32_t rop) {
   Target t = targetFor(dst);
   DcRec* sd = dcOf(src);
   Surface* ss = targetOf(sd);
@@ -638,8 +633,7 @@ bool drawIcon(Dc dc, int x, int y, Icon icon) {
   if (!g || g->kind != GdiRec::BITMAP) return false;
   Dc mem = createCompatibleDC(dc);
   selectObject(mem, icon);
-  bool ok =
-      bitBlt(dc, x, y, g->bits.width() * CELL_WIDTH, g->bits.height() * CELL_HEIGHT, mem, 0, 0, SRCPAINT);
+  bool ok = bitBlt(dc, x, y, g->bits.width() * CELL_WIDTH, g->bits.height() * CELL_HEIGHT, mem, 0, 0, SRCPAINT);
   deleteDC(mem);
   return ok;
 }

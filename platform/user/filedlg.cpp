@@ -105,8 +105,7 @@ void fill(Wnd dlg) {
   if (kern::dosFindFirst(pattern.c_str(), kern::DOS_ATTR_DIRECTORY, &fd) == 0) {
     do {
       if (fd.attrib & kern::DOS_ATTR_DIRECTORY) {
-        if (std::strcmp(fd.name, ".") == 0 || std::strcmp(fd.name, "..") == 0 || listedDirs >= MAX_LISTED)
-          continue;
+        if (std::strcmp(fd.name, ".") == 0 || std::strcmp(fd.name, "..") == 0 || listedDirs >= MAX_LISTED) continue;
         std::string n = "[" + std::string(fd.name) + "]";
         sendMessage(dirs, LB_ADDSTRING, 0, reinterpret_cast<LParam>(n.c_str()));
         ++listedDirs;
@@ -215,16 +214,13 @@ LResult fileDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       else
         accept(dlg);
       return 1;
-    case IDCANCEL:
-      endDialog(dlg, 0);
-      return 1;
+    case IDCANCEL: endDialog(dlg, 0); return 1;
     case ID_FILES: {
       Wnd files = getDlgItem(dlg, ID_FILES);
       int i = static_cast<int>(sendMessage(files, LB_GETCURSEL));
       if (i < 0) return 1;
       char buf[LIST_TEXT_SIZE];
-      if (sendMessage(files, LB_GETTEXTLEN, static_cast<WParam>(i)) >= static_cast<LResult>(sizeof buf))
-        return 1;
+      if (sendMessage(files, LB_GETTEXTLEN, static_cast<WParam>(i)) >= static_cast<LResult>(sizeof buf)) return 1;
       sendMessage(files, LB_GETTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(buf));
       setDlgItemText(dlg, ID_FILENAME, buf);
       if (code == LBN_DBLCLK) accept(dlg);
@@ -250,14 +246,13 @@ LResult fileDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
         }
       }
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 Wnd add(Wnd dlg, const char* cls, const char* text, uint32_t style, int x, int y, int w, int h, int id) {
-  return createWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x * CELL_WIDTH, y * CELL_HEIGHT,
-                      w * CELL_WIDTH, h * CELL_HEIGHT, dlg, static_cast<unsigned>(static_cast<uint16_t>(id)));
+  return createWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x * CELL_WIDTH, y * CELL_HEIGHT, w * CELL_WIDTH,
+                      h * CELL_HEIGHT, dlg, static_cast<unsigned>(static_cast<uint16_t>(id)));
 }
 
 }  // namespace
@@ -281,25 +276,21 @@ bool getOpenFileName(OpenFileName* ofn) {
   int cols = std::min(MOST_COLS, backend().columns() - 2), rows = std::min(MOST_ROWS, backend().rows() - 2);
   int half = (cols - BUTTON_COLUMN) / 2;
   int listRows = std::max(3, rows - 9);
-  Wnd dlg =
-      createBareDialog(ofn->title ? ofn->title : "Open", cols, rows, ofn->owner, fileDlgProc, WS_SYSMENU);
+  Wnd dlg = createBareDialog(ofn->title ? ofn->title : "Open", cols, rows, ofn->owner, fileDlgProc, WS_SYSMENU);
   if (!dlg) return false;
   setWindowPtr(dlg, DWL_USER, reinterpret_cast<intptr_t>(&state));
   add(dlg, "static", "File &Name:", SS_LEFT, 1, 0, half, 1, ID_NONE);
-  Wnd edit =
-      add(dlg, "edit", "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 1, 1, half, 1, ID_FILENAME);
-  add(dlg, "listbox", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY | LBS_DISABLENOSCROLL,
-      1, 2, half, listRows, ID_FILES);
+  Wnd edit = add(dlg, "edit", "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 1, 1, half, 1, ID_FILENAME);
+  add(dlg, "listbox", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY | LBS_DISABLENOSCROLL, 1, 2, half,
+      listRows, ID_FILES);
   add(dlg, "static", "&Directories:", SS_LEFT, half + 2, 0, half, 1, ID_NONE);
   add(dlg, "static", "", SS_LEFT | SS_NOPREFIX, half + 2, 1, half, 1, ID_DIRLABEL);
-  add(dlg, "listbox", "",
-      WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | LBS_SORT | LBS_NOTIFY | LBS_DISABLENOSCROLL, half + 2,
-      2, half, listRows, ID_DIRS);
+  add(dlg, "listbox", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | LBS_SORT | LBS_NOTIFY | LBS_DISABLENOSCROLL,
+      half + 2, 2, half, listRows, ID_DIRS);
   add(dlg, "static", "List Files of &Type:", SS_LEFT, 1, 3 + listRows, half, 1, ID_NONE);
   add(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 1, 4 + listRows, half, 1, ID_TYPES);
   add(dlg, "static", "Dri&ves:", SS_LEFT, half + 2, 3 + listRows, half, 1, ID_NONE);
-  add(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, half + 2, 4 + listRows, half, 1,
-      ID_DRIVES);
+  add(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, half + 2, 4 + listRows, half, 1, ID_DRIVES);
   add(dlg, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, cols - BUTTON_WIDTH - 1, 2, BUTTON_WIDTH, 1, IDOK);
   add(dlg, "button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, cols - BUTTON_WIDTH - 1, 4, BUTTON_WIDTH, 1, IDCANCEL);
   for (const Filter& f : state.filters)
@@ -312,8 +303,7 @@ bool getOpenFileName(OpenFileName* ofn) {
   }
   std::string start = ofn->file[0] ? std::string(ofn->file, strnlen(ofn->file, ofn->fileSize)) : "";
   if (start.find_first_of("*?") != std::string::npos) state.patterns = splitPatterns(start);
-  setWindowText(edit,
-                start.empty() ? (state.patterns.empty() ? "" : state.patterns[0].c_str()) : start.c_str());
+  setWindowText(edit, start.empty() ? (state.patterns.empty() ? "" : state.patterns[0].c_str()) : start.c_str());
   fill(dlg);
   if (Window* d = win(dlg)) {
     d->dialog->defId = IDOK;

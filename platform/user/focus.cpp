@@ -123,20 +123,11 @@ int16_t getKeyState(unsigned vk) {
   UserState& s = st();
   bool down = false;
   switch (vk) {
-    case VK_SHIFT:
-      down = s.mods & MOD_SHIFT;
-      break;
-    case VK_CONTROL:
-      down = s.mods & MOD_CONTROL;
-      break;
-    case VK_MENU:
-      down = s.mods & MOD_ALT;
-      break;
-    case VK_LBUTTON:
-      down = s.leftDown;
-      break;
-    default:
-      break;
+    case VK_SHIFT: down = s.mods & MOD_SHIFT; break;
+    case VK_CONTROL: down = s.mods & MOD_CONTROL; break;
+    case VK_MENU: down = s.mods & MOD_ALT; break;
+    case VK_LBUTTON: down = s.leftDown; break;
+    default: break;
   }
   return down ? static_cast<int16_t>(0x8000) : 0;
 }
@@ -165,8 +156,7 @@ bool showWindow(Wnd wnd, int how) {
     invalidateAll(w, true);
     callProc(w, WM_SHOWWINDOW, 1, 0);
   }
-  if ((w = win(wnd)) && isTopLevel(w) && how != SW_SHOWNA && !w->topmost && s.active != wnd)
-    activateTopLevel(w, false);
+  if ((w = win(wnd)) && isTopLevel(w) && how != SW_SHOWNA && !w->topmost && s.active != wnd) activateTopLevel(w, false);
   return was;
 }
 

@@ -300,16 +300,11 @@ int getBkMode(Dc dc) {
 int getDeviceCaps(Dc, int index) {
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY:
-      return SCREEN_DPI;
-    case HORZRES:
-      return started() ? backend().columns() * CELL_WIDTH : 0;
-    case VERTRES:
-      return started() ? backend().rows() * CELL_HEIGHT : 0;
-    case NUMCOLORS:
-      return 16;
-    default:
-      return 0;
+    case LOGPIXELSY: return SCREEN_DPI;
+    case HORZRES: return started() ? backend().columns() * CELL_WIDTH : 0;
+    case VERTRES: return started() ? backend().rows() * CELL_HEIGHT : 0;
+    case NUMCOLORS: return 16;
+    default: return 0;
   }
 }
 

@@ -136,8 +136,7 @@ inline constexpr unsigned ETO_OPAQUE = 0x0002;
 inline constexpr unsigned ETO_CLIPPED = 0x0004;
 bool extTextOut(Dc dc, int x, int y, unsigned options, const Rect* r, const char* text, int length = -1);
 // Tabs go to the next stop (pixels from origin); with no stops, every 8 cells.
-Size tabbedTextOut(Dc dc, int x, int y, const char* text, int length, int tabCount, const int* tabStops,
-                   int tabOrigin);
+Size tabbedTextOut(Dc dc, int x, int y, const char* text, int length, int tabCount, const int* tabStops, int tabOrigin);
 Size getTabbedTextExtent(Dc dc, const char* text, int length, int tabCount, const int* tabStops);
 Size getTextExtent(Dc dc, const char* text, int length = -1);
 
@@ -192,8 +191,7 @@ inline constexpr uint32_t DSTINVERT = 0x00550009u;
 inline constexpr uint32_t BLACKNESS = 0x00000042u;
 inline constexpr uint32_t WHITENESS = 0x00FF0062u;
 bool bitBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, uint32_t rop);
-bool stretchBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, int sw, int sh,
-                uint32_t rop);
+bool stretchBlt(Dc dst, int x, int y, int width, int height, Dc src, int sx, int sy, int sw, int sh, uint32_t rop);
 bool patBlt(Dc dc, int x, int y, int width, int height, uint32_t rop);
 
 }  // namespace usr

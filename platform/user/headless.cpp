@@ -84,18 +84,12 @@ uint8_t charOf(unsigned vk, unsigned mods) {
   }
   if (vk >= '0' && vk <= '9') return static_cast<uint8_t>(vk);
   switch (vk) {
-    case VK_SPACE:
-      return ' ';
-    case VK_RETURN:
-      return '\r';
-    case VK_TAB:
-      return '\t';
-    case VK_BACK:
-      return CHAR_BACKSPACE;
-    case VK_ESCAPE:
-      return CHAR_ESCAPE;
-    default:
-      return 0;
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_TAB: return '\t';
+    case VK_BACK: return CHAR_BACKSPACE;
+    case VK_ESCAPE: return CHAR_ESCAPE;
+    default: return 0;
   }
 }
 

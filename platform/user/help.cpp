@@ -34,10 +34,10 @@ struct HelpRow {
 struct HelpState : ControlState {
   std::string file;
   std::vector<std::string> lines;
-  std::vector<int> topics;  // line numbers of the headings
+  std::vector<int> topics;    // line numbers of the headings
   std::vector<HelpRow> rows;  // the lines wrapped to the window's width
   int wrapWidth = -1;
-  int top = 0;                // the first row shown
+  int top = 0;  // the first row shown
 };
 
 HelpState* helpOf(Window* w) { return controlOf<HelpState>(w); }
@@ -156,8 +156,8 @@ void paint(Window* w, HelpState* h) {
     if (r >= rowCount(h)) break;
     const HelpRow& piece = h->rows[static_cast<size_t>(r)];
     const std::string& l = h->lines[static_cast<size_t>(piece.line)];
-    putText(&s, clip, piece.column, row, l.c_str() + piece.start, piece.length, fg, bg,
-            isHeading(l) ? ATTR_BOLD : 0, false);
+    putText(&s, clip, piece.column, row, l.c_str() + piece.start, piece.length, fg, bg, isHeading(l) ? ATTR_BOLD : 0,
+            false);
   }
 }
 
@@ -255,8 +255,7 @@ LResult helpProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
 bool sameText(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -285,17 +284,16 @@ Window* openViewer(const char* file) {
   size_t cut = name.find_last_of("\\:/");
   if (cut != std::string::npos) name = name.substr(cut + 1);
   std::string title = "Help - " + name;
-  Wnd wnd = createWindow(HELP_CLASS, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL,
-                         2 * CELL_WIDTH, CELL_HEIGHT, std::max(HELP_LEAST_COLS, cols - 4) * CELL_WIDTH,
+  Wnd wnd = createWindow(HELP_CLASS, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, 2 * CELL_WIDTH,
+                         CELL_HEIGHT, std::max(HELP_LEAST_COLS, cols - 4) * CELL_WIDTH,
                          std::max(6, rows - 2) * CELL_HEIGHT, 0, 0);
   Window* w = win(wnd);
   if (!w) return nullptr;
   HelpState* h = helpOf(w);
   h->file = file;
   h->lines = std::move(lines);
-  Wnd list =
-      createWindow("listbox", "", WS_CHILD | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT | WS_VSCROLL, 0, CELL_HEIGHT,
-                   w->client.width() * CELL_WIDTH, (w->client.height() - 1) * CELL_HEIGHT, wnd, ID_INDEX);
+  Wnd list = createWindow("listbox", "", WS_CHILD | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT | WS_VSCROLL, 0, CELL_HEIGHT,
+                          w->client.width() * CELL_WIDTH, (w->client.height() - 1) * CELL_HEIGHT, wnd, ID_INDEX);
   for (size_t i = 0; i < h->lines.size(); ++i) {
     const std::string& l = h->lines[i];
     if (isHeading(l)) {

@@ -74,19 +74,14 @@ WParam mouseKeys() {
 
 unsigned mouseMessage(const InputEvent& e, const Window* w) {
   switch (e.kind) {
-    case InputEvent::MOUSE_DOWN:
-      return e.button ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-    case InputEvent::MOUSE_UP:
-      return e.button ? WM_RBUTTONUP : WM_LBUTTONUP;
+    case InputEvent::MOUSE_DOWN: return e.button ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case InputEvent::MOUSE_UP: return e.button ? WM_RBUTTONUP : WM_LBUTTONUP;
     case InputEvent::MOUSE_DOUBLE:
       if (e.button) return WM_RBUTTONDOWN;
       return (w->cls->cls.style & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    case InputEvent::MOUSE_MOVE:
-      return WM_MOUSEMOVE;
-    case InputEvent::WHEEL:
-      return WM_MOUSEWHEEL;
-    default:
-      return WM_NULL;
+    case InputEvent::MOUSE_MOVE: return WM_MOUSEMOVE;
+    case InputEvent::WHEEL: return WM_MOUSEWHEEL;
+    default: return WM_NULL;
   }
 }
 

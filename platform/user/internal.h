@@ -311,8 +311,8 @@ Surface* targetOf(DcRec* d);
 Rect dcClipCells(DcRec* d, Surface* s);
 bool fontIsBold(Font f);
 // Draws a run of ANSI text with mnemonic handling, in cells; answers cells used.
-int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg,
-            ColorRef bg, uint8_t attr, bool prefix);
+int putText(Surface* s, const Rect& clip, int col, int row, const char* text, int length, ColorRef fg, ColorRef bg,
+            uint8_t attr, bool prefix);
 int textCells(const char* text, int length, bool prefix);
 inline constexpr int TAB_COLUMNS = 8;  // tab stops, in cells
 // The text with each tab widened to the next tab stop.
@@ -320,8 +320,7 @@ std::string expandTabs(const char* text, int length);
 char mnemonicOf(const char* text);  // the upper-cased character after '&', or 0
 
 // Scroll bars (window bars and the control).
-void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb, bool enabled,
-                   ColorRef bg);
+void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb, bool enabled, ColorRef bg);
 // Which request a cell of a bar means; -1 for none. thumb set for the thumb.
 int scrollHit(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row, bool* thumb);
 int scrollThumbPos(const Rect& cells, bool vertical, const ScrollBarState& sb, int col, int row);
@@ -385,8 +384,7 @@ bool isPushButton(const Window* w);
 bool isDefPushButton(const Window* w);
 // Runs a modal loop for a dialog already made; answers its result.
 intptr_t runModal(Wnd dlg, Wnd owner);
-Wnd createBareDialog(const char* caption, int colsWide, int rowsHigh, Wnd owner, WndProc dlgProc,
-                     uint32_t style);
+Wnd createBareDialog(const char* caption, int colsWide, int rowsHigh, Wnd owner, WndProc dlgProc, uint32_t style);
 
 // Pictures.
 bool pictureSurface(const char* name, Surface* out);

@@ -116,8 +116,7 @@ void drawItem(Window* w, ListControl* l, int i, unsigned action) {
     di.ctlId = static_cast<unsigned>(w->id);
     di.itemId = i;
     di.itemAction = action;
-    di.itemState =
-        (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabledChain(w) ? 0 : ODS_DISABLED);
+    di.itemState = (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabledChain(w) ? 0 : ODS_DISABLED);
     di.hwndItem = w->handle;
     di.hdc = dc;
     di.rcItem = r;
@@ -129,8 +128,8 @@ void drawItem(Window* w, ListControl* l, int i, unsigned action) {
   }
   Surface& s = w->client;
   ColorRef bg = selected ? getSysColor(COLOR_HIGHLIGHT) : getSysColor(COLOR_WINDOW);
-  ColorRef fg = selected ? getSysColor(COLOR_HIGHLIGHTTEXT)
-                         : getSysColor(enabledChain(w) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  ColorRef fg =
+      selected ? getSysColor(COLOR_HIGHLIGHTTEXT) : getSysColor(enabledChain(w) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   Rect cells = cellsOf(r);
   Rect clip = intersect(cells, Rect{0, 0, s.width(), s.height()});
   for (int y = clip.top; y < clip.bottom; ++y)
@@ -266,8 +265,7 @@ int itemAt(const Window* w, const ListControl* l, int y) {
 int compareStrings(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i])),
-        cb = std::tolower(static_cast<unsigned char>(b[i]));
+    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -614,8 +612,7 @@ LResult onKeyDown(Wnd wnd, Window* w, ListControl* l, unsigned vk) {
     // The owner may take the key, move to an item of its own (>= 0) or
     // leave the key to the list.
     Window* p = ownerOf(w);
-    LResult r = p ? callProc(p, WM_VKEYTOITEM, vk, makeLParam(wnd, static_cast<unsigned>(l->caret)))
-                  : LIST_KEY_DEFAULT;
+    LResult r = p ? callProc(p, WM_VKEYTOITEM, vk, makeLParam(wnd, static_cast<unsigned>(l->caret))) : LIST_KEY_DEFAULT;
     if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
     if (r == LIST_KEY_DONE) return 0;
     if (r >= 0) {
@@ -646,8 +643,7 @@ LResult onChar(Wnd wnd, Window* w, ListControl* l, unsigned ch) {
     to = findString(w, l, l->caret, reinterpret_cast<LParam>(pre), false);
   } else if (w->style & LBS_WANTKEYBOARDINPUT) {
     Window* p = ownerOf(w);
-    LResult r = p ? callProc(p, WM_CHARTOITEM, ch, makeLParam(wnd, static_cast<unsigned>(l->caret)))
-                  : LIST_KEY_DEFAULT;
+    LResult r = p ? callProc(p, WM_CHARTOITEM, ch, makeLParam(wnd, static_cast<unsigned>(l->caret))) : LIST_KEY_DEFAULT;
     if (!(w = win(wnd)) || !(l = listOf(w))) return 0;
     to = static_cast<int>(r);
   }
@@ -722,9 +718,7 @@ LResult listProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_LBUTTONDBLCLK:
       if (itemAt(w, l, hiShort(static_cast<uintptr_t>(lParam))) >= 0) notify(w, LBN_DBLCLK);
       return 0;
-    case WM_MOUSEWHEEL:
-      scrollTo(w, l, l->top - static_cast<int>(static_cast<intptr_t>(wParam)));
-      return 0;
+    case WM_MOUSEWHEEL: scrollTo(w, l, l->top - static_cast<int>(static_cast<intptr_t>(wParam))); return 0;
     case WM_VSCROLL: return onVScroll(w, l, wParam, lParam);
     default: return listMessage(w, l, msg, wParam, lParam);
   }

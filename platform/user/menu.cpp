@@ -39,9 +39,7 @@ MenuItem* findItem(Menu m, unsigned item, unsigned flags, int depth = 0) {
 
 bool selectable(const MenuItem& i) { return !(i.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
-int barItemWidth(const MenuItem& i) {
-  return textCells(i.text.c_str(), static_cast<int>(i.text.size()), true) + 2;
-}
+int barItemWidth(const MenuItem& i) { return textCells(i.text.c_str(), static_cast<int>(i.text.size()), true) + 2; }
 
 MenuRec* popupRec() {
   MenuTrack& t = st().menu;
@@ -118,8 +116,7 @@ int mnemonicIndex(const MenuRec* r, char c) {
   if (!r || !c) return -1;
   c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (size_t i = 0; i < r->items.size(); ++i)
-    if (!(r->items[i].flags & MF_SEPARATOR) && mnemonicOf(r->items[i].text.c_str()) == c)
-      return static_cast<int>(i);
+    if (!(r->items[i].flags & MF_SEPARATOR) && mnemonicOf(r->items[i].text.c_str()) == c) return static_cast<int>(i);
   return -1;
 }
 
@@ -199,9 +196,7 @@ bool menuTakeKey(const InputEvent& e) {
       else
         menuClose();
       return true;
-    case VK_F10:
-      menuClose();
-      return true;
+    case VK_F10: menuClose(); return true;
     case VK_LEFT:
     case VK_RIGHT: {
       bool wasOpen = t.popupOpen;
@@ -227,8 +222,7 @@ bool menuTakeKey(const InputEvent& e) {
         choose(i.id, selectable(i));
       }
       return true;
-    default:
-      break;
+    default: break;
   }
   if (e.ch < CHAR_FIRST_PRINTABLE) {
     // A key the menu has no use for (a function key, Tab) closes it and
@@ -271,8 +265,8 @@ bool menuTakeMouse(const InputEvent& e) {
   MenuRec* p = t.popupOpen ? popupRec() : nullptr;
   if (p && t.popupCells.contains(at)) {
     int i = e.row - t.popupCells.top - 1;
-    bool onItem = i >= 0 && i < static_cast<int>(p->items.size()) &&
-                  !(p->items[static_cast<size_t>(i)].flags & MF_SEPARATOR);
+    bool onItem =
+        i >= 0 && i < static_cast<int>(p->items.size()) && !(p->items[static_cast<size_t>(i)].flags & MF_SEPARATOR);
     if (onItem) t.item = i;
     if (onItem && e.kind == InputEvent::MOUSE_UP) {
       const MenuItem& it = p->items[static_cast<size_t>(i)];
@@ -324,13 +318,11 @@ void drawMenuBar(Surface* screen, const Window* w, const Rect& row) {
     const MenuItem& it = bar->items[i];
     int wdt = barItemWidth(it);
     bool hot = t.active && t.owner == w->handle && t.barIndex == static_cast<int>(i);
-    ColorRef ifg =
-        hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
+    ColorRef ifg = hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
     ColorRef ibg = hot ? getSysColor(COLOR_HIGHLIGHT) : bg;
     for (int k = 0; k < wdt; ++k)
       if (row.contains(Point{x + k, row.top})) put(screen, x + k, row.top, U' ', ifg, ibg);
-    putText(screen, row, x + 1, row.top, it.text.c_str(), static_cast<int>(it.text.size()), ifg, ibg, 0,
-            true);
+    putText(screen, row, x + 1, row.top, it.text.c_str(), static_cast<int>(it.text.size()), ifg, ibg, 0, true);
     x += wdt;
   }
 }
@@ -368,14 +360,13 @@ void drawMenuPopup(Surface* screen) {
       continue;
     }
     bool hot = t.item == static_cast<int>(i);
-    ColorRef ifg =
-        hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
+    ColorRef ifg = hot ? getSysColor(COLOR_HIGHLIGHTTEXT) : (selectable(it) ? fg : getSysColor(COLOR_GRAYTEXT));
     ColorRef ibg = hot ? getSysColor(COLOR_HIGHLIGHT) : bg;
     for (int x = b.left + 1; x < b.right - 1; ++x) put(screen, x, y, U' ', ifg, ibg);
     if (it.flags & MF_CHECKED) put(screen, b.left + 1, y, U'√', ifg, ibg);
     Rect row{b.left + 1, y, b.right - 1, y + 1};
-    putText(screen, intersect(row, clip), b.left + 3, y, it.text.c_str(), static_cast<int>(it.text.size()),
-            ifg, ibg, 0, true);
+    putText(screen, intersect(row, clip), b.left + 3, y, it.text.c_str(), static_cast<int>(it.text.size()), ifg, ibg, 0,
+            true);
   }
 }
 

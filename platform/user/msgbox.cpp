@@ -24,33 +24,22 @@ enum : intptr_t { BOX_HAS_CANCEL = 1, BOX_OK_ONLY = 2 };
 
 std::vector<BoxButton> buttonsOf(unsigned type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-      return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL:
-      return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO:
-      return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL:
-      return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default:
-      return {{IDOK, "OK"}};
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
   }
 }
 
 const char* iconOf(unsigned type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONHAND:
-      return IDI_HAND;
-    case MB_ICONQUESTION:
-      return IDI_QUESTION;
-    case MB_ICONEXCLAMATION:
-      return IDI_EXCLAMATION;
-    case MB_ICONASTERISK:
-      return IDI_ASTERISK;
-    default:
-      return nullptr;
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    case MB_ICONASTERISK: return IDI_ASTERISK;
+    default: return nullptr;
   }
 }
 
@@ -128,13 +117,12 @@ int messageBox(Wnd owner, const char* text, const char* caption, unsigned type) 
   if ((type & MB_TYPEMASK) == MB_OK) kind |= BOX_OK_ONLY;
   setWindowPtr(dlg, DWL_USER, kind);
   if (iconName)
-    createWindow("static", iconName, WS_CHILD | WS_VISIBLE | SS_ICON, 2 * CELL_WIDTH, CELL_HEIGHT,
-                 3 * CELL_WIDTH, CELL_HEIGHT, dlg, STATIC_ID);
+    createWindow("static", iconName, WS_CHILD | WS_VISIBLE | SS_ICON, 2 * CELL_WIDTH, CELL_HEIGHT, 3 * CELL_WIDTH,
+                 CELL_HEIGHT, dlg, STATIC_ID);
   std::string shown;
   for (int i = 0; i < textRows; ++i) shown += (i ? "\n" : "") + lines[static_cast<size_t>(i)];
-  createWindow("static", shown.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-               (2 + iconCols) * CELL_WIDTH, CELL_HEIGHT, std::max(1, clientW - 4 - iconCols) * CELL_WIDTH,
-               textRows * CELL_HEIGHT, dlg, STATIC_ID);
+  createWindow("static", shown.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, (2 + iconCols) * CELL_WIDTH,
+               CELL_HEIGHT, std::max(1, clientW - 4 - iconCols) * CELL_WIDTH, textRows * CELL_HEIGHT, dlg, STATIC_ID);
   size_t defIndex = ((type & MB_DEFMASK) >> 8);
   if (defIndex >= buttons.size()) defIndex = 0;
   int x = std::max(0, (clientW - buttonsW) / 2);

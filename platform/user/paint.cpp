@@ -155,8 +155,7 @@ bool endPaint(Wnd wnd, const PaintStruct* ps) {
   return win(wnd) != nullptr;
 }
 
-bool scrollWindow(Wnd wnd, [[maybe_unused]] int dx, [[maybe_unused]] int dy, const Rect* r,
-                  const Rect* clip) {
+bool scrollWindow(Wnd wnd, [[maybe_unused]] int dx, [[maybe_unused]] int dy, const Rect* r, const Rect* clip) {
   // The window repaints the whole scrolled area, so how far it moved does
   // not matter: cells are cheap to draw.
   Window* w = win(wnd);

@@ -73,40 +73,23 @@ constexpr Glyphs GLYPHS[] = {
 
 ColorRef colourOf(char code) {
   switch (code) {
-    case 'k':
-      return rgb(0, 0, 0);
-    case 'r':
-      return rgb(128, 0, 0);
-    case 'g':
-      return rgb(0, 128, 0);
-    case 'y':
-      return rgb(128, 128, 0);
-    case 'b':
-      return rgb(0, 0, 128);
-    case 'm':
-      return rgb(128, 0, 128);
-    case 'c':
-      return rgb(0, 128, 128);
-    case 'w':
-      return RGB_LIGHT_GREY;
-    case 'K':
-      return RGB_GREY;
-    case 'R':
-      return rgb(255, 0, 0);
-    case 'G':
-      return rgb(0, 255, 0);
-    case 'Y':
-      return rgb(255, 255, 0);
-    case 'B':
-      return rgb(0, 0, 255);
-    case 'M':
-      return rgb(255, 0, 255);
-    case 'C':
-      return rgb(0, 255, 255);
-    case 'W':
-      return rgb(255, 255, 255);
-    default:
-      return getSysColor(COLOR_WINDOWTEXT);
+    case 'k': return rgb(0, 0, 0);
+    case 'r': return rgb(128, 0, 0);
+    case 'g': return rgb(0, 128, 0);
+    case 'y': return rgb(128, 128, 0);
+    case 'b': return rgb(0, 0, 128);
+    case 'm': return rgb(128, 0, 128);
+    case 'c': return rgb(0, 128, 128);
+    case 'w': return RGB_LIGHT_GREY;
+    case 'K': return RGB_GREY;
+    case 'R': return rgb(255, 0, 0);
+    case 'G': return rgb(0, 255, 0);
+    case 'Y': return rgb(255, 255, 0);
+    case 'B': return rgb(0, 0, 255);
+    case 'M': return rgb(255, 0, 255);
+    case 'C': return rgb(0, 255, 255);
+    case 'W': return rgb(255, 255, 255);
+    default: return getSysColor(COLOR_WINDOWTEXT);
   }
 }
 
@@ -140,8 +123,7 @@ bool build(const std::vector<std::string>& rows, const std::vector<std::string>&
 
 bool sameName(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
   return *a == *b;
 }
 
@@ -160,8 +142,7 @@ struct BuiltinTable {
       rows.push_back(r);
       colours.push_back(c);
     }
-    for (size_t i = 0; i < rows.size(); ++i)
-      pictures.push_back(PictureResource{GLYPHS[i].name, rows[i], colours[i]});
+    for (size_t i = 0; i < rows.size(); ++i) pictures.push_back(PictureResource{GLYPHS[i].name, rows[i], colours[i]});
   }
 };
 

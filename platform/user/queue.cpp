@@ -195,8 +195,7 @@ unsigned setTimer(Wnd wnd, unsigned id, unsigned elapse, TimerProc proc) {
   if (!wnd) {
     // Task timers get an id of their own.
     for (id = 1;; ++id) {
-      bool taken =
-          std::any_of(s.timers.begin(), s.timers.end(), [&](const Timer& t) { return !t.wnd && t.id == id; });
+      bool taken = std::any_of(s.timers.begin(), s.timers.end(), [&](const Timer& t) { return !t.wnd && t.id == id; });
       if (!taken) break;
     }
   }

@@ -53,8 +53,7 @@ const std::vector<AccelResource>* findAccelResource(ResName name) {
   return it == res().accels.end() ? nullptr : &it->second;
 }
 
-bool findPictureResource(const char* name, std::vector<std::string>* rows,
-                         std::vector<std::string>* colours) {
+bool findPictureResource(const char* name, std::vector<std::string>* rows, std::vector<std::string>* colours) {
   auto it = res().pictures.find(keyOf(ResName(name)));
   if (it == res().pictures.end()) return false;
   *rows = it->second.rows;
@@ -87,8 +86,7 @@ void registerMenu(ResName name, std::span<const MenuPopupResource> bar) {
   std::vector<OwnedPopup> popups;
   for (const MenuPopupResource& p : bar) {
     OwnedPopup op{p.text ? p.text : "", p.flags, {}};
-    for (const MenuItemResource& i : p.items)
-      op.items.push_back(OwnedMenuItem{i.id, i.text ? i.text : "", i.flags});
+    for (const MenuItemResource& i : p.items) op.items.push_back(OwnedMenuItem{i.id, i.text ? i.text : "", i.flags});
     popups.push_back(std::move(op));
   }
   res().menus[keyOf(name)] = std::move(popups);

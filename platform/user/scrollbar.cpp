@@ -33,8 +33,7 @@ void notifyScroll(Window* w, unsigned code, int pos) {
   Window* p = parentOf(w);
   if (!p) return;
   BarControl* b = barOf(w);
-  callProc(p, b && b->vertical ? WM_VSCROLL : WM_HSCROLL, code,
-           makeLParam(static_cast<unsigned>(pos), w->handle));
+  callProc(p, b && b->vertical ? WM_VSCROLL : WM_HSCROLL, code, makeLParam(static_cast<unsigned>(pos), w->handle));
 }
 
 // One request and the end of scrolling.
@@ -178,8 +177,7 @@ bool scrollRequest(WParam wParam, LParam lParam, int pos, int page, int last, in
   }
 }
 
-void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb, bool enabled,
-                   ColorRef bg) {
+void drawScrollBar(Surface* s, const Rect& cells, bool vertical, const ScrollBarState& sb, bool enabled, ColorRef bg) {
   int len = barLength(cells, vertical);
   if (len <= 0) return;
   bool live = enabled && sb.max > sb.min;

@@ -22,8 +22,8 @@ void makeDesktop() {
   c.background = COLOR_BACKGROUND + 1;
   registerClass(c);
   UserState& s = st();
-  Wnd d = createWindow("#desktop", "", WS_POPUP, 0, 0, backend().columns() * CELL_WIDTH,
-                       backend().rows() * CELL_HEIGHT, 0, 0);
+  Wnd d = createWindow("#desktop", "", WS_POPUP, 0, 0, backend().columns() * CELL_WIDTH, backend().rows() * CELL_HEIGHT,
+                       0, 0);
   Window* w = win(d);
   if (!w) return;
   w->style |= WS_VISIBLE;

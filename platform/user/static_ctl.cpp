@@ -29,9 +29,7 @@ void paint(Window* w, Dc dc) {
     case SS_BLACKRECT:
     case SS_GRAYRECT:
     case SS_WHITERECT: {
-      int color = kind == SS_BLACKRECT  ? COLOR_WINDOWFRAME
-                  : kind == SS_GRAYRECT ? COLOR_BTNSHADOW
-                                        : COLOR_WINDOW;
+      int color = kind == SS_BLACKRECT ? COLOR_WINDOWFRAME : kind == SS_GRAYRECT ? COLOR_BTNSHADOW : COLOR_WINDOW;
       fillRect(dc, &r, getSysColorBrush(color));
       return;
     }
@@ -85,13 +83,9 @@ LResult staticProc(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       if ((w->style & SS_TYPEMASK) == SS_ICON) loadPicture(w);
       invalidateAll(w, true);
       return 1;
-    case WM_ENABLE:
-      invalidateAll(w, true);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    case WM_ENABLE: invalidateAll(w, true); return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }
 

@@ -58,39 +58,27 @@ char asciiFallback(char32_t ch) {
   if (ch < 0x80) return static_cast<char>(ch);
   switch (ch) {
     case U'│':
-    case U'║':
-      return '|';
+    case U'║': return '|';
     case U'─':
-    case U'═':
-      return '-';
-    case U'▲':
-      return '^';
-    case U'▼':
-      return 'v';
+    case U'═': return '-';
+    case U'▲': return '^';
+    case U'▼': return 'v';
     case U'◄':
-    case U'«':
-      return '<';
+    case U'«': return '<';
     case U'►':
-    case U'»':
-      return '>';
-    case U'░':
-      return ':';
+    case U'»': return '>';
+    case U'░': return ':';
     case U'█':
     case U'■':
     case U'▄':
     case U'▀':
     case U'▌':
-    case U'▐':
-      return '#';
-    case U'•':
-      return '*';
+    case U'▐': return '#';
+    case U'•': return '*';
     case U'√':
-    case U'✓':
-      return 'v';
-    case U'≡':
-      return '=';
-    default:
-      break;
+    case U'✓': return 'v';
+    case U'≡': return '=';
+    default: break;
   }
   constexpr char32_t BOX_DRAWING_FIRST = 0x2500, BOX_DRAWING_LAST = 0x257F;
   if (ch >= BOX_DRAWING_FIRST && ch <= BOX_DRAWING_LAST) return '+';  // corners and joints

@@ -46,9 +46,7 @@ class Surface {
   int width() const { return w_; }
   int height() const { return h_; }
   Cell* at(int x, int y) { return inside(x, y) ? &cells_[static_cast<size_t>(y) * w_ + x] : nullptr; }
-  const Cell* at(int x, int y) const {
-    return inside(x, y) ? &cells_[static_cast<size_t>(y) * w_ + x] : nullptr;
-  }
+  const Cell* at(int x, int y) const { return inside(x, y) ? &cells_[static_cast<size_t>(y) * w_ + x] : nullptr; }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
   void fill(const Cell& c);
   // Adds line bits to a cell and draws the joined glyph.
@@ -69,8 +67,8 @@ char asciiFallback(char32_t ch);
 
 // Windows ANSI (code page 1252) and Unicode.
 char32_t ansiToUnicode(uint8_t c);  // U+FFFD for the unassigned bytes
-using ::unicodeToAnsi;              // -1 when the character has no ANSI code
 using ::appendUtf8;
+using ::unicodeToAnsi;  // -1 when the character has no ANSI code
 // Decodes one UTF-8 sequence and advances p; a bad byte reads as U+FFFD.
 char32_t nextUtf8(const char*& p);
 
@@ -88,8 +86,8 @@ inline Rect cellsOf(const Rect& px) {
   return Rect{colFirst(px.left), rowFirst(px.top), colEnd(px.right), rowEnd(px.bottom)};
 }
 inline Rect intersect(const Rect& a, const Rect& b) {
-  Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+         a.bottom < b.bottom ? a.bottom : b.bottom};
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
@@ -97,8 +95,8 @@ inline Rect intersect(const Rect& a, const Rect& b) {
 inline Rect unite(const Rect& a, const Rect& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
-  return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-              a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+  return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+              a.bottom > b.bottom ? a.bottom : b.bottom};
 }
 
 }  // namespace usr::detail

@@ -44,10 +44,9 @@ constexpr std::array<int, 9> CRASH_SIGNALS = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, 
 
 // The sixteen colours of a PC display.
 constexpr std::array<ColorRef, 16> PALETTE = {
-    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
-    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192),
-    rgb(128, 128, 128), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
-    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255)};
+    rgb(0, 0, 0),     rgb(128, 0, 0),     rgb(0, 128, 0),     rgb(128, 128, 0),  rgb(0, 0, 128), rgb(128, 0, 128),
+    rgb(0, 128, 128), rgb(192, 192, 192), rgb(128, 128, 128), rgb(255, 0, 0),    rgb(0, 255, 0), rgb(255, 255, 0),
+    rgb(0, 0, 255),   rgb(255, 0, 255),   rgb(0, 255, 255),   rgb(255, 255, 255)};
 
 int nearest(ColorRef c, int count) {
   int best = 0;
@@ -155,9 +154,8 @@ void TerminalBackend::extendedKey(int code) {
   static constexpr struct {
     const char* prefix;
     unsigned vk;
-  } names[] = {{"kUP", VK_UP},     {"kDN", VK_DOWN},  {"kLFT", VK_LEFT}, {"kRIT", VK_RIGHT},
-               {"kHOM", VK_HOME},  {"kEND", VK_END},  {"kNXT", VK_NEXT}, {"kPRV", VK_PRIOR},
-               {"kDC", VK_DELETE}, {"kIC", VK_INSERT}};
+  } names[] = {{"kUP", VK_UP},   {"kDN", VK_DOWN},  {"kLFT", VK_LEFT},  {"kRIT", VK_RIGHT}, {"kHOM", VK_HOME},
+               {"kEND", VK_END}, {"kNXT", VK_NEXT}, {"kPRV", VK_PRIOR}, {"kDC", VK_DELETE}, {"kIC", VK_INSERT}};
   for (const auto& n : names) {
     size_t len = std::strlen(n.prefix);
     if (std::strncmp(name, n.prefix, len) != 0) continue;

@@ -19,8 +19,7 @@ std::unique_ptr<UserState>& holder() {
 bool sameName(const std::string& a, const char* b) {
   if (!b || a.size() != std::strlen(b)) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -141,8 +140,7 @@ LResult notifyParent(Window* w, unsigned code) {
   Window* to = win(w->notifyTo);
   if (!to) to = (w->style & WS_CHILD) ? parentOf(w) : win(w->owner);
   if (!to) return 0;
-  return callProc(to, WM_COMMAND, static_cast<WParam>(static_cast<uint16_t>(w->id)),
-                  makeLParam(w->handle, code));
+  return callProc(to, WM_COMMAND, static_cast<WParam>(static_cast<uint16_t>(w->id)), makeLParam(w->handle, code));
 }
 
 int snapX(double px) { return static_cast<int>(std::lround(px / CELL_WIDTH)) * CELL_WIDTH; }
@@ -236,8 +234,7 @@ Rect screenCellsOf(const Window* w) {
 Rect clientScreenCells(const Window* w) {
   Rect wc = screenCellsOf(w);
   NcLayout l = ncLayout(w);
-  return Rect{wc.left + l.client.left, wc.top + l.client.top, wc.left + l.client.right,
-              wc.top + l.client.bottom};
+  return Rect{wc.left + l.client.left, wc.top + l.client.top, wc.left + l.client.right, wc.top + l.client.bottom};
 }
 
 ColorRef backgroundColor(const Window* w) {
@@ -547,16 +544,11 @@ Wnd getWindow(Wnd wnd, unsigned relation) {
   if (sib->empty()) return 0;
   auto it = std::find(sib->begin(), sib->end(), wnd);
   switch (relation) {
-    case GW_HWNDFIRST:
-      return sib->front();
-    case GW_HWNDLAST:
-      return sib->back();
-    case GW_HWNDNEXT:
-      return (it == sib->end() || it + 1 == sib->end()) ? 0 : *(it + 1);
-    case GW_HWNDPREV:
-      return (it == sib->begin() || it == sib->end()) ? 0 : *(it - 1);
-    default:
-      return 0;
+    case GW_HWNDFIRST: return sib->front();
+    case GW_HWNDLAST: return sib->back();
+    case GW_HWNDNEXT: return (it == sib->end() || it + 1 == sib->end()) ? 0 : *(it + 1);
+    case GW_HWNDPREV: return (it == sib->begin() || it == sib->end()) ? 0 : *(it - 1);
+    default: return 0;
   }
 }
 
@@ -689,8 +681,7 @@ bool moveWindow(Wnd wnd, int x, int y, int width, int height, bool repaint) {
     Point o = clientOriginPx(w);
     callProc(w, WM_MOVE, 0, makeLParam(static_cast<unsigned>(o.x), static_cast<unsigned>(o.y)));
   }
-  if (repaint && (w = win(wnd)) && (cw != w->client.width() || ch != w->client.height()))
-    invalidateAll(w, true);
+  if (repaint && (w = win(wnd)) && (cw != w->client.width() || ch != w->client.height())) invalidateAll(w, true);
   return true;
 }
 
@@ -751,24 +742,19 @@ Wnd childWindowFromPoint(Wnd parent, Point client) {
 int getSystemMetrics(int index) {
   if (!started()) return 0;
   switch (index) {
-    case SM_CXSCREEN:
-      return backend().columns() * CELL_WIDTH;
-    case SM_CYSCREEN:
-      return backend().rows() * CELL_HEIGHT;
+    case SM_CXSCREEN: return backend().columns() * CELL_WIDTH;
+    case SM_CYSCREEN: return backend().rows() * CELL_HEIGHT;
     case SM_CXVSCROLL:
     case SM_CXBORDER:
     case SM_CXDLGFRAME:
-    case SM_CXCHAR:
-      return CELL_WIDTH;
+    case SM_CXCHAR: return CELL_WIDTH;
     case SM_CYHSCROLL:
     case SM_CYCAPTION:
     case SM_CYBORDER:
     case SM_CYMENU:
     case SM_CYDLGFRAME:
-    case SM_CYCHAR:
-      return CELL_HEIGHT;
-    default:
-      return 0;
+    case SM_CYCHAR: return CELL_HEIGHT;
+    default: return 0;
   }
 }
 

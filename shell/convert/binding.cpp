@@ -83,8 +83,10 @@ void cnvReportError(int16_t code, const char* input, const char* output, const c
   } else if (code == CNV_ERR_DLL_MISSING || code == CNV_ERR_ENTRY_MISSING) {
     const char* source = s.sourceEntry ? s.sourceEntry->name : "";
     const char* result = s.destEntry ? s.destEntry->name : "";
-    if (std::strcmp(entry, "QX2RDR") == 0) logLine(log, strFormat(STR_LOG_READER_DAMAGED, {source}).c_str());
-    else if (std::strcmp(entry, "QX2WTR") == 0) logLine(log, strFormat(STR_LOG_WRITER_DAMAGED, {result}).c_str());
+    if (std::strcmp(entry, "QX2RDR") == 0)
+      logLine(log, strFormat(STR_LOG_READER_DAMAGED, {source}).c_str());
+    else if (std::strcmp(entry, "QX2WTR") == 0)
+      logLine(log, strFormat(STR_LOG_WRITER_DAMAGED, {result}).c_str());
     else if (std::strcmp(entry, "QXVG") == 0)
       logLine(log, strFormat(STR_LOG_TRANSLATOR_DAMAGED, {source, result}).c_str());
   }

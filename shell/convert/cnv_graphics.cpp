@@ -16,10 +16,8 @@ struct GraphicsRoute {
 
 // The two-step routes through the metafile; 0 ends a shorter list.
 constexpr GraphicsRoute GRAPHICS_ROUTES[] = {
-    {FMT_ID_PICT, {FMT_ID_WPG, FMT_ID_WPG_2, 0}},
-    {FMT_ID_WPG, {FMT_ID_PICT, FMT_ID_WPG_2, 0}},
-    {FMT_ID_WPG_2, {FMT_ID_PICT, FMT_ID_WPG, 0}},
-    {FMT_ID_BMP, {FMT_ID_PICT, FMT_ID_WPG, FMT_ID_WPG_2}},
+    {FMT_ID_PICT, {FMT_ID_WPG, FMT_ID_WPG_2, 0}},          {FMT_ID_WPG, {FMT_ID_PICT, FMT_ID_WPG_2, 0}},
+    {FMT_ID_WPG_2, {FMT_ID_PICT, FMT_ID_WPG, 0}},          {FMT_ID_BMP, {FMT_ID_PICT, FMT_ID_WPG, FMT_ID_WPG_2}},
     {FMT_ID_PCX, {FMT_ID_PICT, FMT_ID_WPG, FMT_ID_WPG_2}},
 };
 

@@ -137,7 +137,8 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
       if (r == 0) r = xferToMac(window, tempPath(TEMP_QX3), block);
       tempRemove(TEMP_QX3);
     } else {
-      r = cnvWriteReplacing(result, [&](const char* out) { return convertInto(conv, window, tempPath(TEMP_QX2), out); });
+      r = cnvWriteReplacing(result,
+                            [&](const char* out) { return convertInto(conv, window, tempPath(TEMP_QX2), out); });
     }
     forgetStaged();
     return r;
@@ -173,23 +174,18 @@ ResultCode runRoad(ProgressWindow* window) {
   bool sameIds = s.sourceEntry && s.destEntry && s.sourceEntry->id == s.destEntry->id;
   XferTable built{};
   switch (s.conversionKind) {
-    case CONV_AS_IS:
-      xferSetTable(nullptr);
-      return copyRoad(window);
+    case CONV_AS_IS: xferSetTable(nullptr); return copyRoad(window);
     case CONV_TEXT:
-      xferSetTable(onMac(s.sourceLocation) && onMac(s.destLocation)
-                       ? nullptr
-                       : cnvTextTable(s.sourceEntry ? s.sourceEntry->id : 0, s.destEntry ? s.destEntry->id : 0, &built));
+      xferSetTable(
+          onMac(s.sourceLocation) && onMac(s.destLocation)
+              ? nullptr
+              : cnvTextTable(s.sourceEntry ? s.sourceEntry->id : 0, s.destEntry ? s.destEntry->id : 0, &built));
       return copyRoad(window);
-    case CONV_WP:
-      return sameIds ? copyRoad(window) : conversionRoad(window, cnvWordProcessing);
-    case CONV_GRAPHICS:
-      return sameIds ? copyRoad(window) : conversionRoad(window, cnvGraphics);
+    case CONV_WP: return sameIds ? copyRoad(window) : conversionRoad(window, cnvWordProcessing);
+    case CONV_GRAPHICS: return sameIds ? copyRoad(window) : conversionRoad(window, cnvGraphics);
     case CONV_SS:
-    case CONV_DB:
-      return sameIds ? copyRoad(window) : conversionRoad(window, cnvSpreadsheet);
-    default:
-      return CNV_ERR_NO_PATH;
+    case CONV_DB: return sameIds ? copyRoad(window) : conversionRoad(window, cnvSpreadsheet);
+    default: return CNV_ERR_NO_PATH;
   }
 }
 
@@ -218,10 +214,14 @@ ResultCode cnvConvertFile(ProgressWindow* window) {
   logContinue(log, strFormat(STR_LOG_TO, {s.resultName, s.destEntry ? s.destEntry->name : ""}).c_str());
 
   ResultCode r;
-  if (!s.currentFile || !s.sourceLocation || !s.destLocation) r = CNV_ERR_NO_PATH;
-  else if (!resultNameUsable(s.resultName, onMac(s.destLocation))) r = CNV_ERR_BAD_NAME;
-  else if (resultIsSource()) r = CNV_ERR_SAME_FILE;
-  else r = runRoad(window);
+  if (!s.currentFile || !s.sourceLocation || !s.destLocation)
+    r = CNV_ERR_NO_PATH;
+  else if (!resultNameUsable(s.resultName, onMac(s.destLocation)))
+    r = CNV_ERR_BAD_NAME;
+  else if (resultIsSource())
+    r = CNV_ERR_SAME_FILE;
+  else
+    r = runRoad(window);
   if (r == CNV_ERR_SAME_FILE || r == CNV_ERR_BAD_NAME || r == CNV_ERR_NO_TEMP || r == CNV_ERR_NO_READER)
     logLine(log, cnvResultText(r).c_str());
   xferSetTable(nullptr);
@@ -229,7 +229,8 @@ ResultCode cnvConvertFile(ProgressWindow* window) {
   block->statusProc = nullptr;
   if (s.destLocation) paneRefreshFreeSpace(s.destLocation);
   if (s.sourceLocation) paneRefreshFreeSpace(s.sourceLocation);
-  if (r == 0) logLine(log, strText(STR_LOG_COMPLETE));
+  if (r == 0)
+    logLine(log, strText(STR_LOG_COMPLETE));
   else if (r == ERR_CANCELLED) {
     if (!(s.queueChoice & (QCHOICE_CHANGE_FORMAT | QCHOICE_CHANGE_NAME))) logLine(log, strText(STR_LOG_CANCELLED));
   } else {

@@ -105,8 +105,7 @@ class Staging {
 bool moveAll(const std::string& from, const std::string& to, bool replacing) {
   for (const std::string& f : filesIn(from)) {
     std::string a = from + f, b = to + f;
-    if ((replacing ? kern::dosReplace(a.c_str(), b.c_str()) : kern::dosRename(a.c_str(), b.c_str())) != 0)
-      return false;
+    if ((replacing ? kern::dosReplace(a.c_str(), b.c_str()) : kern::dosRename(a.c_str(), b.c_str())) != 0) return false;
   }
   return true;
 }
@@ -136,8 +135,7 @@ ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<
   if (newFork && !xferForkDirReady(resultPath.c_str())) return cnvDosError(oldFork.c_str());
   std::string forks = dir + RESOURCE_FORK_DIR + "\\";
   // Forks first: a result never stands without the fork it came with.
-  if (newFork && !moveAll(staging.path() + RESOURCE_FORK_DIR + "\\", forks, true))
-    return cnvDosError(oldFork.c_str());
+  if (newFork && !moveAll(staging.path() + RESOURCE_FORK_DIR + "\\", forks, true)) return cnvDosError(oldFork.c_str());
   if (!moveAll(staging.path(), dir, replacing)) {
     if (newFork) kern::dosDelete(oldFork.c_str());
     return cnvDosError(resultPath.c_str());

@@ -42,8 +42,8 @@ void deleteOwn(const std::string& prefix, const char* pattern) {
   if (kern::dosFindFirst((prefix + pattern).c_str(), 0, &found) == 0) {
     do {
       std::string path = prefix + found.name;
-      if (!(found.attrib & (kern::DOS_ATTR_DIRECTORY | kern::DOS_ATTR_VOLUME)) &&
-          kern::dosOwnedByUser(path.c_str()) && !inUse(path))
+      if (!(found.attrib & (kern::DOS_ATTR_DIRECTORY | kern::DOS_ATTR_VOLUME)) && kern::dosOwnedByUser(path.c_str()) &&
+          !inUse(path))
         kern::dosDelete(path.c_str());
     } while (kern::dosFindNext(&found) == 0);
   }

@@ -18,8 +18,8 @@ const char* tempDirectory();
 // Deletes this user's leftover "~$QX*.TMP" files in TEMP and "mafix.*" in
 // the program directory, makes the directory of the temporaries and the
 // four paths, and holds the directory while the program runs; temporaries
-// in it that no running program holds (left by a killed run) are deleted. False when the temporaries cannot be made (the paths stay
-// empty and every road that needs one fails with CNV_ERR_NO_TEMP).
+// in it that no running program holds (left by a killed run) are deleted. False when the temporaries cannot be made
+// (the paths stay empty and every road that needs one fails with CNV_ERR_NO_TEMP).
 bool appCleanTemp();
 // Rewrites a bare file name in place into a path in the directory of the
 // temporaries; false (and an empty name) when that does not fit size bytes.

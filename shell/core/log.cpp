@@ -55,21 +55,15 @@ LogTime logNow() {
 }
 
 std::string logTitleText(const char* title, const LogTime& t) {
-  return oneLine(title) + "  " + twoDigits(t.month) + "/" + twoDigits(t.day) +
-         "/" + twoDigits(t.year) + "  " + clockText(t) + "\r\n";
+  return oneLine(title) + "  " + twoDigits(t.month) + "/" + twoDigits(t.day) + "/" + twoDigits(t.year) + "  " +
+         clockText(t) + "\r\n";
 }
 
-std::string logVersionText(const char* version) {
-  return "\t" + oneLine(version) + "\r\n";
-}
+std::string logVersionText(const char* version) { return "\t" + oneLine(version) + "\r\n"; }
 
-std::string logStampedText(const char* text, const LogTime& t) {
-  return clockText(t) + "\t" + oneLine(text) + "\r\n";
-}
+std::string logStampedText(const char* text, const LogTime& t) { return clockText(t) + "\t" + oneLine(text) + "\r\n"; }
 
-std::string logContinuedText(const char* text) {
-  return "\t\t" + oneLine(text) + "\r\n";
-}
+std::string logContinuedText(const char* text) { return "\t\t" + oneLine(text) + "\r\n"; }
 
 std::string logDefaultPath() { return kern::programDirectory() + "KV.LOG"; }
 
@@ -99,9 +93,7 @@ void logStartAt(const char* path, const char* title, const char* version, const 
   if (h != kern::DOS_INVALID_HANDLE) writeAll(h, logTitleText(title, t) + logVersionText(version));
 }
 
-void logStart(const char* path, const char* title, const char* version) {
-  logStartAt(path, title, version, logNow());
-}
+void logStart(const char* path, const char* title, const char* version) { logStartAt(path, title, version, logNow()); }
 
 void logResume(const char* path, const char* title, const char* version) {
   if (!path || !*path) return;
@@ -111,9 +103,7 @@ void logResume(const char* path, const char* title, const char* version) {
   if (!holdsLines) logStart(path, title, version);
 }
 
-void logLineAt(const char* path, const char* text, const LogTime& t) {
-  appendText(path, logStampedText(text, t));
-}
+void logLineAt(const char* path, const char* text, const LogTime& t) { appendText(path, logStampedText(text, t)); }
 
 void logLine(const char* path, const char* text) { logLineAt(path, text, logNow()); }
 

@@ -19,10 +19,10 @@ struct LogTime {
 LogTime logNow();
 
 // The lines as they are written, line end included.
-std::string logTitleText(const char* title, const LogTime& t);  // title  MM/DD/YY  HH:MM:SS
-std::string logVersionText(const char* version);                // tab, version
-std::string logStampedText(const char* text, const LogTime& t); // HH:MM:SS, tab, text
-std::string logContinuedText(const char* text);                 // two tabs, text
+std::string logTitleText(const char* title, const LogTime& t);   // title  MM/DD/YY  HH:MM:SS
+std::string logVersionText(const char* version);                 // tab, version
+std::string logStampedText(const char* text, const LogTime& t);  // HH:MM:SS, tab, text
+std::string logContinuedText(const char* text);                  // two tabs, text
 
 // KV.LOG in the program directory.
 std::string logDefaultPath();

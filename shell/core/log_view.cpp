@@ -48,9 +48,7 @@ bool prevByte(LogView* v, int* c) {
   return true;
 }
 
-bool canGoDown(const LogView* v) {
-  return static_cast<int64_t>(v->topLine) + v->pageLines < v->lineCount;
-}
+bool canGoDown(const LogView* v) { return static_cast<int64_t>(v->topLine) + v->pageLines < v->lineCount; }
 
 }  // namespace
 
@@ -173,8 +171,7 @@ std::vector<std::string> logViewPage(LogView* v) {
 
 int32_t logViewScrollPos(const LogView* v) {
   if (v->pageLines >= v->lineCount) return 0;
-  return static_cast<int32_t>(static_cast<int64_t>(v->topLine) * 100 /
-                              (v->lineCount - v->pageLines));
+  return static_cast<int32_t>(static_cast<int64_t>(v->topLine) * 100 / (v->lineCount - v->pageLines));
 }
 
 int32_t logViewThumbLine(const LogView* v, int p) {

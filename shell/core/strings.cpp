@@ -117,7 +117,8 @@ constexpr ShellString SHELL_STRINGS[] = {
     // Pane and disk errors (11000 + n).
     {11001, "Only one mac disk may be used at a time."},
     {11002, "A mac disk may not be open in both the Source and Destination."},
-    {11003, "There are no available high density drives to format a mac disk.  Remove the disk from the Source and retry."},
+    {11003,
+     "There are no available high density drives to format a mac disk.  Remove the disk from the Source and retry."},
     {11004, "There is no disk in the drive."},
     {11005, "The disk cannot be read.  It may be unformatted or a low density mac disk."},
     {11006, "The disk cannot be read.  Either it is empty, or the disk is not formatted."},
@@ -146,7 +147,9 @@ constexpr ShellString SHELL_STRINGS[] = {
     {11032, "The destination file is currently in use or marked as read-only."},
     {11033, "Disk may be write protected."},
     {11034, "%s is no longer there: it was moved or deleted after the list was read."},
-    {11967, "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different destination drive."},
+    {11967,
+     "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different "
+     "destination drive."},
 
     // Result-code texts (12000 + |code|).
     {12000, "An internal error (code = %d) has occurred, Please contact Tessvan."},
@@ -299,9 +302,8 @@ std::span<const ShellString> strTable() { return SHELL_STRINGS; }
 
 const char* strLookup(unsigned id) {
   const ShellString* end = std::end(SHELL_STRINGS);
-  const ShellString* it = std::lower_bound(
-      std::begin(SHELL_STRINGS), end, id,
-      [](const ShellString& s, unsigned n) { return s.id < n; });
+  const ShellString* it =
+      std::lower_bound(std::begin(SHELL_STRINGS), end, id, [](const ShellString& s, unsigned n) { return s.id < n; });
   return it != end && it->id == id ? it->text : nullptr;
 }
 
@@ -319,8 +321,10 @@ std::string strFormat(const char* format, std::initializer_list<StrArg> args) {
       out += '%';
       ++p;
     } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && next != args.end()) {
-      if (next->isNumber) out += std::to_string(next->number);
-      else out += next->text;
+      if (next->isNumber)
+        out += std::to_string(next->number);
+      else
+        out += next->text;
       ++next;
       ++p;
     } else {

@@ -35,9 +35,7 @@ struct StrArg {
 // or a number, whichever it is given), "%%" is one percent sign; a directive
 // without an argument left stays as it stands.
 std::string strFormat(const char* format, std::initializer_list<StrArg> args);
-inline std::string strFormat(unsigned id, std::initializer_list<StrArg> args) {
-  return strFormat(strText(id), args);
-}
+inline std::string strFormat(unsigned id, std::initializer_list<StrArg> args) { return strFormat(strText(id), args); }
 
 // Numbers of the texts the shell's own code names.
 enum : uint16_t {
@@ -80,40 +78,40 @@ enum : uint16_t {
   STR_CONFIRM_MAC_FORMAT = 10040,
   STR_DELETING_MAC_FILES = 10042,
   // KV.INI's section names, key names and values.
-  STR_INI_PREFERENCES = 10045,  // "Preferences"
-  STR_INI_AUTO_LAUNCH = 10046,  // "Auto Launch"
-  STR_INI_FILE_CONTROL = 10051,  // "File Control"
-  STR_INI_DIRECTION = 10052,  // "Direction"
+  STR_INI_PREFERENCES = 10045,       // "Preferences"
+  STR_INI_AUTO_LAUNCH = 10046,       // "Auto Launch"
+  STR_INI_FILE_CONTROL = 10051,      // "File Control"
+  STR_INI_DIRECTION = 10052,         // "Direction"
   STR_INI_GRAPHICS_OPTIONS = 10053,  // "Graphics Options"
-  STR_INI_MAC_PREFERRED = 10054,  // "Mac Preferred Formats"
-  STR_INI_PC_PREFERRED = 10055,  // "PC Preferred Formats"
-  STR_INI_LEFT_PATH = 10056,  // "Left Path"
-  STR_INI_RIGHT_PATH = 10057,  // "Right Path"
-  STR_INI_STATUS = 10058,  // "Status"
-  STR_INI_PROMPT_NAME = 10059,  // "Prompt for New Name"
-  STR_INI_NOTIFY_CONFLICT = 10060,  // "Notify on Conflict"
-  STR_INI_OK_OVERWRITE = 10061,  // "OK to Overwrite"
-  STR_INI_STOP_ON_ERRORS = 10062,  // "Stop on Errors"
-  STR_INI_SESSION = 10063,  // "Session"
-  STR_INI_WP_FORMAT_ID = 10064,  // "WP Format ID"
-  STR_INI_SS_FORMAT_ID = 10065,  // "SS Format ID"
-  STR_INI_DB_FORMAT_ID = 10066,  // "DB Format ID"
-  STR_INI_GR_FORMAT_ID = 10067,  // "GR Format ID"
-  STR_INI_WP_PROGRAM = 10068,  // "WP Program"
-  STR_INI_SS_PROGRAM = 10069,  // "SS Program"
-  STR_INI_DB_PROGRAM = 10070,  // "DB Program"
-  STR_INI_GR_PROGRAM = 10071,  // "GR Program"
-  STR_INI_DEPTH = 10072,  // "Depth"
-  STR_INI_LEVEL = 10073,  // "level"
-  STR_INI_SAVED = 10074,  // "Saved"
-  STR_INI_LAST = 10075,  // "Last"
-  STR_INI_YES = 10076,  // "Yes"
-  STR_INI_NO = 10077,  // "No"
-  STR_INI_LEFT_TO_RIGHT = 10078,  // "Left to Right"
-  STR_INI_RIGHT_TO_LEFT = 10079,  // "Right to Left"
-  STR_INI_ON = 10080,  // "On"
-  STR_INI_OFF = 10081,  // "Off"
-  STR_INI_NONE = 10082,  // "NONE"
+  STR_INI_MAC_PREFERRED = 10054,     // "Mac Preferred Formats"
+  STR_INI_PC_PREFERRED = 10055,      // "PC Preferred Formats"
+  STR_INI_LEFT_PATH = 10056,         // "Left Path"
+  STR_INI_RIGHT_PATH = 10057,        // "Right Path"
+  STR_INI_STATUS = 10058,            // "Status"
+  STR_INI_PROMPT_NAME = 10059,       // "Prompt for New Name"
+  STR_INI_NOTIFY_CONFLICT = 10060,   // "Notify on Conflict"
+  STR_INI_OK_OVERWRITE = 10061,      // "OK to Overwrite"
+  STR_INI_STOP_ON_ERRORS = 10062,    // "Stop on Errors"
+  STR_INI_SESSION = 10063,           // "Session"
+  STR_INI_WP_FORMAT_ID = 10064,      // "WP Format ID"
+  STR_INI_SS_FORMAT_ID = 10065,      // "SS Format ID"
+  STR_INI_DB_FORMAT_ID = 10066,      // "DB Format ID"
+  STR_INI_GR_FORMAT_ID = 10067,      // "GR Format ID"
+  STR_INI_WP_PROGRAM = 10068,        // "WP Program"
+  STR_INI_SS_PROGRAM = 10069,        // "SS Program"
+  STR_INI_DB_PROGRAM = 10070,        // "DB Program"
+  STR_INI_GR_PROGRAM = 10071,        // "GR Program"
+  STR_INI_DEPTH = 10072,             // "Depth"
+  STR_INI_LEVEL = 10073,             // "level"
+  STR_INI_SAVED = 10074,             // "Saved"
+  STR_INI_LAST = 10075,              // "Last"
+  STR_INI_YES = 10076,               // "Yes"
+  STR_INI_NO = 10077,                // "No"
+  STR_INI_LEFT_TO_RIGHT = 10078,     // "Left to Right"
+  STR_INI_RIGHT_TO_LEFT = 10079,     // "Right to Left"
+  STR_INI_ON = 10080,                // "On"
+  STR_INI_OFF = 10081,               // "Off"
+  STR_INI_NONE = 10082,              // "NONE"
   STR_AUTO_LAUNCH_FAILURE = 10047,
   STR_APPLICATIONS_FILTER = 10048,
   STR_LOCATE_APPLICATION = 10049,
@@ -144,10 +142,10 @@ enum : uint16_t {
   STR_CHANGE = 10113,
   STR_DRIVES = 10114,
   STR_BYTES_AVAIL = 10115,
-  STR_PANE_ERROR_BASE = 11000,   // + pane error number
+  STR_PANE_ERROR_BASE = 11000,  // + pane error number
   STR_OLE_CREATE_FAILED = 11967,
-  STR_RESULT_BASE = 12000,       // + |result code|; 12000 itself: internal error
+  STR_RESULT_BASE = 12000,  // + |result code|; 12000 itself: internal error
   STR_PROGRAM_BASE = 14000,
   STR_FORMAT_NAME_BASE = 15000,
-  STR_PANE_CAPTION_BASE = 16000, // + pane error number
+  STR_PANE_CAPTION_BASE = 16000,  // + pane error number
 };

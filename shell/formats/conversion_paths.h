@@ -33,8 +33,7 @@ void convPathReset(ConversionPathTable& table);
 
 // The ConversionKind of the first group that holds the pair, or 0 when no
 // path joins them (also when either entry is absent). Only ids are compared.
-uint16_t convPathFindKind(const ConversionPathTable& table, const FormatEntry* source,
-                          const FormatEntry* dest);
+uint16_t convPathFindKind(const ConversionPathTable& table, const FormatEntry* source, const FormatEntry* dest);
 uint16_t convPathFindKind(const FormatEntry* source, const FormatEntry* dest);
 uint16_t convPathFindKindById(const ConversionPathTable& table, FormatId source, FormatId dest);
 

@@ -18,9 +18,8 @@ void copyField(char (&field)[N], const char* text) {
 
 FormatEntry::~FormatEntry() = default;
 
-FormatEntry* fmtNewEntry(const char* name, int16_t kind, FormatId id, const char* base,
-                         const char* extension, const char* program, OSType macType,
-                         OSType macCreator, uint16_t flags) {
+FormatEntry* fmtNewEntry(const char* name, int16_t kind, FormatId id, const char* base, const char* extension,
+                         const char* program, OSType macType, OSType macCreator, uint16_t flags) {
   FormatEntry* e = new (std::nothrow) FormatEntry;
   if (!e) return nullptr;
   e->kind = kind;

@@ -19,8 +19,8 @@ enum : uint16_t {
   FMT_FLAG_POSSIBLE = 1,  // bits 0-1: the last identification's answer, 1 or 2
   FMT_FLAG_CERTAIN = 2,
   FMT_FLAG_MARKS = FMT_FLAG_POSSIBLE | FMT_FLAG_CERTAIN,
-  FMT_FLAG_TEXT = 4,      // plain text: line ends and 0x80-0xFF translated on copies
-  FMT_FLAG_MISSING = 8,   // its converter library is not installed
+  FMT_FLAG_TEXT = 4,     // plain text: line ends and 0x80-0xFF translated on copies
+  FMT_FLAG_MISSING = 8,  // its converter library is not installed
 };
 
 inline constexpr int FMT_NAME_SIZE = 40;
@@ -37,10 +37,10 @@ class FormatEntry : public kvlist::Element {
   FormatId id = 0;
   uint16_t flags = 0;
   char name[FMT_NAME_SIZE] = {};
-  char base[FMT_BASE_SIZE] = {};       // empty: no converter
-  char extension[FMT_EXT_SIZE] = {};   // without the dot; empty: none
-  char program[FMT_PROGRAM_SIZE] = {}; // auto launch's command line; empty: none
-  OSType macType = 0;                  // 0: none
+  char base[FMT_BASE_SIZE] = {};        // empty: no converter
+  char extension[FMT_EXT_SIZE] = {};    // without the dot; empty: none
+  char program[FMT_PROGRAM_SIZE] = {};  // auto launch's command line; empty: none
+  OSType macType = 0;                   // 0: none
   OSType macCreator = 0;
 
   // The identification answer left in the marks: 0, 1 possible, 2 certain.
@@ -49,6 +49,5 @@ class FormatEntry : public kvlist::Element {
 
 // A new entry; an absent (null) text leaves its field empty, a longer one is
 // cut to fit. Null when memory runs out.
-FormatEntry* fmtNewEntry(const char* name, int16_t kind, FormatId id, const char* base,
-                         const char* extension, const char* program, OSType macType,
-                         OSType macCreator, uint16_t flags);
+FormatEntry* fmtNewEntry(const char* name, int16_t kind, FormatId id, const char* base, const char* extension,
+                         const char* program, OSType macType, OSType macCreator, uint16_t flags);

@@ -10,9 +10,7 @@ inline constexpr int FMT_GROUP_NAME_SIZE = 32;
 inline constexpr int FMT_SLOT_COUNT = 4;  // WP, SS, DB, GR, in this order
 
 // The slot of a kind in the preferred and lastChosen arrays; -1 for OTHER.
-constexpr int fmtKindSlot(int kind) {
-  return kind >= FMT_KIND_WP && kind <= FMT_KIND_GR ? kind - FMT_KIND_WP : -1;
-}
+constexpr int fmtKindSlot(int kind) { return kind >= FMT_KIND_WP && kind <= FMT_KIND_GR ? kind - FMT_KIND_WP : -1; }
 
 class FormatGroup {
  public:

@@ -75,15 +75,14 @@ bool wordPerfect(const IdHead& h, int b8, int b9, int b10) {
 }
 
 bool clarisWorks(const IdHead& h, uint8_t b0, uint8_t b1, size_t kindByte) {
-  return h.count > 256 && h.bytes[0] == b0 && h.bytes[1] == b1 &&
-         at(h, 4, {'B', 'O', 'B', 'O'}) && h.bytes[kindByte] == 0x01;
+  return h.count > 256 && h.bytes[0] == b0 && h.bytes[1] == b1 && at(h, 4, {'B', 'O', 'B', 'O'}) &&
+         h.bytes[kindByte] == 0x01;
 }
 
 bool multiMate(const IdHead& h, uint8_t b511) {
-  return h.count == ID_HEAD_SIZE && h.bytes[510] == 0x01 && h.bytes[511] == b511 &&
-         h.bytes[406] == '/' && h.bytes[409] == '/' && h.bytes[414] == '/' &&
-         h.bytes[417] == '/' && oneOf(h.bytes[492], {0x00, 'D', 'E', 'J', 'U'}) &&
-         oneOf(h.bytes[480], {'.', ',', 0x00});
+  return h.count == ID_HEAD_SIZE && h.bytes[510] == 0x01 && h.bytes[511] == b511 && h.bytes[406] == '/' &&
+         h.bytes[409] == '/' && h.bytes[414] == '/' && h.bytes[417] == '/' &&
+         oneOf(h.bytes[492], {0x00, 'D', 'E', 'J', 'U'}) && oneOf(h.bytes[480], {'.', ',', 0x00});
 }
 
 // The Works for Macintosh family: 00 00 00 08 (2.0) or 09 (3.0), byte 17 the
@@ -97,8 +96,7 @@ bool dbaseDate(const IdHead& h) { return h.bytes[2] <= 0x0C && h.bytes[3] <= 0x1
 
 bool pageMaker(const IdHead& h, uint8_t version) {
   if (h.count < 128 || !at(h, 0, {0, 0, 0, 0, 0, 0})) return false;
-  return (at(h, 6, {0x99, 0xFF}) && h.bytes[110] == version) ||
-         (at(h, 6, {0xFF, 0x99}) && h.bytes[111] == version);
+  return (at(h, 6, {0x99, 0xFF}) && h.bytes[110] == version) || (at(h, 6, {0xFF, 0x99}) && h.bytes[111] == version);
 }
 
 // PICT: the 512-byte file header, then the picture's size and frame; the
@@ -130,8 +128,7 @@ int wordProcessingBytes(FormatId id, const IdHead& h) {
     case FMT_ID_RTF: return certainIf(n > 6 && at(h, 0, {'{', '\\', 'r', 't', 'f'}) && oneOf(b[5], {'1', '0'}));
     case FMT_ID_DCA_RFT: return certainIf(n > 4 && b[2] == 0xE1 && b[3] == 0x03);
     case FMT_ID_WORDSTAR_6:
-      return certainIf(n > 128 && at(h, 0, {0x1D, 0x7D, 0x00, 0x00}) &&
-                       oneOf(b[4], {0x60, 0x70, 0x55}));
+      return certainIf(n > 128 && at(h, 0, {0x1D, 0x7D, 0x00, 0x00}) && oneOf(b[4], {0x60, 0x70, 0x55}));
     case FMT_ID_WORKS_DOS:
       if (!(n > 128 && at(h, 0, {0x01, 0xFE}))) return ID_NO;
       return b[3] == 0x00 && oneOf(b[2], {0x00, 0x01}) ? ID_CERTAIN : ID_POSSIBLE;
@@ -145,11 +142,9 @@ int wordProcessingBytes(FormatId id, const IdHead& h) {
     case FMT_ID_WORKS_MAC_2:
       return certainIf(n > 32 && worksMac(h, 0x08) && at(h, 12, {0, 0, 0, 0, 0}) && b[17] == 0x01);
     case FMT_ID_AMI_PRO_3:
-      return certainIf(n > 18 &&
-                       (at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x0A, 0x09, '4', 0x0D, 0x0A,
-                                  '[', 's', 't', 'y', ']'}) ||
-                        at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x09, '4', 0x0D,
-                                  '[', 's', 't', 'y', ']'})));
+      return certainIf(
+          n > 18 && (at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x0A, 0x09, '4', 0x0D, 0x0A, '[', 's', 't', 'y', ']'}) ||
+                     at(h, 0, {'[', 'v', 'e', 'r', ']', 0x0D, 0x09, '4', 0x0D, '[', 's', 't', 'y', ']'})));
     case FMT_ID_AMI_PRO_2: return ID_NO;
     case FMT_ID_MULTIMATE_32: return certainIf(multiMate(h, 0x00));
     case FMT_ID_MULTIMATE_4: return certainIf(multiMate(h, 0x04));
@@ -163,16 +158,15 @@ int wordPerfectBytes(FormatId id, const IdHead& h) {
   const uint8_t* b = h.bytes;
   switch (id) {
     case FMT_ID_WORDPERFECT_5:
-      return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x00 &&
-                       at(h, 12, {0x00, 0x00}));
+      return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x00 && at(h, 12, {0x00, 0x00}));
     case FMT_ID_WORDPERFECT_51:
-      return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x01 &&
-                       at(h, 12, {0x00, 0x00}));
+      return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x00) && b[11] == 0x01 && at(h, 12, {0x00, 0x00}));
     case FMT_ID_WORDPERFECT_6:
       return certainIf(n > 128 && wordPerfect(h, 0x01, 0x0A, 0x02) && oneOf(b[11], {0x00, 0x01}));
     case FMT_ID_WORDPERFECT_MAC_2: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] == 0x00);
     case FMT_ID_WORDPERFECT_MAC_21: return certainIf(n > 16 && wordPerfect(h, 0x01, 0x2C, 0x02) && b[11] != 0x00);
-    case FMT_ID_WORDPERFECT_MAC_3: return certainIf(n > 16 && wordPerfect(h, -1, -1, 0x03) && oneOf(b[11], {0x00, 0x01}));
+    case FMT_ID_WORDPERFECT_MAC_3:
+      return certainIf(n > 16 && wordPerfect(h, -1, -1, 0x03) && oneOf(b[11], {0x00, 0x01}));
     case FMT_ID_WPG: return certainIf(wordPerfect(h, 0x01, 0x16, 0x01));
     case FMT_ID_WPG_2: return certainIf(wordPerfect(h, 0x01, 0x16, 0x02));
     default: return NOT_THIS_FAMILY;
@@ -222,8 +216,8 @@ int spreadsheetBytes(FormatId id, const IdHead& h) {
     case FMT_ID_WORKS_WIN_2_SS:
       return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x02, 0x00, 0x04, 0x04, 0x05, 0x54, 0x02}));
     case FMT_ID_WORKS_WIN_3_SS:
-      return certainIf(n > 18 && at(h, 0, {0xFF, 0x00, 0x02, 0x00}) && at(h, 6, {0x05, 0x54}) &&
-                       (b[10] & 0x01) && (b[11] & 0x4C) != 0);
+      return certainIf(n > 18 && at(h, 0, {0xFF, 0x00, 0x02, 0x00}) && at(h, 6, {0x05, 0x54}) && (b[10] & 0x01) &&
+                       (b[11] & 0x4C) != 0);
     case FMT_ID_WORKS_MAC_2_SS: return certainIf(n > 18 && worksMac(h, 0x08) && b[16] == 0x00 && b[17] == 0x03);
     case FMT_ID_WORKS_MAC_3_SS: return certainIf(n > 18 && worksMac(h, 0x09) && b[16] == 0x00 && b[17] == 0x03);
     case FMT_ID_EXCEL_5: return ID_NO;
@@ -236,16 +230,14 @@ int databaseBytes(FormatId id, const IdHead& h) {
   const int16_t n = h.count;
   const uint8_t* b = h.bytes;
   switch (id) {
-    case FMT_ID_DBASE_2:
-      return certainIf(n > 32 && b[0] == 0x02 && b[3] <= 0x63 && b[4] <= 0x0C && b[5] <= 0x1F);
+    case FMT_ID_DBASE_2: return certainIf(n > 32 && b[0] == 0x02 && b[3] <= 0x63 && b[4] <= 0x0C && b[5] <= 0x1F);
     case FMT_ID_DBASE_3: return certainIf(n > 32 && oneOf(b[0], {0x03, 0x83}) && dbaseDate(h));
     case FMT_ID_DBASE_4: return certainIf(n > 32 && oneOf(b[0], {0x0B, 0x8B}) && dbaseDate(h));
     case FMT_ID_FOXBASE: return certainIf(n > 32 && b[0] == 0xF5 && dbaseDate(h));
     case FMT_ID_WORKS_MAC_2_DB:
       return certainIf(n > 18 && at(h, 0, {0x00, 0x00, 0x00, 0x08, 0x00, 0x3A}) && b[17] == 0x02);
     case FMT_ID_WORKS_MAC_3_DB: return certainIf(n > 18 && worksMac(h, 0x09) && b[17] == 0x02);
-    case FMT_ID_WORKS_WIN_2_DB:
-      return certainIf(n > 18 && at(h, 0, {0x20, 0x54, 0x02, 0x00, 0x00, 0x00, 0x05, 0x54}));
+    case FMT_ID_WORKS_WIN_2_DB: return certainIf(n > 18 && at(h, 0, {0x20, 0x54, 0x02, 0x00, 0x00, 0x00, 0x05, 0x54}));
     default: return NOT_THIS_FAMILY;
   }
 }
@@ -313,8 +305,8 @@ int idTestBytes(FormatId id, const IdHead& h, uint16_t copyMode) {
     default: break;
   }
   using FamilyTest = int (*)(FormatId, const IdHead&);
-  for (FamilyTest test : {wordProcessingBytes, wordPerfectBytes, clarisWorksBytes, graphicsBytes,
-                          spreadsheetBytes, databaseBytes, asIsOnlyBytes}) {
+  for (FamilyTest test : {wordProcessingBytes, wordPerfectBytes, clarisWorksBytes, graphicsBytes, spreadsheetBytes,
+                          databaseBytes, asIsOnlyBytes}) {
     int answer = test(id, h);
     if (answer != NOT_THIS_FAMILY) return answer;
   }
@@ -332,8 +324,7 @@ bool streamHead(IdStreamSource& s, const char* name, uint8_t* buf, uint32_t n) {
 
 int wordDocument(IdStreamSource& s, uint8_t byte18) {
   uint8_t b[20];
-  return certainIf(streamHead(s, "WordDocument", b, sizeof b) && b[0] == 0xDC && b[1] == 0xA5 &&
-                   b[18] == byte18);
+  return certainIf(streamHead(s, "WordDocument", b, sizeof b) && b[0] == 0xDC && b[1] == 0xA5 && b[18] == byte18);
 }
 
 int worksDatabase(IdStreamSource& s) {
@@ -341,16 +332,14 @@ int worksDatabase(IdStreamSource& s) {
   if (!streamHead(s, "MM", mm, sizeof mm)) return ID_NO;
   const char* records = le16(mm + 2) != 0 ? "MP" : "MN0";
   uint8_t b[16];
-  return certainIf(streamHead(s, records, b, sizeof b) && b[0] == 0xFF && b[1] == 0x54 &&
-                   b[6] == 0x05 && b[7] == 0x54);
+  return certainIf(streamHead(s, records, b, sizeof b) && b[0] == 0xFF && b[1] == 0x54 && b[6] == 0x05 && b[7] == 0x54);
 }
 
 int excelBook(IdStreamSource& s) {
   uint8_t b[14];
   // A workbook whose next record is the password record is not taken.
-  return certainIf(streamHead(s, "Book", b, sizeof b) && b[0] == 0x09 && b[1] == 0x08 &&
-                   b[2] == 0x08 && b[3] == 0x00 && b[6] == 0x05 && b[7] == 0x00 &&
-                   !(b[12] == 0x2F && b[13] == 0x00));
+  return certainIf(streamHead(s, "Book", b, sizeof b) && b[0] == 0x09 && b[1] == 0x08 && b[2] == 0x08 && b[3] == 0x00 &&
+                   b[6] == 0x05 && b[7] == 0x00 && !(b[12] == 0x2F && b[13] == 0x00));
 }
 
 }  // namespace

@@ -85,22 +85,18 @@ void write(const char* ini, const char* section, const char* key, const char* va
   kern::writePrivateProfileString(section, key, value, ini);
 }
 
-void writeFlag(const char* ini, const char* section, const char* key, bool on, const char* yes,
-               const char* no) {
+void writeFlag(const char* ini, const char* section, const char* key, bool on, const char* yes, const char* no) {
   write(ini, section, key, on ? yes : no);
 }
 
 // A decimal key, or def when it is missing or not a number within max.
-unsigned readNumber(const char* ini, const char* section, const char* key, unsigned max,
-                    unsigned def) {
+unsigned readNumber(const char* ini, const char* section, const char* key, unsigned max, unsigned def) {
   unsigned v;
   return iniParseNumber(readValue(ini, section, key).c_str(), max, &v) ? v : def;
 }
 
 // "level" and the character '0' + n: "level1" ... "level9", "level:", ...
-std::string levelKey(int n) {
-  return std::string(iniLoadNames().level) + static_cast<char>('0' + n);
-}
+std::string levelKey(int n) { return std::string(iniLoadNames().level) + static_cast<char>('0' + n); }
 
 void readPreferred(const char* ini, const char* section, FormatGroup* group) {
   const IniNames& k = iniLoadNames();
@@ -133,8 +129,7 @@ void readPath(const char* ini, const char* section, IniPanePath* p) {
   for (int n = 2; n <= p->depth; ++n) {
     std::string name = readValue(ini, section, levelKey(n).c_str());
     // A name no pane item can have ends the saved path like "NONE" does.
-    if (name.empty() || sameText(name.c_str(), k.none) || name.size() >= INI_LEVEL_NAME_SIZE)
-      break;
+    if (name.empty() || sameText(name.c_str(), k.none) || name.size() >= INI_LEVEL_NAME_SIZE) break;
     std::memcpy(p->level[n - 1], name.c_str(), name.size() + 1);
     p->count = static_cast<uint16_t>(n);
   }
@@ -145,8 +140,7 @@ void writePath(const char* ini, const char* section, const IniPanePath& p) {
   // The old levels go first; when the old depth is no depth, every level a
   // key can name might be there.
   unsigned old = 0;
-  if (!iniParseNumber(readValue(ini, section, k.depth).c_str(), INI_MAX_DEPTH, &old))
-    old = INI_MAX_DEPTH;
+  if (!iniParseNumber(readValue(ini, section, k.depth).c_str(), INI_MAX_DEPTH, &old)) old = INI_MAX_DEPTH;
   for (unsigned n = 2; n <= old; ++n) write(ini, section, levelKey(static_cast<int>(n)).c_str(), nullptr);
 
   unsigned depth = p.depth > INI_MAX_DEPTH ? INI_MAX_DEPTH : p.depth;
@@ -182,19 +176,16 @@ bool iniParseNumber(const char* text, unsigned max, unsigned* out) {
   return true;
 }
 
-void iniReadPreferences(const char* ini, IniSettings* s, FormatGroup* macGroup,
-                        FormatGroup* pcGroup) {
+void iniReadPreferences(const char* ini, IniSettings* s, FormatGroup* macGroup, FormatGroup* pcGroup) {
   const IniNames& k = iniLoadNames();
   IniPreferences& p = s->prefs;
 
   if (valueIs(ini, k.preferences, k.status, k.saved)) p.prefsSaved = true;
 
   if (valueIs(ini, k.fileControl, k.promptName, k.no)) p.fileControl &= ~FILECTL_PROMPT_NAME;
-  if (valueIs(ini, k.fileControl, k.notifyConflict, k.no))
-    p.fileControl &= ~FILECTL_NOTIFY_CONFLICT;
+  if (valueIs(ini, k.fileControl, k.notifyConflict, k.no)) p.fileControl &= ~FILECTL_NOTIFY_CONFLICT;
   // Replacing silently only makes sense when conflicts are not asked about.
-  if (valueIs(ini, k.fileControl, k.okOverwrite, k.yes) &&
-      !(p.fileControl & FILECTL_NOTIFY_CONFLICT))
+  if (valueIs(ini, k.fileControl, k.okOverwrite, k.yes) && !(p.fileControl & FILECTL_NOTIFY_CONFLICT))
     p.fileControl |= FILECTL_OK_OVERWRITE;
   if (valueIs(ini, k.fileControl, k.stopOnErrors, k.no)) p.fileControl &= ~FILECTL_STOP_ON_ERRORS;
 
@@ -218,11 +209,9 @@ void iniWritePreferences(const char* ini, const IniSettings& s, const FormatGrou
 
   write(ini, k.preferences, k.status, p.prefsSaved ? k.saved : k.last);
   writeFlag(ini, k.fileControl, k.promptName, p.fileControl & FILECTL_PROMPT_NAME, k.yes, k.no);
-  writeFlag(ini, k.fileControl, k.notifyConflict, p.fileControl & FILECTL_NOTIFY_CONFLICT, k.yes,
-            k.no);
+  writeFlag(ini, k.fileControl, k.notifyConflict, p.fileControl & FILECTL_NOTIFY_CONFLICT, k.yes, k.no);
   writeFlag(ini, k.fileControl, k.okOverwrite, p.fileControl & FILECTL_OK_OVERWRITE, k.yes, k.no);
-  writeFlag(ini, k.fileControl, k.stopOnErrors, p.fileControl & FILECTL_STOP_ON_ERRORS, k.yes,
-            k.no);
+  writeFlag(ini, k.fileControl, k.stopOnErrors, p.fileControl & FILECTL_STOP_ON_ERRORS, k.yes, k.no);
   writeFlag(ini, k.direction, k.status, p.leftIsSource, k.leftToRight, k.rightToLeft);
   writeFlag(ini, k.autoLaunch, k.status, p.autoLaunchOn, k.on, k.off);
   bool graphics = p.fileControl & FILECTL_EMBEDDED_GRAPHICS;

@@ -13,7 +13,7 @@
 
 // The run-state values kept in KV.INI, with their values before it is read.
 struct IniPreferences {
-  bool prefsSaved = false;       // saved explicitly: not rewritten at exit
+  bool prefsSaved = false;  // saved explicitly: not rewritten at exit
   uint16_t fileControl = FILECTL_DEFAULT;
   bool leftIsSource = true;
   bool autoLaunchOn = false;
@@ -49,8 +49,7 @@ std::string iniDefaultPath();
 // the empty preferred slots of the two destination groups (either may be
 // null). Reading also writes "Graphics Options" "Session" and deletes the
 // preferred-format keys it used.
-void iniReadPreferences(const char* iniPath, IniSettings* s, FormatGroup* macGroup,
-                        FormatGroup* pcGroup);
+void iniReadPreferences(const char* iniPath, IniSettings* s, FormatGroup* macGroup, FormatGroup* pcGroup);
 // Writes everything.
 void iniWritePreferences(const char* iniPath, const IniSettings& s, const FormatGroup* macGroup,
                          const FormatGroup* pcGroup);

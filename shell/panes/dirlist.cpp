@@ -13,20 +13,20 @@ namespace {
 
 // A host name the pane cannot hold whole, or that a DOS path would read as
 // more than one component, names no file the pane could reach again.
-bool pcNameUsable(const char* name) {
-  return std::strlen(name) < ITEM_NAME_SIZE && !std::strpbrk(name, "\\/:");
-}
+bool pcNameUsable(const char* name) { return std::strlen(name) < ITEM_NAME_SIZE && !std::strpbrk(name, "\\/:"); }
 
 constexpr uint32_t MAC_TO_1980 = 2398377600u;  // seconds from 1904 to 1980
-constexpr time_t UNIX_TO_1980 = 315532800;      // seconds from 1970 to 1980
-constexpr int TM_FIRST_YEAR = 1900;             // year 0 of struct tm
-constexpr size_t DETAIL_TEXT_SIZE = 96;         // the longest detail line and more
+constexpr time_t UNIX_TO_1980 = 315532800;     // seconds from 1970 to 1980
+constexpr int TM_FIRST_YEAR = 1900;            // year 0 of struct tm
+constexpr size_t DETAIL_TEXT_SIZE = 96;        // the longest detail line and more
 
 }  // namespace
 
 void paneScan(PaneLocation* pane) {
-  if (pane->onMac()) paneScanMacDirectory(pane);
-  else paneScanPcDirectory(pane);
+  if (pane->onMac())
+    paneScanMacDirectory(pane);
+  else
+    paneScanPcDirectory(pane);
 }
 
 void paneScanPcDirectory(PaneLocation* pane) {
@@ -48,8 +48,7 @@ void paneScanPcDirectory(PaneLocation* pane) {
       if (DirectoryItem* d = directoryItemInit(found.name, counter, 0)) pane->children.add(d);
     } else if (!(found.attrib & (kern::DOS_ATTR_DIRECTORY | kern::DOS_ATTR_VOLUME))) {
       ++counter;
-      if (FileItem* f = fileItemInit(found.name, 0, found.size, found.time, found.date, 0, 0))
-        pane->children.add(f);
+      if (FileItem* f = fileItemInit(found.name, 0, found.size, found.time, found.date, 0, 0)) pane->children.add(f);
     }
   } while (kern::dosFindNext(&found) == 0);
   kern::dosFindClose(&found);
@@ -89,7 +88,7 @@ std::string itemDetailText(const FileItem* item) {
   } else {
     // Seconds from 1980 on a calendar without time zones.
     time_t since1970 = static_cast<time_t>(item->time - MAC_TO_1980) + UNIX_TO_1980;
-    struct tm tm{};
+    struct tm tm {};
     gmtime_r(&since1970, &tm);
     t = kern::DosDateTime{tm.tm_year + TM_FIRST_YEAR, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
   }
@@ -98,7 +97,7 @@ std::string itemDetailText(const FileItem* item) {
   constexpr int HALF_DAY = 12;
   int clockHour = t.hour % HALF_DAY == 0 ? HALF_DAY : t.hour % HALF_DAY;
   char text[DETAIL_TEXT_SIZE];
-  std::snprintf(text, sizeof text, "%d bytes %d/%d/%d %d:%02d:%02d %s", static_cast<int32_t>(item->size),
-                t.month, t.day, t.year, clockHour, t.minute, t.second, t.hour >= HALF_DAY ? "PM" : "AM");
+  std::snprintf(text, sizeof text, "%d bytes %d/%d/%d %d:%02d:%02d %s", static_cast<int32_t>(item->size), t.month,
+                t.day, t.year, clockHour, t.minute, t.second, t.hour >= HALF_DAY ? "PM" : "AM");
   return text;
 }

@@ -7,7 +7,7 @@
 enum : int {
   PANE_ERR_ONE_MAC_DISK = 1,
   PANE_ERR_MAC_IN_BOTH = 2,
-  PANE_ERR_NO_FORMAT_DRIVE = 3,       // no high-density drive free to format in
+  PANE_ERR_NO_FORMAT_DRIVE = 3,  // no high-density drive free to format in
   PANE_ERR_NO_DISK = 4,
   PANE_ERR_UNREADABLE_MAC = 5,
   PANE_ERR_UNREADABLE = 6,
@@ -19,9 +19,9 @@ enum : int {
   PANE_ERR_NAME_IS_FOLDER = 15,
   PANE_ERR_NO_FORMATTER = 16,
   PANE_ERR_FORMAT_FAILED = 17,
-  PANE_ERR_CREATE_PROTECTED = 20,     // the destination is write-protected
+  PANE_ERR_CREATE_PROTECTED = 20,  // the destination is write-protected
   PANE_ERR_CREATE_AT_DRIVES = 21,
-  PANE_ERR_DELETE_PROTECTED = 22,     // the source is write-protected
+  PANE_ERR_DELETE_PROTECTED = 22,  // the source is write-protected
   PANE_ERR_NO_DIR_NAME = 23,
   PANE_ERR_SOURCE_UNOPENED = 24,
   PANE_ERR_NOT_HD_PC_DISK = 25,
@@ -30,9 +30,9 @@ enum : int {
   PANE_ERR_MAC_CREATE = 29,
   PANE_ERR_PC_DELETE = 30,
   PANE_ERR_MAC_DELETE = 31,
-  PANE_ERR_CANNOT_OVERWRITE = 32,     // the result is in use or read-only
-  PANE_ERR_FORMAT_PROTECTED = 33,     // the disk to format is write-protected
-  PANE_ERR_SOURCE_GONE = 34,          // the source file went after the list was read (%s: its name)
+  PANE_ERR_CANNOT_OVERWRITE = 32,  // the result is in use or read-only
+  PANE_ERR_FORMAT_PROTECTED = 33,  // the disk to format is write-protected
+  PANE_ERR_SOURCE_GONE = 34,       // the source file went after the list was read (%s: its name)
 };
 
 enum PaneErrorBox {

@@ -2,7 +2,6 @@
 
 #include <new>
 
-
 PaneItem::~PaneItem() = default;
 TopLevelItem::~TopLevelItem() = default;
 DriveItem::~DriveItem() = default;
@@ -39,8 +38,7 @@ DriveItem* driveItemInit(const char* name, int16_t drive, uint16_t flags) {
   return d;
 }
 
-VolumeItem* volumeItemInit(const char* name, int16_t drive, uint32_t totalBytes,
-                           uint32_t freeBytes, uint16_t flags) {
+VolumeItem* volumeItemInit(const char* name, int16_t drive, uint32_t totalBytes, uint32_t freeBytes, uint16_t flags) {
   VolumeItem* v = make<VolumeItem>(name, ITEM_VOLUME, flags);
   if (v) {
     v->drive = drive;
@@ -56,8 +54,8 @@ DirectoryItem* directoryItemInit(const char* name, uint32_t folderId, uint16_t f
   return d;
 }
 
-FileItem* fileItemInit(const char* name, uint32_t macId, uint32_t size, uint32_t time,
-                       uint16_t date, uint32_t staged, uint16_t flags) {
+FileItem* fileItemInit(const char* name, uint32_t macId, uint32_t size, uint32_t time, uint16_t date, uint32_t staged,
+                       uint16_t flags) {
   FileItem* f = make<FileItem>(name, ITEM_FILE, flags);
   if (f) {
     f->macId = macId;

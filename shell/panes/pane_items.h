@@ -63,11 +63,11 @@ class DirectoryItem : public PaneItem {
 class FileItem : public PaneItem {
  public:
   ~FileItem() override;
-  uint32_t macId = 0;  // 0 on a PC disk
-  uint32_t size = 0;   // on a Macintosh disk both forks
-  uint32_t time = 0;   // Macintosh: seconds since 1904; PC: the DOS time word
-  uint16_t date = 0;   // the DOS date word; 0 for a Macintosh file
-  uint32_t staged = 0; // 1 once the data was copied to $$qx2 for identification
+  uint32_t macId = 0;   // 0 on a PC disk
+  uint32_t size = 0;    // on a Macintosh disk both forks
+  uint32_t time = 0;    // Macintosh: seconds since 1904; PC: the DOS time word
+  uint16_t date = 0;    // the DOS date word; 0 for a Macintosh file
+  uint32_t staged = 0;  // 1 once the data was copied to $$qx2 for identification
 };
 
 // Constructors: the name is copied and cut to 31 characters. Null when
@@ -75,11 +75,10 @@ class FileItem : public PaneItem {
 void itemInit(PaneItem* item, const char* name, uint16_t kind, uint16_t flags);
 TopLevelItem* topLevelItemInit();
 DriveItem* driveItemInit(const char* name, int16_t drive, uint16_t flags);
-VolumeItem* volumeItemInit(const char* name, int16_t drive, uint32_t totalBytes,
-                           uint32_t freeBytes, uint16_t flags);
+VolumeItem* volumeItemInit(const char* name, int16_t drive, uint32_t totalBytes, uint32_t freeBytes, uint16_t flags);
 DirectoryItem* directoryItemInit(const char* name, uint32_t folderId, uint16_t flags);
-FileItem* fileItemInit(const char* name, uint32_t macId, uint32_t size, uint32_t time,
-                       uint16_t date, uint32_t staged, uint16_t flags);
+FileItem* fileItemInit(const char* name, uint32_t macId, uint32_t size, uint32_t time, uint16_t date, uint32_t staged,
+                       uint16_t flags);
 
 const char* itemName(const PaneItem* item);
 uint16_t itemKind(const PaneItem* item);

@@ -73,14 +73,18 @@ void paneListDrives(PaneLocation* pane) {
 
 void paneOpenChild(PaneLocation* pane, PaneItem* item) {
   if (!item) return;
-  if (item->kind == ITEM_DRIVE) paneEnterDrive(pane, static_cast<DriveItem*>(item));
-  else if (item->kind == ITEM_DIRECTORY) paneEnterDirectory(pane, static_cast<DirectoryItem*>(item));
+  if (item->kind == ITEM_DRIVE)
+    paneEnterDrive(pane, static_cast<DriveItem*>(item));
+  else if (item->kind == ITEM_DIRECTORY)
+    paneEnterDirectory(pane, static_cast<DirectoryItem*>(item));
 }
 
 void paneGoToLevel(PaneLocation* pane, PaneItem* item) {
   if (!item) return;
-  if (item->kind == ITEM_TOP) paneListDrives(pane);
-  else if (item->kind == ITEM_VOLUME || item->kind == ITEM_DIRECTORY) paneGoUpTo(pane, item);
+  if (item->kind == ITEM_TOP)
+    paneListDrives(pane);
+  else if (item->kind == ITEM_VOLUME || item->kind == ITEM_DIRECTORY)
+    paneGoUpTo(pane, item);
 }
 
 void paneEnterDrive(PaneLocation* pane, DriveItem* item) {
@@ -131,8 +135,10 @@ VolumeItem* paneOpenDrive(DriveItem* item, char side) {
   }
   int probe = hfsProbeDrive(d - 1);
   if (probe == HFS_PROBE_NO_DISK) {
-    if (pcOnly) msgDiskError(PANE_ERR_NO_DISK);
-    else msgMacDiskError(PANE_ERR_NO_DISK);
+    if (pcOnly)
+      msgDiskError(PANE_ERR_NO_DISK);
+    else
+      msgMacDiskError(PANE_ERR_NO_DISK);
   } else if (probe == HFS_PROBE_UNREADABLE) {
     msgDiskError(PANE_ERR_UNREADABLE_MAC);
   } else if (pcOnly && (probe & ~HFS_PROBE_WRITE_PROTECTED) == HFS_PROBE_MAC) {
@@ -167,8 +173,8 @@ VolumeItem* paneOpenPcDrive(int drive, const char* name) {
   int p = hfsProbeDrive(drive - 1);
   uint16_t flags = (p & HFS_PROBE_WRITE_PROTECTED) ? ITEM_WRITE_PROTECTED : 0;
   uint32_t cluster = space.bytesPerSector * space.sectorsPerCluster;
-  return volumeItemInit(name, static_cast<int16_t>(drive), cluster * space.totalClusters,
-                        cluster * space.freeClusters, flags);
+  return volumeItemInit(name, static_cast<int16_t>(drive), cluster * space.totalClusters, cluster * space.freeClusters,
+                        flags);
 }
 
 int panePathDepth(const PaneLocation* pane) { return static_cast<int>(pane->path.count()); }
@@ -176,8 +182,10 @@ int panePathDepth(const PaneLocation* pane) { return static_cast<int>(pane->path
 std::string panePathText(const PaneLocation* pane) {
   std::string text;
   for (auto* e = static_cast<PaneItem*>(pane->path.first()); e; e = e->nextItem()) {
-    if (e->kind == ITEM_VOLUME) text = e->name;
-    else if (e->kind == ITEM_DIRECTORY) text += std::string("\\") + e->name;
+    if (e->kind == ITEM_VOLUME)
+      text = e->name;
+    else if (e->kind == ITEM_DIRECTORY)
+      text += std::string("\\") + e->name;
   }
   return text;
 }
@@ -209,8 +217,7 @@ std::string itemFullPath(const PaneLocation* pane) {
 
 uint32_t paneMacFolder(const PaneLocation* pane) {
   const PaneItem* last = pane->last();
-  return last && last->kind == ITEM_DIRECTORY ? static_cast<const DirectoryItem*>(last)->folderId
-                                              : HFS_ROOT_FOLDER;
+  return last && last->kind == ITEM_DIRECTORY ? static_cast<const DirectoryItem*>(last)->folderId : HFS_ROOT_FOLDER;
 }
 
 VolumeItem* paneVolume(const PaneLocation* pane) {

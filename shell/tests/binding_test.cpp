@@ -33,12 +33,8 @@ class BindingTest : public EngineTest {
     cnvSetStatusHook(nullptr);
     EngineTest::TearDown();
   }
-  void install(const std::string& from, const std::string& as) {
-    linkFile(from, progDir() + "/" + as);
-  }
-  std::string log() {
-    return readWholeFile(pc("KV.LOG"));
-  }
+  void install(const std::string& from, const std::string& as) { linkFile(from, progDir() + "/" + as); }
+  std::string log() { return readWholeFile(pc("KV.LOG")); }
 };
 
 struct WpCase {
@@ -48,18 +44,12 @@ struct WpCase {
 
 TEST_F(BindingTest, WordProcessingVariantsByTheTableAndNothingLeftOver) {
   const WpCase cases[] = {
-      {FMT_ID_TEXT_MAC, FMT_ID_RTF, 1, 0},
-      {FMT_ID_TEXT_PC, FMT_ID_RTF, 2, 0},
-      {FMT_ID_TEXT_ANSI, FMT_ID_RTF, 3, 0},
-      {FMT_ID_RTF, FMT_ID_TEXT_MAC, 0, 1},
-      {FMT_ID_RTF, FMT_ID_WORD_MAC_6, 0, 1},
-      {FMT_ID_RTF, FMT_ID_TEXT_PC, 0, 2},
-      {FMT_ID_RTF, FMT_ID_TEXT_ANSI, 0, 3},
-      {FMT_ID_RTF, FMT_ID_WORD_WIN_6, 0, 3},
-      {FMT_ID_RTF, FMT_ID_CLARIS_MAC_1, 0, 256},
-      {FMT_ID_RTF, FMT_ID_CLARIS_MAC_2, 0, 512},
-      {FMT_ID_RTF, FMT_ID_CLARIS_WIN_1, 0, 258},
-      {FMT_ID_RTF, FMT_ID_WORD_DOS_55, 0, 0},
+      {FMT_ID_TEXT_MAC, FMT_ID_RTF, 1, 0},       {FMT_ID_TEXT_PC, FMT_ID_RTF, 2, 0},
+      {FMT_ID_TEXT_ANSI, FMT_ID_RTF, 3, 0},      {FMT_ID_RTF, FMT_ID_TEXT_MAC, 0, 1},
+      {FMT_ID_RTF, FMT_ID_WORD_MAC_6, 0, 1},     {FMT_ID_RTF, FMT_ID_TEXT_PC, 0, 2},
+      {FMT_ID_RTF, FMT_ID_TEXT_ANSI, 0, 3},      {FMT_ID_RTF, FMT_ID_WORD_WIN_6, 0, 3},
+      {FMT_ID_RTF, FMT_ID_CLARIS_MAC_1, 0, 256}, {FMT_ID_RTF, FMT_ID_CLARIS_MAC_2, 0, 512},
+      {FMT_ID_RTF, FMT_ID_CLARIS_WIN_1, 0, 258}, {FMT_ID_RTF, FMT_ID_WORD_DOS_55, 0, 0},
   };
   ConversionBlock block{};
   for (const WpCase& c : cases) {
@@ -158,8 +148,10 @@ TEST_F(BindingTest, ReportLinesForMissingLibrariesAndFullDisks) {
   for (const Case& c : cases) {
     std::filesystem::remove(pc("KV.LOG"));
     cnvReportError(c.code, "C:\\IN", "C:\\OUT\\X.WPG", c.entry);
-    if (c.line) EXPECT_NE(log().find(c.line), std::string::npos) << c.code << " " << c.entry << log();
-    else EXPECT_EQ(log(), "") << c.code;
+    if (c.line)
+      EXPECT_NE(log().find(c.line), std::string::npos) << c.code << " " << c.entry << log();
+    else
+      EXPECT_EQ(log(), "") << c.code;
   }
 }
 

@@ -8,9 +8,7 @@ namespace {
 class ConversionPathTest : public ::testing::Test {
  protected:
   void SetUp() override { convPathReset(t); }
-  uint16_t kind(int s, int d) {
-    return convPathFindKindById(t, static_cast<FormatId>(s), static_cast<FormatId>(d));
-  }
+  uint16_t kind(int s, int d) { return convPathFindKindById(t, static_cast<FormatId>(s), static_cast<FormatId>(d)); }
   ConversionPathTable t;
 };
 
@@ -36,19 +34,18 @@ TEST_F(ConversionPathTest, PairsFindTheKindOfTheFirstGroupThatHoldsThem) {
       {FMT_ID_PCX, 281, CONV_GRAPHICS},
       {FMT_ID_WMF, FMT_ID_WMF, CONV_GRAPHICS},
       {FMT_ID_BMP, FMT_ID_BMP, 0},  // Windows Bitmap is a graphics source only
-      {311, 265, CONV_WP},      // ids without entries still stand in the table
+      {311, 265, CONV_WP},          // ids without entries still stand in the table
       {309, 302, CONV_SS},
       {310, 308, CONV_DB},
       {0, FMT_ID_AS_IS, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(kind(c.source, c.dest), c.kind) << c.source << " -> " << c.dest;
-  for (int id = FMT_ID_TEXT; id <= FMT_ID_TEXT_ANSI; ++id)
-    EXPECT_EQ(kind(id, FMT_ID_AS_IS), CONV_AS_IS);
+  for (int id = FMT_ID_TEXT; id <= FMT_ID_TEXT_ANSI; ++id) EXPECT_EQ(kind(id, FMT_ID_AS_IS), CONV_AS_IS);
 }
 
 TEST_F(ConversionPathTest, DBaseIIIsNeverADestination) {
-  for (int s : {FMT_ID_WORKS_MAC_3_DB, FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_DBASE_2,
-                FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE, FMT_ID_DBASE_MAC})
+  for (int s : {FMT_ID_WORKS_MAC_3_DB, FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_DBASE_2, FMT_ID_DBASE_3,
+                FMT_ID_DBASE_4, FMT_ID_FOXBASE, FMT_ID_DBASE_MAC})
     EXPECT_EQ(kind(s, FMT_ID_DBASE_2), 0) << s;
 }
 
@@ -96,8 +93,9 @@ TEST_F(ConversionPathTest, EachDropTouchesOnlyItsRoads) {
 }
 
 TEST_F(ConversionPathTest, BlankingKeepsTheTableShape) {
-  const int dropped[] = {FMT_ID_TEXT, FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI, FMT_ID_MACWRITE_2,
-                         FMT_ID_RTF, FMT_ID_EXCEL_4, 281, FMT_ID_AS_IS};
+  const int dropped[] = {FMT_ID_TEXT,       FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI,
+                         FMT_ID_MACWRITE_2, FMT_ID_RTF,      FMT_ID_EXCEL_4, 281,
+                         FMT_ID_AS_IS};
   for (int id : dropped) {
     convPathDropWpSource(t, static_cast<FormatId>(id));
     convPathDropWpDest(t, static_cast<FormatId>(id));

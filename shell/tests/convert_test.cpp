@@ -65,9 +65,7 @@ class ConvertTest : public EngineTest {
     if (*dir) paneOpenChild(p, paneFindChild(dir, p));
     return p;
   }
-  std::string log() {
-    return readWholeFile(pc("KV.LOG"));
-  }
+  std::string log() { return readWholeFile(pc("KV.LOG")); }
 };
 
 TEST_F(ConvertTest, AResultThatIsItsSourceIsRefusedHoweverItIsSpelt) {

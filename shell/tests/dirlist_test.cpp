@@ -55,7 +55,9 @@ struct DetailCase {
   const char* text;
 };
 
-uint16_t dosDate(int year, int month, int day) { return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day); }
+uint16_t dosDate(int year, int month, int day) {
+  return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
 uint16_t dosTime(int h, int m, int s) { return static_cast<uint16_t>((h << 11) | (m << 5) | (s / 2)); }
 // Seconds since 1904 of a moment (the 1980 epoch and whole days from it).
 uint32_t macTime(int daysFrom1980, int h, int m, int s) {

@@ -61,8 +61,8 @@ TEST(FormatGroup, PreferredSlotsTakeTheFirstEntryOfTheirKind) {
 
 TEST(FormatEntry, TextsAreCopiedAndCutToTheirFields) {
   std::string longName(60, 'n');
-  FormatEntry* e = fmtNewEntry(longName.c_str(), FMT_KIND_WP, 5, "TOOLONGBASE", "TXT", nullptr,
-                               0x54455854, 0x6D646F73, FMT_FLAG_TEXT);
+  FormatEntry* e = fmtNewEntry(longName.c_str(), FMT_KIND_WP, 5, "TOOLONGBASE", "TXT", nullptr, 0x54455854, 0x6D646F73,
+                               FMT_FLAG_TEXT);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(std::string(e->name), std::string(39, 'n'));
   EXPECT_STREQ(e->base, "TOOLONG");

@@ -21,55 +21,157 @@ std::vector<int> ids(const FormatGroup* g, bool visibleOnly = false) {
 }
 
 // The group orders the table is built in.
-const std::vector<int> SOURCE_ORDER = {
-    FMT_ID_AMI_PRO_2, FMT_ID_AMI_PRO_3, FMT_ID_CLARIS_MAC_1, FMT_ID_CLARIS_WIN_1,
-    FMT_ID_CLARIS_MAC_2, FMT_ID_MACWRITE_2, FMT_ID_MACWRITE_PRO, FMT_ID_WORKS_MAC_2,
-    FMT_ID_WORKS_MAC_3, FMT_ID_MULTIMATE_32, FMT_ID_MULTIMATE_4, FMT_ID_WORD_MAC_4,
-    FMT_ID_WORD_MAC_5, FMT_ID_WORD_MAC_51, FMT_ID_WORD_DOS_55, FMT_ID_WORD_WIN_2,
-    FMT_ID_WORD_WIN_6, FMT_ID_WORD_MAC_6, FMT_ID_WORDPERFECT_MAC_2, FMT_ID_WORDPERFECT_MAC_21,
-    FMT_ID_WORDPERFECT_MAC_3, FMT_ID_WORDPERFECT_5, FMT_ID_WORDPERFECT_51, FMT_ID_WORDPERFECT_6,
-    FMT_ID_WORDSTAR_6, FMT_ID_WORKS_DOS, FMT_ID_WORKS_WIN_2, FMT_ID_WORKS_WIN_3, FMT_ID_RTF,
-    FMT_ID_DCA_RFT, FMT_ID_PICT, FMT_ID_WMF, FMT_ID_WPG, FMT_ID_WPG_2, FMT_ID_BMP, FMT_ID_PCX,
-    FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WK1, FMT_ID_LOTUS_WK3, FMT_ID_LOTUS_WKS,
-    FMT_ID_WORKS_MAC_2_SS, FMT_ID_WORKS_MAC_3_SS, FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS,
-    FMT_ID_QUATTRO_PRO_4, FMT_ID_DBASE_2, FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE,
-    FMT_ID_WORKS_MAC_2_DB, FMT_ID_WORKS_MAC_3_DB, FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB,
-    FMT_ID_QUORBEL_APP, FMT_ID_PAGEMAKER_4, FMT_ID_PAGEMAKER_5, FMT_ID_FRAMEMAKER,
-    FMT_ID_POWERPOINT, FMT_ID_QUARK_XPRESS, FMT_ID_TIFF, FMT_ID_EPS, FMT_ID_EXCEL_3,
-    FMT_ID_EXCEL_3_CHART, FMT_ID_EXCEL_3_MACRO, FMT_ID_EXCEL_3_WORKSPACE, FMT_ID_EXCEL_4_CHART,
-    FMT_ID_EXCEL_4_MACRO, FMT_ID_EXCEL_4_WORKSPACE, FMT_ID_TEXT_MAC, FMT_ID_TEXT_PC,
-    FMT_ID_TEXT_ANSI, FMT_ID_AS_IS};
-const std::vector<int> MAC_ORDER = {
-    FMT_ID_CLARIS_MAC_1, FMT_ID_MACWRITE_2, FMT_ID_MACWRITE_PRO, FMT_ID_WORKS_MAC_3,
-    FMT_ID_WORD_MAC_4, FMT_ID_WORD_MAC_5, FMT_ID_WORD_MAC_6, FMT_ID_WORDPERFECT_MAC_2,
-    FMT_ID_WORDPERFECT_MAC_21, FMT_ID_WORDPERFECT_MAC_3, FMT_ID_RTF, FMT_ID_PICT, FMT_ID_EXCEL_4,
-    FMT_ID_EXCEL_5, FMT_ID_WORKS_MAC_2_SS, FMT_ID_WORKS_MAC_3_SS, FMT_ID_DBASE_MAC, FMT_ID_FOXBASE,
-    FMT_ID_WORKS_MAC_3_DB, FMT_ID_TEXT_MAC, FMT_ID_CSV_SS, FMT_ID_TAB_SS, FMT_ID_CSV_DB,
-    FMT_ID_TAB_DB, FMT_ID_AS_IS};
-const std::vector<int> PC_ORDER = {
-    FMT_ID_AMI_PRO_2, FMT_ID_AMI_PRO_3, FMT_ID_CLARIS_WIN_1, FMT_ID_MULTIMATE_4,
-    FMT_ID_WORD_DOS_55, FMT_ID_WORD_WIN_2, FMT_ID_WORD_WIN_6, FMT_ID_WORDPERFECT_51,
-    FMT_ID_WORDPERFECT_6, FMT_ID_WORDPERFECT_51, FMT_ID_WORDPERFECT_6, FMT_ID_WORDSTAR_6,
-    FMT_ID_WORKS_DOS, FMT_ID_WORKS_WIN_2, FMT_ID_WORKS_WIN_3, FMT_ID_RTF, FMT_ID_DCA_RFT,
-    FMT_ID_WMF, FMT_ID_WPG, FMT_ID_WPG_2, FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WK1,
-    FMT_ID_LOTUS_WK3, FMT_ID_LOTUS_WKS, FMT_ID_WORKS_DOS_SS, FMT_ID_WORKS_WIN_2_SS,
-    FMT_ID_WORKS_WIN_3_SS, FMT_ID_QUATTRO_PRO_4, FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE,
-    FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_TEXT_PC, FMT_ID_TEXT_ANSI, FMT_ID_CSV_SS,
-    FMT_ID_TAB_SS, FMT_ID_CSV_DB, FMT_ID_TAB_DB, FMT_ID_AS_IS};
+const std::vector<int> SOURCE_ORDER = {FMT_ID_AMI_PRO_2,
+                                       FMT_ID_AMI_PRO_3,
+                                       FMT_ID_CLARIS_MAC_1,
+                                       FMT_ID_CLARIS_WIN_1,
+                                       FMT_ID_CLARIS_MAC_2,
+                                       FMT_ID_MACWRITE_2,
+                                       FMT_ID_MACWRITE_PRO,
+                                       FMT_ID_WORKS_MAC_2,
+                                       FMT_ID_WORKS_MAC_3,
+                                       FMT_ID_MULTIMATE_32,
+                                       FMT_ID_MULTIMATE_4,
+                                       FMT_ID_WORD_MAC_4,
+                                       FMT_ID_WORD_MAC_5,
+                                       FMT_ID_WORD_MAC_51,
+                                       FMT_ID_WORD_DOS_55,
+                                       FMT_ID_WORD_WIN_2,
+                                       FMT_ID_WORD_WIN_6,
+                                       FMT_ID_WORD_MAC_6,
+                                       FMT_ID_WORDPERFECT_MAC_2,
+                                       FMT_ID_WORDPERFECT_MAC_21,
+                                       FMT_ID_WORDPERFECT_MAC_3,
+                                       FMT_ID_WORDPERFECT_5,
+                                       FMT_ID_WORDPERFECT_51,
+                                       FMT_ID_WORDPERFECT_6,
+                                       FMT_ID_WORDSTAR_6,
+                                       FMT_ID_WORKS_DOS,
+                                       FMT_ID_WORKS_WIN_2,
+                                       FMT_ID_WORKS_WIN_3,
+                                       FMT_ID_RTF,
+                                       FMT_ID_DCA_RFT,
+                                       FMT_ID_PICT,
+                                       FMT_ID_WMF,
+                                       FMT_ID_WPG,
+                                       FMT_ID_WPG_2,
+                                       FMT_ID_BMP,
+                                       FMT_ID_PCX,
+                                       FMT_ID_EXCEL_4,
+                                       FMT_ID_EXCEL_5,
+                                       FMT_ID_LOTUS_WK1,
+                                       FMT_ID_LOTUS_WK3,
+                                       FMT_ID_LOTUS_WKS,
+                                       FMT_ID_WORKS_MAC_2_SS,
+                                       FMT_ID_WORKS_MAC_3_SS,
+                                       FMT_ID_WORKS_WIN_2_SS,
+                                       FMT_ID_WORKS_WIN_3_SS,
+                                       FMT_ID_QUATTRO_PRO_4,
+                                       FMT_ID_DBASE_2,
+                                       FMT_ID_DBASE_3,
+                                       FMT_ID_DBASE_4,
+                                       FMT_ID_FOXBASE,
+                                       FMT_ID_WORKS_MAC_2_DB,
+                                       FMT_ID_WORKS_MAC_3_DB,
+                                       FMT_ID_WORKS_WIN_2_DB,
+                                       FMT_ID_WORKS_WIN_3_DB,
+                                       FMT_ID_QUORBEL_APP,
+                                       FMT_ID_PAGEMAKER_4,
+                                       FMT_ID_PAGEMAKER_5,
+                                       FMT_ID_FRAMEMAKER,
+                                       FMT_ID_POWERPOINT,
+                                       FMT_ID_QUARK_XPRESS,
+                                       FMT_ID_TIFF,
+                                       FMT_ID_EPS,
+                                       FMT_ID_EXCEL_3,
+                                       FMT_ID_EXCEL_3_CHART,
+                                       FMT_ID_EXCEL_3_MACRO,
+                                       FMT_ID_EXCEL_3_WORKSPACE,
+                                       FMT_ID_EXCEL_4_CHART,
+                                       FMT_ID_EXCEL_4_MACRO,
+                                       FMT_ID_EXCEL_4_WORKSPACE,
+                                       FMT_ID_TEXT_MAC,
+                                       FMT_ID_TEXT_PC,
+                                       FMT_ID_TEXT_ANSI,
+                                       FMT_ID_AS_IS};
+const std::vector<int> MAC_ORDER = {FMT_ID_CLARIS_MAC_1,
+                                    FMT_ID_MACWRITE_2,
+                                    FMT_ID_MACWRITE_PRO,
+                                    FMT_ID_WORKS_MAC_3,
+                                    FMT_ID_WORD_MAC_4,
+                                    FMT_ID_WORD_MAC_5,
+                                    FMT_ID_WORD_MAC_6,
+                                    FMT_ID_WORDPERFECT_MAC_2,
+                                    FMT_ID_WORDPERFECT_MAC_21,
+                                    FMT_ID_WORDPERFECT_MAC_3,
+                                    FMT_ID_RTF,
+                                    FMT_ID_PICT,
+                                    FMT_ID_EXCEL_4,
+                                    FMT_ID_EXCEL_5,
+                                    FMT_ID_WORKS_MAC_2_SS,
+                                    FMT_ID_WORKS_MAC_3_SS,
+                                    FMT_ID_DBASE_MAC,
+                                    FMT_ID_FOXBASE,
+                                    FMT_ID_WORKS_MAC_3_DB,
+                                    FMT_ID_TEXT_MAC,
+                                    FMT_ID_CSV_SS,
+                                    FMT_ID_TAB_SS,
+                                    FMT_ID_CSV_DB,
+                                    FMT_ID_TAB_DB,
+                                    FMT_ID_AS_IS};
+const std::vector<int> PC_ORDER = {FMT_ID_AMI_PRO_2,
+                                   FMT_ID_AMI_PRO_3,
+                                   FMT_ID_CLARIS_WIN_1,
+                                   FMT_ID_MULTIMATE_4,
+                                   FMT_ID_WORD_DOS_55,
+                                   FMT_ID_WORD_WIN_2,
+                                   FMT_ID_WORD_WIN_6,
+                                   FMT_ID_WORDPERFECT_51,
+                                   FMT_ID_WORDPERFECT_6,
+                                   FMT_ID_WORDPERFECT_51,
+                                   FMT_ID_WORDPERFECT_6,
+                                   FMT_ID_WORDSTAR_6,
+                                   FMT_ID_WORKS_DOS,
+                                   FMT_ID_WORKS_WIN_2,
+                                   FMT_ID_WORKS_WIN_3,
+                                   FMT_ID_RTF,
+                                   FMT_ID_DCA_RFT,
+                                   FMT_ID_WMF,
+                                   FMT_ID_WPG,
+                                   FMT_ID_WPG_2,
+                                   FMT_ID_EXCEL_4,
+                                   FMT_ID_EXCEL_5,
+                                   FMT_ID_LOTUS_WK1,
+                                   FMT_ID_LOTUS_WK3,
+                                   FMT_ID_LOTUS_WKS,
+                                   FMT_ID_WORKS_DOS_SS,
+                                   FMT_ID_WORKS_WIN_2_SS,
+                                   FMT_ID_WORKS_WIN_3_SS,
+                                   FMT_ID_QUATTRO_PRO_4,
+                                   FMT_ID_DBASE_3,
+                                   FMT_ID_DBASE_4,
+                                   FMT_ID_FOXBASE,
+                                   FMT_ID_WORKS_WIN_2_DB,
+                                   FMT_ID_WORKS_WIN_3_DB,
+                                   FMT_ID_TEXT_PC,
+                                   FMT_ID_TEXT_ANSI,
+                                   FMT_ID_CSV_SS,
+                                   FMT_ID_TAB_SS,
+                                   FMT_ID_CSV_DB,
+                                   FMT_ID_TAB_DB,
+                                   FMT_ID_AS_IS};
 
 // The converter libraries of this system (readers, spreadsheet and database
 // converters), as their module files are named.
 const std::vector<std::string> SHIPPED_MODULES = {
-    "wfw6r",  "mwd4r",  "wfw2r",  "dwd5r",  "exl5",   "exl4",  "wkswd3", "wkspdb", "xdbf",
-    "dlmdb",  "wksmd3", "wpf6r",  "wpf5r",  "wpm3r",  "wpm2r", "wst6r",  "lotwk",  "lotw3",
-    "qpro",   "wksms",  "wksws3", "dlmss",  "richr",  "amp3r", "mwp1r",  "mwr2r",  "mmt4r",
-    "rftdr",  "plainr", "clw1r",  "wksw3r", "wksw2r", "wksm2r", "wksm3r"};
+    "wfw6r", "mwd4r", "wfw2r", "dwd5r", "exl5",   "exl4",  "wkswd3", "wkspdb", "xdbf",   "dlmdb", "wksmd3", "wpf6r",
+    "wpf5r", "wpm3r", "wpm2r", "wst6r", "lotwk",  "lotw3", "qpro",   "wksms",  "wksws3", "dlmss", "richr",  "amp3r",
+    "mwp1r", "mwr2r", "mmt4r", "rftdr", "plainr", "clw1r", "wksw3r", "wksw2r", "wksm2r", "wksm3r"};
 // The outside libraries: word-processing writers and graphics converters.
 const std::vector<std::string> OUTSIDE_MODULES = {
-    "amp3w",    "clw1w",   "mwr2w",   "mwp1w",   "wksm3w",   "mmt4w",   "mwd4w",
-    "dwd5w",    "wfw2w",   "wfw6w",   "wpm2w",   "wpm3w",    "wpf5w",   "wpf6w",
-    "wst6w",    "wksw2w",  "wksw3w",  "richw",   "rftdw",    "plainw",  "pict2wmf",
-    "wpg2wmf",  "wpg22wmf", "bmp2wmf", "pcx2wmf", "wmf2pict", "wmf2wpg", "wmf2wpg2"};
+    "amp3w",    "clw1w",   "mwr2w",    "mwp1w",   "wksm3w",  "mmt4w",    "mwd4w",   "dwd5w",   "wfw2w", "wfw6w",
+    "wpm2w",    "wpm3w",   "wpf5w",    "wpf6w",   "wst6w",   "wksw2w",   "wksw3w",  "richw",   "rftdw", "plainw",
+    "pict2wmf", "wpg2wmf", "wpg22wmf", "bmp2wmf", "pcx2wmf", "wmf2pict", "wmf2wpg", "wmf2wpg2"};
 
 std::string reader(const char* name) { return strFormat(STR_LOG_READER_MISSING, {name}); }
 std::string writer(const char* name) { return strFormat(STR_LOG_WRITER_MISSING, {name}); }
@@ -154,15 +256,20 @@ TEST_F(FormatTableTest, EntriesCarryTheirRowsFields) {
   const FormatGroup* P = fmtPcGroup();
   const Row rows[] = {
       {S, 0, FMT_ID_AMI_PRO_2, "Ami Pro 2.0", FMT_KIND_WP, "AMP3", "SAM", nullptr, nullptr, "C:\\AMIPRO\\AMIPRO.EXE "},
-      {S, 3, FMT_ID_CLARIS_WIN_1, "ClarisWorks Windows 1.0", FMT_KIND_WP, "CLW1", "CWK", "CWWP", "BOBO", "C:\\CLWORKS\\CLWORKS.EXE "},
-      {S, 16, FMT_ID_WORD_WIN_6, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
-      {P, 6, FMT_ID_WORD_WIN_6, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", "C:\\WINWORD\\WINWORD.EXE"},
+      {S, 3, FMT_ID_CLARIS_WIN_1, "ClarisWorks Windows 1.0", FMT_KIND_WP, "CLW1", "CWK", "CWWP", "BOBO",
+       "C:\\CLWORKS\\CLWORKS.EXE "},
+      {S, 16, FMT_ID_WORD_WIN_6, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr,
+       "C:\\WINWORD\\WINWORD.EXE"},
+      {P, 6, FMT_ID_WORD_WIN_6, "Word for Windows 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD",
+       "C:\\WINWORD\\WINWORD.EXE"},
       {M, 6, FMT_ID_WORD_MAC_6, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", "WDBN", "MSWD", ""},
       {S, 17, FMT_ID_WORD_MAC_6, "Word 6.0", FMT_KIND_WP, "WFW6", "DOC", nullptr, nullptr, "C:\\WINWORD\\WINWORD.EXE"},
       {P, 7, FMT_ID_WORDPERFECT_51, "WordPerfect 5.1", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", ""},
       {P, 8, FMT_ID_WORDPERFECT_6, "WordPerfect 6.0", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", ""},
-      {P, 9, FMT_ID_WORDPERFECT_51, "WordPerfect Windows 5.x", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2", "C:\\WPWIN\\WPWIN.EXE "},
-      {P, 10, FMT_ID_WORDPERFECT_6, "WordPerfect Windows 6.0, 6.1", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2", "C:\\WPWIN60\\WPWIN.EXE"},
+      {P, 9, FMT_ID_WORDPERFECT_51, "WordPerfect Windows 5.x", FMT_KIND_WP, "WPF5", "W51", ".WP5", "WPC2",
+       "C:\\WPWIN\\WPWIN.EXE "},
+      {P, 10, FMT_ID_WORDPERFECT_6, "WordPerfect Windows 6.0, 6.1", FMT_KIND_WP, "WPF6", "W60", ".WP5", "WPC2",
+       "C:\\WPWIN60\\WPWIN.EXE"},
       {S, 21, FMT_ID_WORDPERFECT_5, "WordPerfect 5.0", FMT_KIND_WP, "WPF5", "W50", "TEXT", "WPC2", ""},
       {S, 28, FMT_ID_RTF, "RTF", FMT_KIND_WP, "RICH", "RTF", "TEXT", "MSWD", ""},
       {S, 29, FMT_ID_DCA_RFT, "DCA-RFT", FMT_KIND_WP, "RFTD", "RFT", nullptr, nullptr, ""},
@@ -174,11 +281,13 @@ TEST_F(FormatTableTest, EntriesCarryTheirRowsFields) {
       {P, 25, FMT_ID_WORKS_DOS_SS, "MS Works DOS 2.0, 3.0 SS", FMT_KIND_SS, "LOTWK", "WKS", nullptr, nullptr, ""},
       {M, 16, FMT_ID_DBASE_MAC, "DBase (DBF)", FMT_KIND_DB, "XDBF", "DBF", "TEXT", "Anon", ""},
       {M, 17, FMT_ID_FOXBASE, "FoxBase", FMT_KIND_DB, "XDBF", "DBF", "F+DB", "FOX+", ""},
-      {P, 31, FMT_ID_FOXBASE, "FoxBase/FoxPro", FMT_KIND_DB, "XDBF", "DBF", nullptr, nullptr, "C:\\FOXPRO\\FOXPRO.EXE "},
+      {P, 31, FMT_ID_FOXBASE, "FoxBase/FoxPro", FMT_KIND_DB, "XDBF", "DBF", nullptr, nullptr,
+       "C:\\FOXPRO\\FOXPRO.EXE "},
       {S, 50, FMT_ID_WORKS_MAC_2_DB, "MS Works Mac 2.0 DB", FMT_KIND_DB, "", "WDB", "AWDB", "PSI2", ""},
       {S, 54, FMT_ID_QUORBEL_APP, "Quorbel Application", FMT_KIND_OTHER, "", "", "APPL", "QXID", ""},
       {S, 55, FMT_ID_PAGEMAKER_4, "PageMaker ", FMT_KIND_OTHER, "", "PM4", "ALB4", "ALD4", "C:\\PM4\\PM4.EXE "},
-      {S, 58, FMT_ID_POWERPOINT, "Power Point ", FMT_KIND_OTHER, "", "PPT", "SLD3", "PPT3", "C:\\POWERPNT\\POWERPNT.EXE  "},
+      {S, 58, FMT_ID_POWERPOINT, "Power Point ", FMT_KIND_OTHER, "", "PPT", "SLD3", "PPT3",
+       "C:\\POWERPNT\\POWERPNT.EXE  "},
       {S, 60, FMT_ID_TIFF, "TIFF", FMT_KIND_OTHER, "", "TIF", "TIFF", "mdos", ""},
       {S, 69, FMT_ID_TEXT_MAC, "Text (Macintosh)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
       {P, 35, FMT_ID_TEXT_ANSI, "Text (Windows ANSI)", FMT_KIND_WP, "PLAIN", "TXT", "TEXT", "mdos", ""},
@@ -199,8 +308,7 @@ TEST_F(FormatTableTest, EntriesCarryTheirRowsFields) {
     auto four = [](const char* s) -> OSType {
       return s ? static_cast<OSType>(static_cast<uint8_t>(s[0])) << 24 |
                      static_cast<OSType>(static_cast<uint8_t>(s[1])) << 16 |
-                     static_cast<OSType>(static_cast<uint8_t>(s[2])) << 8 |
-                     static_cast<uint8_t>(s[3])
+                     static_cast<OSType>(static_cast<uint8_t>(s[2])) << 8 | static_cast<uint8_t>(s[3])
                : 0;
     };
     EXPECT_EQ(e->macType, four(r.type));
@@ -223,56 +331,122 @@ TEST_F(FormatTableTest, EmptyProgramDirectoryHidesEveryConvertedFormat) {
   build();
   // Only what needs no library stays: Windows Metafile, the formats copied
   // as is, and As Is itself.
-  EXPECT_EQ(ids(fmtSourceGroup(), true),
-            (std::vector<int>{FMT_ID_WMF, FMT_ID_WORKS_MAC_2_DB, FMT_ID_QUORBEL_APP,
-                              FMT_ID_PAGEMAKER_4, FMT_ID_PAGEMAKER_5, FMT_ID_FRAMEMAKER,
-                              FMT_ID_POWERPOINT, FMT_ID_QUARK_XPRESS, FMT_ID_TIFF, FMT_ID_EPS,
-                              FMT_ID_EXCEL_3, FMT_ID_EXCEL_3_CHART, FMT_ID_EXCEL_3_MACRO,
-                              FMT_ID_EXCEL_3_WORKSPACE, FMT_ID_EXCEL_4_CHART, FMT_ID_EXCEL_4_MACRO,
-                              FMT_ID_EXCEL_4_WORKSPACE, FMT_ID_AS_IS}));
+  EXPECT_EQ(
+      ids(fmtSourceGroup(), true),
+      (std::vector<int>{FMT_ID_WMF, FMT_ID_WORKS_MAC_2_DB, FMT_ID_QUORBEL_APP, FMT_ID_PAGEMAKER_4, FMT_ID_PAGEMAKER_5,
+                        FMT_ID_FRAMEMAKER, FMT_ID_POWERPOINT, FMT_ID_QUARK_XPRESS, FMT_ID_TIFF, FMT_ID_EPS,
+                        FMT_ID_EXCEL_3, FMT_ID_EXCEL_3_CHART, FMT_ID_EXCEL_3_MACRO, FMT_ID_EXCEL_3_WORKSPACE,
+                        FMT_ID_EXCEL_4_CHART, FMT_ID_EXCEL_4_MACRO, FMT_ID_EXCEL_4_WORKSPACE, FMT_ID_AS_IS}));
   EXPECT_EQ(ids(fmtMacGroup(), true), (std::vector<int>{FMT_ID_AS_IS}));
   EXPECT_EQ(ids(fmtPcGroup(), true), (std::vector<int>{FMT_ID_WMF, FMT_ID_AS_IS}));
-  const std::vector<std::string> expected = {
-      reader("Ami Pro 2.0"), writer("Ami Pro 2.0"), reader("Ami Pro 3.0, 3.1"),
-      writer("Ami Pro 3.0, 3.1"), reader("ClarisWorks Mac 1.0"), writer("ClarisWorks Mac 1.0"),
-      reader("ClarisWorks Windows 1.0"), writer("ClarisWorks Windows 1.0"),
-      reader("ClarisWorks Mac 2.0"), reader("MacWrite II"), writer("MacWrite II"),
-      reader("MacWrite Pro 1.0, 1.5"), writer("MacWrite Pro 1.0, 1.5"), reader("MS Works 2.0"),
-      reader("MS Works 3.0"), writer("MS Works 3.0"), reader("MultiMate 3.2"),
-      reader("MultiMate 4.0"), writer("MultiMate 4.0"), reader("Word 4.0"), writer("Word 4.0"),
-      reader("Word 5.0, 5.1"), writer("Word 5.0, 5.1"), reader("Word 5.1"),
-      reader("Word for DOS 5.5"), writer("Word for DOS 5.5"), reader("Word for Windows 2.0"),
-      writer("Word for Windows 2.0"), reader("Word for Windows 6.0"),
-      writer("Word for Windows 6.0"), reader("Word 6.0"), writer("Word 6.0"),
-      reader("WordPerfect 2.0"), writer("WordPerfect 2.0"), reader("WordPerfect 2.1"),
-      writer("WordPerfect 2.1"), reader("WordPerfect 3.0, 3.1"), writer("WordPerfect 3.0, 3.1"),
-      reader("WordPerfect 5.0"), reader("WordPerfect 5.1"), writer("WordPerfect 5.1"),
-      reader("WordPerfect 6.0, 6.1"), writer("WordPerfect 6.0"), reader("WordStar 6.0"),
-      writer("WordStar 6.0"), reader("MS Works for DOS 2.0, 3.0"),
-      writer("MS Works for DOS 2.0, 3.0"), reader("MS Works for Windows 2.0"),
-      writer("MS Works for Windows 2.0"), reader("MS Works for Windows 3.0"),
-      writer("MS Works for Windows 3.0"), reader("RTF"), writer("RTF"), reader("DCA-RFT"),
-      writer("DCA-RFT"), reader("PICT"), writer("PICT"), reader("WordPerfect Graphics"),
-      writer("WordPerfect Graphics"), reader("WordPerfect Graphics 2.0"),
-      writer("WordPerfect Graphics 2.0"), reader("Windows Bitmap"), reader("PCX (Paintbrush)"),
-      reader("Excel 4.0"), writer("Excel 4.0"), reader("Excel 5.0"), writer("Excel 5.0"),
-      reader("Lotus 1-2-3 (WK1)"), writer("Lotus 1-2-3 (WK1)"), reader("Lotus 1-2-3 (WK3)"),
-      writer("Lotus 1-2-3 (WK3)"), reader("Lotus 1-2-3 (WKS)"), writer("Lotus 1-2-3 (WKS)"),
-      reader("MS Works Mac 2.0 SS"), writer("MS Works Mac 2.0 SS"),
-      reader("MS Works Mac 3.0 SS"), writer("MS Works Mac 3.0 SS"),
-      writer("MS Works DOS 2.0, 3.0 SS"), reader("MS Works Win 2.0 SS"),
-      writer("MS Works Win 2.0 SS"), reader("MS Works Win 3.0 SS"),
-      writer("MS Works Win 3.0 SS"), reader("Quattro Pro DOS 4.0"),
-      writer("Quattro Pro DOS 4.0"), reader("DBase II"), reader("DBase III"),
-      writer("DBase III"), reader("DBase IV"), writer("DBase IV"), writer("DBase (DBF)"),
-      writer("FoxBase"), reader("FoxBase/FoxPro"), reader("MS Works Mac 3.0 DB"),
-      writer("MS Works Mac 3.0 DB"), reader("MS Works Win 2.0 DB"),
-      writer("MS Works Win 2.0 DB"), reader("MS Works Win 3.0 DB"),
-      writer("MS Works Win 3.0 DB"), reader("Text (Macintosh)"), writer("Text (Macintosh)"),
-      reader("Text (IBM PC)"), writer("Text (IBM PC)"), reader("Text (Windows ANSI)"),
-      writer("Text (Windows ANSI)"), writer("Comma Values (CSV) spreadsheet"),
-      writer("Tab Text spreadsheet"), writer("Comma Values (CSV) database"),
-      writer("Tab Text database")};
+  const std::vector<std::string> expected = {reader("Ami Pro 2.0"),
+                                             writer("Ami Pro 2.0"),
+                                             reader("Ami Pro 3.0, 3.1"),
+                                             writer("Ami Pro 3.0, 3.1"),
+                                             reader("ClarisWorks Mac 1.0"),
+                                             writer("ClarisWorks Mac 1.0"),
+                                             reader("ClarisWorks Windows 1.0"),
+                                             writer("ClarisWorks Windows 1.0"),
+                                             reader("ClarisWorks Mac 2.0"),
+                                             reader("MacWrite II"),
+                                             writer("MacWrite II"),
+                                             reader("MacWrite Pro 1.0, 1.5"),
+                                             writer("MacWrite Pro 1.0, 1.5"),
+                                             reader("MS Works 2.0"),
+                                             reader("MS Works 3.0"),
+                                             writer("MS Works 3.0"),
+                                             reader("MultiMate 3.2"),
+                                             reader("MultiMate 4.0"),
+                                             writer("MultiMate 4.0"),
+                                             reader("Word 4.0"),
+                                             writer("Word 4.0"),
+                                             reader("Word 5.0, 5.1"),
+                                             writer("Word 5.0, 5.1"),
+                                             reader("Word 5.1"),
+                                             reader("Word for DOS 5.5"),
+                                             writer("Word for DOS 5.5"),
+                                             reader("Word for Windows 2.0"),
+                                             writer("Word for Windows 2.0"),
+                                             reader("Word for Windows 6.0"),
+                                             writer("Word for Windows 6.0"),
+                                             reader("Word 6.0"),
+                                             writer("Word 6.0"),
+                                             reader("WordPerfect 2.0"),
+                                             writer("WordPerfect 2.0"),
+                                             reader("WordPerfect 2.1"),
+                                             writer("WordPerfect 2.1"),
+                                             reader("WordPerfect 3.0, 3.1"),
+                                             writer("WordPerfect 3.0, 3.1"),
+                                             reader("WordPerfect 5.0"),
+                                             reader("WordPerfect 5.1"),
+                                             writer("WordPerfect 5.1"),
+                                             reader("WordPerfect 6.0, 6.1"),
+                                             writer("WordPerfect 6.0"),
+                                             reader("WordStar 6.0"),
+                                             writer("WordStar 6.0"),
+                                             reader("MS Works for DOS 2.0, 3.0"),
+                                             writer("MS Works for DOS 2.0, 3.0"),
+                                             reader("MS Works for Windows 2.0"),
+                                             writer("MS Works for Windows 2.0"),
+                                             reader("MS Works for Windows 3.0"),
+                                             writer("MS Works for Windows 3.0"),
+                                             reader("RTF"),
+                                             writer("RTF"),
+                                             reader("DCA-RFT"),
+                                             writer("DCA-RFT"),
+                                             reader("PICT"),
+                                             writer("PICT"),
+                                             reader("WordPerfect Graphics"),
+                                             writer("WordPerfect Graphics"),
+                                             reader("WordPerfect Graphics 2.0"),
+                                             writer("WordPerfect Graphics 2.0"),
+                                             reader("Windows Bitmap"),
+                                             reader("PCX (Paintbrush)"),
+                                             reader("Excel 4.0"),
+                                             writer("Excel 4.0"),
+                                             reader("Excel 5.0"),
+                                             writer("Excel 5.0"),
+                                             reader("Lotus 1-2-3 (WK1)"),
+                                             writer("Lotus 1-2-3 (WK1)"),
+                                             reader("Lotus 1-2-3 (WK3)"),
+                                             writer("Lotus 1-2-3 (WK3)"),
+                                             reader("Lotus 1-2-3 (WKS)"),
+                                             writer("Lotus 1-2-3 (WKS)"),
+                                             reader("MS Works Mac 2.0 SS"),
+                                             writer("MS Works Mac 2.0 SS"),
+                                             reader("MS Works Mac 3.0 SS"),
+                                             writer("MS Works Mac 3.0 SS"),
+                                             writer("MS Works DOS 2.0, 3.0 SS"),
+                                             reader("MS Works Win 2.0 SS"),
+                                             writer("MS Works Win 2.0 SS"),
+                                             reader("MS Works Win 3.0 SS"),
+                                             writer("MS Works Win 3.0 SS"),
+                                             reader("Quattro Pro DOS 4.0"),
+                                             writer("Quattro Pro DOS 4.0"),
+                                             reader("DBase II"),
+                                             reader("DBase III"),
+                                             writer("DBase III"),
+                                             reader("DBase IV"),
+                                             writer("DBase IV"),
+                                             writer("DBase (DBF)"),
+                                             writer("FoxBase"),
+                                             reader("FoxBase/FoxPro"),
+                                             reader("MS Works Mac 3.0 DB"),
+                                             writer("MS Works Mac 3.0 DB"),
+                                             reader("MS Works Win 2.0 DB"),
+                                             writer("MS Works Win 2.0 DB"),
+                                             reader("MS Works Win 3.0 DB"),
+                                             writer("MS Works Win 3.0 DB"),
+                                             reader("Text (Macintosh)"),
+                                             writer("Text (Macintosh)"),
+                                             reader("Text (IBM PC)"),
+                                             writer("Text (IBM PC)"),
+                                             reader("Text (Windows ANSI)"),
+                                             writer("Text (Windows ANSI)"),
+                                             writer("Comma Values (CSV) spreadsheet"),
+                                             writer("Tab Text spreadsheet"),
+                                             writer("Comma Values (CSV) database"),
+                                             writer("Tab Text database")};
   EXPECT_EQ(logEvents(), expected);
 }
 
@@ -281,52 +455,70 @@ TEST_F(FormatTableTest, ShippedLibrariesWithoutOutsideOnesLeaveNoWordProcessingR
   build();
   EXPECT_EQ(ids(fmtSourceGroup(), true).size(), SOURCE_ORDER.size() - 5);  // graphics readers
   EXPECT_EQ(ids(fmtMacGroup(), true),
-            (std::vector<int>{FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_WORKS_MAC_2_SS,
-                              FMT_ID_WORKS_MAC_3_SS, FMT_ID_DBASE_MAC, FMT_ID_FOXBASE,
-                              FMT_ID_WORKS_MAC_3_DB, FMT_ID_CSV_SS, FMT_ID_TAB_SS, FMT_ID_CSV_DB,
-                              FMT_ID_TAB_DB, FMT_ID_AS_IS}));
-  EXPECT_EQ(ids(fmtPcGroup(), true),
-            (std::vector<int>{FMT_ID_WMF, FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_LOTUS_WK1,
-                              FMT_ID_LOTUS_WK3, FMT_ID_LOTUS_WKS, FMT_ID_WORKS_DOS_SS,
-                              FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS, FMT_ID_QUATTRO_PRO_4,
-                              FMT_ID_DBASE_3, FMT_ID_DBASE_4, FMT_ID_FOXBASE,
-                              FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB, FMT_ID_CSV_SS,
-                              FMT_ID_TAB_SS, FMT_ID_CSV_DB, FMT_ID_TAB_DB, FMT_ID_AS_IS}));
-  const std::vector<std::string> expected = {
-      writer("Ami Pro 2.0"), writer("Ami Pro 3.0, 3.1"), writer("ClarisWorks Mac 1.0"),
-      writer("ClarisWorks Windows 1.0"), writer("MacWrite II"), writer("MacWrite Pro 1.0, 1.5"),
-      writer("MS Works 3.0"), writer("MultiMate 4.0"), writer("Word 4.0"),
-      writer("Word 5.0, 5.1"), writer("Word for DOS 5.5"), writer("Word for Windows 2.0"),
-      writer("Word for Windows 6.0"), writer("Word 6.0"), writer("WordPerfect 2.0"),
-      writer("WordPerfect 2.1"), writer("WordPerfect 3.0, 3.1"), writer("WordPerfect 5.1"),
-      writer("WordPerfect 6.0"), writer("WordStar 6.0"), writer("MS Works for DOS 2.0, 3.0"),
-      writer("MS Works for Windows 2.0"), writer("MS Works for Windows 3.0"), writer("RTF"),
-      writer("DCA-RFT"), reader("PICT"), writer("PICT"), reader("WordPerfect Graphics"),
-      writer("WordPerfect Graphics"), reader("WordPerfect Graphics 2.0"),
-      writer("WordPerfect Graphics 2.0"), reader("Windows Bitmap"), reader("PCX (Paintbrush)"),
-      writer("Text (Macintosh)"), writer("Text (IBM PC)"), writer("Text (Windows ANSI)")};
+            (std::vector<int>{FMT_ID_EXCEL_4, FMT_ID_EXCEL_5, FMT_ID_WORKS_MAC_2_SS, FMT_ID_WORKS_MAC_3_SS,
+                              FMT_ID_DBASE_MAC, FMT_ID_FOXBASE, FMT_ID_WORKS_MAC_3_DB, FMT_ID_CSV_SS, FMT_ID_TAB_SS,
+                              FMT_ID_CSV_DB, FMT_ID_TAB_DB, FMT_ID_AS_IS}));
+  EXPECT_EQ(
+      ids(fmtPcGroup(), true),
+      (std::vector<int>{
+          FMT_ID_WMF,       FMT_ID_EXCEL_4,      FMT_ID_EXCEL_5,        FMT_ID_LOTUS_WK1,      FMT_ID_LOTUS_WK3,
+          FMT_ID_LOTUS_WKS, FMT_ID_WORKS_DOS_SS, FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS, FMT_ID_QUATTRO_PRO_4,
+          FMT_ID_DBASE_3,   FMT_ID_DBASE_4,      FMT_ID_FOXBASE,        FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB,
+          FMT_ID_CSV_SS,    FMT_ID_TAB_SS,       FMT_ID_CSV_DB,         FMT_ID_TAB_DB,         FMT_ID_AS_IS}));
+  const std::vector<std::string> expected = {writer("Ami Pro 2.0"),
+                                             writer("Ami Pro 3.0, 3.1"),
+                                             writer("ClarisWorks Mac 1.0"),
+                                             writer("ClarisWorks Windows 1.0"),
+                                             writer("MacWrite II"),
+                                             writer("MacWrite Pro 1.0, 1.5"),
+                                             writer("MS Works 3.0"),
+                                             writer("MultiMate 4.0"),
+                                             writer("Word 4.0"),
+                                             writer("Word 5.0, 5.1"),
+                                             writer("Word for DOS 5.5"),
+                                             writer("Word for Windows 2.0"),
+                                             writer("Word for Windows 6.0"),
+                                             writer("Word 6.0"),
+                                             writer("WordPerfect 2.0"),
+                                             writer("WordPerfect 2.1"),
+                                             writer("WordPerfect 3.0, 3.1"),
+                                             writer("WordPerfect 5.1"),
+                                             writer("WordPerfect 6.0"),
+                                             writer("WordStar 6.0"),
+                                             writer("MS Works for DOS 2.0, 3.0"),
+                                             writer("MS Works for Windows 2.0"),
+                                             writer("MS Works for Windows 3.0"),
+                                             writer("RTF"),
+                                             writer("DCA-RFT"),
+                                             reader("PICT"),
+                                             writer("PICT"),
+                                             reader("WordPerfect Graphics"),
+                                             writer("WordPerfect Graphics"),
+                                             reader("WordPerfect Graphics 2.0"),
+                                             writer("WordPerfect Graphics 2.0"),
+                                             reader("Windows Bitmap"),
+                                             reader("PCX (Paintbrush)"),
+                                             writer("Text (Macintosh)"),
+                                             writer("Text (IBM PC)"),
+                                             writer("Text (Windows ANSI)")};
   EXPECT_EQ(logEvents(), expected);
 
   // What stays reachable: text copies, spreadsheets, databases, As Is.
   FormatEntry* rtf = fmtFindById(fmtSourceGroup(), FMT_ID_RTF);
   EXPECT_EQ(convPathFindKind(rtf, fmtFindById(fmtPcGroup(), FMT_ID_WORD_WIN_2)), 0);
   EXPECT_EQ(convPathFindKind(rtf, fmtAsIsEntry()), CONV_AS_IS);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_TEXT_MAC),
-                             fmtFindById(fmtPcGroup(), FMT_ID_TEXT_PC)),
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_TEXT_MAC), fmtFindById(fmtPcGroup(), FMT_ID_TEXT_PC)),
             CONV_TEXT);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_EXCEL_4),
-                             fmtFindById(fmtPcGroup(), FMT_ID_CSV_SS)),
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_EXCEL_4), fmtFindById(fmtPcGroup(), FMT_ID_CSV_SS)),
             CONV_SS);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_BMP), fmtFindById(fmtPcGroup(), FMT_ID_WMF)),
-            0);
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_BMP), fmtFindById(fmtPcGroup(), FMT_ID_WMF)), 0);
 }
 
 TEST_F(FormatTableTest, EveryLibraryPresentHidesNothing) {
   install(SHIPPED_MODULES);
   install(OUTSIDE_MODULES);
   build();
-  for (FormatGroup* g : {fmtSourceGroup(), fmtMacGroup(), fmtPcGroup()})
-    EXPECT_EQ(ids(g, true), ids(g)) << g->name;
+  for (FormatGroup* g : {fmtSourceGroup(), fmtMacGroup(), fmtPcGroup()}) EXPECT_EQ(ids(g, true), ids(g)) << g->name;
   EXPECT_TRUE(logEvents().empty());
   EXPECT_EQ(convPathTable().words, convPathInitial().words);
 }
@@ -337,8 +529,8 @@ TEST_F(FormatTableTest, DelimitedTextLibrariesAreToldApart) {
   install(modules);
   install(OUTSIDE_MODULES);
   build();
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{writer("Comma Values (CSV) database"),
-                                                   writer("Tab Text database")}));
+  EXPECT_EQ(logEvents(),
+            (std::vector<std::string>{writer("Comma Values (CSV) database"), writer("Tab Text database")}));
   EXPECT_FALSE(fmtFindById(fmtPcGroup(), FMT_ID_CSV_SS)->flags & FMT_FLAG_MISSING);
   EXPECT_TRUE(fmtFindById(fmtPcGroup(), FMT_ID_CSV_DB)->flags & FMT_FLAG_MISSING);
   EXPECT_TRUE(fmtFindById(fmtMacGroup(), FMT_ID_TAB_DB)->flags & FMT_FLAG_MISSING);
@@ -357,8 +549,7 @@ TEST_F(FormatTableTest, OneMissingWriterBlanksOnlyItsDestinations) {
   EXPECT_TRUE(fmtFindById(fmtPcGroup(), FMT_ID_RTF)->flags & FMT_FLAG_MISSING);
   EXPECT_EQ(convPathFindKind(rtfSource, fmtFindById(fmtPcGroup(), FMT_ID_WORD_WIN_2)), CONV_WP);
   EXPECT_EQ(convPathFindKind(rtfSource, fmtAsIsEntry()), CONV_AS_IS);
-  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_WORD_WIN_2),
-                             fmtFindById(fmtPcGroup(), FMT_ID_RTF)),
+  EXPECT_EQ(convPathFindKind(fmtFindById(fmtSourceGroup(), FMT_ID_WORD_WIN_2), fmtFindById(fmtPcGroup(), FMT_ID_RTF)),
             0);
 }
 
@@ -369,10 +560,10 @@ TEST_F(FormatTableTest, LibraryNamesFollowTheRoadAndSide) {
     const char* reader;
     const char* writer;
   };
-  for (Case c : {Case{FMT_ID_AMI_PRO_2, "AMP3R.DLL", "AMP3W.DLL"},
-                 Case{FMT_ID_PICT, "PICT2WMF.DLL", "WMF2PICT.DLL"}, Case{FMT_ID_WMF, "", ""},
-                 Case{FMT_ID_EXCEL_4, "EXL4.DLL", "EXL4.DLL"}, Case{FMT_ID_WORKS_MAC_2_DB, "", ""},
-                 Case{FMT_ID_QUORBEL_APP, "", ""}, Case{FMT_ID_TEXT_MAC, "PLAINR.DLL", "PLAINW.DLL"}}) {
+  for (Case c :
+       {Case{FMT_ID_AMI_PRO_2, "AMP3R.DLL", "AMP3W.DLL"}, Case{FMT_ID_PICT, "PICT2WMF.DLL", "WMF2PICT.DLL"},
+        Case{FMT_ID_WMF, "", ""}, Case{FMT_ID_EXCEL_4, "EXL4.DLL", "EXL4.DLL"}, Case{FMT_ID_WORKS_MAC_2_DB, "", ""},
+        Case{FMT_ID_QUORBEL_APP, "", ""}, Case{FMT_ID_TEXT_MAC, "PLAINR.DLL", "PLAINW.DLL"}}) {
     FormatEntry* e = fmtFindById(fmtSourceGroup(), static_cast<FormatId>(c.id));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(fmtReaderLibrary(e), c.reader) << c.id;

@@ -26,10 +26,10 @@ inline std::string hex(const char* text) {
   std::string out;
   int nibbles = 0, v = 0;
   for (const char* p = text; *p; ++p) {
-    int d = *p >= '0' && *p <= '9' ? *p - '0'
+    int d = *p >= '0' && *p <= '9'   ? *p - '0'
             : *p >= 'A' && *p <= 'F' ? *p - 'A' + 10
             : *p >= 'a' && *p <= 'f' ? *p - 'a' + 10
-            : -1;
+                                     : -1;
     if (d < 0) continue;
     v = v * 16 + d;
     if (++nibbles == 2) {

@@ -36,15 +36,17 @@ class IdentifyTest : public ScratchDirTableTest {
 
 TEST_F(IdentifyTest, PossibleAnswersAccumulateUntilACertainOne) {
   ASSERT_EQ(identifyBytes("Hello\r\nWorld\r\n"), 1);
-  EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_PC, ID_POSSIBLE}, {FMT_ID_TEXT_ANSI, ID_POSSIBLE},
-                            {FMT_ID_AS_IS, ID_POSSIBLE}}));
+  EXPECT_EQ(marks(),
+            (Marks{{FMT_ID_TEXT_PC, ID_POSSIBLE}, {FMT_ID_TEXT_ANSI, ID_POSSIBLE}, {FMT_ID_AS_IS, ID_POSSIBLE}}));
 
   ASSERT_EQ(identifyBytes("Hello\rWorld\r"), 1);
   EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_POSSIBLE}, {FMT_ID_AS_IS, ID_POSSIBLE}}));
 
   ASSERT_EQ(identifyBytes("Hello"), 1);
-  EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_POSSIBLE}, {FMT_ID_TEXT_PC, ID_POSSIBLE},
-                            {FMT_ID_TEXT_ANSI, ID_POSSIBLE}, {FMT_ID_AS_IS, ID_POSSIBLE}}));
+  EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_POSSIBLE},
+                            {FMT_ID_TEXT_PC, ID_POSSIBLE},
+                            {FMT_ID_TEXT_ANSI, ID_POSSIBLE},
+                            {FMT_ID_AS_IS, ID_POSSIBLE}}));
 
   // Works for DOS is only possible, then Works for Windows 2.0 is certain
   // and clears it.
@@ -52,8 +54,8 @@ TEST_F(IdentifyTest, PossibleAnswersAccumulateUntilACertainOne) {
   EXPECT_EQ(marks(), (Marks{{FMT_ID_WORKS_WIN_2, ID_CERTAIN}}));
 
   ASSERT_EQ(identifyBytes(hex("01 FE 02 00") + std::string(200, '\0')), 1);
-  EXPECT_EQ(marks(), (Marks{{FMT_ID_WORKS_DOS, ID_POSSIBLE}, {FMT_ID_WORKS_WIN_2, ID_POSSIBLE},
-                            {FMT_ID_AS_IS, ID_POSSIBLE}}));
+  EXPECT_EQ(marks(),
+            (Marks{{FMT_ID_WORKS_DOS, ID_POSSIBLE}, {FMT_ID_WORKS_WIN_2, ID_POSSIBLE}, {FMT_ID_AS_IS, ID_POSSIBLE}}));
 }
 
 TEST_F(IdentifyTest, ACopyAsIsTakesTheFirstTextFormatAtOnce) {
@@ -110,8 +112,10 @@ TEST_F(IdentifyTest, OnlyTheFirst1024BytesAreRead) {
   std::string big(5000, 'a');
   big.replace(1500, 10, std::string(10, '\x01'));  // unprintable, but past the head
   ASSERT_EQ(identifyBytes(big), 1);
-  EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_POSSIBLE}, {FMT_ID_TEXT_PC, ID_POSSIBLE},
-                            {FMT_ID_TEXT_ANSI, ID_POSSIBLE}, {FMT_ID_AS_IS, ID_POSSIBLE}}));
+  EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_POSSIBLE},
+                            {FMT_ID_TEXT_PC, ID_POSSIBLE},
+                            {FMT_ID_TEXT_ANSI, ID_POSSIBLE},
+                            {FMT_ID_AS_IS, ID_POSSIBLE}}));
   // MultiMate wants exactly 1,024 bytes read: a longer file gives that too.
   std::string mm(3000, '\0');
   for (int at : {406, 409, 414, 417}) mm[at] = '/';
@@ -125,8 +129,7 @@ TEST_F(IdentifyTest, OnlyTheFirst1024BytesAreRead) {
 
 // A Macintosh file as the pane describes it: its data fork's head, and a
 // staging that copies it (here: a fixture already on the PC drive) to $$qx2.
-IdSubject macSubject(const IdHead& head, const std::string& stagedPath, int* stagings,
-                     uint32_t* staged) {
+IdSubject macSubject(const IdHead& head, const std::string& stagedPath, int* stagings, uint32_t* staged) {
   IdSubject s;
   s.onMac = true;
   s.readMacHead = [head](IdHead* out) { *out = head; };
@@ -143,11 +146,12 @@ TEST_F(IdentifyTest, AMacintoshHeadIsByteTested) {
   uint32_t staged = 7;
   IdHead empty;  // an empty data fork: 0 bytes, still tested
   ASSERT_EQ(fmtIdentify(macSubject(empty, "", &stagings, &staged), fmtSourceGroup(), 0), 1);
-  EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_POSSIBLE}, {FMT_ID_TEXT_PC, ID_POSSIBLE},
-                            {FMT_ID_TEXT_ANSI, ID_POSSIBLE}, {FMT_ID_AS_IS, ID_POSSIBLE}}));
+  EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_POSSIBLE},
+                            {FMT_ID_TEXT_PC, ID_POSSIBLE},
+                            {FMT_ID_TEXT_ANSI, ID_POSSIBLE},
+                            {FMT_ID_AS_IS, ID_POSSIBLE}}));
   EXPECT_EQ(staged, 0u);
-  ASSERT_EQ(fmtIdentify(macSubject(empty, "", &stagings, &staged), fmtSourceGroup(),
-                        COPY_MODE_AS_IS), 1);
+  ASSERT_EQ(fmtIdentify(macSubject(empty, "", &stagings, &staged), fmtSourceGroup(), COPY_MODE_AS_IS), 1);
   EXPECT_EQ(marks(), (Marks{{FMT_ID_TEXT_MAC, ID_CERTAIN}}));
   IdHead word = makeHead(300, {{0, hex("FE 37 00 23")}});
   ASSERT_EQ(fmtIdentify(macSubject(word, "", &stagings, &staged), fmtSourceGroup(), 0), 1);
@@ -165,8 +169,7 @@ TEST_F(IdentifyTest, CompoundFileSignatureNeedsMoreThanEightBytes) {
 }
 
 // A compound file made by our own storage engine, with these root streams.
-void makeCompound(const std::string& dosPath,
-                  const std::vector<std::pair<std::string, std::string>>& streams) {
+void makeCompound(const std::string& dosPath, const std::vector<std::pair<std::string, std::string>>& streams) {
   ASSERT_EQ(oleStartup(), 0);
   OwnedFile file(fileFromPath(dosPath.c_str()));
   SizedHandle storage = oleNewStorage(file.get(), 8);
@@ -184,7 +187,9 @@ void makeCompound(const std::string& dosPath,
 }
 
 std::string zeros(size_t n) { return std::string(n, '\0'); }
-std::string fib(uint8_t byte18) { return hex("DC A5") + zeros(16) + std::string(1, static_cast<char>(byte18)) + zeros(200); }
+std::string fib(uint8_t byte18) {
+  return hex("DC A5") + zeros(16) + std::string(1, static_cast<char>(byte18)) + zeros(200);
+}
 const std::string WORKS_RECORDS = hex("FF 54 00 00 00 00 05 54") + zeros(100);
 
 TEST_F(IdentifyTest, CompoundFilesAreIdentifiedByTheirStreams) {
@@ -194,26 +199,31 @@ TEST_F(IdentifyTest, CompoundFilesAreIdentifiedByTheirStreams) {
     Marks expected;
   };
   const Case cases[] = {
-      {"Word for Windows 6.0", {{"\x01CompObj", zeros(40)}, {"WordDocument", fib(0x00)}},
+      {"Word for Windows 6.0",
+       {{"\x01CompObj", zeros(40)}, {"WordDocument", fib(0x00)}},
        {{FMT_ID_WORD_WIN_6, ID_CERTAIN}}},
       {"Word 6.0 for the Macintosh", {{"WordDocument", fib(0x01)}}, {{FMT_ID_WORD_MAC_6, ID_CERTAIN}}},
-      {"a Word stream too short for its test", {{"WordDocument", hex("DC A5 00")}},
-       {{FMT_ID_AS_IS, ID_POSSIBLE}}},
-      {"Works for Windows 3.0", {{"MM", zeros(14)}, {"MN0", hex("04 FE") + zeros(50)}},
+      {"a Word stream too short for its test", {{"WordDocument", hex("DC A5 00")}}, {{FMT_ID_AS_IS, ID_POSSIBLE}}},
+      {"Works for Windows 3.0",
+       {{"MM", zeros(14)}, {"MN0", hex("04 FE") + zeros(50)}},
        {{FMT_ID_WORKS_WIN_3, ID_CERTAIN}}},
-      {"Works database, records in MP", {{"MM", hex("00 00 02 00") + zeros(10)}, {"MP", WORKS_RECORDS}},
+      {"Works database, records in MP",
+       {{"MM", hex("00 00 02 00") + zeros(10)}, {"MP", WORKS_RECORDS}},
        {{FMT_ID_WORKS_WIN_3_DB, ID_CERTAIN}}},
-      {"Works database, records in MN0", {{"MM", zeros(14)}, {"MN0", WORKS_RECORDS}},
+      {"Works database, records in MN0",
+       {{"MM", zeros(14)}, {"MN0", WORKS_RECORDS}},
        {{FMT_ID_WORKS_WIN_3_DB, ID_CERTAIN}}},
-      {"Works database naming a missing MP", {{"MM", hex("00 00 02 00") + zeros(10)}, {"MN0", WORKS_RECORDS}},
+      {"Works database naming a missing MP",
+       {{"MM", hex("00 00 02 00") + zeros(10)}, {"MN0", WORKS_RECORDS}},
        {{FMT_ID_AS_IS, ID_POSSIBLE}}},
-      {"Excel 5.0", {{"Book", hex("09 08 08 00 00 05 05 00 00 00 00 00 E1 00") + zeros(60)}},
+      {"Excel 5.0",
+       {{"Book", hex("09 08 08 00 00 05 05 00 00 00 00 00 E1 00") + zeros(60)}},
        {{FMT_ID_EXCEL_5, ID_CERTAIN}}},
-      {"Excel 5.0 with a password", {{"Book", hex("09 08 08 00 00 05 05 00 00 00 00 00 2F 00") + zeros(60)}},
+      {"Excel 5.0 with a password",
+       {{"Book", hex("09 08 08 00 00 05 05 00 00 00 00 00 2F 00") + zeros(60)}},
        {{FMT_ID_AS_IS, ID_POSSIBLE}}},
       // Text-like streams do not make the file text: only stream tests run.
-      {"a compound file of no known format", {{"Contents", std::string(300, 'a')}},
-       {{FMT_ID_AS_IS, ID_POSSIBLE}}},
+      {"a compound file of no known format", {{"Contents", std::string(300, 'a')}}, {{FMT_ID_AS_IS, ID_POSSIBLE}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,8 +273,7 @@ TEST_F(IdentifyTest, AMacintoshCompoundFileIsStagedFirst) {
   EXPECT_EQ(staged, 1u);
 
   // A copy as is takes the head as it is read off the disk.
-  ASSERT_EQ(fmtIdentify(macSubject(head, "D:\\$$qx2", &stagings, &staged), fmtSourceGroup(),
-                        COPY_MODE_AS_IS), 1);
+  ASSERT_EQ(fmtIdentify(macSubject(head, "D:\\$$qx2", &stagings, &staged), fmtSourceGroup(), COPY_MODE_AS_IS), 1);
   EXPECT_EQ(marks(), (Marks{{FMT_ID_AS_IS, ID_POSSIBLE}}));
   EXPECT_EQ(stagings, 1);
   EXPECT_EQ(staged, 0u);

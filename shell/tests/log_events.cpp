@@ -10,9 +10,12 @@ std::vector<std::string> logEventLines(const std::string& logText) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (n++ < 2) continue;  // title and version
-    if (line.rfind("\t\t", 0) == 0) out.push_back("  " + line.substr(2));
-    else if (size_t tab = line.find('\t'); tab != std::string::npos) out.push_back(line.substr(tab + 1));
-    else out.push_back(line);
+    if (line.rfind("\t\t", 0) == 0)
+      out.push_back("  " + line.substr(2));
+    else if (size_t tab = line.find('\t'); tab != std::string::npos)
+      out.push_back(line.substr(tab + 1));
+    else
+      out.push_back(line);
   }
   return out;
 }

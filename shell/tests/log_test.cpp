@@ -18,9 +18,7 @@ class LogTest : public ScratchDirTest {
   const char* path() const { return LOG_PATH; }
 };
 
-TEST_F(LogTest, TheLogLivesInTheProgramDirectory) {
-  EXPECT_EQ(logDefaultPath(), LOG_PATH);
-}
+TEST_F(LogTest, TheLogLivesInTheProgramDirectory) { EXPECT_EQ(logDefaultPath(), LOG_PATH); }
 
 TEST_F(LogTest, StartingWritesTheTitleAndVersionLines) {
   logStartAt(path(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION), T1);

@@ -59,11 +59,15 @@ TEST_F(LogViewTest, MovesKeepTheTopLineAndItsOffsetTogether) {
     int top;
   };
   const Step steps[] = {
-      {"page down", logViewPageDown, 10}, {"line down", logViewLineDown, 11},
+      {"page down", logViewPageDown, 10},
+      {"line down", logViewLineDown, 11},
       {"page down", logViewPageDown, 20},  // the last page: 20 + 10 = 30
-      {"line down at the end", logViewLineDown, 20}, {"line up", logViewLineUp, 19},
-      {"page up", logViewPageUp, 9},       {"page up", logViewPageUp, 0},
-      {"line up at the top", logViewLineUp, 0},      {"end", logViewEnd, 20},
+      {"line down at the end", logViewLineDown, 20},
+      {"line up", logViewLineUp, 19},
+      {"page up", logViewPageUp, 9},
+      {"page up", logViewPageUp, 0},
+      {"line up at the top", logViewLineUp, 0},
+      {"end", logViewEnd, 20},
       {"home", logViewHome, 0},
   };
   for (const Step& s : steps) {
@@ -96,8 +100,7 @@ TEST_F(LogViewTest, ALongLineIsCutAndTheNextStartsOnItsOwnRow) {
   writeHost("PROG/KV.LOG", "short\r\n" + longLine + "\r\nafter\r\n\r\nend");
   ASSERT_TRUE(logViewOpen(&v, LOG_PATH, 10));
   EXPECT_EQ(v.lineCount, 5);
-  EXPECT_EQ(logViewPage(&v),
-            (std::vector<std::string>{"short", std::string(127, 'x'), "after", "", "end"}));
+  EXPECT_EQ(logViewPage(&v), (std::vector<std::string>{"short", std::string(127, 'x'), "after", "", "end"}));
   logViewClose(&v);
   ASSERT_TRUE(logViewOpen(&v, LOG_PATH, 2));
   logViewLineDown(&v);

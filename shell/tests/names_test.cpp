@@ -21,11 +21,11 @@ TEST(NameRules, PcResultNames) {
       {"LETTER", 3, "", "LETTER3"},
       {"letter.txt", 0, "", "letter.txt"},
       {"report.longext", 0, "", "report.lon"},
-      {" . . ", 0, "DOC", ".DOC"},   // only blanks and dots: no base
+      {" . . ", 0, "DOC", ".DOC"},  // only blanks and dots: no base
       {" . . ", 4, "", "4"},
-      {"a~b^c", 0, "", "a#b#c"},    // tilde and caret are not DOS characters
+      {"a~b^c", 0, "", "a#b#c"},  // tilde and caret are not DOS characters
       {"my_file", 100, "", "my_fi100"},
-      {".profile", 0, "", "profile"},  // a leading dot is no extension
+      {".profile", 0, "", "profile"},      // a leading dot is no extension
       {"caf\x8E.txt", 0, "", "caf#.txt"},  // an accented Macintosh letter
       {"..\\..\\etc\\passwd", 0, "", "#.#et"},
       {"a/b:c\x01", 0, "TXT", "a#b#c#.TXT"},
@@ -71,10 +71,17 @@ TEST(NameRules, DosNameValidity) {
     const char* after;
   };
   const Case cases[] = {
-      {"con", 0, "CON"},         {"Con.txt", 1, "CON.TXT"}, {"LPT1", 0, "LPT1"},
-      {"", 1, ""},               {"12345678.abc", 1, "12345678.ABC"},
-      {"123456789", 0, nullptr}, {"a.abcd", 0, nullptr},    {"a b", 0, nullptr},
-      {"my_file", 1, "MY_FILE"}, {"a~b", 0, nullptr},       {"x.y.z", 0, nullptr},
+      {"con", 0, "CON"},
+      {"Con.txt", 1, "CON.TXT"},
+      {"LPT1", 0, "LPT1"},
+      {"", 1, ""},
+      {"12345678.abc", 1, "12345678.ABC"},
+      {"123456789", 0, nullptr},
+      {"a.abcd", 0, nullptr},
+      {"a b", 0, nullptr},
+      {"my_file", 1, "MY_FILE"},
+      {"a~b", 0, nullptr},
+      {"x.y.z", 0, nullptr},
       {"{ok}@!", 1, "{OK}@!"},
   };
   for (const Case& c : cases) {

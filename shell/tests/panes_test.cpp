@@ -168,7 +168,8 @@ TEST_F(PaneTest, PathTextsOfPcDirectories) {
   std::filesystem::create_directories(pc(rel.substr(1)));
   paneListDrives(left);
   paneEnterDrive(left, drive(left, "D:"));
-  for (int i = 0; i < 6; ++i) paneOpenChild(left, paneFindChild(std::string(25, static_cast<char>('a' + i)).c_str(), left));
+  for (int i = 0; i < 6; ++i)
+    paneOpenChild(left, paneFindChild(std::string(25, static_cast<char>('a' + i)).c_str(), left));
   ASSERT_EQ(panePathDepth(left), 8);
   std::string shown = itemFullPath(left);
   std::string tail;

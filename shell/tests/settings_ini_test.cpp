@@ -26,8 +26,7 @@ class SettingsIniTest : public ScratchDirTableTest {
     *p = IniPanePath{};
     p->depth = static_cast<uint16_t>(names.size());
     p->count = static_cast<uint16_t>(names.size() < INI_MAX_DEPTH ? names.size() : INI_MAX_DEPTH);
-    for (size_t i = 0; i < p->count; ++i)
-      std::strncpy(p->level[i], names[i].c_str(), INI_LEVEL_NAME_SIZE - 1);
+    for (size_t i = 0; i < p->count; ++i) std::strncpy(p->level[i], names[i].c_str(), INI_LEVEL_NAME_SIZE - 1);
   }
   static std::vector<std::string> savedNames(const IniPanePath& p) {
     std::vector<std::string> out;
@@ -43,9 +42,7 @@ class SettingsIniTest : public ScratchDirTableTest {
   }
 };
 
-TEST_F(SettingsIniTest, TheFileLivesInTheWindowsDirectory) {
-  EXPECT_EQ(iniDefaultPath(), INI_PATH);
-}
+TEST_F(SettingsIniTest, TheFileLivesInTheWindowsDirectory) { EXPECT_EQ(iniDefaultPath(), INI_PATH); }
 
 TEST_F(SettingsIniTest, AMissingFileGivesTheDefaults) {
   IniSettings s = read();
@@ -107,8 +104,7 @@ TEST_F(SettingsIniTest, EveryPreferenceSurvivesExitAndStart) {
     EXPECT_EQ(in.right.depth, 2);
     EXPECT_EQ(savedNames(in.right), (std::vector<std::string>{"A:"}));
     // The Graphics choice is in "Session" too.
-    EXPECT_EQ(value("Graphics Options", "Session"),
-              c.fileControl & FILECTL_EMBEDDED_GRAPHICS ? "On" : "Off");
+    EXPECT_EQ(value("Graphics Options", "Session"), c.fileControl & FILECTL_EMBEDDED_GRAPHICS ? "On" : "Off");
   }
 }
 
@@ -215,23 +211,25 @@ TEST_F(SettingsIniTest, TheRestoreStopsWhereTheSavedPathEnds) {
 TEST_F(SettingsIniTest, ABadValueIsItsDefaultAndTheRestIsKept) {
   std::string junk = "\x01\x02\xFF garbage [[[ ===\n";
   junk += std::string("\0\0\0", 3);
-  writeHost("WIN/KV.INI",
-            junk + "\n[Preferences]\nStatus=Saved\n"
-                   "[File Control]\nPrompt for New Name=perhaps\nNotify on Conflict=No\n"
-                   "Stop on Errors=" + std::string(400, 'N') + "\n"
-                   "[Direction]\nStatus=Right to Left\x01\n"
-                   "[Mac Preferred Formats]\nWP Format ID=-207\nSS Format ID=226\n"
-                   "DB Format ID=99999999999999999999\nGR Format ID=113x\n"
-                   "[PC Preferred Formats]\nWP Format ID=226\nSS Format ID=65536\n"
-                   "DB Format ID=252\n"
-                   "[Left Path]\nDepth=4294967297\nlevel2=C:\n"
-                   "[Right Path]\nDepth=-3\nlevel2=C:\n");
+  writeHost("WIN/KV.INI", junk +
+                              "\n[Preferences]\nStatus=Saved\n"
+                              "[File Control]\nPrompt for New Name=perhaps\nNotify on Conflict=No\n"
+                              "Stop on Errors=" +
+                              std::string(400, 'N') +
+                              "\n"
+                              "[Direction]\nStatus=Right to Left\x01\n"
+                              "[Mac Preferred Formats]\nWP Format ID=-207\nSS Format ID=226\n"
+                              "DB Format ID=99999999999999999999\nGR Format ID=113x\n"
+                              "[PC Preferred Formats]\nWP Format ID=226\nSS Format ID=65536\n"
+                              "DB Format ID=252\n"
+                              "[Left Path]\nDepth=4294967297\nlevel2=C:\n"
+                              "[Right Path]\nDepth=-3\nlevel2=C:\n");
   IniSettings s = read();
-  EXPECT_TRUE(s.prefs.prefsSaved);                                  // kept
-  EXPECT_TRUE(s.prefs.fileControl & FILECTL_PROMPT_NAME);           // default
-  EXPECT_FALSE(s.prefs.fileControl & FILECTL_NOTIFY_CONFLICT);      // kept
-  EXPECT_TRUE(s.prefs.fileControl & FILECTL_STOP_ON_ERRORS);        // default
-  EXPECT_TRUE(s.prefs.leftIsSource);                                // default
+  EXPECT_TRUE(s.prefs.prefsSaved);                              // kept
+  EXPECT_TRUE(s.prefs.fileControl & FILECTL_PROMPT_NAME);       // default
+  EXPECT_FALSE(s.prefs.fileControl & FILECTL_NOTIFY_CONFLICT);  // kept
+  EXPECT_TRUE(s.prefs.fileControl & FILECTL_STOP_ON_ERRORS);    // default
+  EXPECT_TRUE(s.prefs.leftIsSource);                            // default
   EXPECT_EQ(fmtMacGroup()->preferred[0], nullptr);
   EXPECT_EQ(fmtMacGroup()->preferred[1], fmtFindById(fmtMacGroup(), FMT_ID_EXCEL_4));  // kept
   EXPECT_EQ(fmtMacGroup()->preferred[2], nullptr);

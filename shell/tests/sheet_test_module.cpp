@@ -84,9 +84,7 @@ int16_t dispatch(int16_t command, void* contextArg, intptr_t argument, void* ext
       if (int16_t r = fileCreate((*out)->file, FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR)) return r;
       return fileOpen((*out)->file, 3);
     }
-    case SS_CMD_SET_OPTION:
-      c->option = static_cast<uint32_t>(*static_cast<const int32_t*>(extra));
-      return 0;
+    case SS_CMD_SET_OPTION: c->option = static_cast<uint32_t>(*static_cast<const int32_t*>(extra)); return 0;
     case SS_CMD_READ_BEGIN: block->rows = static_cast<int16_t>(c->option & OPT_COUNT); return 0;
     case SS_CMD_WRITE_BEGIN: return 0;
     case SS_CMD_READ_NEXT: {
@@ -125,8 +123,7 @@ int16_t dispatch(int16_t command, void* contextArg, intptr_t argument, void* ext
       return 0;
     }
     case SS_CMD_ALLOCATE:
-      return ssAllocate(HOOKS, static_cast<void**>(contextArg), reinterpret_cast<void**>(argument),
-                        ssFileOf(extra));
+      return ssAllocate(HOOKS, static_cast<void**>(contextArg), reinterpret_cast<void**>(argument), ssFileOf(extra));
     case SS_CMD_SET_MESSAGE_SINK: sink = reinterpret_cast<MessageSink>(extra); return 0;
     case SS_CMD_QUERY: return 1;
     default: return 0;

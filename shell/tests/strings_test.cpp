@@ -61,8 +61,7 @@ TEST(StringTable, EveryTextHasOneNumberInOrder) {
 }
 
 TEST(StringTable, FormatFillsDirectivesInOrder) {
-  EXPECT_EQ(strFormat(10019, {"REPORT.WPD", "WordPerfect 5.1"}),
-            "Converting REPORT.WPD - WordPerfect 5.1");
+  EXPECT_EQ(strFormat(10019, {"REPORT.WPD", "WordPerfect 5.1"}), "Converting REPORT.WPD - WordPerfect 5.1");
   EXPECT_EQ(strFormat(10017, {-1002}), "Conversion Failed (Error Code = -1002)");
   EXPECT_EQ(strFormat(10027, {"PICT", "Windows Bitmap"}),
             "The PICT to Windows Bitmap translator is missing or damaged");

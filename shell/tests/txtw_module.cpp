@@ -56,8 +56,7 @@ WTR_EXPORT int16_t QX2WTR(ConversionBlock* block) {
     if ((r = writeAll(out.get(), pending)) != 0) return r;
     pending.clear();
     int64_t done = int64_t(rec.offset) + REC_HEADER_SIZE + int64_t(rec.payload.size());
-    if (block->statusProc &&
-        block->statusProc(block, static_cast<int16_t>(size > 0 ? done * 100 / size : 100)) != 0)
+    if (block->statusProc && block->statusProc(block, static_cast<int16_t>(size > 0 ? done * 100 / size : 100)) != 0)
       return ERR_CANCELLED;
   }
   if (records.result() != 0) return records.result();

@@ -29,14 +29,10 @@ TEST(TextTranslation, LineEndsByFamily) {
     std::string out;
   };
   const Case cases[] = {
-      {"a\r\nb\r\n", false, "a\rb\r"},
-      {"a\r\nb\r\n", true, "a\r\nb\r\n"},
-      {"a\rb\r", true, "a\r\nb\r\n"},
-      {"a\nb\n", false, "a\rb\r"},
-      {"a\nb\n", true, "a\r\nb\r\n"},
-      {"a\r\r\nb", false, "a\r\rb"},
-      {"a\n\r\n", true, "a\r\n\r\n"},
-      {"\n\n", false, "\r\r"},
+      {"a\r\nb\r\n", false, "a\rb\r"}, {"a\r\nb\r\n", true, "a\r\nb\r\n"},
+      {"a\rb\r", true, "a\r\nb\r\n"},  {"a\nb\n", false, "a\rb\r"},
+      {"a\nb\n", true, "a\r\nb\r\n"},  {"a\r\r\nb", false, "a\r\rb"},
+      {"a\n\r\n", true, "a\r\n\r\n"},  {"\n\n", false, "\r\r"},
   };
   for (const Case& c : cases) EXPECT_EQ(translate(c.in, c.pc, nullptr), c.out) << c.in;
 }

@@ -18,8 +18,8 @@ int32_t lengthOf(const std::string& path) {
 }
 
 // One file's bytes from in to out; translated when text.on.
-ResultCode copyBytes(kern::DosHandle in, const char* inPath, kern::DosHandle out, const char* outPath,
-                     XferText text, const ProgressReport& report, uint64_t* done, uint64_t total) {
+ResultCode copyBytes(kern::DosHandle in, const char* inPath, kern::DosHandle out, const char* outPath, XferText text,
+                     const ProgressReport& report, uint64_t* done, uint64_t total) {
   TextTranslator tr{text.table, text.pcLineEnds, 0};
   uint8_t buf[BLOCK];
   uint8_t block[2 * BLOCK + 1];

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* RESERVED_PC_NAMES[] = {"AUX", "COM1", "COM2", "COM3", "COM4", "LPT1",
-                                             "LPT2", "LPT3", "CON", "NUL", "PRN"};
+constexpr const char* RESERVED_PC_NAMES[] = {"AUX",  "COM1", "COM2", "COM3", "COM4", "LPT1",
+                                             "LPT2", "LPT3", "CON",  "NUL",  "PRN"};
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -16,9 +16,12 @@ inline constexpr int NAME_COUNTER_MAX = 999;
 constexpr std::array<uint16_t, 256> makePcNameCharMap() {
   std::array<uint16_t, 256> map{};
   for (int c = 0; c < 256; ++c) {
-    if (c >= 0x20 && c <= 0x7E) map[c] = static_cast<uint16_t>(c);
-    else if (c == 9 || c == 10 || c == 12 || c == 13) map[c] = static_cast<uint16_t>(c);
-    else if (c >= 0x80) map[c] = XFER_MAC_TO_ANSI[c - 0x80];
+    if (c >= 0x20 && c <= 0x7E)
+      map[c] = static_cast<uint16_t>(c);
+    else if (c == 9 || c == 10 || c == 12 || c == 13)
+      map[c] = static_cast<uint16_t>(c);
+    else if (c >= 0x80)
+      map[c] = XFER_MAC_TO_ANSI[c - 0x80];
   }
   return map;
 }

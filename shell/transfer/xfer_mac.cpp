@@ -94,8 +94,8 @@ int64_t entryHolding(uint32_t folder, const char* name) {
   for (int i = 0; i < got && i < n; ++i) {
     MacDirEntry& e = entries[static_cast<size_t>(i)];
     int elen = e.nameLength < sizeof e.name ? e.nameLength : static_cast<int>(sizeof e.name - 1);
-    if (hfs::macNameCompare(reinterpret_cast<const uint8_t*>(e.name), elen,
-                            reinterpret_cast<const uint8_t*>(name), len) != 0)
+    if (hfs::macNameCompare(reinterpret_cast<const uint8_t*>(e.name), elen, reinterpret_cast<const uint8_t*>(name),
+                            len) != 0)
       continue;
     return e.kind == MAC_ENTRY_FILE ? int64_t{e.id} : -1;
   }
@@ -132,8 +132,10 @@ ResultCode writeDataFork(kern::DosHandle h, const char* path, uint32_t length, X
       out[0] = static_cast<uint8_t>(c);
       if (text.on) n = tr.put(static_cast<uint8_t>(c), out);
       for (int k = 0; k < n; ++k) {
-        if (fill < BLOCK) block[fill++] = out[k];
-        else carry[pending++] = out[k];
+        if (fill < BLOCK)
+          block[fill++] = out[k];
+        else
+          carry[pending++] = out[k];
       }
     }
     if (fill == 0) return ERR_DOS_OTHER;  // the file is shorter than when measured
@@ -144,8 +146,8 @@ ResultCode writeDataFork(kern::DosHandle h, const char* path, uint32_t length, X
   return 0;
 }
 
-ResultCode writeResourceFork(kern::DosHandle h, uint32_t length, const char* companion,
-                             const ProgressReport& progress, uint64_t* done, uint64_t total) {
+ResultCode writeResourceFork(kern::DosHandle h, uint32_t length, const char* companion, const ProgressReport& progress,
+                             uint64_t* done, uint64_t total) {
   uint8_t block[BLOCK];
   for (uint32_t written = 0; written < length;) {
     std::memset(block, 0, sizeof block);
@@ -210,9 +212,7 @@ bool xferForkDirReady(const char* path) {
 
 void xferRemoveTemp(const char* path) { kern::dosDelete(xferCompanionPath(path).c_str()); }
 
-void xferMacOsType(OSType value, char* four) {
-  putBe32(reinterpret_cast<uint8_t*>(four), value);
-}
+void xferMacOsType(OSType value, char* four) { putBe32(reinterpret_cast<uint8_t*>(four), value); }
 
 bool xferSelectFolder(const PaneLocation* pane) {
   return mountPane(pane) == 0 && hfsLoadDirectory(paneMacFolder(pane)) == 0;
@@ -296,8 +296,7 @@ ResultCode xferCopyToMac(ProgressWindow* window, const char* pcPath, const XferT
   in.close();
   uint64_t done = static_cast<uint64_t>(fileLength);
   if (r == 0 && rsrcLength > 0)
-    r = writeResourceFork(fork.get(), static_cast<uint32_t>(rsrcLength), companion.c_str(), job.report, &done,
-                          total);
+    r = writeResourceFork(fork.get(), static_cast<uint32_t>(rsrcLength), companion.c_str(), job.report, &done, total);
   fork.close();
   // Mounted again, the disk shows what it holds: after a failure or a stop
   // no part of the new file, and the old one of the name as it was.

@@ -39,7 +39,7 @@ struct XferToMacJob {
   PaneLocation* pane = nullptr;  // the Macintosh pane whose folder gets the file
   const char* name = nullptr;    // the new file's name
   XferText text;
-  char typeCreator[8] = {};      // the type's four characters, then the creator's
+  char typeCreator[8] = {};  // the type's four characters, then the creator's
   ProgressReport report;
 };
 

@@ -47,8 +47,7 @@ constexpr int BOLD_WEIGHT = 700;
 // lets go of it, so the block stays for the process and every start
 // clears it.
 uint8_t* kitEntryBuffer() {
-  static kern::GlobalHandle block = kern::globalAlloc(kern::GMEM_MOVEABLE | kern::GMEM_ZEROINIT,
-                                                      HFS_ENTRY_BUFFER_SIZE);
+  static kern::GlobalHandle block = kern::globalAlloc(kern::GMEM_MOVEABLE | kern::GMEM_ZEROINIT, HFS_ENTRY_BUFFER_SIZE);
   static void* locked = block ? kern::globalLock(block) : nullptr;
   return static_cast<uint8_t*>(locked);
 }
@@ -108,8 +107,8 @@ void setFonts(Wnd main) {
 }
 
 void setTexts(Wnd main) {
-  std::string instructions = std::string(strText(STR_INSTRUCTION_1)) + strText(STR_INSTRUCTION_2) +
-                             strText(STR_INSTRUCTION_CONVERT);
+  std::string instructions =
+      std::string(strText(STR_INSTRUCTION_1)) + strText(STR_INSTRUCTION_2) + strText(STR_INSTRUCTION_CONVERT);
   setDlgItemText(main, IDC_INSTRUCTIONS, instructions.c_str());
   setDlgItemText(main, IDC_COPY, strText(STR_COPY_CONVERT_BUTTON));
   setDlgItemText(main, IDC_MODE_CONVERT, strText(STR_COPY_CONVERT_RADIO));
@@ -134,9 +133,12 @@ bool appConversionErrorShown(int result, uint16_t fileControl) {
 
 unsigned appStepAfterConversion(int result, uint16_t fileControl, uint16_t queueChoice) {
   unsigned step = appConversionErrorShown(result, fileControl) ? QSTEP_NEXT_AFTER_ERROR : QSTEP_NEXT;
-  if (queueChoice & QCHOICE_STOP) step = QSTEP_STOP;
-  else if (queueChoice & QCHOICE_CHANGE_FORMAT) step = QSTEP_SET_FORMATS;
-  else if (queueChoice & QCHOICE_CHANGE_NAME) step = QSTEP_RENAME;
+  if (queueChoice & QCHOICE_STOP)
+    step = QSTEP_STOP;
+  else if (queueChoice & QCHOICE_CHANGE_FORMAT)
+    step = QSTEP_SET_FORMATS;
+  else if (queueChoice & QCHOICE_CHANGE_NAME)
+    step = QSTEP_RENAME;
   return step;
 }
 

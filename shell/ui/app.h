@@ -14,9 +14,9 @@ class PaneLocation;
 
 // What the windows of the program share, beside the engine's ShellState.
 struct ShellUi {
-  usr::Wnd main = 0;    // the main dialog KvwMain
-  usr::Menu menu = 0;   // its menu KVWMENU
-  usr::Accel accel = 0; // kvwAcc
+  usr::Wnd main = 0;         // the main dialog KvwMain
+  usr::Menu menu = 0;        // its menu KVWMENU
+  usr::Accel accel = 0;      // kvwAcc
   usr::Font normalFont = 0;  // instruction texts, 8 points, weight 500
   usr::Font boldFont = 0;    // the main dialog, its controls and the progress bar
   // The progress dialog while a file is converted: made by the queue's
@@ -49,7 +49,6 @@ bool appRegisterClasses(int instance);
 bool appInit(int instance, int show);
 // Where the panes go when KV.INI kept no path for them.
 void appInitialLocations(PaneLocation* left, PaneLocation* right);
-
 
 // After a file's conversion: whether its result shows the error box, and
 // the queue step that follows (the progress dialog's choices come first).

@@ -219,9 +219,7 @@ void autoLaunch(Wnd main) {
 
 LResult LOCATEAPP(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      initLocate(dlg);
-      return 0;
+    case WM_INITDIALOG: initLocate(dlg); return 0;
     case WM_COMMAND:
       if (commandCode(lParam) != BN_CLICKED) return 0;
       switch (commandId(wParam)) {
@@ -230,8 +228,7 @@ LResult LOCATEAPP(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
         case IDC_LA_BROWSE: locateBrowse(dlg); return 1;
         default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -45,8 +45,10 @@ void onChange(Wnd dlg, int id) {
   std::string text = selectedText(dlg, id);
   ShellState& s = shellState();
   if (id == IDC_PREF_GROUP) {
-    if (text == fmtPcGroup()->name) prefFillCombos(dlg, fmtPcGroup());
-    else if (text == fmtMacGroup()->name) prefFillCombos(dlg, fmtMacGroup());
+    if (text == fmtPcGroup()->name)
+      prefFillCombos(dlg, fmtPcGroup());
+    else if (text == fmtMacGroup()->name)
+      prefFillCombos(dlg, fmtMacGroup());
     return;
   }
   if (id == IDC_PREF_AS_IS) {
@@ -144,8 +146,6 @@ LResult FMTPREFDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       }
       return 0;
     }
-    default:
-      (void)lParam;
-      return 0;
+    default: (void)lParam; return 0;
   }
 }

@@ -114,8 +114,10 @@ intptr_t formatDisk(Wnd dlg) {
   if (p == HFS_PROBE_DOS || p == HFS_PROBE_MAC || p == HFS_PROBE_NOT_HD) {
     int r = xferFormatMacDisk(d, label.c_str(), dlg);
     setCursor(before);
-    if (r == -1) msgError(dlg, PANE_ERR_NO_FORMATTER);
-    else if (r == 0) msgError(dlg, PANE_ERR_FORMAT_FAILED);
+    if (r == -1)
+      msgError(dlg, PANE_ERR_NO_FORMATTER);
+    else if (r == 0)
+      msgError(dlg, PANE_ERR_FORMAT_FAILED);
     return r;
   }
   setCursor(before);
@@ -151,9 +153,7 @@ void stageToTemp(std::string* stagedPath) {
 
 LResult DELETEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      uiCenterDialog(dlg);
-      return 1;
+    case WM_INITDIALOG: uiCenterDialog(dlg); return 1;
     case WM_DRAWITEM: {
       const auto* di = reinterpret_cast<const DrawItemStruct*>(lParam);
       if (di->ctlId == IDC_DEL_CAUTION)
@@ -170,8 +170,7 @@ LResult DELETEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
         return 1;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -212,8 +211,7 @@ LResult CREATESUBDLG(Wnd dlg, unsigned msg, WParam wParam, LParam) {
         return 1;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -238,8 +236,7 @@ LResult FORMATMACDLG(Wnd dlg, unsigned msg, WParam wParam, LParam) {
         return 1;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -307,11 +304,8 @@ LResult READMACDISK(Wnd dlg, unsigned msg, WParam wParam, LParam) {
       if (commandId(wParam) != IDOK && commandId(wParam) != IDCANCEL) return 0;
       destroyWindow(dlg);
       return 1;
-    case WM_CLOSE:
-      destroyWindow(dlg);
-      return 1;
-    default:
-      return 0;
+    case WM_CLOSE: destroyWindow(dlg); return 1;
+    default: return 0;
   }
 }
 

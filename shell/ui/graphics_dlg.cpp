@@ -23,8 +23,10 @@ void showChoice(Wnd dlg) {
 // Choosing the other button takes effect in the session key at once.
 void choose(Wnd dlg, bool include) {
   if (include == static_cast<bool>(g_working & FILECTL_EMBEDDED_GRAPHICS)) return;
-  if (include) g_working |= FILECTL_EMBEDDED_GRAPHICS;
-  else g_working &= static_cast<uint16_t>(~FILECTL_EMBEDDED_GRAPHICS);
+  if (include)
+    g_working |= FILECTL_EMBEDDED_GRAPHICS;
+  else
+    g_working &= static_cast<uint16_t>(~FILECTL_EMBEDDED_GRAPHICS);
   iniWriteGraphics(shellState().settingsPath.c_str(), include ? 1 : 0);
   showChoice(dlg);
 }
@@ -45,19 +47,11 @@ LResult GROPTIONSDLG(Wnd dlg, unsigned msg, WParam wParam, LParam) {
           shellState().fileControl = g_working;
           endDialog(dlg, 0);
           return 1;
-        case IDCANCEL:
-          endDialog(dlg, 0);
-          return 1;
-        case IDC_GR_INCLUDE:
-          choose(dlg, true);
-          return 1;
-        case IDC_GR_SKIP:
-          choose(dlg, false);
-          return 1;
-        default:
-          return 0;
+        case IDCANCEL: endDialog(dlg, 0); return 1;
+        case IDC_GR_INCLUDE: choose(dlg, true); return 1;
+        case IDC_GR_SKIP: choose(dlg, false); return 1;
+        default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -32,12 +32,10 @@ enum : int {
 struct PaneSideIds {
   int dirList, fileList, dirLabel, status, family, role, button, filesLabel;
 };
-inline constexpr PaneSideIds LEFT_SIDE{IDC_LEFT_DIRS,      IDC_LEFT_FILES,  IDC_LEFT_DIR_LABEL,
-                                       IDC_LEFT_STATUS,    IDC_LEFT_FAMILY, IDC_LEFT_ROLE,
-                                       IDC_LEFT_BUTTON,    IDC_LEFT_FILES_LABEL};
-inline constexpr PaneSideIds RIGHT_SIDE{IDC_RIGHT_DIRS,     IDC_RIGHT_FILES,  IDC_RIGHT_DIR_LABEL,
-                                        IDC_RIGHT_STATUS,   IDC_RIGHT_FAMILY, IDC_RIGHT_ROLE,
-                                        IDC_RIGHT_BUTTON,   IDC_RIGHT_FILES_LABEL};
+inline constexpr PaneSideIds LEFT_SIDE{IDC_LEFT_DIRS,   IDC_LEFT_FILES, IDC_LEFT_DIR_LABEL, IDC_LEFT_STATUS,
+                                       IDC_LEFT_FAMILY, IDC_LEFT_ROLE,  IDC_LEFT_BUTTON,    IDC_LEFT_FILES_LABEL};
+inline constexpr PaneSideIds RIGHT_SIDE{IDC_RIGHT_DIRS,   IDC_RIGHT_FILES, IDC_RIGHT_DIR_LABEL, IDC_RIGHT_STATUS,
+                                        IDC_RIGHT_FAMILY, IDC_RIGHT_ROLE,  IDC_RIGHT_BUTTON,    IDC_RIGHT_FILES_LABEL};
 
 // Commands of the menu KVWMENU and the accelerators kvwAcc.
 enum : int {

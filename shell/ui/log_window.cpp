@@ -50,8 +50,8 @@ void paintView(Wnd wnd) {
   std::vector<std::string> lines = logViewPage(&g_view);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
-    tabbedTextOut(dc, 0, static_cast<int>(i) * g_view.lineHeight, lines[i].c_str(),
-                  static_cast<int>(lines[i].size()), static_cast<int>(std::size(TAB_STOPS)), TAB_STOPS, 0);
+    tabbedTextOut(dc, 0, static_cast<int>(i) * g_view.lineHeight, lines[i].c_str(), static_cast<int>(lines[i].size()),
+                  static_cast<int>(std::size(TAB_STOPS)), TAB_STOPS, 0);
   }
   endPaint(wnd, &ps);
 }
@@ -93,8 +93,7 @@ void logViewScroll(Wnd wnd, unsigned code, int position) {
       logViewEnd(&g_view);
       redrawPage(wnd);
       break;
-    default:
-      return;
+    default: return;
   }
   setScrollPos(wnd, SB_VERT, static_cast<int>(logViewScrollPos(&g_view)), true);
 }
@@ -116,27 +115,17 @@ int keyRequest(unsigned vk) {
 
 LResult VIEWLOGPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_CREATE:
-      openView(wnd);
-      return 0;
-    case WM_PAINT:
-      paintView(wnd);
-      return 0;
-    case WM_VSCROLL:
-      logViewScroll(wnd, loWord(wParam), loShort(static_cast<uintptr_t>(lParam)));
-      return 0;
+    case WM_CREATE: openView(wnd); return 0;
+    case WM_PAINT: paintView(wnd); return 0;
+    case WM_VSCROLL: logViewScroll(wnd, loWord(wParam), loShort(static_cast<uintptr_t>(lParam))); return 0;
     case WM_KEYDOWN: {
       int r = keyRequest(static_cast<unsigned>(wParam));
       if (r >= 0) logViewScroll(wnd, static_cast<unsigned>(r), 0);
       return 0;
     }
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
-    case WM_DESTROY:
-      logViewClose(&g_view);
-      return 0;
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_DESTROY: logViewClose(&g_view); return 0;
+    default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }
 
@@ -146,12 +135,8 @@ LResult VIEWLOGDLG(Wnd dlg, unsigned msg, WParam wParam, LParam) {
       uiCenterDialog(dlg);
       setFocus(getDlgItem(dlg, IDOK));
       return 0;
-    case WM_CHAR:
-      sendDlgItemMessage(dlg, IDC_LOG_VIEW, WM_VSCROLL, SB_LINEDOWN, 0);
-      return 1;
-    case WM_COMMAND:
-      return dlgEndOnOkOrCancel(dlg, wParam) ? 1 : 0;
-    default:
-      return 0;
+    case WM_CHAR: sendDlgItemMessage(dlg, IDC_LOG_VIEW, WM_VSCROLL, SB_LINEDOWN, 0); return 1;
+    case WM_COMMAND: return dlgEndOnOkOrCancel(dlg, wParam) ? 1 : 0;
+    default: return 0;
   }
 }

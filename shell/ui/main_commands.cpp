@@ -82,8 +82,10 @@ void deleteFiles(Wnd wnd) {
     return;
   }
   intptr_t r = dialogBox(DLG_DELETE, wnd, DELETEDLG);
-  if (r == PANE_ERR_PC_DELETE) msgError(wnd, PANE_ERR_PC_DELETE);
-  else if (r == PANE_ERR_MAC_DELETE) msgMacDiskError(PANE_ERR_MAC_DELETE);
+  if (r == PANE_ERR_PC_DELETE)
+    msgError(wnd, PANE_ERR_PC_DELETE);
+  else if (r == PANE_ERR_MAC_DELETE)
+    msgMacDiskError(PANE_ERR_MAC_DELETE);
   // The files deleted before a failure are gone too: the list shows the pane as it is.
   if (r == PANE_DONE || r == PANE_ERR_PC_DELETE || r == PANE_ERR_MAC_DELETE) {
     paneRefreshFreeSpace(src);
@@ -152,61 +154,30 @@ void showHelp(Wnd wnd) {
 // The menu's commands (their accelerators too); false for any other id.
 bool menuCommand(Wnd wnd, unsigned id) {
   switch (id) {
-    case CMD_ABOUT:
-      dialogBox(DLG_ABOUT, wnd, ABOUT);
-      break;
+    case CMD_ABOUT: dialogBox(DLG_ABOUT, wnd, ABOUT); break;
     case CMD_SAVE_PREFS:
       shellState().prefsSaved = true;
       uiWritePreferences();
       break;
-    case CMD_CLEAR_PREFS:
-      shellState().prefsSaved = false;
-      break;
-    case CMD_EXIT:
-      destroyWindow(wnd);
-      break;
-    case CMD_HELP:
-      showHelp(wnd);
-      break;
-    case CMD_AUTO_LAUNCH:
-      toggleAutoLaunch(wnd);
-      break;
-    case CMD_DELETE:
-      deleteFiles(wnd);
-      break;
-    case CMD_GRAPHICS:
-      dialogBox(DLG_GROPTIONS, wnd, GROPTIONSDLG);
-      break;
-    case CMD_FORMAT_MAC:
-      formatMacDisk(wnd);
-      break;
-    case CMD_FILE_CONTROL:
-      dialogBox(DLG_FILECTL, wnd, FILECTLDLG);
-      break;
+    case CMD_CLEAR_PREFS: shellState().prefsSaved = false; break;
+    case CMD_EXIT: destroyWindow(wnd); break;
+    case CMD_HELP: showHelp(wnd); break;
+    case CMD_AUTO_LAUNCH: toggleAutoLaunch(wnd); break;
+    case CMD_DELETE: deleteFiles(wnd); break;
+    case CMD_GRAPHICS: dialogBox(DLG_GROPTIONS, wnd, GROPTIONSDLG); break;
+    case CMD_FORMAT_MAC: formatMacDisk(wnd); break;
+    case CMD_FILE_CONTROL: dialogBox(DLG_FILECTL, wnd, FILECTLDLG); break;
     case CMD_DEST_FORMATS:
       dialogBox(DLG_FMTPREF, wnd, FMTPREFDLG);
       relabelAsIs(wnd);
       break;
-    case CMD_VIEW_LOG:
-      dialogBox(DLG_VIEWLOG, wnd, VIEWLOGDLG);
-      break;
-    case CMD_CLEAR_LOG:
-      clearLog();
-      break;
-    case CMD_CYCLE_FOCUS:
-      mainCycleFocus(VK_TAB);
-      break;
-    case CMD_CYCLE_FOCUS_BACK:
-      mainCycleFocus(VK_TAB, true);
-      break;
-    case CMD_SELECT_ALL:
-      selectAll(wnd);
-      break;
-    case CMD_CREATE_DIR:
-      createDirectory(wnd);
-      break;
-    default:
-      return false;
+    case CMD_VIEW_LOG: dialogBox(DLG_VIEWLOG, wnd, VIEWLOGDLG); break;
+    case CMD_CLEAR_LOG: clearLog(); break;
+    case CMD_CYCLE_FOCUS: mainCycleFocus(VK_TAB); break;
+    case CMD_CYCLE_FOCUS_BACK: mainCycleFocus(VK_TAB, true); break;
+    case CMD_SELECT_ALL: selectAll(wnd); break;
+    case CMD_CREATE_DIR: createDirectory(wnd); break;
+    default: return false;
   }
   return true;
 }
@@ -232,29 +203,24 @@ void controlCommand(Wnd wnd, unsigned id, unsigned code) {
         mainUpdateButtons(wnd);
       }
       break;
-    case IDC_COPY:
-      mainStartQueue(wnd);
-      break;
+    case IDC_COPY: mainStartQueue(wnd); break;
     case IDC_LEFT_FAMILY:
-    case IDC_RIGHT_FAMILY:
-      mainUpdateButtons(wnd);
-      break;
-    case IDC_MODE_CONVERT:
-      copyConvertMode(wnd);
-      break;
-    case IDC_MODE_AS_IS:
-      copyAsIsMode(wnd);
-      break;
+    case IDC_RIGHT_FAMILY: mainUpdateButtons(wnd); break;
+    case IDC_MODE_CONVERT: copyConvertMode(wnd); break;
+    case IDC_MODE_AS_IS: copyAsIsMode(wnd); break;
     case IDC_LEFT_BUTTON:
-      if (leftSource) selectAll(wnd);
-      else createDirectory(wnd);
+      if (leftSource)
+        selectAll(wnd);
+      else
+        createDirectory(wnd);
       break;
     case IDC_RIGHT_BUTTON:
-      if (leftSource) createDirectory(wnd);
-      else selectAll(wnd);
+      if (leftSource)
+        createDirectory(wnd);
+      else
+        selectAll(wnd);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -310,19 +276,29 @@ void mainCycleFocus(unsigned key, bool backward) {
   int to;
   if (!backward) {
     to = src.dirList;
-    if (at == src.dirList) to = src.fileList;
-    else if (at == src.fileList || at == src.button) to = dst.family;
-    else if (at == dst.family) to = dst.dirList;
-    else if (at == dst.dirList) to = dst.fileList;
-    else if (at == dst.fileList || at == dst.button) to = copy ? IDC_COPY : src.dirList;
+    if (at == src.dirList)
+      to = src.fileList;
+    else if (at == src.fileList || at == src.button)
+      to = dst.family;
+    else if (at == dst.family)
+      to = dst.dirList;
+    else if (at == dst.dirList)
+      to = dst.fileList;
+    else if (at == dst.fileList || at == dst.button)
+      to = copy ? IDC_COPY : src.dirList;
   } else {
     // The same cycle the other way round; from outside it, its last stop.
     to = copy ? IDC_COPY : dst.fileList;
-    if (at == IDC_COPY) to = dst.fileList;
-    else if (at == dst.fileList || at == dst.button) to = dst.dirList;
-    else if (at == dst.dirList) to = dst.family;
-    else if (at == dst.family) to = src.fileList;
-    else if (at == src.fileList || at == src.button) to = src.dirList;
+    if (at == IDC_COPY)
+      to = dst.fileList;
+    else if (at == dst.fileList || at == dst.button)
+      to = dst.dirList;
+    else if (at == dst.dirList)
+      to = dst.family;
+    else if (at == dst.family)
+      to = src.fileList;
+    else if (at == src.fileList || at == src.button)
+      to = src.dirList;
   }
   // The family choice is hidden while the destination is at the drives level.
   if (to == dst.family && !isWindowVisible(getDlgItem(main, to))) to = backward ? src.fileList : dst.dirList;
@@ -335,9 +311,7 @@ LResult ABOUT(Wnd dlg, unsigned msg, WParam wParam, LParam) {
       uiCenterDialog(dlg);
       setDlgItemText(dlg, IDC_ABOUT_VERSION, strText(STR_LOG_VERSION));
       return 1;
-    case WM_COMMAND:
-      return dlgEndOnOkOrCancel(dlg, wParam) ? 1 : 0;
-    default:
-      return 0;
+    case WM_COMMAND: return dlgEndOnOkOrCancel(dlg, wParam) ? 1 : 0;
+    default: return 0;
   }
 }

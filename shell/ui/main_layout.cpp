@@ -96,7 +96,6 @@ void fitToText(Wnd main, int id, int around, bool centred) {
   moveWindow(w, x, p.y, std::min(need, client.width() - x), r.height(), true);
 }
 
-
 int rowsOf(Wnd w) {
   Rect r;
   getWindowRect(w, &r);
@@ -122,8 +121,8 @@ void placeByTemplate(Wnd main) {
     Rect r{item.x, item.y, item.x + item.cx, item.y + item.cy};
     mapDialogRect(main, &r);
     bool combo = std::strcmp(item.className, "combobox") == 0;
-    moveWindow(w, r.left, r.top, std::max(CELL_WIDTH, r.width()), combo ? CELL_HEIGHT : std::max(CELL_HEIGHT, r.height()),
-               true);
+    moveWindow(w, r.left, r.top, std::max(CELL_WIDTH, r.width()),
+               combo ? CELL_HEIGHT : std::max(CELL_HEIGHT, r.height()), true);
   }
 }
 
@@ -139,8 +138,8 @@ void toRow(Wnd main, int id, int row, int rows = 0) {
   Rect r;
   getWindowRect(w, &r);
   Point p = topLeftIn(main, w);
-  moveWindow(w, p.x, row * CELL_HEIGHT, r.width(), (rows > 0 ? rows : std::max(1, r.height() / CELL_HEIGHT)) * CELL_HEIGHT,
-             true);
+  moveWindow(w, p.x, row * CELL_HEIGHT, r.width(),
+             (rows > 0 ? rows : std::max(1, r.height() / CELL_HEIGHT)) * CELL_HEIGHT, true);
 }
 
 // The proportions of the template, as the program always had them.
@@ -166,8 +165,8 @@ void layOutScaled(Wnd main) {
   constexpr int WIDTH_OF = 131, WIDTH_PER = 102, BUTTON_HEIGHT = 22, DESIGN_CELL = 16;
   int width = caption.width() * WIDTH_OF / WIDTH_PER;
   int rows = std::max(1, (CELL_HEIGHT * BUTTON_HEIGHT / DESIGN_CELL + CELL_HEIGHT / 2) / CELL_HEIGHT);
-  moveWindow(getDlgItem(main, IDC_DIRECTION), client.width() / 2 - width / 2,
-             lineTop - (rows - 1) / 2 * CELL_HEIGHT, width, rows * CELL_HEIGHT, true);
+  moveWindow(getDlgItem(main, IDC_DIRECTION), client.width() / 2 - width / 2, lineTop - (rows - 1) / 2 * CELL_HEIGHT,
+             width, rows * CELL_HEIGHT, true);
   Wnd arrow = getDlgItem(main, IDC_DIR_ARROW);
   Rect a;
   getWindowRect(arrow, &a);
@@ -197,8 +196,8 @@ void layOutByRows(Wnd main) {
     if (Wnd f = instructionFrame(main)) moveWindow(f, frame.left, 0, frame.width(), box * CELL_HEIGHT, true);
     Wnd text = getDlgItem(main, IDC_INSTRUCTIONS);
     Point p = topLeftIn(main, text);
-    moveWindow(text, p.x, CELL_HEIGHT, std::max(CELL_WIDTH, frame.right - CELL_WIDTH - p.x), INSTRUCTION_LINES * CELL_HEIGHT,
-               true);
+    moveWindow(text, p.x, CELL_HEIGHT, std::max(CELL_WIDTH, frame.right - CELL_WIDTH - p.x),
+               INSTRUCTION_LINES * CELL_HEIGHT, true);
     if (Wnd icon = mainIcon(main)) {
       Point ip = topLeftIn(main, icon);
       moveWindow(icon, ip.x, CELL_HEIGHT, 4 * CELL_WIDTH, INSTRUCTION_LINES * CELL_HEIGHT, true);
@@ -214,7 +213,8 @@ void layOutByRows(Wnd main) {
   int dirTop = row;
   for (int id : {IDC_LEFT_DIRS, IDC_RIGHT_DIRS}) toRow(main, id, row, dirRows + LIST_FRAME_ROWS);
   row += dirRows + LIST_FRAME_ROWS;
-  for (int id : {IDC_LEFT_FILES_LABEL, IDC_RIGHT_FILES_LABEL, IDC_LEFT_STATUS, IDC_RIGHT_STATUS}) toRow(main, id, row, 1);
+  for (int id : {IDC_LEFT_FILES_LABEL, IDC_RIGHT_FILES_LABEL, IDC_LEFT_STATUS, IDC_RIGHT_STATUS})
+    toRow(main, id, row, 1);
   centreOn(main, IDC_DIR_ARROW, client.width() / 2, row * CELL_HEIGHT + CELL_HEIGHT / 2, ARROW_WIDTH, CELL_HEIGHT);
   ++row;
   for (int id : {IDC_LEFT_FILES, IDC_RIGHT_FILES}) toRow(main, id, row, fileRows + LIST_FRAME_ROWS);
@@ -224,8 +224,7 @@ void layOutByRows(Wnd main) {
   for (int id : {IDC_MODE_CONVERT, IDC_MODE_AS_IS}) toRow(main, id, row, 1);
   for (int id : {IDC_MODE_CONVERT, IDC_MODE_AS_IS}) fitToText(main, id, 4, false);
   for (int id : {IDC_LEFT_BUTTON, IDC_RIGHT_BUTTON}) fitToText(main, id, 2, true);
-  g_lines = MainLines{captionRow * CELL_HEIGHT + CELL_HEIGHT / 2, dirTop * CELL_HEIGHT,
-                      (row - 1) * CELL_HEIGHT};
+  g_lines = MainLines{captionRow * CELL_HEIGHT + CELL_HEIGHT / 2, dirTop * CELL_HEIGHT, (row - 1) * CELL_HEIGHT};
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ void appLayOut(usr::Wnd main);
 // Where the painted lines run, in pixels of the client area, as the last
 // layout left them.
 struct MainLines {
-  int caption = 0;       // the horizontal line through the captions
-  int dividerTop = 0;    // the two vertical lines between the panes
+  int caption = 0;     // the horizontal line through the captions
+  int dividerTop = 0;  // the two vertical lines between the panes
   int dividerBottom = 0;
 };
 MainLines mainLines(usr::Wnd main);

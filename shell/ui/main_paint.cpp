@@ -73,8 +73,8 @@ void drawDirectionButton(const DrawItemStruct* di) {
     stretchBlt(di->hdc, lineLeft, y, r.width() - bi.width, CELL_HEIGHT, mem, CELL_WIDTH, 0, CELL_WIDTH, CELL_HEIGHT,
                SRCAND);
     selectObject(mem, picture);
-    stretchBlt(di->hdc, lineLeft, y, r.width() - bi.width, CELL_HEIGHT, mem, CELL_WIDTH, 0, CELL_WIDTH,
-               CELL_HEIGHT, SRCPAINT);
+    stretchBlt(di->hdc, lineLeft, y, r.width() - bi.width, CELL_HEIGHT, mem, CELL_WIDTH, 0, CELL_WIDTH, CELL_HEIGHT,
+               SRCPAINT);
     selectObject(mem, old);
     deleteDC(mem);
     uiDrawMasked(di->hdc, picture, mask, x, y);

@@ -18,5 +18,4 @@ void drawArrowButton(const usr::DrawItemStruct* di);
 // The mask with AND, then the picture with OR, at the picture's size.
 void uiDrawMasked(usr::Dc dc, usr::Bitmap picture, usr::Bitmap mask, int x, int y);
 // The same, stretched over width x height.
-void uiDrawMaskedStretched(usr::Dc dc, usr::Bitmap picture, usr::Bitmap mask, int x, int y, int width,
-                           int height);
+void uiDrawMaskedStretched(usr::Dc dc, usr::Bitmap picture, usr::Bitmap mask, int x, int y, int width, int height);

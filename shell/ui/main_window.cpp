@@ -33,22 +33,13 @@ void measureItem(Wnd wnd, MeasureItemStruct* mi) {
 
 void drawItem(const DrawItemStruct* di) {
   switch (di->ctlId) {
-    case IDC_DIRECTION:
-      drawDirectionButton(di);
-      break;
-    case IDC_DIR_ARROW:
-      drawArrowButton(di);
-      break;
+    case IDC_DIRECTION: drawDirectionButton(di); break;
+    case IDC_DIR_ARROW: drawArrowButton(di); break;
     case IDC_LEFT_FILES:
-    case IDC_RIGHT_FILES:
-      drawFileEntry(di);
-      break;
+    case IDC_RIGHT_FILES: drawFileEntry(di); break;
     case IDC_LEFT_DIRS:
-    case IDC_RIGHT_DIRS:
-      drawDirectoryEntry(di);
-      break;
-    default:
-      break;
+    case IDC_RIGHT_DIRS: drawDirectoryEntry(di); break;
+    default: break;
   }
 }
 
@@ -110,31 +101,18 @@ LResult mainListKey(Wnd wnd, unsigned msg, unsigned key, Wnd list, int caret) {
 
 LResult MAINWNDPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      shellUi().main = wnd;
-      return 1;
-    case WM_COMMAND:
-      mainCommand(wnd, commandId(wParam), commandCode(lParam));
-      return 0;
-    case WM_QUEUE_STEP:
-      queueStep(wnd, static_cast<unsigned>(wParam));
-      return 0;
-    case WM_MEASUREITEM:
-      measureItem(wnd, reinterpret_cast<MeasureItemStruct*>(lParam));
-      return 1;
-    case WM_DRAWITEM:
-      drawItem(reinterpret_cast<const DrawItemStruct*>(lParam));
-      return 1;
-    case WM_COMPAREITEM:
-      return compareItems(reinterpret_cast<const CompareItemStruct*>(lParam));
+    case WM_INITDIALOG: shellUi().main = wnd; return 1;
+    case WM_COMMAND: mainCommand(wnd, commandId(wParam), commandCode(lParam)); return 0;
+    case WM_QUEUE_STEP: queueStep(wnd, static_cast<unsigned>(wParam)); return 0;
+    case WM_MEASUREITEM: measureItem(wnd, reinterpret_cast<MeasureItemStruct*>(lParam)); return 1;
+    case WM_DRAWITEM: drawItem(reinterpret_cast<const DrawItemStruct*>(lParam)); return 1;
+    case WM_COMPAREITEM: return compareItems(reinterpret_cast<const CompareItemStruct*>(lParam));
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
       return mainListKey(wnd, msg, static_cast<unsigned>(wParam),
                          static_cast<Wnd>(loWord(static_cast<uintptr_t>(lParam))),
                          static_cast<int>(hiWord(static_cast<uintptr_t>(lParam))));
-    case WM_PAINT:
-      mainPaint(wnd);
-      return 0;
+    case WM_PAINT: mainPaint(wnd); return 0;
     case WM_SIZE:
       if (shellUi().laidOut && wnd == shellUi().main) appLayOut(wnd);
       break;
@@ -142,11 +120,8 @@ LResult MAINWNDPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       // The close box ends the program as Exit does.
       mainCommand(wnd, CMD_EXIT, 0);
       return 0;
-    case WM_DESTROY:
-      destroyMain(wnd);
-      return 0;
-    default:
-      break;
+    case WM_DESTROY: destroyMain(wnd); return 0;
+    default: break;
   }
   return defDlgProc(wnd, msg, wParam, lParam);
 }

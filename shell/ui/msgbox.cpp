@@ -25,8 +25,7 @@ void msgConversionError(Wnd owner, int code) {
 
 void msgError(Wnd owner, int n) {
   if (shellState().startingUp) return;
-  messageBox(owner, strText(STR_PANE_ERROR_BASE + n), strText(STR_PANE_CAPTION_BASE + n),
-             MB_OK | MB_ICONEXCLAMATION);
+  messageBox(owner, strText(STR_PANE_ERROR_BASE + n), strText(STR_PANE_CAPTION_BASE + n), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void msgErrorNaming(Wnd owner, int n, const std::string& name) {
@@ -39,14 +38,11 @@ void msgShowPaneBox(PaneErrorBox box, int n) {
   if (shellState().startingUp) return;
   Wnd main = shellUi().main;
   switch (box) {
-    case PANE_BOX_ERROR:
-      msgError(main, n);
-      break;
+    case PANE_BOX_ERROR: msgError(main, n); break;
     case PANE_BOX_MAC_DISK:
     case PANE_BOX_DISK:
       messageBox(main, strText(STR_PANE_ERROR_BASE + n),
-                 strText(box == PANE_BOX_MAC_DISK ? STR_MAC_DISK_ERROR : STR_DISK_ERROR),
-                 MB_OK | MB_ICONEXCLAMATION);
+                 strText(box == PANE_BOX_MAC_DISK ? STR_MAC_DISK_ERROR : STR_DISK_ERROR), MB_OK | MB_ICONEXCLAMATION);
       break;
   }
 }

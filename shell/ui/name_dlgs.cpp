@@ -21,14 +21,10 @@ using namespace usr;
 namespace {
 
 constexpr DialogItem NEWNAME_ITEMS[] = {
-    ltext("Old Name:", ID_NONE, 8, 8, 48, 8),
-    ltext("", IDC_NN_OLD_NAME, 60, 8, 150, 8, SS_NOPREFIX),
-    ltext("&New Name:", ID_NONE, 8, 22, 48, 8),
-    editText(IDC_NN_NEW_NAME, 60, 20, 140, 12),
-    ltext("Directory:", ID_NONE, 8, 38, 48, 8),
-    ltext("", IDC_NN_DIRECTORY, 60, 38, 150, 16, SS_NOPREFIX),
-    defPushButton("OK", IDOK, 45, 60, 50, 14),
-    pushButton("Cancel", IDCANCEL, 125, 60, 50, 14),
+    ltext("Old Name:", ID_NONE, 8, 8, 48, 8),   ltext("", IDC_NN_OLD_NAME, 60, 8, 150, 8, SS_NOPREFIX),
+    ltext("&New Name:", ID_NONE, 8, 22, 48, 8), editText(IDC_NN_NEW_NAME, 60, 20, 140, 12),
+    ltext("Directory:", ID_NONE, 8, 38, 48, 8), ltext("", IDC_NN_DIRECTORY, 60, 38, 150, 16, SS_NOPREFIX),
+    defPushButton("OK", IDOK, 45, 60, 50, 14),  pushButton("Cancel", IDCANCEL, 125, 60, 50, 14),
 };
 constexpr DialogTemplate NEWNAME{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE,
                                  0,
@@ -167,9 +163,7 @@ void drawCaution(const DrawItemStruct* di) {
 
 LResult NEWNAMEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      initNewName(dlg);
-      return 0;
+    case WM_INITDIALOG: initNewName(dlg); return 0;
     case WM_COMMAND:
       switch (commandId(wParam)) {
         case IDC_NN_NEW_NAME:
@@ -179,16 +173,13 @@ LResult NEWNAMEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
         case IDCANCEL: endDialog(dlg, -1); return 1;
         default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 LResult OVERWRITEFILEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      initOverwrite(dlg);
-      return 0;
+    case WM_INITDIALOG: initOverwrite(dlg); return 0;
     case WM_DRAWITEM:
       if (reinterpret_cast<const DrawItemStruct*>(lParam)->ctlId == IDC_OW_CAUTION)
         drawCaution(reinterpret_cast<const DrawItemStruct*>(lParam));
@@ -200,8 +191,7 @@ LResult OVERWRITEFILEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
         case IDCANCEL: endDialog(dlg, static_cast<intptr_t>(commandId(wParam))); return 1;
         default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -210,10 +200,6 @@ void nameDialogsRegister() {
   registerDialog("OverwriteFile", OVERWRITEFILE);
 }
 
-int newNameRun(Wnd main) {
-  return static_cast<int>(dialogBox("NewName", main, NEWNAMEDLG));
-}
+int newNameRun(Wnd main) { return static_cast<int>(dialogBox("NewName", main, NEWNAMEDLG)); }
 
-int overwriteFileRun(Wnd main) {
-  return static_cast<int>(dialogBox("OverwriteFile", main, OVERWRITEFILEDLG));
-}
+int overwriteFileRun(Wnd main) { return static_cast<int>(dialogBox("OverwriteFile", main, OVERWRITEFILEDLG)); }

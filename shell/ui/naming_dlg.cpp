@@ -28,23 +28,12 @@ uint16_t filectlClick(uint16_t bits, int id) {
       if (bits & FILECTL_PROMPT_NAME)
         bits = static_cast<uint16_t>(((bits & ~FILECTL_PROMPT_NAME) | FILECTL_NOTIFY_CONFLICT) & ~FILECTL_OK_OVERWRITE);
       break;
-    case IDC_FC_NOTIFY:
-      bits |= FILECTL_NOTIFY_CONFLICT;
-      break;
-    case IDC_FC_RESOLVE:
-      bits &= static_cast<uint16_t>(~FILECTL_NOTIFY_CONFLICT);
-      break;
-    case IDC_FC_OVERWRITE:
-      bits ^= FILECTL_OK_OVERWRITE;
-      break;
-    case IDC_FC_STOP:
-      bits |= FILECTL_STOP_ON_ERRORS;
-      break;
-    case IDC_FC_SKIP:
-      bits &= static_cast<uint16_t>(~FILECTL_STOP_ON_ERRORS);
-      break;
-    default:
-      break;
+    case IDC_FC_NOTIFY: bits |= FILECTL_NOTIFY_CONFLICT; break;
+    case IDC_FC_RESOLVE: bits &= static_cast<uint16_t>(~FILECTL_NOTIFY_CONFLICT); break;
+    case IDC_FC_OVERWRITE: bits ^= FILECTL_OK_OVERWRITE; break;
+    case IDC_FC_STOP: bits |= FILECTL_STOP_ON_ERRORS; break;
+    case IDC_FC_SKIP: bits &= static_cast<uint16_t>(~FILECTL_STOP_ON_ERRORS); break;
+    default: break;
   }
   return bits;
 }
@@ -99,7 +88,6 @@ LResult FILECTLDLG(Wnd dlg, unsigned msg, WParam wParam, LParam) {
       }
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

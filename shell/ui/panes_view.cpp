@@ -115,9 +115,12 @@ bool paneListIsDest(int listId) { return listId == paneDestSide().fileList; }
 std::string freeSpaceText(int64_t v) {
   if (v < 0) return {};
   std::string t;
-  if (v < 1024) t = std::to_string(v);
-  else if (v < 1048576) t = std::to_string(v / 1024) + "K";
-  else t = std::to_string(v / 1048576) + "." + std::to_string(((v % 1048576) * 10) / 1048576) + "M";
+  if (v < 1024)
+    t = std::to_string(v);
+  else if (v < 1048576)
+    t = std::to_string(v / 1024) + "K";
+  else
+    t = std::to_string(v / 1048576) + "." + std::to_string(((v % 1048576) * 10) / 1048576) + "M";
   return t + strText(STR_BYTES_AVAIL);
 }
 
@@ -136,8 +139,7 @@ void paneFillLists(Wnd wnd, PaneLocation* pane, int fileListId) {
   Wnd dirs = getDlgItem(wnd, side.dirList);
   setRedraw(dirs, false);
   sendMessage(dirs, LB_RESETCONTENT);
-  for (auto* e = pane->path.first(); e; e = e->next())
-    sendMessage(dirs, LB_ADDSTRING, 0, reinterpret_cast<LParam>(e));
+  for (auto* e = pane->path.first(); e; e = e->next()) sendMessage(dirs, LB_ADDSTRING, 0, reinterpret_cast<LParam>(e));
   for (PaneItem* c = pane->firstChild(); c; c = c->nextItem())
     if (showsInDirList(c)) sendMessage(dirs, LB_ADDSTRING, 0, reinterpret_cast<LParam>(c));
   sendMessage(dirs, LB_SETCURSEL, static_cast<WParam>(panePathDepth(pane) - 1));
@@ -170,8 +172,10 @@ void paneSyncMarks() {
   for (int i = 0; i < n; ++i) {
     PaneItem* item = entryItem(list, i);
     if (!item || !paneHolds(s.sourceLocation, item)) continue;
-    if (sendMessage(list, LB_GETSEL, static_cast<WParam>(i)) > 0) item->flags |= ITEM_MARKED;
-    else item->flags &= static_cast<uint16_t>(~ITEM_MARKED);
+    if (sendMessage(list, LB_GETSEL, static_cast<WParam>(i)) > 0)
+      item->flags |= ITEM_MARKED;
+    else
+      item->flags &= static_cast<uint16_t>(~ITEM_MARKED);
   }
 }
 
@@ -200,8 +204,10 @@ void mainOpenDirectory(Wnd wnd, int dirListId) {
   bool toDrives = item->kind == ITEM_TOP;
   {
     Hourglass wait;
-    if (i < panePathDepth(pane)) paneGoToLevel(pane, item);
-    else paneOpenChild(pane, item);
+    if (i < panePathDepth(pane))
+      paneGoToLevel(pane, item);
+    else
+      paneOpenChild(pane, item);
     paneFillLists(wnd, pane, paneSideOf(dirListId).fileList);
   }
   if (toDrives) {
@@ -275,8 +281,10 @@ void drawFileEntry(const DrawItemStruct* di) {
   bool source = static_cast<int>(di->ctlId) == paneSourceSide().fileList;
   bool selected = di->itemState & ODS_SELECTED;
   if (source) {
-    if (selected) item->flags |= ITEM_MARKED;
-    else item->flags &= static_cast<uint16_t>(~ITEM_MARKED);
+    if (selected)
+      item->flags |= ITEM_MARKED;
+    else
+      item->flags &= static_cast<uint16_t>(~ITEM_MARKED);
   }
   bool marked = item->flags & ITEM_MARKED;
   bool program = source && !pane->onMac() && isProgramName(item->name);
@@ -368,8 +376,8 @@ void uiShortenPath(std::string* text, Wnd wnd) {
     if (b == std::string::npos) break;
     size_t from = text->compare(b, 5, "\\...\\") == 0 ? b + 5 : b + 1;
     size_t e = text->find('\\', from);
-    std::string shorter = e != std::string::npos ? text->substr(0, b + 1) + "..." + text->substr(e)
-                                                 : text->substr(0, b + 1) + "...";
+    std::string shorter =
+        e != std::string::npos ? text->substr(0, b + 1) + "..." + text->substr(e) : text->substr(0, b + 1) + "...";
     // The shortest form cannot get shorter: it stays even when too wide.
     if (shorter == *text) break;
     *text = shorter;

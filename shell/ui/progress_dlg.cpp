@@ -132,8 +132,10 @@ void onInterrupt(Wnd dlg) {
   }
   s.paused = false;
   for (int id : {IDC_XL_CHANGE_FORMAT, IDC_XL_CHANGE_NAME, IDC_XL_SKIP}) dlgDisableItem(dlg, id);
-  if (s.queueChoice == 0) setButtonText(dlg, STR_INTERRUPT);
-  else s.abortCode = ERR_CANCELLED;
+  if (s.queueChoice == 0)
+    setButtonText(dlg, STR_INTERRUPT);
+  else
+    s.abortCode = ERR_CANCELLED;
 }
 
 void onChoice(Wnd dlg, int id, uint16_t bit) {
@@ -204,12 +206,8 @@ void textInPart(Dc dc, const Rect& part, const Rect& bar, const char* text, Colo
 
 LResult INXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      initDialog(dlg);
-      return 0;  // the focus is on Interrupt already
-    case WM_COMMAND:
-      onCommand(dlg, commandId(wParam), commandCode(lParam));
-      return 1;
+    case WM_INITDIALOG: initDialog(dlg); return 0;  // the focus is on Interrupt already
+    case WM_COMMAND: onCommand(dlg, commandId(wParam), commandCode(lParam)); return 1;
     case WM_PROGRESS: {
       int percent = clampPercent(loShort(wParam));
       shellState().progressPercent = static_cast<uint16_t>(percent);
@@ -219,25 +217,20 @@ LResult INXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       }
       return 1;
     }
-    case WM_CLOSE:
-      destroyWindow(dlg);
-      return 1;
+    case WM_CLOSE: destroyWindow(dlg); return 1;
     case WM_DESTROY:
       // The converters' status calls show nothing once the dialog is gone.
       cnvSetStatusHook(nullptr);
       if (shellUi().progressWindow == &state().window) shellUi().progressWindow = nullptr;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 LResult VIEWSTATUSPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
   ProgressState& st = state();
   switch (msg) {
-    case WM_CREATE:
-      st.caption[0] = '\0';
-      return 0;
+    case WM_CREATE: st.caption[0] = '\0'; return 0;
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       std::snprintf(st.caption, sizeof st.caption, "%s", text ? text : "");
@@ -247,11 +240,8 @@ LResult VIEWSTATUSPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
       invalidateRect(wnd, nullptr, false);
       return 0;
     }
-    case WM_PAINT:
-      statusPaint(wnd);
-      return 0;
-    default:
-      return defWindowProc(wnd, msg, wParam, lParam);
+    case WM_PAINT: statusPaint(wnd); return 0;
+    default: return defWindowProc(wnd, msg, wParam, lParam);
   }
 }
 

@@ -99,8 +99,10 @@ void rescanSourceKeepingSelection() {
 // file becomes the current one. Answers the next file, or null.
 FileItem* moveToNextFile() {
   ShellState& s = shellState();
-  if (panesShowSameDirectory()) rescanSourceKeepingSelection();
-  else mainDeselectFile(s.currentFile);
+  if (panesShowSameDirectory())
+    rescanSourceKeepingSelection();
+  else
+    mainDeselectFile(s.currentFile);
   return mainFindSelectedFile();
 }
 
@@ -150,8 +152,10 @@ void stepSetFormats() {
 void buildResultName() {
   ShellState& s = shellState();
   std::snprintf(s.resultName, sizeof s.resultName, "%s", s.currentFile ? s.currentFile->name : "");
-  if (s.destLocation && s.destLocation->onMac()) nameMakeMacResult(s.resultName, s.nameCounter);
-  else nameMakePcResult(s.resultName, s.nameCounter);
+  if (s.destLocation && s.destLocation->onMac())
+    nameMakeMacResult(s.resultName, s.nameCounter);
+  else
+    nameMakePcResult(s.resultName, s.nameCounter);
 }
 
 void askNewName() {
@@ -169,8 +173,10 @@ void stepName() {
   ShellState& s = shellState();
   if (!s.currentFile) return;
   buildResultName();
-  if ((s.fileControl & FILECTL_PROMPT_NAME) || (s.queueChoice & QCHOICE_CHANGE_NAME)) askNewName();
-  else post(QSTEP_START);
+  if ((s.fileControl & FILECTL_PROMPT_NAME) || (s.queueChoice & QCHOICE_CHANGE_NAME))
+    askNewName();
+  else
+    post(QSTEP_START);
 }
 
 // The existing PC file must open for reading and writing, and must not be
@@ -218,16 +224,12 @@ void stepStart() {
       return;
     }
     switch (overwriteFileRun(mainWindow())) {
-      case usr::IDYES:
-        startConversion();
-        return;
+      case usr::IDYES: startConversion(); return;
       case usr::IDNO:
         s.queueChoice |= QCHOICE_CHANGE_NAME;
         post(QSTEP_NAME);
         return;
-      default:
-        post(QSTEP_CANCEL);
-        return;
+      default: post(QSTEP_CANCEL); return;
     }
   }
   if (s.fileControl & FILECTL_OK_OVERWRITE) {
@@ -244,8 +246,10 @@ void stepNext(QueueStep step) {
   FileItem* next = moveToNextFile();
   if (next) {
     rescanDestination();
-    if (step == QSTEP_NEXT) firstStepOfFile();
-    else endRunState();  // the run ends after a failure: the rest stays selected
+    if (step == QSTEP_NEXT)
+      firstStepOfFile();
+    else
+      endRunState();  // the run ends after a failure: the rest stays selected
     return;
   }
   {

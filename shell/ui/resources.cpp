@@ -11,8 +11,7 @@ using namespace usr;
 
 namespace {
 
-constexpr MenuItemResource FILE_ITEMS[] = {
-    {CMD_DELETE, "&Delete ..."}, MENU_SEPARATOR, {CMD_EXIT, "E&xit"}};
+constexpr MenuItemResource FILE_ITEMS[] = {{CMD_DELETE, "&Delete ..."}, MENU_SEPARATOR, {CMD_EXIT, "E&xit"}};
 constexpr MenuItemResource DISK_ITEMS[] = {{CMD_FORMAT_MAC, "&Format Mac Disk ..."}};
 constexpr MenuItemResource PREFERENCES_ITEMS[] = {
     {CMD_AUTO_LAUNCH, "&Auto Launch"},
@@ -25,25 +24,32 @@ constexpr MenuItemResource PREFERENCES_ITEMS[] = {
     {CMD_CLEAR_PREFS, "&Clear Preferences"},
 };
 constexpr MenuItemResource LOG_ITEMS[] = {{CMD_VIEW_LOG, "&View Log ..."}, {CMD_CLEAR_LOG, "&Clear Log"}};
-constexpr MenuItemResource HELP_ITEMS[] = {
-    {CMD_HELP, "&Topics"}, MENU_SEPARATOR, {CMD_ABOUT, "&About Kalvex ..."}};
+constexpr MenuItemResource HELP_ITEMS[] = {{CMD_HELP, "&Topics"}, MENU_SEPARATOR, {CMD_ABOUT, "&About Kalvex ..."}};
 constexpr MenuPopupResource MENU[] = {
-    {"&File", FILE_ITEMS},         {" Dis&k", DISK_ITEMS}, {"&Preferences", PREFERENCES_ITEMS},
-    {"&Log", LOG_ITEMS},           {"&Help", HELP_ITEMS},
+    {"&File", FILE_ITEMS}, {" Dis&k", DISK_ITEMS}, {"&Preferences", PREFERENCES_ITEMS},
+    {"&Log", LOG_ITEMS},   {"&Help", HELP_ITEMS},
 };
 
 // Alt and a letter in either case, Delete, F1 and Tab.
 constexpr unsigned ALT = FVIRTKEY | FALT;
 constexpr unsigned ALT_SHIFT = FVIRTKEY | FALT | FSHIFT;
 constexpr AccelResource ACCELERATORS[] = {
-    {ALT, 'A', IDC_MODE_AS_IS},       {ALT_SHIFT, 'A', IDC_MODE_AS_IS},
-    {ALT, 'C', IDC_COPY},             {ALT_SHIFT, 'C', IDC_COPY},
-    {ALT, 'D', IDC_DIRECTION},        {ALT_SHIFT, 'D', IDC_DIRECTION},
-    {ALT, 'S', CMD_SELECT_ALL},       {ALT_SHIFT, 'S', CMD_SELECT_ALL},
-    {ALT, 'V', IDC_MODE_CONVERT},     {ALT_SHIFT, 'V', IDC_MODE_CONVERT},
-    {ALT, 'Y', CMD_CREATE_DIR},       {ALT_SHIFT, 'Y', CMD_CREATE_DIR},
-    {FVIRTKEY, VK_DELETE, CMD_DELETE}, {FVIRTKEY, VK_F1, CMD_HELP},
-    {FVIRTKEY, VK_TAB, CMD_CYCLE_FOCUS},  {FVIRTKEY | FSHIFT, VK_TAB, CMD_CYCLE_FOCUS_BACK},
+    {ALT, 'A', IDC_MODE_AS_IS},
+    {ALT_SHIFT, 'A', IDC_MODE_AS_IS},
+    {ALT, 'C', IDC_COPY},
+    {ALT_SHIFT, 'C', IDC_COPY},
+    {ALT, 'D', IDC_DIRECTION},
+    {ALT_SHIFT, 'D', IDC_DIRECTION},
+    {ALT, 'S', CMD_SELECT_ALL},
+    {ALT_SHIFT, 'S', CMD_SELECT_ALL},
+    {ALT, 'V', IDC_MODE_CONVERT},
+    {ALT_SHIFT, 'V', IDC_MODE_CONVERT},
+    {ALT, 'Y', CMD_CREATE_DIR},
+    {ALT_SHIFT, 'Y', CMD_CREATE_DIR},
+    {FVIRTKEY, VK_DELETE, CMD_DELETE},
+    {FVIRTKEY, VK_F1, CMD_HELP},
+    {FVIRTKEY, VK_TAB, CMD_CYCLE_FOCUS},
+    {FVIRTKEY | FSHIFT, VK_TAB, CMD_CYCLE_FOCUS_BACK},
 };
 
 Bitmap g_pictures[PIC_COUNT];

@@ -25,7 +25,6 @@ using namespace usr;
 
 namespace {
 
-
 // settledKinds: one bit per kind.
 constexpr uint16_t settledBit(int kind) {
   switch (kind) {
@@ -398,7 +397,8 @@ void xlateFillDestList(Wnd dlg, int listId, const FormatEntry* source) {
 void xlateCheckPair(Wnd dlg) {
   const ShellState& s = shellState();
   bool ok = s.sourceEntry && s.destEntry &&
-            (s.sourceEntry->id != s.destEntry->id || (s.sourceEntry->id == FMT_ID_AS_IS && s.destEntry->id == FMT_ID_AS_IS)) &&
+            (s.sourceEntry->id != s.destEntry->id ||
+             (s.sourceEntry->id == FMT_ID_AS_IS && s.destEntry->id == FMT_ID_AS_IS)) &&
             convPathFindKind(s.sourceEntry, s.destEntry) != 0;
   enableWindow(getDlgItem(dlg, IDOK), ok);
 }
@@ -433,15 +433,9 @@ int xlateJumpToChar(Wnd list, int c) {
 
 LResult SETXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      initDialog(dlg);
-      return 0;
-    case WM_COMMAND:
-      onCommand(dlg, commandId(wParam), commandCode(lParam));
-      return 1;
-    case WM_MEASUREITEM:
-      xlateMeasureItem(dlg, reinterpret_cast<MeasureItemStruct*>(lParam));
-      return 1;
+    case WM_INITDIALOG: initDialog(dlg); return 0;
+    case WM_COMMAND: onCommand(dlg, commandId(wParam), commandCode(lParam)); return 1;
+    case WM_MEASUREITEM: xlateMeasureItem(dlg, reinterpret_cast<MeasureItemStruct*>(lParam)); return 1;
     case WM_COMPAREITEM: {
       const auto* ci = reinterpret_cast<const CompareItemStruct*>(lParam);
       return xlateCompareItems(reinterpret_cast<const FormatEntry*>(ci->itemData1),
@@ -449,21 +443,18 @@ LResult SETXLATEDLG(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
     }
     case WM_DRAWITEM: {
       const auto* di = reinterpret_cast<const DrawItemStruct*>(lParam);
-      if (di->ctlId == IDC_SX_ARROW) drawArrow(di);
-      else xlateDrawItem(di);
+      if (di->ctlId == IDC_SX_ARROW)
+        drawArrow(di);
+      else
+        xlateDrawItem(di);
       return 1;
     }
-    case WM_CHARTOITEM:
-      return onCharToItem(wParam, lParam);
-    case WM_VKEYTOITEM:
-      return -1;
-    default:
-      return 0;
+    case WM_CHARTOITEM: return onCharToItem(wParam, lParam);
+    case WM_VKEYTOITEM: return -1;
+    default: return 0;
   }
 }
 
 void setFormatsRegister() { registerDialog("SetXlate", SETXLATE); }
 
-int setFormatsRun(Wnd main) {
-  return static_cast<int>(dialogBox("SetXlate", main, SETXLATEDLG));
-}
+int setFormatsRun(Wnd main) { return static_cast<int>(dialogBox("SetXlate", main, SETXLATEDLG)); }

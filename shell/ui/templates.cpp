@@ -43,8 +43,15 @@ constexpr DialogItem KVWMAIN_ITEMS[] = {
     radioButton("", IDC_MODE_AS_IS, 144, 203, 64, 12),
 };
 constexpr DialogTemplate KVWMAIN{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_FILLSCREEN,
-                                 6, 7, 278, 219,
-                                 "Kalvex 2.5 for Windows", MAIN_CLASS, MAIN_MENU, "MS Sans Serif", 10,
+                                 6,
+                                 7,
+                                 278,
+                                 219,
+                                 "Kalvex 2.5 for Windows",
+                                 MAIN_CLASS,
+                                 MAIN_MENU,
+                                 "MS Sans Serif",
+                                 10,
                                  KVWMAIN_ITEMS};
 
 constexpr uint32_t MODAL = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
@@ -59,8 +66,8 @@ constexpr DialogItem ABOUT_ITEMS[] = {
           ID_NONE, 8, 36, 160, 24),
     defPushButton("OK", IDOK, 68, 68, 40, 14),
 };
-constexpr DialogTemplate ABOUT{MODAL, 40, 40, 176, 90, "About Kalvex", nullptr, nullptr,
-                               "MS Sans Serif", 8, ABOUT_ITEMS};
+constexpr DialogTemplate ABOUT{MODAL,           40, 40,         176, 90, "About Kalvex", nullptr, nullptr,
+                               "MS Sans Serif", 8,  ABOUT_ITEMS};
 
 constexpr DialogItem FMTPREF_ITEMS[] = {
     ltext("Please select preferred result formats so that a conversion path can be selected "
@@ -81,16 +88,15 @@ constexpr DialogItem FMTPREF_ITEMS[] = {
     defPushButton("&OK", IDOK, 47, 172, 34, 15),
     pushButton("&Cancel", IDCANCEL, 130, 172, 34, 15),
 };
-constexpr DialogTemplate FMTPREF{MODAL, 68, 26, 212, 196, "Destination Formats", nullptr, nullptr,
-                                 "MS Sans Serif", 8, FMTPREF_ITEMS};
+constexpr DialogTemplate FMTPREF{MODAL,           68, 26,           212, 196, "Destination Formats", nullptr, nullptr,
+                                 "MS Sans Serif", 8,  FMTPREF_ITEMS};
 
 // Each group box follows its buttons, so that the buttons lie above it.
 constexpr DialogItem FILECTL_ITEMS[] = {
     radioButton("&Prompt me to assign file names", IDC_FC_PROMPT, 14, 16, 128, 10, WS_GROUP | WS_TABSTOP),
     radioButton("Use &default file names", IDC_FC_DEFAULT_NAMES, 14, 28, 128, 10),
     groupBox("For new file names:", ID_NONE, 7, 4, 139, 38, WS_GROUP),
-    radioButton("&Notify me, I will resolve conflicts", IDC_FC_NOTIFY, 14, 60, 128, 10,
-                WS_GROUP | WS_TABSTOP),
+    radioButton("&Notify me, I will resolve conflicts", IDC_FC_NOTIFY, 14, 60, 128, 10, WS_GROUP | WS_TABSTOP),
     radioButton("&Resolve conflicts in the program", IDC_FC_RESOLVE, 14, 72, 128, 10),
     checkBox("Ok to over&write files", IDC_FC_OVERWRITE, 24, 84, 118, 10, WS_GROUP),
     groupBox("In case of file name conflicts:", ID_NONE, 7, 48, 139, 52, WS_GROUP),
@@ -100,8 +106,8 @@ constexpr DialogItem FILECTL_ITEMS[] = {
     defPushButton("&OK", IDOK, 24, 158, 40, 14, WS_GROUP),
     pushButton("&Cancel", IDCANCEL, 89, 158, 40, 14),
 };
-constexpr DialogTemplate FILECTL{MODAL, 60, 20, 153, 181, "File Naming & Controls", nullptr, nullptr,
-                                 "MS Sans Serif", 8, FILECTL_ITEMS};
+constexpr DialogTemplate FILECTL{
+    MODAL, 60, 20, 153, 181, "File Naming & Controls", nullptr, nullptr, "MS Sans Serif", 8, FILECTL_ITEMS};
 
 constexpr DialogItem GROPTIONS_ITEMS[] = {
     radioButton("Include Embedded Graphics", IDC_GR_INCLUDE, 14, 18, 116, 10, WS_GROUP | WS_TABSTOP),
@@ -110,14 +116,14 @@ constexpr DialogItem GROPTIONS_ITEMS[] = {
     defPushButton("OK", IDOK, 18, 66, 44, 14, WS_GROUP),
     pushButton("Cancel", IDCANCEL, 80, 66, 44, 14),
 };
-constexpr DialogTemplate GROPTIONS{MODAL, 68, 50, 142, 92, "Graphics", nullptr, nullptr,
-                                   "MS Sans Serif", 8, GROPTIONS_ITEMS};
+constexpr DialogTemplate GROPTIONS{MODAL,          68, 50, 142, 92, "Graphics", nullptr, nullptr, "MS Sans Serif", 8,
+                                   GROPTIONS_ITEMS};
 
 constexpr DialogItem VIEWLOG_ITEMS[] = {
     control("", IDC_LOG_VIEW, LOG_CLASS, WS_BORDER | WS_VSCROLL | WS_TABSTOP, 10, 4, 260, 148),
     defPushButton("&Continue", IDOK, 112, 158, 50, 14),
 };
-constexpr DialogTemplate VIEWLOG{MODAL, 2, 10, 274, 180, "Kalvex Log", nullptr, nullptr,
+constexpr DialogTemplate VIEWLOG{MODAL,           2, 10,           274, 180, "Kalvex Log", nullptr, nullptr,
                                  "MS Sans Serif", 8, VIEWLOG_ITEMS};
 
 constexpr DialogItem DELETE_ITEMS[] = {
@@ -126,8 +132,8 @@ constexpr DialogItem DELETE_ITEMS[] = {
     defPushButton("OK", IDOK, 36, 44, 44, 14),
     pushButton("Cancel", IDCANCEL, 100, 44, 44, 14),
 };
-constexpr DialogTemplate DELETE_DLG{MODAL, 60, 60, 180, 66, "Confirm Deletion", nullptr, nullptr,
-                                    "MS Sans Serif", 8, DELETE_ITEMS};
+constexpr DialogTemplate DELETE_DLG{MODAL,           60, 60,          180, 66, "Confirm Deletion", nullptr, nullptr,
+                                    "MS Sans Serif", 8,  DELETE_ITEMS};
 
 constexpr DialogItem CREATESUB_ITEMS[] = {
     {"", IDC_SUB_CURRENT, "edit", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_VISIBLE, 8, 6, 184, 10},
@@ -136,8 +142,8 @@ constexpr DialogItem CREATESUB_ITEMS[] = {
     defPushButton("OK", IDOK, 40, 48, 44, 14),
     pushButton("Cancel", IDCANCEL, 116, 48, 44, 14),
 };
-constexpr DialogTemplate CREATESUB{MODAL, 40, 60, 200, 70, "Create Subdirectory", nullptr, nullptr,
-                                   "MS Sans Serif", 8, CREATESUB_ITEMS};
+constexpr DialogTemplate CREATESUB{
+    MODAL, 40, 60, 200, 70, "Create Subdirectory", nullptr, nullptr, "MS Sans Serif", 8, CREATESUB_ITEMS};
 
 constexpr DialogItem FORMATMAC_ITEMS[] = {
     ltext("Disk in:", ID_NONE, 8, 8, 36, 10),
@@ -149,14 +155,22 @@ constexpr DialogItem FORMATMAC_ITEMS[] = {
     defPushButton("OK", IDOK, 40, 70, 44, 14),
     pushButton("Cancel", IDCANCEL, 116, 70, 44, 14),
 };
-constexpr DialogTemplate FORMATMAC{MODAL, 40, 50, 200, 92, "Format Mac Disk", nullptr, nullptr,
-                                   "MS Sans Serif", 8, FORMATMAC_ITEMS};
+constexpr DialogTemplate FORMATMAC{
+    MODAL, 40, 50, 200, 92, "Format Mac Disk", nullptr, nullptr, "MS Sans Serif", 8, FORMATMAC_ITEMS};
 
 constexpr DialogItem READMACDISK_ITEMS[] = {
     control("", IDC_READMAC_BAR, STATUS_CLASS, 0, 10, 10, 180, 24),
 };
-constexpr DialogTemplate READMACDISK{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 40, 60, 200, 44,
-                                     "Reading Macintosh Disk", nullptr, nullptr, "MS Sans Serif", 8,
+constexpr DialogTemplate READMACDISK{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE,
+                                     40,
+                                     60,
+                                     200,
+                                     44,
+                                     "Reading Macintosh Disk",
+                                     nullptr,
+                                     nullptr,
+                                     "MS Sans Serif",
+                                     8,
                                      READMACDISK_ITEMS};
 
 }  // namespace

@@ -78,8 +78,8 @@ int runProgram(const std::vector<std::string>& argv, const ProgramOptions& optio
   std::vector<std::string> args = argv, env = options.environment;
   std::vector<char*> argp = pointers(args), envp = pointers(env);
   pid_t pid;
-  int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(),
-                        options.environment.empty() ? environ : envp.data());
+  int rc =
+      posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), options.environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;

@@ -24,8 +24,10 @@ inline std::vector<std::string> styleGroupLines(const std::vector<std::string>& 
   std::string def = "REC_STYLE_DEF id=" + std::to_string(id) + " ";
   bool inside = false;
   for (const std::string& l : lines) {
-    if (!inside && l.rfind(def, 0) == 0) inside = true;
-    else if (inside && l.rfind("REC_GROUP_END GROUP_STYLE", 0) == 0) break;
+    if (!inside && l.rfind(def, 0) == 0)
+      inside = true;
+    else if (inside && l.rfind("REC_GROUP_END GROUP_STYLE", 0) == 0)
+      break;
     if (inside) out.push_back(l);
   }
   return out;

@@ -39,8 +39,10 @@ void ScratchDrive::TearDown() {
     fs::remove_all(root_, ec);
   }
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-    if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-    else unsetenv(it->first.c_str());
+    if (it->second)
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      unsetenv(it->first.c_str());
   }
   saved_.clear();
   kern::settingsReload();

@@ -27,8 +27,8 @@ bool TmuxSession::start(const std::vector<std::string>& program, const std::vect
   static std::atomic<int> sessions{0};
   socket_ = "kvtest" + std::to_string(getpid()) + "_" + std::to_string(sessions++);
   unsetenv("TMUX");
-  std::vector<std::string> args = {"-f", "/dev/null", "new-session", "-d", "-s", SESSION,
-                                   "-x", std::to_string(cols), "-y", std::to_string(rows)};
+  std::vector<std::string> args = {"-f",    "/dev/null", "new-session",        "-d", "-s",
+                                   SESSION, "-x",        std::to_string(cols), "-y", std::to_string(rows)};
   for (const std::string& e : env) {
     args.push_back("-e");
     args.push_back(e);

@@ -23,9 +23,7 @@ int usage() {
   return 2;
 }
 
-std::string moduleName(const std::string& name) {
-  return name.find('.') == std::string::npos ? name + ".DLL" : name;
-}
+std::string moduleName(const std::string& name) { return name.find('.') == std::string::npos ? name + ".DLL" : name; }
 
 // A library's warning (a length byte, then the text) on standard error.
 int16_t printMessage(const uint8_t* message) {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/bytes/ascii.h"
 #include "databases/common/interchange.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/formula.h"
 #include "framework/sheet/names.h"
 #include "framework/sheet/protocol.h"
+#include "platform/bytes/ascii.h"
 
 namespace {
 
@@ -35,9 +35,7 @@ std::string number(double v) {
 
 // A database library's block is much smaller than a CellBlock: its own
 // handle tells the two apart.
-bool isCellBlock(const void* p) {
-  return memSize(static_cast<const CellBlock*>(p)->ownHandle) >= sizeof(CellBlock);
-}
+bool isCellBlock(const void* p) { return memSize(static_cast<const CellBlock*>(p)->ownHandle) >= sizeof(CellBlock); }
 
 class SheetPrinter : public ItemPrinter {
  public:
@@ -48,8 +46,7 @@ class SheetPrinter : public ItemPrinter {
       return;
     }
     auto* b = static_cast<const CellBlock*>(p);
-    std::fprintf(out_, "sheet rows %d columns %d rowMask %d colMask %d\n", b->rows, b->columns, b->rowMask,
-                 b->colMask);
+    std::fprintf(out_, "sheet rows %d columns %d rowMask %d colMask %d\n", b->rows, b->columns, b->rowMask, b->colMask);
   }
   void item(int16_t kind, const void* p) override {
     if (!isCellBlock(p)) return;
@@ -105,8 +102,8 @@ class DatabasePrinter : public ItemPrinter {
     for (int i = 0; i < r->fieldCount; ++i) {
       const InterchangeField& f = r->fieldTable[i];
       std::string name = kvcellsQuote(reinterpret_cast<const uint8_t*>(f.name), strnlen(f.name, sizeof f.name));
-      std::fprintf(out_, "field %d %s %s length %d decimals %d format %d\n", f.index, name.c_str(),
-                   typeName(f.type), f.length, f.decimals, f.format);
+      std::fprintf(out_, "field %d %s %s length %d decimals %d format %d\n", f.index, name.c_str(), typeName(f.type),
+                   f.length, f.decimals, f.format);
     }
   }
   void item(int16_t, const void* p) override {
@@ -133,8 +130,10 @@ class DatabasePrinter : public ItemPrinter {
         case DB_FIELD_TIME: {
           InterchangeDateTime d;
           std::memcpy(&d, value, sizeof d);
-          if (f->type == DB_FIELD_DATE) line += std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
-          else line += twoDigits(d.hour) + ":" + twoDigits(d.minute) + ":" + twoDigits(d.second);
+          if (f->type == DB_FIELD_DATE)
+            line += std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
+          else
+            line += twoDigits(d.hour) + ":" + twoDigits(d.minute) + ":" + twoDigits(d.second);
           break;
         }
         case DB_FIELD_LOGICAL: line += value[0] == DB_TRUE ? "T" : "F"; break;
@@ -156,10 +155,14 @@ std::string kvcellsQuote(const uint8_t* bytes, size_t n) {
   std::string s = "\"";
   for (size_t i = 0; i < n; ++i) {
     uint8_t c = bytes[i];
-    if (c == '"' || c == '\\') s += '\\', s += static_cast<char>(c);
-    else if (c == '\n') s += "\\n";
-    else if (c == '\r') s += "\\r";
-    else if (c == '\t') s += "\\t";
+    if (c == '"' || c == '\\')
+      s += '\\', s += static_cast<char>(c);
+    else if (c == '\n')
+      s += "\\n";
+    else if (c == '\r')
+      s += "\\r";
+    else if (c == '\t')
+      s += "\\t";
     else if (!asciiPrintable(static_cast<unsigned char>(c))) {
       char esc[8];
       std::snprintf(esc, sizeof esc, "\\x%02X", c);

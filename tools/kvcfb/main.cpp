@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/storage.h"
 #include "platform/storage/element_paths.h"
+#include "platform/storage/storage.h"
 
 using namespace kvstg;
 
@@ -131,17 +131,18 @@ int main(int argc, char** argv) {
       check(root.release(), file);
     } else {
       check(openHostFile(file, MODE_READ | MODE_SHARE_DENY_WRITE, &root.p), file);
-      if (command == "ls") list(root.p, "");
-      else cat(root.p, argv[3]);
+      if (command == "ls")
+        list(root.p, "");
+      else
+        cat(root.p, argv[3]);
     }
   } catch (const Failure& f) {
     // A failed make writes nothing: the new file is never completed.
     if (root.p) root.p->abandon();
     root.p = nullptr;
     fflush(stdout);
-    fprintf(stderr, "kvcfb: %s: %s\n", f.where == file || f.where.empty() ? file.c_str()
-                                                                        : (file + ": " + f.where).c_str(),
-            statusText(f.status));
+    fprintf(stderr, "kvcfb: %s: %s\n",
+            f.where == file || f.where.empty() ? file.c_str() : (file + ": " + f.where).c_str(), statusText(f.status));
     return 1;
   }
   return 0;

@@ -101,8 +101,8 @@ struct Options {
 
 struct Location {
   bool mac = false;
-  std::string image;              // host path of the image
-  std::vector<std::string> parts; // DOS drive and directories, or Macintosh folders
+  std::string image;               // host path of the image
+  std::vector<std::string> parts;  // DOS drive and directories, or Macintosh folders
 };
 
 [[noreturn]] void usageError(const char* what) {
@@ -190,29 +190,39 @@ int parseNumber(const char* s, const char* what) {
   char* end = nullptr;
   long v = std::strtol(s, &end, 10);
   // A word, signed or not.
-  if (!*s || *end || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<uint16_t>::max()) usageError((std::string("bad ") + what + ": " + s).c_str());
+  if (!*s || *end || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<uint16_t>::max())
+    usageError((std::string("bad ") + what + ": " + s).c_str());
   return static_cast<int>(v);
 }
 
 Options parse(int argc, char** argv) {
   Options o;
-  static const option longOptions[] = {
-      {"to", required_argument, nullptr, 't'},      {"from", required_argument, nullptr, 'f'},
-      {"copy", required_argument, nullptr, 'c'},    {"family", required_argument, nullptr, 'F'},
-      {"name", required_argument, nullptr, 'n'},    {"counter", required_argument, nullptr, 'k'},
-      {"overwrite", no_argument, nullptr, 'o'},     {"kind", required_argument, nullptr, 1},
-      {"stop-at", required_argument, nullptr, 2},   {"progdir", required_argument, nullptr, 3},
-      {"log", required_argument, nullptr, 4},       {"list", no_argument, nullptr, 'l'},
-      {"quiet", no_argument, nullptr, 'q'},         {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0}};
+  static const option longOptions[] = {{"to", required_argument, nullptr, 't'},
+                                       {"from", required_argument, nullptr, 'f'},
+                                       {"copy", required_argument, nullptr, 'c'},
+                                       {"family", required_argument, nullptr, 'F'},
+                                       {"name", required_argument, nullptr, 'n'},
+                                       {"counter", required_argument, nullptr, 'k'},
+                                       {"overwrite", no_argument, nullptr, 'o'},
+                                       {"kind", required_argument, nullptr, 1},
+                                       {"stop-at", required_argument, nullptr, 2},
+                                       {"progdir", required_argument, nullptr, 3},
+                                       {"log", required_argument, nullptr, 4},
+                                       {"list", no_argument, nullptr, 'l'},
+                                       {"quiet", no_argument, nullptr, 'q'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "t:f:c:F:n:k:olqh", longOptions, nullptr)) != -1;) {
     switch (c) {
       case 't': o.to = parseNumber(optarg, "format id"); break;
       case 'f': o.from = parseNumber(optarg, "format id"); break;
       case 'c':
-        if (!std::strcmp(optarg, "binary")) o.copyMode = COPY_MODE_AS_IS | COPY_AS_IS_BINARY;
-        else if (!std::strcmp(optarg, "text")) o.copyMode = COPY_MODE_AS_IS | COPY_AS_IS_TEXT;
-        else usageError("--copy takes binary or text");
+        if (!std::strcmp(optarg, "binary"))
+          o.copyMode = COPY_MODE_AS_IS | COPY_AS_IS_BINARY;
+        else if (!std::strcmp(optarg, "text"))
+          o.copyMode = COPY_MODE_AS_IS | COPY_AS_IS_TEXT;
+        else
+          usageError("--copy takes binary or text");
         break;
       case 'F': o.family = optarg; break;
       case 'n': o.name = optarg; break;
@@ -238,17 +248,19 @@ Options parse(int argc, char** argv) {
 }
 
 uint16_t kindOf(const std::string& k) {
-  static const struct { const char* name; uint16_t kind; } kinds[] = {
-      {"asis", CONV_AS_IS}, {"wp", CONV_WP}, {"gr", CONV_GRAPHICS},
-      {"text", CONV_TEXT},  {"ss", CONV_SS}, {"db", CONV_DB}};
+  static const struct {
+    const char* name;
+    uint16_t kind;
+  } kinds[] = {{"asis", CONV_AS_IS}, {"wp", CONV_WP}, {"gr", CONV_GRAPHICS},
+               {"text", CONV_TEXT},  {"ss", CONV_SS}, {"db", CONV_DB}};
   for (const auto& e : kinds)
     if (k == e.name) return e.kind;
   usageError("--kind takes asis, wp, gr, text, ss or db");
 }
 
 const char* kindName(uint16_t kind) {
-  static const char* names[] = {"none", "copy as is", "word processing", "graphics", "text copy",
-                                "spreadsheet", "database"};
+  static const char* names[] = {"none",      "copy as is",  "word processing", "graphics",
+                                "text copy", "spreadsheet", "database"};
   return kind < 7 ? names[kind] : "?";
 }
 
@@ -289,8 +301,10 @@ void listFormats() {
 void buildName(int counter) {
   ShellState& s = shellState();
   std::snprintf(s.resultName, sizeof s.resultName, "%s", s.currentFile->name);
-  if (s.destLocation->onMac()) nameMakeMacResult(s.resultName, counter);
-  else nameMakePcResult(s.resultName, counter);
+  if (s.destLocation->onMac())
+    nameMakeMacResult(s.resultName, counter);
+  else
+    nameMakePcResult(s.resultName, counter);
 }
 
 }  // namespace
@@ -308,8 +322,10 @@ int main(int argc, char** argv) {
   s.logPath = o.log.empty() ? logDefaultPath() : dosPathOf(o.log);
   // The program's log may hold a session that is still running: its lines
   // stay, and the tool's follow them.
-  if (o.log.empty()) logResume(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
-  else logStart(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
+  if (o.log.empty())
+    logResume(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
+  else
+    logStart(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
   fmtBuildTable(s.programDir, s.logPath);
   if (o.list) {
     listFormats();
@@ -353,8 +369,10 @@ int main(int argc, char** argv) {
     if (fmtIdentify(subject, fmtSourceGroup(), s.copyMode) < 0) fail("the source cannot be opened or is empty");
     // A copy takes its source format as the queue does; a conversion as
     // the Set Formats dialog offers it first.
-    if (s.copyMode & COPY_MODE_AS_IS) queuePickSourceFormat();
-    else s.sourceEntry = identifiedSource();
+    if (s.copyMode & COPY_MODE_AS_IS)
+      queuePickSourceFormat();
+    else
+      s.sourceEntry = identifiedSource();
   }
 
   // The result format and the road.
@@ -366,9 +384,12 @@ int main(int argc, char** argv) {
   } else {
     usageError("give the result format with --to (see --list)");
   }
-  if (s.copyMode & COPY_MODE_AS_IS) s.conversionKind = CONV_AS_IS;
-  else if (!o.kind.empty()) s.conversionKind = kindOf(o.kind);
-  else s.conversionKind = convPathFindKind(s.sourceEntry, s.destEntry);
+  if (s.copyMode & COPY_MODE_AS_IS)
+    s.conversionKind = CONV_AS_IS;
+  else if (!o.kind.empty())
+    s.conversionKind = kindOf(o.kind);
+  else
+    s.conversionKind = convPathFindKind(s.sourceEntry, s.destEntry);
   if (s.conversionKind == 0)
     fail(std::string("no conversion path from ") + s.sourceEntry->name + " to " + s.destEntry->name);
 
@@ -377,8 +398,10 @@ int main(int argc, char** argv) {
   // A name is taken whole or not at all: cut, it could be another file's.
   if (o.name.size() > NAME_MAC_MAX)
     fail("the name " + o.name + " is longer than " + std::to_string(NAME_MAC_MAX) + " characters");
-  if (!o.name.empty()) std::snprintf(s.resultName, sizeof s.resultName, "%s", o.name.c_str());
-  else buildName(counter);
+  if (!o.name.empty())
+    std::snprintf(s.resultName, sizeof s.resultName, "%s", o.name.c_str());
+  else
+    buildName(counter);
   while (!o.overwrite && paneFindChild(s.resultName, s.destLocation)) {
     if (!o.name.empty() || counter >= 1000) fail(std::string(s.resultName) + " exists (--overwrite replaces it)");
     buildName(++counter);
@@ -400,9 +423,12 @@ int main(int argc, char** argv) {
     if (o.stopAt >= 0 && percent >= o.stopAt) s.abortCode = ERR_CANCELLED;
   });
   ResultCode r = cnvConvertFile(&window);
-  if (r == 0) std::printf("0 %s\n", strText(STR_LOG_COMPLETE));
-  else if (r == ERR_CANCELLED) std::printf("-128 %s\n", strText(STR_LOG_CANCELLED));
-  else std::printf("%d %s\n", r, cnvResultText(r).c_str());
+  if (r == 0)
+    std::printf("0 %s\n", strText(STR_LOG_COMPLETE));
+  else if (r == ERR_CANCELLED)
+    std::printf("-128 %s\n", strText(STR_LOG_CANCELLED));
+  else
+    std::printf("%d %s\n", r, cnvResultText(r).c_str());
   if (!o.quiet) std::printf("log:     %s\n", s.logPath.c_str());
   paneLocationDestroy(s.sourceLocation);
   paneLocationDestroy(s.destLocation);

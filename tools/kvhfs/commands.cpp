@@ -20,8 +20,7 @@ namespace {
 
 std::string dosPath(const std::string& hostPath) {
   std::string dos;
-  if (!kern::dosPathOfArgument(hostPath, &dos))
-    fail("no drive holds " + hostPath);
+  if (!kern::dosPathOfArgument(hostPath, &dos)) fail("no drive holds " + hostPath);
   return dos;
 }
 
@@ -116,7 +115,7 @@ std::string entryName(const MacDirEntry& e) { return std::string(e.name, e.nameL
 // Macintosh dates are local wall-clock times.
 std::string macDate(uint32_t t) {
   time_t unixTime = static_cast<time_t>(int64_t{t} - hfs::SECONDS_1904_TO_1970);
-  struct tm tm{};
+  struct tm tm {};
   gmtime_r(&unixTime, &tm);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
@@ -135,12 +134,10 @@ void listing(uint32_t folder, const std::string& path, bool recursive, bool head
   if (heading) std::printf("%s\n", path.c_str());
   for (const MacDirEntry& e : entries) {
     if (e.kind == MAC_ENTRY_FOLDER)
-      std::printf("d  ---- ---- %10s %10s  %s  %s:\n", "-", "-", macDate(e.modTime).c_str(),
-                  entryName(e).c_str());
+      std::printf("d  ---- ---- %10s %10s  %s  %s:\n", "-", "-", macDate(e.modTime).c_str(), entryName(e).c_str());
     else
-      std::printf("f  %s %s %10u %10u  %s  %s\n", fourChars(e.type).c_str(),
-                  fourChars(e.creator).c_str(), e.dataLength, e.rsrcLength,
-                  macDate(e.modTime).c_str(), entryName(e).c_str());
+      std::printf("f  %s %s %10u %10u  %s  %s\n", fourChars(e.type).c_str(), fourChars(e.creator).c_str(), e.dataLength,
+                  e.rsrcLength, macDate(e.modTime).c_str(), entryName(e).c_str());
   }
   if (!recursive) return;
   for (const MacDirEntry& e : entries) {

@@ -45,8 +45,7 @@ namespace {
 
 bool sameName(const MacDirEntry& e, const std::string& name) {
   return hfs::macNameCompare(reinterpret_cast<const uint8_t*>(e.name), e.nameLength,
-                             reinterpret_cast<const uint8_t*>(name.data()),
-                             static_cast<int>(name.size())) == 0;
+                             reinterpret_cast<const uint8_t*>(name.data()), static_cast<int>(name.size())) == 0;
 }
 
 }  // namespace

@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
     }
     bool certain = false;
     const FormatEntry* e = identified(group, &certain);
-    if (!e) std::printf("%s\t-\tunknown\n", argv[i]);
-    else std::printf("%s\t%d\t%s%s\n", argv[i], e->id, e->name, certain ? "" : " (possibly)");
+    if (!e)
+      std::printf("%s\t-\tunknown\n", argv[i]);
+    else
+      std::printf("%s\t%d\t%s%s\n", argv[i], e->id, e->name, certain ? "" : " (possibly)");
   }
   fmtFreeTable();
   return status;

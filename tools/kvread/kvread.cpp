@@ -33,18 +33,29 @@ struct ResultName {
 
 // For messages only: the codes a reader's entry may answer.
 constexpr ResultName RESULT_NAMES[] = {
-    {ERR_DISK_FULL, "ERR_DISK_FULL"},       {ERR_BAD_SLOT, "ERR_BAD_SLOT"},
-    {ERR_EOF, "ERR_EOF"},                   {ERR_NOT_FOUND, "ERR_NOT_FOUND"},
-    {ERR_FILE_LOCKED, "ERR_FILE_LOCKED"},   {ERR_BUSY, "ERR_BUSY"},
-    {ERR_IO, "ERR_IO"},                     {ERR_PERMISSION, "ERR_PERMISSION"},
-    {ERR_NO_MEMORY, "ERR_NO_MEMORY"},       {ERR_CANCELLED, "ERR_CANCELLED"},
-    {ERR_OLE_INIT, "ERR_OLE_INIT"},         {ERR_DAMAGED, "ERR_DAMAGED"},
-    {ERR_NESTING, "ERR_NESTING"},           {ERR_RECORD_TOO_BIG, "ERR_RECORD_TOO_BIG"},
-    {ERR_BAD_EMIT_CODE, "ERR_BAD_EMIT_CODE"}, {ERR_GROUP_UNDERFLOW, "ERR_GROUP_UNDERFLOW"},
-    {ERR_STYLE_NOT_FOUND, "ERR_STYLE_NOT_FOUND"}, {ERR_DOCUMENT_TOO_LARGE, "ERR_DOCUMENT_TOO_LARGE"},
+    {ERR_DISK_FULL, "ERR_DISK_FULL"},
+    {ERR_BAD_SLOT, "ERR_BAD_SLOT"},
+    {ERR_EOF, "ERR_EOF"},
+    {ERR_NOT_FOUND, "ERR_NOT_FOUND"},
+    {ERR_FILE_LOCKED, "ERR_FILE_LOCKED"},
+    {ERR_BUSY, "ERR_BUSY"},
+    {ERR_IO, "ERR_IO"},
+    {ERR_PERMISSION, "ERR_PERMISSION"},
+    {ERR_NO_MEMORY, "ERR_NO_MEMORY"},
+    {ERR_CANCELLED, "ERR_CANCELLED"},
+    {ERR_OLE_INIT, "ERR_OLE_INIT"},
+    {ERR_DAMAGED, "ERR_DAMAGED"},
+    {ERR_NESTING, "ERR_NESTING"},
+    {ERR_RECORD_TOO_BIG, "ERR_RECORD_TOO_BIG"},
+    {ERR_BAD_EMIT_CODE, "ERR_BAD_EMIT_CODE"},
+    {ERR_GROUP_UNDERFLOW, "ERR_GROUP_UNDERFLOW"},
+    {ERR_STYLE_NOT_FOUND, "ERR_STYLE_NOT_FOUND"},
+    {ERR_DOCUMENT_TOO_LARGE, "ERR_DOCUMENT_TOO_LARGE"},
     {ERR_PIECE_TABLE, "ERR_PIECE_TABLE"},
-    {ERR_TEXT_OFFSET, "ERR_TEXT_OFFSET"},   {ERR_TABLE_ROW_END, "ERR_TABLE_ROW_END"},
-    {ERR_PIECE_RANGE, "ERR_PIECE_RANGE"},   {ERR_POS_NOT_IN_PIECE, "ERR_POS_NOT_IN_PIECE"},
+    {ERR_TEXT_OFFSET, "ERR_TEXT_OFFSET"},
+    {ERR_TABLE_ROW_END, "ERR_TABLE_ROW_END"},
+    {ERR_PIECE_RANGE, "ERR_PIECE_RANGE"},
+    {ERR_POS_NOT_IN_PIECE, "ERR_POS_NOT_IN_PIECE"},
 };
 
 const char* resultName(ResultCode code) {
@@ -184,14 +195,15 @@ int main(int argc, char** argv) {
 
     if (result == ERR_DOCUMENT_TOO_LARGE) {
       // What was written is no document; the limit is what the user needs.
-      std::fprintf(stderr, "kvread: %s: the document is too large: its record file would pass 2 GiB"
-                   " (QX2RDR failed with %d)\n", input, result);
+      std::fprintf(stderr,
+                   "kvread: %s: the document is too large: its record file would pass 2 GiB"
+                   " (QX2RDR failed with %d)\n",
+                   input, result);
       kern::freeModule(reader);
       return 1;
     }
     std::string damage;
-    int16_t read = count ? countRecords(output.c_str(), &damage)
-                         : recFileShow(output.c_str(), text, toStdout, &damage);
+    int16_t read = count ? countRecords(output.c_str(), &damage) : recFileShow(output.c_str(), text, toStdout, &damage);
     if (result != 0) {
       std::fprintf(stderr, "kvread: %s: QX2RDR failed with %d (%s)\n", input, result, resultName(result));
       exitCode = 1;

@@ -26,10 +26,9 @@ struct FileEntry {
   bool folder;
 };
 
-constexpr FileEntry FILES[] = {{"letters", true},    {"budget.wk1", false}, {"memo.doc", false},
-                               {"notes.txt", false}, {"old", true},         {"report.wpd", false},
-                               {"sales.xls", false}, {"setup.exe", false},  {"thesis.doc", false},
-                               {"zeta.dbf", false}};
+constexpr FileEntry FILES[] = {{"letters", true},     {"budget.wk1", false}, {"memo.doc", false},  {"notes.txt", false},
+                               {"old", true},         {"report.wpd", false}, {"sales.xls", false}, {"setup.exe", false},
+                               {"thesis.doc", false}, {"zeta.dbf", false}};
 
 struct FormatEntry {
   const char* name;
@@ -200,10 +199,8 @@ void drawArrow(const DrawItemStruct* di) {
 }
 
 void fillLists(Wnd dlg) {
-  for (const char* f : FRUITS)
-    sendDlgItemMessage(dlg, IDC_FRUIT, LB_ADDSTRING, 0, reinterpret_cast<LParam>(f));
-  for (const FileEntry& f : FILES)
-    sendDlgItemMessage(dlg, IDC_FILES, LB_ADDSTRING, 0, reinterpret_cast<LParam>(&f));
+  for (const char* f : FRUITS) sendDlgItemMessage(dlg, IDC_FRUIT, LB_ADDSTRING, 0, reinterpret_cast<LParam>(f));
+  for (const FileEntry& f : FILES) sendDlgItemMessage(dlg, IDC_FILES, LB_ADDSTRING, 0, reinterpret_cast<LParam>(&f));
   for (const FormatEntry& f : FORMATS)
     sendDlgItemMessage(dlg, IDC_FORMATS, LB_ADDSTRING, 0, reinterpret_cast<LParam>(&f));
   sendDlgItemMessage(dlg, IDC_FAMILY, CB_ADDSTRING, 0, reinterpret_cast<LParam>("IBM PC Files "));
@@ -228,8 +225,7 @@ LResult fileKey(unsigned msg, WParam wParam, LParam lParam) {
     unsigned vk = loWord(wParam);
     if (vk == VK_RETURN || vk == VK_DELETE) {
       int caret = static_cast<int>(sendMessage(list, LB_GETCARETINDEX));
-      const auto* e =
-          reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(caret)));
+      const auto* e = reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(caret)));
       if (e) setStatus(std::string(vk == VK_RETURN ? "Opened " : "Removed ") + e->name);
       return -2;
     }
@@ -239,8 +235,7 @@ LResult fileKey(unsigned msg, WParam wParam, LParam lParam) {
   int c = std::toupper(static_cast<int>(wParam & 0xFF));
   int n = static_cast<int>(sendMessage(list, LB_GETCOUNT));
   for (int i = 0; i < n; ++i) {
-    const auto* e =
-        reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
+    const auto* e = reinterpret_cast<const FileEntry*>(sendMessage(list, LB_GETITEMDATA, static_cast<WParam>(i)));
     if (e && std::toupper(static_cast<unsigned char>(e->name[0])) >= c) return i;
   }
   return n - 1;
@@ -264,18 +259,13 @@ LResult settingsProc(Wnd dlg, unsigned msg, WParam wParam, LParam) {
           endDialog(dlg, IDOK);
           return 1;
         }
-        case IDCANCEL:
-          endDialog(dlg, IDCANCEL);
-          return 1;
+        case IDCANCEL: endDialog(dlg, IDCANCEL); return 1;
         case IDC_SET_NESTED:
-          messageBox(dlg, "A box inside a modal dialog inside a modeless one.", "Nested",
-                     MB_OK | MB_ICONASTERISK);
+          messageBox(dlg, "A box inside a modal dialog inside a modeless one.", "Nested", MB_OK | MB_ICONASTERISK);
           return 1;
-        default:
-          return 0;
+        default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -308,11 +298,8 @@ LResult jobProc(Wnd dlg, unsigned msg, WParam wParam, LParam) {
         return 1;
       }
       return 0;
-    case WM_CLOSE:
-      destroyWindow(dlg);
-      return 1;
-    default:
-      return 0;
+    case WM_CLOSE: destroyWindow(dlg); return 1;
+    default: return 0;
   }
 }
 
@@ -386,14 +373,10 @@ void onCommand(Wnd dlg, unsigned id, unsigned code) {
     case IDC_ITALIC:
       checkDlgButton(dlg, IDC_ITALIC, isDlgButtonChecked(dlg, IDC_ITALIC) ? BST_UNCHECKED : BST_CHECKED);
       break;
-    case IDC_BOLD:
-      setStatus(isDlgButtonChecked(dlg, IDC_BOLD) ? "Bold on" : "Bold off");
-      break;
+    case IDC_BOLD: setStatus(isDlgButtonChecked(dlg, IDC_BOLD) ? "Bold on" : "Bold off"); break;
     case IDC_LEFT:
     case IDC_CENTRE:
-    case IDC_RIGHT:
-      setStatus(id == IDC_LEFT ? "Align left" : id == IDC_CENTRE ? "Align centre" : "Align right");
-      break;
+    case IDC_RIGHT: setStatus(id == IDC_LEFT ? "Align left" : id == IDC_CENTRE ? "Align centre" : "Align right"); break;
     case IDC_FAMILY:
       if (code == CBN_SELCHANGE) {
         char buf[64];
@@ -452,9 +435,7 @@ void onCommand(Wnd dlg, unsigned id, unsigned code) {
       setStatus(getOpenFileName(&ofn) ? std::string("Chose ") + file : "No file chosen");
       break;
     }
-    case IDC_EXIT:
-      destroyWindow(dlg);
-      break;
+    case IDC_EXIT: destroyWindow(dlg); break;
     case CMD_SOUND: {
       Menu m = getMenu(dlg);
       bool on = getMenuState(m, CMD_SOUND, MF_BYCOMMAND) & MF_CHECKED;
@@ -462,20 +443,15 @@ void onCommand(Wnd dlg, unsigned id, unsigned code) {
       setStatus(on ? "Sound off" : "Sound on");
       break;
     }
-    case CMD_GREYED:
-      setStatus("The greyed command ran");
-      break;
-    case CMD_HELP:
-      winHelp(dlg, d.helpFile.c_str(), HELP_INDEX, 0);
-      break;
+    case CMD_GREYED: setStatus("The greyed command ran"); break;
+    case CMD_HELP: winHelp(dlg, d.helpFile.c_str(), HELP_INDEX, 0); break;
     case CMD_ABOUT: {
       char text[128];
       loadString(STR_ABOUT, text, sizeof text);
       messageBox(dlg, text, "About the Demo", MB_OK | MB_ICONASTERISK);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -493,9 +469,7 @@ LResult mainProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       d.startTick = getTickCount();
       setTimer(dlg, 1, 1000);
       return 1;
-    case WM_COMMAND:
-      onCommand(dlg, commandId(wParam), commandCode(lParam));
-      return 0;
+    case WM_COMMAND: onCommand(dlg, commandId(wParam), commandCode(lParam)); return 0;
     case WM_MEASUREITEM: {
       auto* mi = reinterpret_cast<MeasureItemStruct*>(lParam);
       ++d.stats.measureCalls;
@@ -532,45 +506,27 @@ LResult mainProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       return 1;
     }
     case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-      return fileKey(msg, wParam, lParam);
+    case WM_CHARTOITEM: return fileKey(msg, wParam, lParam);
     case WM_HSCROLL: {
       Wnd bar = getDlgItem(dlg, IDC_VALUE);
       int pos = getScrollPos(bar, SB_CTL);
       switch (loWord(wParam)) {
-        case SB_LINELEFT:
-          pos -= 1;
-          break;
-        case SB_LINERIGHT:
-          pos += 1;
-          break;
-        case SB_PAGELEFT:
-          pos -= 10;
-          break;
-        case SB_PAGERIGHT:
-          pos += 10;
-          break;
+        case SB_LINELEFT: pos -= 1; break;
+        case SB_LINERIGHT: pos += 1; break;
+        case SB_PAGELEFT: pos -= 10; break;
+        case SB_PAGERIGHT: pos += 10; break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          pos = loShort(static_cast<uintptr_t>(lParam));
-          break;
-        case SB_TOP:
-          pos = 0;
-          break;
-        case SB_BOTTOM:
-          pos = 100;
-          break;
-        default:
-          return 0;
+        case SB_THUMBPOSITION: pos = loShort(static_cast<uintptr_t>(lParam)); break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = 100; break;
+        default: return 0;
       }
       pos = pos < 0 ? 0 : pos > 100 ? 100 : pos;
       setScrollPos(bar, SB_CTL, pos);
       setDlgItemInt(dlg, IDC_VALUE_TEXT, pos, false);
       return 0;
     }
-    case WM_TIMER:
-      updateClock();
-      return 0;
+    case WM_TIMER: updateClock(); return 0;
     case WM_PAINT: {
       PaintStruct ps;
       Dc dc = beginPaint(dlg, &ps);
@@ -584,16 +540,13 @@ LResult mainProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
       endPaint(dlg, &ps);
       return 0;
     }
-    case WM_CLOSE:
-      destroyWindow(dlg);
-      return 0;
+    case WM_CLOSE: destroyWindow(dlg); return 0;
     case WM_DESTROY:
       killTimer(dlg, 1);
       winHelp(dlg, nullptr, HELP_QUIT, 0);
       postQuitMessage(0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return defDlgProc(dlg, msg, wParam, lParam);
 }

@@ -107,8 +107,7 @@ constexpr MenuItemResource FILE_ITEMS[] = {
 constexpr MenuItemResource SETTINGS_MENU_ITEMS[] = {
     {CMD_SOUND, "&Sound"}, {CMD_GREYED, "&Greyed item", MF_GRAYED}, {IDC_MODAL, "&Modal ..."}};
 constexpr MenuItemResource HELP_ITEMS[] = {{CMD_HELP, "&Topics"}, MENU_SEPARATOR, {CMD_ABOUT, "&About ..."}};
-constexpr MenuPopupResource MENU[] = {
-    {"&File", FILE_ITEMS}, {"&Settings", SETTINGS_MENU_ITEMS}, {"&Help", HELP_ITEMS}};
+constexpr MenuPopupResource MENU[] = {{"&File", FILE_ITEMS}, {"&Settings", SETTINGS_MENU_ITEMS}, {"&Help", HELP_ITEMS}};
 
 constexpr AccelResource ACCELERATORS[] = {
     {FVIRTKEY, VK_F1, CMD_HELP},

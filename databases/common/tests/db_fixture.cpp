@@ -130,8 +130,10 @@ DbTable DbLibraries::read(const std::string& dll, const std::string& bytes, int1
   };
   job.onItem = [&](int16_t, void* block) { table.rows.push_back(dbRowOf(static_cast<InterchangeRecord*>(block))); };
   int16_t r = ssRunConversion(job);
-  if (result) *result = r;
-  else EXPECT_EQ(r, 0);
+  if (result)
+    *result = r;
+  else
+    EXPECT_EQ(r, 0);
   return table;
 }
 
@@ -147,9 +149,8 @@ std::string DbLibraries::write(const std::string& dll, const std::vector<DbField
   if (r == 0) {
     for (size_t i = 0; i < fields.size(); ++i) {
       const DbField& f = fields[i];
-      EXPECT_EQ(dbRecDefineField(record, static_cast<int16_t>(i), f.type, f.length, f.format, f.decimals,
-                                 f.name.c_str()),
-                0);
+      EXPECT_EQ(
+          dbRecDefineField(record, static_cast<int16_t>(i), f.type, f.length, f.format, f.decimals, f.name.c_str()), 0);
     }
     int32_t opt = option;
     wtr(SS_CMD_SET_OPTION, context, reinterpret_cast<intptr_t>(record), &opt);
@@ -177,8 +178,10 @@ std::string DbLibraries::write(const std::string& dll, const std::vector<DbField
   int32_t status = r;
   wtr(SS_CMD_CLOSE, context, reinterpret_cast<intptr_t>(record), &status);
   wtr(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, nullptr);
-  if (result) *result = r;
-  else EXPECT_EQ(r, 0);
+  if (result)
+    *result = r;
+  else
+    EXPECT_EQ(r, 0);
   return readHost("written.out");
 }
 

@@ -69,11 +69,10 @@ class DbLibraries : public ScratchDriveWithWindir {
   std::string write(const std::string& dll, const std::vector<DbField>& fields, const std::vector<DbRow>& rows,
                     int32_t option = 0, int16_t* result = nullptr, MessageSink sink = nullptr);
   // One library's file into another's, through the conversion driver.
-  int16_t convert(const std::string& from, const std::string& to, const std::string& inName,
-                  const std::string& outName, int32_t readerOption = 0, int32_t writerOption = 0);
+  int16_t convert(const std::string& from, const std::string& to, const std::string& inName, const std::string& outName,
+                  int32_t readerOption = 0, int32_t writerOption = 0);
 
   std::string modules_;
   std::vector<kern::ModuleHandle> loaded_;
   unsigned blocks_ = 0, handles_ = 0;
 };
-

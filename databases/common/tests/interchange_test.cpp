@@ -36,8 +36,8 @@ class Interchange : public ::testing::Test {
     uint8_t value[DB_VALUE_SIZE];
     while (dbRecCommand(record_, DBREC_CMD_GET, &index, value) == 0) {
       const InterchangeField* f = dbRecFindField(record_, index);
-      size_t n = f->type == DB_FIELD_TEXT ? value[0] + 1u
-                 : f->type == DB_FIELD_NUMBER ? 80u
+      size_t n = f->type == DB_FIELD_TEXT      ? value[0] + 1u
+                 : f->type == DB_FIELD_NUMBER  ? 80u
                  : f->type == DB_FIELD_LOGICAL ? 1u
                                                : 12u;
       out.push_back({index, std::string(reinterpret_cast<char*>(value), n)});

@@ -42,7 +42,12 @@ TEST_F(DlmdbReader, Lines) {
       {"CR LF", "a,b\r\nc,d\r\n", {{V::str(0, "a"), V::str(1, "b")}, {V::str(0, "c"), V::str(1, "d")}}},
       {"CR only", "a,b\rc,d\r", {{V::str(0, "a"), V::str(1, "b")}, {V::str(0, "c"), V::str(1, "d")}}},
       {"blank line", "a\n\nb\n", {{V::str(0, "a")}, {}, {V::str(0, "b")}}},
-      {"byte FF", "a\xFF" "b\n", {{V::str(0, "a\xFF" "b")}}},
+      {"byte FF",
+       "a\xFF"
+       "b\n",
+       {{V::str(0,
+                "a\xFF"
+                "b")}}},
       {"trailing blanks go", "a  ,b\n", {{V::str(0, "a"), V::str(1, "b")}}},
       // A last line without a line end is a record too.
       {"no last line end", "a\nb,c", {{V::str(0, "a")}, {V::str(0, "b"), V::str(1, "c")}}},

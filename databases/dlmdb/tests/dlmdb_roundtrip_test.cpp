@@ -64,7 +64,7 @@ TEST_F(DlmdbRoundTrip, DbaseToCommaValuesToDbase) {
 
 TEST_F(DlmdbRoundTrip, AFailedWriteLeavesNoHalfFile) {
   std::vector<DbfSpec> f = {{"A", 'C', 10}};
-  writeHost("in.dbf", dbf3(f, {dbfRecord(f, {"#"})}, {.count = 1}) );
+  writeHost("in.dbf", dbf3(f, {dbfRecord(f, {"#"})}, {.count = 1}));
   std::string bytes = readHost("in.dbf");
   bytes[32 + 32 + 1] = '#';  // an unknown flag byte in the only record
   writeHost("in.dbf", bytes);

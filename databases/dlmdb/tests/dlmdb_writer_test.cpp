@@ -21,8 +21,7 @@ DbField num(const std::string& name, int16_t decimals = 0, int16_t format = 0, i
 
 class DlmdbWriter : public DbLibraries {
  protected:
-  std::string writeText(const std::vector<DbField>& fields, const std::vector<DbRow>& rows,
-                        int32_t option = COMMA_PC) {
+  std::string writeText(const std::vector<DbField>& fields, const std::vector<DbRow>& rows, int32_t option = COMMA_PC) {
     return write("DLMDB.DLL", fields, rows, option);
   }
   // The third line (the first record) without its line end.
@@ -49,11 +48,23 @@ TEST_F(DlmdbWriter, NumbersInTheGeneralForm) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{12, "12"},          {0.5, ".5"},       {0.000001234, ".000001234"}, {1234.5, "1234.5"},
-               {1e20, "1E20"},      {0, "0"},          {-0.0, "0"},              {-3.25, "-3.25"},
-               {1e-20, "1E-20"},    {1.0 / 3, ".333333333333333"}, {2.5e-7, "2.5E-7"}, {2213689.001, "2213689.001"}, {123456789012.0, "123456789012"},
+  } cases[] = {{12, "12"},
+               {0.5, ".5"},
+               {0.000001234, ".000001234"},
+               {1234.5, "1234.5"},
+               {1e20, "1E20"},
+               {0, "0"},
+               {-0.0, "0"},
+               {-3.25, "-3.25"},
+               {1e-20, "1E-20"},
+               {1.0 / 3, ".333333333333333"},
+               {2.5e-7, "2.5E-7"},
+               {2213689.001, "2213689.001"},
+               {123456789012.0, "123456789012"},
                // The digits that read back as the value, not the binary value's noise.
-               {2212562.547, "2212562.547"}, {10.2, "10.2"}, {-0.1, "-.1"}};
+               {2212562.547, "2212562.547"},
+               {10.2, "10.2"},
+               {-0.1, "-.1"}};
   for (const Case& c : cases) EXPECT_EQ(firstRecord({num("N")}, {V::num(0, c.value)}), c.text) << c.value;
 }
 
@@ -152,7 +163,8 @@ TEST_F(DlmdbWriter, AbsentFieldsLeaveTheirColumnsEmpty) {
 }
 
 TEST_F(DlmdbWriter, DatesTimesAndLogicals) {
-  std::vector<DbField> f = {{DB_FIELD_DATE, 8, 0, 2, "D"}, {DB_FIELD_TIME, 8, 0, 0, "H"}, {DB_FIELD_LOGICAL, 1, 0, 0, "L"}};
+  std::vector<DbField> f = {
+      {DB_FIELD_DATE, 8, 0, 2, "D"}, {DB_FIELD_TIME, 8, 0, 0, "H"}, {DB_FIELD_LOGICAL, 1, 0, 0, "L"}};
   DbRow row = {V::date(0, 1993, 11, 30), V::time(1, 7, 5, 9), V::flag(2, true)};
   EXPECT_EQ(firstRecord(f, row), "19931130,\"07:05:09\",\"T\"");
   EXPECT_EQ(firstRecord(f, row, TAB_PC), "30-11-1993\t07:05:09\tT");
@@ -169,7 +181,8 @@ TEST_F(DlmdbWriter, OutputNameByVariant) {
   struct Case {
     intptr_t variant;
     const char* path;
-  } cases[] = {{1, "D:\\OUT\\report.CSV"}, {2, "D:\\OUT\\report.TSV"}, {3, "D:\\OUT\\report.TAB"}, {0, "D:\\OUT\\report.TAB"}};
+  } cases[] = {
+      {1, "D:\\OUT\\report.CSV"}, {2, "D:\\OUT\\report.TSV"}, {3, "D:\\OUT\\report.TAB"}, {0, "D:\\OUT\\report.TAB"}};
   for (const Case& c : cases) {
     OwnedFile f(fileFromPath("D:\\OUT\\report.dbf"));
     wtr(SS_CMD_OUTPUT_NAME, reinterpret_cast<void*>(c.variant), 0, ssFileArg(f.get()));

@@ -32,8 +32,10 @@ TEST_F(WksMd3Hostile, EveryTruncationIsDamage) {
   // Cut anywhere before the layout table ends, the file is damaged.
   for (size_t n = 0; n + 16 < file.size(); n += 7) {
     int16_t result = readResult(file.substr(0, n));
-    if (n < 24) EXPECT_EQ(result, SS_ERR_WRONG_FORMAT) << n;
-    else EXPECT_EQ(result, ERR_DAMAGED) << n;
+    if (n < 24)
+      EXPECT_EQ(result, SS_ERR_WRONG_FORMAT) << n;
+    else
+      EXPECT_EQ(result, ERR_DAMAGED) << n;
   }
 }
 
@@ -56,10 +58,11 @@ TEST_F(WksMd3Hostile, RecordCountsBeyondTheBlocksAreDamage) {
 
 TEST_F(WksMd3Hostile, ItemsRunningPastTheirBlockAreDamage) {
   const std::string cases[] = {
-      "\x09" "short",                                   // a text longer than its block
-      std::string("\0\x0A\x40\x00", 4),                 // a number cut short
-      std::string("\0\x04\x40\x00\x00\x00\x00", 7),     // a number item of 4 bytes
-      std::string("\xFE", 1),                           // a skip without its count
+      "\x09"
+      "short",                                       // a text longer than its block
+      std::string("\0\x0A\x40\x00", 4),              // a number cut short
+      std::string("\0\x04\x40\x00\x00\x00\x00", 7),  // a number item of 4 bytes
+      std::string("\xFE", 1),                        // a skip without its count
   };
   for (const std::string& block : cases) {
     size_t rows = 9;

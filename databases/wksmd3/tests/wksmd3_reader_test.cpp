@@ -43,8 +43,7 @@ TEST_F(WksMd3Reader, ThreeFieldsAndTwoRecords) {
 }
 
 TEST_F(WksMd3Reader, DisplayCodesDecimalsAndWidths) {
-  std::vector<WmdbFieldSpec> fields = {
-      {"P", 0x26, 0x08, 8}, {"D", 0x43, 0, 84}, {"T", 0x65}, {"X", 0x80}, {"S", 0x25}};
+  std::vector<WmdbFieldSpec> fields = {{"P", 0x26, 0x08, 8}, {"D", 0x43, 0, 84}, {"T", 0x65}, {"X", 0x80}, {"S", 0x25}};
   DbTable t = readWmdb(wmdbFile(fields, {}));
   ASSERT_EQ(t.fields.size(), 5u);
   EXPECT_EQ(field(t, 0).format, DB_FORMAT_PERCENT);
@@ -64,7 +63,10 @@ TEST_F(WksMd3Reader, EmptyItemsSkipsAndTheEnd) {
     std::string block;
     DbRow row;
   } cases[] = {
-      {"\x03" "ABC" + std::string(1, '\0') + END, {V::str(0, "ABC")}},
+      {"\x03"
+       "ABC" +
+           std::string(1, '\0') + END,
+       {V::str(0, "ABC")}},
       {std::string("\xFE\x02", 2) + wmdbExtended(-7.25), {V::num(2, -7.25)}},
       {std::string(1, '\0') + wmdbText("b") + END + wmdbExtended(1), {V::str(1, "b")}},
       // The two empty patterns of a number.
@@ -106,7 +108,8 @@ TEST_F(WksMd3Reader, DaySerialsCountFromTheFirstOfJanuary1904) {
 
 TEST_F(WksMd3Reader, SerialsNoDateHoldsGiveAnEmptyField) {
   std::vector<WmdbFieldSpec> fields = {{"D", 0x41}};
-  for (double serial : {1e12, -1e12, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::quiet_NaN()}) {
+  for (double serial :
+       {1e12, -1e12, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::quiet_NaN()}) {
     DbTable t = readWmdb(wmdbFile(fields, {wmdbExtended(serial) + END}));
     ASSERT_EQ(t.rows.size(), 1u);
     EXPECT_TRUE(t.rows[0].empty()) << serial;

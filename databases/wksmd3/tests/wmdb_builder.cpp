@@ -50,9 +50,7 @@ std::string wmdbFile(const std::vector<WmdbFieldSpec>& fields, const std::vector
 
   std::string layout(1078, '\0');
   int x = 8;
-  auto put = [&](size_t entry, int value, int number) {
-    layout.replace(4 * entry, 4, be16(value) + be16(number));
-  };
+  auto put = [&](size_t entry, int value, int number) { layout.replace(4 * entry, 4, be16(value) + be16(number)); };
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].x >= 0) x = fields[i].x;
     put(i + 1, x, static_cast<int>(i + 1));

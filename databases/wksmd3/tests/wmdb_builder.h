@@ -18,12 +18,12 @@ struct WmdbOptions {
   int fieldCount = -1;                      // -1: the fields given
   int recordCount = -1;                     // -1: the records given
   int descriptorEntries = 255;
-  int16_t endX = -1;                        // x after the last field; -1: 80 further
+  int16_t endX = -1;  // x after the last field; -1: 80 further
 };
 
 // The bytes of one value item: its length byte and the bytes.
 std::string wmdbText(const std::string& text);
-std::string wmdbExtended(double value);  // 0A and the ten bytes
+std::string wmdbExtended(double value);             // 0A and the ten bytes
 std::string wmdbBlock(const std::string& content);  // the length, then the content
 
 // A whole file; each record is the block's content (the builder adds no

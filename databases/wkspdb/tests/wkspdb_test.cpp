@@ -42,17 +42,19 @@ TEST_F(Wkspdb, TheTestReadsTheFirstTwelveBytes) {
 }
 
 TEST_F(Wkspdb, FieldsFromCellsAndFormats) {
-  std::string f = pc::head() + dimensions(4, 1) + fieldName("Text", 0) + fieldName("Money", 1) +
-                  fieldName("When", 2) + fieldName("Flag", 3) + fieldName("Plain", 4) +
-                  pc::fieldFormat(1, 2 << 10 | 0x40) + pc::fieldFormat(2, 2 << 10 | 0xC0) +
-                  pc::fieldFormat(3, 0x4A8) + pc::label(0, 0, "a") + pc::number(1, 0, 1.5) +
-                  pc::number(2, 0, 34000) + pc::number(3, 0, 1) + pc::number(4, 0, 2) + end();
+  std::string f = pc::head() + dimensions(4, 1) + fieldName("Text", 0) + fieldName("Money", 1) + fieldName("When", 2) +
+                  fieldName("Flag", 3) + fieldName("Plain", 4) + pc::fieldFormat(1, 2 << 10 | 0x40) +
+                  pc::fieldFormat(2, 2 << 10 | 0xC0) + pc::fieldFormat(3, 0x4A8) + pc::label(0, 0, "a") +
+                  pc::number(1, 0, 1.5) + pc::number(2, 0, 34000) + pc::number(3, 0, 1) + pc::number(4, 0, 2) + end();
   DbTable t = readPc(f);
   ASSERT_EQ(t.fields.size(), 5u);
   struct Want {
     int16_t type, format, decimals;
-  } want[] = {{DB_FIELD_TEXT, 0, 0}, {DB_FIELD_NUMBER, DB_FORMAT_CURRENCY, 2}, {DB_FIELD_DATE, DB_DATE_MY, 0},
-              {DB_FIELD_LOGICAL, 0, 0}, {DB_FIELD_NUMBER, 0, 2}};
+  } want[] = {{DB_FIELD_TEXT, 0, 0},
+              {DB_FIELD_NUMBER, DB_FORMAT_CURRENCY, 2},
+              {DB_FIELD_DATE, DB_DATE_MY, 0},
+              {DB_FIELD_LOGICAL, 0, 0},
+              {DB_FIELD_NUMBER, 0, 2}};
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(t.fields[i].type, want[i].type);
@@ -67,12 +69,18 @@ TEST_F(Wkspdb, FormatWordsDefineFields) {
     uint16_t word;
     int16_t type, format, decimals;
   } cases[] = {
-      {0x0000, DB_FIELD_NUMBER, DB_FORMAT_FIXED, 0},  {3 << 10 | 0x20, DB_FIELD_NUMBER, DB_FORMAT_SCIENTIFIC, 3},
-      {0x60, DB_FIELD_NUMBER, DB_FORMAT_PERCENT, 0},  {1 << 10 | 0x80, DB_FIELD_NUMBER, DB_FORMAT_COMMA, 1},
-      {0xA0, DB_FIELD_NUMBER, 0, 0},                  {1 << 10 | 0xA0, DB_FIELD_LOGICAL, 0, 0},
-      {5 << 10 | 0xA0, DB_FIELD_TIME, 0, 5},          {0xC0, DB_FIELD_DATE, DB_DATE_YMD, 0},
-      {4 << 10 | 0xC0, DB_FIELD_DATE, DB_DATE_DM, 0}, {5 << 10 | 0xC0, DB_FIELD_DATE, DB_DATE_YMD_2, 0},
-      {0xE0, DB_FIELD_DATE, DB_DATE_MY, 0},           {2 << 10 | 0xE0, DB_FIELD_DATE, DB_DATE_YMD, 0},
+      {0x0000, DB_FIELD_NUMBER, DB_FORMAT_FIXED, 0},
+      {3 << 10 | 0x20, DB_FIELD_NUMBER, DB_FORMAT_SCIENTIFIC, 3},
+      {0x60, DB_FIELD_NUMBER, DB_FORMAT_PERCENT, 0},
+      {1 << 10 | 0x80, DB_FIELD_NUMBER, DB_FORMAT_COMMA, 1},
+      {0xA0, DB_FIELD_NUMBER, 0, 0},
+      {1 << 10 | 0xA0, DB_FIELD_LOGICAL, 0, 0},
+      {5 << 10 | 0xA0, DB_FIELD_TIME, 0, 5},
+      {0xC0, DB_FIELD_DATE, DB_DATE_YMD, 0},
+      {4 << 10 | 0xC0, DB_FIELD_DATE, DB_DATE_DM, 0},
+      {5 << 10 | 0xC0, DB_FIELD_DATE, DB_DATE_YMD_2, 0},
+      {0xE0, DB_FIELD_DATE, DB_DATE_MY, 0},
+      {2 << 10 | 0xE0, DB_FIELD_DATE, DB_DATE_YMD, 0},
       {7 << 10 | 0xE0, DB_FIELD_DATE, 0, 0},
   };
   for (const Case& c : cases) {
@@ -107,10 +115,10 @@ TEST_F(Wkspdb, RecordsAreToldApartByTheColumnOrder) {
 
 TEST_F(Wkspdb, CellValuesByFieldType) {
   std::string f = pc::head() + dimensions(3, 3) + fieldName("N", 0) + fieldName("T", 1) + fieldName("L", 2) +
-                  fieldName("D", 3) + pc::fieldFormat(2, 0x4A8) + pc::fieldFormat(3, 0xC8) +
-                  pc::integer(0, 0, -7) + pc::number(1, 0, 314.159) + pc::number(2, 0, 2) + pc::number(3, 0, 34303) +
-                  pc::number(0, 1, 2.5) + pc::label(1, 1, "x") + pc::label(1, 2, "y") + pc::label(2, 1, "True") +
-                  pc::number(2, 2, 0) + pc::number(3, 2, 34303) + end();
+                  fieldName("D", 3) + pc::fieldFormat(2, 0x4A8) + pc::fieldFormat(3, 0xC8) + pc::integer(0, 0, -7) +
+                  pc::number(1, 0, 314.159) + pc::number(2, 0, 2) + pc::number(3, 0, 34303) + pc::number(0, 1, 2.5) +
+                  pc::label(1, 1, "x") + pc::label(1, 2, "y") + pc::label(2, 1, "True") + pc::number(2, 2, 0) +
+                  pc::number(3, 2, 34303) + end();
   DbTable t = readPc(f);
   ASSERT_EQ(t.rows.size(), 4u);
   EXPECT_EQ(t.rows[0], (DbRow{V::num(0, -7), V::str(1, "314."), V::flag(2, true), V::date(3, 1993, 11, 30)}));
@@ -130,8 +138,8 @@ TEST_F(Wkspdb, WriterRecordsInOrder) {
   std::vector<Record> r = writePc({field(DB_FIELD_TEXT, "Name")}, {{V::str(0, "a")}});
   std::vector<uint16_t> types;
   for (const Record& x : r) types.push_back(x.type);
-  std::vector<uint16_t> want = {0x5420, 0x5405, 0x5425, 0x5426, 6, 2, 3, 4, 5, 0x5401, 7, 8, 0x31, 0x0B,
-                                0x5408, 0x5432, 0x5409, 0x24, 0x5433, 15, 0x5402, 1};
+  std::vector<uint16_t> want = {0x5420, 0x5405, 0x5425, 0x5426, 6,      2,      3,    4,      5,  0x5401, 7,
+                                8,      0x31,   0x0B,   0x5408, 0x5432, 0x5409, 0x24, 0x5433, 15, 0x5402, 1};
   EXPECT_EQ(types, want);
   EXPECT_EQ(r[4].data, words({0, 0, 0, 0}));  // one row: the last is row 0
   EXPECT_EQ(r[10].data.size(), 31u);
@@ -196,7 +204,8 @@ TEST_F(Wkspdb, RoundTripKeepsEveryValue) {
                                  field(DB_FIELD_LOGICAL, "Ok", 1), field(DB_FIELD_TEXT, "Name", 20),
                                  field(DB_FIELD_TIME, "At", 8)};
   std::vector<DbRow> rows = {
-      {V::num(0, 1.25), V::date(1, 1993, 11, 30), V::flag(2, true), V::str(3, "caf\xE9 \xE8t\xE9"), V::time(4, 12, 30, 15)},
+      {V::num(0, 1.25), V::date(1, 1993, 11, 30), V::flag(2, true), V::str(3, "caf\xE9 \xE8t\xE9"),
+       V::time(4, 12, 30, 15)},
       {V::num(0, -3e10), V::date(1, 2024, 2, 29), V::flag(2, false), V::str(3, std::string(255, 'x'))},
       {V::str(3, "only text")},
       {},  // a record without values has no cells to be told apart by
@@ -212,8 +221,8 @@ TEST_F(Wkspdb, RoundTripKeepsEveryValue) {
   ASSERT_EQ(t.rows.size(), 3u);
   EXPECT_EQ(t.rows[0], (DbRow{V::num(0, 1.25), V::date(1, 1993, 11, 30), V::str(2, "True"),
                               V::str(3, "caf\xE9 \xE8t\xE9"), V::time(4, 12, 30, 15)}));
-  EXPECT_EQ(t.rows[1], (DbRow{V::num(0, -3e10), V::date(1, 2024, 2, 29), V::str(2, "False"),
-                              V::str(3, std::string(255, 'x'))}));
+  EXPECT_EQ(t.rows[1],
+            (DbRow{V::num(0, -3e10), V::date(1, 2024, 2, 29), V::str(2, "False"), V::str(3, std::string(255, 'x'))}));
   EXPECT_EQ(t.rows[2], (DbRow{V::str(3, "only text")}));
 }
 

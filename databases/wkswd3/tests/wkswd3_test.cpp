@@ -53,16 +53,19 @@ TEST_F(Wkswd3, TheTestReadsTheHeadOfMN0) {
 TEST_F(Wkswd3, FieldsFromCellsAndFormats) {
   std::string f = w3::head() + dimensions(4, 3) + w3::format(0x0042) + w3::format(0x0040) + w3::format(197) +
                   fieldName("Money", 0) + fieldName("Mixed", 1) + fieldName("Even", 2) + fieldName("Name", 3) +
-                  fieldName("Flag", 4) + w3::fieldFormat(0, 0) + w3::fieldFormat(4, 2) + record(8, words({1}) + "\x0C") +
-                  w3::number(1, 0, 1, 1) + w3::number(1, 1, 1, 2) + w3::number(1, 2, 1, 3) + w3::label(1, 3, 1, "x") +
-                  w3::number(2, 0, 1, 1) + w3::number(2, 1, 1, 2) + w3::label(2, 2, 1, "x") + w3::label(2, 3, 1, "y") +
-                  end();
+                  fieldName("Flag", 4) + w3::fieldFormat(0, 0) + w3::fieldFormat(4, 2) +
+                  record(8, words({1}) + "\x0C") + w3::number(1, 0, 1, 1) + w3::number(1, 1, 1, 2) +
+                  w3::number(1, 2, 1, 3) + w3::label(1, 3, 1, "x") + w3::number(2, 0, 1, 1) + w3::number(2, 1, 1, 2) +
+                  w3::label(2, 2, 1, "x") + w3::label(2, 3, 1, "y") + end();
   DbTable t = readW3(f);
   ASSERT_EQ(t.fields.size(), 5u);
   struct Want {
     int16_t type, format, decimals, length;
-  } want[] = {{DB_FIELD_NUMBER, DB_FORMAT_CURRENCY, 2, 5}, {DB_FIELD_NUMBER, DB_FORMAT_FIXED, 2, 12},
-              {DB_FIELD_TEXT, 0, 0, 4}, {DB_FIELD_NUMBER, 0, 2, 4}, {DB_FIELD_TEXT, 0, 0, 4}};
+  } want[] = {{DB_FIELD_NUMBER, DB_FORMAT_CURRENCY, 2, 5},
+              {DB_FIELD_NUMBER, DB_FORMAT_FIXED, 2, 12},
+              {DB_FIELD_TEXT, 0, 0, 4},
+              {DB_FIELD_NUMBER, 0, 2, 4},
+              {DB_FIELD_TEXT, 0, 0, 4}};
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(t.fields[i].type, want[i].type);
@@ -77,12 +80,18 @@ TEST_F(Wkswd3, FormatWordsDefineFields) {
     uint16_t word;
     int16_t type, format, decimals;
   } cases[] = {
-      {0x0042, DB_FIELD_NUMBER, DB_FORMAT_CURRENCY, 2}, {3 << 5 | 1, DB_FIELD_NUMBER, DB_FORMAT_SCIENTIFIC, 3},
-      {12, DB_FIELD_NUMBER, DB_FORMAT_SCIENTIFIC, 0},   {3, DB_FIELD_NUMBER, DB_FORMAT_PERCENT, 0},
-      {1 << 5 | 14, DB_FIELD_NUMBER, DB_FORMAT_COMMA, 1}, {5, DB_FIELD_NUMBER, 0, 0},
-      {37, DB_FIELD_LOGICAL, 0, 0},                     {69, DB_FIELD_TIME, 0, 2},
-      {197, DB_FIELD_TEXT, 0, 0},                       {6, DB_FIELD_DATE, DB_DATE_DMY, 0},
-      {2 << 5 | 9, DB_FIELD_NUMBER, 0, 2},              {31, DB_FIELD_NUMBER, 0, 0},
+      {0x0042, DB_FIELD_NUMBER, DB_FORMAT_CURRENCY, 2},
+      {3 << 5 | 1, DB_FIELD_NUMBER, DB_FORMAT_SCIENTIFIC, 3},
+      {12, DB_FIELD_NUMBER, DB_FORMAT_SCIENTIFIC, 0},
+      {3, DB_FIELD_NUMBER, DB_FORMAT_PERCENT, 0},
+      {1 << 5 | 14, DB_FIELD_NUMBER, DB_FORMAT_COMMA, 1},
+      {5, DB_FIELD_NUMBER, 0, 0},
+      {37, DB_FIELD_LOGICAL, 0, 0},
+      {69, DB_FIELD_TIME, 0, 2},
+      {197, DB_FIELD_TEXT, 0, 0},
+      {6, DB_FIELD_DATE, DB_DATE_DMY, 0},
+      {2 << 5 | 9, DB_FIELD_NUMBER, 0, 2},
+      {31, DB_FIELD_NUMBER, 0, 0},
   };
   for (const Case& c : cases) {
     int16_t type, format, decimals;
@@ -96,8 +105,8 @@ TEST_F(Wkswd3, FormatWordsDefineFields) {
 TEST_F(Wkswd3, RowsByTheirRowWord) {
   std::string f = w3::head() + dimensions(3, 3) + fieldName("A", 0) + fieldName("B", 1) + fieldName("C", 2) +
                   fieldName("D", 3) + w3::label(0, 0, 0, "a0") + w3::label(3, 0, 0, "d0") + w3::label(1, 1, 0, "b1") +
-                  w3::label(0, 3, 0, "a3") + record(0x5464, lng(10) + std::string(10, '\xFF')) +
-                  w3::blank(1, 3, 0) + w3::label(2, 3, 0, "c3") + end();
+                  w3::label(0, 3, 0, "a3") + record(0x5464, lng(10) + std::string(10, '\xFF')) + w3::blank(1, 3, 0) +
+                  w3::label(2, 3, 0, "c3") + end();
   DbTable t = readW3(f);
   ASSERT_EQ(t.rows.size(), 4u);
   EXPECT_EQ(t.rows[0], (DbRow{V::str(0, "a0"), V::str(3, "d0")}));
@@ -119,10 +128,10 @@ TEST_F(Wkswd3, CellValuesByFieldType) {
 }
 
 TEST_F(Wkswd3, SkippedSectionsAndLongRecords) {
-  std::string f = w3::head() + dimensions(0, 0) + fieldName("A", 0) +
-                  record(0x5410) + w3::label(0, 0, 0, "hidden") + w3::number(0, 0, 0, 1) + fieldName("Z", 1) +
-                  record(0x5411) + record(0x5417) + w3::format(0x42) + record(0x5418) +
-                  recordAs(0x5464, 4, lng(10) + std::string(10, '\x0F')) + w3::number(0, 0, 0, 2) + end();
+  std::string f = w3::head() + dimensions(0, 0) + fieldName("A", 0) + record(0x5410) + w3::label(0, 0, 0, "hidden") +
+                  w3::number(0, 0, 0, 1) + fieldName("Z", 1) + record(0x5411) + record(0x5417) + w3::format(0x42) +
+                  record(0x5418) + recordAs(0x5464, 4, lng(10) + std::string(10, '\x0F')) + w3::number(0, 0, 0, 2) +
+                  end();
   DbTable t = readW3(f);
   ASSERT_EQ(t.fields.size(), 1u);  // the name in the section is not read
   EXPECT_EQ(t.fields[0].type, DB_FIELD_NUMBER);
@@ -133,9 +142,8 @@ TEST_F(Wkswd3, SkippedSectionsAndLongRecords) {
 
 TEST_F(Wkswd3, LabelsKeepTheirBytesAndAtMost255) {
   for (uint16_t characters : {0, 0x4D3C}) {
-    std::string f = record(0x54FF, word(0)) + record(0x5405, word(characters)) + dimensions(0, 1) +
-                    fieldName("A", 0) + w3::label(0, 0, 0, "caf\xE9 \xE8") + w3::label(0, 1, 0, std::string(300, 'q')) +
-                    end();
+    std::string f = record(0x54FF, word(0)) + record(0x5405, word(characters)) + dimensions(0, 1) + fieldName("A", 0) +
+                    w3::label(0, 0, 0, "caf\xE9 \xE8") + w3::label(0, 1, 0, std::string(300, 'q')) + end();
     DbTable t = readW3(f);
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.rows[0], (DbRow{V::str(0, "caf\xE9 \xE8")}));
@@ -155,10 +163,9 @@ TEST_F(Wkswd3, WriterRecords) {
   std::vector<DbField> fields = {field(DB_FIELD_NUMBER, "A name of twenty....", 200, 2, DB_FORMAT_CURRENCY),
                                  field(DB_FIELD_DATE, "D", 8), field(DB_FIELD_LOGICAL, "L", 1),
                                  field(DB_FIELD_TEXT, "T", 20)};
-  std::vector<Record> r = writeW3(fields, {{V::num(0, 2.5), V::date(1, 1901, 5, 5), V::flag(2, true),
-                                            V::str(3, "\xE9t\xE9")},
-                                           {V::flag(2, false)},
-                                           {}});
+  std::vector<Record> r = writeW3(
+      fields,
+      {{V::num(0, 2.5), V::date(1, 1901, 5, 5), V::flag(2, true), V::str(3, "\xE9t\xE9")}, {V::flag(2, false)}, {}});
   ASSERT_GE(r.size(), 3u);
   EXPECT_EQ(r[0].type, 0x54FF);
   EXPECT_EQ(r[1].type, 0x5405);
@@ -195,9 +202,12 @@ TEST_F(Wkswd3, WriterWithoutFields) {
 }
 
 TEST_F(Wkswd3, RoundTripKeepsEveryValue) {
-  std::vector<DbField> fields = {field(DB_FIELD_NUMBER, "Qty", 8, 2, DB_FORMAT_FIXED), field(DB_FIELD_DATE, "Born", 8),
-                                 field(DB_FIELD_LOGICAL, "Ok", 1), field(DB_FIELD_TEXT, "Name", 20),
-                                 field(DB_FIELD_TIME, "At", 8), field(DB_FIELD_NUMBER, "Big", 12, 0, DB_FORMAT_GENERAL)};
+  std::vector<DbField> fields = {field(DB_FIELD_NUMBER, "Qty", 8, 2, DB_FORMAT_FIXED),
+                                 field(DB_FIELD_DATE, "Born", 8),
+                                 field(DB_FIELD_LOGICAL, "Ok", 1),
+                                 field(DB_FIELD_TEXT, "Name", 20),
+                                 field(DB_FIELD_TIME, "At", 8),
+                                 field(DB_FIELD_NUMBER, "Big", 12, 0, DB_FORMAT_GENERAL)};
   std::vector<DbRow> rows = {
       {V::num(0, 1.25), V::date(1, 1993, 11, 30), V::flag(2, true), V::str(3, "caf\xE9 \xE8t\xE9\x80"),
        V::time(4, 23, 59, 59), V::num(5, 1e300)},
@@ -242,8 +252,8 @@ TEST_F(Wkswd3, DamagedFilesEndWithoutHanging) {
                                           w3::number(0, 0, 299, 1) + w3::fieldFormat(0, 2000) + end()},
       {"cells of earlier rows", w3::head() + dimensions(0, 0x7FFF) + fieldName("A", 0) + w3::label(0, 5, 0, "a") +
                                     w3::label(0, 2, 0, "b") + w3::label(0, 2, 0, "c") + end()},
-      {"a row word past every row", w3::head() + dimensions(0, 0xFFFE) + fieldName("A", 0) +
-                                        w3::label(0, 0xFFFF, 0, "a") + end()},
+      {"a row word past every row",
+       w3::head() + dimensions(0, 0xFFFE) + fieldName("A", 0) + w3::label(0, 0xFFFF, 0, "a") + end()},
   };
   for (const Case& c : cases) {
     int16_t result = 0;

@@ -21,9 +21,9 @@ TEST(WorksSerials, DatesToSerials) {
   // 93 x 365.25 + 304 + 30 has the fraction .25, raised to the next day.
   EXPECT_EQ(worksDateSerial(dt(1993, 11, 30, 10, 0, 0)), std::ceil(93 * 365.25 + 304 + 30));
   EXPECT_EQ(worksSerialOfDate(dt(1900, 1, 1)), 1.0);
-  EXPECT_EQ(worksDateSerial(dt(1900, 1, 1)), -1.0);   // before 1904: no date
+  EXPECT_EQ(worksDateSerial(dt(1900, 1, 1)), -1.0);  // before 1904: no date
   EXPECT_EQ(worksDateSerial(dt(1903, 6, 1)), -1.0);
-  EXPECT_EQ(worksDateSerial(dt(0, 0, 0)), -1.0);      // the empty date
+  EXPECT_EQ(worksDateSerial(dt(0, 0, 0)), -1.0);  // the empty date
   EXPECT_EQ(worksTimeSerial(dt(1993, 5, 5, 12, 0, 0)), 0.5);
   EXPECT_DOUBLE_EQ(worksTimeSerial(dt(0, 0, 0, 18, 30, 36)), (18 * 3600 + 30 * 60 + 36) / 86400.0);
 }
@@ -56,7 +56,8 @@ TEST(WorksSerials, EveryDateFrom1904ComesBack) {
 TEST(WorksSerials, EveryTimeComesBack) {
   for (int t = 0; t < 86400; t += 7) {
     InterchangeDateTime back;
-    ASSERT_TRUE(worksDateOfSerial(worksTimeSerial(dt(0, 0, 0, t / 3600, t / 60 % 60, t % 60)), WorksDateForm::W3, &back));
+    ASSERT_TRUE(
+        worksDateOfSerial(worksTimeSerial(dt(0, 0, 0, t / 3600, t / 60 % 60, t % 60)), WorksDateForm::W3, &back));
     ASSERT_EQ(back.hour * 3600 + back.minute * 60 + back.second, t);
   }
 }

@@ -13,7 +13,9 @@ inline std::string words(std::initializer_list<uint16_t> ws) {
   for (uint16_t w : ws) s += word(w);
   return s;
 }
-inline std::string lng(uint32_t v) { return word(static_cast<uint16_t>(v & 0xFFFF)) + word(static_cast<uint16_t>(v >> 16)); }
+inline std::string lng(uint32_t v) {
+  return word(static_cast<uint16_t>(v & 0xFFFF)) + word(static_cast<uint16_t>(v >> 16));
+}
 inline std::string dbl(double v) {
   std::string s(8, '\0');
   std::memcpy(s.data(), &v, 8);
@@ -40,14 +42,20 @@ inline std::string end() { return record(1); }
 // Cells of a Works for Windows 3.0 stream: column, row, format index.
 namespace w3 {
 inline std::string head() { return record(0x54FF, word(0)) + record(0x5405, std::string("\x3C\x4D", 2)); }
-inline std::string number(uint16_t c, uint16_t r, uint16_t f, double v) { return record(14, words({c, r, f}) + dbl(v)); }
+inline std::string number(uint16_t c, uint16_t r, uint16_t f, double v) {
+  return record(14, words({c, r, f}) + dbl(v));
+}
 inline std::string label(uint16_t c, uint16_t r, uint16_t f, const std::string& t) {
   return record(15, words({c, r, f}) + t + std::string(1, '\0'));
 }
-inline std::string rk(uint16_t c, uint16_t r, uint16_t f, uint32_t v) { return record(0x545B, words({c, r, f}) + lng(v)); }
+inline std::string rk(uint16_t c, uint16_t r, uint16_t f, uint32_t v) {
+  return record(0x545B, words({c, r, f}) + lng(v));
+}
 inline std::string blank(uint16_t c, uint16_t r, uint16_t f) { return record(12, words({c, r, f})); }
 inline std::string format(uint16_t w) { return record(0x545A, words({w, 0, 1, 0, 0})); }
-inline std::string fieldFormat(uint16_t c, uint16_t index) { return record(0x545D, words({c, static_cast<uint16_t>(index * 32)})); }
+inline std::string fieldFormat(uint16_t c, uint16_t index) {
+  return record(0x545D, words({c, static_cast<uint16_t>(index * 32)}));
+}
 }  // namespace w3
 
 // Cells of a Works for DOS stream: format byte, column, row.

@@ -6,7 +6,9 @@ namespace wdb {
 
 std::vector<Record> records(const std::string& s) {
   std::vector<Record> out;
-  auto at = [&](size_t i) { return static_cast<uint16_t>(static_cast<uint8_t>(s[i]) | static_cast<uint8_t>(s[i + 1]) << 8); };
+  auto at = [&](size_t i) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(s[i]) | static_cast<uint8_t>(s[i + 1]) << 8);
+  };
   for (size_t i = 0; i + 4 <= s.size();) {
     Record r;
     r.type = at(i);

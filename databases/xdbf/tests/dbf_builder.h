@@ -15,10 +15,10 @@ struct DbfSpec {
 // What a test may set differently from a well-formed file.
 struct DbfLayout {
   uint8_t version = 3;
-  std::optional<uint32_t> count = std::nullopt;       // default: the number of records
+  std::optional<uint32_t> count = std::nullopt;         // default: the number of records
   std::optional<uint16_t> headerLength = std::nullopt;  // default: 32 x fields + 33
   std::optional<uint16_t> recordLength = std::nullopt;  // default: 1 + the widths
-  bool endMark = true;                   // 0x1A after the records
+  bool endMark = true;                                  // 0x1A after the records
 };
 
 // One record: the flag byte, then each value padded to its field's width

@@ -20,8 +20,8 @@ class XdbfHostile : public DbLibraries {
   std::string sample() {
     std::vector<std::string> records;
     for (int i = 0; i < 6; ++i)
-      records.push_back(dbfRecord(fields_, {"n" + std::to_string(i), std::to_string(i), "19931130", "T"},
-                                  i == 2 ? '*' : ' '));
+      records.push_back(
+          dbfRecord(fields_, {"n" + std::to_string(i), std::to_string(i), "19931130", "T"}, i == 2 ? '*' : ' '));
     return dbf3(fields_, records);
   }
 };
@@ -59,8 +59,8 @@ TEST_F(XdbfHostile, AnUnknownFlagByteIsDamage) {
 
 TEST_F(XdbfHostile, ARecordCutOffByTheEndOfTheFileIsNotFilledFromTheOneBefore) {
   std::vector<DbfSpec> f = {{"A", 'C', 4}, {"B", 'C', 4}};
-  std::string file = dbf3(f, {dbfRecord(f, {"aaaa", "bbbb"}), dbfRecord(f, {"cc", "dddd"})},
-                         {.count = 1, .endMark = false});
+  std::string file =
+      dbf3(f, {dbfRecord(f, {"aaaa", "bbbb"}), dbfRecord(f, {"cc", "dddd"})}, {.count = 1, .endMark = false});
   file.resize(file.size() - 5);  // the second record keeps "cc  "
   DbTable t = read("XDBF.DLL", file, nullptr, "cut.dbf");
   ASSERT_EQ(t.rows.size(), 2u);

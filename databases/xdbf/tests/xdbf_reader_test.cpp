@@ -22,7 +22,7 @@ class XdbfReader : public DbLibraries {
 };
 
 TEST_F(XdbfReader, DefinesOneFieldPerDescriptorByItsLetter) {
-  std::vector<DbfSpec> fields = {{"NAME", 'C', 20}, {"MEMO", 'M', 10}, {"BORN", 'D', 8},
+  std::vector<DbfSpec> fields = {{"NAME", 'C', 20}, {"MEMO", 'M', 10},    {"BORN", 'D', 8},
                                  {"QTY", 'N', 5},   {"PRICE", 'F', 9, 2}, {"OK", 'L', 1}};
   DbTable t = readDbf(dbf3(fields, {}));
   ASSERT_EQ(t.fields.size(), 6u);
@@ -83,9 +83,9 @@ TEST_F(XdbfReader, ValuesByType) {
 
 TEST_F(XdbfReader, DeletedRecordsAndFlagZeroAreSkipped) {
   std::vector<DbfSpec> f = {{"A", 'C', 2}};
-  DbTable t = readDbf(dbf3(f, {dbfRecord(f, {"a"}), dbfRecord(f, {"b"}, '*'), dbfRecord(f, {"c"}, '\0'),
-                               dbfRecord(f, {"d"})},
-                           {.count = 1}));  // the header's count is not what ends the data
+  DbTable t =
+      readDbf(dbf3(f, {dbfRecord(f, {"a"}), dbfRecord(f, {"b"}, '*'), dbfRecord(f, {"c"}, '\0'), dbfRecord(f, {"d"})},
+                   {.count = 1}));  // the header's count is not what ends the data
   ASSERT_EQ(t.rows.size(), 2u);
   EXPECT_EQ(t.rows[0][0], V::str(0, "a"));
   EXPECT_EQ(t.rows[1][0], V::str(0, "d"));

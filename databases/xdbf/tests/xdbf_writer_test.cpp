@@ -103,8 +103,8 @@ TEST_F(XdbfWriter, VersionAndLettersByOption) {
     int32_t option;
     uint8_t version;
     char first, second;
-  } cases[] = {{0, 3, 'N', 'N'},     {9, 3, 'N', 'N'},       {1024, 11, 'F', 'N'},
-               {3840, 245, 'N', 'N'}, {0x8000 | 1024, 11, 'F', 'N'}};
+  } cases[] = {
+      {0, 3, 'N', 'N'}, {9, 3, 'N', 'N'}, {1024, 11, 'F', 'N'}, {3840, 245, 'N', 'N'}, {0x8000 | 1024, 11, 'F', 'N'}};
   for (const Case& c : cases) {
     std::string f = writeDbf(fields, {}, c.option);
     EXPECT_EQ(uint8_t(f[0]), c.version) << c.option;
@@ -176,17 +176,23 @@ TEST_F(XdbfWriter, FieldsOutOfOrderStillLandInTheirPlaces) {
 }
 
 TEST_F(XdbfWriter, DatesTimesLogicalsAndTexts) {
-  std::vector<DbField> fields = {{DB_FIELD_DATE, 8, 0, 9, "D"}, {DB_FIELD_TIME, 8, 0, 0, "H"},
-                                 {DB_FIELD_LOGICAL, 1, 0, 0, "L"}, text("T", 6)};
+  std::vector<DbField> fields = {
+      {DB_FIELD_DATE, 8, 0, 9, "D"}, {DB_FIELD_TIME, 8, 0, 0, "H"}, {DB_FIELD_LOGICAL, 1, 0, 0, "L"}, text("T", 6)};
   std::vector<int> w = {8, 8, 1, 6};
   struct Case {
     DbRow row;
     std::string d, h, l, t;
   } cases[] = {
       {{V::date(0, 1993, 11, 30), V::time(1, 9, 5, 0), V::flag(2, true), V::str(3, "caf\xE9")},
-       "19931130", "09:05:00", "T", "caf\x82  "},
+       "19931130",
+       "09:05:00",
+       "T",
+       "caf\x82  "},
       {{V::date(0, 93, 1, 2), V::time(1, 23, 59, 58), V::flag(2, false), V::str(3, "longer text")},
-       "00000102", "23:59:58", "F", "longer"},
+       "00000102",
+       "23:59:58",
+       "F",
+       "longer"},
       {{V::date(0, 12345, 123, -4), V::time(1, 100, -1, 7)}, "00000000", "00:00:07", " ", "      "},
   };
   for (const Case& c : cases) {
@@ -228,7 +234,10 @@ TEST_F(XdbfWriter, MoreThan255FieldsWriteTheFirst255AndReportIt) {
 }
 
 TEST_F(XdbfWriter, WrittenFilesReadBackToTheSameValues) {
-  std::vector<DbField> fields = {text("NAME", 12), num("QTY", 6, 0), num("PRICE", 9, 2), {DB_FIELD_DATE, 8, 0, 9, "SOLD"},
+  std::vector<DbField> fields = {text("NAME", 12),
+                                 num("QTY", 6, 0),
+                                 num("PRICE", 9, 2),
+                                 {DB_FIELD_DATE, 8, 0, 9, "SOLD"},
                                  {DB_FIELD_LOGICAL, 1, 0, 0, "PAID"}};
   std::vector<DbRow> rows = {
       {V::str(0, "apple"), V::num(1, 3), V::num(2, 1.25), V::date(3, 1993, 11, 30), V::flag(4, true)},

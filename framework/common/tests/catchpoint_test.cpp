@@ -50,9 +50,8 @@ TEST_P(ThrownCode, ComesBackExactlyFromTheDispatcher) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ThrownCode,
-                         ::testing::Values(ERR_DISK_FULL, ERR_EOF, ERR_FILE_LOCKED, ERR_IO,
-                                           ERR_NO_MEMORY, ERR_CANCELLED, ERR_NESTING,
-                                           ERR_PIECE_TABLE, ERR_POS_NOT_IN_PIECE,
+                         ::testing::Values(ERR_DISK_FULL, ERR_EOF, ERR_FILE_LOCKED, ERR_IO, ERR_NO_MEMORY,
+                                           ERR_CANCELLED, ERR_NESTING, ERR_PIECE_TABLE, ERR_POS_NOT_IN_PIECE,
                                            ResultCode{-32768}));
 
 TEST(CatchPoint, HandlerResultPassesThroughAndLaterCallsAreClean) {

@@ -1,9 +1,9 @@
 #include "framework/common/chrset.h"
 #include "framework/common/chrset_tables.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -22,127 +22,107 @@ struct Entry {
 // ---- The tables' exceptions, as listed for each set ----
 
 constexpr Entry MAC_TO_ANSI_EXCEPTIONS[] = {
-    {0xDA, 47}, {0xF5, 105}, {0xFA, 183},
+    {0xDA, 47},
+    {0xF5, 105},
+    {0xFA, 183},
 };
 constexpr Entry ANSI_TO_MAC_EXCEPTIONS[] = {
-    {0x8A, 83}, {0x9A, 115}, {0xA6, 124}, {0xAD, 208}, {0xB2, 50}, {0xB3, 51},
-    {0xB7, 250}, {0xB9, 49}, {0xD0, 68}, {0xD7, 120}, {0xDD, 89}, {0xF0, 182},
-    {0xFD, 121},
+    {0x8A, 83}, {0x9A, 115}, {0xA6, 124}, {0xAD, 208}, {0xB2, 50},  {0xB3, 51},  {0xB7, 250},
+    {0xB9, 49}, {0xD0, 68},  {0xD7, 120}, {0xDD, 89},  {0xF0, 182}, {0xFD, 121},
 };
 constexpr Entry PC850_TO_ANSI_EXCEPTIONS[] = {
-    {0xA3, 0}, {0xAA, 0}, {0xC6, 236}, {0xC7, 204}, {0xDD, 0}, {0xE6, 0},
-    {0xE7, 222}, {0xE8, 254}, {0xEE, 0}, {0xF0, 0}, {0xF1, 0}, {0xF6, 0},
-    {0xF7, 0}, {0xFA, 0}, {0xFE, 149}, {0xFF, 32},
+    {0xA3, 0}, {0xAA, 0}, {0xC6, 236}, {0xC7, 204}, {0xDD, 0}, {0xE6, 0}, {0xE7, 222}, {0xE8, 254},
+    {0xEE, 0}, {0xF0, 0}, {0xF1, 0},   {0xF6, 0},   {0xF7, 0}, {0xFA, 0}, {0xFE, 149}, {0xFF, 32},
 };
 constexpr Entry ANSI_TO_PC850_EXCEPTIONS[] = {
-    {0x8A, 83}, {0x8B, 60}, {0x91, 39}, {0x92, 39}, {0x93, 34}, {0x94, 34},
-    {0x95, 249}, {0x96, 45}, {0x97, 45}, {0x9A, 115}, {0xA0, 32}, {0xA4, 219},
-    {0xA6, 179}, {0xA7, 21}, {0xAD, 45}, {0xAE, 82}, {0xAF, 0}, {0xB6, 20},
-    {0xB7, 0}, {0xB8, 0}, {0xDE, 231},
+    {0x8A, 83}, {0x8B, 60}, {0x91, 39},  {0x92, 39}, {0x93, 34},  {0x94, 34},  {0x95, 249},
+    {0x96, 45}, {0x97, 45}, {0x9A, 115}, {0xA0, 32}, {0xA4, 219}, {0xA6, 179}, {0xA7, 21},
+    {0xAD, 45}, {0xAE, 82}, {0xAF, 0},   {0xB6, 20}, {0xB7, 0},   {0xB8, 0},   {0xDE, 231},
 };
 constexpr Entry PC437_TO_ANSI_EXCEPTIONS[] = {
     {0xC4, 151}, {0xED, 248}, {0xF9, 183}, {0xFA, 149}, {0xFF, 0},
 };
 constexpr Entry ANSI_TO_PC437_EXCEPTIONS[] = {
-    {0x8A, 83}, {0x8B, 60}, {0x91, 39}, {0x92, 39}, {0x93, 34}, {0x94, 34},
-    {0x95, 249}, {0x96, 45}, {0x97, 196}, {0x9A, 115}, {0x9B, 62}, {0x9F, 89},
-    {0xA0, 32}, {0xA6, 179}, {0xA7, 21}, {0xAD, 45}, {0xAE, 82}, {0xAF, 45},
-    {0xB3, 51}, {0xB6, 20}, {0xB7, 254}, {0xB9, 49}, {0xC0, 65}, {0xC1, 65},
-    {0xC2, 65}, {0xC3, 65}, {0xC8, 69}, {0xCA, 69}, {0xCB, 69}, {0xCC, 73},
-    {0xCD, 73}, {0xCE, 73}, {0xCF, 73}, {0xD0, 68}, {0xD2, 79}, {0xD3, 79},
-    {0xD4, 79}, {0xD5, 79}, {0xD7, 158}, {0xD8, 79}, {0xD9, 85}, {0xDA, 85},
-    {0xDB, 85}, {0xDD, 89}, {0xE3, 97}, {0xF0, 100}, {0xF5, 111}, {0xF8, 237},
-    {0xFD, 121},
+    {0x8A, 83},  {0x8B, 60},  {0x91, 39},  {0x92, 39},  {0x93, 34},  {0x94, 34}, {0x95, 249}, {0x96, 45}, {0x97, 196},
+    {0x9A, 115}, {0x9B, 62},  {0x9F, 89},  {0xA0, 32},  {0xA6, 179}, {0xA7, 21}, {0xAD, 45},  {0xAE, 82}, {0xAF, 45},
+    {0xB3, 51},  {0xB6, 20},  {0xB7, 254}, {0xB9, 49},  {0xC0, 65},  {0xC1, 65}, {0xC2, 65},  {0xC3, 65}, {0xC8, 69},
+    {0xCA, 69},  {0xCB, 69},  {0xCC, 73},  {0xCD, 73},  {0xCE, 73},  {0xCF, 73}, {0xD0, 68},  {0xD2, 79}, {0xD3, 79},
+    {0xD4, 79},  {0xD5, 79},  {0xD7, 158}, {0xD8, 79},  {0xD9, 85},  {0xDA, 85}, {0xDB, 85},  {0xDD, 89}, {0xE3, 97},
+    {0xF0, 100}, {0xF5, 111}, {0xF8, 237}, {0xFD, 121},
 };
 constexpr Entry MAC_TO_PC437_EXCEPTIONS[] = {
-    {0x8B, 226}, {0x9B, 229}, {0xA4, 207}, {0xA5, 249}, {0xA6, 227}, {0xA8, 232},
-    {0xA9, 233}, {0xAB, 208}, {0xAC, 254}, {0xAF, 231}, {0xB0, 0}, {0xB2, 0},
-    {0xB3, 0}, {0xB9, 0}, {0xBD, 0}, {0xBF, 234}, {0xC3, 0}, {0xC5, 126},
-    {0xCA, 32}, {0xCB, 222}, {0xCC, 223}, {0xCD, 224}, {0xD0, 235}, {0xD1, 236},
-    {0xD2, 239}, {0xD3, 240}, {0xD4, 237}, {0xD5, 238}, {0xD6, 206}, {0xDB, 242},
-    {0xE1, 243}, {0xE5, 246}, {0xE6, 210}, {0xE7, 245}, {0xE8, 211}, {0xE9, 212},
-    {0xEA, 213}, {0xEB, 214}, {0xEC, 215}, {0xED, 218}, {0xEE, 216}, {0xEF, 217},
-    {0xF1, 219}, {0xF2, 220}, {0xF3, 221}, {0xF4, 209}, {0xF5, 124}, {0xFA, 243},
-    {0xFB, 248}, {0xFC, 244},
+    {0x8B, 226}, {0x9B, 229}, {0xA4, 207}, {0xA5, 249}, {0xA6, 227}, {0xA8, 232}, {0xA9, 233}, {0xAB, 208}, {0xAC, 254},
+    {0xAF, 231}, {0xB0, 0},   {0xB2, 0},   {0xB3, 0},   {0xB9, 0},   {0xBD, 0},   {0xBF, 234}, {0xC3, 0},   {0xC5, 126},
+    {0xCA, 32},  {0xCB, 222}, {0xCC, 223}, {0xCD, 224}, {0xD0, 235}, {0xD1, 236}, {0xD2, 239}, {0xD3, 240}, {0xD4, 237},
+    {0xD5, 238}, {0xD6, 206}, {0xDB, 242}, {0xE1, 243}, {0xE5, 246}, {0xE6, 210}, {0xE7, 245}, {0xE8, 211}, {0xE9, 212},
+    {0xEA, 213}, {0xEB, 214}, {0xEC, 215}, {0xED, 218}, {0xEE, 216}, {0xEF, 217}, {0xF1, 219}, {0xF2, 220}, {0xF3, 221},
+    {0xF4, 209}, {0xF5, 124}, {0xFA, 243}, {0xFB, 248}, {0xFC, 244},
 };
 constexpr Entry WORKS_TO_ANSI_EXCEPTIONS[] = {
-    {0x80, 96}, {0x81, 180}, {0x82, 94}, {0x83, 168}, {0x84, 126}, {0x90, 96},
-    {0x91, 180}, {0x92, 94}, {0x93, 168}, {0x94, 126}, {0x9A, 32}, {0xA0, 131},
-    {0xA4, 0}, {0xA6, 0}, {0xA8, 164}, {0xAC, 0}, {0xAD, 0}, {0xAE, 0},
-    {0xAF, 247}, {0xB4, 0}, {0xB8, 153}, {0xBE, 0}, {0xD7, 140}, {0xDD, 159},
-    {0xF7, 156}, {0xFD, 255}, {0xFF, 0},
+    {0x80, 96},  {0x81, 180}, {0x82, 94},  {0x83, 168}, {0x84, 126}, {0x90, 96},  {0x91, 180}, {0x92, 94},  {0x93, 168},
+    {0x94, 126}, {0x9A, 32},  {0xA0, 131}, {0xA4, 0},   {0xA6, 0},   {0xA8, 164}, {0xAC, 0},   {0xAD, 0},   {0xAE, 0},
+    {0xAF, 247}, {0xB4, 0},   {0xB8, 153}, {0xBE, 0},   {0xD7, 140}, {0xDD, 159}, {0xF7, 156}, {0xFD, 255}, {0xFF, 0},
 };
 constexpr Entry ANSI_TO_WORKS_EXCEPTIONS[] = {
-    {0x82, 44}, {0x83, 160}, {0x8C, 215}, {0x99, 184}, {0x9C, 247}, {0x9F, 221},
-    {0xA0, 0}, {0xA4, 0}, {0xA6, 124}, {0xA8, 131}, {0xAC, 0}, {0xAD, 0},
-    {0xAE, 0}, {0xAF, 0}, {0xB8, 0}, {0xBE, 0}, {0xD7, 0}, {0xF7, 0},
-    {0xFF, 253},
+    {0x82, 44}, {0x83, 160}, {0x8C, 215}, {0x99, 184}, {0x9C, 247}, {0x9F, 221}, {0xA0, 0},
+    {0xA4, 0},  {0xA6, 124}, {0xA8, 131}, {0xAC, 0},   {0xAD, 0},   {0xAE, 0},   {0xAF, 0},
+    {0xB8, 0},  {0xBE, 0},   {0xD7, 0},   {0xF7, 0},   {0xFF, 253},
 };
 constexpr Entry EBCDIC_TO_ANSI_EXCEPTIONS[] = {
-    {0x62, 0}, {0x6A, 124}, {0x70, 0}, {0x72, 0}, {0x73, 0}, {0x74, 0},
-    {0x75, 0}, {0x76, 0}, {0x77, 0}, {0x78, 0}, {0x80, 47}, {0x8C, 0},
-    {0x8D, 0}, {0x8E, 0}, {0x9D, 0}, {0x9F, 0}, {0xAC, 0}, {0xAD, 0},
-    {0xAE, 0}, {0xB3, 0}, {0xB4, 102}, {0xB6, 100}, {0xB7, 0}, {0xB8, 0},
-    {0xB9, 0}, {0xBB, 0}, {0xBC, 0}, {0xBD, 0}, {0xBF, 95}, {0xCA, 0},
-    {0xDA, 0}, {0xE1, 32}, {0xEA, 0}, {0xEB, 0}, {0xED, 0}, {0xEE, 0},
-    {0xFA, 0}, {0xFB, 0}, {0xFD, 0}, {0xFE, 0},
+    {0x62, 0},   {0x6A, 124}, {0x70, 0}, {0x72, 0}, {0x73, 0}, {0x74, 0}, {0x75, 0}, {0x76, 0}, {0x77, 0},  {0x78, 0},
+    {0x80, 47},  {0x8C, 0},   {0x8D, 0}, {0x8E, 0}, {0x9D, 0}, {0x9F, 0}, {0xAC, 0}, {0xAD, 0}, {0xAE, 0},  {0xB3, 0},
+    {0xB4, 102}, {0xB6, 100}, {0xB7, 0}, {0xB8, 0}, {0xB9, 0}, {0xBB, 0}, {0xBC, 0}, {0xBD, 0}, {0xBF, 95}, {0xCA, 0},
+    {0xDA, 0},   {0xE1, 32},  {0xEA, 0}, {0xEB, 0}, {0xED, 0}, {0xEE, 0}, {0xFA, 0}, {0xFB, 0}, {0xFD, 0},  {0xFE, 0},
 };
 // Set 1001: the translated controls, then the other exceptions (those of
 // value 0 included).
 constexpr Entry ANSI_TO_EBCDIC_CONTROLS[] = {
-    {0x08, 22}, {0x09, 5}, {0x0C, 12}, {0x0D, 6},
+    {0x08, 22},
+    {0x09, 5},
+    {0x0C, 12},
+    {0x0D, 6},
 };
 constexpr Entry ANSI_TO_EBCDIC_EXCEPTIONS[] = {
-    {0x7C, 106}, {0x83, 180}, {0x88, 95}, {0x8B, 76}, {0x91, 125}, {0x92, 125},
-    {0x93, 127}, {0x94, 127}, {0x95, 92}, {0x96, 96}, {0x97, 96}, {0x9B, 76},
-    {0xB7, 92}, {0xA4, 0}, {0xA6, 0}, {0xA8, 0}, {0xA9, 0}, {0xAD, 0},
-    {0xAF, 0}, {0xB2, 0}, {0xB3, 0}, {0xB4, 0}, {0xB8, 0}, {0xB9, 0},
-    {0xBC, 0}, {0xBD, 0}, {0xBE, 0}, {0xC1, 0}, {0xC2, 0}, {0xC8, 0},
-    {0xCA, 0}, {0xCB, 0}, {0xCC, 0}, {0xCD, 0}, {0xCE, 0}, {0xCF, 0},
-    {0xD0, 0}, {0xD2, 0}, {0xD3, 0}, {0xD4, 0}, {0xD7, 0}, {0xD8, 0},
-    {0xD9, 0}, {0xDA, 0}, {0xDB, 0}, {0xDD, 0}, {0xDE, 0}, {0xF0, 0},
-    {0xF7, 0}, {0xF8, 0}, {0xFD, 0}, {0xFE, 0},
+    {0x7C, 106}, {0x83, 180}, {0x88, 95}, {0x8B, 76}, {0x91, 125}, {0x92, 125}, {0x93, 127}, {0x94, 127}, {0x95, 92},
+    {0x96, 96},  {0x97, 96},  {0x9B, 76}, {0xB7, 92}, {0xA4, 0},   {0xA6, 0},   {0xA8, 0},   {0xA9, 0},   {0xAD, 0},
+    {0xAF, 0},   {0xB2, 0},   {0xB3, 0},  {0xB4, 0},  {0xB8, 0},   {0xB9, 0},   {0xBC, 0},   {0xBD, 0},   {0xBE, 0},
+    {0xC1, 0},   {0xC2, 0},   {0xC8, 0},  {0xCA, 0},  {0xCB, 0},   {0xCC, 0},   {0xCD, 0},   {0xCE, 0},   {0xCF, 0},
+    {0xD0, 0},   {0xD2, 0},   {0xD3, 0},  {0xD4, 0},  {0xD7, 0},   {0xD8, 0},   {0xD9, 0},   {0xDA, 0},   {0xDB, 0},
+    {0xDD, 0},   {0xDE, 0},   {0xF0, 0},  {0xF7, 0},  {0xF8, 0},   {0xFD, 0},   {0xFE, 0},
 };
 
 // ---- Tables given entry by entry: their nonzero entries ----
 
 constexpr Entry SET_1340_ENTRIES[] = {
-    {0, 95}, {64, 32}, {65, 160}, {74, 91}, {75, 134}, {76, 60}, {77, 40},
-    {78, 169}, {90, 93}, {93, 41}, {94, 168}, {95, 94}, {96, 45}, {97, 179},
-    {109, 95}, {110, 62}, {121, 96}, {122, 247}, {124, 176}, {125, 180}, {126, 34},
-    {127, 174}, {130, 223}, {148, 181}, {157, 153}, {161, 126}, {188, 149}, {189, 163},
-    {191, 165}, {192, 123}, {200, 182}, {202, 45}, {208, 125}, {210, 167}, {212, 100},
-    {250, 216},
+    {0, 95},    {64, 32},   {65, 160},  {74, 91},   {75, 134},  {76, 60},   {77, 40},   {78, 169},  {90, 93},
+    {93, 41},   {94, 168},  {95, 94},   {96, 45},   {97, 179},  {109, 95},  {110, 62},  {121, 96},  {122, 247},
+    {124, 176}, {125, 180}, {126, 34},  {127, 174}, {130, 223}, {148, 181}, {157, 153}, {161, 126}, {188, 149},
+    {189, 163}, {191, 165}, {192, 123}, {200, 182}, {202, 45},  {208, 125}, {210, 167}, {212, 100}, {250, 216},
 };
 constexpr Entry SET_701_ENTRIES[] = {
-    {0, 95}, {1, 96}, {2, 183}, {3, 152}, {4, 136}, {5, 173}, {6, 47},
-    {7, 180}, {8, 168}, {9, 173}, {15, 176}, {16, 39}, {18, 184}, {22, 175},
-    {24, 223}, {27, 193}, {28, 225}, {29, 194}, {30, 226}, {31, 196}, {32, 228},
-    {33, 192}, {34, 224}, {35, 197}, {36, 229}, {37, 198}, {38, 230}, {39, 199},
-    {40, 231}, {41, 201}, {42, 233}, {43, 202}, {44, 234}, {45, 203}, {46, 235},
-    {47, 200}, {48, 232}, {49, 205}, {50, 237}, {51, 206}, {52, 238}, {53, 207},
-    {54, 239}, {55, 204}, {56, 236}, {57, 209}, {58, 241}, {59, 211}, {60, 243},
-    {61, 212}, {62, 244}, {63, 214}, {64, 246}, {65, 210}, {66, 242}, {67, 218},
-    {68, 250}, {69, 219}, {70, 251}, {71, 220}, {72, 252}, {73, 217}, {74, 249},
-    {75, 159}, {76, 255}, {77, 195}, {78, 227}, {79, 208}, {80, 240}, {81, 216},
-    {82, 248}, {83, 213}, {84, 245}, {85, 221}, {86, 253}, {87, 208}, {88, 240},
-    {89, 222}, {90, 254}, {167, 140}, {168, 156}, {177, 138}, {178, 154},
+    {0, 95},    {1, 96},    {2, 183},   {3, 152},  {4, 136},  {5, 173},  {6, 47},   {7, 180},  {8, 168},  {9, 173},
+    {15, 176},  {16, 39},   {18, 184},  {22, 175}, {24, 223}, {27, 193}, {28, 225}, {29, 194}, {30, 226}, {31, 196},
+    {32, 228},  {33, 192},  {34, 224},  {35, 197}, {36, 229}, {37, 198}, {38, 230}, {39, 199}, {40, 231}, {41, 201},
+    {42, 233},  {43, 202},  {44, 234},  {45, 203}, {46, 235}, {47, 200}, {48, 232}, {49, 205}, {50, 237}, {51, 206},
+    {52, 238},  {53, 207},  {54, 239},  {55, 204}, {56, 236}, {57, 209}, {58, 241}, {59, 211}, {60, 243}, {61, 212},
+    {62, 244},  {63, 214},  {64, 246},  {65, 210}, {66, 242}, {67, 218}, {68, 250}, {69, 219}, {70, 251}, {71, 220},
+    {72, 252},  {73, 217},  {74, 249},  {75, 159}, {76, 255}, {77, 195}, {78, 227}, {79, 208}, {80, 240}, {81, 216},
+    {82, 248},  {83, 213},  {84, 245},  {85, 221}, {86, 253}, {87, 208}, {88, 240}, {89, 222}, {90, 254}, {167, 140},
+    {168, 156}, {177, 138}, {178, 154},
 };
 constexpr Entry SET_704_ENTRIES[] = {
-    {0, 95}, {1, 149}, {2, 149}, {3, 149}, {4, 183}, {6, 182}, {7, 167},
-    {8, 161}, {9, 191}, {10, 171}, {11, 187}, {12, 163}, {13, 165}, {15, 131},
-    {16, 170}, {17, 186}, {18, 189}, {19, 188}, {20, 162}, {21, 178}, {22, 110},
-    {23, 174}, {24, 169}, {25, 164}, {26, 190}, {27, 179}, {28, 145}, {29, 146},
-    {30, 145}, {31, 147}, {32, 148}, {33, 147}, {34, 150}, {35, 151}, {36, 139},
-    {37, 155}, {40, 134}, {41, 135}, {42, 153}, {45, 149}, {57, 133}, {63, 130},
-    {64, 132}, {76, 137}, {79, 185},
+    {0, 95},   {1, 149},  {2, 149},  {3, 149},  {4, 183},  {6, 182},  {7, 167},  {8, 161},  {9, 191},
+    {10, 171}, {11, 187}, {12, 163}, {13, 165}, {15, 131}, {16, 170}, {17, 186}, {18, 189}, {19, 188},
+    {20, 162}, {21, 178}, {22, 110}, {23, 174}, {24, 169}, {25, 164}, {26, 190}, {27, 179}, {28, 145},
+    {29, 146}, {30, 145}, {31, 147}, {32, 148}, {33, 147}, {34, 150}, {35, 151}, {36, 139}, {37, 155},
+    {40, 134}, {41, 135}, {42, 153}, {45, 149}, {57, 133}, {63, 130}, {64, 132}, {76, 137}, {79, 185},
 };
 constexpr Entry SET_707_ENTRIES[] = {
     {2, 177}, {6, 47}, {9, 247}, {21, 172}, {33, 183}, {37, 48},
 };
 constexpr Entry SET_7600_ENTRIES[] = {
-    {1, 229}, {2, 197}, {3, 230}, {4, 198}, {5, 228}, {6, 196}, {7, 225}, {8, 224},
-    {9, 226}, {10, 227}, {11, 195}, {12, 231}, {13, 199}, {14, 235}, {15, 233}, {16, 201},
+    {1, 229},  {2, 197},  {3, 230},  {4, 198},  {5, 228},  {6, 196},  {7, 225},  {8, 224},
+    {9, 226},  {10, 227}, {11, 195}, {12, 231}, {13, 199}, {14, 235}, {15, 233}, {16, 201},
     {17, 232}, {18, 234}, {19, 237}, {20, 241}, {21, 209}, {22, 248}, {23, 216}, {24, 245},
     {25, 213}, {26, 246}, {27, 214}, {28, 252}, {29, 220}, {30, 250}, {31, 249}, {32, 223},
 };
@@ -179,8 +159,7 @@ Decoded decodeAll(const Charset& cs) {
     char32_t u = 0;
     char* outp = reinterpret_cast<char*>(&u);
     size_t outLeft = sizeof u;
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && outLeft == 0)
-      out[b] = u;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && outLeft == 0) out[b] = u;
   }
   iconv_close(cd);
   if (cs.iconvName == ANSI.iconvName)
@@ -281,8 +260,7 @@ TEST_P(PublishedTable, IsTheCodePageWithItsConventionsAndExceptions) {
   for (const Entry& e : s.exceptions) set(e.pos, e.value, "an exception");
 
   for (int c = 0; c < 256; ++c)
-    EXPECT_EQ(table[c], want[c]) << "set " << s.setId << " entry 0x" << std::hex << c << " ("
-                                 << why[c] << ")";
+    EXPECT_EQ(table[c], want[c]) << "set " << s.setId << " entry 0x" << std::hex << c << " (" << why[c] << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, PublishedTable, ::testing::ValuesIn(PUBLISHED_SETS),
@@ -291,15 +269,15 @@ INSTANTIATE_TEST_SUITE_P(Sets, PublishedTable, ::testing::ValuesIn(PUBLISHED_SET
 // The published mappings are not empty shells: a few entries any reader
 // would recognise.
 TEST(PublishedTable, KnownCharacters) {
-  EXPECT_EQ(chrTranslate(0x8E, CHRSET_MAC_TO_ANSI), 0xE9);     // é
+  EXPECT_EQ(chrTranslate(0x8E, CHRSET_MAC_TO_ANSI), 0xE9);  // é
   EXPECT_EQ(chrTranslate(0xE9, CHRSET_ANSI_TO_MAC), 0x8E);
   EXPECT_EQ(chrTranslate(0x82, CHRSET_PC437_TO_ANSI), 0xE9);
   EXPECT_EQ(chrTranslate(0xE9, CHRSET_ANSI_TO_PC437), 0x82);
   EXPECT_EQ(chrTranslate(0x82, CHRSET_PC850_TO_ANSI), 0xE9);
   EXPECT_EQ(chrTranslate(0xC1, CHRSET_EBCDIC_TO_ANSI), 'A');
   EXPECT_EQ(chrTranslate('A', CHRSET_ANSI_TO_EBCDIC), 0xC1);
-  EXPECT_EQ(chrTranslate(0xA5, CHRSET_MAC_TO_ANSI), 0x95);     // •
-  EXPECT_EQ(chrTranslate(0xB0, CHRSET_PC437_TO_ANSI), '_');    // ░ has no equivalent
+  EXPECT_EQ(chrTranslate(0xA5, CHRSET_MAC_TO_ANSI), 0x95);   // •
+  EXPECT_EQ(chrTranslate(0xB0, CHRSET_PC437_TO_ANSI), '_');  // ░ has no equivalent
 }
 
 // ---- Tables given entry by entry ----
@@ -312,7 +290,7 @@ struct LiteralSet {
 void PrintTo(const LiteralSet& s, std::ostream* os) { *os << "set " << s.setId; }
 
 const LiteralSet LITERAL_SETS[] = {
-    {1340, SET_1340_ENTRIES}, {701, SET_701_ENTRIES}, {704, SET_704_ENTRIES},
+    {1340, SET_1340_ENTRIES}, {701, SET_701_ENTRIES},   {704, SET_704_ENTRIES},
     {707, SET_707_ENTRIES},   {7600, SET_7600_ENTRIES}, {706, {}},
 };
 
@@ -323,8 +301,7 @@ TEST_P(LiteralTable, HoldsExactlyTheListedEntries) {
   ASSERT_NE(table, nullptr);
   std::array<int, 256> want{};
   for (const Entry& e : GetParam().entries) want[e.pos] = e.value;
-  for (int c = 0; c < 256; ++c)
-    EXPECT_EQ(table[c], want[c]) << "set " << GetParam().setId << " entry " << c;
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(table[c], want[c]) << "set " << GetParam().setId << " entry " << c;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, LiteralTable, ::testing::ValuesIn(LITERAL_SETS),
@@ -484,10 +461,25 @@ TEST(ChrTranslate, CharIsAByte) {
 TEST(ChrTranslateSpan, EveryByteAsOneAtATime) {
   uint8_t all[256];
   for (int c = 0; c < 256; ++c) all[c] = static_cast<uint8_t>(c);
-  const int sets[] = {CHRSET_ANSI, CHRSET_PC850_TO_ANSI, 8, CHRSET_ANSI_TO_PC437, 9, CHRSET_WORKS_TO_ANSI,
-                      CHRSET_ANSI_TO_WORKS, CHRSET_ANSI_TO_MAC, CHRSET_MAC_TO_ANSI, CHRSET_ANSI_TO_PC850,
-                      CHRSET_PC437_TO_ANSI, CHRSET_WP_SET9, CHRSET_EBCDIC_TO_ANSI, CHRSET_ANSI_TO_EBCDIC,
-                      CHRSET_EBCDIC_340_TO_ANSI, CHRSET_MAC_TO_ANSI_2, CHRSET_ANSI_TO_MAC_2, CHRSET_MAC_TO_PC, 12345};
+  const int sets[] = {CHRSET_ANSI,
+                      CHRSET_PC850_TO_ANSI,
+                      8,
+                      CHRSET_ANSI_TO_PC437,
+                      9,
+                      CHRSET_WORKS_TO_ANSI,
+                      CHRSET_ANSI_TO_WORKS,
+                      CHRSET_ANSI_TO_MAC,
+                      CHRSET_MAC_TO_ANSI,
+                      CHRSET_ANSI_TO_PC850,
+                      CHRSET_PC437_TO_ANSI,
+                      CHRSET_WP_SET9,
+                      CHRSET_EBCDIC_TO_ANSI,
+                      CHRSET_ANSI_TO_EBCDIC,
+                      CHRSET_EBCDIC_340_TO_ANSI,
+                      CHRSET_MAC_TO_ANSI_2,
+                      CHRSET_ANSI_TO_MAC_2,
+                      CHRSET_MAC_TO_PC,
+                      12345};
   for (int id : sets) {
     SCOPED_TRACE(id);
     uint8_t out[256];

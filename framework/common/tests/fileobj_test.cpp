@@ -64,9 +64,9 @@ TEST_F(FileObjects, NewObjectHasTheFixedLayout) {
   const auto* b = lock.as<uint8_t>();
   auto word = [&](int at) { return b[at] | b[at + 1] << 8; };
   auto dword = [&](int at) { return static_cast<uint32_t>(word(at) | word(at + 2) << 16); };
-  EXPECT_EQ(word(0), 0xFFFF);       // closed
-  EXPECT_EQ(word(2), 0);            // last result
-  EXPECT_EQ(word(4), 0x1122);       // the caller values: word, long, word, long
+  EXPECT_EQ(word(0), 0xFFFF);  // closed
+  EXPECT_EQ(word(2), 0);       // last result
+  EXPECT_EQ(word(4), 0x1122);  // the caller values: word, long, word, long
   EXPECT_EQ(dword(6), 0x33445566u);
   EXPECT_EQ(word(10), 0x0BCC);
   EXPECT_EQ(dword(12), 0x778899AAu);
@@ -135,7 +135,7 @@ TEST_F(FileObjects, ReadToTheEnd) {
   EXPECT_EQ(std::string(buf, 4), "abcd");
   EXPECT_EQ(fileRead(f.get(), buf, 16), 6);  // a short read is no error
   EXPECT_EQ(fileLastError(f.get()), 0);
-  EXPECT_EQ(fileRead(f.get(), buf, 0), 0);   // nothing asked, nothing wrong
+  EXPECT_EQ(fileRead(f.get(), buf, 0), 0);  // nothing asked, nothing wrong
   EXPECT_EQ(fileLastError(f.get()), 0);
   EXPECT_EQ(fileRead(f.get(), buf, 1), ERR_EOF);
   EXPECT_EQ(fileLastError(f.get()), ERR_EOF);
@@ -302,9 +302,9 @@ TEST_F(FileObjects, SeekTellAndSize) {
   EXPECT_EQ(fileTell(f.get()), 990);
   EXPECT_EQ(fileSeek(f.get(), -2000, FILE_SEEK_CURRENT), ERR_IO);
   EXPECT_EQ(fileLastError(f.get()), ERR_IO);
-  EXPECT_EQ(fileSeek(f.get(), 0, 7), ERR_IO);  // no such origin
+  EXPECT_EQ(fileSeek(f.get(), 0, 7), ERR_IO);                      // no such origin
   EXPECT_EQ(fileSeek(f.get(), INT32_MAX, FILE_SEEK_END), ERR_IO);  // past 2 GB
-  EXPECT_EQ(fileTell(f.get()), 990);                                // and still here
+  EXPECT_EQ(fileTell(f.get()), 990);                               // and still here
   EXPECT_EQ(fileSeek(f.get(), 0, FILE_SEEK_START), 0);
   EXPECT_EQ(fileLastError(f.get()), 0);
   fileClose(f.get());
@@ -342,12 +342,12 @@ TEST_F(FileObjects, EachDosErrorHasItsResultCode) {
     uint16_t dosError;
     ResultCode code;
   };
-  for (Case c : {Case{kern::DOSERR_FILE_NOT_FOUND, ERR_NOT_FOUND}, Case{kern::DOSERR_PATH_NOT_FOUND, ERR_NOT_FOUND},
-                 Case{kern::DOSERR_INVALID_DRIVE, ERR_NOT_FOUND}, Case{kern::DOSERR_ACCESS_DENIED, ERR_PERMISSION},
-                 Case{kern::DOSERR_SHARING_VIOLATION, ERR_PERMISSION},
-                 Case{kern::DOSERR_LOCK_VIOLATION, ERR_PERMISSION},
-                 Case{kern::DOSERR_WRITE_PROTECTED, ERR_WRITE_PROTECTED}, Case{kern::DOSERR_DISK_FULL, ERR_DISK_FULL},
-                 Case{kern::DOSERR_NO_MEMORY, ERR_NO_MEMORY}}) {
+  for (Case c :
+       {Case{kern::DOSERR_FILE_NOT_FOUND, ERR_NOT_FOUND}, Case{kern::DOSERR_PATH_NOT_FOUND, ERR_NOT_FOUND},
+        Case{kern::DOSERR_INVALID_DRIVE, ERR_NOT_FOUND}, Case{kern::DOSERR_ACCESS_DENIED, ERR_PERMISSION},
+        Case{kern::DOSERR_SHARING_VIOLATION, ERR_PERMISSION}, Case{kern::DOSERR_LOCK_VIOLATION, ERR_PERMISSION},
+        Case{kern::DOSERR_WRITE_PROTECTED, ERR_WRITE_PROTECTED}, Case{kern::DOSERR_DISK_FULL, ERR_DISK_FULL},
+        Case{kern::DOSERR_NO_MEMORY, ERR_NO_MEMORY}}) {
     SCOPED_TRACE(c.dosError);
     EXPECT_EQ(fileResultOf(c.dosError, ERR_IO), c.code);
     EXPECT_EQ(fileResultOf(c.dosError, ERR_NOT_FOUND), c.code);
@@ -378,9 +378,9 @@ TEST_F(FileObjects, OpenAndCreateTellMissingFromRefused) {
                  Case{"D:\\SUB", true, ERR_PERMISSION}}) {
     SCOPED_TRACE(testing::Message() << c.path << (c.create ? " create" : " open"));
     OwnedFile f(fileFromPath(c.path));
-    EXPECT_EQ(c.create ? fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR)
-                       : fileOpen(f.get(), FILE_OPEN_READ),
-              c.code);
+    EXPECT_EQ(
+        c.create ? fileCreate(f.get(), FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR) : fileOpen(f.get(), FILE_OPEN_READ),
+        c.code);
     EXPECT_EQ(fileLastError(f.get()), c.code);
     EXPECT_EQ(fields(f.get()).dosHandle, -1);
   }

@@ -25,16 +25,14 @@ TEST_P(FileNamePart, PointsIntoThePath) {
   EXPECT_STREQ(part, GetParam().namePart);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileNamePart,
-    ::testing::Values(NameCase{"C:\\DIR\\NAME.TXT", "NAME.TXT"},
-                      NameCase{"C:NAME.TXT", "NAME.TXT"},
-                      NameCase{"C:\\DIR\\ABCDEFGH.TXT", "ABCDEFGH.TXT"},   // exactly 12
-                      NameCase{"C:\\DIR\\ABCDEFGHI.TXT", "BCDEFGHI.TXT"},  // 13: the last 12
-                      NameCase{"ABCDEFGHIJKLMNOPQRST", "IJKLMNOPQRST"},    // 20, no separator
-                      NameCase{"NAME.TXT", "NAME.TXT"},
-                      NameCase{"C:\\DIR\\", ""},
-                      NameCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, FileNamePart,
+                         ::testing::Values(NameCase{"C:\\DIR\\NAME.TXT", "NAME.TXT"},
+                                           NameCase{"C:NAME.TXT", "NAME.TXT"},
+                                           NameCase{"C:\\DIR\\ABCDEFGH.TXT", "ABCDEFGH.TXT"},   // exactly 12
+                                           NameCase{"C:\\DIR\\ABCDEFGHI.TXT", "BCDEFGHI.TXT"},  // 13: the last 12
+                                           NameCase{"ABCDEFGHIJKLMNOPQRST", "IJKLMNOPQRST"},    // 20, no separator
+                                           NameCase{"NAME.TXT", "NAME.TXT"}, NameCase{"C:\\DIR\\", ""},
+                                           NameCase{"", ""}));
 
 TEST(FileNamePart, WritableOverload) {
   char path[] = "C:\\DIR\\NAME.TXT";
@@ -60,11 +58,8 @@ TEST_P(DirPart, CopiesUpToTheLastSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DirPart,
-                         ::testing::Values(DirCase{"C:\\DIR\\NAME.TXT", "C:\\DIR\\", 7},
-                                           DirCase{"NAME.TXT", "", 0},
-                                           DirCase{"C:NAME.TXT", "C:", 2},
-                                           DirCase{"C:\\", "C:\\", 3},
-                                           DirCase{"C:\\A\\B\\C.D", "C:\\A\\B\\", 7},
-                                           DirCase{"", "", 0}));
+                         ::testing::Values(DirCase{"C:\\DIR\\NAME.TXT", "C:\\DIR\\", 7}, DirCase{"NAME.TXT", "", 0},
+                                           DirCase{"C:NAME.TXT", "C:", 2}, DirCase{"C:\\", "C:\\", 3},
+                                           DirCase{"C:\\A\\B\\C.D", "C:\\A\\B\\", 7}, DirCase{"", "", 0}));
 
 }  // namespace

@@ -67,9 +67,8 @@ TEST_P(MemAllocSize, RefusesOutsideTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, MemAllocSize,
-                         ::testing::Values(AllocCase{0, true}, AllocCase{1, true},
-                                           AllocCase{65530, true}, AllocCase{65531, false},
-                                           AllocCase{70000, false}, AllocCase{-1, false},
+                         ::testing::Values(AllocCase{0, true}, AllocCase{1, true}, AllocCase{65530, true},
+                                           AllocCase{65531, false}, AllocCase{70000, false}, AllocCase{-1, false},
                                            AllocCase{INT32_MIN, false}));
 
 TEST_F(MemBlock, AppendUpTo65527Bytes) {
@@ -122,13 +121,13 @@ TEST_F(MemBlock, GrowingListFromAnEmptyBlock) {
 TEST_F(MemBlock, RefusedAppendsLeaveTheBlockValid) {
   SizedHandle h = patterned(100);
   uint8_t byte = 7;
-  EXPECT_EQ(memAppend(&byte, h, -1), 0);       // negative count
-  EXPECT_EQ(memAppend(nullptr, h, 1), 0);      // nothing to copy from
-  EXPECT_EQ(memAppend(&byte, 0, 1), 0);        // no block
+  EXPECT_EQ(memAppend(&byte, h, -1), 0);   // negative count
+  EXPECT_EQ(memAppend(nullptr, h, 1), 0);  // nothing to copy from
+  EXPECT_EQ(memAppend(&byte, 0, 1), 0);    // no block
   memLock(h);
-  EXPECT_EQ(memAppend(&byte, h, 1), 0);        // a locked block cannot move
+  EXPECT_EQ(memAppend(&byte, h, 1), 0);  // a locked block cannot move
   memUnlock(h);
-  kern::faults().allocsLeft = 0;               // memory is short
+  kern::faults().allocsLeft = 0;  // memory is short
   EXPECT_EQ(memAppend(&byte, h, 1), 0);
   kern::clearFaults();
   EXPECT_EQ(memSize(h), 100);

@@ -76,7 +76,11 @@ class OleTest : public ScratchDrive {
     EXPECT_EQ(oleWriteStream(root, slot, doc.data(), static_cast<int32_t>(doc.size())), 9000);
     EXPECT_EQ(oleLastError(root), 0);
     oleCloseStream(root, slot);
-    ASSERT_EQ(oleCreateStream(root, "\x01" "CompObj", &slot), 0);
+    ASSERT_EQ(oleCreateStream(root,
+                              "\x01"
+                              "CompObj",
+                              &slot),
+              0);
     EXPECT_EQ(oleWriteStream(root, slot, "compobj", 7), 7);
     oleCloseStream(root, slot);
     SizedHandle pool = oleCreateSubStorage(root, "ObjectPool");
@@ -353,7 +357,7 @@ TEST_F(OleTest, StorageFailuresUnwindToTheDispatcher) {
   r = errCatch(&cp, [&]() -> ResultCode {
     char buf[10];
     oleReadStream(root, slot, buf, 10);
-    oleThrowOnError(root, &cp);  // fine: goes on
+    oleThrowOnError(root, &cp);           // fine: goes on
     oleWriteStream(root, slot, buf, 10);  // read only
     oleThrowOnError(root, &cp);
     return 99;

@@ -37,10 +37,9 @@ class FixRound : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(FixRound, HalvesGoDown) { EXPECT_EQ(utilFixRound(GetParam().value), GetParam().rounded); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixRound,
-                         ::testing::Values(RoundCase{fix(1.5), 1}, RoundCase{fix(1.5) + 1, 2},
-                                           RoundCase{fix(-0.5), -1}, RoundCase{fix(-0.5) + 1, 0},
-                                           RoundCase{fix(2.25), 2}, RoundCase{fix(-2.75), -3},
-                                           RoundCase{0, 0}, RoundCase{INT32_MIN, -32768},
+                         ::testing::Values(RoundCase{fix(1.5), 1}, RoundCase{fix(1.5) + 1, 2}, RoundCase{fix(-0.5), -1},
+                                           RoundCase{fix(-0.5) + 1, 0}, RoundCase{fix(2.25), 2},
+                                           RoundCase{fix(-2.75), -3}, RoundCase{0, 0}, RoundCase{INT32_MIN, -32768},
                                            RoundCase{INT32_MAX, 32767}));
 
 struct MulCase {
@@ -61,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixMul,
                                            MulCase{fix(0.5), fix(0.5), fix(0.25)},
                                            MulCase{fix(-0.5), fix(-4.0), fix(2.0)},
                                            // truncation of the magnitude, not floor: -1/65536 x 0.5
-                                           MulCase{-1, fix(0.5), 0},
-                                           MulCase{fix(100.0), fix(300.0), fix(30000.0)},
+                                           MulCase{-1, fix(0.5), 0}, MulCase{fix(100.0), fix(300.0), fix(30000.0)},
                                            MulCase{INT32_MIN, fix(1.0), INT32_MIN}));
 
 TEST(FixRatio, Quotients) {
@@ -107,11 +105,15 @@ TEST(PascalStrings, LengthStopsAt255) {
 }
 
 TEST(PascalStrings, CopyTakesTheLengthByte) {
-  const char src[] = "\x03" "abcXYZ";
+  const char src[] =
+      "\x03"
+      "abcXYZ";
   char dest[8];
   std::memset(dest, '#', sizeof dest);
   EXPECT_EQ(utilCopyPascal(dest, src), 4);
-  EXPECT_EQ(std::string(dest, 5), "\x03" "abc#");
+  EXPECT_EQ(std::string(dest, 5),
+            "\x03"
+            "abc#");
 
   char full[256];
   full[0] = static_cast<char>(255);

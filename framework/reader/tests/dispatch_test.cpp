@@ -71,8 +71,8 @@ TEST_F(DispatchTest, EachCommandReachesItsHandlerWithTheArgumentsOfItsForm) {
 
 TEST_F(DispatchTest, CommandsOutsideTheTableAnswerZeroAndCallNothing) {
   SizedHandle file = 7;
-  for (int16_t command : {int16_t(0), int16_t(1), int16_t(2), int16_t(10), int16_t(11), int16_t(14),
-                          int16_t(99), int16_t(-1), int16_t(32767)}) {
+  for (int16_t command : {int16_t(0), int16_t(1), int16_t(2), int16_t(10), int16_t(11), int16_t(14), int16_t(99),
+                          int16_t(-1), int16_t(32767)}) {
     SCOPED_TRACE(command);
     EXPECT_EQ(fmtDispatch(command, &file, &file), 0);
     EXPECT_EQ(fmtDispatchB(command, &file, &file), 0);

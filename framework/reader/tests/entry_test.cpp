@@ -80,8 +80,9 @@ TEST_F(EntryTest, AConversionSendsVariantOpenProgressConvertsAndClose) {
   // The stream asks with a null pointer: one paragraph each, then the end.
   for (int i = 2; i <= 5; ++i) EXPECT_EQ(log[size_t(i)], "convert pointer=null");
   EXPECT_EQ(log[6], "close top=1");
-  EXPECT_EQ(summarize(output()), "1:0 1000 1:1 203 200 104 101 100/2 2:1 1:1 203 200 104 101 100/2 2:1 "
-                                 "1:1 203 200 104 101 100/2 2:1 2:0");
+  EXPECT_EQ(summarize(output()),
+            "1:0 1000 1:1 203 200 104 101 100/2 2:1 1:1 203 200 104 101 100/2 2:1 "
+            "1:1 203 200 104 101 100/2 2:1 2:0");
   // The format's 0, 33, 66 and 100 reach the shell halved.
   EXPECT_EQ(gPercents, (std::vector<int16_t>{0, 16, 33, 50}));
   EXPECT_TRUE(closed(input_));
@@ -99,8 +100,7 @@ TEST_F(EntryTest, TheCallbackGetsTheBlockAndHalfThePercentage) {
     int16_t percent;
     int16_t passed;
   };
-  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{99, 49}, Case{100, 50}, Case{250, 50},
-                 Case{-7, 0}}) {
+  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{99, 49}, Case{100, 50}, Case{250, 50}, Case{-7, 0}}) {
     SCOPED_TRACE(c.percent);
     gPercents.clear();
     EXPECT_EQ(rdrProgressThunk(c.percent, "", &block_), 0);
@@ -212,8 +212,8 @@ TEST_F(EntryTest, ValidAnswersTheFormatsVerdictAndLeavesTheFileClosed) {
     bool leavesOpen;
     int16_t answer;
   };
-  for (Case c : {Case{0, 0, false, 0}, Case{1, 0, false, 1}, Case{2, 0, true, 2},
-                 Case{7, 0, false, 0}, Case{2, ERR_IO, false, 0}, Case{-43, 0, false, 0}}) {
+  for (Case c : {Case{0, 0, false, 0}, Case{1, 0, false, 1}, Case{2, 0, true, 2}, Case{7, 0, false, 0},
+                 Case{2, ERR_IO, false, 0}, Case{-43, 0, false, 0}}) {
     SCOPED_TRACE(c.verdict);
     fakeReset();
     fakeScript().identifyVerdict = c.verdict;

@@ -36,15 +36,13 @@ void start(SizedHandle file, int16_t topLevel) {
 }
 
 int16_t openA(SizedHandle file, void* pointer, int16_t topLevel) {
-  gLog.push_back("open A file=" + str(file) + " pointer=" + (pointer ? "set" : "null") +
-                 " top=" + str(topLevel));
+  gLog.push_back("open A file=" + str(file) + " pointer=" + (pointer ? "set" : "null") + " top=" + str(topLevel));
   start(file, topLevel);
   return 0;
 }
 
 int16_t openB(SizedHandle file, int16_t zero1, int16_t zero2, int16_t topLevel) {
-  gLog.push_back("open B file=" + str(file) + " words=" + str(zero1) + "," + str(zero2) +
-                 " top=" + str(topLevel));
+  gLog.push_back("open B file=" + str(file) + " words=" + str(zero1) + "," + str(zero2) + " top=" + str(topLevel));
   start(file, topLevel);
   return 0;
 }

@@ -10,17 +10,17 @@
 
 struct FakeScript {
   int16_t identifyVerdict = 2;
-  int16_t identifyThrow = 0;       // nonzero: identify throws this
-  bool identifyLeavesOpen = false; // identify opens the file and keeps it open
-  bool openReadsFile = true;       // the top-level open opens the file (a failure is thrown)
+  int16_t identifyThrow = 0;        // nonzero: identify throws this
+  bool identifyLeavesOpen = false;  // identify opens the file and keeps it open
+  bool openReadsFile = true;        // the top-level open opens the file (a failure is thrown)
   int16_t openThrow = 0;
-  int paragraphs = 3;              // convert emits this many, then the document's end
-  int16_t convertThrowAt = 0;      // 1-based convert call that throws convertThrowCode
+  int paragraphs = 3;          // convert emits this many, then the document's end
+  int16_t convertThrowAt = 0;  // 1-based convert call that throws convertThrowCode
   int16_t convertThrowCode = 0;
-  bool convertBadAlloc = false;    // the first convert throws std::bad_alloc
-  bool convertIdle = false;        // convert emits nothing, ever
-  bool reportProgress = true;      // convert reports (call - 1) * 100 / paragraphs
-  std::vector<int16_t> bytes;      // what nextByte gives, then -1
+  bool convertBadAlloc = false;  // the first convert throws std::bad_alloc
+  bool convertIdle = false;      // convert emits nothing, ever
+  bool reportProgress = true;    // convert reports (call - 1) * 100 / paragraphs
+  std::vector<int16_t> bytes;    // what nextByte gives, then -1
 };
 
 FakeScript& fakeScript();

@@ -40,7 +40,11 @@ class FontTest : public RecordTest {
 };
 
 TEST_F(FontTest, DocumentFontsResolveToTheConsumersFonts) {
-  readBack({{1, "Arial"}, {2, "Tms Rmn"}, {3, "Courier New"}, {4, "Zapf Chancery"}, {5, "Nothing Known"},
+  readBack({{1, "Arial"},
+            {2, "Tms Rmn"},
+            {3, "Courier New"},
+            {4, "Zapf Chancery"},
+            {5, "Nothing Known"},
             {6, "times new roman"}});
   ASSERT_EQ(alias(21, "Helvetica"), 0);
   ASSERT_EQ(alias(20, "Times"), 0);
@@ -49,8 +53,8 @@ TEST_F(FontTest, DocumentFontsResolveToTheConsumersFonts) {
     int16_t font;
     int16_t mapped;
   };
-  for (Case c : {Case{1, 21}, Case{2, 20}, Case{3, 22}, Case{4, 20}, Case{5, 21}, Case{6, 20}, Case{99, 21},
-                 Case{1, 21}}) {
+  for (Case c :
+       {Case{1, 21}, Case{2, 20}, Case{3, 22}, Case{4, 20}, Case{5, 21}, Case{6, 20}, Case{99, 21}, Case{1, 21}}) {
     SCOPED_TRACE(c.font);
     EXPECT_EQ(resolve(c.font), c.mapped);
   }
@@ -118,18 +122,18 @@ TEST_F(FontTest, SimilarClassesLeadToTheNearestAliasTheConsumerHas) {
   const Aliases times{{20, "Times"}};
   const Aliases courier{{22, "Courier"}};
   const Case cases[] = {
-      {helvetica, "Helvetica Narrow", 21},   // a fragment of class 14, similar to 3
-      {helvetica, "Geneva", 21},             // 4 -> 3
-      {helvetica, "Avant Garde", 21},        // 11 -> 3
-      {helvetica, "Script", 21},             // 15 -> 3
-      {times, "Zapf Chancery", 20},          // 9 -> 1
-      {times, "New Century Schoolbook", 20}, // 13 -> 1
-      {times, "Schoolbook", 20},             // a fragment of 13
-      {times, "New York", 0},                // 2 is similar to nothing
-      {courier, "Monaco", 22},               // 6 -> 5
-      {courier, "Symbol", 22},               // 7 -> 5
-      {courier, "Modern", 22},               // 5 itself
-      {courier, "WingDings", 0},             // 17 -> 8 -> nothing
+      {helvetica, "Helvetica Narrow", 21},    // a fragment of class 14, similar to 3
+      {helvetica, "Geneva", 21},              // 4 -> 3
+      {helvetica, "Avant Garde", 21},         // 11 -> 3
+      {helvetica, "Script", 21},              // 15 -> 3
+      {times, "Zapf Chancery", 20},           // 9 -> 1
+      {times, "New Century Schoolbook", 20},  // 13 -> 1
+      {times, "Schoolbook", 20},              // a fragment of 13
+      {times, "New York", 0},                 // 2 is similar to nothing
+      {courier, "Monaco", 22},                // 6 -> 5
+      {courier, "Symbol", 22},                // 7 -> 5
+      {courier, "Modern", 22},                // 5 itself
+      {courier, "WingDings", 0},              // 17 -> 8 -> nothing
       {Aliases{{14, "Zapf Dingbats"}}, "WingDings", 14},
       // An alias that names the font itself wins over any class.
       {Aliases{{21, "Helvetica"}, {30, "Arial"}}, "Arial", 30},

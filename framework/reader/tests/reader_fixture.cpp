@@ -79,9 +79,7 @@ void RecordTest::restart() {
 
 int16_t RecordTest::put(int16_t code) { return recPut(code, nullptr, nullptr); }
 int16_t RecordTest::put(int16_t code, int32_t value) { return recPut(code, &value, nullptr); }
-int16_t RecordTest::putData(int16_t code, const void* data, const void* extra) {
-  return recPut(code, data, extra);
-}
+int16_t RecordTest::putData(int16_t code, const void* data, const void* extra) { return recPut(code, data, extra); }
 int16_t RecordTest::chars(const std::string& text) {
   for (unsigned char c : text) {
     uint16_t ch = c;

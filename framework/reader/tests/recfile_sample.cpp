@@ -27,8 +27,7 @@ SizedHandle create(const char* host) {
   std::string dos;
   if (!kern::dosPathOf(host, &dos)) return 0;
   SizedHandle f = fileFromPath(dos.c_str());
-  if (f == 0 || fileCreate(f, FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR) != 0 ||
-      fileOpen(f, FILE_OPEN_READWRITE) != 0)
+  if (f == 0 || fileCreate(f, FILE_DEFAULT_TYPE, FILE_DEFAULT_CREATOR) != 0 || fileOpen(f, FILE_OPEN_READWRITE) != 0)
     return 0;
   return f;
 }

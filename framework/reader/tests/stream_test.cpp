@@ -277,8 +277,7 @@ TEST_F(StreamTest, DamagedSpoolsAreRefused) {
   cases.push_back({"half a header", Bytes{}.raw({100, 0})});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(recStreamInit(openWith(std::string("bad") + std::to_string(&c - &cases[0]), c.bytes), nullptr,
-                            nullptr),
+    ASSERT_EQ(recStreamInit(openWith(std::string("bad") + std::to_string(&c - &cases[0]), c.bytes), nullptr, nullptr),
               0);
     EXPECT_EQ(next(2048).result, ERR_DAMAGED);
     EXPECT_EQ(next(2048).result, ERR_DAMAGED);
@@ -542,12 +541,10 @@ TEST_F(StreamTest, CollectModeBoundsWhatItReadsFromAFile) {
       {"eleven groups and a paragraph", paragraphs, 0},
       {"group end first", Bytes{}.end(GROUP_DOCUMENT), ERR_GROUP_UNDERFLOW},
       {"group begin without its kind", Bytes{}.rec(REC_GROUP_BEGIN, nullptr, 0), ERR_DAMAGED},
-      {"short style definition",
-       Bytes{}.begin(GROUP_STYLE).rec(REC_STYLE_DEF, shortDef.data(), 10), ERR_DAMAGED},
-      {"short style paragraph properties",
-       Bytes{}.begin(GROUP_STYLE).rec(REC_PARA_PROPS, shortPara.data(), 100), ERR_DAMAGED},
-      {"style change without its code", Bytes{}.begin(GROUP_STYLE).rec(REC_STYLE_CHANGE, "x", 1),
+      {"short style definition", Bytes{}.begin(GROUP_STYLE).rec(REC_STYLE_DEF, shortDef.data(), 10), ERR_DAMAGED},
+      {"short style paragraph properties", Bytes{}.begin(GROUP_STYLE).rec(REC_PARA_PROPS, shortPara.data(), 100),
        ERR_DAMAGED},
+      {"style change without its code", Bytes{}.begin(GROUP_STYLE).rec(REC_STYLE_CHANGE, "x", 1), ERR_DAMAGED},
       {"style inside a style", Bytes{}.begin(GROUP_STYLE).begin(GROUP_STYLE), ERR_DAMAGED},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -565,8 +562,8 @@ TEST_F(StreamTest, CollectModeBoundsWhatItReadsFromAFile) {
 
 TEST_F(StreamTest, CollectedValuesShorterThanTheirCodeReadAsZeros) {
   StyleDef def{9, STYLE_KIND_PARA, 0, STYLEDEF_CHANGES_ONLY, "Odd"};
-  uint8_t shortIndent[4] = {203, 0, 0x10, 0x01};      // EMIT_LEFT_INDENT with 2 of its 4 bytes
-  uint8_t shortTab[4] = {208, 0, 0x20, 0x00};         // EMIT_TAB_SET with 2 of its 6 bytes
+  uint8_t shortIndent[4] = {203, 0, 0x10, 0x01};  // EMIT_LEFT_INDENT with 2 of its 4 bytes
+  uint8_t shortTab[4] = {208, 0, 0x20, 0x00};     // EMIT_TAB_SET with 2 of its 6 bytes
   std::string longName(300, 'F');
   std::vector<uint8_t> font(2 + longName.size());
   font[0] = 7;

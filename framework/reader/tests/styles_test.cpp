@@ -318,8 +318,8 @@ TEST(ColorIndex, NearestEntry) {
     uint32_t color;
     int16_t index;
   };
-  for (Case c : {Case{0x000000, 0}, Case{0xFFFFFF, 1}, Case{0xFE0101, 2}, Case{0x660066, 10},
-                 Case{0x0066FF, 16}, Case{0x7F7F7E, 11}}) {
+  for (Case c : {Case{0x000000, 0}, Case{0xFFFFFF, 1}, Case{0xFE0101, 2}, Case{0x660066, 10}, Case{0x0066FF, 16},
+                 Case{0x7F7F7E, 11}}) {
     SCOPED_TRACE(c.color);
     EXPECT_EQ(recColorIndex(c.color, nullptr), c.index);
     int16_t code = QUERY_COLOR_INDEX;

@@ -55,15 +55,11 @@ class TextPathTest : public RecordTest {
     const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
     int32_t n = int32_t(t.size());
     switch (way) {
-      case Way::Writer:
-        chars(t);
-        break;
+      case Way::Writer: chars(t); break;
       case Way::Chars:
         for (uint8_t c : t) recEmitChar(c);
         break;
-      case Way::Runs:
-        recEmitText(bytes, n);
-        break;
+      case Way::Runs: recEmitText(bytes, n); break;
       case Way::TableRuns:
         // The run gets the bytes before translation.
         recEmitText(bytes, n, table_);
@@ -93,7 +89,10 @@ class TextPathTest : public RecordTest {
         case Step::Attribute: put(s.value & 1 ? EMIT_ATTR_ON : EMIT_ATTR_OFF, ATTR_ITALIC << s.value); break;
         case Step::Font: put(EMIT_FONT, s.value); break;
         case Step::PageValue: put(EMIT_MARGIN_LEFT, 1000 + s.value); break;
-        case Step::Paragraph: put(para ? EMIT_PARA_END : EMIT_PARA_BEGIN); para = !para; break;
+        case Step::Paragraph:
+          put(para ? EMIT_PARA_END : EMIT_PARA_BEGIN);
+          para = !para;
+          break;
         case Step::Footnote:
           put(note ? EMIT_GROUP_END : EMIT_GROUP_BEGIN, GROUP_FOOTNOTE);
           note = !note;

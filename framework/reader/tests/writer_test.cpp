@@ -102,9 +102,9 @@ TEST_F(WriterTest, TextRunsSplitAt256Bytes) {
     size_t length;
     const char* summary;
   };
-  for (Case c : {Case{300, "1:1 203 200 104 101 100/256 100/44 2:1"},
-                 Case{600, "1:1 203 200 104 101 100/256 100/256 100/88 2:1"},
-                 Case{256, "1:1 203 200 104 101 100/256 2:1"}}) {
+  for (Case c :
+       {Case{300, "1:1 203 200 104 101 100/256 100/44 2:1"},
+        Case{600, "1:1 203 200 104 101 100/256 100/256 100/88 2:1"}, Case{256, "1:1 203 200 104 101 100/256 2:1"}}) {
     SCOPED_TRACE(c.length);
     restart();
     EXPECT_EQ(put(EMIT_PARA_BEGIN), 0);
@@ -250,8 +250,7 @@ TEST_F(WriterTest, TwelfthNestedGroupFailsAndTheLevelStaysAtEleven) {
   EXPECT_EQ(put(EMIT_GROUP_BEGIN, GROUP_TABLE_ROW), ERR_NESTING);
   EXPECT_EQ(recStreamError(), ERR_NESTING);
   // The eleven open groups still close, and no twelfth end is taken.
-  for (int i = 0; i < 11; ++i)
-    ASSERT_EQ(put(EMIT_GROUP_END, i == 10 ? GROUP_DOCUMENT : GROUP_TABLE), 0) << i;
+  for (int i = 0; i < 11; ++i) ASSERT_EQ(put(EMIT_GROUP_END, i == 10 ? GROUP_DOCUMENT : GROUP_TABLE), 0) << i;
   EXPECT_EQ(put(EMIT_GROUP_END, GROUP_DOCUMENT), ERR_GROUP_UNDERFLOW);
   RecFile f = parsed();
   ASSERT_EQ(f.records.size(), 22u);
@@ -280,8 +279,8 @@ TEST_F(WriterTest, CharacterStyleOnThenOffWritesBothMarks) {
   RecFile tail;
   tail.records = r;
   EXPECT_EQ(summarize(tail), "1:1 203 200 104 101 100/1 104 201 101 104 202 101 100/1 2:1");
-  EXPECT_EQ(payloadAs<CharProps>(r[8]).attributes, uint32_t(ATTR_BOLD));   // in the style
-  EXPECT_EQ(payloadAs<CharProps>(r[11]).attributes, 0u);                   // after it
+  EXPECT_EQ(payloadAs<CharProps>(r[8]).attributes, uint32_t(ATTR_BOLD));  // in the style
+  EXPECT_EQ(payloadAs<CharProps>(r[11]).attributes, 0u);                  // after it
   EXPECT_EQ(payloadAs<int16_t>(r[7]), 3);
   EXPECT_EQ(payloadAs<int16_t>(r[10]), 3);
 }
@@ -428,16 +427,17 @@ TEST_F(WriterTest, VariablePayloads) {
   EXPECT_EQ(putData(EMIT_FIELD, &restart, &start), 0);
   for (int16_t code : {EMIT_PAGE_BREAK, EMIT_LINE_BREAK, EMIT_COLUMN_BREAK, EMIT_SECTION_BREAK})
     EXPECT_EQ(put(code), 0);
-  EXPECT_EQ(described(), (std::vector<std::string>{
-                             "REC_ROW_DEF cells=2 align=1 textLeft=108 halfGap=54 halfGap2=54 zero=0,0,0 widths=[1000,2000]",
-                             "REC_PICTURE_DATA bytes=5 [01 02 03 04 05]",
-                             "REC_FIELD kind=1 option=1",
-                             "REC_FIELD kind=3 option=0 text=\"\\x05\\x00\"",
-                             "REC_PAGE_BREAK",
-                             "REC_LINE_BREAK",
-                             "REC_COLUMN_BREAK",
-                             "REC_SECTION_BREAK",
-                         }));
+  EXPECT_EQ(described(),
+            (std::vector<std::string>{
+                "REC_ROW_DEF cells=2 align=1 textLeft=108 halfGap=54 halfGap2=54 zero=0,0,0 widths=[1000,2000]",
+                "REC_PICTURE_DATA bytes=5 [01 02 03 04 05]",
+                "REC_FIELD kind=1 option=1",
+                "REC_FIELD kind=3 option=0 text=\"\\x05\\x00\"",
+                "REC_PAGE_BREAK",
+                "REC_LINE_BREAK",
+                "REC_COLUMN_BREAK",
+                "REC_SECTION_BREAK",
+            }));
 }
 
 TEST_F(WriterTest, MalformedVariableDataIsRefused) {

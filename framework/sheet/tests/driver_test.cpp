@@ -44,8 +44,7 @@ int16_t answer(char side, int16_t command, void* context, void* extra) {
 }
 
 int16_t reader(int16_t command, void* context, intptr_t argument, void* extra) {
-  if (command == SS_CMD_OPEN_WRITER || command == SS_CMD_ALLOCATE)
-    *reinterpret_cast<void**>(argument) = &block;
+  if (command == SS_CMD_OPEN_WRITER || command == SS_CMD_ALLOCATE) *reinterpret_cast<void**>(argument) = &block;
   return answer('R', command, context, extra);
 }
 

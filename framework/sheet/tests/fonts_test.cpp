@@ -28,10 +28,17 @@ TEST(Fonts, NamesCompareIgnoringCaseAndBlanks) {
     int equal;
   };
   const Case cases[] = {
-      {"Tms Rmn", "TMSRMN", 0, 1}, {"Times", "Times New", 0, 0}, {"Times", "Times New", 1, 1},
-      {"helv", "Helv", 0, 1},      {"Helv", "Helvetica", 0, 0},  {"Helvetica", "Helv", 1, 0},
-      {"", "", 0, 1},              {"", "Arial", 1, 1},          {"Arial ", "Arial", 0, 1},
-      {"Arial", " Arial", 0, 1},   {"Courier", "Courie", 0, 0},
+      {"Tms Rmn", "TMSRMN", 0, 1},
+      {"Times", "Times New", 0, 0},
+      {"Times", "Times New", 1, 1},
+      {"helv", "Helv", 0, 1},
+      {"Helv", "Helvetica", 0, 0},
+      {"Helvetica", "Helv", 1, 0},
+      {"", "", 0, 1},
+      {"", "Arial", 1, 1},
+      {"Arial ", "Arial", 0, 1},
+      {"Arial", " Arial", 0, 1},
+      {"Courier", "Courie", 0, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ssFontNameEqual(c.a, c.b, c.mode), c.equal) << c.a << " / " << c.b << " mode " << c.mode;
@@ -53,8 +60,8 @@ TEST(Fonts, FindByIdAndByName) {
   EXPECT_EQ(ssFindFontById(9, b->destFonts), 1);
   EXPECT_EQ(ssFindFontById(8, b->destFonts), -1);
   EXPECT_EQ(ssFindFontById(0, 0), -1);
-  EXPECT_EQ(ssFindFontByName("COURIER", b->destFonts), 2);   // equal wins over contains
-  EXPECT_EQ(ssFindFontByName("Times", b->destFonts), 1);     // contained in a name
+  EXPECT_EQ(ssFindFontByName("COURIER", b->destFonts), 2);       // equal wins over contains
+  EXPECT_EQ(ssFindFontByName("Times", b->destFonts), 1);         // contained in a name
   EXPECT_EQ(ssFindFontByName("Arial Narrow", b->destFonts), 0);  // contains a name
   EXPECT_EQ(ssFindFontByName("Symbol", b->destFonts), -1);
 }

@@ -34,7 +34,7 @@ TEST(Formula, TheCountStopsAtTheLargestLengthInsteadOfWrappingNegative) {
   EXPECT_EQ(b->formulaLength, INT16_MAX);
   before.formulaLength = INT16_MAX;
   EXPECT_EQ(std::memcmp(&before, b.get(), sizeof before), 0);  // nothing stored anywhere
-  b->formulaLength = -5;  // a length a broken reader left: stores nothing
+  b->formulaLength = -5;                                       // a length a broken reader left: stores nothing
   fmlPutWord(b.get(), 0xBEEF);
   EXPECT_EQ(b->formulaLength, -4);
 }
@@ -45,15 +45,19 @@ TEST(Formula, TokenLengths) {
     int words;
   };
   const Case cases[] = {
-      {{FML_OP_NUMBER, 0, 0, 0, 0x3FF0}, 5}, {{FML_OP_CELL, 0, 0}, 3},
-      {{FML_OP_RANGE, 0, 0, 1, 1}, 5},        {{FML_OP_END}, 1},
-      {{FML_OP_PAREN}, 1},                     {{FML_OP_INTEGER, 7}, 2},
-      {{FML_OP_ADD}, 1},                       {{FML_OP_NA}, 1},
-      {{FML_OP_NONE}, 1},                      {{7}, 1},
+      {{FML_OP_NUMBER, 0, 0, 0, 0x3FF0}, 5},
+      {{FML_OP_CELL, 0, 0}, 3},
+      {{FML_OP_RANGE, 0, 0, 1, 1}, 5},
+      {{FML_OP_END}, 1},
+      {{FML_OP_PAREN}, 1},
+      {{FML_OP_INTEGER, 7}, 2},
+      {{FML_OP_ADD}, 1},
+      {{FML_OP_NA}, 1},
+      {{FML_OP_NONE}, 1},
+      {{7}, 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fmlTokenWords(c.token.data(), static_cast<int>(c.token.size()) + 4), c.words)
-        << "opcode " << c.token[0];
+    EXPECT_EQ(fmlTokenWords(c.token.data(), static_cast<int>(c.token.size()) + 4), c.words) << "opcode " << c.token[0];
 }
 
 // One set of functions carries a count word, for every reader, writer and
@@ -73,10 +77,9 @@ TEST(Formula, TheFunctionsWithACountWord) {
 // A walk over a formula that holds counted and uncounted functions lands on
 // every token: =CHOOSE(2,A1,B1) + PMT with its five arguments + SUM(A1).
 TEST(Formula, AWalkLandsOnEveryToken) {
-  const std::vector<uint16_t> formula = {
-      5, 2, 1, 0, 0, 1, 1, 0, 48, 3,                 // CHOOSE(2, A1, B1)
-      5, 1, 5, 2, 5, 3, 5, 0, 5, 0, 128,            // PMT(1, 2, 3, 0, 0)
-      9, 1, 0, 0, 80, 1, 9, FML_OP_END};            // + SUM(A1) +
+  const std::vector<uint16_t> formula = {5, 2, 1, 0, 0,  1, 1, 0,         48, 3,       // CHOOSE(2, A1, B1)
+                                         5, 1, 5, 2, 5,  3, 5, 0,         5,  0, 128,  // PMT(1, 2, 3, 0, 0)
+                                         9, 1, 0, 0, 80, 1, 9, FML_OP_END};            // + SUM(A1) +
   const std::vector<size_t> starts = {0, 2, 5, 8, 10, 12, 14, 16, 18, 20, 21, 22, 25, 27, 28};
   std::vector<size_t> seen;
   for (size_t at = 0; at < formula.size();) {
@@ -121,7 +124,7 @@ TEST(Formula, RelativeReferencesResolveWithTheMasks) {
   b->column = 10;
   b->row = 100;
   EXPECT_EQ(ssAbsColumn(b.get(), static_cast<uint16_t>(FML_RELATIVE | 0x7FFE)), 8);  // -2
-  EXPECT_EQ(ssAbsColumn(b.get(), 12), 12);  // absolute words stay
+  EXPECT_EQ(ssAbsColumn(b.get(), 12), 12);                                           // absolute words stay
   EXPECT_EQ(ssAbsRow(b.get(), 0xFFFF), 99);
 }
 
@@ -139,12 +142,10 @@ TEST(Formula, LotusFormatBytes) {
     uint8_t byte;
     int16_t format, decimals;
   };
-  const Case cases[] = {{0x02, SS_FORMAT_FIXED, 2},      {0x12, SS_FORMAT_SCIENTIFIC, 2},
-                        {0x22, SS_FORMAT_CURRENCY, 2},   {0x30, SS_FORMAT_PERCENT, 0},
-                        {0x4F, SS_FORMAT_COMMA, 15},     {0x71, SS_FORMAT_GENERAL, 0},
-                        {0xF1, SS_FORMAT_GENERAL, 0},    {0x72, SS_FORMAT_DATE_D1, 0},
-                        {0x7B, SS_FORMAT_TIME_D8, 0},    {0x7F, SS_FORMAT_DEFAULT, 0},
-                        {0x70, SS_FORMAT_PLUS_MINUS, 0}};
+  const Case cases[] = {{0x02, SS_FORMAT_FIXED, 2},   {0x12, SS_FORMAT_SCIENTIFIC, 2}, {0x22, SS_FORMAT_CURRENCY, 2},
+                        {0x30, SS_FORMAT_PERCENT, 0}, {0x4F, SS_FORMAT_COMMA, 15},     {0x71, SS_FORMAT_GENERAL, 0},
+                        {0xF1, SS_FORMAT_GENERAL, 0}, {0x72, SS_FORMAT_DATE_D1, 0},    {0x7B, SS_FORMAT_TIME_D8, 0},
+                        {0x7F, SS_FORMAT_DEFAULT, 0}, {0x70, SS_FORMAT_PLUS_MINUS, 0}};
   for (const Case& c : cases) {
     FormatAndDecimals f = ssFormatFromLotus(c.byte);
     EXPECT_EQ(f.format, c.format) << int(c.byte);

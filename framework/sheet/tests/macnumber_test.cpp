@@ -48,25 +48,25 @@ TEST(MacNumber, ExtendedRealsBothWays) {
     bool exact;  // writing the double gives the same bytes
   };
   const Case cases[] = {
-      {be({0x40, 0x00, 0x80}), 0x4000000000000000ull, true},                 // 2.0
-      {be({0x3F, 0xFF, 0x80}), 0x3FF0000000000000ull, true},                 // 1.0
-      {be({}), 0, true},                                                      // +0
-      {be({0x80, 0x00}), 0x8000000000000000ull, true},                       // -0
-      {be({0x7F, 0xFF, 0x80}), SS_POS_INFINITY, true},                       // +inf
-      {be({0xFF, 0xFF, 0x80}), SS_NEG_INFINITY, true},                       // -inf
-      {be({0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x08, 0}), SS_ERROR_VALUE, true},  // the error NaN
-      {be({0x7F, 0xFF, 0xC0}), 0x7FF8000000000000ull, true},                 // quiet NaN
+      {be({0x40, 0x00, 0x80}), 0x4000000000000000ull, true},                                       // 2.0
+      {be({0x3F, 0xFF, 0x80}), 0x3FF0000000000000ull, true},                                       // 1.0
+      {be({}), 0, true},                                                                           // +0
+      {be({0x80, 0x00}), 0x8000000000000000ull, true},                                             // -0
+      {be({0x7F, 0xFF, 0x80}), SS_POS_INFINITY, true},                                             // +inf
+      {be({0xFF, 0xFF, 0x80}), SS_NEG_INFINITY, true},                                             // -inf
+      {be({0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x08, 0}), SS_ERROR_VALUE, true},                      // the error NaN
+      {be({0x7F, 0xFF, 0xC0}), 0x7FF8000000000000ull, true},                                       // quiet NaN
       {be({0x73, 0xE6, 0xD1, 0xBA, 0x83, 0x23, 0xFE, 0x55, 0x8C, 0x61}), SS_POS_INFINITY, false},  // 1e4000
       {be({0xF3, 0xE6, 0xD1, 0xBA, 0x83, 0x23, 0xFE, 0x55, 0x8C, 0x61}), SS_NEG_INFINITY, false},  // -1e4000
-      {be({0x3C, 0x00, 0x80}), 0x0008000000000000ull, true},                 // 2^-1023, a denormal double
-      {be({0x3B, 0xCD, 0x80}), 0x0000000000000001ull, true},                 // 2^-1074, the smallest
-      {be({0x3B, 0xCC, 0x80}), 0, false},                                    // 2^-1075 rounds to even: 0
-      {be({0x3B, 0xCC, 0xC0}), 0x0000000000000001ull, false},                // 1.5 x 2^-1075 rounds up
-      {be({0x00, 0x00, 0x40}), 0, false},                                    // an extended denormal
+      {be({0x3C, 0x00, 0x80}), 0x0008000000000000ull, true},   // 2^-1023, a denormal double
+      {be({0x3B, 0xCD, 0x80}), 0x0000000000000001ull, true},   // 2^-1074, the smallest
+      {be({0x3B, 0xCC, 0x80}), 0, false},                      // 2^-1075 rounds to even: 0
+      {be({0x3B, 0xCC, 0xC0}), 0x0000000000000001ull, false},  // 1.5 x 2^-1075 rounds up
+      {be({0x00, 0x00, 0x40}), 0, false},                      // an extended denormal
       {be({0x43, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0x00}), 0x7FEFFFFFFFFFFFFFull, true},  // max
       {be({0x43, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFC, 0x00}), SS_POS_INFINITY, false},  // rounds past max
-      {be({0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x04, 0}), 0x3FF0000000000000ull, false},  // tie to even: 1.0
-      {be({0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x0C, 0}), 0x3FF0000000000002ull, false},  // tie to even: up
+      {be({0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x04, 0}), 0x3FF0000000000000ull, false},              // tie to even: 1.0
+      {be({0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x0C, 0}), 0x3FF0000000000002ull, false},              // tie to even: up
   };
   for (const Case& c : cases) {
     uint8_t same[10];
@@ -83,8 +83,14 @@ TEST(MacNumber, ExtendedRealsBothWays) {
 }
 
 TEST(MacNumber, EveryDoubleWidensExactly) {
-  const double values[] = {1.0 / 3, -1234.5, 5e-324, 2.2250738585072014e-308, 1e308, -0.0,
-                           std::numeric_limits<double>::denorm_min() * 12345, 123456789.123};
+  const double values[] = {1.0 / 3,
+                           -1234.5,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           1e308,
+                           -0.0,
+                           std::numeric_limits<double>::denorm_min() * 12345,
+                           123456789.123};
   for (double v : values) {
     Extended80 e = macDoubleToExtended(v);
     EXPECT_EQ(ssBitsOfDouble(macExtendedNarrow(e)), ssBitsOfDouble(v)) << v;
@@ -163,12 +169,23 @@ TEST(MacNumber, FixedTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {0.05, 3, ".050"},  {12, 0, "12."},        {0.5, 2, ".50"},     {5, 0, "5."},
-      {1234.5, 2, "1234.50"}, {-1234.5, 1, "-1234.5"}, {0.0005, 2, ".00"}, {0.001, 3, ".001"},
+      {0.05, 3, ".050"},
+      {12, 0, "12."},
+      {0.5, 2, ".50"},
+      {5, 0, "5."},
+      {1234.5, 2, "1234.50"},
+      {-1234.5, 1, "-1234.5"},
+      {0.0005, 2, ".00"},
+      {0.001, 3, ".001"},
       {2.675, 2, "2.67"},  // the nearest double lies below the half
-      {-0.001, 2, ".00"}, {99.999, 2, "100.00"},
+      {-0.001, 2, ".00"},
+      {99.999, 2, "100.00"},
       // Exact halves: a first dropped digit of 5 rounds up, away from zero.
-      {2.5, 0, "3."}, {-2.5, 0, "-3."}, {0.125, 2, ".13"}, {0.375, 2, ".38"}, {9.5, 0, "10."},
+      {2.5, 0, "3."},
+      {-2.5, 0, "-3."},
+      {0.125, 2, ".13"},
+      {0.375, 2, ".38"},
+      {9.5, 0, "10."},
   };
   for (const Case& c : cases) EXPECT_EQ(fixed(c.value, c.decimals), c.text) << c.value;
   // A scientific format gives the scientific text.
@@ -217,20 +234,66 @@ std::string sciFromFixedText(double v) {
 // exact halves, carries and the edges of that range.
 TEST(MacNumber, ScientificTextsHaveTheDigitsOfTheDecimalExpansion) {
   std::vector<double> values = {
-      1, 12, 31190, 7281259, 5926408.51, 123456789, 1234567890123.0, 0.1, 0.2, 0.3, 1.1, 2.675,
-      1.0 / 3, 2.0 / 3, 3.141592653589793, 2.718281828459045, 0.000123456789, 0.5, 1.5, 2.5,
+      1,
+      12,
+      31190,
+      7281259,
+      5926408.51,
+      123456789,
+      1234567890123.0,
+      0.1,
+      0.2,
+      0.3,
+      1.1,
+      2.675,
+      1.0 / 3,
+      2.0 / 3,
+      3.141592653589793,
+      2.718281828459045,
+      0.000123456789,
+      0.5,
+      1.5,
+      2.5,
       // Exact halves at the ninth place (odd multiples of 2^-9), and their neighbours.
-      1.0 / 512, 3.0 / 512, 1001.0 / 512, 12345.0 / 512, 1048577.0 / 512,
-      std::nextafter(1.0 / 512, 0.0), std::nextafter(1.0 / 512, 1.0),
+      1.0 / 512,
+      3.0 / 512,
+      1001.0 / 512,
+      12345.0 / 512,
+      1048577.0 / 512,
+      std::nextafter(1.0 / 512, 0.0),
+      std::nextafter(1.0 / 512, 1.0),
       // Carries into a new digit.
-      9.999999995, 9.99999999, 99999999.999999995, 0.999999995, 0.0999999999999, 999999999.99999999,
+      9.999999995,
+      9.99999999,
+      99999999.999999995,
+      0.999999995,
+      0.0999999999999,
+      999999999.99999999,
       // The smallest values that keep a digit.
-      5e-9, 4.99999999e-9, 5.000000001e-9, 1e-8, std::nextafter(5e-9, 0.0), 2e-9, 1.9e-9,
-      std::ldexp(1.0, -28), std::ldexp(1.0, -29), std::ldexp(1.0, -30),
+      5e-9,
+      4.99999999e-9,
+      5.000000001e-9,
+      1e-8,
+      std::nextafter(5e-9, 0.0),
+      2e-9,
+      1.9e-9,
+      std::ldexp(1.0, -28),
+      std::ldexp(1.0, -29),
+      std::ldexp(1.0, -30),
       // Large values, up to and past the 128-bit range.
-      1e15, 1e16, 9007199254740992.0, 9007199254740994.0, 1e22, 1e23, std::ldexp(1.0, 100),
-      std::ldexp(1.0, 101), std::ldexp(1.0, 101) - std::ldexp(1.0, 48), 1.2345678912345e30, 1e31,
-      std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+      1e15,
+      1e16,
+      9007199254740992.0,
+      9007199254740994.0,
+      1e22,
+      1e23,
+      std::ldexp(1.0, 100),
+      std::ldexp(1.0, 101),
+      std::ldexp(1.0, 101) - std::ldexp(1.0, 48),
+      1.2345678912345e30,
+      1e31,
+      std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::min(),
   };
   // A sweep over the magnitudes with varied digits.
   uint64_t seed = 12345;

@@ -95,12 +95,10 @@ class Module : public ScratchDriveWithWindir {
     ScratchDriveWithWindir::TearDown();
   }
 
-  int16_t rdr(int16_t command, void* context, intptr_t argument, void* extra,
-              const SheetModule& m = MODULE) {
+  int16_t rdr(int16_t command, void* context, intptr_t argument, void* extra, const SheetModule& m = MODULE) {
     return ssDispatch(m, SheetSide::Reader, command, context, argument, extra);
   }
-  int16_t wtr(int16_t command, void* context, intptr_t argument, void* extra,
-              const SheetModule& m = MODULE) {
+  int16_t wtr(int16_t command, void* context, intptr_t argument, void* extra, const SheetModule& m = MODULE) {
     return ssDispatch(m, SheetSide::Writer, command, context, argument, extra);
   }
 
@@ -148,13 +146,13 @@ TEST_F(Module, EmptySlotsAndMissingArgumentsGetTheirFixedAnswers) {
     int16_t answer;
   };
   const Case cases[] = {
-      {SS_CMD_READ_BEGIN, nullptr, block, ERR_IO},   // no context
-      {SS_CMD_READ_NEXT, &context, nullptr, ERR_IO}, // no block
-      {SS_CMD_WRITE_BEGIN, &context, block, ERR_IO}, // no handler
+      {SS_CMD_READ_BEGIN, nullptr, block, ERR_IO},    // no context
+      {SS_CMD_READ_NEXT, &context, nullptr, ERR_IO},  // no block
+      {SS_CMD_WRITE_BEGIN, &context, block, ERR_IO},  // no handler
       {SS_CMD_WRITE_NEXT, &context, block, ERR_IO},
       {SS_CMD_WRITE_END, nullptr, block, ERR_IO},
-      {SS_CMD_READ_END, nullptr, nullptr, 0},        // no handler: nothing to end
-      {SS_CMD_PROGRESS, nullptr, nullptr, 100},      // the handler decides
+      {SS_CMD_READ_END, nullptr, nullptr, 0},    // no handler: nothing to end
+      {SS_CMD_PROGRESS, nullptr, nullptr, 100},  // the handler decides
       {SS_CMD_SET_OPTION, nullptr, nullptr, 0},
       {SS_CMD_QUERY, nullptr, nullptr, 1},
       {0, nullptr, nullptr, 0},
@@ -162,8 +160,7 @@ TEST_F(Module, EmptySlotsAndMissingArgumentsGetTheirFixedAnswers) {
       {19, nullptr, nullptr, 0},
       {-3, nullptr, nullptr, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(rdr(c.command, c.context, arg(c.block), nullptr), c.answer) << c.command;
+  for (const Case& c : cases) EXPECT_EQ(rdr(c.command, c.context, arg(c.block), nullptr), c.answer) << c.command;
   EXPECT_EQ(rdr(SS_CMD_OPEN_READER, nullptr, 0, ssFileArg(0)), ERR_NO_MEMORY);
   EXPECT_EQ(wtr(SS_CMD_OPEN_WRITER, nullptr, 0, ssFileArg(0)), ERR_NO_MEMORY);
   EXPECT_EQ(wtr(SS_CMD_WRITE_END, &context, 0, nullptr), 0);

@@ -14,9 +14,9 @@ TEST(Names, CellAddresses) {
     int16_t column, row;
     const char* text;
   };
-  const Case cases[] = {{0, 0, "A1"},     {25, 9, "Z10"},   {26, 0, "AA1"},   {51, 0, "AZ1"},
-                        {52, 0, "BA1"},   {255, 8191, "IV8192"}, {701, 0, "ZZ1"}, {-1, 0, "A1"},
-                        {32767, 32766, "ZZ32767"}};
+  const Case cases[] = {{0, 0, "A1"},    {25, 9, "Z10"}, {26, 0, "AA1"},
+                        {51, 0, "AZ1"},  {52, 0, "BA1"}, {255, 8191, "IV8192"},
+                        {701, 0, "ZZ1"}, {-1, 0, "A1"},  {32767, 32766, "ZZ32767"}};
   for (const Case& c : cases) {
     b->column = c.column;
     b->row = c.row;

@@ -114,7 +114,9 @@ SheetReaderSession::~SheetReaderSession() {
   rdr_(SS_CMD_CLOSE, spare_, reinterpret_cast<intptr_t>(block_), &zero);
 }
 
-int16_t SheetReaderSession::next() { return rdr_(SS_CMD_READ_NEXT, context_, reinterpret_cast<intptr_t>(block_), nullptr); }
+int16_t SheetReaderSession::next() {
+  return rdr_(SS_CMD_READ_NEXT, context_, reinterpret_cast<intptr_t>(block_), nullptr);
+}
 
 int16_t SheetReaderSession::progress() const { return rdr_(SS_CMD_PROGRESS, context_, 0, nullptr); }
 
@@ -155,8 +157,8 @@ SizedHandle SheetModuleTest::newFile(const std::string& name, const std::string&
   return fileFromPath(("D:\\" + name).c_str());
 }
 
-std::vector<SheetCell> SheetModuleTest::readCells(const std::string& name, const std::string& bytes,
-                                                  int32_t option, int16_t* result, CellBlock* begin) {
+std::vector<SheetCell> SheetModuleTest::readCells(const std::string& name, const std::string& bytes, int32_t option,
+                                                  int16_t* result, CellBlock* begin) {
   writeHost(name, bytes);
   return readFile(name, option, nullptr, result, begin);
 }
@@ -178,14 +180,15 @@ std::vector<SheetCell> SheetModuleTest::readFile(const std::string& name, int32_
     cells.push_back(cellOf(kind, b));
   };
   int16_t r = ssRunConversion(job);
-  if (result) *result = r;
-  else EXPECT_EQ(r, 0);
+  if (result)
+    *result = r;
+  else
+    EXPECT_EQ(r, 0);
   return cells;
 }
 
-std::string SheetModuleTest::writeCells(const std::string& name, const std::vector<SheetCell>& cells,
-                                        int32_t option, int16_t* result,
-                                        const std::function<void(CellBlock*)>& prepare) {
+std::string SheetModuleTest::writeCells(const std::string& name, const std::vector<SheetCell>& cells, int32_t option,
+                                        int16_t* result, const std::function<void(CellBlock*)>& prepare) {
   OwnedFile out(fileFromPath(("D:\\" + name).c_str()));
   void* context = nullptr;
   CellBlock* block = nullptr;
@@ -204,8 +207,10 @@ std::string SheetModuleTest::writeCells(const std::string& name, const std::vect
   }
   int32_t status = r;
   wtr_(SS_CMD_CLOSE, context, reinterpret_cast<intptr_t>(block), &status);
-  if (result) *result = r;
-  else EXPECT_EQ(r, 0);
+  if (result)
+    *result = r;
+  else
+    EXPECT_EQ(r, 0);
   return existsHost(name) ? readHost(name) : std::string();
 }
 

@@ -12,9 +12,12 @@ TEST(Values, SpecialValuesCompareBitForBit) {
     int neg, pos, nan;
   };
   const Case cases[] = {
-      {SS_NEG_INFINITY, 1, 0, 0},        {SS_POS_INFINITY, 0, 1, 0},
-      {SS_ERROR_VALUE, 0, 0, 1},         {0x7FF8000000000000ull, 0, 0, 0},
-      {0xFFF0000000000001ull, 0, 0, 0},  {0x7FF0000000000002ull, 0, 0, 0},
+      {SS_NEG_INFINITY, 1, 0, 0},
+      {SS_POS_INFINITY, 0, 1, 0},
+      {SS_ERROR_VALUE, 0, 0, 1},
+      {0x7FF8000000000000ull, 0, 0, 0},
+      {0xFFF0000000000001ull, 0, 0, 0},
+      {0x7FF0000000000002ull, 0, 0, 0},
       {0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -100,7 +103,7 @@ TEST(Values, DoubleFromRk) {
     uint32_t rk;
     double value;
   };
-  const Case cases[] = {{0x192, 100},     {0x3FF00000, 1.0},  {0x3FF00001, 0.01},       {0xFFFFFFFE, -1},
+  const Case cases[] = {{0x192, 100},      {0x3FF00000, 1.0},         {0x3FF00001, 0.01}, {0xFFFFFFFE, -1},
                         {0xC0240000, -10}, {12345u << 2 | 3, 123.45}, {0xFFFFFFFF, -0.01}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ssDoubleFromRk(c.rk), c.value) << c.rk;
   for (int16_t v : {0, 7, -32768, 32767}) EXPECT_EQ(ssDoubleFromRk(ssRkFromInt(v)), v);

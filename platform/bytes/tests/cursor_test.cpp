@@ -89,7 +89,7 @@ TEST(ByteCursor, WindowLeavesThePositionAlone) {
   EXPECT_FALSE(c.window(7, 4).ok());   // runs past the end
   EXPECT_FALSE(c.window(11, 0).ok());  // starts past the end
   EXPECT_FALSE(c.window(SIZE_MAX, 2).ok());
-  EXPECT_TRUE(c.window(10, 0).ok());   // empty at the very end
+  EXPECT_TRUE(c.window(10, 0).ok());  // empty at the very end
   EXPECT_EQ(c.window(2, SIZE_MAX).size(), 0u);
   EXPECT_EQ(c.peekU8(9), 0x0A);
   EXPECT_EQ(c.peekU8(10), 0);

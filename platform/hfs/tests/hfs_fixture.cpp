@@ -27,9 +27,7 @@ void HfsTest::TearDown() {
   ScratchDrive::TearDown();
 }
 
-void HfsTest::mapUnit(const std::string& image, int unit) {
-  ASSERT_TRUE(kern::settingSetFloppyDevice(unit, image));
-}
+void HfsTest::mapUnit(const std::string& image, int unit) { ASSERT_TRUE(kern::settingSetFloppyDevice(unit, image)); }
 
 void HfsTest::mount(int unit) {
   char name[32];
@@ -49,8 +47,8 @@ std::string HfsTest::formatted(const std::string& name, const char* label) {
   return p;
 }
 
-uint32_t HfsTest::createFile(uint32_t parent, const std::string& name, const Bytes& data,
-                             const Bytes& rsrc, const char* typeCreator) {
+uint32_t HfsTest::createFile(uint32_t parent, const std::string& name, const Bytes& data, const Bytes& rsrc,
+                             const char* typeCreator) {
   uint32_t id = 0;
   int r = hfsCreateFile(name.c_str(), typeCreator, parent, static_cast<uint32_t>(data.size()),
                         static_cast<uint32_t>(rsrc.size()), &id);
@@ -82,8 +80,7 @@ std::vector<MacDirEntry> HfsTest::list(uint32_t folder) {
   return entries;
 }
 
-std::optional<MacDirEntry> HfsTest::find(const std::vector<MacDirEntry>& entries,
-                                         const std::string& name) {
+std::optional<MacDirEntry> HfsTest::find(const std::vector<MacDirEntry>& entries, const std::string& name) {
   for (const MacDirEntry& e : entries)
     if (name == e.name) return e;
   return std::nullopt;
@@ -122,9 +119,7 @@ Bytes pattern(size_t size, uint32_t seed) {
   return b;
 }
 
-bool peerAvailable() {
-  return programsOnPath({"hformat", "hmount", "hcopy", "hls", "hattrib", "hmkdir", "humount"});
-}
+bool peerAvailable() { return programsOnPath({"hformat", "hmount", "hcopy", "hls", "hattrib", "hmkdir", "humount"}); }
 
 int runPeer(const std::string& home, const std::vector<std::string>& argv, std::string* out) {
   ProgramOptions options{{"HOME=" + home, "TZ=UTC", "PATH=/usr/bin:/bin:/usr/local/bin"}};

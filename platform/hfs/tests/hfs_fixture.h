@@ -35,8 +35,8 @@ class HfsTest : public ScratchDrive {
   void mount(int unit = 0);
 
   // Kit round trips.
-  uint32_t createFile(uint32_t parent, const std::string& name, const Bytes& data,
-                      const Bytes& rsrc = {}, const char* typeCreator = "TEXTttxt");
+  uint32_t createFile(uint32_t parent, const std::string& name, const Bytes& data, const Bytes& rsrc = {},
+                      const char* typeCreator = "TEXTttxt");
   uint32_t createFolder(uint32_t parent, const std::string& name);
   std::vector<MacDirEntry> list(uint32_t folder);
   // A copy of the entry of that name, so it outlives the listing.

@@ -204,10 +204,8 @@ TEST_F(HostileTest, TargetedDamageIsNoticed) {
          putBe16(at(b, fileRecord_ + hfs::fil::EXT_REC), 0xFFF0);
          putBe16(at(b, fileRecord_ + hfs::fil::EXT_REC + 2), 0x100);
        }},
-      {"fork longer than its extents",
-       [&](Bytes& b) { putBe32(at(b, fileRecord_ + hfs::fil::LG_LEN), 0x7FFFFFFF); }},
-      {"file record cut short",
-       [&](Bytes& b) { b[fileRecord_] = 9; }},  // an unknown record type
+      {"fork longer than its extents", [&](Bytes& b) { putBe32(at(b, fileRecord_ + hfs::fil::LG_LEN), 0x7FFFFFFF); }},
+      {"file record cut short", [&](Bytes& b) { b[fileRecord_] = 9; }},  // an unknown record type
       {"a full node map continued in a node that is no map",
        [&](Bytes& b) {
          std::fill(at(b, header_ + 248), at(b, header_ + 248 + 256), 0xFF);
@@ -218,10 +216,8 @@ TEST_F(HostileTest, TargetedDamageIsNoticed) {
       {"block size 0", [&](Bytes& b) { putBe32(at(b, mdbAt + hfs::mdb::AL_BLK_SIZ), 0); }},
       {"block size odd", [&](Bytes& b) { putBe32(at(b, mdbAt + hfs::mdb::AL_BLK_SIZ), 513); }},
       {"bitmap past the disk", [&](Bytes& b) { putBe16(at(b, mdbAt + hfs::mdb::VBM_ST), 0xFFFF); }},
-      {"catalog extent past the volume",
-       [&](Bytes& b) { putBe16(at(b, mdbAt + hfs::mdb::CT_EXT_REC), 0xFFFE); }},
-      {"catalog larger than its extents",
-       [&](Bytes& b) { putBe32(at(b, mdbAt + hfs::mdb::CT_FL_SIZE), 0x00F00000); }},
+      {"catalog extent past the volume", [&](Bytes& b) { putBe16(at(b, mdbAt + hfs::mdb::CT_EXT_REC), 0xFFFE); }},
+      {"catalog larger than its extents", [&](Bytes& b) { putBe32(at(b, mdbAt + hfs::mdb::CT_FL_SIZE), 0x00F00000); }},
       {"volume name too long", [&](Bytes& b) { b[mdbAt + hfs::mdb::VN] = 200; }},
   };
   for (const Case& c : cases) {

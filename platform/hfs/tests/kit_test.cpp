@@ -21,7 +21,7 @@ int compareNames(const std::string& a, const std::string& b) {
 
 Bytes fatBootSector() {
   Bytes image(hfs::FLOPPY_BYTES, 0);
-  const uint8_t boot[] = {0xEB, 0x3C, 0x90, 'M', 'S', 'D', 'O', 'S', '5', '.', '0',
+  const uint8_t boot[] = {0xEB, 0x3C, 0x90, 'M',  'S',  'D',  'O',  'S',  '5',  '.',  '0',
                           0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0, 0x00, 0x40, 0x0B, 0xF0};
   std::memcpy(image.data(), boot, sizeof boot);
   image[510] = 0x55;
@@ -109,7 +109,8 @@ TEST_F(HfsTest, DeletingEveryFileGivesTheSpaceBack) {
   uint32_t freeBefore = hfsLargestFree();
   std::vector<uint32_t> ids;
   for (int i = 0; i < 300; ++i)
-    ids.push_back(createFile(HFS_ROOT_FOLDER, "Doc " + std::to_string(i), pattern(600, i), pattern(i % 2 ? 100 : 0, i)));
+    ids.push_back(
+        createFile(HFS_ROOT_FOLDER, "Doc " + std::to_string(i), pattern(600, i), pattern(i % 2 ? 100 : 0, i)));
   EXPECT_LT(hfsLargestFree(), freeBefore);
   for (uint32_t id : ids) ASSERT_EQ(hfsDeleteFile(id), 0) << hfsLastError();
   mount();
@@ -148,8 +149,7 @@ TEST_F(HfsTest, LargestFreeIsInWholeUnitsAndBoundsNewFiles) {
   Bytes before = readWholeFileBytes(image);
   uint32_t id;
   EXPECT_EQ(hfsCreateFile("Too Big", "TEXTttxt", HFS_ROOT_FOLDER, largest, 0, &id), HFS_ERR_NO_ROOM);
-  EXPECT_EQ(hfsCreateFile("Too Big", "TEXTttxt", HFS_ROOT_FOLDER, largest / 2, largest / 2, &id),
-            HFS_ERR_NO_ROOM);
+  EXPECT_EQ(hfsCreateFile("Too Big", "TEXTttxt", HFS_ROOT_FOLDER, largest / 2, largest / 2, &id), HFS_ERR_NO_ROOM);
   EXPECT_EQ(readWholeFileBytes(image), before);
   EXPECT_EQ(hfsCreateFile("Fits", "TEXTttxt", HFS_ROOT_FOLDER, largest - 4096, 0, &id), 0);
   EXPECT_LT(hfsLargestFree(), 4096u * 2);
@@ -250,9 +250,9 @@ TEST_F(HfsTest, DriveTypesFollowTheFloppySettings) {
 TEST_F(HfsTest, NamesFollowTheMacintoshOrder) {
   EXPECT_EQ(compareNames("read me", "READ ME"), 0);
   EXPECT_LT(compareNames("Apple", "apples"), 0);
-  EXPECT_LT(compareNames("A", "\x80pfel"), 0);   // A-umlaut after plain A
-  EXPECT_LT(compareNames("\x80pfel", "B"), 0);   // and before B
-  EXPECT_EQ(compareNames("\x80", "\x8A"), 0);    // A-umlaut and a-umlaut
+  EXPECT_LT(compareNames("A", "\x80pfel"), 0);  // A-umlaut after plain A
+  EXPECT_LT(compareNames("\x80pfel", "B"), 0);  // and before B
+  EXPECT_EQ(compareNames("\x80", "\x8A"), 0);   // A-umlaut and a-umlaut
   EXPECT_NE(compareNames("\x80", "A"), 0);
   EXPECT_LT(compareNames("Z", "_"), 0);
   EXPECT_LT(compareNames("z", "{"), 0);

@@ -54,8 +54,7 @@ bool macBinaryParse(const std::vector<uint8_t>& bytes, MacBinaryFile* out) {
   f.created = be32(h + 91);
   f.modified = be32(h + 95);
   size_t dataAt = 128, rsrcAt = dataAt + (uint64_t{dataLen} + 127) / 128 * 128;
-  if (rsrcAt > bytes.size() || rsrcLen > bytes.size() - rsrcAt || dataLen > bytes.size() - dataAt)
-    return false;
+  if (rsrcAt > bytes.size() || rsrcLen > bytes.size() - rsrcAt || dataLen > bytes.size() - dataAt) return false;
   f.data.assign(bytes.begin() + static_cast<long>(dataAt), bytes.begin() + static_cast<long>(dataAt + dataLen));
   f.rsrc.assign(bytes.begin() + static_cast<long>(rsrcAt), bytes.begin() + static_cast<long>(rsrcAt + rsrcLen));
   *out = std::move(f);

@@ -15,7 +15,7 @@
 
 namespace {
 
-#define NEED_PEER()                                                   \
+#define NEED_PEER()                                                  \
   if (!peerAvailable()) GTEST_SKIP() << "hfsutils is not installed"; \
   static_assert(true)
 
@@ -49,8 +49,7 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   writeWholeFile(image, Bytes(hfs::FLOPPY_BYTES, 0));
   ASSERT_EQ(peer.run({"hformat", "-l", "Peer Disk", image}), 0);
   ASSERT_EQ(peer.run({"hmount", image}), 0);
-  for (const char* folder : {":Alpha", ":Alpha:Beta", ":Alpha:Beta:Gamma"})
-    ASSERT_EQ(peer.run({"hmkdir", folder}), 0);
+  for (const char* folder : {":Alpha", ":Alpha:Beta", ":Alpha:Beta:Gamma"}) ASSERT_EQ(peer.run({"hmkdir", folder}), 0);
   // Enough files to split catalog nodes and grow the tree to several levels.
   std::map<std::string, std::vector<MacBinaryFile>> expected;
   const char* folders[] = {":", ":Alpha:", ":Alpha:Beta:Gamma:"};
@@ -118,8 +117,8 @@ TEST_F(HfsTest, VolumesHfsutilsFillsReadThroughTheKit) {
   auto extentRecordsOf = [](hfs::BTree& tree, uint32_t fileId) {
     int n = 0;
     EXPECT_TRUE(tree.walkLeaves([&](const hfs::Bytes& rec) {
-      n += rec[2] == (fileId >> 24) && rec[3] == ((fileId >> 16) & 0xFF) &&
-           rec[4] == ((fileId >> 8) & 0xFF) && rec[5] == (fileId & 0xFF);
+      n += rec[2] == (fileId >> 24) && rec[3] == ((fileId >> 16) & 0xFF) && rec[4] == ((fileId >> 8) & 0xFF) &&
+           rec[5] == (fileId & 0xFF);
       return true;
     }));
     return n;

@@ -46,9 +46,8 @@ TEST_F(DosFileTest, ARefusedSeekKeepsThePosition) {
     int32_t from, offset;
     int origin;
   };
-  for (Case c : {Case{5, INT32_MAX, DOS_SEEK_CUR}, Case{5, INT32_MAX, DOS_SEEK_END},
-                 Case{INT32_MAX, 1, DOS_SEEK_CUR}, Case{5, -6, DOS_SEEK_CUR},
-                 Case{5, -13, DOS_SEEK_END}, Case{5, -1, DOS_SEEK_SET}, Case{5, 0, 3}}) {
+  for (Case c : {Case{5, INT32_MAX, DOS_SEEK_CUR}, Case{5, INT32_MAX, DOS_SEEK_END}, Case{INT32_MAX, 1, DOS_SEEK_CUR},
+                 Case{5, -6, DOS_SEEK_CUR}, Case{5, -13, DOS_SEEK_END}, Case{5, -1, DOS_SEEK_SET}, Case{5, 0, 3}}) {
     SCOPED_TRACE(testing::Message() << c.from << " " << c.offset << " " << c.origin);
     ASSERT_EQ(dosSeek(h, c.from, DOS_SEEK_SET), c.from);
     EXPECT_EQ(dosSeek(h, c.offset, c.origin), -1);
@@ -63,7 +62,9 @@ TEST_F(DosFileTest, SecondExclusiveOpenIsASharingViolation) {
   writeHost("a.txt", "x");
   DosHandle first = dosOpen("D:\\A.TXT", DOS_OPEN_READ | DOS_SHARE_EXCLUSIVE);
   ASSERT_GE(first, 0);
-  struct Case { unsigned mode; };
+  struct Case {
+    unsigned mode;
+  };
   for (unsigned mode : {DOS_OPEN_READ | DOS_SHARE_EXCLUSIVE, DOS_OPEN_READWRITE | DOS_SHARE_EXCLUSIVE,
                         DOS_OPEN_READ | DOS_SHARE_DENY_NONE}) {
     EXPECT_EQ(dosOpen("D:\\a.txt", mode), DOS_INVALID_HANDLE) << mode;
@@ -94,9 +95,8 @@ TEST_F(DosFileTest, DeleteTellsMissingFromDenied) {
   writeHost("locked/f.txt", "keep");
   chmod(root_.c_str(), 0755);
   chmod(host("locked").c_str(), 0555);
-  int status = runUnprivileged([] {
-    return dosDelete("D:\\LOCKED\\F.TXT") == -1 && lastDosError() == DOSERR_ACCESS_DENIED;
-  });
+  int status =
+      runUnprivileged([] { return dosDelete("D:\\LOCKED\\F.TXT") == -1 && lastDosError() == DOSERR_ACCESS_DENIED; });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(readHost("locked/f.txt"), "keep");
   EXPECT_EQ(dosDelete("D:\\LOCKED"), -1);  // a directory is not a file
@@ -118,10 +118,10 @@ TEST_F(DosFileTest, HostErrorsBecomeTheDosErrorsThatFit) {
     int hostError;
     uint16_t dosError;
   };
-  for (Case c : {Case{ENOENT, DOSERR_FILE_NOT_FOUND}, Case{ENOTDIR, DOSERR_PATH_NOT_FOUND},
-                 Case{EACCES, DOSERR_ACCESS_DENIED}, Case{EPERM, DOSERR_ACCESS_DENIED},
-                 Case{EROFS, DOSERR_WRITE_PROTECTED}, Case{ENOSPC, DOSERR_DISK_FULL},
-                 Case{EDQUOT, DOSERR_DISK_FULL}, Case{EFBIG, DOSERR_DISK_FULL}}) {
+  for (Case c :
+       {Case{ENOENT, DOSERR_FILE_NOT_FOUND}, Case{ENOTDIR, DOSERR_PATH_NOT_FOUND}, Case{EACCES, DOSERR_ACCESS_DENIED},
+        Case{EPERM, DOSERR_ACCESS_DENIED}, Case{EROFS, DOSERR_WRITE_PROTECTED}, Case{ENOSPC, DOSERR_DISK_FULL},
+        Case{EDQUOT, DOSERR_DISK_FULL}, Case{EFBIG, DOSERR_DISK_FULL}}) {
     SCOPED_TRACE(c.hostError);
     EXPECT_EQ(dosErrorFromErrno(c.hostError), c.dosError);
   }
@@ -285,7 +285,7 @@ TEST_F(DosFileTest, DirectoryHoldsShareOrStandAlone) {
 
 TEST_F(DosFileTest, FileTimesRoundTripInTwoSecondSteps) {
   DosHandle h = dosCreate("D:\\T.TXT");
-  uint16_t date = (14 << 9) | (3 << 5) | 7;        // 7 March 1994
+  uint16_t date = (14 << 9) | (3 << 5) | 7;         // 7 March 1994
   uint16_t time = (21 << 11) | (5 << 5) | (2 / 2);  // 21:05:02
   ASSERT_EQ(dosSetFileTime(h, date, time), 0);
   uint16_t d2 = 0, t2 = 0;
@@ -320,7 +320,8 @@ TEST_F(DosFileTest, FindFirstFollowsWildcardsAndAttributeMasks) {
   const Case cases[] = {
       {"D:\\~$QX*.TMP", 0, {"~$QX0001.TMP", "~$QX00A2.TMP"}},
       {"D:\\*.*", 0, {"README", "mafix.1", "notes.txt", "~$QX0001.TMP", "~$QX00A2.TMP"}},
-      {"D:\\*.*", DOS_ATTR_DIRECTORY | DOS_ATTR_ARCHIVE,
+      {"D:\\*.*",
+       DOS_ATTR_DIRECTORY | DOS_ATTR_ARCHIVE,
        {"README", "Sub.Dir", "mafix.1", "notes.txt", "win", "~$QX0001.TMP", "~$QX00A2.TMP"}},
       {"D:\\*.*", DOS_ATTR_HIDDEN, {".hidden", "README", "mafix.1", "notes.txt", "~$QX0001.TMP", "~$QX00A2.TMP"}},
       {"D:\\MAFIX.*", 0, {"mafix.1"}},

@@ -41,12 +41,7 @@ TEST_F(DosPathTest, MapsDrivesAndFallsBackToAnyCase) {
 
 TEST_F(DosPathTest, RefusesPathsThatLeaveTheirDrive) {
   const char* bad[] = {
-      "D:\\..\\etc\\passwd",
-      "D:\\a\\..\\..\\x",
-      "D:..",
-      "Q:\\x",
-      "1:\\x",
-      "",
+      "D:\\..\\etc\\passwd", "D:\\a\\..\\..\\x", "D:..", "Q:\\x", "1:\\x", "",
   };
   for (const char* dos : bad) {
     std::string out;

@@ -94,7 +94,7 @@ TEST_F(BufferedHandles, HeldWritesReachTheFileWhenTheRulesSay) {
   ASSERT_EQ(dosSeek(h, 2, DOS_SEEK_SET), 2);  // inside: nothing goes out
   EXPECT_EQ(readHost("out.dat"), "");
   char two[2];
-  EXPECT_EQ(dosRead(h, two, 2), 2);            // the held bytes read back
+  EXPECT_EQ(dosRead(h, two, 2), 2);  // the held bytes read back
   EXPECT_EQ(std::string(two, 2), "cd");
   EXPECT_EQ(dosFlush(h), 0);
   EXPECT_EQ(readHost("out.dat"), "abcdef");
@@ -158,9 +158,7 @@ TEST_F(BufferedHandles, ADiskFillingAtAFlushIsReportedThereAndAfter) {
         EXPECT_EQ(lastDosError(), DOSERR_DISK_FULL);
         break;
       }
-      case Trigger::SEEK:
-        EXPECT_EQ(dosSeek(h, 100000, DOS_SEEK_SET), 100000);
-        break;
+      case Trigger::SEEK: EXPECT_EQ(dosSeek(h, 100000, DOS_SEEK_SET), 100000); break;
       case Trigger::CLOSE:
         EXPECT_EQ(dosClose(h), -1);
         EXPECT_EQ(lastDosError(), DOSERR_DISK_FULL);

@@ -22,8 +22,8 @@ TEST_F(ModuleTest, NameMapping) {
     const char* dos;
     const char* host;
   };
-  for (Case c : {Case{"WFW6R.DLL", "wfw6r.so"}, Case{"FmtMac.DLL", "fmtmac.so"},
-                 Case{"C:\\KV\\DLMSS.DLL", "dlmss.so"}, Case{"plainr", "plainr.so"}}) {
+  for (Case c : {Case{"WFW6R.DLL", "wfw6r.so"}, Case{"FmtMac.DLL", "fmtmac.so"}, Case{"C:\\KV\\DLMSS.DLL", "dlmss.so"},
+                 Case{"plainr", "plainr.so"}}) {
     ASSERT_TRUE(moduleFileName(c.dos, out, sizeof out));
     EXPECT_STREQ(out, c.host);
   }

@@ -51,7 +51,7 @@ TEST(OemAnsi, CharactersWithoutCounterpartGetAPlainStandIn) {
   EXPECT_EQ(oemToAnsiChar(0xC5), '+');
   EXPECT_EQ(ansiToOemChar(0xC0), 'A');  // A grave has no OEM form: its base letter
   EXPECT_EQ(ansiToOemChar(0x80), '_');  // no euro before Windows 98
-  char text[] = "\x81\x82 \x9C";  // u umlaut, e acute, pound sign in code page 437
+  char text[] = "\x81\x82 \x9C";        // u umlaut, e acute, pound sign in code page 437
   oemToAnsiBuff(text, text, 4);
   EXPECT_EQ(std::string(text), "\xFC\xE9 \xA3");
   ansiToOemBuff(text, text, 4);

@@ -26,8 +26,7 @@ std::vector<std::string> waitForArgs(const std::string& file) {
 
 TEST_F(ProcessTest, ArgumentsReachTheProgramWhole) {
   std::string record = host("args.bin");
-  const std::vector<std::string> expected = {"C:\\My Files\\report \"final\".doc", "it's $(not) `run`; | &",
-                                             "", "*"};
+  const std::vector<std::string> expected = {"C:\\My Files\\report \"final\".doc", "it's $(not) `run`; | &", "", "*"};
   std::vector<const char*> argv = {KV_ARGV_RECORDER, record.c_str()};
   for (const std::string& a : expected) argv.push_back(a.c_str());
   argv.push_back(nullptr);

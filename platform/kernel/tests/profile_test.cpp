@@ -21,8 +21,7 @@ std::string get(const char* section, const char* key, const char* def = "-") {
 }  // namespace
 
 TEST_F(ProfileTest, EditsKeepCommentsOrderAndLineEnds) {
-  writeHost("KV.INI",
-            "; settings\r\n[Preferences]\r\nDepth=3\r\n; keep me\r\nLast=WP\r\n\r\n[Other]\r\nX = 1 \r\n");
+  writeHost("KV.INI", "; settings\r\n[Preferences]\r\nDepth=3\r\n; keep me\r\nLast=WP\r\n\r\n[Other]\r\nX = 1 \r\n");
   EXPECT_EQ(get("preferences", "DEPTH"), "3");
   EXPECT_EQ(get("Other", "x"), "1");
   EXPECT_EQ(get("Other", "missing"), "-");

@@ -126,7 +126,7 @@ TEST_F(AccessTest, MissingFilesStreamsAndStorages) {
   Stream* s = nullptr;
   Storage* sub = nullptr;
   EXPECT_EQ(root->openStream(u"nothing", READ_ALONE, &s), STATUS_FILE_NOT_FOUND);
-  EXPECT_EQ(root->openStream(u"Sub", READ_ALONE, &s), STATUS_FILE_NOT_FOUND);  // a storage
+  EXPECT_EQ(root->openStream(u"Sub", READ_ALONE, &s), STATUS_FILE_NOT_FOUND);      // a storage
   EXPECT_EQ(root->openStorage(u"data", READ_ALONE, &sub), STATUS_FILE_NOT_FOUND);  // a stream
   EXPECT_EQ(s, nullptr);
   EXPECT_EQ(sub, nullptr);
@@ -138,10 +138,14 @@ TEST_F(AccessTest, NamesOfNewElements) {
     std::u16string name;
     Status expected;
   } cases[] = {
-      {std::u16string(31, u'n'), STATUS_OK}, {std::u16string(32, u'n'), STATUS_INVALID_NAME},
-      {u"", STATUS_INVALID_NAME},           {u"a/b", STATUS_INVALID_NAME},
-      {u"a\\b", STATUS_INVALID_NAME},       {u"a:b", STATUS_INVALID_NAME},
-      {u"a!b", STATUS_INVALID_NAME},        {u"\x01Ole", STATUS_OK},
+      {std::u16string(31, u'n'), STATUS_OK},
+      {std::u16string(32, u'n'), STATUS_INVALID_NAME},
+      {u"", STATUS_INVALID_NAME},
+      {u"a/b", STATUS_INVALID_NAME},
+      {u"a\\b", STATUS_INVALID_NAME},
+      {u"a:b", STATUS_INVALID_NAME},
+      {u"a!b", STATUS_INVALID_NAME},
+      {u"\x01Ole", STATUS_OK},
   };
   for (const Case& c : cases) {
     Stream* s = nullptr;

@@ -77,7 +77,7 @@ TEST_F(HostileTest, BadHeaderFields) {
     int width;
   } cases[] = {
       {cfb::HDR_MAJOR_VERSION, 5, 2},
-      {cfb::HDR_SECTOR_SHIFT, 12, 2},           // 4,096-byte sectors with version 3
+      {cfb::HDR_SECTOR_SHIFT, 12, 2},  // 4,096-byte sectors with version 3
       {cfb::HDR_BYTE_ORDER, 0xFEFF, 2},
       {cfb::HDR_MINI_SECTOR_SHIFT, 7, 2},
       {cfb::HDR_MINI_CUTOFF, 8192, 4},
@@ -112,26 +112,28 @@ TEST_F(HostileTest, ChainsThatLoopLeaveTheFileOrEndEarly) {
     void (*damage)(RawCfb&, uint32_t large, uint32_t dir, uint32_t miniFat, uint32_t mini,
                    const std::vector<uint32_t>& chain);
   } cases[] = {
-      {"stream chain loops to its start",
-       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c.back(), c.front()); }},
+      {"stream chain loops to its start", [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t,
+                                             const std::vector<uint32_t>& c) { r.setFat(c.back(), c.front()); }},
       {"stream chain loops on itself",
        [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c[3], c[3]); }},
-      {"stream chain leaves the file",
-       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c[2], 5000000); }},
-      {"stream chain ends early",
-       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c[5], cfb::END_OF_CHAIN); }},
+      {"stream chain leaves the file", [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t,
+                                          const std::vector<uint32_t>& c) { r.setFat(c[2], 5000000); }},
+      {"stream chain ends early", [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t,
+                                     const std::vector<uint32_t>& c) { r.setFat(c[5], cfb::END_OF_CHAIN); }},
       {"stream chain runs into a free sector",
-       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c[5], cfb::FREE_SECTOR); }},
-      {"stream chain runs into the table",
-       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c[5], r.fatSectors()[0]); }},
+       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>& c) {
+         r.setFat(c[5], cfb::FREE_SECTOR);
+       }},
+      {"stream chain runs into the table", [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t,
+                                              const std::vector<uint32_t>& c) { r.setFat(c[5], r.fatSectors()[0]); }},
       {"directory chain loops",
        [](RawCfb& r, uint32_t, uint32_t d, uint32_t, uint32_t, const std::vector<uint32_t>&) { r.setFat(d, d); }},
       {"mini table chain loops",
        [](RawCfb& r, uint32_t, uint32_t, uint32_t m, uint32_t, const std::vector<uint32_t>&) { r.setFat(m, m); }},
-      {"mini chain loops",
-       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s, const std::vector<uint32_t>&) { r.setMiniFat(s + 1, s); }},
-      {"mini chain points past the mini stream",
-       [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s, const std::vector<uint32_t>&) { r.setMiniFat(s + 1, 60000); }},
+      {"mini chain loops", [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s,
+                              const std::vector<uint32_t>&) { r.setMiniFat(s + 1, s); }},
+      {"mini chain points past the mini stream", [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s,
+                                                    const std::vector<uint32_t>&) { r.setMiniFat(s + 1, 60000); }},
       {"mini chain points just past the root's chain",
        [](RawCfb& r, uint32_t, uint32_t, uint32_t, uint32_t s, const std::vector<uint32_t>&) {
          r.setMiniFat(s + 1, static_cast<uint32_t>(r.chain(r.entry(0).start).size() * 512 / cfb::MINI_SECTOR_SIZE));
@@ -150,28 +152,39 @@ TEST_F(HostileTest, ChainsLongerThanTheirStreamsThatDoNotEnd) {
   RawCfb base(good_);
   const uint32_t large = idOf(base, "large"), mini = idOf(base, "mini");
   const std::vector<uint32_t> largeChain = base.chain(base.entry(large).start);  // 40 sectors
-  const uint32_t miniStart = base.entry(mini).start;                            // 5 mini sectors
+  const uint32_t miniStart = base.entry(mini).start;                             // 5 mini sectors
   const std::vector<uint32_t> rootChain = base.chain(base.entry(0).start);
   ASSERT_EQ(largeChain.size(), 40u);
   struct Case {
     const char* what;
     uint32_t id;
     uint64_t size;  // recorded, shorter than the chain
-    void (*damage)(RawCfb&, const std::vector<uint32_t>& large, uint32_t miniStart,
-                   const std::vector<uint32_t>& root);
+    void (*damage)(RawCfb&, const std::vector<uint32_t>& large, uint32_t miniStart, const std::vector<uint32_t>& root);
   } cases[] = {
       {"a stream's chain loops past its size", large, 20000 - 1024,
-       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) { r.setFat(c[39], c[38]); }},
+       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) {
+         r.setFat(c[39], c[38]);
+       }},
       {"a stream's chain leaves the file past its size", large, 20000 - 1024,
-       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) { r.setFat(c[39], 5000000); }},
+       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) {
+         r.setFat(c[39], 5000000);
+       }},
       {"a stream's chain runs into a free sector past its size", large, 20000 - 1024,
-       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) { r.setFat(c[38], cfb::FREE_SECTOR); }},
+       [](RawCfb& r, const std::vector<uint32_t>& c, uint32_t, const std::vector<uint32_t>&) {
+         r.setFat(c[38], cfb::FREE_SECTOR);
+       }},
       {"a small stream's chain loops past its size", mini, 200,
-       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t m, const std::vector<uint32_t>&) { r.setMiniFat(m + 4, m + 4); }},
+       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t m, const std::vector<uint32_t>&) {
+         r.setMiniFat(m + 4, m + 4);
+       }},
       {"the root's chain loops past its size", 0, 64,
-       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c.back(), c.back()); }},
+       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t, const std::vector<uint32_t>& c) {
+         r.setFat(c.back(), c.back());
+       }},
       {"the root's chain leaves the file past its size", 0, 64,
-       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t, const std::vector<uint32_t>& c) { r.setFat(c.back(), 5000000); }},
+       [](RawCfb& r, const std::vector<uint32_t>&, uint32_t, const std::vector<uint32_t>& c) {
+         r.setFat(c.back(), 5000000);
+       }},
   };
   for (const Case& c : cases) {
     RawCfb raw(good_);
@@ -189,11 +202,11 @@ TEST_F(HostileTest, InflatedSizes) {
     const char* name;  // entry whose size is set
     uint64_t size;
   } cases[] = {
-      {"large", 20000 + 4096},        // more than its chain
-      {"large", 0xFFFFFFFF},          // 4 GB, more than the file
-      {"mini", 3000},                 // more mini sectors than linked
-      {"mini", 4096},                 // moves it out of the mini stream
-      {"Root Entry", 0x7FFFFFFF},     // the mini stream itself
+      {"large", 20000 + 4096},             // more than its chain
+      {"large", 0xFFFFFFFF},               // 4 GB, more than the file
+      {"mini", 3000},                      // more mini sectors than linked
+      {"mini", 4096},                      // moves it out of the mini stream
+      {"Root Entry", 0x7FFFFFFF},          // the mini stream itself
       {"Root Entry", rootChainBytes + 1},  // one byte more than its chain holds
   };
   for (const Case& c : cases) {
@@ -213,7 +226,7 @@ TEST_F(HostileTest, DirectoryTreesThatLoopOrShareEntries) {
     uint32_t value;
     uint32_t entry;
   } cases[] = {
-      {"a sibling is the entry itself", cfb::DIR_LEFT, 0, 0},   // entry filled below
+      {"a sibling is the entry itself", cfb::DIR_LEFT, 0, 0},  // entry filled below
       {"a child is the root", cfb::DIR_CHILD, 0, s},
       {"a child is its own storage", cfb::DIR_CHILD, s, s},
       {"a sibling outside the directory", cfb::DIR_RIGHT, 100000, 0},

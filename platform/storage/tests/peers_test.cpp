@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/bytes/bytes.h"
 #include "peer_readers.h"
+#include "platform/bytes/bytes.h"
 #include "storage_fixture.h"
 #include "tests/support/host_files.h"
 
@@ -159,11 +159,11 @@ std::string version4File(const std::string& big, const std::string& small) {
   put16(f, 28, 0xFFFE);
   put16(f, 30, 12);
   put16(f, 32, 6);
-  put32(f, 40, 1);   // directory sectors
-  put32(f, 44, 1);   // table sectors
-  put32(f, 48, 1);   // first directory sector
+  put32(f, 40, 1);  // directory sectors
+  put32(f, 44, 1);  // table sectors
+  put32(f, 48, 1);  // first directory sector
   put32(f, 56, 4096);
-  put32(f, 60, 2);   // first mini table sector
+  put32(f, 60, 2);  // first mini table sector
   put32(f, 64, 1);
   put32(f, 68, 0xFFFFFFFE);
   for (int i = 0; i < 109; ++i) put32(f, 76 + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);

@@ -74,8 +74,7 @@ namespace {
 // Checks one storage's sibling tree: ordered by the name rule, black root,
 // no red node with a red child, the same number of black nodes on every
 // path. Returns the black height, or -1 when a rule fails.
-int checkSiblings(const RawCfb& raw, uint32_t id, const std::u16string* low, const std::u16string* high,
-                  int* count) {
+int checkSiblings(const RawCfb& raw, uint32_t id, const std::u16string* low, const std::u16string* high, int* count) {
   if (id == cfb::NO_STREAM) return 0;
   RawCfb::Entry e = raw.entry(id);
   ++*count;
@@ -94,7 +93,9 @@ int checkSiblings(const RawCfb& raw, uint32_t id, const std::u16string* low, con
 TEST_F(RoundTripTest, SiblingsFormAValidRedBlackTreeInNameOrder) {
   for (int n : {1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 31, 100}) {
     Tree t;
-    for (int i = 0; i < n; ++i) t.streams["/" + std::string(static_cast<size_t>(1 + i % 5), 'a' + static_cast<char>(i % 26)) + std::to_string(i)] = "x";
+    for (int i = 0; i < n; ++i)
+      t.streams["/" + std::string(static_cast<size_t>(1 + i % 5), 'a' + static_cast<char>(i % 26)) +
+                std::to_string(i)] = "x";
     ASSERT_EQ(writeTree(host("rb.cfb"), t), STATUS_OK);
     RawCfb raw(readHost("rb.cfb"));
     RawCfb::Entry root = raw.entry(0);
@@ -114,9 +115,10 @@ TEST_F(RoundTripTest, NameOrderIsLengthFirstThenUpperCase) {
     const char16_t* b;
     int expected;
   } cases[] = {
-      {u"Z", u"AA", -1},        {u"abc", u"ABC", 0},       {u"abd", u"ABC", 1},
-      {u"\u00e9t\u00e9", u"\u00c9T\u00c9", 0}, {u"\u0444", u"\u0424", 0}, {u"_", u"a", 1},  // a compares as A, below _
-      {u"Book", u"book", 0},    {u"WordDocument", u"1Table", 1},
+      {u"Z", u"AA", -1},         {u"abc", u"ABC", 0},
+      {u"abd", u"ABC", 1},       {u"\u00e9t\u00e9", u"\u00c9T\u00c9", 0},
+      {u"\u0444", u"\u0424", 0}, {u"_", u"a", 1},  // a compares as A, below _
+      {u"Book", u"book", 0},     {u"WordDocument", u"1Table", 1},
   };
   for (const Case& c : cases) {
     int r = compareNames(c.a, c.b);

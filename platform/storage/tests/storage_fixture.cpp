@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tests/support/host_files.h"
 #include "platform/storage/element_paths.h"
+#include "tests/support/host_files.h"
 
 using namespace kvstg;
 namespace fs = std::filesystem;

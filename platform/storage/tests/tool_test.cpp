@@ -45,21 +45,19 @@ TEST_F(ToolTest, DamagedFilesAndBadRequests) {
   std::vector<uint32_t> chain = raw.chain(raw.entry(static_cast<uint32_t>(id)).start);
   raw.setFat(chain.back(), chain.front());
   writeHost("loop.cfb", raw.bytes());
-  writeHost("text.txt", "just some text, not a compound file at all .................................."
-                        "............................................................................."
-                        "............................................................................."
-                        "............................................................................");
+  writeHost("text.txt",
+            "just some text, not a compound file at all .................................."
+            "............................................................................."
+            "............................................................................."
+            "............................................................................");
 
   struct Case {
     std::vector<std::string> args;
     int exit;
   } cases[] = {
-      {{host("loop.cfb"), "ls"}, 1},
-      {{host("loop.cfb"), "cat", "WordDocument"}, 1},
-      {{host("text.txt"), "ls"}, 1},
-      {{host("t.cfb"), "cat", "/nothing"}, 1},
-      {{host("missing.cfb"), "ls"}, 1},
-      {{host("t.cfb")}, 2},
+      {{host("loop.cfb"), "ls"}, 1},      {{host("loop.cfb"), "cat", "WordDocument"}, 1},
+      {{host("text.txt"), "ls"}, 1},      {{host("t.cfb"), "cat", "/nothing"}, 1},
+      {{host("missing.cfb"), "ls"}, 1},   {{host("t.cfb")}, 2},
       {{host("t.cfb"), "frobnicate"}, 2},
   };
   for (const Case& c : cases) {

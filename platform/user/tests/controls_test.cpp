@@ -16,10 +16,9 @@ class ControlsTest : public UserTest {
     UserTest::SetUp();
     parent_ = makeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 60, 20);
   }
-  Wnd child(const char* cls, uint32_t style, int col, int row, int cols, int rows, unsigned id,
-            const char* t = "") {
-    return createWindow(cls, t, WS_CHILD | WS_VISIBLE | style, col * CELL_WIDTH, row * CELL_HEIGHT,
-                        cols * CELL_WIDTH, rows * CELL_HEIGHT, parent_, id);
+  Wnd child(const char* cls, uint32_t style, int col, int row, int cols, int rows, unsigned id, const char* t = "") {
+    return createWindow(cls, t, WS_CHILD | WS_VISIBLE | style, col * CELL_WIDTH, row * CELL_HEIGHT, cols * CELL_WIDTH,
+                        rows * CELL_HEIGHT, parent_, id);
   }
   // Notification codes the parent got from a control.
   std::vector<unsigned> notes(unsigned id) const {
@@ -44,8 +43,7 @@ class ControlsTest : public UserTest {
 
 TEST_F(ControlsTest, SortedListFindsAndSelects) {
   Wnd lb = child("listbox", LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 1, 1, 20, 6, 50);
-  for (const char* s : {"pear", "Apple", "fig", "apple pie", "Banana"})
-    sendMessage(lb, LB_ADDSTRING, 0, str(s));
+  for (const char* s : {"pear", "Apple", "fig", "apple pie", "Banana"}) sendMessage(lb, LB_ADDSTRING, 0, str(s));
   EXPECT_EQ(sendMessage(lb, LB_GETCOUNT), 5);
   std::vector<std::string> items;
   for (int i = 0; i < 5; ++i) items.push_back(lbText(lb, i));
@@ -177,8 +175,7 @@ TEST_F(ControlsTest, ItemDataListsAndRedrawOff) {
   sendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LParam>(&b));
   EXPECT_EQ(sendMessage(lb, LB_GETITEMDATA, 1), reinterpret_cast<LParam>(&b));
   LParam data = 0;
-  EXPECT_EQ(sendMessage(lb, LB_GETTEXT, 0, reinterpret_cast<LParam>(&data)),
-            static_cast<LResult>(sizeof data));
+  EXPECT_EQ(sendMessage(lb, LB_GETTEXT, 0, reinterpret_cast<LParam>(&data)), static_cast<LResult>(sizeof data));
   EXPECT_EQ(data, reinterpret_cast<LParam>(&a));
   EXPECT_EQ(sendMessage(lb, LB_FINDSTRING, static_cast<WParam>(-1), reinterpret_cast<LParam>(&b)), 1);
   // Multiple selection: a click adds or removes.
@@ -363,8 +360,8 @@ TEST_F(ControlsTest, ScrollBarsReportTheirRequests) {
     codes.push_back(loWord(r.wParam));
     EXPECT_EQ(hiWord(static_cast<uintptr_t>(r.lParam)), bar);
   }
-  EXPECT_EQ(codes, (std::vector<unsigned>{SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEUP,
-                                          SB_ENDSCROLL}));
+  EXPECT_EQ(codes,
+            (std::vector<unsigned>{SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEUP, SB_ENDSCROLL}));
   // The thumb is dragged: tracking, then the position where it is let go.
   clearLog();
   std::string col = screenOf(bar);

@@ -29,17 +29,8 @@ constexpr DialogItem ITEMS[] = {
     defPushButton("OK", IDOK, 4, 48, 32, 8),     pushButton("Cancel", IDCANCEL, 40, 48, 32, 8),
     pushButton("&Apply", 14, 76, 48, 32, 8),
 };
-constexpr DialogTemplate DLG{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME,
-                             0,
-                             0,
-                             120,
-                             64,
-                             "Test",
-                             nullptr,
-                             nullptr,
-                             nullptr,
-                             0,
-                             ITEMS};
+constexpr DialogTemplate DLG{
+    WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 0, 0, 120, 64, "Test", nullptr, nullptr, nullptr, 0, ITEMS};
 
 TEST_F(DialogTest, TemplatePlacesControlsByDialogUnits) {
   Wnd dlg = createDialogIndirect(DLG, 0, proc);
@@ -62,17 +53,8 @@ TEST_F(DialogTest, TemplatePlacesControlsByDialogUnits) {
 
 TEST_F(DialogTest, FillScreenTemplateSetsTheScale) {
   static constexpr DialogItem items[] = {ltext("corner", 1, 152, 92, 8, 8)};
-  constexpr DialogTemplate fill{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_FILLSCREEN,
-                                0,
-                                0,
-                                160,
-                                100,
-                                "Fill",
-                                nullptr,
-                                nullptr,
-                                nullptr,
-                                0,
-                                items};
+  constexpr DialogTemplate fill{
+      WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_FILLSCREEN, 0, 0, 160, 100, "Fill", nullptr, nullptr, nullptr, 0, items};
   Wnd dlg = createDialogIndirect(fill, 0, proc);
   ASSERT_NE(dlg, 0);
   Rect d = headless::windowCells(dlg);
@@ -192,15 +174,21 @@ TEST_F(DialogTest, MnemonicsAndTabSkipDisabledControls) {
 // Two edits and a button the user sees; a hidden one, one of no size and
 // one outside the dialog between them.
 constexpr DialogItem UNSEEN_ITEMS[] = {
-    editText(20, 4, 4, 40, 8),
-    DialogItem{"", 21, "edit", WS_TABSTOP | WS_BORDER, 4, 14, 40, 8},  // not WS_VISIBLE
-    editText(22, 4, 24, 0, 0),
-    editText(23, 400, 24, 40, 8),
-    editText(24, 4, 34, 40, 8),
-    pushButton("Go", 25, 4, 46, 32, 8),
+    editText(20, 4, 4, 40, 8),  DialogItem{"", 21, "edit", WS_TABSTOP | WS_BORDER, 4, 14, 40, 8},  // not WS_VISIBLE
+    editText(22, 4, 24, 0, 0),  editText(23, 400, 24, 40, 8),
+    editText(24, 4, 34, 40, 8), pushButton("Go", 25, 4, 46, 32, 8),
 };
-constexpr DialogTemplate UNSEEN{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 0, 0, 80, 60, "Unseen",
-                                nullptr, nullptr, nullptr, 0, UNSEEN_ITEMS};
+constexpr DialogTemplate UNSEEN{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME,
+                                0,
+                                0,
+                                80,
+                                60,
+                                "Unseen",
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                0,
+                                UNSEEN_ITEMS};
 
 TEST_F(DialogTest, TabAndShiftTabStopOnlyAtControlsTheUserSees) {
   Wnd dlg = createDialogIndirect(UNSEEN, 0, proc);
@@ -328,8 +316,7 @@ TEST_F(DialogTest, RadioGroupsAndCheckRadioButton) {
       autoRadioButton("&Four", 4, 4, 24, 40, 8, WS_GROUP | WS_TABSTOP),
       autoRadioButton("F&ive", 5, 4, 32, 40, 8),
   };
-  constexpr DialogTemplate t{
-      WS_POPUP | WS_VISIBLE, 0, 0, 60, 48, "Radios", nullptr, nullptr, nullptr, 0, items};
+  constexpr DialogTemplate t{WS_POPUP | WS_VISIBLE, 0, 0, 60, 48, "Radios", nullptr, nullptr, nullptr, 0, items};
   Wnd dlg = createDialogIndirect(t, 0, proc);
   checkRadioButton(dlg, 1, 3, 2);
   checkRadioButton(dlg, 4, 5, 5);

@@ -19,8 +19,7 @@ class FileDialogTest : public UserTest {
     rows_ = 24;
     UserTest::SetUp();
     makeHostDir("docs/sub");
-    for (const char* f : {"docs/a.txt", "docs/b.TXT", "docs/c.hlp", "docs/d.doc", "docs/sub/e.txt"})
-      writeHost(f, "x");
+    for (const char* f : {"docs/a.txt", "docs/b.TXT", "docs/c.hlp", "docs/d.doc", "docs/sub/e.txt"}) writeHost(f, "x");
     std::memset(file_, 0, sizeof file_);
     std::memset(title_, 0, sizeof title_);
     ofn_.filter = "Text\0*.TXT\0All\0*.*\0";
@@ -38,8 +37,7 @@ class FileDialogTest : public UserTest {
     int n = static_cast<int>(sendMessage(list, combo ? CB_GETCOUNT : LB_GETCOUNT));
     for (int i = 0; i < n; ++i) {
       char buf[300];
-      sendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WParam>(i),
-                  reinterpret_cast<LParam>(buf));
+      sendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(buf));
       out.emplace_back(buf);
     }
     return out;

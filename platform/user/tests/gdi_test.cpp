@@ -164,8 +164,7 @@ TEST_F(GdiTest, DrawTextAlignsWrapsAndMarksTheMnemonic) {
   };
   const Case cases[] = {
       {"&Save", DT_LEFT, "Save        \n            \n            \n            "},
-      {"&Save", DT_CENTER | DT_SINGLELINE | DT_VCENTER,
-       "            \n    Save    \n            \n            "},
+      {"&Save", DT_CENTER | DT_SINGLELINE | DT_VCENTER, "            \n    Save    \n            \n            "},
       {"A && B", DT_RIGHT, "       A & B\n            \n            \n            "},
       {"&x", DT_NOPREFIX, "&x          \n            \n            \n            "},
       {"one two three four", DT_WORDBREAK, "one two     \nthree four  \n            \n            "},
@@ -309,8 +308,8 @@ TEST_F(GdiTest, EveryPictureHasItsGlyphsAndItsMaskCoversThem) {
   }
   // With the masks named once each: the 31 names of the set.
   EXPECT_EQ(names, 19);
-  for (const char* m : {"DOCM", "FLDRM", "OFLDRM", "DTOPM", "DSKM", "RARRM", "LARRM", "GRARRM", "GLARRM",
-                        "DIRRM", "DIRLM", "CAUM"})
+  for (const char* m :
+       {"DOCM", "FLDRM", "OFLDRM", "DTOPM", "DSKM", "RARRM", "LARRM", "GRARRM", "GLARRM", "DIRRM", "DIRLM", "CAUM"})
     EXPECT_NE(loadBitmap(m), 0) << m;
 }
 

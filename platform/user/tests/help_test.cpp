@@ -11,9 +11,8 @@ class HelpTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    writeHost(
-        "HELP.TXT",
-        "# First topic\nfirst body\n\n# Second topic\nsecond body\r\n# Third topic\nthird\tbody \x01\x02\n");
+    writeHost("HELP.TXT",
+              "# First topic\nfirst body\n\n# Second topic\nsecond body\r\n# Third topic\nthird\tbody \x01\x02\n");
     owner_ = makeWindow();
   }
   Wnd viewer() const { return getActiveWindow(); }

@@ -24,8 +24,8 @@ class MenuTest : public UserTest {
     registerAccelerators("TESTKEYS", KEYS);
     menu_ = loadMenu("testmenu");
     ASSERT_NE(menu_, 0);
-    wnd_ = createWindow("recorder", "Menus", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 40 * CELL_WIDTH,
-                        8 * CELL_HEIGHT, 0, menu_);
+    wnd_ = createWindow("recorder", "Menus", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 40 * CELL_WIDTH, 8 * CELL_HEIGHT,
+                        0, menu_);
     setFocus(wnd_);
     acc_ = loadAccelerators("TESTKEYS");
     ASSERT_NE(acc_, 0);

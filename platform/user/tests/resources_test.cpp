@@ -9,8 +9,7 @@ namespace {
 
 using ResourcesTest = UserTest;
 
-constexpr StringResource STRINGS[] = {
-    {10001, "Conversion "}, {10110, " of "}, {16010, "Cannot Delete Files"}};
+constexpr StringResource STRINGS[] = {{10001, "Conversion "}, {10110, " of "}, {16010, "Cannot Delete Files"}};
 constexpr DialogItem ITEMS[] = {defPushButton("OK", IDOK, 4, 8, 32, 8)};
 constexpr DialogTemplate BY_NUMBER{
     WS_POPUP | WS_VISIBLE, 0, 0, 60, 24, "Numbered", nullptr, nullptr, nullptr, 0, ITEMS};
@@ -41,8 +40,7 @@ TEST_F(ResourcesTest, TemplatesByNameAndByNumber) {
   EXPECT_EQ(findDialog("KVWMAIN"), &BY_NUMBER);
   EXPECT_EQ(findDialog(102), nullptr);
   EXPECT_EQ(findDialog("101"), nullptr);  // a name is not a number
-  Wnd d =
-      createDialog(101, 0, [](Wnd, unsigned msg, WParam, LParam) -> LResult { return msg == WM_INITDIALOG; });
+  Wnd d = createDialog(101, 0, [](Wnd, unsigned msg, WParam, LParam) -> LResult { return msg == WM_INITDIALOG; });
   ASSERT_NE(d, 0);
   EXPECT_EQ(text(d), "Numbered");
   clearResources();

@@ -26,16 +26,14 @@ class UserTest : public ScratchDrive {
 
   // A top-level window of the recording class; its procedure also calls
   // onMessage first, whose non-negative answer it returns.
-  usr::Wnd makeWindow(uint32_t style = usr::WS_POPUP | usr::WS_VISIBLE, int col = 0, int row = 0,
-                      int cols = 20, int rows = 5, usr::Wnd parent = 0, unsigned id = 0);
+  usr::Wnd makeWindow(uint32_t style = usr::WS_POPUP | usr::WS_VISIBLE, int col = 0, int row = 0, int cols = 20,
+                      int rows = 5, usr::Wnd parent = 0, unsigned id = 0);
   // Messages of one kind the recording class received.
   std::vector<Received> got(unsigned msg) const;
   int count(unsigned msg) const { return static_cast<int>(got(msg).size()); }
   void clearLog() { log_.clear(); }
   std::string text(usr::Wnd w) const;
-  std::string screenOf(usr::Wnd w) const {
-    return usr::headless::screenTextOf(usr::headless::windowCells(w, true));
-  }
+  std::string screenOf(usr::Wnd w) const { return usr::headless::screenTextOf(usr::headless::windowCells(w, true)); }
 
  public:
   static UserTest* current;

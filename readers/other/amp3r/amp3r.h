@@ -22,8 +22,8 @@ inline constexpr int AMP3_MAX_FRAMES = 256;
 inline constexpr int AMP3_MAX_LAYOUTS = 13;
 inline constexpr int AMP3_MAX_TAGS = 256;
 inline constexpr int AMP3_MAX_FONTS = 256;
-inline constexpr int AMP3_MAX_TABS = 22;      // of a ruler, a column or a tag
-inline constexpr int AMP3_MAX_COLUMNS = 8;    // of a page
+inline constexpr int AMP3_MAX_TABS = 22;    // of a ruler, a column or a tag
+inline constexpr int AMP3_MAX_COLUMNS = 8;  // of a page
 inline constexpr int AMP3_TABLE_COLUMNS = 32;
 inline constexpr int AMP3_CELL_NUMBERS = 9;
 
@@ -90,17 +90,15 @@ struct AmiSectionName {
 // Laid out like the table of section names; the names are case-sensitive,
 // and both spellings of "ISD" give 27. Code 46 is not used.
 inline constexpr AmiSectionName AMI_SECTIONS[] = {
-    {1, "ver"},       {2, "sty"},       {3, "files"},   {4, "recfiles"}, {5, "toc"},
-    {6, "desc"},      {7, "prn"},       {8, "stpg"},    {9, "lang"},     {10, "fopts"},
-    {11, "lnopts"},   {12, "docopts"},  {13, "tag"},    {14, "fnt"},     {15, "algn"},
-    {16, "spc"},      {17, "brk"},      {18, "line"},   {19, "spec"},    {20, "nfmt"},
-    {21, "frm"},      {22, "frmlay"},   {23, "txt"},    {24, "btmap"},   {25, "draw"},
-    {26, "newwave"},  {27, "ISD"},      {27, "isd"},    {28, "tbl"},     {29, "h"},
-    {30, "e"},        {31, "w"},        {32, "lay"},    {33, "rght"},    {34, "lft"},
-    {35, "hrght"},    {36, "frght"},    {37, "hlft"},   {38, "flft"},    {39, "repfrm"},
-    {40, "l1"},       {41, "pg"},       {42, "data"},   {43, "edoc"},    {44, "lyfrm"},
-    {45, "elay"},     {47, "charset"},  {48, "revisions"}, {49, "Embedded"}, {50, "frmname"},
-    {51, "frmmac"},
+    {1, "ver"},       {2, "sty"},      {3, "files"},   {4, "recfiles"}, {5, "toc"},      {6, "desc"},
+    {7, "prn"},       {8, "stpg"},     {9, "lang"},    {10, "fopts"},   {11, "lnopts"},  {12, "docopts"},
+    {13, "tag"},      {14, "fnt"},     {15, "algn"},   {16, "spc"},     {17, "brk"},     {18, "line"},
+    {19, "spec"},     {20, "nfmt"},    {21, "frm"},    {22, "frmlay"},  {23, "txt"},     {24, "btmap"},
+    {25, "draw"},     {26, "newwave"}, {27, "ISD"},    {27, "isd"},     {28, "tbl"},     {29, "h"},
+    {30, "e"},        {31, "w"},       {32, "lay"},    {33, "rght"},    {34, "lft"},     {35, "hrght"},
+    {36, "frght"},    {37, "hlft"},    {38, "flft"},   {39, "repfrm"},  {40, "l1"},      {41, "pg"},
+    {42, "data"},     {43, "edoc"},    {44, "lyfrm"},  {45, "elay"},    {47, "charset"}, {48, "revisions"},
+    {49, "Embedded"}, {50, "frmname"}, {51, "frmmac"},
 };
 
 // Tag attribute flags.
@@ -249,8 +247,8 @@ struct AmiFrameRecord {
   int16_t lineStyle;
   int16_t borderFlags[4];
   int16_t frameId;
-  AmiPageRecord inner;   // the frame's columns
-  int32_t textPosition;  // of a text frame's "[txt]"
+  AmiPageRecord inner;    // the frame's columns
+  int32_t textPosition;   // of a text frame's "[txt]"
   int32_t tablePosition;  // of a table frame's "[tbl]"
   int16_t tableHeader[AMI_TABLE_HEADER_NUMBERS];
   SizedHandle file;  // the file it came from
@@ -357,10 +355,10 @@ struct AmiReaderState {
   // the style sheet is loaded while the header pass stands in the document.
   AmiTextReader loadReader;
 
-  AmiTagRecord tag;      // current
-  AmiFrameRecord frame;  // current
+  AmiTagRecord tag;       // current
+  AmiFrameRecord frame;   // current
   AmiLayoutBlock layout;  // current
-  ParaProps para;        // what the next paragraph begins with
+  ParaProps para;         // what the next paragraph begins with
   CharProps chars;
   AmiLayoutBlock defaultLayout;
   AmiTagRecord defaultTag;
@@ -383,8 +381,8 @@ struct AmiReaderState {
   int16_t openColumnSections;
   int16_t inTextFrame;
 
-  int16_t nesting;   // nested texts open
-  int64_t workLeft;  // bytes the readers may still read
+  int16_t nesting;    // nested texts open
+  int64_t workLeft;   // bytes the readers may still read
   uint8_t ansi[256];  // each character as it goes out
 };
 

@@ -29,9 +29,12 @@ struct AttrMapping {
 
 // The attributes other than the underlines, which exclude one another.
 constexpr AttrMapping AMI_TAG_ATTRIBUTES[] = {
-    {AMI_ATTR_BOLD, ATTR_BOLD},           {AMI_ATTR_ITALIC, ATTR_ITALIC},
-    {AMI_ATTR_STRIKE, ATTR_STRIKETHROUGH}, {AMI_ATTR_SUPERSCRIPT, ATTR_SUPERSCRIPT},
-    {AMI_ATTR_SUBSCRIPT, ATTR_SUBSCRIPT}, {AMI_ATTR_SMALL_CAPS, ATTR_SMALL_CAPS},
+    {AMI_ATTR_BOLD, ATTR_BOLD},
+    {AMI_ATTR_ITALIC, ATTR_ITALIC},
+    {AMI_ATTR_STRIKE, ATTR_STRIKETHROUGH},
+    {AMI_ATTR_SUPERSCRIPT, ATTR_SUPERSCRIPT},
+    {AMI_ATTR_SUBSCRIPT, ATTR_SUBSCRIPT},
+    {AMI_ATTR_SMALL_CAPS, ATTR_SMALL_CAPS},
     {AMI_ATTR_CAPS, ATTR_CAPS},
 };
 
@@ -134,7 +137,6 @@ void addTab(ParaProps* para, int16_t position, int16_t kind, int8_t alignChar, i
 
 }  // namespace
 
-
 void amp3LoadTag(const char* name) {
   AmiTagRecord& tag = amp3->tag;
   if (std::strcmp(tag.name, name) == 0) return;
@@ -187,9 +189,12 @@ void amp3CharPropsFromTag(const char* name, CharProps* chars) {
 
   uint32_t flags = static_cast<uint32_t>(tag.attributes);
   uint32_t bits = 0;
-  if (flags & AMI_ATTR_UNDERLINE) bits |= ATTR_UNDERLINE;
-  else if (flags & AMI_ATTR_WORD_UNDERLINE) bits |= ATTR_WORD_UNDERLINE;
-  else if (flags & AMI_ATTR_DOUBLE_UNDERLINE) bits |= ATTR_DOUBLE_UNDERLINE;
+  if (flags & AMI_ATTR_UNDERLINE)
+    bits |= ATTR_UNDERLINE;
+  else if (flags & AMI_ATTR_WORD_UNDERLINE)
+    bits |= ATTR_WORD_UNDERLINE;
+  else if (flags & AMI_ATTR_DOUBLE_UNDERLINE)
+    bits |= ATTR_DOUBLE_UNDERLINE;
   for (const AttrMapping& m : AMI_TAG_ATTRIBUTES)
     if (flags & m.tag) bits |= m.chars;
   chars->attributes = bits;

@@ -93,8 +93,10 @@ void amp3AnchoredFrame(AmiTextReader& reader) {
   amp3LoadFrame(index);
   // A nested frame loads frames of its own: this one is kept here.
   AmiFrameRecord frame = amp3->frame;
-  if (frame.flags & AMI_FRAME_TEXT) amp3TextFrame(frame);
-  else if (frame.flags & AMI_FRAME_PICTURE) amp3Picture(index, frame);
+  if (frame.flags & AMI_FRAME_TEXT)
+    amp3TextFrame(frame);
+  else if (frame.flags & AMI_FRAME_PICTURE)
+    amp3Picture(index, frame);
 }
 
 void amp3AnchoredTable(AmiTextReader& reader) {

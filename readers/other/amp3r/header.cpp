@@ -178,9 +178,12 @@ void amp3ReadHeader() {
 void amp3ReadSections(AmiTextReader& reader) {
   for (int16_t code = amp3ScanSection(reader); code != AMI_SECTION_EDOC; code = amp3ScanSection(reader)) {
     int32_t at = amp3SectionPosition(reader);
-    if (code == AMI_SECTION_TAG) readTagSection(reader, at);
-    else if (code == AMI_SECTION_FRM && &reader == &amp3->documentReader) readFrameSection(reader, at);
-    else if (code == AMI_SECTION_LAY) readLayoutSection(reader, at);
+    if (code == AMI_SECTION_TAG)
+      readTagSection(reader, at);
+    else if (code == AMI_SECTION_FRM && &reader == &amp3->documentReader)
+      readFrameSection(reader, at);
+    else if (code == AMI_SECTION_LAY)
+      readLayoutSection(reader, at);
     amp3Progress(reader);
   }
 }

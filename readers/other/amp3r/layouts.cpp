@@ -39,9 +39,12 @@ void readLayout(AmiNameEntry& entry) {
   amp3ReadTokenLine(r, layout.name, AMP3_NAME_SIZE);
   layout.flags = amp3ReadNumberLine(r);
   for (int16_t s = amp3ScanSection(r); s != AMI_SECTION_ELAY; s = amp3ScanSection(r)) {
-    if (s == AMI_SECTION_RGHT) amp3ReadPageRecord(&layout.rightPage, r);
-    else if (s == AMI_SECTION_LFT) amp3ReadPageRecord(&layout.leftPage, r);
-    else if (AmiFrameRecord* frame = layoutFrame(layout, s)) readLayoutFrame(frame, r);
+    if (s == AMI_SECTION_RGHT)
+      amp3ReadPageRecord(&layout.rightPage, r);
+    else if (s == AMI_SECTION_LFT)
+      amp3ReadPageRecord(&layout.leftPage, r);
+    else if (AmiFrameRecord* frame = layoutFrame(layout, s))
+      readLayoutFrame(frame, r);
   }
   amp3KeepRead(&entry, &layout, sizeof layout);
 }
@@ -106,8 +109,10 @@ void amp3LoadLayout(const char* name) {
     if (std::strcmp(amp3->layout.name, AMI_STANDARD) == 0) return;
     i = amp3FindName(amp3->layouts, amp3->layoutCount, AMI_STANDARD);
   }
-  if (i >= 0) readLayout(amp3->layouts[i]);
-  else amp3->layout = amp3->defaultLayout;
+  if (i >= 0)
+    readLayout(amp3->layouts[i]);
+  else
+    amp3->layout = amp3->defaultLayout;
 }
 
 void amp3ReadPageRecord(AmiPageRecord* record, AmiTextReader& r) {
@@ -147,9 +152,12 @@ void amp3EmitPageSetup(const AmiPageRecord* page) {
 
 void amp3UsePageOf(const AmiLayoutBlock& layout) {
   // A layout without page records has the built-in page.
-  if (layout.rightPage.present) amp3->page = layout.rightPage;
-  else if (layout.leftPage.present) amp3->page = layout.leftPage;
-  else amp3->page = amp3->defaultLayout.rightPage;
+  if (layout.rightPage.present)
+    amp3->page = layout.rightPage;
+  else if (layout.leftPage.present)
+    amp3->page = layout.leftPage;
+  else
+    amp3->page = amp3->defaultLayout.rightPage;
   amp3->columns = amp3->page.columns;
   amp3->ruler = amp3->columns.entries[0];
 }
@@ -184,8 +192,8 @@ void amp3EmitColumns(const AmiColumns& old) {
   for (int16_t i = 0; i < now.count; ++i) {
     const AmiColumnEntry& c = now.entries[i];
     cells[i].width = static_cast<int16_t>(c.right - c.left);
-    cells[i].spaceBefore = static_cast<int16_t>(i == 0 ? c.left - page.marginLeft
-                                                       : (c.left - now.entries[i - 1].right) / 2);
+    cells[i].spaceBefore =
+        static_cast<int16_t>(i == 0 ? c.left - page.marginLeft : (c.left - now.entries[i - 1].right) / 2);
     cells[i].spaceAfter = static_cast<int16_t>(i == now.count - 1 ? page.width - page.marginRight - c.right
                                                                   : (now.entries[i + 1].left - c.right) / 2);
   }

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint32_t AMI_ATTR_IGNORED = 0xFFFFFFFFu;
-constexpr int AMI_SPACING_DIGITS = 10;  // 9 characters
+constexpr int AMI_SPACING_DIGITS = 10;    // 9 characters
 constexpr int16_t AMI_NEW_LAYOUT = 0x80;  // escape value bit: a layout name follows
 
 struct AttrCode {
@@ -21,13 +21,12 @@ struct AttrCode {
 };
 
 constexpr AttrCode AMI_ATTR_CODES[] = {
-    {'!', ATTR_BOLD},         {'"', ATTR_ITALIC},          {'#', ATTR_UNDERLINE},
+    {'!', ATTR_BOLD},           {'"', ATTR_ITALIC},        {'#', ATTR_UNDERLINE},
     {'$', ATTR_WORD_UNDERLINE}, {'%', ATTR_STRIKETHROUGH}, {'&', ATTR_SUPERSCRIPT},
-    {'\'', ATTR_SUBSCRIPT},   {'(', ATTR_SMALL_CAPS},      {')', ATTR_DOUBLE_UNDERLINE},
-    {'+', ATTR_CAPS},
-    {' ', AMI_ATTR_IGNORED},  {'*', AMI_ATTR_IGNORED},     {',', AMI_ATTR_IGNORED},
-    {'-', AMI_ATTR_IGNORED},  {'P', AMI_ATTR_IGNORED},     {'Q', AMI_ATTR_IGNORED},
-    {'R', AMI_ATTR_IGNORED},
+    {'\'', ATTR_SUBSCRIPT},     {'(', ATTR_SMALL_CAPS},    {')', ATTR_DOUBLE_UNDERLINE},
+    {'+', ATTR_CAPS},           {' ', AMI_ATTR_IGNORED},   {'*', AMI_ATTR_IGNORED},
+    {',', AMI_ATTR_IGNORED},    {'-', AMI_ATTR_IGNORED},   {'P', AMI_ATTR_IGNORED},
+    {'Q', AMI_ATTR_IGNORED},    {'R', AMI_ATTR_IGNORED},
 };
 
 // The alignment that "<+x>" sets for x of "@", "A", "B" and "C".
@@ -116,9 +115,7 @@ void field(AmiTextReader& r, int16_t letter) {
   FieldHeader header = {0, 0, 0};
   bool skip = true;
   switch (letter) {
-    case 'D':
-      header = {FIELD_DATE, dateOption(markupChar(r)), 0};
-      break;
+    case 'D': header = {FIELD_DATE, dateOption(markupChar(r)), 0}; break;
     case 'P': {
       header = {FIELD_PAGE_NUMBER, pageOption(markupChar(r)), 0};
       amp3ReadShort(r);
@@ -135,9 +132,7 @@ void field(AmiTextReader& r, int16_t letter) {
       skip = false;
       break;
     }
-    case 'b':
-      header = {FIELD_TIME, 3, 0};
-      break;
+    case 'b': header = {FIELD_TIME, 3, 0}; break;
     default: {  // 'd'
       int16_t chars[4];
       for (int16_t& c : chars) c = markupChar(r);
@@ -202,8 +197,10 @@ void ruler(AmiTextReader& r) {
   AmiColumnEntry& ruler = amp3->ruler;
   if (c == '>') {
     // "<:R>": the page's ruler again, or none inside a frame or a cell.
-    if (amp3->inTextFrame || amp3->inCell) std::memset(&ruler, 0, sizeof ruler);
-    else ruler = amp3->page.columns.entries[0];
+    if (amp3->inTextFrame || amp3->inCell)
+      std::memset(&ruler, 0, sizeof ruler);
+    else
+      ruler = amp3->page.columns.entries[0];
   } else {
     amp3PushBack(r, c);
     std::memset(&ruler, 0, sizeof ruler);
@@ -274,8 +271,10 @@ int16_t pageBreak(AmiTextReader& r) {
         --depth;
       } else if (c == '<') {
         int16_t next = amp3NextChar(r);
-        if (next == '<') keep(next);
-        else ++depth, amp3PushBack(r, next);
+        if (next == '<')
+          keep(next);
+        else
+          ++depth, amp3PushBack(r, next);
       }
     }
     layout[length] = '\0';
@@ -312,9 +311,7 @@ int16_t pageBreak(AmiTextReader& r) {
 
 int16_t tag(AmiTextReader& r, int16_t letter) {
   switch (letter) {
-    case 'A':
-      amp3AnchoredFrame(r);
-      return 0;
+    case 'A': amp3AnchoredFrame(r); return 0;
     case 'D':
     case 'P':
     case 'b':
@@ -322,18 +319,10 @@ int16_t tag(AmiTextReader& r, int16_t letter) {
       amp3BeginParagraph();
       field(r, letter);
       return 0;
-    case 'F':
-      amp3Footnote(r);
-      return 0;
-    case 'H':
-      amp3HeaderFooter(r, GROUP_HEADER);
-      return 0;
-    case 'h':
-      amp3HeaderFooter(r, GROUP_FOOTER);
-      return 0;
-    case 'I':
-      indents(r);
-      return 0;
+    case 'F': amp3Footnote(r); return 0;
+    case 'H': amp3HeaderFooter(r, GROUP_HEADER); return 0;
+    case 'h': amp3HeaderFooter(r, GROUP_FOOTER); return 0;
+    case 'I': indents(r); return 0;
     case 'O': {
       int16_t c = amp3NextChar(r);
       if (c == '+') {
@@ -346,24 +335,15 @@ int16_t tag(AmiTextReader& r, int16_t letter) {
       skipAfter(r, c);
       return 0;
     }
-    case 'R':
-      ruler(r);
-      return 0;
-    case 'S':
-      lineSpacing(r);
-      return 0;
+    case 'R': ruler(r); return 0;
+    case 'S': lineSpacing(r); return 0;
     case 'c':
       if (amp3->columns.count > 1) recEmit(EMIT_COLUMN_BREAK);
       amp3SkipMarkup(r);
       return 0;
-    case 'f':
-      fontChange(r);
-      return 0;
-    case 'p':
-      return pageBreak(r);
-    case 't':
-      amp3AnchoredTable(r);
-      return 1;
+    case 'f': fontChange(r); return 0;
+    case 'p': return pageBreak(r);
+    case 't': amp3AnchoredTable(r); return 1;
     default:  // "?", "M", "N" and letters not known
       amp3PushBack(r, letter);
       amp3SkipMarkup(r);
@@ -376,20 +356,18 @@ int16_t tag(AmiTextReader& r, int16_t letter) {
 int16_t amp3Markup(AmiTextReader& r) {
   int16_t c = amp3NextChar(r);
   switch (c) {
-    case '<':
-      amp3EmitChar('<');
-      return 0;
+    case '<': amp3EmitChar('<'); return 0;
     case '*': {
       int16_t x = amp3NextChar(r);
-      if (x == '*') recEmit(EMIT_LINE_BREAK);
-      else amp3EmitChar(static_cast<int16_t>(x - 32));
+      if (x == '*')
+        recEmit(EMIT_LINE_BREAK);
+      else
+        amp3EmitChar(static_cast<int16_t>(x - 32));
       skipAfter(r, x);
       return 0;
     }
     case '/':
-    case '\\':
-      amp3EmitChar(shiftedChar(r, c));
-      return 0;
+    case '\\': amp3EmitChar(shiftedChar(r, c)); return 0;
     case '[':
       amp3EmitChar('[');
       amp3SkipMarkup(r);
@@ -410,8 +388,7 @@ int16_t amp3Markup(AmiTextReader& r) {
       attrOff(r, x);
       return 0;
     }
-    case ':':
-      return tag(r, amp3NextChar(r));
+    case ':': return tag(r, amp3NextChar(r));
     default:
       amp3PushBack(r, c);
       amp3SkipMarkup(r);

@@ -58,8 +58,10 @@ void amp3HeaderFooter(AmiTextReader& reader, int16_t group) {
   amp3EmitPages(pages);
   amp3->ruler = rulerFrame(group, pages).inner.columns.entries[0];
   amp3ResetToBodyText();
-  if (hasText) amp3ConvertBlock(reader);
-  else amp3BeginParagraph();
+  if (hasText)
+    amp3ConvertBlock(reader);
+  else
+    amp3BeginParagraph();
   amp3EndParagraph();
   amp3EmitGroupEnd(group);
   amp3RestoreContext(&context);

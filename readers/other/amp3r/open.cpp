@@ -32,7 +32,7 @@ void setDefaultTag(AmiTagRecord* tag) {
   std::strcpy(tag->name, AMI_BODY_TEXT);
   std::strcpy(tag->font, "Tms Rmn");
   tag->size = 240;
-  tag->alignFlags = 0xE1;  // left
+  tag->alignFlags = 0xE1;    // left
   tag->spacingFlags = 0x21;  // single
   tag->customSpacing = 273;
   tag->breakFlags = 4;

@@ -14,8 +14,8 @@ constexpr int32_t AMI_WHITE = 0x00FFFFFF;
 // The character attributes in the order they are switched on; of the
 // underlines only the first that is set.
 constexpr uint32_t AMI_UNDERLINES[] = {ATTR_DOUBLE_UNDERLINE, ATTR_UNDERLINE, ATTR_WORD_UNDERLINE};
-constexpr uint32_t AMI_ATTRIBUTE_ORDER[] = {ATTR_ITALIC,     ATTR_BOLD, ATTR_STRIKETHROUGH, ATTR_SMALL_CAPS,
-                                            ATTR_CAPS,       ATTR_SUBSCRIPT, ATTR_SUPERSCRIPT};
+constexpr uint32_t AMI_ATTRIBUTE_ORDER[] = {ATTR_ITALIC, ATTR_BOLD,      ATTR_STRIKETHROUGH, ATTR_SMALL_CAPS,
+                                            ATTR_CAPS,   ATTR_SUBSCRIPT, ATTR_SUPERSCRIPT};
 
 }  // namespace
 

@@ -51,9 +51,7 @@ void amp3ReaderFill(AmiTextReader& reader) {
 }
 
 // Characters put back are the ones last read, so they count as unread.
-int32_t amp3ReaderOffset(const AmiTextReader& reader) {
-  return reader.bufferPosition + reader.index - reader.pushed;
-}
+int32_t amp3ReaderOffset(const AmiTextReader& reader) { return reader.bufferPosition + reader.index - reader.pushed; }
 
 int16_t amp3RawChar(AmiTextReader& reader) {
   if (reader.pushed > 0) return reader.stack[--reader.pushed];
@@ -184,8 +182,10 @@ void amp3SkipMarkup(AmiTextReader& reader) {
       int16_t next = amp3NextChar(reader);
       if (next == '<') continue;
       ++depth;
-      if (next == '*') amp3NextChar(reader);
-      else amp3PushBack(reader, next);
+      if (next == '*')
+        amp3NextChar(reader);
+      else
+        amp3PushBack(reader, next);
     }
   }
 }

@@ -13,11 +13,11 @@ namespace {
 
 // The places of a cell entry's nine numbers that the reader uses.
 enum : int {
-  AMI_CELL_BORDERS = 3,     // four 4-bit line styles: left, right, top, bottom
-  AMI_CELL_TEXT = 4,        // nonzero: the cell's text follows its entry
-  AMI_CELL_PICTURE = 7,     // nonzero: the cell holds a picture frame
-  AMI_CELL_FRAME = 8,       // the picture's frame index
-  AMI_CELL_SECOND = 1,      // 0 makes a merged cell a merge start
+  AMI_CELL_BORDERS = 3,  // four 4-bit line styles: left, right, top, bottom
+  AMI_CELL_TEXT = 4,     // nonzero: the cell's text follows its entry
+  AMI_CELL_PICTURE = 7,  // nonzero: the cell holds a picture frame
+  AMI_CELL_FRAME = 8,    // the picture's frame index
+  AMI_CELL_SECOND = 1,   // 0 makes a merged cell a merge start
 };
 
 constexpr int AMI_ROW_NUMBERS = 7;

@@ -61,10 +61,19 @@ struct TextBytes {
   TextBytes() : plain{}, shown{} {
     for (int16_t c = 0; c < CHRSET_TABLE_SIZE; ++c) {
       switch (c) {
-        case 0: case MM_BLOCK_END: case MM_FORMAT_LINE: case MM_CELL_END: case MM_BRACKET: case MM_INDENT_TAB:
-        case MM_CENTRE: case MM_HEADER: case MM_FOOTER: case MM_RETURN: case MM_TAB: case MM_PAGE_BREAK:
-        case MM_DECIMAL_TAB:
-          break;
+        case 0:
+        case MM_BLOCK_END:
+        case MM_FORMAT_LINE:
+        case MM_CELL_END:
+        case MM_BRACKET:
+        case MM_INDENT_TAB:
+        case MM_CENTRE:
+        case MM_HEADER:
+        case MM_FOOTER:
+        case MM_RETURN:
+        case MM_TAB:
+        case MM_PAGE_BREAK:
+        case MM_DECIMAL_TAB: break;
         default: plain[c] = !mmt4IsAttributeCode(c);
       }
       shown[c] = static_cast<uint8_t>(ansiOf(c));

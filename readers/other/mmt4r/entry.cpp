@@ -19,7 +19,7 @@ const RdrHandlers rdrHandlers = {
 namespace {
 
 constexpr int PAGES_TESTED_32 = 4;
-constexpr int PAGE_MARK_AT = 2;       // the first text byte of a 3.2 page
+constexpr int PAGE_MARK_AT = 2;  // the first text byte of a 3.2 page
 constexpr uint8_t PAGE_MARK = 0xFF;
 
 bool isOpen(SizedHandle file) {

@@ -118,7 +118,8 @@ void mmt4ReadPageTables() {
   }
   mmt4ReadAt(MMT4_BLOCK_SIZE, s.pageTable, MMT4_PAGES_32);
   mmt4ReadAt(MMT4_BLOCK_SIZE + MMT4_PAGES_32, s.links, MMT4_LINK_TABLE_SIZE);
-  s.usedBlocks = static_cast<int32_t>(std::count_if(s.links, s.links + MMT4_LINK_TABLE_SIZE, [](uint8_t b) { return b != 0; }));
+  s.usedBlocks =
+      static_cast<int32_t>(std::count_if(s.links, s.links + MMT4_LINK_TABLE_SIZE, [](uint8_t b) { return b != 0; }));
 }
 
 void mmt4BuildAllocList() {

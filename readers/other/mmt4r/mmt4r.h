@@ -10,8 +10,8 @@
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 
-inline constexpr int MMT4_BLOCK_SIZE = 512;       // block n lies at n x 512
-inline constexpr int MMT4_TEXT_START = 2;         // a text block's first two bytes are not text
+inline constexpr int MMT4_BLOCK_SIZE = 512;         // block n lies at n x 512
+inline constexpr int MMT4_TEXT_START = 2;           // a text block's first two bytes are not text
 inline constexpr int32_t MMT4_WINDOW_SIZE = 16384;  // read from the file at once
 static_assert(MMT4_WINDOW_SIZE >= MMT4_BLOCK_SIZE);
 inline constexpr int MMT4_PUSHBACK_MAX = 32;
@@ -25,9 +25,9 @@ inline constexpr uint16_t MMT4_CHAIN_END = 0xFFFF;     // ends the allocation ch
 inline constexpr int MMT4_FORMAT_LINE_MAX = 155;
 inline constexpr int MMT4_MAX_COLUMNS = 8;
 inline constexpr int MMT4_MAX_TAB_STOPS = 32;
-inline constexpr int MMT4_SEARCHED_TAB_STOPS = 16;     // what the tab keys reach
+inline constexpr int MMT4_SEARCHED_TAB_STOPS = 16;  // what the tab keys reach
 inline constexpr int MMT4_GROUP_STACK_MAX = 16;
-inline constexpr int MMT4_COLLECT_SIZE = 512;          // a definition's text is stored in pieces of this
+inline constexpr int MMT4_COLLECT_SIZE = 512;  // a definition's text is stored in pieces of this
 
 // Fields of the header block.
 enum : int {
@@ -49,8 +49,8 @@ enum : uint8_t { MM_VERSION_32 = 0, MM_VERSION_40 = 4 };
 
 // Control codes of the text.
 enum : uint8_t {
-  MM_BLOCK_END = 4,          // paragraph, row or column section
-  MM_CELL_END = 17,          // cell, or a column break
+  MM_BLOCK_END = 4,  // paragraph, row or column section
+  MM_CELL_END = 17,  // cell, or a column break
   MM_BRACKET = 19,
   MM_DOUBLE_UNDERLINE = 23,
   MM_SCRIPT_UP = 24,
@@ -67,7 +67,7 @@ enum : uint8_t {
   MM_STRIKE = 197,
   MM_SHADOW = 199,
   MM_HEADER = 215,
-  MM_E_CIRCUMFLEX = 237,     // the Windows character 202, untranslated
+  MM_E_CIRCUMFLEX = 237,  // the Windows character 202, untranslated
   MM_DECIMAL_TAB = 254,
   MM_ESCAPE = 255,
 };
@@ -109,8 +109,8 @@ struct Mmt4State {
   bool v40 = false;
   uint8_t decimalChar = '.';
   int16_t firstPage = 1;
-  int16_t leftMargin = 0;   // character columns
-  int16_t topMargin = 0;    // lines
+  int16_t leftMargin = 0;  // character columns
+  int16_t topMargin = 0;   // lines
   int16_t bottomMargin = 0;
   int16_t lineHeight = 240;
   int16_t textLines = 0;
@@ -118,17 +118,17 @@ struct Mmt4State {
   int16_t charWidth = 144;
   int16_t pitchSize = 240;
   int32_t pageCount = 0;
-  int16_t rightLimit = 0;   // character columns from the left margin to the page's edge
+  int16_t rightLimit = 0;  // character columns from the left margin to the page's edge
 
   // The page tables and the block reader.
   uint8_t pageTable[MMT4_BLOCK_SIZE] = {};
   uint8_t links[MMT4_LINK_TABLE_SIZE] = {};
-  std::vector<int32_t> allocations;   // file offsets of the allocation blocks (4.0)
-  int32_t allocationLoaded = -1;      // which of them the buffer holds
+  std::vector<int32_t> allocations;  // file offsets of the allocation blocks (4.0)
+  int32_t allocationLoaded = -1;     // which of them the buffer holds
   uint8_t allocation[MMT4_BLOCK_SIZE] = {};
-  std::vector<uint16_t> chain;        // the current page's blocks (4.0)
+  std::vector<uint16_t> chain;  // the current page's blocks (4.0)
   size_t chainNext = 0;
-  std::vector<bool> blockUsed;        // text blocks read in this pass
+  std::vector<bool> blockUsed;  // text blocks read in this pass
   int32_t pageIndex = 0;
   int32_t currentBlock = 0;
   int16_t offset = 0;

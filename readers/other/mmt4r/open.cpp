@@ -53,7 +53,8 @@ void headerValues(const uint8_t* h) {
   if (s.leftMargin == 0) s.leftMargin = static_cast<int16_t>(INCH / s.charWidth);
   s.topMargin = static_cast<int16_t>(le16(h + MM_HEADER_TOP_MARGIN));
   if (s.topMargin == 0) s.topMargin = static_cast<int16_t>(INCH / s.lineHeight);
-  s.textLines = static_cast<int16_t>(h[MM_HEADER_TEXT_LINES] >= FEWEST_TEXT_LINES ? h[MM_HEADER_TEXT_LINES] : DEFAULT_TEXT_LINES);
+  s.textLines =
+      static_cast<int16_t>(h[MM_HEADER_TEXT_LINES] >= FEWEST_TEXT_LINES ? h[MM_HEADER_TEXT_LINES] : DEFAULT_TEXT_LINES);
   s.pageLength = static_cast<int16_t>(le16(h + MM_HEADER_PAGE_LENGTH));
   if (s.pageLength == 0) s.pageLength = DEFAULT_PAGE_LENGTH;
   if (s.pageLength < s.textLines + s.topMargin) {
@@ -109,8 +110,7 @@ void mmt4ReadHeader() {
 
 }  // namespace
 
-int16_t mmt4Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unused]] int16_t zero2,
-                 int16_t topLevel) {
+int16_t mmt4Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unused]] int16_t zero2, int16_t topLevel) {
   mmt4FreeState();
   mmt4 = Mmt4State{};
   if (topLevel != 0) {

@@ -72,9 +72,14 @@ void escape() {
 
 bool mmt4IsAttributeCode(int16_t code) {
   switch (code) {
-    case MM_DOUBLE_UNDERLINE: case MM_SCRIPT_UP: case MM_SCRIPT_DOWN: case MM_FONT_SIZE: case MM_BOLD:
-    case MM_STRIKE: case MM_SHADOW: case MM_ESCAPE:
-      return true;
+    case MM_DOUBLE_UNDERLINE:
+    case MM_SCRIPT_UP:
+    case MM_SCRIPT_DOWN:
+    case MM_FONT_SIZE:
+    case MM_BOLD:
+    case MM_STRIKE:
+    case MM_SHADOW:
+    case MM_ESCAPE: return true;
     default:
       for (int16_t c : IGNORED_CODES)
         if (c == code) return true;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int16_t CELL_GAP = 120;    // twips on either side of a cell
+constexpr int16_t CELL_GAP = 120;  // twips on either side of a cell
 constexpr int16_t ROW_LEFT_ALIGNED = 1;
 
 int16_t twips(int32_t columns) {

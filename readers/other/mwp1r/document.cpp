@@ -38,9 +38,8 @@ void readRuns(MwpStream* s) {
   mwp1StreamEntries(s, RUN_ENTRY, [&](const uint8_t* e, int32_t) {
     s->formatRuns.push_back({static_cast<int16_t>(be16(e)), static_cast<int32_t>(be32(e + 2))});
   });
-  mwp1StreamEntries(s, RUN_ENTRY, [&](const uint8_t* e, int32_t) {
-    s->rulerRuns.push_back(static_cast<int16_t>(be16(e)));
-  });
+  mwp1StreamEntries(s, RUN_ENTRY,
+                    [&](const uint8_t* e, int32_t) { s->rulerRuns.push_back(static_cast<int16_t>(be16(e))); });
   mwp1StreamEntries(s, OBJECT_ENTRY, [&](const uint8_t* e, int32_t) {
     s->objectRuns.push_back({e[0], static_cast<int32_t>(be32(e + 6))});
   });
@@ -132,11 +131,14 @@ void openParagraph(MwpStream* s) {
 
 bool hasOwnMeaning(uint8_t c) {
   switch (c) {
-    case MWP1_CH_OBJECT: case MWP1_CH_BELL_BREAK: case MWP1_CH_LINE_BREAK: case MWP1_CH_COLUMN_BREAK:
-    case MWP1_CH_PAGE_BREAK: case MWP1_CH_RETURN: case MWP1_CH_SECTION_BREAK:
-      return true;
-    default:
-      return false;
+    case MWP1_CH_OBJECT:
+    case MWP1_CH_BELL_BREAK:
+    case MWP1_CH_LINE_BREAK:
+    case MWP1_CH_COLUMN_BREAK:
+    case MWP1_CH_PAGE_BREAK:
+    case MWP1_CH_RETURN:
+    case MWP1_CH_SECTION_BREAK: return true;
+    default: return false;
   }
 }
 
@@ -158,13 +160,9 @@ bool sectionBreak(MwpStream* s) {
 // stops after it.
 bool meaningfulChar(uint8_t c, MwpStream* s) {
   switch (c) {
-    case MWP1_CH_OBJECT:
-      mwp1ObjectChar(s);
-      return false;
+    case MWP1_CH_OBJECT: mwp1ObjectChar(s); return false;
     case MWP1_CH_BELL_BREAK:
-    case MWP1_CH_LINE_BREAK:
-      recEmit(EMIT_LINE_BREAK);
-      return false;
+    case MWP1_CH_LINE_BREAK: recEmit(EMIT_LINE_BREAK); return false;
     case MWP1_CH_COLUMN_BREAK:
       mwp1ParagraphEnd(s, false);
       recEmit(EMIT_COLUMN_BREAK);
@@ -173,13 +171,9 @@ bool meaningfulChar(uint8_t c, MwpStream* s) {
       mwp1ParagraphEnd(s, false);
       recEmit(EMIT_PAGE_BREAK);
       return true;
-    case MWP1_CH_RETURN:
-      mwp1ParagraphEnd(s, true);
-      return true;
-    case MWP1_CH_SECTION_BREAK:
-      return sectionBreak(s);
-    default:
-      return false;
+    case MWP1_CH_RETURN: mwp1ParagraphEnd(s, true); return true;
+    case MWP1_CH_SECTION_BREAK: return sectionBreak(s);
+    default: return false;
   }
 }
 

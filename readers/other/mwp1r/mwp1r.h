@@ -15,7 +15,7 @@
 inline constexpr int MWP1_BLOCK_SIZE = 256;
 inline constexpr int MWP1_LINK_SIZE = 4;
 inline constexpr int MWP1_BLOCK_DATA = MWP1_BLOCK_SIZE - MWP1_LINK_SIZE;  // a block with a link
-inline constexpr int MWP1_RUN_COUNT_SIZE = 4;  // the count that opens a run of blocks
+inline constexpr int MWP1_RUN_COUNT_SIZE = 4;                             // the count that opens a run of blocks
 inline constexpr int32_t MWP1_MIN_RUN_BLOCKS = 2;
 
 inline constexpr int MWP1_HEADER_SIZE = 250;
@@ -41,17 +41,17 @@ inline constexpr int MWP1_RULER_SIZE = 192;
 inline constexpr int MWP1_SECTION_SIZE = 216;
 inline constexpr int MWP1_UNUSED_SET_SIZE = 216;  // the set read before the sections
 inline constexpr int MWP1_TAB_SLOTS = 19;
-inline constexpr int MWP1_STYLE_NAME_MAX = 39;     // a paragraph style's name field
+inline constexpr int MWP1_STYLE_NAME_MAX = 39;  // a paragraph style's name field
 inline constexpr int MWP1_CHAR_STYLE_NAME_MAX = 45;
 inline constexpr int MWP1_PALETTE_SIZE = 81;
 inline constexpr uint8_t MWP1_UNIT_LINES = 255;  // spacing unit byte; anything else is points
 
 // The character block of a format, a character style or a paragraph style.
 struct MwpCharBlock {
-  int16_t font = 0;      // Macintosh font number
-  int16_t size = 0;      // quarter points
-  uint32_t style = 0;    // style bits
-  uint8_t color = 0;     // MWP1_PALETTE index
+  int16_t font = 0;    // Macintosh font number
+  int16_t size = 0;    // quarter points
+  uint32_t style = 0;  // style bits
+  uint8_t color = 0;   // MWP1_PALETTE index
 };
 
 struct MwpCharFormat {
@@ -67,8 +67,8 @@ struct MwpTabSlot {
 };
 
 struct MwpRuler {
-  int32_t left = 0, first = 0, right = 0;          // 16.16; first relative to left
-  int32_t spacing = 0, before = 0, after = 0;       // 16.16, in their units
+  int32_t left = 0, first = 0, right = 0;      // 16.16; first relative to left
+  int32_t spacing = 0, before = 0, after = 0;  // 16.16, in their units
   uint8_t spacingUnit = 0, beforeUnit = 0, afterUnit = 0;
   uint8_t align = 0;
   MwpTabSlot tabs[MWP1_TAB_SLOTS];
@@ -127,7 +127,7 @@ struct MwpTableItem {
   bool processed = false;
   int16_t id = 0;
   int16_t tableNumber = 0;
-  int32_t left = 0, right = 0;  // 16.16 edges
+  int32_t left = 0, right = 0;    // 16.16 edges
   int16_t rows = 0, columns = 0;  // a table's grid
   int32_t textBlock = 0;          // a cell's text
   int16_t borders[8] = {};        // a cell's four (p, q) pairs
@@ -199,7 +199,7 @@ struct MwpStream {
   bool main = false;
   bool endsWithReturn = false;  // text frames: a last return even without one
   bool paraOpen = false;
-  bool reapply = false;         // properties again at the paragraph's first character
+  bool reapply = false;  // properties again at the paragraph's first character
   uint8_t lastChar = 0;
 
   int32_t textLength = 0;
@@ -209,15 +209,15 @@ struct MwpStream {
   std::vector<MwpObjectRun> objectRuns;
 
   size_t pieceIndex = 0;
-  int32_t pieceRead = 0;      // characters of the piece delivered
-  int32_t pieceFetched = 0;   // characters of the piece read from the file
+  int32_t pieceRead = 0;     // characters of the piece delivered
+  int32_t pieceFetched = 0;  // characters of the piece read from the file
   bool needPiece = true;
   uint8_t text[MWP1_PIECE_BUFFER];
   int32_t textPos = 0, textEnd = 0;
 
   size_t formatRunIndex = 0;
   int32_t runLength = 0, runRead = 0;
-  int32_t format = -1;        // the format in force, -1 none yet
+  int32_t format = -1;  // the format in force, -1 none yet
   bool charStyleOpen = false;
   int16_t charStyle = -1;
   bool formatsExhausted = false;

@@ -28,9 +28,17 @@ int32_t findTable(int16_t id) {
 uint8_t pictureBorder(const MwpPictureEntry& p) {
   if (p.borderFlag != 1) return 2;
   switch (p.borderStyle) {
-    case 2: case 3: case 4: return 7;
-    case 5: case 6: case 7: return 5;
-    case 8: case 9: case 10: case 11: case 12: return 6;
+    case 2:
+    case 3:
+    case 4: return 7;
+    case 5:
+    case 6:
+    case 7: return 5;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: return 6;
     default: return 0;
   }
 }

@@ -37,9 +37,14 @@ void readHeader() {
   mwp1.marginLeft = twips(MWP1_HDR_MARGIN_LEFT);
   mwp1.marginRight = twips(MWP1_HDR_MARGIN_RIGHT);
   mwp1.pageCount = static_cast<int16_t>(be16(h + MWP1_HDR_PAGE_COUNT));
-  PageSetup page = {static_cast<int16_t>(mwp1.pageWidth),  static_cast<int16_t>(mwp1.pageHeight),
-                    static_cast<int16_t>(mwp1.marginTop),  static_cast<int16_t>(mwp1.marginLeft),
-                    static_cast<int16_t>(mwp1.marginBottom), static_cast<int16_t>(mwp1.marginRight), 0, 0};
+  PageSetup page = {static_cast<int16_t>(mwp1.pageWidth),
+                    static_cast<int16_t>(mwp1.pageHeight),
+                    static_cast<int16_t>(mwp1.marginTop),
+                    static_cast<int16_t>(mwp1.marginLeft),
+                    static_cast<int16_t>(mwp1.marginBottom),
+                    static_cast<int16_t>(mwp1.marginRight),
+                    0,
+                    0};
   recEmitPageSetup(&page);
 }
 

@@ -11,8 +11,7 @@ namespace {
 // Page selections of EMIT_HF_PAGES as a section gives them: one text for
 // all pages, or right and left pages apart (the first or second id 0 then
 // makes its own selections).
-enum : int16_t { PAGES_NONE = 0, PAGES_ALL = 1, PAGES_LEFT = 2, PAGES_RIGHT = 3, PAGES_LEFT_0 = 4,
-                 PAGES_RIGHT_0 = 5 };
+enum : int16_t { PAGES_NONE = 0, PAGES_ALL = 1, PAGES_LEFT = 2, PAGES_RIGHT = 3, PAGES_LEFT_0 = 4, PAGES_RIGHT_0 = 5 };
 
 void headersOf(int32_t first, int32_t second, bool footer) {
   if (first == 0 && second == 0) {

@@ -15,7 +15,7 @@ enum : int32_t { SLOT_FREE = 0, SLOT_COVERED = -1 };
 struct Slot {
   bool present = false;
   int16_t span = 0;
-  int16_t width = 0;    // twips
+  int16_t width = 0;  // twips
   int32_t entry = SLOT_FREE;
 };
 
@@ -71,8 +71,7 @@ int16_t mwp1EmitTable(int32_t index) {
   table.processed = true;
   int16_t number = table.tableNumber;
   size_t first = size_t(index) + 1, last = first;
-  while (last < items.size() && !items[last].isTable && !items[last].processed &&
-         items[last].tableNumber == number)
+  while (last < items.size() && !items[last].isTable && !items[last].processed && items[last].tableNumber == number)
     ++last;
   mwp1SpendBudget(int64_t(last - size_t(index)) * MWP1_TABLE_ENTRY_SIZE);
   int32_t rows = std::clamp<int32_t>(table.rows, 0, std::min<int32_t>(int32_t(last - first), MWP1_MAX_TABLE_ROWS));

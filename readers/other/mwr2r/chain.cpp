@@ -48,8 +48,7 @@ void mwr2ReadAt(int64_t offset, uint8_t* buffer, int32_t count) {
   if (offset < 0 || offset + count > mwr2.fileSize) rdrThrow(ERR_DAMAGED);
   mwr2.readBudget -= count;
   if (mwr2.readBudget < 0) rdrThrow(ERR_DAMAGED);
-  if (fileSeek(mwr2.file, static_cast<int32_t>(offset), FILE_SEEK_START) != 0)
-    rdrThrow(fileLastError(mwr2.file));
+  if (fileSeek(mwr2.file, static_cast<int32_t>(offset), FILE_SEEK_START) != 0) rdrThrow(fileLastError(mwr2.file));
   int32_t got = fileReadLong(mwr2.file, buffer, count);
   if (got < 0) rdrThrow(static_cast<ResultCode>(got));
   if (got != count) rdrThrow(ERR_EOF);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/common/memblock.h"
 #include "framework/common/byte_source.h"
+#include "framework/common/memblock.h"
 
 // ---- Blocks and the document header ----
 
@@ -63,8 +63,8 @@ enum : int {
 inline constexpr int32_t MWR2_UNIT_LINES = -1;
 
 struct Mwr2Style {
-  int16_t font = 0;   // the font number, as in the font table
-  int16_t size = 0;   // quarter points
+  int16_t font = 0;  // the font number, as in the font table
+  int16_t size = 0;  // quarter points
   uint16_t flags = 0;
   uint8_t color = 1;  // black
 };

@@ -78,15 +78,13 @@ void readStylesAndRulers(Mwr2ByteSource* source) {
     s.color = e[8];
     mwr2.styles.push_back(s);
   });
-  mwr2ReadEntries(source, MWR2_RULER_SIZE,
-                  [](const uint8_t* e) { mwr2.rulers.emplace_back(e, e + MWR2_RULER_SIZE); });
+  mwr2ReadEntries(source, MWR2_RULER_SIZE, [](const uint8_t* e) { mwr2.rulers.emplace_back(e, e + MWR2_RULER_SIZE); });
 }
 
 // The header or footer zone of a table: the first text zone with the flag.
 int16_t zoneWith(const std::vector<Mwr2ZoneEntry>& entries, uint8_t flag, uint8_t* flags) {
   for (const Mwr2ZoneEntry& e : entries) {
-    if (e.kind != MWR2_ZONE_TEXT || (e.flags & MWR2_ZONE_NOTE) != flag || e.firstBlock == 0 || e.used != 0)
-      continue;
+    if (e.kind != MWR2_ZONE_TEXT || (e.flags & MWR2_ZONE_NOTE) != flag || e.firstBlock == 0 || e.used != 0) continue;
     *flags = e.flags;
     return e.firstBlock;
   }
@@ -103,8 +101,8 @@ void emitHeaderFooter(int16_t group, int16_t pages, int16_t firstBlock) {
 
 // Table 1 holds the headers and footers of all or of right-hand pages,
 // table 2 those of left-hand pages.
-void emitHeadersFooters(const std::vector<Mwr2ZoneEntry>& one, const std::vector<Mwr2ZoneEntry>& two,
-                        uint8_t flag, int16_t group) {
+void emitHeadersFooters(const std::vector<Mwr2ZoneEntry>& one, const std::vector<Mwr2ZoneEntry>& two, uint8_t flag,
+                        int16_t group) {
   uint8_t flagsOne = 0, flagsTwo = 0;
   int16_t first = zoneWith(one, flag, &flagsOne);
   int16_t second = zoneWith(two, flag, &flagsTwo);

@@ -53,8 +53,8 @@ int16_t tabKindOf(uint8_t kind, uint8_t alignChar, int16_t previous) {
 void emitRuler(const std::vector<uint8_t>& r) {
   uint16_t align = be16(r.data() + MWR2_RULER_ALIGN);
   recEmit(EMIT_ALIGN, align <= 3 ? align + 1 : 1);
-  recEmit(EMIT_LINE_HEIGHT, mwr2UnitToTwips(fixedAt(r, MWR2_RULER_SPACING) + FIXED_ONE,
-                                            mwr2FixInt(fixedAt(r, MWR2_RULER_SPACING_UNIT))));
+  recEmit(EMIT_LINE_HEIGHT,
+          mwr2UnitToTwips(fixedAt(r, MWR2_RULER_SPACING) + FIXED_ONE, mwr2FixInt(fixedAt(r, MWR2_RULER_SPACING_UNIT))));
   recEmit(EMIT_SPACE_BEFORE,
           mwr2UnitToTwips(fixedAt(r, MWR2_RULER_BEFORE), mwr2FixInt(fixedAt(r, MWR2_RULER_BEFORE_UNIT))));
   recEmit(EMIT_SPACE_AFTER,

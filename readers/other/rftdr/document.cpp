@@ -29,8 +29,7 @@ void noteText() {
   uint8_t id[RFTD_NOTE_ID_SIZE];
   std::copy(rftd.lastNoteId, rftd.lastNoteId + RFTD_NOTE_ID_SIZE, id);
   if (!rftdNoteIdKnown(id)) return;
-  for (uint16_t t = rftdPeekField(); t != RFT_FIELD_NOTE_END && t != 0; t = rftdPeekField())
-    rftdReadField(t, nullptr);
+  for (uint16_t t = rftdPeekField(); t != RFT_FIELD_NOTE_END && t != 0; t = rftdPeekField()) rftdReadField(t, nullptr);
   rftdRemoveNoteId(id);
 }
 
@@ -58,12 +57,18 @@ bool keepSpaces() { return rftd.current.alignment != RFT_ALIGN_CENTRE; }
 // with a meaning of their own.
 bool shownOnly(uint8_t c) {
   switch (c) {
-    case RFT_NUL: case RFT_FORM_FEED: case RFT_TAB: case RFT_REQUIRED_RETURN: case RFT_SUPERSCRIPT:
-    case RFT_NEW_LINE: case RFT_WORD_UNDERSCORE: case RFT_CONTROL_PREFIX: case RFT_SUBSCRIPT:
-    case RFT_INDENT_TAB: case RFT_PAGE_END:
-      return false;
-    default:
-      return true;
+    case RFT_NUL:
+    case RFT_FORM_FEED:
+    case RFT_TAB:
+    case RFT_REQUIRED_RETURN:
+    case RFT_SUPERSCRIPT:
+    case RFT_NEW_LINE:
+    case RFT_WORD_UNDERSCORE:
+    case RFT_CONTROL_PREFIX:
+    case RFT_SUBSCRIPT:
+    case RFT_INDENT_TAB:
+    case RFT_PAGE_END: return false;
+    default: return true;
   }
 }
 
@@ -71,7 +76,9 @@ bool shownOnly(uint8_t c) {
 // hyphen a hyphen, a character through the character table.
 uint8_t shownAs(uint8_t c, int16_t table) {
   switch (c) {
-    case RFT_SPACE: case RFT_REQUIRED_SPACE: case RFT_NUMERIC_SPACE: return BLANK;
+    case RFT_SPACE:
+    case RFT_REQUIRED_SPACE:
+    case RFT_NUMERIC_SPACE: return BLANK;
     case RFT_SYLLABLE_HYPHEN: return HYPHEN;
     default: return static_cast<uint8_t>(rftdTranslateChar(c, table));
   }

@@ -23,8 +23,7 @@ int16_t rftdIdentify(SizedHandle file) {
   if (opened && fileOpen(file, FILE_OPEN_READ) != 0) return 0;
   uint8_t head[4] = {};
   int16_t answer = 0;
-  if (fileSeek(file, 0, FILE_SEEK_START) == 0 && fileRead(file, head, 4) == 4 &&
-      be16(head + 2) == RFT_FIELD_BEGIN) {
+  if (fileSeek(file, 0, FILE_SEEK_START) == 0 && fileRead(file, head, 4) == 4 && be16(head + 2) == RFT_FIELD_BEGIN) {
     if (ResultCode r = fileSeek(file, 0, FILE_SEEK_START)) {
       if (opened) fileClose(file);
       rdrThrow(r);

@@ -109,11 +109,20 @@ void paragraphParams(RftFormat* f, const Sub& sub) {
 
 TabStop tabOf(uint8_t kind, TabStop t, int8_t* alignChar) {
   switch (kind) {
-    case 1: t.kind = TAB_DECIMAL; *alignChar = '.'; break;
-    case 2: t.kind = TAB_DECIMAL; *alignChar = ','; break;
+    case 1:
+      t.kind = TAB_DECIMAL;
+      *alignChar = '.';
+      break;
+    case 2:
+      t.kind = TAB_DECIMAL;
+      *alignChar = ',';
+      break;
     case 3: t.kind = TAB_CENTER; break;
     case 4: t.kind = TAB_RIGHT; break;
-    case 5: t.kind = TAB_DECIMAL; *alignChar = ':'; break;
+    case 5:
+      t.kind = TAB_DECIMAL;
+      *alignChar = ':';
+      break;
     default: t.kind = TAB_LEFT; break;
   }
   // A decimal tab's character stays on the stops after it.
@@ -194,8 +203,7 @@ void rftdEmitParaProps() {
   recEmit(EMIT_ALIGN, f.alignment);
   recEmit(EMIT_TABS_CLEAR);
   int count = std::min<int>(f.tabCount, PARA_MAX_TABS);
-  for (int i = 0; i < count; ++i)
-    recEmitTab(f.tabs[i].position, f.tabs[i].kind, f.tabs[i].alignChar, f.tabs[i].leader);
+  for (int i = 0; i < count; ++i) recEmitTab(f.tabs[i].position, f.tabs[i].kind, f.tabs[i].alignChar, f.tabs[i].leader);
 }
 
 void rftdEmitCharProps() {

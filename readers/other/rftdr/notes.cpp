@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t NOTE_ENTRY_REFERENCE = 8;
 constexpr uint8_t NOTE_ENTRY_ID = 4;
 constexpr int32_t NOTE_ENTRY_HEADER = 2;
-constexpr int32_t NOTE_INNER_SPAN_AT = 4;   // a word: the inner entries' bytes
+constexpr int32_t NOTE_INNER_SPAN_AT = 4;  // a word: the inner entries' bytes
 constexpr int32_t NOTE_INNER_START = 6;
 constexpr int32_t NOTE_ID_AT = 2;
 
@@ -134,8 +134,8 @@ struct HfKind {
 };
 
 constexpr HfKind HF_KINDS[] = {
-    {RFT_FIELD_HEADER_ALL, GROUP_HEADER, HF_ALL},  {RFT_FIELD_HEADER_RIGHT, GROUP_HEADER, HF_RIGHT},
-    {RFT_FIELD_HEADER_LEFT, GROUP_HEADER, HF_LEFT}, {RFT_FIELD_FOOTER_ALL, GROUP_FOOTER, HF_ALL},
+    {RFT_FIELD_HEADER_ALL, GROUP_HEADER, HF_ALL},     {RFT_FIELD_HEADER_RIGHT, GROUP_HEADER, HF_RIGHT},
+    {RFT_FIELD_HEADER_LEFT, GROUP_HEADER, HF_LEFT},   {RFT_FIELD_FOOTER_ALL, GROUP_FOOTER, HF_ALL},
     {RFT_FIELD_FOOTER_RIGHT, GROUP_FOOTER, HF_RIGHT}, {RFT_FIELD_FOOTER_LEFT, GROUP_FOOTER, HF_LEFT},
 };
 

@@ -10,8 +10,7 @@ constexpr int16_t PARAGRAPH_MARK = 13;
 constexpr int16_t NO_CHARACTER = '_';
 
 // What a format change puts back: strike-through is not among them.
-constexpr int16_t REEMITTED[] = {ATTR_BOLD, ATTR_UNDERLINE, ATTR_SUPERSCRIPT, ATTR_SUBSCRIPT,
-                                 ATTR_WORD_UNDERLINE};
+constexpr int16_t REEMITTED[] = {ATTR_BOLD, ATTR_UNDERLINE, ATTR_SUPERSCRIPT, ATTR_SUBSCRIPT, ATTR_WORD_UNDERLINE};
 
 void attrOn(int16_t bits) {
   recEmit(EMIT_ATTR_ON, bits);

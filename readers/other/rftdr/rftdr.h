@@ -12,11 +12,11 @@
 inline constexpr int RFTD_BLOCK_SIZE = 16384;      // the file is read a block at a time
 inline constexpr int RFTD_TEXT_BUFFER_SIZE = 512;  // text-unit bytes held at a time
 inline constexpr int16_t RFTD_NO_RUN_TABLE = -1;
-inline constexpr int RFTD_FIELD_HEADER = 5;        // length, type, one byte
-inline constexpr int RFTD_SUB_HEADER = 4;          // a sub-record's length and type
-inline constexpr int RFTD_MAX_TABS = 48;           // tab stops a format keeps
+inline constexpr int RFTD_FIELD_HEADER = 5;  // length, type, one byte
+inline constexpr int RFTD_SUB_HEADER = 4;    // a sub-record's length and type
+inline constexpr int RFTD_MAX_TABS = 48;     // tab stops a format keeps
 inline constexpr int RFTD_NOTE_ID_SIZE = 6;
-inline constexpr int RFTD_PAYLOAD_START = 512;     // the payload buffer's first size
+inline constexpr int RFTD_PAYLOAD_START = 512;  // the payload buffer's first size
 // A note's text may hold a reference to a note, also to itself; deeper
 // references are passed over.
 inline constexpr int RFTD_MAX_NOTE_DEPTH = 4;
@@ -27,12 +27,12 @@ inline constexpr int16_t RFTD_DEFAULT_LINE_HEIGHT = 240;
 
 // Structured-field types: the class byte (0xE1 to 0xE9) high, the type low.
 enum : uint16_t {
-  RFT_FIELD_BEGIN = 0xE103,            // opens the document and each format unit
-  RFT_FIELD_NOTE_TEXT = 0xE104,        // a note's text follows; its id in the payload
+  RFT_FIELD_BEGIN = 0xE103,      // opens the document and each format unit
+  RFT_FIELD_NOTE_TEXT = 0xE104,  // a note's text follows; its id in the payload
   RFT_FIELD_NOTE_END = 0xE106,
-  RFT_FIELD_PRIMARY_FORMAT = 0xE201,   // format unit 0
-  RFT_FIELD_ALTERNATE_FORMAT = 0xE202, // format unit 1
-  RFT_FIELD_PAGE_FORMAT = 0xE204,      // a new page's format
+  RFT_FIELD_PRIMARY_FORMAT = 0xE201,    // format unit 0
+  RFT_FIELD_ALTERNATE_FORMAT = 0xE202,  // format unit 1
+  RFT_FIELD_PAGE_FORMAT = 0xE204,       // a new page's format
   RFT_FIELD_DOCUMENT_PARAMS = 0xE205,
   RFT_FIELD_USE_PRIMARY = 0xE301,
   RFT_FIELD_USE_ALTERNATE = 0xE302,
@@ -48,7 +48,7 @@ enum : uint16_t {
   RFT_FIELD_TEXT = 0xE807,
   RFT_FIELD_PROFILE_BEGIN = 0xE901,
   RFT_FIELD_PROFILE_END = 0xE902,
-  RFT_FIELD_HEAD_LAST = 0xE905,        // fields above this are not of the head
+  RFT_FIELD_HEAD_LAST = 0xE905,  // fields above this are not of the head
 };
 
 // Sub-records of a format unit.
@@ -61,13 +61,13 @@ enum : uint16_t {
 // One-byte controls and characters of the text.
 enum : uint8_t {
   RFT_NUL = 0x00,
-  RFT_TAB = 0x05,               // horizontal tab
-  RFT_REQUIRED_RETURN = 0x06,   // ends the paragraph
+  RFT_TAB = 0x05,              // horizontal tab
+  RFT_REQUIRED_RETURN = 0x06,  // ends the paragraph
   RFT_SUPERSCRIPT = 0x09,
   RFT_FORM_FEED = 0x0C,
   RFT_NEW_LINE = 0x15,
   RFT_WORD_UNDERSCORE = 0x23,
-  RFT_CONTROL_PREFIX = 0x2B,    // a control sequence follows
+  RFT_CONTROL_PREFIX = 0x2B,  // a control sequence follows
   RFT_SUBSCRIPT = 0x38,
   RFT_INDENT_TAB = 0x39,
   RFT_PAGE_END = 0x3A,
@@ -105,16 +105,16 @@ enum : int16_t { RFT_ALIGN_LEFT = 1, RFT_ALIGN_CENTRE = 2, RFT_ALIGN_RIGHT = 3, 
 struct RftFormat {
   int16_t pageWidth;
   int16_t pageDepth;
-  int16_t textTop;       // the first line's position from the page's top
+  int16_t textTop;  // the first line's position from the page's top
   int16_t bottomMargin;
-  int16_t leftMargin;    // at least RFTD_MIN_MARGIN
+  int16_t leftMargin;  // at least RFTD_MIN_MARGIN
   int16_t rightMargin;
   int16_t lineHeight;
-  int16_t lineSpacing;   // 1/1000 line
+  int16_t lineSpacing;  // 1/1000 line
   int16_t alignment;
-  int16_t fontId;        // an IBM font global id
+  int16_t fontId;  // an IBM font global id
   int16_t charWidth;
-  uint8_t newLine;       // carried, never used
+  uint8_t newLine;  // carried, never used
   TabStop tabs[RFTD_MAX_TABS];
   int16_t tabCount;
 };
@@ -135,19 +135,19 @@ struct RftdState {
   int32_t fileSize;
 
   RftFormat current;
-  PageSetup lastPage;      // the page setup last emitted
-  RftFormat units[2];      // primary and alternate format units
+  PageSetup lastPage;  // the page setup last emitted
+  RftFormat units[2];  // primary and alternate format units
   uint8_t unitInForce;
 
-  bool overstrikeBold;     // bold set by an overstrike
-  bool explicitBold;       // bold set by its own control
-  int16_t tabIndex;        // tabs met on the current line
-  int16_t attributes;      // CharProps bits in force
+  bool overstrikeBold;  // bold set by an overstrike
+  bool explicitBold;    // bold set by its own control
+  int16_t tabIndex;     // tabs met on the current line
+  int16_t attributes;   // CharProps bits in force
   int16_t pageCounter;
   int16_t headerFooterCounter;
   bool allPagesHeader;
   bool allPagesFooter;
-  int16_t charTable;       // a CHRSET_ id, 0 for none
+  int16_t charTable;  // a CHRSET_ id, 0 for none
   // What each byte of a run of text shows as, for the character table
   // runTableOf (RFTD_NO_RUN_TABLE before the first run).
   uint8_t runTable[CHRSET_TABLE_SIZE];
@@ -158,20 +158,20 @@ struct RftdState {
   int16_t paraOpen;
   int16_t noteDepth;
 
-  int32_t mainEnd;         // where the first note text begins
-  int32_t currentEnd;      // where reading stops now
+  int32_t mainEnd;     // where the first note text begins
+  int32_t currentEnd;  // where reading stops now
   RftdTextState text;
 
   // The file-level block reader.
-  int32_t blockPos;        // file position of block[0]
+  int32_t blockPos;  // file position of block[0]
   int16_t blockIndex;
   int16_t blockFill;
   uint8_t block[RFTD_BLOCK_SIZE];
 
-  SizedHandle noteIds;     // 6-byte ids, the last entry always free
+  SizedHandle noteIds;  // 6-byte ids, the last entry always free
   int16_t noteIdsAdded;
   SizedHandle payloadBlock;
-  uint8_t* payload;        // locked while the conversion runs
+  uint8_t* payload;  // locked while the conversion runs
   int32_t payloadSize;
   uint8_t lastNoteId[RFTD_NOTE_ID_SIZE];
 };

@@ -231,6 +231,5 @@ bool richControlWord(int16_t token, RichLoop loop) {
     case RICH_TOK_FIELD: richReadField(); return true;
     default: break;
   }
-  return richPropertyWord(token) || richTableWord(token) || richColumnWord(token, loop) ||
-         richFrameWord(token, loop);
+  return richPropertyWord(token) || richTableWord(token) || richColumnWord(token, loop) || richFrameWord(token, loop);
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int16_t NO_BASE = 222;        // \sbasedon222: based on nothing
-constexpr uint16_t SHADOW_FLAGS = 12;   // a shadowed border
+constexpr int16_t NO_BASE = 222;       // \sbasedon222: based on nothing
+constexpr uint16_t SHADOW_FLAGS = 12;  // a shadowed border
 constexpr int16_t STYLE_NOT_EMITTED = 0;
 constexpr int16_t STYLE_EMITTING = 1;
 constexpr int16_t STYLE_DONE = 2;
@@ -111,10 +111,22 @@ bool styleWord(StyleBuilder* b, int16_t token) {
       }
       b->length = 0;
       return true;
-    case RICH_TOK_F: st.chars.font = static_cast<int16_t>(n + 1); st.fontGiven = 1; return true;
-    case RICH_TOK_FS: st.chars.size = static_cast<int16_t>(n * 10); st.sizeGiven = 1; return true;
-    case RICH_TOK_CF: st.chars.color = richColor(n); st.colorGiven = 1; return true;
-    case RICH_TOK_CB: st.chars.backColor = richColor(n); st.backGiven = 1; return true;
+    case RICH_TOK_F:
+      st.chars.font = static_cast<int16_t>(n + 1);
+      st.fontGiven = 1;
+      return true;
+    case RICH_TOK_FS:
+      st.chars.size = static_cast<int16_t>(n * 10);
+      st.sizeGiven = 1;
+      return true;
+    case RICH_TOK_CF:
+      st.chars.color = richColor(n);
+      st.colorGiven = 1;
+      return true;
+    case RICH_TOK_CB:
+      st.chars.backColor = richColor(n);
+      st.backGiven = 1;
+      return true;
     // Exactly 1 sets these; any other value clears them.
     case RICH_TOK_B: setStyleAttr(st, ATTR_BOLD, n == 1); return true;
     case RICH_TOK_I: setStyleAttr(st, ATTR_ITALIC, n == 1); return true;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 enum : int16_t {
-  RICH_TOK_STAR = 42,           // "\*", the same as a literal "*"
-  RICH_TOK_NB_HYPHEN = 45,      // "\_", delivered as "-"
+  RICH_TOK_STAR = 42,       // "\*", the same as a literal "*"
+  RICH_TOK_NB_HYPHEN = 45,  // "\_", delivered as "-"
   RICH_TOK_GROUP_BEGIN = 1000,
   RICH_TOK_GROUP_END = 1001,
   RICH_TOK_UNKNOWN = 1002,
@@ -56,7 +56,7 @@ enum : int16_t {
   RICH_TOK_FS = 1063,
   RICH_TOK_STYLESHEET = 1067,
   RICH_TOK_SBASEDON = 1068,
-  RICH_TOK_TAB = 1074,          // also the tab character
+  RICH_TOK_TAB = 1074,  // also the tab character
   RICH_TOK_PLAIN = 1076,
   RICH_TOK_B = 1077,
   RICH_TOK_I = 1078,
@@ -75,7 +75,7 @@ enum : int16_t {
   RICH_TOK_ULW = 1091,
   RICH_TOK_ULNONE = 1092,
   RICH_TOK_REVISED = 1093,
-  RICH_TOK_PAR = 1094,          // also a backslash before a line feed
+  RICH_TOK_PAR = 1094,  // also a backslash before a line feed
   RICH_TOK_PARD = 1095,
   RICH_TOK_S = 1096,
   RICH_TOK_CS = 1097,

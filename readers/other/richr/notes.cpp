@@ -6,7 +6,6 @@
 
 namespace {
 
-
 void readHeaderFooter(int16_t kind, int16_t pages) {
   RichState& s = rich();
   // A header or footer inside another one is dropped.
@@ -43,9 +42,7 @@ int16_t richHeaderPages(int16_t token) {
     case RICH_TOK_HEADERF:
     case RICH_TOK_FOOTERF: return HF_FIRST;
     case RICH_TOK_HEADERL:
-    case RICH_TOK_FOOTERL:
-      s.leftHfSeen = 1;
-      return HF_LEFT;
+    case RICH_TOK_FOOTERL: s.leftHfSeen = 1; return HF_LEFT;
     case RICH_TOK_HEADERR:
     case RICH_TOK_FOOTERR: return s.leftHfSeen ? HF_RIGHT : HF_ALL;
     default: return HF_ALL;

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // A character of text, or the break it stands for; runs of plain text go
 // out in richPutText.
 void emitText(RichState& s, int16_t character) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int NIBBLES = 512;               // hexadecimal digits held before a flush
-constexpr int16_t PICTURE_POINT = 20;      // twips per point (Macintosh pictures, bitmaps)
+constexpr int NIBBLES = 512;           // hexadecimal digits held before a flush
+constexpr int16_t PICTURE_POINT = 20;  // twips per point (Macintosh pictures, bitmaps)
 constexpr int32_t HIMETRIC_PER_INCH = 2540;
 constexpr int32_t TWIPS_PER_INCH = 1440;
 
@@ -19,8 +19,8 @@ struct Picture {
   int16_t height = 0;
   BorderBlock borders = {};  // the side kinds and the shading; no side bits
   uint8_t nibbles[NIBBLES];
-  int count = 0;      // nibbles held
-  int nested = 0;     // groups open inside the picture's own
+  int count = 0;   // nibbles held
+  int nested = 0;  // groups open inside the picture's own
   bool opened = false;
 };
 
@@ -29,7 +29,8 @@ int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 
 // \picw and \pich: a metafile's extent is in hundredths of a millimetre,
 // other pictures' in points.
 int16_t pictureSize(int16_t kind, int16_t n) {
-  if (kind == RICH_PICT_METAFILE) return clamp16((int32_t(n) * TWIPS_PER_INCH + HIMETRIC_PER_INCH / 2) / HIMETRIC_PER_INCH);
+  if (kind == RICH_PICT_METAFILE)
+    return clamp16((int32_t(n) * TWIPS_PER_INCH + HIMETRIC_PER_INCH / 2) / HIMETRIC_PER_INCH);
   return clamp16(int32_t(n) * PICTURE_POINT);
 }
 

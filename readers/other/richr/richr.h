@@ -10,17 +10,17 @@
 #include "framework/reader/records.h"
 #include "readers/other/richr/keywords.h"
 
-inline constexpr int RICH_BUFFER_SIZE = 512;    // source bytes read at a time
-inline constexpr int RICH_WORD_MAX = 31;        // letters of a control word kept
-inline constexpr int RICH_LEVELS = 16;          // property levels 0..15, output levels 0..15
-inline constexpr int RICH_TABLE_LEVELS = 4;     // definitions per table level; 1..3 are used
-inline constexpr int RICH_MAX_TABLE_LEVEL = 3;  // a fourth nested table is not opened
-inline constexpr int RICH_MAX_CELLS = 32;       // cells of a row
-inline constexpr int RICH_MAX_COLUMNS = 32;     // section columns
-inline constexpr int RICH_STYLE_DEPTHS = 64;    // brace depths with a style-applied flag
-inline constexpr int RICH_STYLE_NUMBERS = 4095; // style numbers 0..4094 are stored
-inline constexpr int RICH_NAME_MAX = 255;       // font and style names while read
-inline constexpr int RICH_FIELD_TEXT_MAX = 127; // field instruction text kept
+inline constexpr int RICH_BUFFER_SIZE = 512;     // source bytes read at a time
+inline constexpr int RICH_WORD_MAX = 31;         // letters of a control word kept
+inline constexpr int RICH_LEVELS = 16;           // property levels 0..15, output levels 0..15
+inline constexpr int RICH_TABLE_LEVELS = 4;      // definitions per table level; 1..3 are used
+inline constexpr int RICH_MAX_TABLE_LEVEL = 3;   // a fourth nested table is not opened
+inline constexpr int RICH_MAX_CELLS = 32;        // cells of a row
+inline constexpr int RICH_MAX_COLUMNS = 32;      // section columns
+inline constexpr int RICH_STYLE_DEPTHS = 64;     // brace depths with a style-applied flag
+inline constexpr int RICH_STYLE_NUMBERS = 4095;  // style numbers 0..4094 are stored
+inline constexpr int RICH_NAME_MAX = 255;        // font and style names while read
+inline constexpr int RICH_FIELD_TEXT_MAX = 127;  // field instruction text kept
 
 // The control characters that are text: tab, line break, page break,
 // paragraph mark.
@@ -68,13 +68,13 @@ struct RichRowDef {
 // A positioned frame as described by the paragraph's words.
 struct RichFrameSpec {
   BorderBlock borders;
-  int16_t width;      // \absw
-  int16_t height;     // \absh
-  int16_t hRef;       // which of \phmrg, \phpg, \phcol came last
-  int16_t hOffset;    // \posx, \posnegx
-  int16_t vRef;       // which of \pvmrg, \pvpg, \pvpara came last
-  int16_t vOffset;    // \posy, \posnegy
-  int16_t noWrap;     // \nowrap
+  int16_t width;    // \absw
+  int16_t height;   // \absh
+  int16_t hRef;     // which of \phmrg, \phpg, \phcol came last
+  int16_t hOffset;  // \posx, \posnegx
+  int16_t vRef;     // which of \pvmrg, \pvpg, \pvpara came last
+  int16_t vOffset;  // \posy, \posnegy
+  int16_t noWrap;   // \nowrap
 };
 
 // One style of the style sheet, as stored in the style records.
@@ -86,20 +86,20 @@ struct RichStyle {
   int16_t sizeGiven;
   int16_t colorGiven;
   int16_t backGiven;
-  int16_t kind;        // STYLE_KIND_CHAR, STYLE_KIND_PARA
-  uint16_t flags;      // STYLEDEF_RELATIVE: based-on given; STYLEDEF_CHANGES_ONLY: additive
+  int16_t kind;    // STYLE_KIND_CHAR, STYLE_KIND_PARA
+  uint16_t flags;  // STYLEDEF_RELATIVE: based-on given; STYLEDEF_CHANGES_ONLY: additive
   int16_t basedOn;
   uint16_t attrClear;  // attribute bits the style clears
   int16_t emitted;     // 0, 1 being emitted, 2 emitted
   ParaProps para;
   CharProps chars;
-  TabStop tab;         // the stop being built
+  TabStop tab;  // the stop being built
 };
 
 struct RichState {
   SizedHandle ownHandle;
-  int16_t propLevel;     // 0 document defaults, 1 the body, +1 per group
-  int16_t outLevel;      // index of the level flags
+  int16_t propLevel;  // 0 document defaults, 1 the body, +1 per group
+  int16_t outLevel;   // index of the level flags
   int16_t sectionCount;
   int16_t pendingSections;
   int16_t stop;
@@ -112,12 +112,12 @@ struct RichState {
   int32_t bufferCount;
   uint8_t buffer[RICH_BUFFER_SIZE];
   int32_t consumed;
-  int16_t inputEnded;    // a read found no byte: every byte is "}" from now on
+  int16_t inputEnded;  // a read found no byte: every byte is "}" from now on
   // The current control word.
   int16_t nameLength;
   char word[RICH_WORD_MAX + 1];
   int16_t param;
-  int32_t longParam;     // the same number unwrapped, saturated (\bin lengths)
+  int32_t longParam;  // the same number unwrapped, saturated (\bin lengths)
   int16_t tokenPushed;
   int16_t pushedToken;
   PageSetup page;
@@ -142,15 +142,15 @@ struct RichState {
   int16_t columnFlags[RICH_MAX_COLUMNS];
   int16_t columnWidths[RICH_MAX_COLUMNS];
   int16_t columnSpacings[RICH_MAX_COLUMNS];
-  RichFrameSpec frame;       // being described
-  RichFrameSpec openFrame;   // of the open frame group
+  RichFrameSpec frame;      // being described
+  RichFrameSpec openFrame;  // of the open frame group
   int16_t frameChanged;
   int16_t frameDepth;
   int16_t frameOpen;
   int16_t frameRequest;
   int16_t frameKind;
   int16_t wrap;
-  Rect16 frameRect;          // top and left are the running positions
+  Rect16 frameRect;  // top and left are the running positions
   ParaProps framePara;
   ParaProps para[RICH_LEVELS];
   CharProps chars[RICH_LEVELS];
@@ -167,7 +167,7 @@ struct RichState {
   int16_t pageBreakBefore;
   int16_t documentBegun;
   int16_t documentEnded;
-  void* picture;                    // the picture being read, for \bin data
+  void* picture;  // the picture being read, for \bin data
 };
 
 #pragma pack(pop)

@@ -213,7 +213,8 @@ void richSectionColumns() {
   TableColumn columns[RICH_MAX_COLUMNS] = {};
   for (int i = 0; i < n; ++i) {
     bool widthGiven = s.columnFlags[i] & COLUMN_WIDTH_GIVEN;
-    int16_t half = static_cast<int16_t>((s.columnFlags[i] & COLUMN_SPACING_GIVEN ? s.columnSpacings[i] : s.columnGap) / 2);
+    int16_t half =
+        static_cast<int16_t>((s.columnFlags[i] & COLUMN_SPACING_GIVEN ? s.columnSpacings[i] : s.columnGap) / 2);
     columns[i].width = widthGiven ? s.columnWidths[i] : static_cast<int16_t>(evenWidth);
     columns[i].spaceBefore = i == 0 ? int16_t(0) : half;
     columns[i].spaceAfter = i == n - 1 ? int16_t(0) : half;

@@ -5,8 +5,8 @@
 #pragma once
 
 enum : int {
-  CH_PICTURE = 1,        // with the special-character attribute
-  CH_NOTE_NUMBER = 2,    // with the special-character attribute
+  CH_PICTURE = 1,      // with the special-character attribute
+  CH_NOTE_NUMBER = 2,  // with the special-character attribute
   CH_CELL = 7,
   CH_LINE_FEED = 10,
   CH_LINE_BREAK = 11,

@@ -51,7 +51,8 @@ int16_t wordBorderKind(int16_t brc) {
 
 void wordEmitAttributeChanges(uint32_t now, uint32_t before, const WordAttribute* table, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    if ((now ^ before) & table[i].chp) recEmit(now & table[i].chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, static_cast<int32_t>(table[i].emit));
+    if ((now ^ before) & table[i].chp)
+      recEmit(now & table[i].chp ? EMIT_ATTR_ON : EMIT_ATTR_OFF, static_cast<int32_t>(table[i].emit));
 }
 
 WordRaised wordEmitRaised(int32_t now, int32_t before) {

@@ -90,4 +90,3 @@ inline constexpr int WORD_MAX_DEFAULT_TABS = 24;
 // limit that lies right of firstLine. A width that is not positive counts
 // as WORD_DEFAULT_TAB_WIDTH. At most WORD_MAX_DEFAULT_TABS stops.
 void wordEmitDefaultTabs(int32_t start, int32_t width, int32_t limit, int32_t firstLine);
-

@@ -14,8 +14,8 @@ inline constexpr int WORD_PAGE_SHIFT = 9;
 
 // How a version lays out one kind of page.
 struct WordFkpLayout {
-  int runEntrySize;   // bytes per run after the offsets: the offset byte and what follows it
-  bool countsWords;   // the exception's count byte counts 16-bit words (paragraph pages), else bytes
+  int runEntrySize;  // bytes per run after the offsets: the offset byte and what follows it
+  bool countsWords;  // the exception's count byte counts 16-bit words (paragraph pages), else bytes
 };
 
 // Pages read at once: a table's pages mostly follow one another in the file.
@@ -56,8 +56,8 @@ int32_t wordBinPage(const WordPlc& bin, int32_t fc, WordOrder order);
 const uint8_t* wordLoadPage(const WordSource& source, WordPageCache* cache, int32_t pageNumber);
 // The run of the page that starts at fc (exact) or holds it; false when
 // there is none. The run count is cut to what the page has room for.
-bool wordFkpFindRun(const uint8_t* page, const WordFkpLayout& layout, WordOrder order, int32_t fc,
-                    bool exact, WordFkpRun* out);
+bool wordFkpFindRun(const uint8_t* page, const WordFkpLayout& layout, WordOrder order, int32_t fc, bool exact,
+                    WordFkpRun* out);
 
 // The run that holds fc, through the bin table and its page (read into the
 // cache when it holds another); false when no page or run has it.

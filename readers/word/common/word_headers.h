@@ -22,8 +22,8 @@ struct WordHfStory {
   uint8_t bit;
   int16_t group;
 };
-inline constexpr WordHfStory WORD_HF_STORIES[] = {{HF_EVEN_HEADER, GROUP_HEADER}, {HF_ODD_HEADER, GROUP_HEADER},
-                                                  {HF_EVEN_FOOTER, GROUP_FOOTER}, {HF_ODD_FOOTER, GROUP_FOOTER},
+inline constexpr WordHfStory WORD_HF_STORIES[] = {{HF_EVEN_HEADER, GROUP_HEADER},  {HF_ODD_HEADER, GROUP_HEADER},
+                                                  {HF_EVEN_FOOTER, GROUP_FOOTER},  {HF_ODD_FOOTER, GROUP_FOOTER},
                                                   {HF_FIRST_HEADER, GROUP_HEADER}, {HF_FIRST_FOOTER, GROUP_FOOTER}};
 
 // The pages (REC_HF_PAGES) of the story of one bit among a section's flags:

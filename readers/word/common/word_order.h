@@ -10,12 +10,8 @@
 
 enum class WordOrder : uint8_t { Little, Big };
 
-inline uint16_t wordGet16(const uint8_t* p, WordOrder order) {
-  return order == WordOrder::Little ? le16(p) : be16(p);
-}
-inline uint32_t wordGet32(const uint8_t* p, WordOrder order) {
-  return order == WordOrder::Little ? le32(p) : be32(p);
-}
+inline uint16_t wordGet16(const uint8_t* p, WordOrder order) { return order == WordOrder::Little ? le16(p) : be16(p); }
+inline uint32_t wordGet32(const uint8_t* p, WordOrder order) { return order == WordOrder::Little ? le32(p) : be32(p); }
 
 // A bounded cursor that reads numbers in one byte order.
 class WordCursor {

@@ -27,11 +27,13 @@ bool wordReadPic(const WordSource& source, uint32_t at, WordOrder order, WordPic
   int16_t words[4];
   for (size_t i = 0; i < 4; ++i) words[i] = static_cast<int16_t>(wordGet16(h + PIC_RECT + 2 * i, order));
   if (words[0] == 0 && words[1] == 0 && words[2] == 0 && words[3] == 0)
-    pic->rect = {0, 0, twipsOfExtent(wordGet16(h + PIC_EXTENT_Y, order)), twipsOfExtent(wordGet16(h + PIC_EXTENT_X, order))};
+    pic->rect = {0, 0, twipsOfExtent(wordGet16(h + PIC_EXTENT_Y, order)),
+                 twipsOfExtent(wordGet16(h + PIC_EXTENT_X, order))};
   else
     pic->rect = {static_cast<int16_t>(words[0] * TWIPS_PER_POINT), static_cast<int16_t>(words[1] * TWIPS_PER_POINT),
                  static_cast<int16_t>(words[2] * TWIPS_PER_POINT), static_cast<int16_t>(words[3] * TWIPS_PER_POINT)};
-  for (size_t side = 0; side < 4; ++side) pic->borders[side] = static_cast<int16_t>(wordGet16(h + PIC_BORDERS + 2 * side, order));
+  for (size_t side = 0; side < 4; ++side)
+    pic->borders[side] = static_cast<int16_t>(wordGet16(h + PIC_BORDERS + 2 * side, order));
   return pic->mapping != MAPPING_NOT_METAFILE_1 && pic->mapping != MAPPING_NOT_METAFILE_2 &&
          pic->total > WORD_PIC_HEADER_SIZE;
 }

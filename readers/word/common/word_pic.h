@@ -13,10 +13,10 @@ inline constexpr int32_t WORD_PIC_HEADER_SIZE = 58;
 inline constexpr uint32_t WORD_PIC_LOCATION_MASK = 0x00FFFFFF;
 
 struct WordPic {
-  int32_t total = 0;       // header and data
+  int32_t total = 0;  // header and data
   int16_t mapping = 0;
-  Rect16 rect = {};        // twips: the frame words, else the extents
-  int16_t borders[4] = {}; // top, left, bottom, right
+  Rect16 rect = {};         // twips: the frame words, else the extents
+  int16_t borders[4] = {};  // top, left, bottom, right
 };
 
 // The header at `at`; false when it holds nothing to show (no metafile, or

@@ -9,7 +9,7 @@
 
 #include "readers/word/common/word_order.h"
 
-inline constexpr uint8_t WORD_CLX_GRPPRL = 1;  // the lead byte of a grpprl entry
+inline constexpr uint8_t WORD_CLX_GRPPRL = 1;         // the lead byte of a grpprl entry
 inline constexpr int WORD_PIECE_DESCRIPTOR_SIZE = 8;  // flags word, file offset, PRM
 inline constexpr uint16_t WORD_PIECE_NO_PARA_END = 0x0001;
 
@@ -28,12 +28,12 @@ struct WordSpan {
 struct WordPieceTable {
   std::vector<int32_t> positions;  // count() + 1, none below the one before
   std::vector<WordPiece> pieces;
-  std::vector<uint8_t> clx;        // the CLX bytes ahead of the piece table
+  std::vector<uint8_t> clx;  // the CLX bytes ahead of the piece table
   struct Grpprl {
     uint32_t offset;  // in clx
     int32_t length;
   };
-  std::vector<Grpprl> grpprls;     // the grpprl entries in them, in order
+  std::vector<Grpprl> grpprls;  // the grpprl entries in them, in order
 
   int32_t count() const { return static_cast<int32_t>(pieces.size()); }
   // The piece whose positions hold cp, or -1.
@@ -45,9 +45,7 @@ struct WordPieceTable {
                                 static_cast<uint32_t>(pieces[static_cast<size_t>(i)].fc));
   }
   // The bytes of pieces in piece i: positions[i + 1] - positions[i].
-  int32_t length(int32_t i) const {
-    return positions[static_cast<size_t>(i) + 1] - positions[static_cast<size_t>(i)];
-  }
+  int32_t length(int32_t i) const { return positions[static_cast<size_t>(i) + 1] - positions[static_cast<size_t>(i)]; }
 };
 
 // How many bytes the piece table's length takes: 4 in Word 6, 2 in Word for

@@ -53,8 +53,8 @@ void enterPiece(const WordText& text, WordTextCursor* c, int32_t piece) {
   c->pieceLength = text.pieces->length(piece);
   c->pieceOffset = 0;
   int32_t n = std::min<int32_t>(WORD_TEXT_BUFFER, c->pieceLength);
-  c->fill = wordReadAt(*text.source, static_cast<uint32_t>(text.pieces->pieces[static_cast<size_t>(piece)].fc),
-                       c->buffer, n);
+  c->fill =
+      wordReadAt(*text.source, static_cast<uint32_t>(text.pieces->pieces[static_cast<size_t>(piece)].fc), c->buffer, n);
   c->readPos = 0;
 }
 

@@ -15,8 +15,8 @@ inline constexpr int WORD_TEXT_BUFFER = 32768;
 
 // Where a story's reading stands.
 struct WordTextCursor {
-  int32_t piece = 0;        // the piece being read (complex)
-  int32_t lastPiece = -1;   // the story's last piece
+  int32_t piece = 0;       // the piece being read (complex)
+  int32_t lastPiece = -1;  // the story's last piece
   int32_t pieceLength = 0;
   int32_t pieceOffset = 0;  // characters read in the piece
   uint8_t buffer[WORD_TEXT_BUFFER] = {};

@@ -13,13 +13,13 @@ struct Unpacker {
   size_t srcSize;
   uint8_t* dst;
   size_t dstSize;
-  size_t at = 0;       // offset in both
+  size_t at = 0;  // offset in both
   size_t written = 0;
 
   void field(uint8_t type) {
-    size_t width = type == UNPACK_WORD || type == UNPACK_WORD_BE ? 2
+    size_t width = type == UNPACK_WORD || type == UNPACK_WORD_BE   ? 2
                    : type == UNPACK_LONG || type == UNPACK_LONG_BE ? 4
-                                                                     : 1;
+                                                                   : 1;
     if (at + width <= srcSize && at + width <= dstSize) {
       const uint8_t* p = src + at;
       uint8_t* q = dst + at;
@@ -46,13 +46,12 @@ struct Unpacker {
       if (type == UNPACK_GROUP_END) return t;
       if (type == UNPACK_GROUP_BEGIN) {
         const uint8_t* after = t;
-        for (int i = 0; i < count; ++i)
-          after = depth < MAX_GROUP_DEPTH ? run(t, depth + 1) : skipGroup(t);
+        for (int i = 0; i < count; ++i) after = depth < MAX_GROUP_DEPTH ? run(t, depth + 1) : skipGroup(t);
         t = after;
         continue;
       }
-      bool known = type == UNPACK_BYTE || type == UNPACK_BYTE_ALT || type == UNPACK_WORD ||
-                   type == UNPACK_LONG || type == UNPACK_WORD_BE || type == UNPACK_LONG_BE;
+      bool known = type == UNPACK_BYTE || type == UNPACK_BYTE_ALT || type == UNPACK_WORD || type == UNPACK_LONG ||
+                   type == UNPACK_WORD_BE || type == UNPACK_LONG_BE;
       if (!known) continue;
       for (int i = 0; i < count; ++i) field(type);
     }
@@ -72,8 +71,7 @@ struct Unpacker {
 
 }  // namespace
 
-size_t wordUnpackRecord(const uint8_t* tmpl, const uint8_t* src, size_t srcSize, uint8_t* dst,
-                        size_t dstSize) {
+size_t wordUnpackRecord(const uint8_t* tmpl, const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) {
   Unpacker u{src, srcSize, dst, dstSize};
   u.run(tmpl, 0);
   return u.written;

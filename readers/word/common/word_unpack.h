@@ -23,5 +23,4 @@ enum : uint8_t {
 // offsets advance together; nothing is read past srcSize nor written past
 // dstSize (what the template names beyond them is left out). Returns the
 // bytes written.
-size_t wordUnpackRecord(const uint8_t* tmpl, const uint8_t* src, size_t srcSize, uint8_t* dst,
-                        size_t dstSize);
+size_t wordUnpackRecord(const uint8_t* tmpl, const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize);

@@ -36,15 +36,26 @@ inline constexpr int DWD5_SHEET_PATH_SIZE = 66;
 
 // The text bytes with a meaning of their own.
 enum : int16_t {
-  DWD5_CH_PAGE_NUMBER = 1, DWD5_CH_DATE = 2, DWD5_CH_TIME = 3, DWD5_CH_NOTE_A = 4, DWD5_CH_NOTE_B = 5,
-  DWD5_CH_TAB = 9, DWD5_CH_PARA_END = 10, DWD5_CH_LINE_BREAK = 11, DWD5_CH_DIVISION = 12,
+  DWD5_CH_PAGE_NUMBER = 1,
+  DWD5_CH_DATE = 2,
+  DWD5_CH_TIME = 3,
+  DWD5_CH_NOTE_A = 4,
+  DWD5_CH_NOTE_B = 5,
+  DWD5_CH_TAB = 9,
+  DWD5_CH_PARA_END = 10,
+  DWD5_CH_LINE_BREAK = 11,
+  DWD5_CH_DIVISION = 12,
   DWD5_CH_COLUMN_BREAK = 14,
 };
 
 // The built-in style codes.
 enum : int16_t {
-  DWD5_STYLE_NOTE_REF = 13, DWD5_STYLE_PAGE_NUMBER = 19, DWD5_STYLE_SUMMARY = 28, DWD5_STYLE_LINE_NUMBERS = 29,
-  DWD5_STYLE_NORMAL = 30, DWD5_STYLE_NOTE_TEXT = 39,
+  DWD5_STYLE_NOTE_REF = 13,
+  DWD5_STYLE_PAGE_NUMBER = 19,
+  DWD5_STYLE_SUMMARY = 28,
+  DWD5_STYLE_LINE_NUMBERS = 29,
+  DWD5_STYLE_NORMAL = 30,
+  DWD5_STYLE_NOTE_TEXT = 39,
 };
 inline constexpr int DWD5_FIRST_PARA_KEY = 30;  // keys below are character styles
 
@@ -76,11 +87,11 @@ struct Dwd5Page {
 struct Dwd5Notes {
   std::vector<uint8_t> piece;  // n entries of 8 bytes
   int32_t n = 0;
-  int32_t m = 0;               // entries the search may pass in all
-  int32_t page = 0;            // the page of the next piece
+  int32_t m = 0;     // entries the search may pass in all
+  int32_t page = 0;  // the page of the next piece
   int32_t index = 0;
   int32_t passed = 0;
-  int32_t nextReference = 0;   // the FC of the next reference
+  int32_t nextReference = 0;  // the FC of the next reference
 };
 
 // Everything a footnote's reading changes, saved and restored around it.

@@ -51,8 +51,7 @@ int32_t dwd5ReadAt(SizedHandle file, int32_t offset, void* out, int32_t count) {
 }
 
 void dwd5ReadPage(SizedHandle file, int32_t number, uint8_t* out) {
-  if (number < 0 || dwd5ReadAt(file, number * DWD5_PAGE_SIZE, out, DWD5_PAGE_SIZE) != DWD5_PAGE_SIZE)
-    rdrThrow(ERR_EOF);
+  if (number < 0 || dwd5ReadAt(file, number * DWD5_PAGE_SIZE, out, DWD5_PAGE_SIZE) != DWD5_PAGE_SIZE) rdrThrow(ERR_EOF);
 }
 
 uint16_t dwd5HeaderWord(int offset) { return le16(dwd5.header + offset); }

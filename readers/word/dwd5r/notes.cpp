@@ -8,8 +8,8 @@
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
-#include "readers/wordperfect/common/wpm3_shared.h"
 #include "readers/word/dwd5r/dwd5r.h"
+#include "readers/wordperfect/common/wpm3_shared.h"
 
 namespace {
 

@@ -29,12 +29,18 @@ struct FixedFont {
   const char* name;
 };
 constexpr FixedFont FONTS[] = {
-    {0, "Courier"},       {8, "Helvetica"},
-    {9, "Avant Garde"},   {10, "Helvetica Narrow"},
-    {16, "Bookman"},      {24, "Times Roman"},
-    {25, "New Century Schoolbook"}, {26, "Palatino"},
-    {50, "Zapf Chancery"}, {56, "Symbol"},
-    {57, "Line Draw"},    {60, "Zapf Dingbats"},
+    {0, "Courier"},
+    {8, "Helvetica"},
+    {9, "Avant Garde"},
+    {10, "Helvetica Narrow"},
+    {16, "Bookman"},
+    {24, "Times Roman"},
+    {25, "New Century Schoolbook"},
+    {26, "Palatino"},
+    {50, "Zapf Chancery"},
+    {56, "Symbol"},
+    {57, "Line Draw"},
+    {60, "Zapf Dingbats"},
 };
 
 void putSepWord(int offset, int16_t value) { putLe16(dwd5.r.sep + offset, static_cast<uint16_t>(value)); }
@@ -84,8 +90,7 @@ void dwd5EmitPageSetup() {
   p.dirty = false;
 }
 
-int16_t dwd5Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unused]] int16_t zero2,
-                 int16_t topLevel) {
+int16_t dwd5Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unused]] int16_t zero2, int16_t topLevel) {
   // Cleared before anything can fail, so that the close after a failed open
   // finds nothing of an earlier conversion.
   dwd5 = Dwd5State{};

@@ -33,8 +33,10 @@ void character(int16_t c) {
     case DWD5_CH_COLUMN_BREAK: recEmit(EMIT_COLUMN_BREAK); return;
     default: break;
   }
-  if (c >= FIRST_PRINTABLE && c <= LAST_ASCII) recEmitChar(c);
-  else if (c > LAST_ASCII) recEmitChar(dwd5.charTable[c & 0xFF]);
+  if (c >= FIRST_PRINTABLE && c <= LAST_ASCII)
+    recEmitChar(c);
+  else if (c > LAST_ASCII)
+    recEmitChar(dwd5.charTable[c & 0xFF]);
 }
 
 }  // namespace

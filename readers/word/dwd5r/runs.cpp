@@ -22,11 +22,26 @@ constexpr uint8_t DEFAULT_HALF_POINTS = 24;
 constexpr int TWIPS_PER_HALF_POINT = 10;
 
 enum : int {
-  CHP_STYLE = 0, CHP_FONT = 1, CHP_SIZE = 2, CHP_LINES = 3, CHP_POSITION = 5, CHP_COLOR = 6,
+  CHP_STYLE = 0,
+  CHP_FONT = 1,
+  CHP_SIZE = 2,
+  CHP_LINES = 3,
+  CHP_POSITION = 5,
+  CHP_COLOR = 6,
 };
 enum : int {
-  PAP_STYLE = 0, PAP_ALIGN = 1, PAP_RIGHT = 4, PAP_LEFT = 6, PAP_FIRST = 8, PAP_SPACING = 10, PAP_BEFORE = 12,
-  PAP_AFTER = 14, PAP_FLAGS = 16, PAP_SIDES = 17, PAP_BORDER_VALUE = 18, PAP_TABS = 22,
+  PAP_STYLE = 0,
+  PAP_ALIGN = 1,
+  PAP_RIGHT = 4,
+  PAP_LEFT = 6,
+  PAP_FIRST = 8,
+  PAP_SPACING = 10,
+  PAP_BEFORE = 12,
+  PAP_AFTER = 14,
+  PAP_FLAGS = 16,
+  PAP_SIDES = 17,
+  PAP_BORDER_VALUE = 18,
+  PAP_TABS = 22,
 };
 constexpr int TAB_SIZE = 4;
 constexpr uint8_t HEAD_FLAGS = 0x0F;
@@ -152,8 +167,10 @@ void dwd5DecodeChp(const uint8_t* chp) {
   if (lines & 0x02) a |= ATTR_STRIKETHROUGH;
   if (lines & 0x04) a |= ATTR_DOUBLE_UNDERLINE;
   if (lines & 0x80) a |= ATTR_HIDDEN;
-  if (lines & 0x20) a |= ATTR_SMALL_CAPS;
-  else if (lines & 0x10) a |= ATTR_CAPS;
+  if (lines & 0x20)
+    a |= ATTR_SMALL_CAPS;
+  else if (lines & 0x10)
+    a |= ATTR_CAPS;
   c.attributes = a;
   c.color = colorOf(chp[CHP_COLOR], c.color);
 }

@@ -17,8 +17,16 @@ constexpr int SEP_READ = 40;
 constexpr uint8_t NO_PAGE_FILL = 0xFF;
 
 enum : int {
-  SEP_BREAK = 1, SEP_HEIGHT = 2, SEP_WIDTH = 4, SEP_TOP = 8, SEP_TEXT_HEIGHT = 10, SEP_LEFT = 12,
-  SEP_TEXT_WIDTH = 14, SEP_COLUMNS = 17, SEP_COLUMN_GAP = 22, SEP_WORD7 = 24,
+  SEP_BREAK = 1,
+  SEP_HEIGHT = 2,
+  SEP_WIDTH = 4,
+  SEP_TOP = 8,
+  SEP_TEXT_HEIGHT = 10,
+  SEP_LEFT = 12,
+  SEP_TEXT_WIDTH = 14,
+  SEP_COLUMNS = 17,
+  SEP_COLUMN_GAP = 22,
+  SEP_WORD7 = 24,
 };
 constexpr uint8_t BREAK_KIND = 0x03;
 constexpr uint8_t BREAK_PAGE = 0x02;
@@ -28,9 +36,7 @@ int16_t sepWord(int offset) { return static_cast<int16_t>(le16(dwd5.r.sep + offs
 
 // The descriptors on the page, bounded by what the page holds; a negative
 // count holds none.
-int32_t sedCount() {
-  return std::clamp<int32_t>(static_cast<int16_t>(le16(dwd5.r.setb)), 0, MAX_SEDS);
-}
+int32_t sedCount() { return std::clamp<int32_t>(static_cast<int16_t>(le16(dwd5.r.setb)), 0, MAX_SEDS); }
 
 void buildColumns(int n) {
   Dwd5Reading& r = dwd5.r;

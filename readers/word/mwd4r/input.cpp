@@ -41,8 +41,9 @@ void mwd4LoadPieceTable() {
   std::vector<uint8_t> clx = mwd4LoadTable(MFIB_CLX);
   if (clx.empty() || clx[0] == CLX_NONE) rdrThrow(ERR_PIECE_TABLE);
   if (!wordParseClx(clx, WordOrder::Big, &mwd4.pieces, WORD_CLX_LENGTH_SHORT)) rdrThrow(ERR_PIECE_TABLE);
-  wordStoryPieces(mwd4.pieces, &mwd4.cursors[STORY_MAIN].text,
-                  {subStory(&mwd4.cursors[STORY_FOOTNOTE], mwd4.ccpFtn), subStory(&mwd4.cursors[STORY_HEADER], mwd4.ccpHdd)});
+  wordStoryPieces(
+      mwd4.pieces, &mwd4.cursors[STORY_MAIN].text,
+      {subStory(&mwd4.cursors[STORY_FOOTNOTE], mwd4.ccpFtn), subStory(&mwd4.cursors[STORY_HEADER], mwd4.ccpHdd)});
 }
 
 int32_t mwd4PosToFc(int32_t pos) {

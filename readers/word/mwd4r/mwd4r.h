@@ -50,8 +50,8 @@ struct Mwd4Dop {
   int16_t marginTop = 0, marginLeft = 0, marginBottom = 0, marginRight = 0;  // top and bottom may be negative
   int16_t gutter = 0;
   int16_t tabWidth = 0;
-  uint8_t flags = 0;          // 0x80 facing pages; bits 1-2 where notes stand
-  uint8_t separators = 0;     // bits 0-2: the note separator stories ahead of the headers
+  uint8_t flags = 0;       // 0x80 facing pages; bits 1-2 where notes stand
+  uint8_t separators = 0;  // bits 0-2: the note separator stories ahead of the headers
   int16_t firstPage = 0;
 };
 inline constexpr uint8_t DOP_FACING_PAGES = 0x80;
@@ -84,11 +84,11 @@ inline constexpr int CHP_IMAGE_SIZE = 12;
 
 struct Mwd4Chp {
   uint16_t attributes = 0;
-  uint16_t font = 0;      // Macintosh font number
-  uint8_t size = 0;       // half-points
-  int8_t position = 0;    // half-points raised (positive) or lowered
-  uint16_t style = 0;     // underline kind, colour, character spacing
-  uint32_t extension = 0; // a picture's file offset; the size word in its high half
+  uint16_t font = 0;       // Macintosh font number
+  uint8_t size = 0;        // half-points
+  int8_t position = 0;     // half-points raised (positive) or lowered
+  uint16_t style = 0;      // underline kind, colour, character spacing
+  uint32_t extension = 0;  // a picture's file offset; the size word in its high half
   uint16_t sizeWord() const { return static_cast<uint16_t>(extension >> 16); }
   void setSizeWord(uint16_t w) { extension = (extension & 0xFFFF) | static_cast<uint32_t>(w) << 16; }
   int spacing() const { return static_cast<int16_t>(style) >> CHP_SPACING_SHIFT; }
@@ -181,11 +181,11 @@ struct Mwd4Style {
 };
 
 inline constexpr int MWD4_STYLE_SLOTS = 256;
-inline constexpr uint8_t MWD4_NULL_STYLE = 222;       // the base of styles that have none
-inline constexpr uint8_t MWD4_FIRST_BUILT_IN = 223;   // codes from here on are Word's built-in styles
+inline constexpr uint8_t MWD4_NULL_STYLE = 222;      // the base of styles that have none
+inline constexpr uint8_t MWD4_FIRST_BUILT_IN = 223;  // codes from here on are Word's built-in styles
 inline constexpr int MWD4_STYLE_NAME_MAX = 63;
-inline constexpr uint16_t MWD4_DEFAULT_FONT = 2;      // New York
-inline constexpr uint8_t MWD4_DEFAULT_SIZE = 24;      // half-points
+inline constexpr uint16_t MWD4_DEFAULT_FONT = 2;  // New York
+inline constexpr uint8_t MWD4_DEFAULT_SIZE = 24;  // half-points
 inline constexpr uint8_t MWD4_NOTE_SIZE = 18;
 
 // ---- Stories.
@@ -204,11 +204,11 @@ struct Mwd4TableState {
 struct Mwd4Cursor {
   Mwd4StoryKind kind = STORY_MAIN;
   bool present = false;
-  int32_t start = 0;     // the story's first position
+  int32_t start = 0;  // the story's first position
   int32_t pos = 0;
-  int32_t last = -1;     // the story's last position (inclusive)
-  Mwd4Chp chp;           // in force
-  Mwd4Chp savedChp;      // at the last paragraph end
+  int32_t last = -1;  // the story's last position (inclusive)
+  Mwd4Chp chp;        // in force
+  Mwd4Chp savedChp;   // at the last paragraph end
   bool paraEnded = false;
   int16_t previousStyle = -1;
   Mwd4TableState table;
@@ -228,7 +228,14 @@ struct Mwd4Cursor {
 };
 
 inline constexpr int MWD4_HEADER_SLOTS = 6;
-enum : int { SLOT_EVEN_HEADER, SLOT_ODD_HEADER, SLOT_EVEN_FOOTER, SLOT_ODD_FOOTER, SLOT_FIRST_HEADER, SLOT_FIRST_FOOTER };
+enum : int {
+  SLOT_EVEN_HEADER,
+  SLOT_ODD_HEADER,
+  SLOT_EVEN_FOOTER,
+  SLOT_ODD_FOOTER,
+  SLOT_FIRST_HEADER,
+  SLOT_FIRST_FOOTER
+};
 inline constexpr int MWD4_MAX_COLUMNS = 31;
 
 struct Mwd4State {
@@ -271,7 +278,7 @@ struct Mwd4State {
 
   // Pictures.
   bool scaleFlag1 = false, scaleFlag2 = false;
-  int16_t scale[4] = {};  // horizontal numerator, denominator, vertical numerator, denominator
+  int16_t scale[4] = {};         // horizontal numerator, denominator, vertical numerator, denominator
   int64_t pictureBytesLeft = 0;  // what pictures may still send: each holds its own bytes of the file
 
   // Sections.

@@ -17,13 +17,32 @@ namespace {
 
 // Ten words, eleven longs, twenty pairs of a long and a word, two words:
 // the first 188 bytes, each field at its own offset.
-constexpr uint8_t FIB_TEMPLATE[] = {10,  UNPACK_WORD_BE, 11, UNPACK_LONG_BE, 20, UNPACK_GROUP_BEGIN, UNPACK_LONG_BE,
-                                    UNPACK_WORD_BE, UNPACK_GROUP_END, 2, UNPACK_WORD_BE, UNPACK_END};
+constexpr uint8_t FIB_TEMPLATE[] = {10,
+                                    UNPACK_WORD_BE,
+                                    11,
+                                    UNPACK_LONG_BE,
+                                    20,
+                                    UNPACK_GROUP_BEGIN,
+                                    UNPACK_LONG_BE,
+                                    UNPACK_WORD_BE,
+                                    UNPACK_GROUP_END,
+                                    2,
+                                    UNPACK_WORD_BE,
+                                    UNPACK_END};
 // Eight words, two bytes, seven words.
 constexpr uint8_t DOP_TEMPLATE[] = {8, UNPACK_WORD_BE, 2, UNPACK_BYTE, 7, UNPACK_WORD_BE, UNPACK_END};
 enum : int {
-  DOP_PAGE_HEIGHT = 0, DOP_PAGE_WIDTH = 2, DOP_MARGIN_TOP = 4, DOP_MARGIN_LEFT = 6, DOP_MARGIN_BOTTOM = 8,
-  DOP_MARGIN_RIGHT = 10, DOP_GUTTER = 12, DOP_TAB_WIDTH = 14, DOP_FLAGS = 16, DOP_SEPARATORS = 17, DOP_FIRST_PAGE = 22,
+  DOP_PAGE_HEIGHT = 0,
+  DOP_PAGE_WIDTH = 2,
+  DOP_MARGIN_TOP = 4,
+  DOP_MARGIN_LEFT = 6,
+  DOP_MARGIN_BOTTOM = 8,
+  DOP_MARGIN_RIGHT = 10,
+  DOP_GUTTER = 12,
+  DOP_TAB_WIDTH = 14,
+  DOP_FLAGS = 16,
+  DOP_SEPARATORS = 17,
+  DOP_FIRST_PAGE = 22,
 };
 
 constexpr int32_t NOTE_REF_ENTRY_SIZE = 2;
@@ -56,8 +75,7 @@ void setStories() {
   mwd4.ccpHdd = lengths[2];
   setStory(STORY_MAIN, 0, mwd4.ccpText, MWD4_DEFAULT_SIZE);
   if (fibHasTable(MFIB_FOOTNOTE_REF)) setStory(STORY_FOOTNOTE, mwd4.ccpText, mwd4.ccpFtn, MWD4_NOTE_SIZE);
-  if (fibHasTable(MFIB_HEADERS))
-    setStory(STORY_HEADER, mwd4.ccpText + mwd4.ccpFtn, mwd4.ccpHdd, MWD4_DEFAULT_SIZE);
+  if (fibHasTable(MFIB_HEADERS)) setStory(STORY_HEADER, mwd4.ccpText + mwd4.ccpFtn, mwd4.ccpHdd, MWD4_DEFAULT_SIZE);
 }
 
 void loadNotes() {

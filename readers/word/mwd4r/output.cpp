@@ -10,9 +10,9 @@ namespace {
 
 // The carried bit and the special-character bit are not sent.
 constexpr WordAttribute ATTRIBUTES[] = {
-    {CHP_BOLD, ATTR_BOLD},         {CHP_ITALIC, ATTR_ITALIC},         {CHP_STRIKE, ATTR_STRIKETHROUGH},
-    {CHP_OUTLINE, ATTR_OUTLINE},   {CHP_SHADOW, ATTR_SHADOW},         {CHP_SMALL_CAPS, ATTR_SMALL_CAPS},
-    {CHP_CAPS, ATTR_CAPS},         {CHP_HIDDEN, ATTR_HIDDEN},
+    {CHP_BOLD, ATTR_BOLD},       {CHP_ITALIC, ATTR_ITALIC}, {CHP_STRIKE, ATTR_STRIKETHROUGH},
+    {CHP_OUTLINE, ATTR_OUTLINE}, {CHP_SHADOW, ATTR_SHADOW}, {CHP_SMALL_CAPS, ATTR_SMALL_CAPS},
+    {CHP_CAPS, ATTR_CAPS},       {CHP_HIDDEN, ATTR_HIDDEN},
 };
 
 // The eight colours of the Macintosh's original palette, as 0x00RRGGBB;
@@ -26,7 +26,8 @@ constexpr int16_t BORDER_CODE_MASK = 0x01FF;
 
 int16_t tabKind(uint16_t descriptor) {
   switch ((descriptor & TAB_ALIGN_MASK) >> TAB_ALIGN_SHIFT) {
-    case 0: case 4: return TAB_LEFT;  // a bar stop becomes a left one
+    case 0:
+    case 4: return TAB_LEFT;  // a bar stop becomes a left one
     case 1: return TAB_CENTER;
     case 2: return TAB_RIGHT;
     case 3: return TAB_DECIMAL;
@@ -117,8 +118,10 @@ void mwd4EmitCharDiff(const Mwd4Chp& now, const Mwd4Chp& before) {
   emitPosition(now.position, before.position);
   if (now.underline() != before.underline()) wordEmitUnderline(now.underline());
   if (now.spacing() != before.spacing()) {
-    if (now.spacing() < 0) recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
-    else if (now.spacing() > 0) recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);
+    if (now.spacing() < 0)
+      recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
+    else if (now.spacing() > 0)
+      recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);
   }
   if (now.color() != before.color() && now.color() < static_cast<int>(std::size(COLORS)))
     recEmit(EMIT_COLOR, COLORS[now.color()]);
@@ -136,7 +139,8 @@ void mwd4EmitParaDiff(const Mwd4Pap& now, const Mwd4Pap& before, Mwd4DiffFor wha
   // The break belongs to the paragraph, whether its style or it asks for it.
   if (paragraph && now.pageBreakBefore != 0) recEmit(EMIT_PAGE_BREAK);
   if (now.justification != before.justification) recEmit(EMIT_ALIGN, wordAlignment(now.justification));
-  if (now.lineSpacing != before.lineSpacing) recEmit(EMIT_LINE_HEIGHT, now.lineSpacing != 0 ? now.lineSpacing : SINGLE_LINE);
+  if (now.lineSpacing != before.lineSpacing)
+    recEmit(EMIT_LINE_HEIGHT, now.lineSpacing != 0 ? now.lineSpacing : SINGLE_LINE);
   if (now.before != before.before) recEmit(EMIT_SPACE_BEFORE, now.before);
   if (now.after != before.after) recEmit(EMIT_SPACE_AFTER, now.after);
   emitBorders(now, before);

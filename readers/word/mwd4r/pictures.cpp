@@ -20,7 +20,9 @@ constexpr int16_t OUTLINE_BOLD_WORD = 12;
 
 enum : int { SCALE_H_NUM = 0, SCALE_H_DEN = 1, SCALE_V_NUM = 2, SCALE_V_DEN = 3 };
 
-int16_t twips(int32_t points) { return static_cast<int16_t>(std::clamp<int32_t>(points * TWIPS_PER_POINT, INT16_MIN, INT16_MAX)); }
+int16_t twips(int32_t points) {
+  return static_cast<int16_t>(std::clamp<int32_t>(points * TWIPS_PER_POINT, INT16_MIN, INT16_MAX));
+}
 
 // Both scaling sprms scale the frame's right and bottom, the division
 // first; a denominator of 0 leaves its side as it is.

@@ -30,7 +30,8 @@ constexpr SlotKind SLOT_KINDS[MWD4_HEADER_SLOTS] = {
 
 int16_t slotPages(int slot) {
   switch (slot) {
-    case SLOT_EVEN_HEADER: case SLOT_EVEN_FOOTER: return HF_LEFT;
+    case SLOT_EVEN_HEADER:
+    case SLOT_EVEN_FOOTER: return HF_LEFT;
     case SLOT_ODD_HEADER: return mwd4.slots[SLOT_EVEN_HEADER] != 0 ? HF_RIGHT : HF_ALL;
     case SLOT_ODD_FOOTER: return mwd4.slots[SLOT_EVEN_FOOTER] != 0 ? HF_RIGHT : HF_ALL;
     default: return HF_FIRST;

@@ -20,24 +20,24 @@ using Operands = WordOperands;
 
 // Laid out like the opcode table: paragraph, character, section, table.
 constexpr WordOpcodeRange OPCODE_RANGES[] = {
-    {2, 2, Operand::Fixed, 1},       {3, 3, Operand::Counted, 0},    {4, 11, Operand::Fixed, 1},
-    {14, 14, Operand::Fixed, 1},     {15, 15, Operand::Counted, 0},  {16, 22, Operand::Fixed, 2},
-    {23, 23, Operand::Counted, 0},   {24, 25, Operand::Fixed, 1},    {26, 28, Operand::Fixed, 2},
-    {29, 29, Operand::Fixed, 1},     {30, 36, Operand::Fixed, 2},    {56, 56, Operand::Counted, 0},
+    {2, 2, Operand::Fixed, 1},     {3, 3, Operand::Counted, 0},     {4, 11, Operand::Fixed, 1},
+    {14, 14, Operand::Fixed, 1},   {15, 15, Operand::Counted, 0},   {16, 22, Operand::Fixed, 2},
+    {23, 23, Operand::Counted, 0}, {24, 25, Operand::Fixed, 1},     {26, 28, Operand::Fixed, 2},
+    {29, 29, Operand::Fixed, 1},   {30, 36, Operand::Fixed, 2},     {56, 56, Operand::Counted, 0},
 
-    {57, 57, Operand::Fixed, 1},     {58, 58, Operand::None, 0},     {60, 67, Operand::Fixed, 1},
-    {68, 68, Operand::Fixed, 2},     {69, 69, Operand::Fixed, 1},    {70, 70, Operand::Fixed, 3},
-    {71, 71, Operand::Fixed, 1},     {73, 77, Operand::Fixed, 1},    {78, 81, Operand::Counted, 0},
-    {83, 83, Operand::Counted, 0},   {94, 94, Operand::Fixed, 1},    {95, 95, Operand::Fixed, 9},
+    {57, 57, Operand::Fixed, 1},   {58, 58, Operand::None, 0},      {60, 67, Operand::Fixed, 1},
+    {68, 68, Operand::Fixed, 2},   {69, 69, Operand::Fixed, 1},     {70, 70, Operand::Fixed, 3},
+    {71, 71, Operand::Fixed, 1},   {73, 77, Operand::Fixed, 1},     {78, 81, Operand::Counted, 0},
+    {83, 83, Operand::Counted, 0}, {94, 94, Operand::Fixed, 1},     {95, 95, Operand::Fixed, 9},
     {104, 104, Operand::Fixed, 1},
 
-    {117, 118, Operand::Fixed, 1},   {119, 120, Operand::Fixed, 2},  {121, 122, Operand::Fixed, 1},
-    {123, 124, Operand::Fixed, 2},   {125, 128, Operand::Fixed, 1},  {129, 132, Operand::Fixed, 2},
+    {117, 118, Operand::Fixed, 1}, {119, 120, Operand::Fixed, 2},   {121, 122, Operand::Fixed, 1},
+    {123, 124, Operand::Fixed, 2}, {125, 128, Operand::Fixed, 1},   {129, 132, Operand::Fixed, 2},
 
-    {146, 148, Operand::Fixed, 2},   {150, 150, Operand::Fixed, 2},  {152, 152, Operand::SizedPlusOne, 0},
-    {153, 153, Operand::Fixed, 2},   {154, 154, Operand::Counted, 0}, {157, 157, Operand::Counted, 0},
-    {158, 158, Operand::Fixed, 4},   {159, 159, Operand::Fixed, 2},  {160, 160, Operand::Fixed, 4},
-    {161, 162, Operand::Fixed, 2},   {163, 163, Operand::Fixed, 5},
+    {146, 148, Operand::Fixed, 2}, {150, 150, Operand::Fixed, 2},   {152, 152, Operand::SizedPlusOne, 0},
+    {153, 153, Operand::Fixed, 2}, {154, 154, Operand::Counted, 0}, {157, 157, Operand::Counted, 0},
+    {158, 158, Operand::Fixed, 4}, {159, 159, Operand::Fixed, 2},   {160, 160, Operand::Fixed, 4},
+    {161, 162, Operand::Fixed, 2}, {163, 163, Operand::Fixed, 5},
 };
 
 constexpr WordOpcodeTable OPCODES = wordOpcodeTable(OPCODE_RANGES);
@@ -82,8 +82,8 @@ enum : uint8_t {
   SPRM_SPLIT_CELLS = 162,
   SPRM_CELL_BORDER = 163,
 };
-constexpr uint16_t TOGGLE_BITS = 0xFF00;     // bold down to hidden
-constexpr uint16_t STYLE_TOGGLES = 0xFE00;   // bold down to all caps
+constexpr uint16_t TOGGLE_BITS = 0xFF00;    // bold down to hidden
+constexpr uint16_t STYLE_TOGGLES = 0xFE00;  // bold down to all caps
 constexpr uint8_t TOGGLE_FROM_STYLE = 0x80;
 constexpr uint8_t TOGGLE_AGAINST_STYLE = 0x81;
 constexpr int TAB_DESCRIPTOR_SHIFT = 8;
@@ -144,7 +144,12 @@ void paragraph(uint8_t op, const Operands& o, Mwd4Pap* pap, bool fromPapx) {
     case 27: pap->frameY = o.s16(0); break;
     case 28: pap->frameWidth = o.s16(0); break;
     case 29: pap->positionCode = o.u8(0); break;
-    case 30: case 31: case 32: case 33: case 34: case 35: pap->borders[op - 30] = o.s16(0); break;
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35: pap->borders[op - 30] = o.s16(0); break;
     case 36: pap->distance = o.s16(0); break;
     case SPRM_SHADING: pap->shading = o.s16(1); break;
     default: break;
@@ -193,7 +198,8 @@ void toStyle(Mwd4Chp* chp, uint8_t op, const Operands& o) {
   }
   if (chp->position == position) chp->position = s.position;
   for (uint16_t mask : {CHP_SPACING_MASK, CHP_UNDERLINE_MASK})
-    if ((chp->style & mask) == (style & mask)) chp->style = static_cast<uint16_t>((chp->style & ~mask) | (s.style & mask));
+    if ((chp->style & mask) == (style & mask))
+      chp->style = static_cast<uint16_t>((chp->style & ~mask) | (s.style & mask));
 }
 
 void character(uint8_t op, const Operands& o, Mwd4Chp* chp) {
@@ -217,8 +223,11 @@ void character(uint8_t op, const Operands& o, Mwd4Chp* chp) {
       break;
     case 73: setStyleBits(chp, CHP_COLOR_MASK, CHP_COLOR_SHIFT, o.u8(0)); break;
     case 74: chp->size = o.u8(0); break;
-    case 76: case 77: chp->position = o.s8(0); break;
-    case SPRM_TO_STYLE: case SPRM_TO_STYLE_SIZE: case SPRM_TO_STYLE_SIZE_IF: toStyle(chp, op, o); break;
+    case 76:
+    case 77: chp->position = o.s8(0); break;
+    case SPRM_TO_STYLE:
+    case SPRM_TO_STYLE_SIZE:
+    case SPRM_TO_STYLE_SIZE_IF: toStyle(chp, op, o); break;
     case SPRM_SIZE_WORD:
       if ((chp->attributes & CHP_SPECIAL) == 0) chp->setSizeWord(o.u16(1));
       break;
@@ -344,7 +353,8 @@ void tableRow(uint8_t op, const Operands& o, Mwd4Tap* tap, bool fromPapx) {
       tap->boundaries[0] = clamp16(tap->boundaries[0] + tap->halfGap - o.s16(0));
       tap->halfGap = o.s16(0);
       break;
-    case 150: case 153: tap->rowHeight = o.s16(0); break;
+    case 150:
+    case 153: tap->rowHeight = o.s16(0); break;
     case SPRM_CELLS: readCells(tap, o); break;
     case SPRM_CELL_SHADING:
       if (!fromPapx) break;
@@ -381,10 +391,18 @@ void walk(const uint8_t* run, int32_t length, Mwd4Chp* chp, Mwd4Pap* pap, Mwd4Ta
     Operands o{run + at, n, WordOrder::Big};
     at += n;
     switch (targetOf(op)) {
-      case Target::Paragraph: if (pap) paragraph(op, o, pap, fromPapx); break;
-      case Target::Character: if (chp) character(op, o, chp); break;
-      case Target::Section: if (sep) section(op, o, sep); break;
-      case Target::TableRow: if (tap) tableRow(op, o, tap, fromPapx); break;
+      case Target::Paragraph:
+        if (pap) paragraph(op, o, pap, fromPapx);
+        break;
+      case Target::Character:
+        if (chp) character(op, o, chp);
+        break;
+      case Target::Section:
+        if (sep) section(op, o, sep);
+        break;
+      case Target::TableRow:
+        if (tap) tableRow(op, o, tap, fromPapx);
+        break;
     }
   }
 }
@@ -412,7 +430,8 @@ void mwd4ApplyChpx(Mwd4Chp* chp, const uint8_t* chpx, int32_t length) {
     chp->size = image[4];
     if (mwd4.word5 && chp->size == CHP_SIZE_IN_WORD) chp->setSizeWord(be16(image + 8));
   }
-  if (present & 0x20) chp->style = static_cast<uint16_t>((chp->style & ~CHP_COLOR_MASK) | (be16(image + 6) & CHP_COLOR_MASK));
+  if (present & 0x20)
+    chp->style = static_cast<uint16_t>((chp->style & ~CHP_COLOR_MASK) | (be16(image + 6) & CHP_COLOR_MASK));
   if (present & 0x04)
     chp->style = static_cast<uint16_t>((chp->style & ~CHP_UNDERLINE_MASK) | (be16(image + 6) & CHP_UNDERLINE_MASK));
   if (present & 0x02) chp->position = static_cast<int8_t>(image[5]);

@@ -23,15 +23,40 @@ struct BuiltInName {
   const char* name;
 };
 constexpr BuiltInName BUILT_IN_NAMES[] = {
-    {255, "Heading 1"},   {254, "Heading 2"},  {253, "Heading 3"},  {252, "Heading 4"},
-    {251, "Heading 5"},   {250, "Heading 6"},  {249, "Heading 7"},  {248, "Heading 8"},
-    {247, "Heading 9"},   {246, "Footnote text"}, {245, "Footnote reference"}, {244, "Header"},
-    {243, "Footer"},      {242, "Page Number"}, {241, "Line Number"}, {240, "Index 1"},
-    {239, "Index 2"},     {238, "Index 3"},    {237, "Index 4"},    {236, "Index 5"},
-    {235, "Index 6"},     {234, "Index 7"},    {233, "Toc 1"},      {232, "Toc 2"},
-    {231, "Toc 3"},       {230, "Toc 4"},      {229, "Toc 5"},      {228, "Toc 6"},
-    {227, "Toc 7"},       {226, "Toc 8"},      {225, "Toc 9"},      {224, "PostScript"},
-    {223, "Resvd"},       {0, "Normal"},
+    {255, "Heading 1"},
+    {254, "Heading 2"},
+    {253, "Heading 3"},
+    {252, "Heading 4"},
+    {251, "Heading 5"},
+    {250, "Heading 6"},
+    {249, "Heading 7"},
+    {248, "Heading 8"},
+    {247, "Heading 9"},
+    {246, "Footnote text"},
+    {245, "Footnote reference"},
+    {244, "Header"},
+    {243, "Footer"},
+    {242, "Page Number"},
+    {241, "Line Number"},
+    {240, "Index 1"},
+    {239, "Index 2"},
+    {238, "Index 3"},
+    {237, "Index 4"},
+    {236, "Index 5"},
+    {235, "Index 6"},
+    {234, "Index 7"},
+    {233, "Toc 1"},
+    {232, "Toc 2"},
+    {231, "Toc 3"},
+    {230, "Toc 4"},
+    {229, "Toc 5"},
+    {228, "Toc 6"},
+    {227, "Toc 7"},
+    {226, "Toc 8"},
+    {225, "Toc 9"},
+    {224, "PostScript"},
+    {223, "Resvd"},
+    {0, "Normal"},
 };
 static_assert(std::size(BUILT_IN_NAMES) == 34);
 
@@ -123,7 +148,9 @@ void builtInChp(int32_t code, Mwd4Chp* chp) {
     case 224: d = {20, CHP_BOLD | CHP_HIDDEN, MWD4_DEFAULT_FONT, 0, 0}; break;
     case 245: d = {18, 0, MWD4_DEFAULT_FONT, 6, 0}; break;
     case 246: d = {20, 0, MWD4_DEFAULT_FONT, 0, 0}; break;
-    case 247: case 248: case 249: d = {20, CHP_ITALIC, MWD4_DEFAULT_FONT, 0, 0}; break;
+    case 247:
+    case 248:
+    case 249: d = {20, CHP_ITALIC, MWD4_DEFAULT_FONT, 0, 0}; break;
     case 250: d = {20, 0, MWD4_DEFAULT_FONT, 0, 1}; break;
     case 251: d = {20, CHP_BOLD, MWD4_DEFAULT_FONT, 0, 0}; break;
     case 252: d = {24, 0, MWD4_DEFAULT_FONT, 0, 1}; break;
@@ -151,8 +178,10 @@ void applyOwn(int32_t code, Mwd4Style* b) {
   b->pap.style = static_cast<uint8_t>(code);
   if (papx != nullptr) mwd4ApplyPapx(&b->pap, nullptr, papx, n);
   const uint8_t* chpx = entryBytes(mwd4.sheet.chpxs, e, &n);
-  if (chpx == nullptr) builtInChp(code, &b->chp);
-  else mwd4ApplyChpx(&b->chp, chpx, n);
+  if (chpx == nullptr)
+    builtInChp(code, &b->chp);
+  else
+    mwd4ApplyChpx(&b->chp, chpx, n);
 }
 
 // The style codes from the root of code's based-on chain down to code. A

@@ -27,7 +27,13 @@ enum class End { Story, Mark, Cell, Row };
 // Special characters (with the CHP's special bit) that stand for a field.
 bool isFieldCharacter(int ch) {
   switch (ch) {
-    case 2: case 3: case 4: case 9: case 10: case 11: case 29: return true;
+    case 2:
+    case 3:
+    case 4:
+    case 9:
+    case 10:
+    case 11:
+    case 29: return true;
     default: return false;
   }
 }
@@ -71,8 +77,7 @@ void endParagraphMark(Mwd4Cursor* c) {
 // A section starts at the paragraph that begins at its first position (or
 // has passed it).
 void beginSections(Mwd4Cursor* c) {
-  while (mwd4.nextSection < mwd4.sections.count() && mwd4.sections.pos(mwd4.nextSection) <= c->pos)
-    mwd4BeginSection(c);
+  while (mwd4.nextSection < mwd4.sections.count() && mwd4.sections.pos(mwd4.nextSection) <= c->pos) mwd4BeginSection(c);
 }
 
 // A page break mid-paragraph; at the section's end it is the section mark,
@@ -148,7 +153,8 @@ End readCharacters(Mwd4Cursor* c, bool styleChange, const Mwd4Style& style, bool
         recEmitChar(CH_PARA_END);
         return End::Mark;
       case CH_LINE_BREAK: recEmit(EMIT_LINE_BREAK); break;
-      case CH_HIDDEN_MARK: case CH_OPTIONAL_HYPHEN: break;
+      case CH_HIDDEN_MARK:
+      case CH_OPTIONAL_HYPHEN: break;
       case CH_PAGE_BREAK:
         if (pageBreak(c)) return End::Mark;
         break;
@@ -177,7 +183,8 @@ void mwd4EmitField(int ch) {
     case 3: field = {FIELD_DATE, 4, 0}; break;
     case 4: field = {FIELD_TIME, 3, 0}; break;
     case 9: field = {FIELD_DATE, 1, 0}; break;
-    case 10: case 29: field = {FIELD_DATE, 2, 0}; break;
+    case 10:
+    case 29: field = {FIELD_DATE, 2, 0}; break;
     case 11: field = {FIELD_TIME, 1, 0}; break;
     default: return;
   }

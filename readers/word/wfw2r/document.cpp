@@ -11,7 +11,8 @@ void wfw2Progress() {
   const Wfw2Cursor& main = wfw2.cursors[STORY_MAIN];
   int64_t done = int64_t{main.pos} + wfw2.notesRead;
   int64_t total = int64_t{main.storyLast} + wfw2.noteCount;
-  wordReportProgress(static_cast<uint32_t>(std::max<int64_t>(done, 0)), static_cast<uint32_t>(std::max<int64_t>(total, 0)));
+  wordReportProgress(static_cast<uint32_t>(std::max<int64_t>(done, 0)),
+                     static_cast<uint32_t>(std::max<int64_t>(total, 0)));
 }
 
 int16_t wfw2ReadNext(void* /*pointer*/) {

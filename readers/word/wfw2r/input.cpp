@@ -28,7 +28,8 @@ int32_t wfw2FileRead(void* context, uint32_t offset, void* buf, int32_t count) {
   if (count > WFW2_WINDOW_SIZE) return readFile(s->file, offset, buf, count);
   Wfw2Window* w = nullptr;
   for (Wfw2Window& candidate : s->windows)
-    if (candidate.size > 0 && offset >= candidate.start && offset - candidate.start < static_cast<uint32_t>(candidate.size) &&
+    if (candidate.size > 0 && offset >= candidate.start &&
+        offset - candidate.start < static_cast<uint32_t>(candidate.size) &&
         (offset - candidate.start + static_cast<uint32_t>(count) <= static_cast<uint32_t>(candidate.size) ||
          candidate.start + static_cast<uint32_t>(candidate.size) >= s->source.size))
       w = &candidate;

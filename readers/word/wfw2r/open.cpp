@@ -66,7 +66,8 @@ void loadNotes() {
   wfw2.noteCount = std::max<int32_t>(0, static_cast<int32_t>(texts.size() / 4) - NOTE_TEXT_EXTRA);
   wfw2.noteTexts = wordParsePlc(texts, 0, WordOrder::Little);
   wfw2.nextNote = 0;
-  if (fibHasTable(FIB_FIELDS_FOOTNOTE)) wfw2.cursors[STORY_FOOTNOTE].fields = wfw2LoadPlc(FIB_FIELDS_FOOTNOTE, FIELD_ENTRY_SIZE);
+  if (fibHasTable(FIB_FIELDS_FOOTNOTE))
+    wfw2.cursors[STORY_FOOTNOTE].fields = wfw2LoadPlc(FIB_FIELDS_FOOTNOTE, FIELD_ENTRY_SIZE);
 }
 
 // A paragraph bin table that lists fewer pages than the document uses is
@@ -110,7 +111,8 @@ void loadSections() {
   if (!fibHasTable(FIB_HEADERS)) return;
   wfw2.headers = wfw2LoadPlc(FIB_HEADERS, 0);
   wfw2.headerIndex = std::popcount(static_cast<unsigned>(wfw2.dop[DOP_SEPARATORS] & WORD_SEPARATOR_STORY_BITS));
-  if (fibHasTable(FIB_FIELDS_HEADER)) wfw2.cursors[STORY_HEADER].fields = wfw2LoadPlc(FIB_FIELDS_HEADER, FIELD_ENTRY_SIZE);
+  if (fibHasTable(FIB_FIELDS_HEADER))
+    wfw2.cursors[STORY_HEADER].fields = wfw2LoadPlc(FIB_FIELDS_HEADER, FIELD_ENTRY_SIZE);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ constexpr int16_t ALL_SIDES = 15;
 // The stop's kind, 0 for a stop that is not sent.
 int16_t tabKind(uint8_t descriptor) {
   switch (descriptor & TAB_ALIGN_MASK) {
-    case 0: case 4: return TAB_LEFT;  // bar stops as left ones
+    case 0:
+    case 4: return TAB_LEFT;  // bar stops as left ones
     case 1: return TAB_CENTER;
     case 2: return TAB_RIGHT;
     case 3: return TAB_DECIMAL;
@@ -105,8 +106,10 @@ void wfw2EmitCharDiff(const Wfw2Chp& now, const Wfw2Chp& before) {
   wordEmitRaised(now.raised, before.raised);
   if (underlineOf(now) != underlineOf(before)) wordEmitUnderline(underlineOf(now));
   if (spacingOf(now) != spacingOf(before)) {
-    if (spacingOf(now) > MOST_EXPANDED) recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
-    else if (spacingOf(now) > 0) recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);
+    if (spacingOf(now) > MOST_EXPANDED)
+      recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
+    else if (spacingOf(now) > 0)
+      recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);
   }
   int32_t rgb = 0;
   if (colorOf(now) != colorOf(before) && wfw2ColorValue(colorOf(now), &rgb)) recEmit(EMIT_COLOR, rgb);

@@ -32,8 +32,9 @@ Wfw2ParaEnd wfw2FindParaEnd(int32_t pos) {
   }
   int32_t first = wfw2.pieces.find(pos);
   if (first < 0) rdrThrow(ERR_POS_NOT_IN_PIECE);
-  WordParaEnd found = wordFindParaEnd(wfw2.pieces, first, wfw2.pieces.fcOf(first, pos), WORD_PIECE_NO_PARA_END,
-                                      [](int32_t fc, WordFkpRun* run) { return wordFindRun(paragraphBins(), fc, run); });
+  WordParaEnd found =
+      wordFindParaEnd(wfw2.pieces, first, wfw2.pieces.fcOf(first, pos), WORD_PIECE_NO_PARA_END,
+                      [](int32_t fc, WordFkpRun* run) { return wordFindRun(paragraphBins(), fc, run); });
   if (!found.found) rdrThrow(ERR_PIECE_RANGE);
   end.papx = found.papx;
   end.piece = found.piece;

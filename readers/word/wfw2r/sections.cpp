@@ -17,7 +17,6 @@ constexpr int32_t SEPX_MOST = 255;
 constexpr int32_t HEADER_MARK = 2;
 constexpr uint8_t COLUMNS_ROW = 1;
 
-
 void emitPageSetup(const Wfw2Sep& sep) {
   wordEmitPageSetup({sep.pageHeight, sep.pageWidth, sep.marginTop, sep.marginBottom, sep.marginLeft, sep.marginRight,
                      sep.word7, sep.orientation != 0});

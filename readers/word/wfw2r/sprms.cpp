@@ -44,13 +44,13 @@ constexpr WordOpcodeRange FULL_RANGES[] = {
 
 // The quick path's operands: paragraph opcodes and a few of the table's.
 constexpr WordOpcodeRange QUICK_RANGES[] = {
-    {2, 2, Operand::Fixed, 1},       {5, 14, Operand::Fixed, 1},   {15, 15, Operand::Counted, 0},
-    {16, 17, Operand::Fixed, 2},     {19, 22, Operand::Fixed, 2},  {24, 25, Operand::Fixed, 1},
-    {26, 28, Operand::Fixed, 2},     {29, 29, Operand::Fixed, 1},  {30, 36, Operand::Fixed, 2},
-    {37, 37, Operand::Fixed, 1},     {38, 43, Operand::Fixed, 2},  {45, 45, Operand::Fixed, 2},
-    {46, 46, Operand::Fixed, 1},     {47, 49, Operand::Fixed, 2},  {146, 146, Operand::Fixed, 2},
-    {148, 148, Operand::Fixed, 2},   {152, 152, Operand::Sized, 0}, {153, 153, Operand::Fixed, 2},
-    {154, 155, Operand::Sized, 0},   {157, 157, Operand::Fixed, 5},
+    {2, 2, Operand::Fixed, 1},     {5, 14, Operand::Fixed, 1},    {15, 15, Operand::Counted, 0},
+    {16, 17, Operand::Fixed, 2},   {19, 22, Operand::Fixed, 2},   {24, 25, Operand::Fixed, 1},
+    {26, 28, Operand::Fixed, 2},   {29, 29, Operand::Fixed, 1},   {30, 36, Operand::Fixed, 2},
+    {37, 37, Operand::Fixed, 1},   {38, 43, Operand::Fixed, 2},   {45, 45, Operand::Fixed, 2},
+    {46, 46, Operand::Fixed, 1},   {47, 49, Operand::Fixed, 2},   {146, 146, Operand::Fixed, 2},
+    {148, 148, Operand::Fixed, 2}, {152, 152, Operand::Sized, 0}, {153, 153, Operand::Fixed, 2},
+    {154, 155, Operand::Sized, 0}, {157, 157, Operand::Fixed, 5},
 };
 
 constexpr WordOpcodeTable FULL = wordOpcodeTable(FULL_RANGES);
@@ -93,8 +93,15 @@ enum : uint32_t {
   CHPX_SPACING = 1u << 21,
   CHPX_WORD12 = 1u << 22,
 };
-enum : int { IMAGE_FLAGS = 0, IMAGE_FONT = 4, IMAGE_SIZE = 6, IMAGE_PACKED = 8, IMAGE_RAISED = 10, IMAGE_WORD12 = 12,
-             IMAGE_PICTURE = 14 };
+enum : int {
+  IMAGE_FLAGS = 0,
+  IMAGE_FONT = 4,
+  IMAGE_SIZE = 6,
+  IMAGE_PACKED = 8,
+  IMAGE_RAISED = 10,
+  IMAGE_WORD12 = 12,
+  IMAGE_PICTURE = 14
+};
 
 using Operands = WordOperands;
 
@@ -120,7 +127,12 @@ void changeTabs(Wfw2Pap* pap, const Operands& o, bool tolerances) {
 bool paragraphCommon(uint8_t op, const Operands& o, Wfw2Pap* pap) {
   switch (op) {
     case SPRM_JUSTIFICATION: pap->justification = o.u8(0); break;
-    case 6: case 7: case 8: case 9: case 10: case 11: pap->flags[op - SPRM_FLAGS_FIRST] = o.u8(0); break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: pap->flags[op - SPRM_FLAGS_FIRST] = o.u8(0); break;
     case SPRM_FLAG_LINE_NUMBERS: pap->flags[SPRM_FLAGS_LAST - SPRM_FLAGS_FIRST + 1] = o.u8(0); break;
     case SPRM_TABS: changeTabs(pap, o, false); break;
     case 16: pap->right = o.s16(0); break;
@@ -131,7 +143,9 @@ bool paragraphCommon(uint8_t op, const Operands& o, Wfw2Pap* pap) {
     case 22: pap->after = o.s16(0); break;
     case 24: pap->inTable = o.u8(0); break;
     case 25: pap->rowEnd = o.u8(0); break;
-    case 26: case 27: case 28: pap->frame[op - 26] = o.s16(0); break;
+    case 26:
+    case 27:
+    case 28: pap->frame[op - 26] = o.s16(0); break;
     case SPRM_POSITION: position(pap, o.u8(0)); break;
     default: return false;
   }
@@ -144,8 +158,15 @@ void paragraphQuick(uint8_t op, const Operands& o, Wfw2Pap* pap) {
     case SPRM_STYLE:
       if (const Wfw2Style* style = wfw2StyleHandle(o.u8(0))) *pap = style->pap;
       break;
-    case 38: case 39: case 40: case 41: case 42: case 43: pap->borders[op - SPRM_BORDER_TOP] = o.s16(0); break;
-    case 47: case 48: case 49: pap->further[op - SPRM_FURTHER_FIRST] = o.s16(0); break;
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43: pap->borders[op - SPRM_BORDER_TOP] = o.s16(0); break;
+    case 47:
+    case 48:
+    case 49: pap->further[op - SPRM_FURTHER_FIRST] = o.s16(0); break;
     default: break;  // 12, 13, 30 to 37, 45, 46: read past, nothing set
   }
 }
@@ -185,8 +206,8 @@ uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
 }
 
 // The bits of opcodes 60 to 67 (64 toggles nothing).
-constexpr uint32_t TOGGLE_BITS[] = {CHP_BOLD, CHP_ITALIC, CHP_STRIKE, CHP_OUTLINE, 0, CHP_SMALL_CAPS, CHP_CAPS,
-                                    CHP_HIDDEN};
+constexpr uint32_t TOGGLE_BITS[] = {CHP_BOLD, CHP_ITALIC,     CHP_STRIKE, CHP_OUTLINE,
+                                    0,        CHP_SMALL_CAPS, CHP_CAPS,   CHP_HIDDEN};
 constexpr int SPRM_TOGGLE_FIRST = 60;
 
 // The low attribute bits the majority rule looks at, and its operand after
@@ -216,9 +237,13 @@ void character(uint8_t op, const Operands& o, Wfw2Chp* chp) {
       chp->packed &= static_cast<uint16_t>(~(CHP2_COLOR_MASK | CHP2_UNDERLINE_MASK));
       break;
     case 58: chp->attributes = (wfw2.toggleBase.attributes & ~CHP_SPECIAL) | (chp->attributes & CHP_SPECIAL); break;
-    case 60: case 61: case 62: case 63: case 65: case 66: case 67:
-      chp->attributes = toggled(chp->attributes, TOGGLE_BITS[op - SPRM_TOGGLE_FIRST], o.u8(0));
-      break;
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 65:
+    case 66:
+    case 67: chp->attributes = toggled(chp->attributes, TOGGLE_BITS[op - SPRM_TOGGLE_FIRST], o.u8(0)); break;
     case 68: chp->font = o.s16(0); break;
     case 69:
       chp->packed = withBits(chp->packed, CHP2_UNDERLINE_MASK, static_cast<uint16_t>(o.u8(0) << CHP2_UNDERLINE_SHIFT));
@@ -228,9 +253,13 @@ void character(uint8_t op, const Operands& o, Wfw2Chp* chp) {
       if (o.u8(2) != 0) chp->raised = o.s8(2);
       break;
     case 74: chp->size = o.u8(0); break;
-    case 76: case 77: chp->raised = o.s8(0); break;
+    case 76:
+    case 77: chp->raised = o.s8(0); break;
     case SPRM_MAJORITY: majority(chp, o); break;
-    case 96: case 97: case 98: case 99: wfw2.pictureBorders[op - SPRM_PICTURE_BORDER_TOP] = o.s16(0); break;
+    case 96:
+    case 97:
+    case 98:
+    case 99: wfw2.pictureBorders[op - SPRM_PICTURE_BORDER_TOP] = o.s16(0); break;
     default: break;  // 64, 71 to 73, 75, 94, 95: read past, nothing set
   }
 }
@@ -244,7 +273,9 @@ void section(uint8_t op, const Operands& o, Wfw2Sep* sep) {
     case 119: sep->columnsMinusOne = o.u16(0); break;
     case 120: sep->columnGap = o.s16(0); break;
     case 122: sep->byte7 = o.u8(0); break;
-    case 125: case 126: case 127: sep->bytes12[op - 125] = o.u8(0); break;
+    case 125:
+    case 126:
+    case 127: sep->bytes12[op - 125] = o.u8(0); break;
     case 128: sep->headerFlags = o.u8(0); break;
     case 136: sep->firstPage = o.u16(0); break;
     case 137: sep->orientation = o.u8(0); break;
@@ -287,8 +318,10 @@ void defineRow(Wfw2Tap* tap, const Operands& o, bool boundariesAlways) {
   for (int32_t k = 0; k < words && k / WORDS_PER_CELL < n; ++k) {
     Wfw2Cell& cell = tap->cells[k / WORDS_PER_CELL];
     uint16_t w = o.u16(descriptorsAt + 2 * k);
-    if (k % WORDS_PER_CELL == 0) cell.flags = w;
-    else cell.borders[k % WORDS_PER_CELL - 1] = static_cast<int16_t>(w);
+    if (k % WORDS_PER_CELL == 0)
+      cell.flags = w;
+    else
+      cell.borders[k % WORDS_PER_CELL - 1] = static_cast<int16_t>(w);
   }
 }
 
@@ -367,14 +400,16 @@ void table(uint8_t op, const Operands& o, Wfw2Tap* tap, bool quick) {
       for (int i = 0; i < n && 3 + 2 * i + 1 < o.n; ++i) tap->shading[i] = o.s16(3 + 2 * i);
       break;
     }
-    case 157: case 163: cellBorders(tap, o); break;
+    case 157:
+    case 163: cellBorders(tap, o); break;
     case 158: insertCells(tap, o); break;
     case 159: deleteCells(tap, o); break;
     case 160: cellWidths(tap, o); break;
     case 161: {
       CellRange r = cellRange(o, WFW2_MAX_CELLS);
       for (int i = r.first; i < r.limit; ++i)
-        tap->cells[i].flags = static_cast<uint16_t>(tap->cells[i].flags | (i == r.first ? TC_MERGE_FIRST : TC_MERGE_REST));
+        tap->cells[i].flags =
+            static_cast<uint16_t>(tap->cells[i].flags | (i == r.first ? TC_MERGE_FIRST : TC_MERGE_REST));
       break;
     }
     case 162: {

@@ -16,11 +16,40 @@ constexpr uint8_t ABSENT = 255;  // the length byte of an entry the sheet does n
 
 // The standard styles' names by 256 - style code; 0 is Normal's.
 constexpr const char* STANDARD_NAMES[] = {
-    "Normal",        "Normal Indent",      "Heading 1",   "Heading 2",   "Heading 3",  "Heading 4",    "Heading 5",
-    "Heading 6",     "Heading 7",          "Heading 8",   "Heading 9",   "Footnote text", "Footnote reference",
-    "Header",        "Footer",             "Index Heading", "Line Number", "Index 1",  "Index 2",      "Index 3",
-    "Index 4",       "Index 5",            "Index 6",     "Index 7",     "Toc 1",      "Toc 2",        "Toc 3",
-    "Toc 4",         "Toc 5",              "Toc 6",       "Toc 7",       "Toc 8",      "Annot Text",   "Annot Ref",
+    "Normal",
+    "Normal Indent",
+    "Heading 1",
+    "Heading 2",
+    "Heading 3",
+    "Heading 4",
+    "Heading 5",
+    "Heading 6",
+    "Heading 7",
+    "Heading 8",
+    "Heading 9",
+    "Footnote text",
+    "Footnote reference",
+    "Header",
+    "Footer",
+    "Index Heading",
+    "Line Number",
+    "Index 1",
+    "Index 2",
+    "Index 3",
+    "Index 4",
+    "Index 5",
+    "Index 6",
+    "Index 7",
+    "Toc 1",
+    "Toc 2",
+    "Toc 3",
+    "Toc 4",
+    "Toc 5",
+    "Toc 6",
+    "Toc 7",
+    "Toc 8",
+    "Annot Text",
+    "Annot Ref",
 };
 constexpr int FIRST_STANDARD = 256 - static_cast<int>(std::size(STANDARD_NAMES)) + 1;  // 223
 
@@ -196,15 +225,16 @@ void applyOwn(const Sheet& s, int32_t code, uint8_t basedOn, Wfw2Style* r) {
     wfw2ApplyPapx(&r->pap, nullptr, s.papx[l].bytes, s.papx[l].length);
   }
   r->pap.istd = static_cast<uint8_t>(code);
-  if (!s.hasChpx[l]) standardChp(code, &r->chp);
-  else wfw2ApplyChpx(&r->chp, s.chpx[l].bytes, s.chpx[l].length);
+  if (!s.hasChpx[l])
+    standardChp(code, &r->chp);
+  else
+    wfw2ApplyChpx(&r->chp, s.chpx[l].bytes, s.chpx[l].length);
 }
 
 void buildStyle(const Sheet& s, int32_t code) {
   // A chain that loops ends where it would repeat; its first style is
   // built on the null style.
-  std::vector<int32_t> chain =
-      wordBasedOnChain(code, WFW2_STYLE_SLOTS, -1, [&](int32_t k) { return baseOf(s, k); });
+  std::vector<int32_t> chain = wordBasedOnChain(code, WFW2_STYLE_SLOTS, -1, [&](int32_t k) { return baseOf(s, k); });
   Wfw2Style r;
   r.chp = nullChp();
   uint8_t base = WFW2_NULL_STYLE;
@@ -257,8 +287,10 @@ void emitStyle(const Sheet& s, int32_t code) {
   for (size_t i = 0; i < chain.size(); ++i) {
     int32_t k = chain[i];
     if (wfw2.styleEmitted[slotOf(k)] || k == WFW2_NULL_STYLE) continue;
-    if (i == 0) emitOne(s, k, wfw2.nullStyle, WFW2_NULL_STYLE);
-    else emitOne(s, k, wfw2.styles[slotOf(chain[i - 1])], static_cast<int16_t>(chain[i - 1]));
+    if (i == 0)
+      emitOne(s, k, wfw2.nullStyle, WFW2_NULL_STYLE);
+    else
+      emitOne(s, k, wfw2.styles[slotOf(chain[i - 1])], static_cast<int16_t>(chain[i - 1]));
   }
 }
 

@@ -46,7 +46,8 @@ void beginCell(Wfw2Cursor* c) {
   def.span = static_cast<int16_t>(last - index + 1);
   for (int side = SIDE_TOP; side <= SIDE_RIGHT; ++side) {
     def.borderKinds[side] = static_cast<uint8_t>(wordBorderKind(words[side]));
-    if (static_cast<uint16_t>(words[side]) & BORDER_PRESENT) def.borderSides = static_cast<int16_t>(def.borderSides | 1 << side);
+    if (static_cast<uint16_t>(words[side]) & BORDER_PRESENT)
+      def.borderSides = static_cast<int16_t>(def.borderSides | 1 << side);
   }
   def.shading = static_cast<int16_t>(tap.shading[index] / SHADING_UNIT);
   recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_CELL);
@@ -72,8 +73,10 @@ void beginRow(Wfw2Cursor* c) {
 
 void wfw2TableStructure(Wfw2Cursor* c) {
   Wfw2TableState& t = c->table;
-  if (!t.inTable || !t.rowOpen) beginRow(c);
-  else if (t.cellIndex < cellCount(t.tap) && !t.cellOpen) beginCell(c);
+  if (!t.inTable || !t.rowOpen)
+    beginRow(c);
+  else if (t.cellIndex < cellCount(t.tap) && !t.cellOpen)
+    beginCell(c);
 }
 
 bool wfw2CellMark(Wfw2Cursor* c, bool* rowEnd) {

@@ -219,7 +219,10 @@ int32_t wfw2Paragraph(Wfw2Cursor* c) {
         break;
       case CH_LINE_BREAK: recEmit(EMIT_LINE_BREAK); break;
       // Field marks outside a field belong to no field: they are not text.
-      case CH_DROPPED_6: case CH_OPTIONAL_HYPHEN: case CH_FIELD_SEPARATOR: case CH_FIELD_END: break;
+      case CH_DROPPED_6:
+      case CH_OPTIONAL_HYPHEN:
+      case CH_FIELD_SEPARATOR:
+      case CH_FIELD_END: break;
       case CH_PAGE_BREAK:
         if (c->kind == STORY_MAIN && c->pos == wfw2.sectionEnd) {
           c->pending = PENDING_SECTION_MARK;

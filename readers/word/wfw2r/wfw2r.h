@@ -60,7 +60,7 @@ enum : uint8_t {
 // ---- Property records.
 inline constexpr int WFW2_MAX_TABS = 50;
 inline constexpr int WFW2_MAX_CELLS = 32;
-inline constexpr int WFW2_CHPX_IMAGE = 18;     // the bytes of a CHP a character exception may give
+inline constexpr int WFW2_CHPX_IMAGE = 18;  // the bytes of a CHP a character exception may give
 inline constexpr int WFW2_STYLE_SLOTS = 256;
 inline constexpr uint8_t WFW2_NULL_STYLE = 222;  // the based-on code of a style without base
 inline constexpr int16_t WFW2_NULL_FONT = 2;
@@ -75,29 +75,29 @@ inline constexpr int CHP2_UNDERLINE_SHIFT = 13;
 struct Wfw2Chp {
   uint32_t attributes = 0;
   int16_t font = 0;
-  int16_t size = 0;            // half-points
+  int16_t size = 0;  // half-points
   uint16_t packed = 0;
-  int8_t raised = 0;           // half-points, positive raised
-  uint16_t word12 = 0;         // set only from character exceptions
+  int8_t raised = 0;    // half-points, positive raised
+  uint16_t word12 = 0;  // set only from character exceptions
   uint32_t pictureLocation = 0;
   bool operator==(const Wfw2Chp&) const = default;
 };
 
 struct Wfw2Pap {
-  uint8_t istd = 0;            // the style code
-  uint8_t justification = 0;   // 0 left, 1 centre, 2 right, 3 both
-  uint8_t flags[7] = {};       // set by opcodes 6 to 11 and 14
+  uint8_t istd = 0;           // the style code
+  uint8_t justification = 0;  // 0 left, 1 centre, 2 right, 3 both
+  uint8_t flags[7] = {};      // set by opcodes 6 to 11 and 14
   uint8_t position = 0;
   int16_t right = 0;
   int16_t left = 0;
-  int16_t first = 0;           // relative to the left indent
-  int16_t lineSpacing = 0;     // negative: an exact height
+  int16_t first = 0;        // relative to the left indent
+  int16_t lineSpacing = 0;  // negative: an exact height
   int16_t before = 0;
   int16_t after = 0;
   uint8_t inTable = 0;
   uint8_t rowEnd = 0;
   int16_t frame[3] = {};
-  int16_t borders[6] = {};     // top, left, bottom, right, between, bar
+  int16_t borders[6] = {};  // top, left, bottom, right, between, bar
   int16_t further[3] = {};
   int16_t tabCount = 0;
   int16_t tabPositions[WFW2_MAX_TABS] = {};
@@ -111,14 +111,14 @@ enum : int { SIDE_TOP = 0, SIDE_LEFT = 1, SIDE_BOTTOM = 2, SIDE_RIGHT = 3 };
 
 struct Wfw2Cell {
   uint16_t flags = 0;
-  int16_t borders[4] = {};     // top, left, bottom, right
+  int16_t borders[4] = {};  // top, left, bottom, right
 };
 
 struct Wfw2Tap {
   int16_t justification = 0;
   int16_t halfGap = 0;
   int16_t rowHeight = 0;
-  int16_t cellCount = 0;       // 0 to 32
+  int16_t cellCount = 0;  // 0 to 32
   int16_t boundaries[WFW2_MAX_CELLS + 1] = {};
   Wfw2Cell cells[WFW2_MAX_CELLS] = {};
   int16_t shading[WFW2_MAX_CELLS] = {};
@@ -162,7 +162,7 @@ struct Wfw2TableState {
   bool rowOpen = false;
   bool cellOpen = false;
   int16_t cellIndex = 0;
-  int16_t mergeLeft = 0;       // cells of the open cell's merged span still to come
+  int16_t mergeLeft = 0;  // cells of the open cell's merged span still to come
   Wfw2Tap tap;
 };
 
@@ -170,8 +170,8 @@ struct Wfw2TableState {
 struct Wfw2Field {
   bool inside = false;
   uint8_t type = 0;
-  bool showing = false;        // the result of a table of contents, after its separator
-  bool collecting = false;     // a date, time, page or file-name field up to its end
+  bool showing = false;     // the result of a table of contents, after its separator
+  bool collecting = false;  // a date, time, page or file-name field up to its end
   std::string collected;
 };
 inline constexpr size_t WFW2_FIELD_TEXT = 32;  // what a collected field keeps of itself
@@ -179,28 +179,28 @@ inline constexpr size_t WFW2_FIELD_TEXT = 32;  // what a collected field keeps o
 struct Wfw2Cursor {
   Wfw2StoryKind kind = STORY_MAIN;
   bool present = false;
-  int32_t base = 0;            // the story's first position
+  int32_t base = 0;  // the story's first position
   int32_t pos = 0;
-  int32_t last = -1;           // the last position to read (inclusive): the story's, a note's or a header's
+  int32_t last = -1;  // the last position to read (inclusive): the story's, a note's or a header's
   int32_t storyLast = -1;
-  Wfw2Chp chp;                 // in force
-  Wfw2Chp markChp;             // the last paragraph mark's
-  Wfw2Chp startChp;            // what the story starts with
+  Wfw2Chp chp;       // in force
+  Wfw2Chp markChp;   // the last paragraph mark's
+  Wfw2Chp startChp;  // what the story starts with
   int previousIstd = -1;
   bool paraPending = false;
-  int pushback = -1;           // the character read after a 13 that did not pair with it
+  int pushback = -1;  // the character read after a 13 that did not pair with it
   WordTextCursor text;
-  WordPlc fields;              // positions relative to the story's first
+  WordPlc fields;  // positions relative to the story's first
   Wfw2Field field;
-  Wfw2Style para;              // the paragraph's record
-  Wfw2Style paraStyle;         // its style's
+  Wfw2Style para;       // the paragraph's record
+  Wfw2Style paraStyle;  // its style's
   Wfw2TableState table;
   uint8_t pending = PENDING_NONE;
   // The character run in force: the next lookup is needed only once it is left.
   int32_t runFirst = 0;
   int32_t runLim = 0;
   int32_t runPiece = -1;
-  bool runFound = false;       // in this paragraph
+  bool runFound = false;  // in this paragraph
   bool runHadException = false;
 };
 
@@ -210,15 +210,15 @@ inline constexpr int32_t WFW2_WINDOW_SIZE = 8192;
 struct Wfw2Window {
   uint32_t start = 0;
   int32_t size = 0;
-  uint32_t used = 0;           // when it was last read from
+  uint32_t used = 0;  // when it was last read from
   uint8_t bytes[WFW2_WINDOW_SIZE] = {};
 };
 
 struct Wfw2State {
-  SizedHandle file = 0;        // the source FileObject
+  SizedHandle file = 0;  // the source FileObject
   WordSource source;
   Wfw2Window windows[2];
-  uint32_t windowClock = 0;   // counts the reads, to find the window used longest ago
+  uint32_t windowClock = 0;  // counts the reads, to find the window used longest ago
 
   uint8_t fib[WFW2_FIB_SIZE] = {};
   uint8_t dop[WFW2_DOP_SIZE] = {};
@@ -229,16 +229,16 @@ struct Wfw2State {
   bool facingPages = false;
 
   WordPieceTable pieces;
-  WordText text;               // where the stories' text lies
-  uint8_t charset[256] = {};   // each byte as the text's character: ANSI, ASCII below 128
+  WordText text;              // where the stories' text lies
+  uint8_t charset[256] = {};  // each byte as the text's character: ANSI, ASCII below 128
   WordPlc binChpx, binPapx;
   WordPageCache chpxPage, papxPage;
   WordPlc sections;
-  WordPlc headers;             // positions in the header story
+  WordPlc headers;  // positions in the header story
   // Footnotes.
-  WordPlc noteRefs;            // positions in the main text
-  WordPlc noteTexts;           // positions in the footnote story
-  int32_t nextNote = 0;        // index of the next reference
+  WordPlc noteRefs;      // positions in the main text
+  WordPlc noteTexts;     // positions in the footnote story
+  int32_t nextNote = 0;  // index of the next reference
   bool inNote = false;
   int32_t notesRead = 0;
   int32_t noteCount = 0;
@@ -251,18 +251,18 @@ struct Wfw2State {
   bool styleEmitted[WFW2_STYLE_SLOTS] = {};
   Wfw2Style nullStyle;
   // The interpreter's document-wide settings.
-  Wfw2Chp toggleBase;          // the paragraph style's CHP
+  Wfw2Chp toggleBase;  // the paragraph style's CHP
   int16_t pictureBorders[4] = {};
 
   // Sections.
   Wfw2Sep sep;
   int32_t nextSection = 0;
-  int32_t sectionEnd = -1;     // where the section after the current one starts
+  int32_t sectionEnd = -1;  // where the section after the current one starts
   bool columnsActive = false;
-  int32_t headerIndex = 0;     // the next header story
+  int32_t headerIndex = 0;  // the next header story
 
   Wfw2Cursor cursors[WFW2_STORY_COUNT];
-  int depth = 0;               // notes and headers read inside a paragraph
+  int depth = 0;  // notes and headers read inside a paragraph
   bool finished = false;
 };
 
@@ -303,11 +303,11 @@ void wfw2EmitChar(int ch);
 
 // --- runs.cpp: paragraph and run properties
 struct Wfw2ParaEnd {
-  int32_t markPos = -1;        // the paragraph's last position
-  int32_t piece = -1;          // the piece holding it (complex)
-  WordFkpRun papx;             // its paragraph run
-  bool found = false;          // a run describes the paragraph
-  int32_t next = -1;           // where the next paragraph starts, as far as the runs say
+  int32_t markPos = -1;  // the paragraph's last position
+  int32_t piece = -1;    // the piece holding it (complex)
+  WordFkpRun papx;       // its paragraph run
+  bool found = false;    // a run describes the paragraph
+  int32_t next = -1;     // where the next paragraph starts, as far as the runs say
 };
 Wfw2ParaEnd wfw2FindParaEnd(int32_t pos);
 void wfw2ParagraphProps(const Wfw2ParaEnd& end, Wfw2Style* record, Wfw2Tap* tap);

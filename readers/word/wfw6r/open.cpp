@@ -18,8 +18,8 @@ namespace {
 
 // The FIB: 7 words, 1 long, 2 bytes, 2 words, 16 longs, 38 offset and
 // length pairs, 5 words, 25 pairs, 12 longs, 4 pairs.
-constexpr uint8_t FIB_TEMPLATE[] = {7,  254, 1,  253, 2,   255, 2,   254, 16,  253, 38, 246, 253, 253, 247,
-                                    5,  254, 25, 246, 253, 253, 247, 12,  253, 4,   246, 253, 253, 247, 0};
+constexpr uint8_t FIB_TEMPLATE[] = {7, 254, 1,  253, 2,   255, 2,   254, 16,  253, 38,  246, 253, 253, 247,
+                                    5, 254, 25, 246, 253, 253, 247, 12,  253, 4,   246, 253, 253, 247, 0};
 constexpr uint8_t DOP_TEMPLATE[] = {2, 255, 1, 254, 2, 255, 7, 254, 3, 253, 1, 254, 3, 253, 3, 254, 0};
 
 constexpr int32_t PAGE_BREAK_ENTRY_SIZE = 6;

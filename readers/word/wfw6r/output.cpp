@@ -124,8 +124,10 @@ void wfw6EmitCharDiff(const Wfw6Chp& now, const Wfw6Chp& before) {
   int underline = (now.packed & CHP_UNDERLINE_MASK) >> CHP_UNDERLINE_SHIFT;
   if (underline != (before.packed & CHP_UNDERLINE_MASK) >> CHP_UNDERLINE_SHIFT) wordEmitUnderline(underline);
   if (now.spacing != before.spacing) {
-    if (now.spacing < 0) recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
-    else if (now.spacing > 0) recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);
+    if (now.spacing < 0)
+      recEmit(EMIT_ATTR_ON, ATTR_CONDENSED);
+    else if (now.spacing > 0)
+      recEmit(EMIT_ATTR_ON, ATTR_EXPANDED);
   }
   int color = (now.packed & CHP_COLOR_MASK) >> CHP_COLOR_SHIFT;
   int32_t rgb = 0;

@@ -8,8 +8,8 @@
 #include "framework/common/ole.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
-#include "platform/bytes/bytes.h"
 #include "framework/reader/ole_pres.h"
+#include "platform/bytes/bytes.h"
 #include "readers/word/common/word_pic.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
@@ -35,12 +35,17 @@ int16_t option(const Wfw6Pap& pap) { return pap.wrap == WRAP_AROUND ? 2 : 0; }
 // width; the sides of other references stay 0.
 Rect16 frameRect(const Wfw6Pap& pap, int32_t height, int32_t width) {
   Rect16 r = {};
-  if (pap.verticalRef == REF_PAGE_V) r.top = pap.frameY;
-  else if (pap.verticalRef == REF_MARGIN_V) r.top = static_cast<int16_t>(pap.frameY + wfw6.sep.marginTop);
+  if (pap.verticalRef == REF_PAGE_V)
+    r.top = pap.frameY;
+  else if (pap.verticalRef == REF_MARGIN_V)
+    r.top = static_cast<int16_t>(pap.frameY + wfw6.sep.marginTop);
   if (pap.verticalRef == REF_PAGE_V || pap.verticalRef == REF_MARGIN_V) r.bottom = static_cast<int16_t>(r.top + height);
-  if (pap.horizontalRef == REF_PAGE_H) r.left = pap.frameX;
-  else if (pap.horizontalRef == REF_MARGIN_H) r.left = static_cast<int16_t>(pap.frameX + wfw6.sep.marginLeft);
-  if (pap.horizontalRef == REF_PAGE_H || pap.horizontalRef == REF_MARGIN_H) r.right = static_cast<int16_t>(r.left + width);
+  if (pap.horizontalRef == REF_PAGE_H)
+    r.left = pap.frameX;
+  else if (pap.horizontalRef == REF_MARGIN_H)
+    r.left = static_cast<int16_t>(pap.frameX + wfw6.sep.marginLeft);
+  if (pap.horizontalRef == REF_PAGE_H || pap.horizontalRef == REF_MARGIN_H)
+    r.right = static_cast<int16_t>(r.left + width);
   return r;
 }
 
@@ -118,7 +123,8 @@ void wfw6InlinePicture(Wfw6Cursor* c, int32_t pos) {
   if (frame) {
     Rect16 r = frameRect(pap, pap.frameHeight, pap.frameWidth);
     recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME);
-    recEmitObjectFrame(OBJECT_PICTURE_FRAME, OBJECT_POS_PAGE | wfw6PageOf(pos) << 16, &r, OLE_PRES_FRAME_BORDERS, option(pap));
+    recEmitObjectFrame(OBJECT_PICTURE_FRAME, OBJECT_POS_PAGE | wfw6PageOf(pos) << 16, &r, OLE_PRES_FRAME_BORDERS,
+                       option(pap));
     recEmit(EMIT_GROUP_BEGIN, GROUP_FRAME_PICTURE);
   }
   recEmit(EMIT_GROUP_BEGIN, GROUP_PICTURE);

@@ -15,9 +15,7 @@ WordBinTable paragraphBins() {
 // The paragraph run holding fc.
 bool papxRun(int32_t fc, WordFkpRun* run) { return wordFindRun(paragraphBins(), fc, run); }
 
-int64_t pieceEndFc(int32_t k) {
-  return int64_t{wfw6.pieces.pieces[static_cast<size_t>(k)].fc} + wfw6.pieces.length(k);
-}
+int64_t pieceEndFc(int32_t k) { return int64_t{wfw6.pieces.pieces[static_cast<size_t>(k)].fc} + wfw6.pieces.length(k); }
 
 }  // namespace
 

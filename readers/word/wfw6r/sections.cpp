@@ -63,7 +63,8 @@ void emitHeaders(uint8_t s, uint8_t t) {
   for (const WordHfStory& story : WORD_HF_STORIES) {
     if ((flags & story.bit) == 0) continue;
     int32_t k = wfw6.headerIndex++;
-    headerStory(story.group, wordHfPages(story.bit, flags, wfw6.facingPages), wordAdd(h.start, wfw6.headers.pos(k)), wordAdd(h.start, int64_t{wfw6.headers.pos(k + 1)} - 1));
+    headerStory(story.group, wordHfPages(story.bit, flags, wfw6.facingPages), wordAdd(h.start, wfw6.headers.pos(k)),
+                wordAdd(h.start, int64_t{wfw6.headers.pos(k + 1)} - 1));
   }
 }
 

@@ -18,39 +18,92 @@ using Operands = WordOperands;
 
 // Laid out like the opcode tables: paragraph, character, section, table.
 constexpr WordOpcodeRange OPCODE_RANGES[] = {
-    {2, 2, Operand::Fixed, 2},      {3, 3, Operand::Counted, 0},   {4, 11, Operand::Fixed, 1},
-    {12, 12, Operand::Fixed, 53},   {13, 14, Operand::Fixed, 1},   {15, 15, Operand::Counted, 0},
-    {16, 19, Operand::Fixed, 2},    {20, 20, Operand::Fixed, 4},   {21, 22, Operand::Fixed, 2},
-    {23, 23, Operand::Counted, 0},  {24, 25, Operand::Fixed, 1},   {26, 28, Operand::Fixed, 2},
-    {29, 29, Operand::Fixed, 1},    {30, 36, Operand::Fixed, 2},   {37, 37, Operand::Fixed, 1},
-    {38, 43, Operand::Fixed, 2},    {44, 44, Operand::Fixed, 1},   {45, 45, Operand::Fixed, 2},
-    {46, 46, Operand::Fixed, 1},    {47, 49, Operand::Fixed, 2},   {50, 51, Operand::Fixed, 1},
+    {2, 2, Operand::Fixed, 2},
+    {3, 3, Operand::Counted, 0},
+    {4, 11, Operand::Fixed, 1},
+    {12, 12, Operand::Fixed, 53},
+    {13, 14, Operand::Fixed, 1},
+    {15, 15, Operand::Counted, 0},
+    {16, 19, Operand::Fixed, 2},
+    {20, 20, Operand::Fixed, 4},
+    {21, 22, Operand::Fixed, 2},
+    {23, 23, Operand::Counted, 0},
+    {24, 25, Operand::Fixed, 1},
+    {26, 28, Operand::Fixed, 2},
+    {29, 29, Operand::Fixed, 1},
+    {30, 36, Operand::Fixed, 2},
+    {37, 37, Operand::Fixed, 1},
+    {38, 43, Operand::Fixed, 2},
+    {44, 44, Operand::Fixed, 1},
+    {45, 45, Operand::Fixed, 2},
+    {46, 46, Operand::Fixed, 1},
+    {47, 49, Operand::Fixed, 2},
+    {50, 51, Operand::Fixed, 1},
 
-    {65, 67, Operand::Fixed, 1},    {68, 68, Operand::Fixed, 5},   {69, 69, Operand::Fixed, 2},
-    {70, 70, Operand::Fixed, 4},    {71, 71, Operand::Fixed, 1},   {72, 72, Operand::Fixed, 2},
-    {73, 73, Operand::Fixed, 3},    {74, 74, Operand::Fixed, 4},   {75, 75, Operand::Fixed, 1},
-    {80, 80, Operand::Fixed, 2},    {81, 81, Operand::CountedSigned, 0}, {82, 82, Operand::Fixed, 1},
-    {83, 83, Operand::Fixed, 0},    {85, 92, Operand::Fixed, 1},   {93, 93, Operand::Fixed, 2},
-    {94, 94, Operand::Fixed, 1},    {95, 95, Operand::Fixed, 3},   {96, 97, Operand::Fixed, 2},
-    {98, 98, Operand::Fixed, 1},    {99, 99, Operand::Fixed, 2},   {100, 100, Operand::Fixed, 1},
-    {101, 101, Operand::Fixed, 2},  {102, 102, Operand::Fixed, 1}, {103, 103, Operand::Counted, 0},
-    {104, 104, Operand::Fixed, 1},  {105, 107, Operand::Fixed, 2}, {108, 108, Operand::Counted, 0},
-    {109, 110, Operand::Fixed, 2},  {117, 119, Operand::Fixed, 1}, {120, 120, Operand::Fixed, 12},
+    {65, 67, Operand::Fixed, 1},
+    {68, 68, Operand::Fixed, 5},
+    {69, 69, Operand::Fixed, 2},
+    {70, 70, Operand::Fixed, 4},
+    {71, 71, Operand::Fixed, 1},
+    {72, 72, Operand::Fixed, 2},
+    {73, 73, Operand::Fixed, 3},
+    {74, 74, Operand::Fixed, 4},
+    {75, 75, Operand::Fixed, 1},
+    {80, 80, Operand::Fixed, 2},
+    {81, 81, Operand::CountedSigned, 0},
+    {82, 82, Operand::Fixed, 1},
+    {83, 83, Operand::Fixed, 0},
+    {85, 92, Operand::Fixed, 1},
+    {93, 93, Operand::Fixed, 2},
+    {94, 94, Operand::Fixed, 1},
+    {95, 95, Operand::Fixed, 3},
+    {96, 97, Operand::Fixed, 2},
+    {98, 98, Operand::Fixed, 1},
+    {99, 99, Operand::Fixed, 2},
+    {100, 100, Operand::Fixed, 1},
+    {101, 101, Operand::Fixed, 2},
+    {102, 102, Operand::Fixed, 1},
+    {103, 103, Operand::Counted, 0},
+    {104, 104, Operand::Fixed, 1},
+    {105, 107, Operand::Fixed, 2},
+    {108, 108, Operand::Counted, 0},
+    {109, 110, Operand::Fixed, 2},
+    {117, 119, Operand::Fixed, 1},
+    {120, 120, Operand::Fixed, 12},
     {121, 124, Operand::Fixed, 2},
 
-    {131, 132, Operand::Fixed, 1},  {133, 133, Operand::Fixed, 212}, {136, 137, Operand::Fixed, 3},
-    {138, 139, Operand::Fixed, 1},  {140, 141, Operand::Fixed, 2}, {142, 143, Operand::Fixed, 1},
-    {144, 145, Operand::Fixed, 2},  {146, 147, Operand::Fixed, 1}, {148, 149, Operand::Fixed, 2},
-    {150, 153, Operand::Fixed, 1},  {154, 157, Operand::Fixed, 2}, {158, 159, Operand::Fixed, 1},
-    {160, 161, Operand::Fixed, 2},  {162, 162, Operand::Fixed, 1}, {164, 171, Operand::Fixed, 2},
+    {131, 132, Operand::Fixed, 1},
+    {133, 133, Operand::Fixed, 212},
+    {136, 137, Operand::Fixed, 3},
+    {138, 139, Operand::Fixed, 1},
+    {140, 141, Operand::Fixed, 2},
+    {142, 143, Operand::Fixed, 1},
+    {144, 145, Operand::Fixed, 2},
+    {146, 147, Operand::Fixed, 1},
+    {148, 149, Operand::Fixed, 2},
+    {150, 153, Operand::Fixed, 1},
+    {154, 157, Operand::Fixed, 2},
+    {158, 159, Operand::Fixed, 1},
+    {160, 161, Operand::Fixed, 2},
+    {162, 162, Operand::Fixed, 1},
+    {164, 171, Operand::Fixed, 2},
 
-    {182, 184, Operand::Fixed, 2},  {185, 186, Operand::Fixed, 1}, {187, 187, Operand::Fixed, 12},
-    {188, 188, Operand::Sized, 0},  {189, 189, Operand::Fixed, 2}, {190, 190, Operand::Sized, 0},
+    {182, 184, Operand::Fixed, 2},
+    {185, 186, Operand::Fixed, 1},
+    {187, 187, Operand::Fixed, 12},
+    {188, 188, Operand::Sized, 0},
+    {189, 189, Operand::Fixed, 2},
+    {190, 190, Operand::Sized, 0},
     // The shading operand's first byte is its length, its second the cell count.
     {191, 191, Operand::Counted, 0},
-    {192, 192, Operand::Fixed, 4},  {193, 193, Operand::Fixed, 5}, {194, 194, Operand::Fixed, 4},
-    {195, 195, Operand::Fixed, 2},  {196, 196, Operand::Fixed, 4}, {197, 198, Operand::Fixed, 2},
-    {199, 199, Operand::Fixed, 5},  {200, 200, Operand::Fixed, 4},
+    {192, 192, Operand::Fixed, 4},
+    {193, 193, Operand::Fixed, 5},
+    {194, 194, Operand::Fixed, 4},
+    {195, 195, Operand::Fixed, 2},
+    {196, 196, Operand::Fixed, 4},
+    {197, 198, Operand::Fixed, 2},
+    {199, 199, Operand::Fixed, 5},
+    {200, 200, Operand::Fixed, 4},
 };
 
 constexpr WordOpcodeTable OPCODES = wordOpcodeTable(OPCODE_RANGES);
@@ -149,7 +202,12 @@ void paragraph(uint8_t op, const Operands& o, Wfw6Style* record) {
     case 28: pap->frameWidth = o.s16(0); break;
     case SPRM_POSITION: positionReferences(pap, o.u8(0)); break;
     case 37: pap->wrap = o.u8(0); break;
-    case 38: case 39: case 40: case 41: case 42: case 43: pap->borders[op - 38] = o.s16(0); break;
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43: pap->borders[op - 38] = o.s16(0); break;
     case 45: pap->frameHeight = static_cast<int16_t>(o.u16(0) & 0x7FFF); break;
     case 47: pap->shading = o.s16(0); break;
     case 48: pap->distanceV = o.s16(0); break;
@@ -185,8 +243,8 @@ void majority(Wfw6Chp* chp, const uint8_t* image) {
       chp->packed = static_cast<uint16_t>((chp->packed & ~mask) | (style.packed & mask));
 }
 
-constexpr uint32_t TOGGLE_BITS[] = {CHP_BOLD,    CHP_ITALIC,     CHP_STRIKE, CHP_OUTLINE,
-                                    CHP_SHADOW,  CHP_SMALL_CAPS, CHP_CAPS,   CHP_HIDDEN};
+constexpr uint32_t TOGGLE_BITS[] = {CHP_BOLD,   CHP_ITALIC,     CHP_STRIKE, CHP_OUTLINE,
+                                    CHP_SHADOW, CHP_SMALL_CAPS, CHP_CAPS,   CHP_HIDDEN};
 
 // The size an operand in half-points sets; a result below 8 becomes 8.
 constexpr int32_t MIN_SIZE_AFTER_CHANGE = 8;
@@ -216,9 +274,14 @@ void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6
       chp->packed &= static_cast<uint16_t>(~(CHP_COLOR_MASK | CHP_UNDERLINE_MASK));
       break;
     case 83: chp->attributes = (wfw6.toggleBase.attributes & ~CHP_SPECIAL) | (chp->attributes & CHP_SPECIAL); break;
-    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92:
-      chp->attributes = toggled(chp->attributes, TOGGLE_BITS[op - 85], o.u8(0));
-      break;
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 91:
+    case 92: chp->attributes = toggled(chp->attributes, TOGGLE_BITS[op - 85], o.u8(0)); break;
     case 93: chp->font = o.s16(0); break;
     case 94: chp->packed = withPacked(chp->packed, CHP_UNDERLINE_MASK, CHP_UNDERLINE_SHIFT, o.u8(0)); break;
     case 95:
@@ -228,15 +291,16 @@ void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6
     case 96: chp->spacing = o.s16(0); break;
     case 97: chp->language = o.s16(0); break;
     case 98: chp->packed = withPacked(chp->packed, CHP_COLOR_MASK, CHP_COLOR_SHIFT, o.u8(0)); break;
-    case 99: case 105: case 109: chp->size = o.s16(0); break;
+    case 99:
+    case 105:
+    case 109: chp->size = o.s16(0); break;
     case 101: chp->raised = o.s16(0); break;
     case 102: chp->raised = o.s8(0); break;
-    case SPRM_MAJORITY: case SPRM_MAJORITY_ALT:
+    case SPRM_MAJORITY:
+    case SPRM_MAJORITY_ALT:
       if (majorityImage) majority(chp, majorityImage);
       break;
-    case 104:
-      chp->packed = static_cast<uint16_t>((chp->packed & ~CHP_SUPER_SUB_MASK) | o.u8(0));
-      break;
+    case 104: chp->packed = static_cast<uint16_t>((chp->packed & ~CHP_SUPER_SUB_MASK) | o.u8(0)); break;
     case 106: {
       // A change that takes the size below 8 (or below 0) leaves 8.
       int32_t size = chp->size + o.s16(0);
@@ -246,7 +310,10 @@ void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6
     case 107: chp->kerning = o.s16(0); break;
     case 117: chp->special = o.u8(0); break;
     case 118: chp->object = o.u8(0); break;
-    case 121: case 122: case 123: case 124: wfw6.pictureBorders[op - 121] = o.s16(0); break;
+    case 121:
+    case 122:
+    case 123:
+    case 124: wfw6.pictureBorders[op - 121] = o.s16(0); break;
     default: break;  // 65 to 67, 81, 100, 110, 119, 120: read past, nothing set
   }
 }
@@ -255,11 +322,14 @@ void character(uint8_t op, const Operands& o, const uint8_t* majorityImage, Wfw6
 
 void section(uint8_t op, const Operands& o, Wfw6Sep* sep) {
   switch (op) {
-    case 136: case 137: {
+    case 136:
+    case 137: {
       uint8_t column = o.u8(0);
       if (column >= WFW6_MAX_COLUMNS) break;
-      if (op == 136) sep->columnWidths[column] = o.s16(1);
-      else sep->columnSpacings[column] = o.s16(1);
+      if (op == 136)
+        sep->columnWidths[column] = o.s16(1);
+      else
+        sep->columnSpacings[column] = o.s16(1);
       break;
     }
     case 138: sep->evenlySpaced = o.u8(0); break;
@@ -307,8 +377,10 @@ void defineRow(Wfw6Tap* tap, const Operands& o) {
   for (int32_t k = 0; k < words && k / 5 < n && at + 2 * k + 1 < o.n; ++k) {
     Wfw6Cell& cell = tap->cells[k / 5];
     uint16_t w = o.u16(at + 2 * k);
-    if (k % 5 == 0) cell.flags = w;
-    else cell.borders[k % 5 - 1] = static_cast<int16_t>(w);
+    if (k % 5 == 0)
+      cell.flags = w;
+    else
+      cell.borders[k % 5 - 1] = static_cast<int16_t>(w);
   }
 }
 
@@ -360,7 +432,8 @@ void table(uint8_t op, const Operands& o, Wfw6Tap* tap) {
       for (int i = 0; i < n; ++i) tap->shading[i] = o.u8(2 + i);
       break;
     }
-    case 193: case 199: {
+    case 193:
+    case 199: {
       CellRange r = cellRange(o, WFW6_MAX_CELLS);
       uint8_t sides = o.u8(2);
       int16_t brc = o.s16(3);
@@ -415,8 +488,7 @@ void table(uint8_t op, const Operands& o, Wfw6Tap* tap) {
 void wfw6InitChp(Wfw6Chp* chp) { *chp = Wfw6Chp{}; }
 void wfw6InitPap(Wfw6Pap* pap) { *pap = Wfw6Pap{}; }
 
-void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap,
-                    Wfw6Sep* sep) {
+void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep) {
   if (grpprl == nullptr || length <= 0) return;
   int32_t at = 0;
   // A paragraph's exception begins with its style.

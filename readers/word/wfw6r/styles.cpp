@@ -15,9 +15,9 @@ constexpr char NULL_STYLE_NAME[] = "Word4095Null";
 constexpr char NORMAL_NAME[] = "Normal";
 constexpr int16_t LANGUAGE_US = 1033;
 constexpr int16_t LANGUAGE_NONE = 1024;
-constexpr int16_t DEFAULT_SIZE = 20;            // half-points
+constexpr int16_t DEFAULT_SIZE = 20;  // half-points
 constexpr int16_t SINGLE_LINE_SPACING = 240;
-constexpr int STYLE_BASE_SIZE = 8;               // the four words before a style's name
+constexpr int STYLE_BASE_SIZE = 8;  // the four words before a style's name
 // The style sheet names at most this many styles (istd are 12 bits).
 constexpr int32_t MAX_STYLES = 4095;
 
@@ -122,7 +122,9 @@ void emitNullStyle() {
 
 void emitOne(int32_t i, const Wfw6Style& base) {
   const Wfw6Style& r = wfw6.styles[static_cast<size_t>(i)];
-  auto kind = static_cast<int16_t>(r.kind == STYLE_SGC_PARA ? STYLE_KIND_PARA : r.kind == STYLE_SGC_CHAR ? STYLE_KIND_CHAR : -1);
+  auto kind = static_cast<int16_t>(r.kind == STYLE_SGC_PARA   ? STYLE_KIND_PARA
+                                   : r.kind == STYLE_SGC_CHAR ? STYLE_KIND_CHAR
+                                                              : -1);
   recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
   recEmitStyleDef(static_cast<int16_t>(i), r.name, r.basedOn, kind,
                   i == WFW6_DEFAULT_CHAR_STYLE ? 0 : STYLEDEF_RELATIVE);
@@ -175,7 +177,8 @@ void wfw6StyleSheet() {
     const Entry& e = entries[static_cast<size_t>(i)];
     if (!e.present) continue;
     buildRecord(entries, i, &wfw6.styles[static_cast<size_t>(i)]);
-    if (e.chpx.bytes) wfw6.styleChpx[static_cast<size_t>(i)] = {static_cast<uint32_t>(e.chpx.bytes - s.data()), e.chpx.length};
+    if (e.chpx.bytes)
+      wfw6.styleChpx[static_cast<size_t>(i)] = {static_cast<uint32_t>(e.chpx.bytes - s.data()), e.chpx.length};
   }
 }
 

@@ -80,9 +80,12 @@ void beginCell(Wfw6Cursor* c) {
         static_cast<uint8_t>(wordBorderKind(lastOfSpan + 1 >= count ? b[TABLE_RIGHT] : b[TABLE_INSIDE_V]));
   }
   for (int side = 0; side < 4; ++side) {
-    if (words[side] > 0) def.borderKinds[side] = static_cast<uint8_t>(wordBorderKind(words[side]));
-    else if (words[side] < 0) def.borderKinds[side] = 0;
-    if (static_cast<uint16_t>(words[side]) & BORDER_SHADOW_BIT) def.borderSides = static_cast<int16_t>(def.borderSides | 1 << side);
+    if (words[side] > 0)
+      def.borderKinds[side] = static_cast<uint8_t>(wordBorderKind(words[side]));
+    else if (words[side] < 0)
+      def.borderKinds[side] = 0;
+    if (static_cast<uint16_t>(words[side]) & BORDER_SHADOW_BIT)
+      def.borderSides = static_cast<int16_t>(def.borderSides | 1 << side);
   }
   def.shading = static_cast<int16_t>(static_cast<int8_t>(tap.shading[index]) / 100);
   recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_CELL);

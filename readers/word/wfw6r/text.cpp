@@ -231,7 +231,10 @@ int32_t wfw6Paragraph(Wfw6Cursor* c) {
           recEmitChar(static_cast<int16_t>(ch));
         }
         break;
-      case 6: case 8: case CH_FIELD_END: case CH_OPTIONAL_HYPHEN: break;
+      case 6:
+      case 8:
+      case CH_FIELD_END:
+      case CH_OPTIONAL_HYPHEN: break;
       case CH_LINE_BREAK: recEmit(EMIT_LINE_BREAK); break;
       case CH_NONBREAKING_HYPHEN: recEmitChar('-'); break;
       case CH_PAGE_BREAK:

@@ -70,7 +70,7 @@ enum : int { DOP_FACING_PAGES = 0, DOP_HEADER_FLAGS = 1, DOP_TAB_WIDTH = 10 };
 // ---- Property records.
 inline constexpr int WFW6_MAX_TABS = 50;
 inline constexpr int WFW6_MAX_CELLS = 32;
-inline constexpr int WFW6_STYLE_NAME_SIZE = 64;  // 63 characters and a NUL
+inline constexpr int WFW6_STYLE_NAME_SIZE = 64;   // 63 characters and a NUL
 inline constexpr int16_t WFW6_NULL_STYLE = 4095;  // the based-on istd of a style without base
 inline constexpr int16_t WFW6_DEFAULT_CHAR_STYLE = 10;
 inline constexpr int16_t WFW6_FONT_BASE = WORD_FONT_BASE;
@@ -83,10 +83,10 @@ inline constexpr int CHP_UNDERLINE_SHIFT = 13;
 struct Wfw6Chp {
   uint32_t attributes;
   int16_t font;
-  int16_t size;          // half-points
+  int16_t size;  // half-points
   int16_t spacing;
-  uint16_t packed;       // super/subscript, colour index, underline kind
-  int16_t raised;        // half-points
+  uint16_t packed;  // super/subscript, colour index, underline kind
+  int16_t raised;   // half-points
   int16_t language;
   int32_t pictureLocation;
   int16_t revisionAuthor;
@@ -113,13 +113,13 @@ struct Wfw6Pap {
   uint8_t pageBreakBefore;
   uint8_t verticalRef;
   uint8_t horizontalRef;
-  uint8_t frameKind;     // 1 positioned, 2 not
+  uint8_t frameKind;  // 1 positioned, 2 not
   uint8_t brcp;
   uint8_t brcl;
   uint8_t noLineNumbers;
   int16_t right;
   int16_t left;
-  int16_t first;         // relative to the left indent
+  int16_t first;  // relative to the left indent
   int16_t lineSpacing;
   int16_t multipleLine;
   int16_t before;
@@ -130,7 +130,7 @@ struct Wfw6Pap {
   int16_t frameX;
   int16_t frameY;
   int16_t frameWidth;
-  int16_t borders[6];    // top, left, bottom, right, between, bar
+  int16_t borders[6];  // top, left, bottom, right, between, bar
   int16_t distanceV;
   int16_t distanceH;
   uint8_t wrap;
@@ -195,7 +195,7 @@ struct Wfw6Style {
   int16_t istd;
   int16_t next;
   int16_t basedOn;
-  int16_t kind;          // 1 paragraph, 2 character, 0 empty entry
+  int16_t kind;  // 1 paragraph, 2 character, 0 empty entry
   Wfw6Chp chp;
   Wfw6Pap pap;
   char name[WFW6_STYLE_NAME_SIZE];
@@ -220,7 +220,7 @@ struct Wfw6TableState {
   bool rowOpen = false;
   bool cellOpen = false;
   int16_t cellIndex = 0;
-  int16_t mergeLeft = 0;   // cells still covered by a merged cell
+  int16_t mergeLeft = 0;  // cells still covered by a merged cell
   int16_t rows = 0;
   int16_t row = 0;
   int16_t cell = 0;
@@ -238,16 +238,16 @@ inline constexpr int WFW6_FIELD_TEXT = 64;        // what a date, time or page f
 
 struct Wfw6Cursor {
   Wfw6StoryKind kind = STORY_MAIN;
-  int32_t start = 0;     // first position of the story
-  int32_t pos = 0;       // current position
-  int32_t last = -1;     // last position to read (inclusive): the story's, a note's or a header's
+  int32_t start = 0;       // first position of the story
+  int32_t pos = 0;         // current position
+  int32_t last = -1;       // last position to read (inclusive): the story's, a note's or a header's
   int32_t storyLast = -1;  // the story's last position
   bool present = false;
   Wfw6Chp chp = {};      // in force
   Wfw6Chp markChp = {};  // the last paragraph mark's
   int16_t previousIstd = -1;
   bool paraPending = false;
-  WordTextCursor text;   // where its characters are read
+  WordTextCursor text;  // where its characters are read
   // Fields of the story: positions relative to its start.
   WordPlc fields;
   int16_t fieldDepth = 0;
@@ -255,8 +255,8 @@ struct Wfw6Cursor {
   bool collecting = false;  // a date, time, page or file-name field up to its end
   uint8_t collectType = 0;
   std::string collected;
-  Wfw6Style para = {};      // the paragraph's record
-  Wfw6Style paraStyle = {}; // its style's
+  Wfw6Style para = {};       // the paragraph's record
+  Wfw6Style paraStyle = {};  // its style's
   Wfw6TableState table;
   uint8_t pending = PENDING_NONE;
   int16_t charStyleOn = WFW6_DEFAULT_CHAR_STYLE;  // the character style switched on (10: none)
@@ -275,13 +275,13 @@ struct Wfw6Notes {
 };
 
 struct Wfw6State {
-  SizedHandle file = 0;      // the source FileObject
-  SizedHandle storage = 0;   // its StorageBlock
-  int16_t slot = -1;         // the "WordDocument" stream's slot
+  SizedHandle file = 0;     // the source FileObject
+  SizedHandle storage = 0;  // its StorageBlock
+  int16_t slot = -1;        // the "WordDocument" stream's slot
   bool streamOpen = false;
   bool oleStarted = false;
   WordSource source;
-  uint32_t streamPos = 0;    // where the stream was last read up to
+  uint32_t streamPos = 0;  // where the stream was last read up to
 
   uint8_t fib[WFW6_FIB_SIZE] = {};
   uint8_t dop[WFW6_DOP_SIZE] = {};
@@ -314,7 +314,7 @@ struct Wfw6State {
   int16_t standardFont = 0;
   Wfw6Style nullStyle = {};
   // The interpreter's document-wide settings.
-  Wfw6Chp toggleBase = {};    // the paragraph style's CHP
+  Wfw6Chp toggleBase = {};  // the paragraph style's CHP
   bool piecePrmMode = false;
   bool tableBorders = false;
   int16_t pictureBorders[4] = {};
@@ -324,8 +324,8 @@ struct Wfw6State {
   int32_t nextSection = 0;
   int32_t sectionEnd = 0;
   bool columnsEmitted = false;
-  int32_t headerIndex = 0;   // the next header story
-  int32_t headerStories = 0; // stories of the header PLC
+  int32_t headerIndex = 0;    // the next header story
+  int32_t headerStories = 0;  // stories of the header PLC
 
   Wfw6Cursor cursors[WFW6_STORY_COUNT];
   // The text's bytes through each character set (chrByteTable), the lower
@@ -334,7 +334,7 @@ struct Wfw6State {
   uint8_t macText[CHRSET_TABLE_SIZE] = {};
   uint32_t charsRead = 0;
   uint32_t totalChars = 0;
-  int depth = 0;             // notes and headers read inside a paragraph
+  int depth = 0;  // notes and headers read inside a paragraph
   bool finished = false;
 };
 
@@ -413,8 +413,7 @@ void wfw6LoadHeaders();
 void wfw6SectionStart();
 
 // --- sprms.cpp: the property interpreter
-void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap,
-                    Wfw6Sep* sep);
+void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Style* para, Wfw6Tap* tap, Wfw6Sep* sep);
 void wfw6InitChp(Wfw6Chp* chp);
 void wfw6InitPap(Wfw6Pap* pap);
 

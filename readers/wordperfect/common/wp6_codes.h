@@ -8,7 +8,7 @@
 
 // Lead bytes of the document area.
 enum : uint8_t {
-  WP6_GROUP_FIRST = 0xD0,    // variable-length groups 0xD0 to 0xEF
+  WP6_GROUP_FIRST = 0xD0,  // variable-length groups 0xD0 to 0xEF
   WP6_EOL_GROUP = 0xD0,
   WP6_PAGE_GROUP = 0xD1,
   WP6_COLUMN_GROUP = 0xD2,
@@ -40,7 +40,7 @@ enum : uint8_t {
   WP6_PACKET_LINE = 0x42,
   WP6_PACKET_FILL = 0x43,
   WP6_PACKET_BORDER = 0x44,
-  WP6_PACKET_FONT = 0x55,         // a font descriptor
+  WP6_PACKET_FONT = 0x55,  // a font descriptor
   WP6_PACKET_GRAPHIC_DATA = 0x6F,
 };
 // Index entry flag.
@@ -56,9 +56,9 @@ struct Wp6LineEndRange {
 };
 
 inline constexpr Wp6LineEndRange WP6_LINE_ENDS[] = {
-    {1, 3, Wp6LineEnd::Soft},       {4, 6, Wp6LineEnd::Hard},       {7, 8, Wp6LineEnd::Column},
+    {1, 3, Wp6LineEnd::Soft},       {4, 6, Wp6LineEnd::Hard},        {7, 8, Wp6LineEnd::Column},
     {9, 9, Wp6LineEnd::Page},       {10, 10, Wp6LineEnd::TableCell}, {11, 16, Wp6LineEnd::TableRow},
-    {17, 19, Wp6LineEnd::TableEnd}, {20, 22, Wp6LineEnd::Soft},     {23, 25, Wp6LineEnd::Hard},
+    {17, 19, Wp6LineEnd::TableEnd}, {20, 22, Wp6LineEnd::Soft},      {23, 25, Wp6LineEnd::Hard},
     {26, 27, Wp6LineEnd::Column},   {28, 28, Wp6LineEnd::Page},
 };
 
@@ -123,10 +123,10 @@ constexpr bool wp6PlainTab(uint8_t kind) { return (kind & 0x38) == WP6_TAB_PLAIN
 
 // The type byte of a tab set's entry (paragraph group, tab set).
 enum : uint8_t {
-  WP6_TABSET_REPEAT = 0x80,      // the low 7 bits: stops at the distance of this entry
+  WP6_TABSET_REPEAT = 0x80,  // the low 7 bits: stops at the distance of this entry
   WP6_TABSET_REPEAT_COUNT = 0x7F,
   WP6_TABSET_DOT_LEADER = 0x10,
-  WP6_TABSET_KIND = 0x0F,        // the kind, below
+  WP6_TABSET_KIND = 0x0F,  // the kind, below
   WP6_TABSET_LEFT = 0,
   WP6_TABSET_CENTER = 1,
   WP6_TABSET_RIGHT = 2,

@@ -16,8 +16,8 @@ struct WpPrefix {
   uint8_t fileType;
   uint8_t majorVersion;
   uint8_t minorVersion;
-  uint16_t encryption;     // 0 when the document carries no password
-  uint16_t indexOffset;    // 6.x: file offset of the prefix's index header
+  uint16_t encryption;   // 0 when the document carries no password
+  uint16_t indexOffset;  // 6.x: file offset of the prefix's index header
 };
 
 // Decodes 16 header bytes; false when they do not begin 0xFF "WPC".

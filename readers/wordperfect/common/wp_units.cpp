@@ -2,13 +2,9 @@
 
 #include "framework/common/util.h"
 
-int16_t wpUnitsToTwips(int16_t units) {
-  return static_cast<int16_t>(static_cast<int32_t>(units) * 6 / 5);
-}
+int16_t wpUnitsToTwips(int16_t units) { return static_cast<int16_t>(static_cast<int32_t>(units) * 6 / 5); }
 
-int16_t wpf6UnitsToTwips(const void* p) {
-  return wpUnitsToTwips(static_cast<int16_t>(utilGetWord(p)));
-}
+int16_t wpf6UnitsToTwips(const void* p) { return wpUnitsToTwips(static_cast<int16_t>(utilGetWord(p))); }
 
 namespace {
 

@@ -39,15 +39,25 @@ constexpr int16_t BORDER_SHADOW = 12;
 // Attribute numbers and the CharProps bits they stand for.
 struct WpmAttribute {
   int number;
-  uint32_t bit;       // 0: the underline attribute or a relative size
-  uint16_t sizeBit;   // a relative size
+  uint32_t bit;      // 0: the underline attribute or a relative size
+  uint16_t sizeBit;  // a relative size
 };
 constexpr WpmAttribute ATTRIBUTES[] = {
-    {0, ATTR_BOLD, 0},           {1, ATTR_ITALIC, 0},        {2, 0, 0},
-    {3, ATTR_OUTLINE, 0},        {4, ATTR_SHADOW, 0},        {8, ATTR_REDLINE, 0},
-    {9, ATTR_STRIKETHROUGH, 0},  {10, ATTR_SUBSCRIPT, 0},    {11, ATTR_SUPERSCRIPT, 0},
-    {12, ATTR_DOUBLE_UNDERLINE, 0}, {13, 0, 0x100},         {14, 0, 0x80},
-    {15, 0, 0x40},               {16, 0, 0x20},              {17, 0, 0x10},
+    {0, ATTR_BOLD, 0},
+    {1, ATTR_ITALIC, 0},
+    {2, 0, 0},
+    {3, ATTR_OUTLINE, 0},
+    {4, ATTR_SHADOW, 0},
+    {8, ATTR_REDLINE, 0},
+    {9, ATTR_STRIKETHROUGH, 0},
+    {10, ATTR_SUBSCRIPT, 0},
+    {11, ATTR_SUPERSCRIPT, 0},
+    {12, ATTR_DOUBLE_UNDERLINE, 0},
+    {13, 0, 0x100},
+    {14, 0, 0x80},
+    {15, 0, 0x40},
+    {16, 0, 0x20},
+    {17, 0, 0x10},
     {18, ATTR_SMALL_CAPS, 0},
 };
 constexpr int UNDERLINE_ATTRIBUTE = 2;
@@ -152,8 +162,7 @@ bool wpmIgnoringProperties() { return wpm.suppressed || wpm.styleCodes; }
 
 int16_t wpmEmittedSize() {
   for (const RelativeSize& r : RELATIVE_SIZES)
-    if (wpm.sizeBits & r.bit)
-      return utilFixRound(utilFixMul(utilFixRatio(wpm.size, 1), utilFixRatio(r.percent, 100)));
+    if (wpm.sizeBits & r.bit) return utilFixRound(utilFixMul(utilFixRatio(wpm.size, 1), utilFixRatio(r.percent, 100)));
   return wpm.size;
 }
 
@@ -186,7 +195,8 @@ void wpmTabIndentCode(int16_t* count) {
       }
       break;
     case TAB_MARGIN_RELEASE:
-      s.curFirst = static_cast<int16_t>(std::clamp<int32_t>(s.curFirst + wpmPointsToTwips(amount), INT16_MIN, INT16_MAX));
+      s.curFirst =
+          static_cast<int16_t>(std::clamp<int32_t>(s.curFirst + wpmPointsToTwips(amount), INT16_MIN, INT16_MAX));
       recEmit(EMIT_FIRST_INDENT, s.curFirst);
       break;
     default: break;
@@ -231,8 +241,10 @@ void wpmIndentCode(int16_t* count) {
 void wpmAttributeCode(int attribute, int flags) {
   if (wpmIgnoringProperties()) return;
   if (((flags >> 7) & 1) == (flags & 1)) return;
-  if (flags & 1) wpmAttributeOn(attribute);
-  else wpmAttributeOff(attribute);
+  if (flags & 1)
+    wpmAttributeOn(attribute);
+  else
+    wpmAttributeOff(attribute);
 }
 
 void wpmAttributeOn(int attribute) {
@@ -449,8 +461,10 @@ void wpmReadStyleCodes() {
       case WPM_FONT_GROUP: {
         WpmCode code;
         wpmReadCode(b, &code);
-        if (b == WPM_FORMAT_GROUP) wpmFormatCode(code);
-        else wpmFontCode(code);
+        if (b == WPM_FORMAT_GROUP)
+          wpmFormatCode(code);
+        else
+          wpmFontCode(code);
         break;
       }
       case WPM_BORDER_GROUP:

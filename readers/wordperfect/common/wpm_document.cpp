@@ -152,8 +152,10 @@ void dateCode() {
     int b = code.byteAt(at++);
     if (b >= 1 && b <= DATE_PART_LAST) {
       date = true;
-      if (b == 2) dateOption = 1;
-      else if (b == 4) dateOption = 4;
+      if (b == 2)
+        dateOption = 1;
+      else if (b == 4)
+        dateOption = 4;
     } else if (b >= TIME_PART_FIRST && b <= TIME_PART_LAST) {
       time = true;
       if (b == 11) timeOption = 1;
@@ -210,8 +212,10 @@ int16_t takeText() {
 // The byte while text is suppressed in version 2: only its suppression code
 // acts, other codes are skipped by their lengths.
 void skipWhileSuppressed(int b) {
-  if (b == WPM_SUPPRESS) suppressCode();
-  else if (b >= WPM_FIXED_FIRST) wpmSkipCode(b);
+  if (b == WPM_SUPPRESS)
+    suppressCode();
+  else if (b >= WPM_FIXED_FIRST)
+    wpmSkipCode(b);
 }
 
 // One byte of a text run. True when it ends the run.
@@ -225,10 +229,23 @@ bool runByte(int b, int16_t* count) {
     wpmOpenParagraph();
     if (s.v2) sendPendingTabs();
     switch (b) {
-      case WPM_TAB: emitChar(WPM_TAB); ++*count; return false;
-      case 0x0A: emitChar(WPM_CR); ++*count; return true;
-      case 0x0B: ++s.lineCounter; emitChar(CHAR_SPACE); ++*count; return false;
-      case 0x0C: ++s.lineCounter; recEmit(EMIT_PAGE_BREAK); return false;
+      case WPM_TAB:
+        emitChar(WPM_TAB);
+        ++*count;
+        return false;
+      case 0x0A:
+        emitChar(WPM_CR);
+        ++*count;
+        return true;
+      case 0x0B:
+        ++s.lineCounter;
+        emitChar(CHAR_SPACE);
+        ++*count;
+        return false;
+      case 0x0C:
+        ++s.lineCounter;
+        recEmit(EMIT_PAGE_BREAK);
+        return false;
       case 0x0D: emitChar(CHAR_SPACE); return false;
       default: return false;
     }
@@ -243,7 +260,11 @@ bool runByte(int b, int16_t* count) {
   }
   bool quiet = s.suppressed;  // version 3: codes that do nothing while suppressed
   switch (b) {
-    case CODE_SOFT_RETURN: ++s.lineCounter; emitChar(WPM_CR); ++*count; return true;
+    case CODE_SOFT_RETURN:
+      ++s.lineCounter;
+      emitChar(WPM_CR);
+      ++*count;
+      return true;
     case CODE_HARD_RETURN:
       wpmOpenParagraph();
       emitChar(WPM_CR);
@@ -267,9 +288,20 @@ bool runByte(int b, int16_t* count) {
       }
       emitChar(WPM_TAB);
       return false;
-    case CODE_HARD_HYPHEN: wpmOpenParagraph(); emitChar(CHAR_HYPHEN); ++*count; return false;
-    case CODE_HARD_SPACE: wpmOpenParagraph(); emitChar(CHAR_HARD_SPACE); ++*count; return false;
-    case CODE_PAGE_NUMBER: wpmOpenParagraph(); pageNumberField(); return false;
+    case CODE_HARD_HYPHEN:
+      wpmOpenParagraph();
+      emitChar(CHAR_HYPHEN);
+      ++*count;
+      return false;
+    case CODE_HARD_SPACE:
+      wpmOpenParagraph();
+      emitChar(CHAR_HARD_SPACE);
+      ++*count;
+      return false;
+    case CODE_PAGE_NUMBER:
+      wpmOpenParagraph();
+      pageNumberField();
+      return false;
     case WPM_EXTENDED_CHAR:
       if (!quiet) wpmOpenParagraph();
       extendedChar();
@@ -326,8 +358,10 @@ bool runByte(int b, int16_t* count) {
       return false;
     case WPM_BORDER_GROUP: runCode(b, wpmBorderCode); return false;
     case WPM_TABLE_GROUP:
-      if (s.v2) wpmSkipCode(b);
-      else runCode(b, tableCode);
+      if (s.v2)
+        wpmSkipCode(b);
+      else
+        runCode(b, tableCode);
       return false;
     default:
       // Other single-byte codes are ignored; longer codes are skipped.
@@ -418,12 +452,16 @@ void wpmDocumentStep() {
       case WPM_BORDER_GROUP: runCode(b, wpmBorderCode); break;
       // Version 2 reads these two inside a text run.
       case WPM_FIELD_OPTIONS:
-        if (s.v2) stepEnds = textRunStep(b);
-        else fieldOptionsCode();
+        if (s.v2)
+          stepEnds = textRunStep(b);
+        else
+          fieldOptionsCode();
         break;
       case WPM_TABLE_GROUP:
-        if (s.v2) stepEnds = textRunStep(b);
-        else runCode(b, tableCode);
+        if (s.v2)
+          stepEnds = textRunStep(b);
+        else
+          runCode(b, tableCode);
         break;
       default: stepEnds = textRunStep(b); break;
     }
@@ -520,8 +558,10 @@ bool wpmLineEndCode(int lead) {
     case EOL_COLUMN:
     case EOL_COLUMN_SOFT_PAGE:
       if (s.columnKind != 0) {
-        if (s.v2) recEmit(EMIT_COLUMN_BREAK);
-        else s.columnBreakPending = true;
+        if (s.v2)
+          recEmit(EMIT_COLUMN_BREAK);
+        else
+          s.columnBreakPending = true;
       }
       break;
     case EOL_HYPHEN:

@@ -45,8 +45,10 @@ void wpmResetParagraphState() {
   s.size = WPM_DEFAULT_SIZE;
   s.color = 0;
   s.attributes = 0;
-  if (s.v2) s.sizeBits = 0;
-  else s.table.cell.span = 1;
+  if (s.v2)
+    s.sizeBits = 0;
+  else
+    s.table.cell.span = 1;
   s.tabCount = 0;
   for (int16_t p = DEFAULT_TAB_FIRST; p < DEFAULT_TAB_END; p = static_cast<int16_t>(p + DEFAULT_TAB_STEP))
     s.tabs[s.tabCount++] = {p, TAB_LEFT, 0, 0};

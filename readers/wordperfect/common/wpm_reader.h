@@ -18,16 +18,16 @@
 #include "framework/reader/records.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 
-inline constexpr int WPM_BUFFER_SIZE = 512;   // document bytes read at a time
+inline constexpr int WPM_BUFFER_SIZE = 512;  // document bytes read at a time
 inline constexpr int WPM_MAX_TABS = 40;
-inline constexpr int WPM_MAX_COLUMNS = 32;    // text and table columns
+inline constexpr int WPM_MAX_COLUMNS = 32;  // text and table columns
 // Headers, footers and notes read inside one another.
 inline constexpr int WPM_MAX_SUBDOC_DEPTH = 4;
 inline constexpr int16_t WPM_DEFAULT_SIZE = 240;
 inline constexpr int16_t WPM_DEFAULT_MARGIN = 1440;
 inline constexpr int16_t WPM_DEFAULT_PAGE_WIDTH = 12240;
 inline constexpr int16_t WPM_DEFAULT_PAGE_HEIGHT = 15840;
-inline constexpr int16_t WPM_POINT = 20;      // twips
+inline constexpr int16_t WPM_POINT = 20;  // twips
 inline constexpr int16_t WPM_TAB = 9;
 inline constexpr int16_t WPM_CR = 13;
 
@@ -125,20 +125,20 @@ struct WpmTable {
   bool inTable = false;
   bool rowOpen = false;
   bool cellOpen = false;
-  int16_t columns = 0;       // n
+  int16_t columns = 0;  // n
   int16_t rowHeight = 0;
   int16_t positionKind = 1;  // 1 left, 2 centre, 3 right
   int16_t widths[WPM_MAX_COLUMNS] = {};
   int16_t row = 0;
   int16_t column = 0;
   int16_t lastRow = 0;
-  int16_t leftEdge = 0;      // twips from the page's edge
+  int16_t leftEdge = 0;  // twips from the page's edge
   int16_t leftInset = 0;
   int16_t rightInset = 0;
   WpmCell cell = {};
   WpmCell defaults = {};
-  uint8_t outer[4] = {};     // top, left, bottom, right
-  int16_t rowSpans = 0;      // cells spanning rows started in this row
+  uint8_t outer[4] = {};  // top, left, bottom, right
+  int16_t rowSpans = 0;   // cells spanning rows started in this row
   bool spansColumns = false;
 };
 
@@ -182,13 +182,19 @@ struct WpmState {
   uint32_t attributes = 0;
   uint16_t sizeBits = 0;
   int32_t color = 0;
-  uint32_t underline = ATTR_UNDERLINE;  // the bit the underline attribute sets
+  uint32_t underline = ATTR_UNDERLINE;    // the bit the underline attribute sets
   uint32_t underlineOn = ATTR_UNDERLINE;  // the bit it set when switched on
   int16_t pageNumberOption = 1;
 
   // page
-  PageSetup page = {WPM_DEFAULT_PAGE_WIDTH, WPM_DEFAULT_PAGE_HEIGHT, WPM_DEFAULT_MARGIN, WPM_DEFAULT_MARGIN,
-                    WPM_DEFAULT_MARGIN,     WPM_DEFAULT_MARGIN,      0,                  0};
+  PageSetup page = {WPM_DEFAULT_PAGE_WIDTH,
+                    WPM_DEFAULT_PAGE_HEIGHT,
+                    WPM_DEFAULT_MARGIN,
+                    WPM_DEFAULT_MARGIN,
+                    WPM_DEFAULT_MARGIN,
+                    WPM_DEFAULT_MARGIN,
+                    0,
+                    0};
   bool pageSent = false;
 
   // headers and footers
@@ -208,19 +214,19 @@ struct WpmState {
   WpmTable table;
 
   // styles
-  int16_t styleId = 0;          // the current document style, 0 none
-  bool styleCodes = false;      // inside a style's repeated codes
-  int16_t definingBase = 0;     // the base of the definition in progress
+  int16_t styleId = 0;       // the current document style, 0 none
+  bool styleCodes = false;   // inside a style's repeated codes
+  int16_t definingBase = 0;  // the base of the definition in progress
   bool defining = false;
-  uint16_t changes = 0;         // WPM_CHANGE_ bits made under the style
+  uint16_t changes = 0;  // WPM_CHANGE_ bits made under the style
   uint32_t localOn = 0, localOff = 0;
-  int16_t defaultsNamed = 0;    // styles named "{WP}01" met so far
+  int16_t defaultsNamed = 0;  // styles named "{WP}01" met so far
 
   // suppressed text
   bool suppressed = false;
   int16_t suppressId = 0;
 
-  bool finished = false;        // the document group has ended
+  bool finished = false;  // the document group has ended
 };
 
 // What the reader holds in memory for the conversion.

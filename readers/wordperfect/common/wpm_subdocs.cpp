@@ -8,7 +8,14 @@
 
 namespace {
 
-enum : int16_t { PAGES_OFF = 0, PAGES_ALL = 1, PAGES_LEFT = 2, PAGES_RIGHT = 3, PAGES_OFF_LEFT = 4, PAGES_OFF_RIGHT = 5 };
+enum : int16_t {
+  PAGES_OFF = 0,
+  PAGES_ALL = 1,
+  PAGES_LEFT = 2,
+  PAGES_RIGHT = 3,
+  PAGES_OFF_LEFT = 4,
+  PAGES_OFF_RIGHT = 5
+};
 
 constexpr int HF_HEAD_BYTES = 14;
 constexpr int HF_KIND_BYTES = 5;
@@ -87,8 +94,10 @@ void wpmHeaderFooterCode() {
     return;
   }
   bool header = sub <= 1;
-  if (header) ++s.headers;
-  else ++s.footers;
+  if (header)
+    ++s.headers;
+  else
+    ++s.footers;
   wpmSkipBytes(HF_HEAD_BYTES);
   wpmSkipBytes(static_cast<int32_t>(std::min<uint32_t>(wpmReadWord(), remainingTo(end))));
   int kindByte = wpmNextByte();
@@ -104,12 +113,16 @@ void wpmHeaderFooterCode() {
   int16_t group = header ? GROUP_HEADER : GROUP_FOOTER;
   bool discard = false;
   if (k == PAGES_OFF) {
-    if (was == PAGES_LEFT) k = PAGES_OFF_LEFT;
-    else if (was == PAGES_RIGHT) k = PAGES_OFF_RIGHT;
+    if (was == PAGES_LEFT)
+      k = PAGES_OFF_LEFT;
+    else if (was == PAGES_RIGHT)
+      k = PAGES_OFF_RIGHT;
     discard = !s.v2 && s.hfSlots[partner] == PAGES_ALL;
   } else if (!s.v2 && was == PAGES_ALL && coversNothing(s.hfSlots[partner])) {
-    if (k == PAGES_RIGHT) emptyHeaderFooter(group, PAGES_OFF_LEFT);
-    else if (k == PAGES_LEFT) emptyHeaderFooter(group, PAGES_OFF_RIGHT);
+    if (k == PAGES_RIGHT)
+      emptyHeaderFooter(group, PAGES_OFF_LEFT);
+    else if (k == PAGES_LEFT)
+      emptyHeaderFooter(group, PAGES_OFF_RIGHT);
   }
   s.hfSlots[slot] = k;
   if (discard) {
@@ -185,8 +198,8 @@ void wpmColumnCode(const WpmCode& code) {
   for (int k = 0; k < count; ++k) {
     int32_t entry = at + COLUMN_ENTRY_SIZE * k;
     TableColumn& c = s.columnCells[k];
-    c.width = static_cast<int16_t>(std::clamp<int64_t>(int64_t{width} * code.wordAt(entry) / COLUMN_SHARE_WHOLE,
-                                                       INT16_MIN, INT16_MAX));
+    c.width = static_cast<int16_t>(
+        std::clamp<int64_t>(int64_t{width} * code.wordAt(entry) / COLUMN_SHARE_WHOLE, INT16_MIN, INT16_MAX));
     if (k + 1 < count) {
       int32_t points = static_cast<int16_t>(code.wordAt(entry + 2));
       int16_t half = static_cast<int16_t>(std::clamp<int32_t>(points * WPM_POINT / 2, INT16_MIN, INT16_MAX));

@@ -44,7 +44,8 @@ void columnsOn() {
   const Wpf5Columns& c = wpf5.columns;
   TableColumn cells[WPF5_MAX_TEXT_COLUMNS] = {};
   int16_t count = std::clamp<int16_t>(c.count, 0, WPF5_MAX_TEXT_COLUMNS);
-  for (int i = 0; i < count; ++i) cells[i] = {c.columns[i].width, c.columns[i].spaceBefore, c.columns[i].spaceAfter, {}};
+  for (int i = 0; i < count; ++i)
+    cells[i] = {c.columns[i].width, c.columns[i].spaceBefore, c.columns[i].spaceAfter, {}};
   recEmitTableRow(c.type, count, cells);
   if (wpf5.columns.active < INT16_MAX) ++wpf5.columns.active;
   wpf5.columns.current = 1;
@@ -70,8 +71,14 @@ bool controlCode(int b, int16_t* count) {
       addCount(count, 1);
       return false;
     }
-    case 0x09: openAndPut(WPF5_TAB); addCount(count, 1); return false;
-    case 0x0A: openAndPut(WPF5_CR); addCount(count, 1); return true;
+    case 0x09:
+      openAndPut(WPF5_TAB);
+      addCount(count, 1);
+      return false;
+    case 0x0A:
+      openAndPut(WPF5_CR);
+      addCount(count, 1);
+      return true;
     case 0x0B:
       wpf5OpenPara();
       ++wpf5.pageCounter;
@@ -128,10 +135,16 @@ bool singleByteCode(int b, int16_t* count) {
       wpf5ClosePara();
       addCount(count, 1);
       return true;
-    case 0xA0: openAndPut(WPF5_HARD_SPACE); addCount(count, 1); return false;
+    case 0xA0:
+      openAndPut(WPF5_HARD_SPACE);
+      addCount(count, 1);
+      return false;
     case 0xA9:
     case 0xAA:
-    case 0xAB: openAndPut('-'); addCount(count, 1); return false;
+    case 0xAB:
+      openAndPut('-');
+      addCount(count, 1);
+      return false;
     case 0xAF:
     case 0xB0: columnsOff(); return false;
     default: return false;
@@ -150,7 +163,10 @@ void attributeCode(bool on) {
 // Fixed-length codes 0xC0 to 0xC7 inside a text run.
 void fixedCode(int b, int16_t* count) {
   switch (b) {
-    case WP5_EXTENDED_CHAR: wpf5ExtendedChar(); addCount(count, 1); break;
+    case WP5_EXTENDED_CHAR:
+      wpf5ExtendedChar();
+      addCount(count, 1);
+      break;
     case WP5_TAB_CODE: wpf5TabCode(count); break;
     case WP5_INDENT_CODE: wpf5IndentCode(*count); break;
     case WP5_ATTRIBUTE_ON:

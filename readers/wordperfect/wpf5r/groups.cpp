@@ -69,7 +69,7 @@ struct TabType {
 };
 
 // Types 0 to 7; the others are left tabs.
-constexpr TabType TAB_TYPES_TABLE[8] = {{TAB_LEFT, 0},  {TAB_CENTER, 0},  {TAB_RIGHT, 0},  {TAB_DECIMAL, 0},
+constexpr TabType TAB_TYPES_TABLE[8] = {{TAB_LEFT, 0},   {TAB_CENTER, 0},   {TAB_RIGHT, 0},   {TAB_DECIMAL, 0},
                                         {TAB_LEFT, '.'}, {TAB_CENTER, '.'}, {TAB_RIGHT, '.'}, {TAB_DECIMAL, 0}};
 
 void dropIntoDefaults(int16_t position, const TabType& type) {

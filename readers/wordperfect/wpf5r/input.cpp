@@ -152,7 +152,8 @@ void wpf5DropBuffer() { wpf5Seek(wpf5.in.readPos); }
 int32_t wpf5ReadAt(uint32_t offset, void* buffer, int32_t count) {
   wpf5Seek(offset);
   Wpf5Input& in = wpf5.in;
-  int32_t n = static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(std::max(count, 0)), in.fileSize - in.readPos));
+  int32_t n =
+      static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(std::max(count, 0)), in.fileSize - in.readPos));
   int32_t got = wpf5ReadBounded(in.file, buffer, n);
   checkFile(in.file);
   if (got < 0) got = 0;

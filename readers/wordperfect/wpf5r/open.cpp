@@ -161,8 +161,8 @@ void wpf5ReadPrefix(uint32_t firstBlock) {
   walkIndex(firstBlock);
   wpf5EmitFonts();
   if (wpf5.initialCodesSeen)
-    wpf5InitialCodes(wpf5.initialCodesAt, wpf5.initialCodesAt + std::min(wpf5.initialCodesLength,
-                                                                         UINT32_MAX - wpf5.initialCodesAt));
+    wpf5InitialCodes(wpf5.initialCodesAt,
+                     wpf5.initialCodesAt + std::min(wpf5.initialCodesLength, UINT32_MAX - wpf5.initialCodesAt));
   wpf5EmitStyles();
 }
 

@@ -21,8 +21,7 @@ int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 
 bool emitsAtOnce() { return wpf5ReadingStyle() || wpf5.initialCodes; }
 
 bool isCharCode(int16_t code) {
-  return code == EMIT_FONT || code == EMIT_SIZE || code == EMIT_COLOR || code == EMIT_ATTR_ON ||
-         code == EMIT_ATTR_OFF;
+  return code == EMIT_FONT || code == EMIT_SIZE || code == EMIT_COLOR || code == EMIT_ATTR_ON || code == EMIT_ATTR_OFF;
 }
 
 bool isPageCode(int16_t code) { return code >= EMIT_PAGE_HEIGHT && code <= EMIT_MARGIN_RIGHT; }

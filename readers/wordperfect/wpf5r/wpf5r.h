@@ -17,8 +17,8 @@
 // 1, file type 10, major version 0, minor version 0 or 1.
 inline constexpr WpIdentity WPF5_IDENTITY = {1, 10, 0, 0, 1};
 
-inline constexpr int WPF5_BUFFER_SIZE = 512;      // document bytes read at a time
-inline constexpr int32_t WPF5_MAX_READ = 32767;   // the most one file read takes
+inline constexpr int WPF5_BUFFER_SIZE = 512;     // document bytes read at a time
+inline constexpr int32_t WPF5_MAX_READ = 32767;  // the most one file read takes
 inline constexpr int WPF5_TAB_TABLE_SIZE = 24;
 inline constexpr int WPF5_MAX_TEXT_COLUMNS = 31;  // what a column definition's 5 bits hold
 inline constexpr int WPF5_MAX_TABLE_COLUMNS = TABLE_MAX_COLUMNS;
@@ -85,10 +85,10 @@ struct Wpf5StyleRecord {
 
 // Where the style header keeps what the reader uses.
 enum : int {
-  WPF5_STYLE_NAME = 0,         // NUL-terminated, before the type byte
+  WPF5_STYLE_NAME = 0,  // NUL-terminated, before the type byte
   WPF5_STYLE_TYPE = 21,
   WPF5_STYLE_NUMBER = 77,
-  WPF5_STYLE_LEADING = 78,     // word: the codes that apply to a style of type nonzero
+  WPF5_STYLE_LEADING = 78,  // word: the codes that apply to a style of type nonzero
 };
 inline constexpr uint8_t WPF5_STYLE_HIDDEN = 0x7F;  // a name's first byte: not emitted
 
@@ -110,7 +110,7 @@ struct Wpf5Input {
   const uint8_t* styleCodes = nullptr;  // style-reading mode while set
   int32_t styleIndex = 0;
   int32_t styleLength = 0;
-  bool nested = false;   // a header, footer or note: nothing past nestedEnd
+  bool nested = false;  // a header, footer or note: nothing past nestedEnd
   uint32_t nestedEnd = 0;
 };
 
@@ -164,14 +164,14 @@ struct Wpf5State {
   Wpf5Input in;
 
   // Prefix tables.
-  SizedHandle fontPool = 0;   // NUL-terminated names one after the other
+  SizedHandle fontPool = 0;  // NUL-terminated names one after the other
   int16_t fontCount = 0;
   SizedHandle fontHashes = 0;  // fontCount + 1 words; entry i for font i
   SizedHandle styles = 0;      // Wpf5StyleRecord, in packet order
   int16_t styleCount = 0;
   SizedHandle graphicSizes = 0;  // 32-bit byte sizes, little-endian
   int16_t graphicCount = 0;
-  uint32_t graphicStart = 0;     // file offset of graphic 0
+  uint32_t graphicStart = 0;  // file offset of graphic 0
   int16_t nextGraphic = 0;
   bool initialCodesSeen = false;
   uint32_t initialCodesAt = 0;
@@ -189,7 +189,7 @@ struct Wpf5State {
   bool paraChanged = false;
   bool charChanged = false;
   bool pageChanged = false;
-  int16_t absLeft = WPF5_DEFAULT_MARGIN;   // margins as positions on the page
+  int16_t absLeft = WPF5_DEFAULT_MARGIN;  // margins as positions on the page
   int16_t absRight = WPF5_DEFAULT_MARGIN;
   int16_t tabOffset = 0;
   int16_t tabBase = 0;
@@ -203,19 +203,19 @@ struct Wpf5State {
   SizedHandle charStyles = 0;  // int16 style numbers, bottom first
   int16_t charStyleCount = 0;
 
-  bool initialCodes = false;   // reading the initial codes packet
-  int16_t nesting = 0;         // headers, footers and notes being read
+  bool initialCodes = false;  // reading the initial codes packet
+  int16_t nesting = 0;        // headers, footers and notes being read
   bool inHeader = false;
 
   int16_t pageCounter = 0;
   int16_t lastChar = 0;
   int16_t pendingLineBreak = 0;
-  int16_t restoreFirst = 0;    // 0 none, -1 stands for 0
+  int16_t restoreFirst = 0;  // 0 none, -1 stands for 0
   Wpf5Columns columns;
   uint8_t figureBorder[8] = {};
   Wpf5Table table;
-  int16_t hfKinds[4] = {};     // pages code last emitted: header A, B, footer A, B
-  bool finished = false;       // the document group has ended
+  int16_t hfKinds[4] = {};  // pages code last emitted: header A, B, footer A, B
+  bool finished = false;    // the document group has ended
 };
 
 extern Wpf5State wpf5;

@@ -12,12 +12,12 @@
 namespace {
 
 constexpr int STYLE_HEAD_SIZE = 32;
-constexpr int STYLE_CODE_OFFSET = 6;   // int32: where the codes begin in the packet
-constexpr int STYLE_LENGTH_A = 10;     // int32: length of the first part of the codes
-constexpr int STYLE_LENGTH_B = 14;     // int32: length of the second part
-constexpr int STYLE_KIND = 26;         // 1, 2 or 3
-constexpr int STYLE_FLAGS = 27;        // value 2: the style is not used
-constexpr int STYLE_NAME_END = 30;     // word: offset just past the name
+constexpr int STYLE_CODE_OFFSET = 6;  // int32: where the codes begin in the packet
+constexpr int STYLE_LENGTH_A = 10;    // int32: length of the first part of the codes
+constexpr int STYLE_LENGTH_B = 14;    // int32: length of the second part
+constexpr int STYLE_KIND = 26;        // 1, 2 or 3
+constexpr int STYLE_FLAGS = 27;       // value 2: the style is not used
+constexpr int STYLE_NAME_END = 30;    // word: offset just past the name
 
 int32_t headLong(const uint8_t* head, int offset) { return static_cast<int32_t>(le32(head + offset)); }
 
@@ -104,8 +104,7 @@ void wpf6StylePacket(const uint8_t* data, int32_t size, int16_t id) {
   entry.id = id;
 
   // The name: words of (character, set), kept to 25 characters.
-  int32_t nameEnd = std::clamp<int32_t>(le16(entry.head + STYLE_NAME_END),
-                                        STYLE_HEAD_SIZE, size);
+  int32_t nameEnd = std::clamp<int32_t>(le16(entry.head + STYLE_NAME_END), STYLE_HEAD_SIZE, size);
   int length = 0;
   for (int32_t at = STYLE_HEAD_SIZE; at + 1 < nameEnd && length < WPF6_STYLE_NAME_SIZE - 1; at += 2) {
     int ch = data[at];

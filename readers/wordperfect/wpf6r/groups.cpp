@@ -20,9 +20,7 @@ uint16_t Wpf6Group::wordAt(int32_t offset) const {
   return le16(data.data() + offset);
 }
 
-int16_t Wpf6Group::twipsAt(int32_t offset) const {
-  return wpUnitsToTwips(static_cast<int16_t>(wordAt(offset)));
-}
+int16_t Wpf6Group::twipsAt(int32_t offset) const { return wpUnitsToTwips(static_cast<int16_t>(wordAt(offset))); }
 
 // Layout: lead, subfunction, size of the whole group, flags, [id count,
 // ids], length m, m bytes of fixed data, further data, size, lead. Every
@@ -75,26 +73,20 @@ void wpf6ReadGroup(int lead, int keepIds, Wpf6Group* group) {
 
 namespace {
 
-int16_t clamp16(int32_t v) {
-  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 void putSpace() {
   wpf6.lastChar = ' ';
   wpf6PutChar(' ');
 }
 
-int16_t leftIndentValue() {
-  return clamp16(wpf6.leftMargin + wpf6.leftAdjust - wpf6.page.marginLeft);
-}
+int16_t leftIndentValue() { return clamp16(wpf6.leftMargin + wpf6.leftAdjust - wpf6.page.marginLeft); }
 
 int16_t firstIndentValue() {
   return clamp16(wpf6.firstLineOffset + wpf6.leftMargin + wpf6.leftAdjust - wpf6.page.marginLeft);
 }
 
-int16_t rightIndentValue() {
-  return clamp16(wpf6.rightMargin + wpf6.rightAdjust - wpf6.page.marginRight);
-}
+int16_t rightIndentValue() { return clamp16(wpf6.rightMargin + wpf6.rightAdjust - wpf6.page.marginRight); }
 
 void followMargins() {
   if (!wpf6.tabBaseFixed) wpf6.tabBase = leftIndentValue();
@@ -303,9 +295,7 @@ void wpf6CharacterGroup() {
   wpf6ReadGroup(WP6_CHARACTER_GROUP, 10, &g);
   if (!g.usable) return;
   switch (g.sub) {
-    case WP6_CHAR_COLOR:
-      wpf6SetProperty(EMIT_COLOR, (g.byteAt(0) << 16) | (g.byteAt(1) << 8) | g.byteAt(2));
-      break;
+    case WP6_CHAR_COLOR: wpf6SetProperty(EMIT_COLOR, (g.byteAt(0) << 16) | (g.byteAt(1) << 8) | g.byteAt(2)); break;
     case WP6_CHAR_FONT: wpf6SetProperty(EMIT_FONT, wpf6FontIdForDescriptor(g.id(1))); break;
     case WP6_CHAR_SIZE: wpf6SetProperty(EMIT_SIZE, static_cast<int32_t>(g.wordAt(0)) * 2 / 5); break;
     case WP6_CHAR_DATE:
@@ -399,9 +389,7 @@ namespace {
 
 // A style of kind 3, or one whose codes hold a paragraph group, is a
 // paragraph style; the others act on characters.
-bool isParagraphStyle(int16_t index) {
-  return wpf6StyleKind(index) == 3 || wpf6StyleHasParaGroup(index);
-}
+bool isParagraphStyle(int16_t index) { return wpf6StyleKind(index) == 3 || wpf6StyleHasParaGroup(index); }
 
 }  // namespace
 
@@ -525,8 +513,7 @@ void wpf6TabGroup(int16_t count) {
       putTab();
       break;
     case WP6_TAB_FLUSH_RIGHT:
-      wpf6AddTab(clamp16(wpf6.page.width - wpf6.page.marginLeft - wpf6.page.marginRight -
-                         wpf6.curPara.rightIndent),
+      wpf6AddTab(clamp16(wpf6.page.width - wpf6.page.marginLeft - wpf6.page.marginRight - wpf6.curPara.rightIndent),
                  TAB_RIGHT, 0);
       putTab();
       break;

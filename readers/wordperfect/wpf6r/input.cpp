@@ -195,8 +195,7 @@ void wpf6ListFree(Wpf6List* list) {
 
 void wpf6ListAppend(Wpf6List* list, const void* entry, int32_t size) {
   if (list->block == 0) wpf6ListInit(list);
-  if (static_cast<int32_t>(memSize(list->block)) + size > MEM_MAX_APPENDED || list->count == INT16_MAX)
-    return;
+  if (static_cast<int32_t>(memSize(list->block)) + size > MEM_MAX_APPENDED || list->count == INT16_MAX) return;
   SizedHandle grown = memAppend(entry, list->block, size);
   wpf6CheckAlloc(grown);
   list->block = grown;

@@ -246,9 +246,9 @@ void crossReference() {
 }
 
 Wpf6List* const allLists[] = {
-    &wpf6.subDocuments, &wpf6.graphics, &wpf6.graphicRefs, &wpf6.boxStyles, &wpf6.boxes,
-    &wpf6.borders,      &wpf6.lines,    &wpf6.fills,       &wpf6.fontDescriptors,
-    &wpf6.fontNames,    &wpf6.styles,   &wpf6.charStyles,  &wpf6.dateFormats,
+    &wpf6.subDocuments, &wpf6.graphics,   &wpf6.graphicRefs, &wpf6.boxStyles,       &wpf6.boxes,
+    &wpf6.borders,      &wpf6.lines,      &wpf6.fills,       &wpf6.fontDescriptors, &wpf6.fontNames,
+    &wpf6.styles,       &wpf6.charStyles, &wpf6.dateFormats,
 };
 
 void freeLists() {

@@ -87,8 +87,7 @@ void applyPara(ParaProps* p, int16_t code, int32_t value, const void* data) {
 }
 
 bool isCharCode(int16_t code) {
-  return code == EMIT_FONT || code == EMIT_SIZE || code == EMIT_COLOR || code == EMIT_ATTR_ON ||
-         code == EMIT_ATTR_OFF;
+  return code == EMIT_FONT || code == EMIT_SIZE || code == EMIT_COLOR || code == EMIT_ATTR_ON || code == EMIT_ATTR_OFF;
 }
 
 }  // namespace
@@ -195,8 +194,7 @@ void wpf6BeginParagraph() {
     for (int i = 0; i < wpf6.charStyles.count; ++i) recEmit(EMIT_CHAR_STYLE_ON, ids[i]);
     wpf6ListUnlock(wpf6.charStyles);
   }
-  wpf6.position = static_cast<int16_t>(wpf6.firstLineOffset + wpf6.leftMargin + wpf6.leftAdjust -
-                                       wpf6.page.marginLeft);
+  wpf6.position = static_cast<int16_t>(wpf6.firstLineOffset + wpf6.leftMargin + wpf6.leftAdjust - wpf6.page.marginLeft);
   wpf6.tracking = true;
 }
 

@@ -10,9 +10,7 @@
 
 namespace {
 
-int16_t clamp16(int32_t v) {
-  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // The offset of the next `marker` byte at or after `from`, or the data's
 // length when there is none.
@@ -142,8 +140,7 @@ void wpf6TableCell(const Wpf6Group& g) {
   int16_t rowsSpanned = 1;
 
   // Ids name the top, left, bottom and right lines and the fill.
-  for (int n = 1; n <= 4 && n <= g.idCount; ++n)
-    cell.borderKinds[n - 1] = static_cast<uint8_t>(wpf6LineClass(g.id(n)));
+  for (int n = 1; n <= 4 && n <= g.idCount; ++n) cell.borderKinds[n - 1] = static_cast<uint8_t>(wpf6LineClass(g.id(n)));
   if (g.idCount >= 5) cell.shading = wpf6FillValue(g.id(5));
 
   bool continuation = false;
@@ -240,8 +237,7 @@ void wpf6Columns(const Wpf6Group& g) {
     }
     for (int i = 0; i < n; ++i) {
       uint16_t word = g.wordAt(7 + 6 * i);
-      int32_t width = g.byteAt(6 + 6 * i) ? g.twipsAt(7 + 6 * i)
-                                           : static_cast<int32_t>(word / 65535.0 * available);
+      int32_t width = g.byteAt(6 + 6 * i) ? g.twipsAt(7 + 6 * i) : static_cast<int32_t>(word / 65535.0 * available);
       columns[i].width = clamp16(width);
       columns[i].spaceBefore = 0;
       std::memcpy(columns[i].more, &wpf6.columnBorder, sizeof wpf6.columnBorder);

@@ -17,11 +17,11 @@
 // major version 2, minor version 0 or 1.
 inline constexpr WpIdentity WPF6_IDENTITY = {1, 10, 2, 0, 1};
 
-inline constexpr int WPF6_BUFFER_SIZE = 512;      // document bytes read at a time
+inline constexpr int WPF6_BUFFER_SIZE = 512;  // document bytes read at a time
 inline constexpr int WPF6_TAB_TABLE_SIZE = 24;
-inline constexpr int WPF6_MAX_COLUMNS = 32;       // table and text columns
-inline constexpr int WPF6_FONT_NAME_SIZE = 256;   // 255 characters and a NUL
-inline constexpr int WPF6_STYLE_NAME_SIZE = 26;   // 25 characters and a NUL
+inline constexpr int WPF6_MAX_COLUMNS = 32;      // table and text columns
+inline constexpr int WPF6_FONT_NAME_SIZE = 256;  // 255 characters and a NUL
+inline constexpr int WPF6_STYLE_NAME_SIZE = 26;  // 25 characters and a NUL
 // Headers, footers and notes read inside one another; a packet that names
 // itself would otherwise nest without end.
 inline constexpr int WPF6_MAX_SUBDOC_DEPTH = 4;
@@ -58,19 +58,19 @@ struct Wpf6PacketRef {
 
 struct Wpf6GraphicRef {  // packet 0x40
   int16_t id;
-  int32_t dataId;        // prefix id of the graphic data packet
+  int32_t dataId;  // prefix id of the graphic data packet
 };
 
-struct Wpf6BoxStyle {    // packet 0x41
+struct Wpf6BoxStyle {  // packet 0x41
   int16_t id;
   int16_t borderId;
-  int16_t height;        // twips
+  int16_t height;  // twips
   int16_t width;
 };
 
 struct Wpf6BoxEntry {
   int16_t id;
-  uint8_t classes[4];    // top, left, bottom, right
+  uint8_t classes[4];  // top, left, bottom, right
   int16_t height;
   int16_t width;
 };
@@ -82,12 +82,12 @@ struct Wpf6BorderEntry {
   int16_t slots[4];
 };
 
-struct Wpf6LineEntry {   // packet 0x42
+struct Wpf6LineEntry {  // packet 0x42
   int16_t id;
-  int32_t lineClass;     // 0 to 7
+  int32_t lineClass;  // 0 to 7
 };
 
-struct Wpf6FillEntry {   // packet 0x43
+struct Wpf6FillEntry {  // packet 0x43
   int16_t id;
   int16_t value;
 };
@@ -111,8 +111,8 @@ struct Wpf6StyleEntry {  // packet 0x30
   SizedHandle codes;
 };
 
-struct Wpf6DateRun {     // one entry of the date format list
-  int16_t kind;          // 4 date, 5 time
+struct Wpf6DateRun {  // one entry of the date format list
+  int16_t kind;       // 4 date, 5 time
   int16_t dateClass;
 };
 
@@ -159,7 +159,7 @@ struct Wpf6Input {
   bool subEnded = false;  // the limit was reached
   uint32_t subCount = 0;
   uint32_t subLimit = 0;
-  uint32_t endsMet = 0;   // reads that found no byte: a code cut short shows here
+  uint32_t endsMet = 0;  // reads that found no byte: a code cut short shows here
 };
 
 // What a table cell's sides and span left for the rows below it.
@@ -183,7 +183,7 @@ struct Wpf6Table {
   uint8_t defaultLineClass = 0;
   int16_t fill = 0;
   ParaProps savedPara = {};
-  bool paraSaved = false;    // a table definition saved the paragraph properties
+  bool paraSaved = false;  // a table definition saved the paragraph properties
   int16_t cellAlign = 0;
   uint16_t cellAttributes = 0;
   // Per-column arrays, made by the end of a table definition.
@@ -234,7 +234,7 @@ struct Wpf6State {
   int16_t rightAdjust = 0;
   int16_t firstLineOffset = 0;
   int16_t tabBase = 0;
-  bool tabBaseFixed = false;   // else it follows the margins
+  bool tabBaseFixed = false;  // else it follows the margins
 
   bool paraChanged = false;
   bool charChanged = false;
@@ -243,11 +243,11 @@ struct Wpf6State {
   int16_t lastPut = 0;
   uint32_t underlineBit = ATTR_UNDERLINE;
 
-  int16_t paraStyle = -1;      // -1: none
+  int16_t paraStyle = -1;  // -1: none
   bool paraStyleApplied = false;
-  Wpf6List charStyles;         // int16 ids in force
+  Wpf6List charStyles;  // int16 ids in force
   bool readingStyleCodes = false;
-  bool emittingStyles = false; // styles going out at open: no paragraph opens
+  bool emittingStyles = false;  // styles going out at open: no paragraph opens
 
   bool indentActive = false;
   bool indentPending = false;
@@ -255,18 +255,18 @@ struct Wpf6State {
   int16_t savedLeft = 0;
   int16_t savedFirst = 0;
   int16_t savedRight = 0;
-  int16_t position = 0;        // estimated horizontal position of the text
+  int16_t position = 0;  // estimated horizontal position of the text
   bool tracking = false;
   int16_t indentWidth = 0;
-  int16_t restoreAlign = 0;    // 0: none remembered
+  int16_t restoreAlign = 0;  // 0: none remembered
 
-  bool suppressed = false;     // group 0xDD between off and on again
+  bool suppressed = false;  // group 0xDD between off and on again
   int16_t dateSuppress = 0;
   bool dropPeriod = false;
-  bool ignoring = false;       // between 0xF1 type 0 and type 1
+  bool ignoring = false;  // between 0xF1 type 0 and type 1
   int16_t pageBreaks = 0;
-  int16_t lastRunCount = 0;    // ASCII characters of the last text run
-  Wpf6List dateFormats;        // Wpf6DateRun entries
+  int16_t lastRunCount = 0;  // ASCII characters of the last text run
+  Wpf6List dateFormats;      // Wpf6DateRun entries
 
   Wpf6Table table;
   bool columnsOn = false;
@@ -274,10 +274,10 @@ struct Wpf6State {
   int16_t currentColumn = 0;
   BorderBlock columnBorder = {};
 
-  int16_t hfSlots[4] = {};     // page selection last used: header A, B, footer A, B
-  int16_t subDepth = 0;        // headers, footers and notes being read
-  int64_t subBudget = 0;       // bytes they may still read; not restored after one
-  bool finished = false;       // the document group has ended
+  int16_t hfSlots[4] = {};  // page selection last used: header A, B, footer A, B
+  int16_t subDepth = 0;     // headers, footers and notes being read
+  int64_t subBudget = 0;    // bytes they may still read; not restored after one
+  bool finished = false;    // the document group has ended
 };
 
 extern Wpf6State wpf6;
@@ -333,7 +333,8 @@ int wpf6ListFind(const Wpf6List& list, Match matches, Entry* found = nullptr) {
 // The entry whose prefix id is id, copied to found; false when none.
 template <class Entry>
 bool wpf6ListFindId(const Wpf6List& list, int16_t id, Entry* found) {
-  return wpf6ListFind(list, [id](const Entry& e) { return e.id == id; }, found) >= 0;
+  return wpf6ListFind(
+             list, [id](const Entry& e) { return e.id == id; }, found) >= 0;
 }
 
 // --- open.cpp: open, close, prefix packets and lookups
@@ -380,11 +381,11 @@ struct Wpf6Group {
   int sub = 0;
   uint16_t size = 0;
   uint8_t flags = 0;
-  int16_t idCount = 0;            // prefix ids kept
+  int16_t idCount = 0;  // prefix ids kept
   int16_t ids[WPF6_MAX_IDS] = {};
-  int16_t idsInGroup = 0;         // prefix ids the group holds
-  std::vector<uint8_t> data;      // the fixed data
-  bool usable = false;            // not deleted, and its header fits its size
+  int16_t idsInGroup = 0;     // prefix ids the group holds
+  std::vector<uint8_t> data;  // the fixed data
+  bool usable = false;        // not deleted, and its header fits its size
 
   int32_t length() const { return static_cast<int32_t>(data.size()); }
   // Reads inside the data; anything past its end reads as 0.

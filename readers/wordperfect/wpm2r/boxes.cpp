@@ -15,8 +15,7 @@ void picture(const WpmCode& code, OSType type) {
   if (resource >= 0) {
     const std::vector<uint8_t>& data = wpm2ResourceData(resource);
     for (size_t at = 0; at < data.size(); at += WPM_PICTURE_PIECE)
-      recEmitPictureData(data.data() + at,
-                         static_cast<int32_t>(std::min<size_t>(WPM_PICTURE_PIECE, data.size() - at)));
+      recEmitPictureData(data.data() + at, static_cast<int32_t>(std::min<size_t>(WPM_PICTURE_PIECE, data.size() - at)));
   } else if (wpm2LastResourceError() == ERR_NO_MEMORY) {
     uint8_t piece[WPM_PICTURE_PIECE];
     for (int32_t got; (got = wpm2ReadForkStream(piece, WPM_PICTURE_PIECE)) > 0;) recEmitPictureData(piece, got);

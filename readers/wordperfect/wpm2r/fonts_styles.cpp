@@ -26,11 +26,20 @@ struct LocalName {
   const char* used;
 };
 constexpr LocalName LOCAL_NAMES[] = {
-    {"{WP}01", "WP Defaults"},          {"{WP}10", "Normal"},           {"{WP}11", "Footnote #"},
-    {"{WP}12", "Footnote"},             {"{WP}13", "Endnote #"},        {"{WP}14", "Endnote"},
-    {"{WP}15", "Figure Box Caption"},   {"{WP}16", "Text Box Caption"}, {"{WP}17", "Table Box Caption"},
-    {"{WP}18", "User Box Caption"},     {"{WP}19", "Equation Box Caption"}, {"{WP}20", "Header"},
-    {"{WP}21", "Footer"},               {"{WP}22", "Text Box"},
+    {"{WP}01", "WP Defaults"},
+    {"{WP}10", "Normal"},
+    {"{WP}11", "Footnote #"},
+    {"{WP}12", "Footnote"},
+    {"{WP}13", "Endnote #"},
+    {"{WP}14", "Endnote"},
+    {"{WP}15", "Figure Box Caption"},
+    {"{WP}16", "Text Box Caption"},
+    {"{WP}17", "Table Box Caption"},
+    {"{WP}18", "User Box Caption"},
+    {"{WP}19", "Equation Box Caption"},
+    {"{WP}20", "Header"},
+    {"{WP}21", "Footer"},
+    {"{WP}22", "Text Box"},
 };
 constexpr char DEFAULTS_NAME[] = "{WP}01";
 

@@ -45,8 +45,10 @@ void readPageSetup() {
     if (!wpm3ResourceByIndex(WPM3_TYPE_PRINT, i, &ref) || !wpm3LoadResource(ref, &r)) continue;
     WpmCode data;
     data.data = std::move(r.data);
-    int32_t height = static_cast<int16_t>(data.wordAt(PRINT_PAGE_BOTTOM)) - static_cast<int16_t>(data.wordAt(PRINT_PAGE_TOP));
-    int32_t width = static_cast<int16_t>(data.wordAt(PRINT_PAGE_RIGHT)) - static_cast<int16_t>(data.wordAt(PRINT_PAGE_LEFT));
+    int32_t height =
+        static_cast<int16_t>(data.wordAt(PRINT_PAGE_BOTTOM)) - static_cast<int16_t>(data.wordAt(PRINT_PAGE_TOP));
+    int32_t width =
+        static_cast<int16_t>(data.wordAt(PRINT_PAGE_RIGHT)) - static_cast<int16_t>(data.wordAt(PRINT_PAGE_LEFT));
     if (height != 0) wpm.page.height = wpmPointsToTwips(height);
     if (width != 0) wpm.page.width = wpmPointsToTwips(width);
     wpm.page.gutter = (data.wordAt(PRINT_FLAGS) & PRINT_FLAG_WORD7_OFF) ? 0 : PAGE_WORD7_ON;

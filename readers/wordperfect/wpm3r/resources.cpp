@@ -87,8 +87,7 @@ void wpm3ReadResourceArea() {
   uint64_t dataBase = uint64_t{be32(head)} + WPM3_RESOURCE_HEADER;
   uint64_t mapAt = uint64_t{be32(head + 4)} + WPM3_RESOURCE_HEADER;
   uint64_t mapLength = be32(head + 12);
-  if (mapAt + mapLength > fileSize || dataBase > fileSize || mapLength < MAP_TYPE_LIST + 2 ||
-      mapLength > MAX_MAP)
+  if (mapAt + mapLength > fileSize || dataBase > fileSize || mapLength < MAP_TYPE_LIST + 2 || mapLength > MAX_MAP)
     rdrThrow(ERR_DAMAGED);
   r.map.resize(mapLength);
   if (wpmReadAt(static_cast<uint32_t>(mapAt), r.map.data(), static_cast<int32_t>(mapLength)) !=
@@ -112,11 +111,13 @@ bool wpm3ResourceByIndex(OSType type, int index, Wpm3ResourceRef* out) {
 }
 
 bool wpm3ResourceById(OSType type, int16_t id, Wpm3ResourceRef* out) {
-  return findReference(type, [id](const Wpm3ResourceRef& r) { return r.id == id; }, out);
+  return findReference(
+      type, [id](const Wpm3ResourceRef& r) { return r.id == id; }, out);
 }
 
 bool wpm3ResourceByName(OSType type, const std::string& name, Wpm3ResourceRef* out) {
-  return findReference(type, [&name](const Wpm3ResourceRef& r) { return r.name == name; }, out);
+  return findReference(
+      type, [&name](const Wpm3ResourceRef& r) { return r.name == name; }, out);
 }
 
 uint32_t wpm3ResourceLength(const Wpm3ResourceRef& ref) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t STYLE_BASE_NAME = 264;   // length-prefixed, in 22 bytes
+constexpr int32_t STYLE_BASE_NAME = 264;  // length-prefixed, in 22 bytes
 constexpr int32_t STYLE_BASE_NAME_MAX = 21;
 constexpr int32_t STYLE_CODE_LENGTH = 310;
 constexpr int32_t STYLE_CODES = 312;
@@ -91,8 +91,7 @@ void defineStyle(const Wpm3Resource& r, std::vector<int16_t>* inProgress) {
   int16_t base = baseStyleId(r);
   inProgress->push_back(r.ref.id);
   bool followed = std::find(inProgress->begin(), inProgress->end(), base) != inProgress->end();
-  if (base != 0 && !followed && wpmStyleIndexById(base) == 0 &&
-      inProgress->size() < size_t{WPM3_MAX_BASE_DEPTH}) {
+  if (base != 0 && !followed && wpmStyleIndexById(base) == 0 && inProgress->size() < size_t{WPM3_MAX_BASE_DEPTH}) {
     Wpm3ResourceRef ref;
     Wpm3Resource b;
     if (wpm3ResourceById(r.ref.type, base, &ref) && wpm3LoadResource(ref, &b)) defineStyle(b, inProgress);

@@ -87,7 +87,7 @@ void definition(const WpmCode& code) {
   int16_t edge = twips(DEF_LEFT_EDGE);
   if (edge != 0)
     t.leftEdge = t.positionKind == POSITION_RIGHT ? clampTwips(s.page.width - sum - edge)
-                                                   : clampTwips(int64_t{edge} + s.page.marginLeft + s.curFirst);
+                                                  : clampTwips(int64_t{edge} + s.page.marginLeft + s.curFirst);
   else if (t.positionKind == POSITION_LEFT)
     t.leftEdge = clampTwips(int64_t{s.page.marginLeft} + s.curFirst);
   else if (t.positionKind == POSITION_CENTER)
@@ -97,8 +97,7 @@ void definition(const WpmCode& code) {
   t.leftInset = twips(DEF_LEFT_INSET);
   t.rightInset = twips(DEF_RIGHT_INSET);
   t.defaults = WpmCell{1, borderLine(byte(DEF_TOP_LINE)), borderLine(byte(DEF_LEFT_LINE)), 0, 0, 0, 0};
-  t.defaults.shading =
-      static_cast<int16_t>((word(DEF_SHADES) + word(DEF_SHADES + 2) + word(DEF_SHADES + 4)) / 3 + 1);
+  t.defaults.shading = static_cast<int16_t>((word(DEF_SHADES) + word(DEF_SHADES + 2) + word(DEF_SHADES + 4)) / 3 + 1);
   for (int i = 0; i < 4; ++i) t.outer[i] = borderLine(byte(DEF_OUTER + i));
   wpmCloseParagraph();
   recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);
@@ -170,8 +169,10 @@ void addRowSpan(int16_t rows) {
   if (wpmHeld.spans.size() >= MAX_SPANS) return;
   WpmSpan span = {static_cast<int16_t>(t.row + 1), static_cast<int16_t>(t.column + 1), rows, t.cell};
   if (t.row != 0 && t.columns != 0) {
-    if (t.column < t.columns) span.row = t.row;
-    else span.column = 1;
+    if (t.column < t.columns)
+      span.row = t.row;
+    else
+      span.column = 1;
   }
   wpmHeld.spans.push_back(span);
   ++t.rowSpans;
@@ -236,8 +237,7 @@ void wpm3TableCode(const WpmCode& code) {
     case TABLE_BOTTOM: t.cell.bottom = borderLine(code.byteAt(0)); break;
     case TABLE_RIGHT: t.cell.right = borderLine(code.byteAt(0)); break;
     case TABLE_SHADING:
-      t.cell.shading = static_cast<int16_t>(
-          PERCENT - (code.wordAt(0) + code.wordAt(2) + code.wordAt(4)) / SHADE_UNIT);
+      t.cell.shading = static_cast<int16_t>(PERCENT - (code.wordAt(0) + code.wordAt(2) + code.wordAt(4)) / SHADE_UNIT);
       break;
     case TABLE_ROW_HEIGHT: t.rowHeight = (code.byteAt(0) & 1) ? code.twipsAt(1) : int16_t{0}; break;
     default: break;
@@ -246,8 +246,10 @@ void wpm3TableCode(const WpmCode& code) {
 
 void wpm3TableOpenParagraph() {
   WpmTable& t = wpm.table;
-  if (!t.rowOpen) openRow();
-  else if (!t.cellOpen) openCell();
+  if (!t.rowOpen)
+    openRow();
+  else if (!t.cellOpen)
+    openCell();
   if (!t.cellOpen) openCell();
 }
 

@@ -14,8 +14,12 @@ struct Toggle {
 };
 
 constexpr Toggle WST6_TOGGLES[] = {
-    {WS_BOLD, ATTR_BOLD},           {WS_UNDERLINE, 0},          {WS_SUPERSCRIPT, ATTR_SUPERSCRIPT},
-    {WS_SUBSCRIPT, ATTR_SUBSCRIPT}, {WS_STRIKEOUT, ATTR_STRIKETHROUGH}, {WS_ITALIC, ATTR_ITALIC},
+    {WS_BOLD, ATTR_BOLD},
+    {WS_UNDERLINE, 0},
+    {WS_SUPERSCRIPT, ATTR_SUPERSCRIPT},
+    {WS_SUBSCRIPT, ATTR_SUBSCRIPT},
+    {WS_STRIKEOUT, ATTR_STRIKETHROUGH},
+    {WS_ITALIC, ATTR_ITALIC},
 };
 
 struct Colour {
@@ -34,9 +38,11 @@ constexpr Colour WST6_COLOUR_TABLE[WST6_COLOURS] = {
 // Data bytes a sequence type reads; a shorter sequence has no effect.
 int32_t dataNeeded(uint8_t type) {
   switch (type) {
-    case WS_SEQ_COLOR: case WS_SEQ_SIZE: return 1;
+    case WS_SEQ_COLOR:
+    case WS_SEQ_SIZE: return 1;
     case WS_SEQ_STYLE: return 2;
-    case WS_SEQ_FONT: case WS_SEQ_TAB: return 5;
+    case WS_SEQ_FONT:
+    case WS_SEQ_TAB: return 5;
     default: return 0;
   }
 }
@@ -79,9 +85,12 @@ bool wst6IsToggle(int byte) {
 }
 
 bool wst6CharacterControl(int byte) {
-  if (byte == WS_ALTERNATE_SIZE) wst6CharCommand(WST6_CHAR_ALTERNATE, 0);
-  else if (wst6IsToggle(byte)) wst6Toggle(byte);
-  else return false;
+  if (byte == WS_ALTERNATE_SIZE)
+    wst6CharCommand(WST6_CHAR_ALTERNATE, 0);
+  else if (wst6IsToggle(byte))
+    wst6Toggle(byte);
+  else
+    return false;
   return true;
 }
 
@@ -127,14 +136,18 @@ void wst6Toggle(int byte) {
   uint32_t& tested = styled ? wst6.styleAttributes : wst6.chars.attributes;
   uint32_t onMask = byte == WS_UNDERLINE ? ATTR_UNDERLINE_KINDS : bit;
   bool off = (tested & onMask) != 0;
-  if (off) tested &= ~bit;
-  else tested |= bit;
+  if (off)
+    tested &= ~bit;
+  else
+    tested |= bit;
   int16_t code = off ? EMIT_ATTR_OFF : EMIT_ATTR_ON;
   recEmit(code, static_cast<int32_t>(bit));
   wst6RecordChange(code, static_cast<int32_t>(bit));
   if (styled) {
-    if (off) wst6.chars.attributes &= ~bit;
-    else wst6.chars.attributes |= bit;
+    if (off)
+      wst6.chars.attributes &= ~bit;
+    else
+      wst6.chars.attributes |= bit;
   }
 }
 

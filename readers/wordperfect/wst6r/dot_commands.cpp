@@ -33,16 +33,17 @@ void skipLineUnlessLf(int last) {
 
 void pageCommand(int letter, int second) {
   int16_t v = wst6Measure();
-  if (letter == 'P' && second == 'L') wst6.page.height = v;
-  else if (letter == 'M' && second == 'T') wst6.page.marginTop = v;
-  else if (letter == 'M' && second == 'B') wst6.page.marginBottom = v;
+  if (letter == 'P' && second == 'L')
+    wst6.page.height = v;
+  else if (letter == 'M' && second == 'T')
+    wst6.page.marginTop = v;
+  else if (letter == 'M' && second == 'B')
+    wst6.page.marginBottom = v;
   // .PO: the page offset is read and not used.
   wst6.pageSetupSent = false;
 }
 
-void setAlignment(int16_t alignment) {
-  wst6.para.alignment = alignment;
-}
+void setAlignment(int16_t alignment) { wst6.para.alignment = alignment; }
 
 // .OC: centring on or off.
 void centring() {
@@ -52,8 +53,10 @@ void centring() {
     setAlignment(2);
   } else if (upper(c) == 'O') {
     last = wst6NextByte();
-    if (upper(last) == 'N') setAlignment(2);
-    else if (upper(last) == 'F') setAlignment(4);
+    if (upper(last) == 'N')
+      setAlignment(2);
+    else if (upper(last) == 'F')
+      setAlignment(4);
   }
   skipLineUnlessLf(last);
   wst6RecordChange(EMIT_ALIGN, wst6.para.alignment);
@@ -64,8 +67,10 @@ void centring() {
 void justification() {
   int c = wst6SkipSpaces();
   auto onOff = [](int b) {
-    if (b == 'N' || b == '^') setAlignment(4);
-    else if (upper(b) == 'F') setAlignment(1);
+    if (b == 'N' || b == '^')
+      setAlignment(4);
+    else if (upper(b) == 'F')
+      setAlignment(1);
   };
   if (upper(c) == 'O') {
     c = wst6NextByte();
@@ -93,8 +98,10 @@ void lineHeight() {
   if (isDigit(d)) {
     int v = d - '0';
     int e = wst6NextByte();
-    if (isDigit(e)) v = 10 * v + (e - '0');
-    else wst6UnreadByte(e);
+    if (isDigit(e))
+      v = 10 * v + (e - '0');
+    else
+      wst6UnreadByte(e);
     wst6.para.lineHeight = static_cast<int16_t>(v * 40);
   } else {
     wst6UnreadByte(d);
@@ -105,8 +112,10 @@ void lineHeight() {
 
 void lineSpacing() {
   int d = wst6SkipSpaces();
-  if (isDigit(d)) wst6.para.lineSpacing = static_cast<int16_t>((d - '0') * 1000);
-  else wst6UnreadByte(d);
+  if (isDigit(d))
+    wst6.para.lineSpacing = static_cast<int16_t>((d - '0') * 1000);
+  else
+    wst6UnreadByte(d);
   wst6SkipPastLf();
   wst6RecordChange(EMIT_LINE_SPACING, wst6.para.lineSpacing);
 }
@@ -155,8 +164,10 @@ void underlineKind() {
   int last = c;
   if (upper(c) == 'O') {
     last = wst6NextByte();
-    if (upper(last) == 'N') wst6.underlineKind = WST6_CONTINUOUS_UNDERLINE;
-    else if (upper(last) == 'F') wst6.underlineKind = WST6_WORD_UNDERLINE;
+    if (upper(last) == 'N')
+      wst6.underlineKind = WST6_CONTINUOUS_UNDERLINE;
+    else if (upper(last) == 'F')
+      wst6.underlineKind = WST6_WORD_UNDERLINE;
   }
   skipLineUnlessLf(last);
   wst6.lineConsumed = true;
@@ -197,14 +208,22 @@ void columns() {
 
 void paraCommand(int a, int b) {
   wst6.lineConsumed = true;
-  if (a == 'O' && b == 'C') centring();
-  else if (a == 'O' && b == 'J') justification();
-  else if (a == 'L' && b == 'H') lineHeight();
-  else if (a == 'L' && b == 'S') lineSpacing();
-  else if (a == 'L' && b == 'M') leftMargin();
-  else if (a == 'P' && b == 'M') paragraphMargin();
-  else if (a == 'R' && b == 'M') rightMargin();
-  else if (a == 'T' && b == 'B') wst6TabStops();
+  if (a == 'O' && b == 'C')
+    centring();
+  else if (a == 'O' && b == 'J')
+    justification();
+  else if (a == 'L' && b == 'H')
+    lineHeight();
+  else if (a == 'L' && b == 'S')
+    lineSpacing();
+  else if (a == 'L' && b == 'M')
+    leftMargin();
+  else if (a == 'P' && b == 'M')
+    paragraphMargin();
+  else if (a == 'R' && b == 'M')
+    rightMargin();
+  else if (a == 'T' && b == 'B')
+    wst6TabStops();
 }
 
 bool is(int a, int b, const char* name) { return a == name[0] && b == name[1]; }
@@ -264,8 +283,8 @@ void wst6DotCommand() {
     pageCommand(a, b);
   } else if (is(a, b, "UL")) {
     underlineKind();
-  } else if (is(a, b, "OC") || is(a, b, "OJ") || is(a, b, "LH") || is(a, b, "LS") || is(a, b, "LM") ||
-             is(a, b, "PM") || is(a, b, "RM") || is(a, b, "TB")) {
+  } else if (is(a, b, "OC") || is(a, b, "OJ") || is(a, b, "LH") || is(a, b, "LS") || is(a, b, "LM") || is(a, b, "PM") ||
+             is(a, b, "RM") || is(a, b, "TB")) {
     paraCommand(a, b);
   }
   // .F2, .F3, .H2, .H3 standing alone and every other command: skipped.

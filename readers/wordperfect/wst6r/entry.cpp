@@ -20,8 +20,10 @@ struct IdentifyFile {
   SizedHandle file;
   bool opened;
   ~IdentifyFile() {
-    if (opened) fileClose(file);
-    else fileSeek(file, 0, FILE_SEEK_START);
+    if (opened)
+      fileClose(file);
+    else
+      fileSeek(file, 0, FILE_SEEK_START);
   }
 };
 

@@ -34,8 +34,10 @@ struct NumberText {
   bool done = false;
   void add(int c) {
     if (done) return;
-    if ((isDigit(c) || c == '.') && length < NUMBER_TEXT_MAX) text[length++] = static_cast<char>(c);
-    else done = true;
+    if ((isDigit(c) || c == '.') && length < NUMBER_TEXT_MAX)
+      text[length++] = static_cast<char>(c);
+    else
+      done = true;
   }
   int32_t tenths() const {
     int32_t whole = 0;
@@ -121,17 +123,22 @@ int16_t wst6Measure() {
   }
   int c = next(number);
   while (isDigit(c)) c = next(number);
-  if (c == WS_LF) wst6UnreadByte(c);
-  else if (c == 'c') unit = Unit::Centimetres;
-  else if (c == 'p') unit = Unit::Points;
+  if (c == WS_LF)
+    wst6UnreadByte(c);
+  else if (c == 'c')
+    unit = Unit::Centimetres;
+  else if (c == 'p')
+    unit = Unit::Points;
 
   int32_t v = value3(d1, d2, d3);
   if (scale) v *= 10;
   int32_t twips = 0;
   switch (unit) {
-    case Unit::Inches: twips = v * 72 / 5; break;           // hundredths of an inch
-    case Unit::Plain: twips = (v / 10) * 72 / 5; break;     // tenths: columns and lines
-    case Unit::Centimetres: twips = v * 567 / 100; break;  // hundredths of a centimetre
+    case Unit::Inches: twips = v * 72 / 5; break;        // hundredths of an inch
+    case Unit::Plain: twips = (v / 10) * 72 / 5; break;  // tenths: columns and lines
+    case Unit::Centimetres:
+      twips = v * 567 / 100;
+      break;  // hundredths of a centimetre
     // Points are taken as written: the digit positions that fit inches do
     // not fit them ("12p" is twelve points).
     case Unit::Points: twips = number.tenths() * TWIPS_PER_POINT / 10; break;

@@ -11,8 +11,12 @@ namespace {
 
 // Page kinds of EMIT_HF_PAGES.
 enum : int16_t {
-  HF_KIND_NONE = 0, HF_KIND_ALL = 1, HF_KIND_EVEN = 2, HF_KIND_ODD = 3,
-  HF_KIND_EVEN_EMPTY = 4, HF_KIND_ODD_EMPTY = 5,
+  HF_KIND_NONE = 0,
+  HF_KIND_ALL = 1,
+  HF_KIND_EVEN = 2,
+  HF_KIND_ODD = 3,
+  HF_KIND_EVEN_EMPTY = 4,
+  HF_KIND_ODD_EMPTY = 5,
 };
 // .H2, .H3 and .H4 lines that follow at once continue .HE (.F2 ... .FO).
 constexpr int HF_LAST_CONTINUATION = 4;
@@ -25,8 +29,8 @@ struct HfState {
 };
 
 HfState saveHf() {
-  return {wst6.chars, wst6.para.alignment, wst6.centrePending, wst6.rightPending, wst6.currentStyle,
-          wst6.paragraphStyle};
+  return {wst6.chars,        wst6.para.alignment, wst6.centrePending,
+          wst6.rightPending, wst6.currentStyle,   wst6.paragraphStyle};
 }
 
 // The font, size, attributes and colour come back; nothing else of the
@@ -253,8 +257,10 @@ void wst6NoteSwap() {
     if (c == WS_LF) break;
     if (i < 2) c = wst6NextByte();
   }
-  if (isLetter(got[0], 'E') && got[1] == '>' && isLetter(got[2], 'F')) wst6.noteSwap = WST6_SWAP_TO_FOOTNOTES;
-  else if (isLetter(got[0], 'F') && got[1] == '>' && isLetter(got[2], 'E')) wst6.noteSwap = WST6_SWAP_TO_ENDNOTES;
+  if (isLetter(got[0], 'E') && got[1] == '>' && isLetter(got[2], 'F'))
+    wst6.noteSwap = WST6_SWAP_TO_FOOTNOTES;
+  else if (isLetter(got[0], 'F') && got[1] == '>' && isLetter(got[2], 'E'))
+    wst6.noteSwap = WST6_SWAP_TO_ENDNOTES;
   bool lfRead = got[0] == WS_LF || got[1] == WS_LF || got[2] == WS_LF;
   if (!lfRead) wst6SkipPastLf();
 }

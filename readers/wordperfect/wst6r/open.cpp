@@ -53,8 +53,7 @@ SizedHandle emptyBlock() {
 
 }  // namespace
 
-int16_t wst6Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unused]] int16_t zero2,
-                 int16_t flag) {
+int16_t wst6Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unused]] int16_t zero2, int16_t flag) {
   wst6FreeStyles();
   if (flag == 1) {
     if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);

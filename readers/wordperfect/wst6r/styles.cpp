@@ -27,16 +27,28 @@ constexpr int WST6_MAX_STYLES = MEM_MAX_APPENDED / static_cast<int>(sizeof(Style
 constexpr int WST6_MAX_TABLE = MEM_MAX_APPENDED / static_cast<int>(sizeof(Wst6StyleEntry));
 
 constexpr const char* BUILTIN_NAMES[] = {
-    "Hanging indent 1", "Hanging indent 2", "Hanging indent 3", "Heading",  "Title",
+    "Hanging indent 1", "Hanging indent 2", "Hanging indent 3", "Heading",   "Title",
     "Quotation",        "Manuscript",       "Paragraph indent", "Body text",
 };
 constexpr uint32_t HEADING_BITS = ATTR_BOLD | ATTR_WORD_UNDERLINE;
 
 // Definition offsets.
 enum : int {
-  DEF_SIZE = 2, DEF_FONT = 4, DEF_LEFT = 10, DEF_RIGHT = 12, DEF_FIRST = 14, DEF_LEFT_TABS = 18,
-  DEF_DECIMAL_TABS = 19, DEF_LEFT_TAB_WORDS = 20, DEF_DECIMAL_TAB_WORDS = 52, DEF_ALIGN = 86,
-  DEF_LINE_HEIGHT = 88, DEF_SPACING = 90, DEF_ATTR_ON = 91, DEF_ATTR_OFF = 93, DEF_COLOR = 95,
+  DEF_SIZE = 2,
+  DEF_FONT = 4,
+  DEF_LEFT = 10,
+  DEF_RIGHT = 12,
+  DEF_FIRST = 14,
+  DEF_LEFT_TABS = 18,
+  DEF_DECIMAL_TABS = 19,
+  DEF_LEFT_TAB_WORDS = 20,
+  DEF_DECIMAL_TAB_WORDS = 52,
+  DEF_ALIGN = 86,
+  DEF_LINE_HEIGHT = 88,
+  DEF_SPACING = 90,
+  DEF_ATTR_ON = 91,
+  DEF_ATTR_OFF = 93,
+  DEF_COLOR = 95,
 };
 constexpr uint8_t UNDEFINED_BYTE = 0xFF;
 constexpr int16_t UNDEFINED_LENGTH = -2;
@@ -51,8 +63,8 @@ constexpr int MAX_DECIMAL_TABS = (DEF_ALIGN - DEF_DECIMAL_TAB_WORDS - 2) / DECIM
 
 struct AttributeFlag {
   uint16_t flags;
-  uint32_t bit;    // sent with EMIT_ATTR_ON and _OFF
-  uint32_t adds;   // added to the style's attribute word when on
+  uint32_t bit;   // sent with EMIT_ATTR_ON and _OFF
+  uint32_t adds;  // added to the style's attribute word when on
 };
 
 constexpr AttributeFlag ATTRIBUTE_FLAGS[] = {
@@ -91,11 +103,24 @@ Builtin builtinProps(int16_t n) {
   ParaProps& p = b.para;
   int16_t tab1 = tabPosition(wst6.para, 0), tab2 = tabPosition(wst6.para, 1), tab3 = tabPosition(wst6.para, 2);
   switch (n) {
-    case 1: p.firstIndent = 0; p.leftIndent = tab1; break;
-    case 2: p.firstIndent = tab1; p.leftIndent = tab2; break;
-    case 3: p.firstIndent = tab2; p.leftIndent = tab3; break;
+    case 1:
+      p.firstIndent = 0;
+      p.leftIndent = tab1;
+      break;
+    case 2:
+      p.firstIndent = tab1;
+      p.leftIndent = tab2;
+      break;
+    case 3:
+      p.firstIndent = tab2;
+      p.leftIndent = tab3;
+      break;
     case 4: b.chars.attributes |= HEADING_BITS; break;
-    case 5: case 7: p.firstIndent = tab1; p.leftIndent = 0; break;
+    case 5:
+    case 7:
+      p.firstIndent = tab1;
+      p.leftIndent = 0;
+      break;
     case 6: p.firstIndent = p.leftIndent = p.rightIndent = 1440; break;
     case 8:
       p.alignment = 2;
@@ -152,7 +177,8 @@ void readTabs(const uint8_t* d, Definition* def) {
   int left = a == UNDEFINED_BYTE ? 0 : a < MAX_LEFT_TABS ? a : MAX_LEFT_TABS;
   int decimal = b == UNDEFINED_BYTE ? 0 : b < MAX_DECIMAL_TABS ? b : MAX_DECIMAL_TABS;
   for (int i = 0; i < left; ++i) {
-    TabStop t = {definitionTwips(static_cast<int16_t>(le16(d + DEF_LEFT_TAB_WORDS + 2 * static_cast<size_t>(i)))), TAB_LEFT, 0, 0};
+    TabStop t = {definitionTwips(static_cast<int16_t>(le16(d + DEF_LEFT_TAB_WORDS + 2 * static_cast<size_t>(i)))),
+                 TAB_LEFT, 0, 0};
     paraInsertTab(&t, &def->tabs);
   }
   for (int i = 0; i < decimal; ++i) {
@@ -211,8 +237,8 @@ Definition readDefinition(const uint8_t* d) {
   uint8_t spacing = d[DEF_SPACING];
   def.spacingDefined = spacing != UNDEFINED_BYTE;
   def.spacing = static_cast<int16_t>((spacing >= 1 && spacing <= 9 ? spacing : 1) * 1000);
-  for (bool defined : {def.leftDefined, def.rightDefined, def.firstDefined, def.tabsDefined,
-                       def.alignDefined, def.heightDefined, def.spacingDefined})
+  for (bool defined : {def.leftDefined, def.rightDefined, def.firstDefined, def.tabsDefined, def.alignDefined,
+                       def.heightDefined, def.spacingDefined})
     def.paraCount += defined ? 1 : 0;
   return def;
 }
@@ -293,8 +319,7 @@ bool readStyleRecord(int32_t index, int64_t* position) {
   char name[NAME_SIZE + 1] = {};
   std::memcpy(name, record, NAME_SIZE);
   for (int i = NAME_SIZE - 1; i >= 0 && (name[i] == 0 || name[i] == ' '); --i) name[i] = 0;
-  Wst6StyleEntry entry = n != 0 ? emitBuiltin(id, name, n)
-                                : emitDefinition(id, name, readDefinition(definition));
+  Wst6StyleEntry entry = n != 0 ? emitBuiltin(id, name, n) : emitDefinition(id, name, readDefinition(definition));
   appendEntry(entry);
   recEmit(EMIT_GROUP_END, GROUP_STYLE);
   return true;
@@ -356,6 +381,8 @@ void wst6ApplyStyle(int16_t id, bool reapply) {
     if (reapply && wst6.paragraphStyle != 0) recEmit(EMIT_PARA_STYLE, wst6.paragraphStyle);
     recEmit(EMIT_CHAR_STYLE_ON, id);
   }
-  if (style.flags & WST6_STYLE_ADDS) wst6.styleAttributes |= style.attributes;
-  else wst6.styleAttributes = style.attributes;
+  if (style.flags & WST6_STYLE_ADDS)
+    wst6.styleAttributes |= style.attributes;
+  else
+    wst6.styleAttributes = style.attributes;
 }

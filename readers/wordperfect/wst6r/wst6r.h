@@ -36,7 +36,7 @@ enum : uint8_t {
   WS_STRIKEOUT = 0x18,
   WS_ITALIC = 0x19,
   WS_END = 0x1A,
-  WS_ESCAPE = 0x1B,       // 0x1B x 0x1C: extended character x
+  WS_ESCAPE = 0x1B,  // 0x1B x 0x1C: extended character x
   WS_ESCAPE_END = 0x1C,
   WS_SEQUENCE = 0x1D,     // extended sequence
   WS_SOFT_RETURN = 0x8D,  // dropped with the byte after it
@@ -49,7 +49,7 @@ enum : uint8_t {
   WS_SEQ_FONT = 2,
   WS_SEQ_FOOTNOTE = 3,
   WS_SEQ_ENDNOTE = 4,
-  WS_SEQ_NOTE = 5,        // read as a footnote
+  WS_SEQ_NOTE = 5,  // read as a footnote
   WS_SEQ_TAB = 9,
   WS_SEQ_STYLE = 17,
   WS_SEQ_SIZE = 21,
@@ -117,7 +117,7 @@ struct Wst6State {
   bool pageSetupSent = false;
 
   bool lineConsumed = false;
-  bool endOfParagraph = false;   // a "!" or "]" tab sequence asks for it
+  bool endOfParagraph = false;  // a "!" or "]" tab sequence asks for it
   bool centrePending = false;
   bool rightPending = false;
   bool inHeader = false;
@@ -125,8 +125,8 @@ struct Wst6State {
   bool inNote = false;
   bool inColumns = false;
   bool styleLibraryPresent = false;
-  bool endMet = false;           // a paragraph met 0x1A or the end of the input
-  bool finished = false;         // the document group has ended
+  bool endMet = false;    // a paragraph met 0x1A or the end of the input
+  bool finished = false;  // the document group has ended
 
   int16_t pageCounter = 1;
   int16_t noteSwap = WST6_SWAP_NONE;

@@ -98,7 +98,9 @@ std::string timeText(double v) {
   return text;
 }
 
-std::string pascalText(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
+std::string pascalText(const uint8_t* pascal) {
+  return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
+}
 
 void trimZeros(std::string& s) {
   size_t point = s.find('.');
@@ -163,12 +165,8 @@ int16_t clw1CellText(const ClwCellValue& value, uint16_t format, char* out) {
   switch (value.type) {
     case TYPE_SHORT:
     case TYPE_LONG:
-    case TYPE_REAL:
-      s = numberText(value.number, format, &align);
-      break;
-    case TYPE_TEXT:
-      s = pascalText(value.text);
-      break;
+    case TYPE_REAL: s = numberText(value.number, format, &align); break;
+    case TYPE_TEXT: s = pascalText(value.text); break;
     case TYPE_BOOL:
       if (value.byte <= 1) {
         align = CENTRED;
@@ -179,8 +177,7 @@ int16_t clw1CellText(const ClwCellValue& value, uint16_t format, char* out) {
       align = CENTRED;
       s = value.byte < std::size(ERROR_TEXTS) ? ERROR_TEXTS[value.byte] : ERROR_TEXTS[0];
       break;
-    default:
-      break;
+    default: break;
   }
   size_t n = 0;
   for (char c : s) {

@@ -53,9 +53,9 @@ struct ClwVersionLayout {
   int32_t mainZoneAt;     // in the document header
   int32_t fieldFormatAt;  // in the document header
   int32_t rulerRunSize;
-  int32_t sheetSkip;      // zone bytes after the kind byte before a sheet's link
+  int32_t sheetSkip;  // zone bytes after the kind byte before a sheet's link
   int32_t sheetHeaderSkip;
-  int32_t sheetBlockSize; // the per-row-of-A entries of a sheet's header
+  int32_t sheetBlockSize;  // the per-row-of-A entries of a sheet's header
 };
 
 inline constexpr ClwVersionLayout CLW1_LAYOUT_V1 = {268, 92, 350, 80, 258, 6, 391, 24, 44};
@@ -91,7 +91,7 @@ inline constexpr uint32_t CLW1_LIST_EXTRA_BLOCK = 128;
 inline constexpr int CLW1_FONT_RECORD_SIZE = 72;
 inline constexpr int CLW1_FONT_NAME_AT = 8;
 
-inline constexpr int16_t CLW1_POINT = 20;  // twips
+inline constexpr int16_t CLW1_POINT = 20;        // twips
 inline constexpr int16_t CLW1_DEFAULT_FONT = 4;  // Geneva, number 3, + 1
 inline constexpr uint32_t CLW1_WHITE = 0x00FFFFFF;
 
@@ -217,7 +217,7 @@ struct ClwCellIndexEntry {
 struct ClwSheetState {
   ClwSheetStyle defaults;
   uint8_t widths[CLW1_SHEET_WIDTHS_USED] = {};
-  int32_t mainColumns = 0, mainRows = 0;   // step 5 counts, minus one stored
+  int32_t mainColumns = 0, mainRows = 0;  // step 5 counts, minus one stored
   int32_t frameColumns = 0, frameRows = 0;
   int32_t columns = 0, rows = 0;
   int32_t row = 0;

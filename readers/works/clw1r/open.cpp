@@ -94,8 +94,7 @@ void readDocumentHeader() {
   recEmit(EMIT_MARGIN_LEFT, word(CLW1_HDR_MARGIN_LEFT) * CLW1_POINT);
   recEmit(EMIT_MARGIN_RIGHT, word(CLW1_HDR_MARGIN_RIGHT) * CLW1_POINT);
   recEmit(EMIT_PAGE_WORD7, 0);
-  s.textWidth = (word(CLW1_HDR_PAGE_WIDTH) - word(CLW1_HDR_MARGIN_RIGHT) - word(CLW1_HDR_MARGIN_LEFT)) *
-                CLW1_POINT;
+  s.textWidth = (word(CLW1_HDR_PAGE_WIDTH) - word(CLW1_HDR_MARGIN_RIGHT) - word(CLW1_HDR_MARGIN_LEFT)) * CLW1_POINT;
   clw1.recordCount = word(CLW1_HDR_RECORD_COUNT);
 }
 
@@ -203,30 +202,18 @@ void readZoneTable() {
         e.linked = linkAfterKind(r, CLW1_ZONE_LINK_SKIP);
         break;
       }
-      case CLW1_ZONE_TEXT:
-        e.linked = linkAfterKind(r, CLW1_ZONE_LINK_SKIP);
-        break;
-      case CLW1_ZONE_SHEET:
-        e.linked = linkAfterKind(r, clw1Layout().sheetSkip);
-        break;
-      default:
-        break;
+      case CLW1_ZONE_TEXT: e.linked = linkAfterKind(r, CLW1_ZONE_LINK_SKIP); break;
+      case CLW1_ZONE_SHEET: e.linked = linkAfterKind(r, clw1Layout().sheetSkip); break;
+      default: break;
     }
     e.start = start;
     clw1ReaderSeek(r, start);
     switch (e.kind) {
       case CLW1_ZONE_DRAWING:
-      case CLW1_ZONE_DRAWING_2:
-        clw1WalkBlocks(r, true);
-        break;
-      case CLW1_ZONE_TEXT:
-        clw1WalkBlocks(r, false);
-        break;
-      case CLW1_ZONE_SHEET:
-        clw1WalkSheetZone(r);
-        break;
-      default:
-        break;
+      case CLW1_ZONE_DRAWING_2: clw1WalkBlocks(r, true); break;
+      case CLW1_ZONE_TEXT: clw1WalkBlocks(r, false); break;
+      case CLW1_ZONE_SHEET: clw1WalkSheetZone(r); break;
+      default: break;
     }
     // A walk that found nothing still moves past the tag, so the next
     // entry never starts where this one did.

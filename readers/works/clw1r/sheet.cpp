@@ -15,8 +15,8 @@ ClwState& st() { return clw1.state; }
 ClwSheetState& sh() { return clw1.state.sheet; }
 
 enum : int {
-  SHEET_A_AT = 8,         // word A, after the tag and a long
-  SHEET_AFTER_A = 14 + 4, // to the skip that differs by version
+  SHEET_A_AT = 8,          // word A, after the tag and a long
+  SHEET_AFTER_A = 14 + 4,  // to the skip that differs by version
   SHEET_WIDTHS_SKIP = 8,
   SHEET_AFTER_WIDTHS = 48,
   SHEET_BEFORE_COUNTS = 14,
@@ -219,11 +219,15 @@ void emitCellProps(const ClwSheetStyle* own, int16_t type) {
   recEmit(EMIT_ATTR_OFF, -1);
   int bits = (style.format >> 2) & 3;
   if (bits == 0 && own != nullptr) bits = (s.defaults.format >> 2) & 3;
-  int16_t align = bits == 1 ? ALIGN_LEFT : bits == 2 ? ALIGN_CENTER : bits == 3 ? ALIGN_RIGHT
-                  : type == TYPE_TEXT ? ALIGN_LEFT : ALIGN_RIGHT;
+  int16_t align = bits == 1           ? ALIGN_LEFT
+                  : bits == 2         ? ALIGN_CENTER
+                  : bits == 3         ? ALIGN_RIGHT
+                  : type == TYPE_TEXT ? ALIGN_LEFT
+                                      : ALIGN_RIGHT;
   recEmit(EMIT_ALIGN, align);
   for (int bit = 0; bit < CELL_STYLE_BITS; ++bit)
-    if (style.style & (1 << bit)) recEmit(EMIT_ATTR_ON, static_cast<int32_t>(clw1StyleAttributes(1u << bit, CELL_STYLE_BITS)));
+    if (style.style & (1 << bit))
+      recEmit(EMIT_ATTR_ON, static_cast<int32_t>(clw1StyleAttributes(1u << bit, CELL_STYLE_BITS)));
   recEmit(EMIT_COLOR, static_cast<int32_t>(clw1PaletteColor(style.color)));
   int32_t font = static_cast<uint16_t>(style.font) == FONT_DEFAULT ? s.defaults.font + 1 : style.font + 1;
   int32_t size = (style.size != 0 ? style.size : s.defaults.size) * CLW1_POINT;
@@ -253,12 +257,8 @@ void cellText(const ClwCellIndexEntry& entry, char* out) {
     value.type = static_cast<int16_t>(clw1ReadWord(r) >> 12);
   }
   switch (value.type) {
-    case 0:
-      value.number = static_cast<int16_t>(clw1ReadWord(r));
-      break;
-    case 1:
-      value.number = static_cast<int32_t>(clw1ReadLong(r));
-      break;
+    case 0: value.number = static_cast<int16_t>(clw1ReadWord(r)); break;
+    case 1: value.number = static_cast<int32_t>(clw1ReadLong(r)); break;
     case 2: {
       uint8_t be[EXTENDED_SIZE];
       clw1ReadBytes(r, be, sizeof be);
@@ -272,11 +272,8 @@ void cellText(const ClwCellIndexEntry& entry, char* out) {
       break;
     }
     case 5:
-    case 6:
-      value.byte = static_cast<uint8_t>(clw1ReadByte(r));
-      break;
-    default:
-      break;
+    case 6: value.byte = static_cast<uint8_t>(clw1ReadByte(r)); break;
+    default: break;
   }
   emitCellProps(hasOwn ? &own : nullptr, value.type);
   if (int16_t align = clw1CellText(value, format, out)) recEmit(EMIT_ALIGN, align);

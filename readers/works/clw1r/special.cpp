@@ -137,15 +137,9 @@ void clw1SpecialChar(uint8_t c) {
         consumeItem();
       }
       return;
-    case CLW1_CH_DATE:
-      emitField(4, dateOption(s.fieldFormat));
-      return;
-    case CLW1_CH_TIME:
-      emitField(5, 2);
-      return;
-    case CLW1_CH_PAGE:
-      emitField(1, 0);
-      return;
+    case CLW1_CH_DATE: emitField(4, dateOption(s.fieldFormat)); return;
+    case CLW1_CH_TIME: emitField(5, 2); return;
+    case CLW1_CH_PAGE: emitField(1, 0); return;
     case CLW1_CH_TAB:
       if (!s.text.paraOpen) {
         s.text.paraOpen = true;
@@ -154,7 +148,6 @@ void clw1SpecialChar(uint8_t c) {
       }
       recEmitChar(CLW1_CH_TAB);
       return;
-    default:
-      return;
+    default: return;
   }
 }

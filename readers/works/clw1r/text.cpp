@@ -23,9 +23,7 @@ std::vector<uint8_t> readTable() {
 
 int32_t entries(const std::vector<uint8_t>& table, int size) { return static_cast<int32_t>(table.size()) / size; }
 
-void setTab(int i, int16_t position, int16_t kind) {
-  tx().para.tabs[i] = TabStop{position, kind, 0, 0};
-}
+void setTab(int i, int16_t position, int16_t kind) { tx().para.tabs[i] = TabStop{position, kind, 0, 0}; }
 
 void begin() {
   ClwState& s = st();
@@ -159,7 +157,8 @@ void applyRunsAtCounter() {
     applyRuler(be16(t.rulerRuns.data() + static_cast<size_t>(t.rulerIndex) * rulerSize + 4));
     if (--t.rulerRunsLeft > 0) ++t.rulerIndex;
   }
-  while (t.styleRunsLeft > 0 && runPosition(t.styleRuns, t.styleIndex, CLW1_STYLE_RUN_SIZE) + t.styleOffset == t.counter) {
+  while (t.styleRunsLeft > 0 &&
+         runPosition(t.styleRuns, t.styleIndex, CLW1_STYLE_RUN_SIZE) + t.styleOffset == t.counter) {
     applyStyleRun(t.styleRuns.data() + static_cast<size_t>(t.styleIndex) * CLW1_STYLE_RUN_SIZE);
     if (--t.styleRunsLeft > 0) ++t.styleIndex;
   }

@@ -69,10 +69,8 @@ void clw1ResumeText() {
 int16_t clw1ZoneStep() {
   ClwState& s = st();
   switch (s.currentKind) {
-    case CLW1_ZONE_TEXT:
-      return clw1TextStep();
-    case CLW1_ZONE_SHEET:
-      return clw1SheetStep();
+    case CLW1_ZONE_TEXT: return clw1TextStep();
+    case CLW1_ZONE_SHEET: return clw1SheetStep();
     case CLW1_ZONE_DRAWING:
     case CLW1_ZONE_DRAWING_2:
       clw1WalkBlocks(&s.reader, true);
@@ -80,9 +78,7 @@ int16_t clw1ZoneStep() {
       s.inZone = false;
       clw1MarkCurrentProcessed();
       return 0;
-    default:
-      s.inZone = false;
-      return 0;
+    default: s.inZone = false; return 0;
   }
 }
 
@@ -155,7 +151,8 @@ int16_t clw1ReadNext([[maybe_unused]] void* pointer) {
     }
     ++clw1.nextZone;
     if (index != clw1ZoneIndex(static_cast<uint32_t>(s.headerZone)) &&
-        index != clw1ZoneIndex(static_cast<uint32_t>(s.footerZone))) clw1ProgressStep(1.0);
+        index != clw1ZoneIndex(static_cast<uint32_t>(s.footerZone)))
+      clw1ProgressStep(1.0);
   }
   return 0;
 }

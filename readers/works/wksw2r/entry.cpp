@@ -5,8 +5,8 @@
 #include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
 #include "platform/bytes/bytes.h"
-#include "readers/works/works/works.h"
 #include "readers/works/wksw2r/wksw2r.h"
+#include "readers/works/works/works.h"
 
 const RdrHandlers rdrHandlers = {
     .identify = wksw2Identify,

@@ -3,8 +3,8 @@
 #include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
-#include "readers/works/works/works.h"
 #include "readers/works/wksw2r/wksw2r.h"
+#include "readers/works/works/works.h"
 
 Wksw2State wksw2;
 

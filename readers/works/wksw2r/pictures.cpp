@@ -7,8 +7,8 @@
 #include "framework/reader/emit.h"
 #include "framework/reader/records.h"
 #include "platform/bytes/bytes.h"
-#include "readers/works/works/works.h"
 #include "readers/works/wksw2r/wksw2r.h"
+#include "readers/works/works/works.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // table.
 #include "framework/common/ole.h"
 #include "framework/reader/dispatch.h"
-#include "readers/works/works/works.h"
 #include "readers/works/wksw3r/wksw3r.h"
+#include "readers/works/works/works.h"
 
 const RdrHandlers rdrHandlers = {
     .identify = wksw3Identify,

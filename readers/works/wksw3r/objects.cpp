@@ -8,8 +8,8 @@
 #include "framework/reader/emit.h"
 #include "framework/reader/ole_pres.h"
 #include "platform/bytes/bytes.h"
-#include "readers/works/works/works.h"
 #include "readers/works/wksw3r/wksw3r.h"
+#include "readers/works/works/works.h"
 
 namespace {
 

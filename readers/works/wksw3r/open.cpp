@@ -5,8 +5,8 @@
 #include "framework/common/ole.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
-#include "readers/works/works/works.h"
 #include "readers/works/wksw3r/wksw3r.h"
+#include "readers/works/works/works.h"
 
 Wksw3State wksw3;
 
@@ -40,7 +40,8 @@ void columns() {
   int c = (worksWord(WH_COLUMNS) >> COLUMNS_SHIFT) & COLUMNS_MASK;
   if (c <= 1) return;
   int n = c < TABLE_MAX_COLUMNS ? c : TABLE_MAX_COLUMNS;
-  int32_t width = int32_t(worksWord(WH_PAGE_WIDTH)) - worksWord(WH_MARGIN_LEFT) - worksWord(WH_MARGIN_RIGHT) - COLUMN_GAP;
+  int32_t width =
+      int32_t(worksWord(WH_PAGE_WIDTH)) - worksWord(WH_MARGIN_LEFT) - worksWord(WH_MARGIN_RIGHT) - COLUMN_GAP;
   int16_t half = static_cast<int16_t>(worksWord(WH_COLUMN_SPACE) / 2);
   TableColumn cols[TABLE_MAX_COLUMNS] = {};
   for (int i = 0; i < n; ++i)

@@ -19,8 +19,8 @@ struct TabKind {
   char align;
 };
 // By the low three bits of a tab descriptor.
-constexpr TabKind TAB_KINDS[8] = {{TAB_LEFT, 0},   {TAB_CENTER, 0}, {TAB_RIGHT, 0}, {TAB_DECIMAL, '.'},
-                                  {TAB_LEFT, 0},   {TAB_LEFT, 0},   {TAB_LEFT, 0},  {TAB_LEFT, 0}};
+constexpr TabKind TAB_KINDS[8] = {{TAB_LEFT, 0}, {TAB_CENTER, 0}, {TAB_RIGHT, 0}, {TAB_DECIMAL, '.'},
+                                  {TAB_LEFT, 0}, {TAB_LEFT, 0},   {TAB_LEFT, 0},  {TAB_LEFT, 0}};
 constexpr int TAB_KIND_MASK = 0x07;
 constexpr int TAB_LEADER_SHIFT = 3;
 
@@ -66,11 +66,23 @@ constexpr int PAST_RECORD = WORKS_PAGE;  // more than any record holds
 // then c and c tabs: c positions and c descriptors.
 int operandSize(uint8_t op, const uint8_t* r, int at, int n) {
   switch (op) {
-    case PO_RESET: case PO_ALIGN: case PO_UNUSED_6: case PO_UNUSED_7: case PO_UNUSED_8:
-    case PO_BORDER_STYLE: case PO_BORDER_TOP: case PO_BORDER_BOTTOM: case PO_BORDER_LEFT: case PO_BORDER_RIGHT:
-      return 1;
-    case PO_RIGHT: case PO_LEFT: case PO_UNUSED_19: case PO_FIRST: case PO_LINE_HEIGHT: case PO_BEFORE: case PO_AFTER:
-      return 2;
+    case PO_RESET:
+    case PO_ALIGN:
+    case PO_UNUSED_6:
+    case PO_UNUSED_7:
+    case PO_UNUSED_8:
+    case PO_BORDER_STYLE:
+    case PO_BORDER_TOP:
+    case PO_BORDER_BOTTOM:
+    case PO_BORDER_LEFT:
+    case PO_BORDER_RIGHT: return 1;
+    case PO_RIGHT:
+    case PO_LEFT:
+    case PO_UNUSED_19:
+    case PO_FIRST:
+    case PO_LINE_HEIGHT:
+    case PO_BEFORE:
+    case PO_AFTER: return 2;
     case PO_TABS: {
       if (at + 1 >= n) return PAST_RECORD;
       int countAt = at + 2 + 2 * r[at + 1];
@@ -226,7 +238,8 @@ void worksCharFormat() {
   uint8_t bytes[WORKS_CHAR_RECORD];
   for (int i = 0; i < WORKS_CHAR_WORDS; ++i) putLe16(bytes + 2 * static_cast<size_t>(i), WORKS_CHAR_DEFAULT[i]);
   int n = 0;
-  if (const uint8_t* r = worksRunRecord(works.chars, &n)) std::memcpy(bytes, r, static_cast<size_t>(std::min(n, WORKS_CHAR_RECORD)));
+  if (const uint8_t* r = worksRunRecord(works.chars, &n))
+    std::memcpy(bytes, r, static_cast<size_t>(std::min(n, WORKS_CHAR_RECORD)));
   uint16_t* w = works.lastChar;
   for (int i = 0; i < WORKS_CHAR_WORDS; ++i) w[i] = le16(bytes + 2 * static_cast<size_t>(i));
 

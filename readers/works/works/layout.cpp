@@ -22,16 +22,19 @@ struct PrinterFont {
 
 // The fonts of a document without a font table, by the ids they are emitted with.
 constexpr PrinterFont PRINTER_FONTS[] = {
-    {1, "pica"}, {2, "courier"}, {3, "elite"}, {4, "prestige"}, {5, "gothic"}, {6, "gothicPS"},
-    {7, "cubicPS"}, {8, "lineprinter"}, {9, "helvetica"}, {10, "avantgarde"}, {11, "spartan"},
-    {12, "metro"}, {13, "presentation"}, {14, "APL"}, {15, "OCR A"}, {16, "OCR B"}, {17, "boldPS"},
-    {18, "emperorPS"}, {19, "madaleine"}, {20, "zapf humanist"}, {21, "clasic"}, {25, "times"},
-    {26, "century"}, {27, "palatino"}, {28, "souvenir"}, {29, "garamond"}, {30, "caledonia"},
-    {31, "bodoni"}, {32, "university"}, {33, "script"}, {34, "scriptPS"}, {37, "commercial script"},
-    {38, "park avenue"}, {39, "coronet"}, {41, "greek"}, {42, "kana"}, {43, "hebrew"}, {45, "russian"},
-    {49, "narrator"}, {50, "emphasis"}, {51, "zapf chancery"}, {53, "old english"}, {56, "cooper black"},
-    {57, "symbol"}, {58, "linedraw"}, {59, "math7"}, {60, "math8"}, {61, "bar3of9"}, {62, "EAN/UPC"},
-    {63, "pcline"},
+    {1, "pica"},           {2, "courier"},      {3, "elite"},         {4, "prestige"},
+    {5, "gothic"},         {6, "gothicPS"},     {7, "cubicPS"},       {8, "lineprinter"},
+    {9, "helvetica"},      {10, "avantgarde"},  {11, "spartan"},      {12, "metro"},
+    {13, "presentation"},  {14, "APL"},         {15, "OCR A"},        {16, "OCR B"},
+    {17, "boldPS"},        {18, "emperorPS"},   {19, "madaleine"},    {20, "zapf humanist"},
+    {21, "clasic"},        {25, "times"},       {26, "century"},      {27, "palatino"},
+    {28, "souvenir"},      {29, "garamond"},    {30, "caledonia"},    {31, "bodoni"},
+    {32, "university"},    {33, "script"},      {34, "scriptPS"},     {37, "commercial script"},
+    {38, "park avenue"},   {39, "coronet"},     {41, "greek"},        {42, "kana"},
+    {43, "hebrew"},        {45, "russian"},     {49, "narrator"},     {50, "emphasis"},
+    {51, "zapf chancery"}, {53, "old english"}, {56, "cooper black"}, {57, "symbol"},
+    {58, "linedraw"},      {59, "math7"},       {60, "math8"},        {61, "bar3of9"},
+    {62, "EAN/UPC"},       {63, "pcline"},
 };
 static_assert(std::size(PRINTER_FONTS) == 50);
 
@@ -48,7 +51,8 @@ void checkNoteTexts(const std::vector<int32_t>& texts) {
 
 std::vector<int32_t> longs(const std::vector<uint8_t>& block, int32_t count) {
   std::vector<int32_t> out(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = static_cast<int32_t>(le32(block.data() + 4 * static_cast<size_t>(i)));
+  for (int32_t i = 0; i < count; ++i)
+    out[static_cast<size_t>(i)] = static_cast<int32_t>(le32(block.data() + 4 * static_cast<size_t>(i)));
   return out;
 }
 
@@ -86,14 +90,18 @@ int16_t textWidth() {
   return static_cast<int16_t>(worksWord(WH_PAGE_WIDTH) - worksWord(WH_MARGIN_LEFT) - worksWord(WH_MARGIN_RIGHT));
 }
 
-void emitTextChar(uint8_t c) { recEmitChar(static_cast<int16_t>(chrTranslate(static_cast<int32_t>(c), worksDialect.charset))); }
+void emitTextChar(uint8_t c) {
+  recEmitChar(static_cast<int16_t>(chrTranslate(static_cast<int32_t>(c), worksDialect.charset)));
+}
 
 // A header or footer text's "&" code.
 void headerCode(uint8_t code) {
-  uint8_t c = worksDialect.upperCaseCodes && code >= 'A' && code <= 'Z' ? static_cast<uint8_t>(code + ('a' - 'A')) : code;
+  uint8_t c =
+      worksDialect.upperCaseCodes && code >= 'A' && code <= 'Z' ? static_cast<uint8_t>(code + ('a' - 'A')) : code;
   switch (c) {
     case '&': recEmitChar('&'); return;
-    case 'c': case 'r': recEmitChar(WC_TAB); return;
+    case 'c':
+    case 'r': recEmitChar(WC_TAB); return;
     case 'l': return;
     case 'p': worksEmitField(FIELD_PAGE_NUMBER, 0); return;
     case 'd': worksEmitField(FIELD_DATE, 2); return;
@@ -167,8 +175,7 @@ std::vector<uint8_t> worksReadBlock(const WorksBlockRef& block) {
 void worksReadHeader(WorksReadProc read, int32_t size) {
   works.read = read;
   works.size = size;
-  if (size < WORKS_HEADER_SIZE || read(0, works.header, WORKS_HEADER_SIZE) != WORKS_HEADER_SIZE)
-    rdrThrow(ERR_DAMAGED);
+  if (size < WORKS_HEADER_SIZE || read(0, works.header, WORKS_HEADER_SIZE) != WORKS_HEADER_SIZE) rdrThrow(ERR_DAMAGED);
   works.textStart = worksLong(WH_TEXT_START);
   works.textEnd = works.bodyEnd = worksLong(WH_TEXT_END);
   // The text lies inside the document.

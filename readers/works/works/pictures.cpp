@@ -30,7 +30,7 @@ int16_t word(const uint8_t* e, int at) { return static_cast<int16_t>(le16(e + at
 bool worksObjectAtHand(WorksObject* object) {
   if ((works.lastChar[0] & WCF_OBJECT) == 0 || works.objectIndex >= works.objectCount) return false;
   const uint8_t* e = works.objects.data() + 4 * static_cast<size_t>(works.objectCount + 1) +
-                       WORKS_OBJECT_ENTRY * static_cast<size_t>(works.objectIndex);
+                     WORKS_OBJECT_ENTRY * static_cast<size_t>(works.objectIndex);
   *object = {word(e, OE_KIND),
              word(e, OE_PICTURE_HEIGHT),
              word(e, OE_PICTURE_WIDTH),

@@ -39,7 +39,8 @@ void worksLoadRuns(const WorksBlockRef& bins, WorksRuns* runs) {
   std::vector<uint8_t> table = worksReadBlock(bins);
   int32_t n = (bins.length - 4) / WORKS_BIN_ENTRY;
   // The page numbers follow the n + 1 positions.
-  for (int32_t i = 0; i < n; ++i) appendPage(runs, le16(table.data() + 4 * static_cast<size_t>(n + 1) + 2 * static_cast<size_t>(i)));
+  for (int32_t i = 0; i < n; ++i)
+    appendPage(runs, le16(table.data() + 4 * static_cast<size_t>(n + 1) + 2 * static_cast<size_t>(i)));
 }
 
 bool worksRunValid(const WorksRuns& runs) {

@@ -21,16 +21,16 @@
 inline constexpr int WORKS_HEADER_SIZE = 256;
 enum : int {
   WH_SIGNATURE = 0,
-  WH_VERSION = 2,         // bits 13-15: 2 when the document has an object table
-  WH_HF_KIND = 18,        // nonzero: header and footer are paragraphs of the text
+  WH_VERSION = 2,   // bits 13-15: 2 when the document has an object table
+  WH_HF_KIND = 18,  // nonzero: header and footer are paragraphs of the text
   WH_TAB_INTERVAL = 20,
   WH_TAB_KIND = 22,
   WH_TAB_LEADER = 24,
-  WH_HEADER_PARA = 26,    // int32 text positions, when WH_HF_KIND is nonzero
+  WH_HEADER_PARA = 26,  // int32 text positions, when WH_HF_KIND is nonzero
   WH_FOOTER_PARA = 30,
   WH_TEXT_START = 34,
   WH_TEXT_END = 38,
-  WH_CHAR_BINS = 46,      // block references {int32 offset, int16 length}
+  WH_CHAR_BINS = 46,  // block references {int32 offset, int16 length}
   WH_PARA_BINS = 52,
   WH_HEADER_TEXT = 58,
   WH_FOOTER_TEXT = 64,
@@ -45,7 +45,7 @@ enum : int {
   WH_PAGE_WIDTH = 110,
   WH_FIRST_PAGE = 112,
   WH_OBJECTS = 128,
-  WH_COLUMNS = 142,       // bits 1-7: newspaper columns
+  WH_COLUMNS = 142,  // bits 1-7: newspaper columns
   WH_COLUMN_SPACE = 144,
 };
 inline constexpr uint16_t WORKS_VERSION_OBJECTS = 2;
@@ -92,11 +92,11 @@ enum : uint16_t {
   WCF_BOLD = 0x0001,
   WCF_ITALIC = 0x0002,
   WCF_STRIKE = 0x0004,
-  WCF_OBJECT = 0x0200,     // word 0: the run holds object characters
-  WCF_SIZE_GIVEN = 0x1000, // word 0: word 2's low byte is the size
-  WCF_FONT = 0x1FFF,       // word 1
-  WCF_UNDERLINE = 0xE000,  // word 1
-  WCF_SIZE = 0x00FF,       // word 2, half points
+  WCF_OBJECT = 0x0200,      // word 0: the run holds object characters
+  WCF_SIZE_GIVEN = 0x1000,  // word 0: word 2's low byte is the size
+  WCF_FONT = 0x1FFF,        // word 1
+  WCF_UNDERLINE = 0xE000,   // word 1
+  WCF_SIZE = 0x00FF,        // word 2, half points
   WCF_SUPERSCRIPT = 0x0100,
   WCF_SUBSCRIPT = 0x8000,
   WCF_COLOR = 0x0F00,      // word 3
@@ -123,16 +123,16 @@ struct WorksObject {
 
 // What the Works readers do differently.
 struct WorksDialect {
-  int charset;              // of text bytes and header texts
-  int32_t window;           // bytes the text is read in
-  char leaders[8];          // leader characters by a tab's leader index
-  bool colors;              // character runs carry a colour
-  bool reapply;             // the run in force is set again after the running paragraphs
-  bool fileNameField;       // code 5 is the file-name field
-  bool defaultTabs;         // paragraphs get the hanging-indent tab and the default tabs
-  bool upperCaseCodes;      // header codes in either case ("&P" as "&p"), and "&f"
-  bool centredHeaders;      // a header text starts at the centre tab unless it begins with "&l"
-  void (*emitObject)();     // at an object character
+  int charset;           // of text bytes and header texts
+  int32_t window;        // bytes the text is read in
+  char leaders[8];       // leader characters by a tab's leader index
+  bool colors;           // character runs carry a colour
+  bool reapply;          // the run in force is set again after the running paragraphs
+  bool fileNameField;    // code 5 is the file-name field
+  bool defaultTabs;      // paragraphs get the hanging-indent tab and the default tabs
+  bool upperCaseCodes;   // header codes in either case ("&P" as "&p"), and "&f"
+  bool centredHeaders;   // a header text starts at the centre tab unless it begins with "&l"
+  void (*emitObject)();  // at an object character
 };
 extern const WorksDialect worksDialect;
 
@@ -150,21 +150,21 @@ struct WorksRuns {
 
 struct WorksState {
   WorksReadProc read = nullptr;
-  int32_t size = 0;            // bytes of the document
+  int32_t size = 0;  // bytes of the document
   uint8_t header[WORKS_HEADER_SIZE] = {};
 
   WorksRuns chars, paras;
   int32_t textStart = 0;
-  int32_t textEnd = 0;         // of the text being read: the body's or a footnote's
+  int32_t textEnd = 0;  // of the text being read: the body's or a footnote's
   int32_t bodyEnd = 0;
   int32_t pos = 0;
 
   uint8_t window[WORKS_WINDOW_MAX] = {};
-  int32_t windowCount = -1;    // -1: empty
+  int32_t windowCount = -1;  // -1: empty
   int32_t windowStart = 0;
   uint8_t textTable[CHRSET_TABLE_SIZE] = {};  // text bytes through the dialect's set
 
-  std::vector<int32_t> noteRefs, noteTexts;   // from the text start
+  std::vector<int32_t> noteRefs, noteTexts;  // from the text start
   int32_t noteCount = 0;
   int32_t noteIndex = 0;
   bool inNote = false;

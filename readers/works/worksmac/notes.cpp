@@ -83,7 +83,10 @@ void readFormat(const NoteRecord& r, WksmNoteFormat* f) {
 
 void emitNoteParaProps(const WksmNoteFormat& f) {
   const WksmPage& page = st().page;
-  int16_t align = f.align == 'C' ? ALIGN_CENTER : f.align == 'F' ? ALIGN_JUSTIFY : f.align == 'R' ? ALIGN_RIGHT : ALIGN_LEFT;
+  int16_t align = f.align == 'C'   ? ALIGN_CENTER
+                  : f.align == 'F' ? ALIGN_JUSTIFY
+                  : f.align == 'R' ? ALIGN_RIGHT
+                                   : ALIGN_LEFT;
   int spacing = f.spacing & ~FIXED_LINE_BIT;
   recEmit(EMIT_ALIGN, align);
   recEmit(EMIT_FIRST_INDENT, f.first * TWIPS_PER_POINT);

@@ -120,8 +120,7 @@ int16_t wksmIdentify(SizedHandle file) {
   uint8_t head[WORKS_MAC_HEADER_SIZE];
   if (fileReadHead(file, head, sizeof head) != static_cast<int32_t>(sizeof head)) return 0;
   bool ours = static_cast<int32_t>(be32(head + WORKS_MAC_HDR_VERSION)) == wksmDialect.version &&
-              be32(head + WORKS_MAC_HDR_BLOCK_LENGTH) == 0 &&
-              be16(head + WORKS_MAC_HDR_KIND) == WORKS_MAC_KIND_TEXT;
+              be32(head + WORKS_MAC_HDR_BLOCK_LENGTH) == 0 && be16(head + WORKS_MAC_HDR_KIND) == WORKS_MAC_KIND_TEXT;
   return ours ? 2 : 0;
 }
 
@@ -194,25 +193,15 @@ int16_t wksmRecordLoop() {
     int16_t done = 0;
     bool counted = true;
     switch (flag & WKSM_KIND_MASK) {
-      case WKSM_TEXT:
-        done = wksmTextRecord(false);
-        break;
-      case WKSM_TEXT_PARA_END:
-        done = wksmTextRecord(true);
-        break;
+      case WKSM_TEXT: done = wksmTextRecord(false); break;
+      case WKSM_TEXT_PARA_END: done = wksmTextRecord(true); break;
       case WKSM_PICTURE:
         done = wksmPicture();
         counted = false;
         break;
-      case WKSM_DOCUMENT:
-        done = wksmDocumentRecord(wksmDialect.headerFooterTexts);
-        break;
-      case WKSM_FORMAT:
-        done = wksmFormatRecord();
-        break;
-      default:
-        wksmSkipRecord();
-        break;
+      case WKSM_DOCUMENT: done = wksmDocumentRecord(wksmDialect.headerFooterTexts); break;
+      case WKSM_FORMAT: done = wksmFormatRecord(); break;
+      default: wksmSkipRecord(); break;
     }
     if (counted && s.recordsLeft > 0) --s.recordsLeft;
     if (done != 0) break;

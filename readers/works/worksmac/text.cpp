@@ -28,8 +28,7 @@ struct QuickDrawColor {
   uint32_t rgb;
 };
 constexpr QuickDrawColor QUICKDRAW_COLORS[] = {
-    {30, 0xFFFFFF}, {69, 0xFFFF00}, {137, 0xFF00FF}, {205, 0xFF0000},
-    {273, 0x00FFFF}, {341, 0x00FF00}, {409, 0x0000FF},
+    {30, 0xFFFFFF}, {69, 0xFFFF00}, {137, 0xFF00FF}, {205, 0xFF0000}, {273, 0x00FFFF}, {341, 0x00FF00}, {409, 0x0000FF},
 };
 
 constexpr uint32_t BACK_COLOR = 0xFFFFFF;
@@ -87,8 +86,8 @@ int32_t escape(uint8_t code, int32_t left) {
       break;
     case WKSM_CODE_TIME: {
       int16_t f = word(0);
-      bool shortForm = std::find(std::begin(TIME_SHORT_FORMATS), std::end(TIME_SHORT_FORMATS), f) !=
-                       std::end(TIME_SHORT_FORMATS);
+      bool shortForm =
+          std::find(std::begin(TIME_SHORT_FORMATS), std::end(TIME_SHORT_FORMATS), f) != std::end(TIME_SHORT_FORMATS);
       emitField(FIELD_TIME, shortForm ? FIELD_OPTION_SHORT : FIELD_OPTION_LONG);
       break;
     }
@@ -101,8 +100,7 @@ int32_t escape(uint8_t code, int32_t left) {
     case WKSM_CODE_PAGE:
       if (s.inHeaderFooter) emitField(FIELD_PAGE_NUMBER, 0);
       break;
-    default:
-      break;
+    default: break;
   }
   return n;
 }

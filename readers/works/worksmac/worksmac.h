@@ -14,7 +14,7 @@
 // ---- The header and the records ----
 
 enum : int {
-  WKSM_HDR_RECORDS = 18,      // int16: main records (3.0: with the notes)
+  WKSM_HDR_RECORDS = 18,       // int16: main records (3.0: with the notes)
   WKSM_HDR_NOTE_RECORDS = 22,  // int16
   WKSM_HDR_SECTIONS = 24,      // byte: the sections that follow the header
 };
@@ -33,7 +33,7 @@ enum : uint8_t {
   WKSM_DOCUMENT = 2,
   WKSM_FORMAT = 128,
 };
-inline constexpr int WKSM_RECORD_HEAD = 3;  // the bytes between flag and length
+inline constexpr int WKSM_RECORD_HEAD = 3;            // the bytes between flag and length
 inline constexpr uint8_t WKSM_PAGE_BREAK_BIT = 0x02;  // head byte 1 of a text record
 
 // Escape codes inside text: below 32.
@@ -62,7 +62,7 @@ int wksmMergeFieldSize(uint8_t code);
 enum : int {
   WKSM_DOC_VRES = 4,
   WKSM_DOC_HRES = 6,
-  WKSM_DOC_PAPER = 16,    // top, left, bottom, right in dots
+  WKSM_DOC_PAPER = 16,     // top, left, bottom, right in dots
   WKSM_DOC_MARGINS = 120,  // left, top, right, bottom in 1/120 inch
   WKSM_DOC_HEADER = 130,   // 100 bytes: length byte and text
   WKSM_DOC_FOOTER = 230,
@@ -75,8 +75,14 @@ inline constexpr int WKSM_DOC_SIZE_2 = 350;
 inline constexpr int WKSM_DOC_SIZE_3 = 154;
 
 // Paragraph format record.
-enum : int { WKSM_FMT_ALIGN = 0, WKSM_FMT_SPACING = 1, WKSM_FMT_RIGHT = 10, WKSM_FMT_LEFT = 12,
-             WKSM_FMT_FIRST = 14, WKSM_FMT_TABS = 16 };
+enum : int {
+  WKSM_FMT_ALIGN = 0,
+  WKSM_FMT_SPACING = 1,
+  WKSM_FMT_RIGHT = 10,
+  WKSM_FMT_LEFT = 12,
+  WKSM_FMT_FIRST = 14,
+  WKSM_FMT_TABS = 16
+};
 inline constexpr int WKSM_MAX_TABS = 24;
 inline constexpr int WKSM_NOTE_TABS = 16;
 
@@ -97,7 +103,7 @@ extern const WksmDialect wksmDialect;
 // ---- The reading state ----
 
 struct WksmChars {
-  int16_t font = 4;   // Macintosh font number + 1
+  int16_t font = 4;    // Macintosh font number + 1
   int16_t size = 240;  // twips
   uint32_t attributes = 0;
   uint32_t color = 0;
@@ -146,9 +152,9 @@ struct WksmState {
   int32_t recordsLeft = 0;
   int16_t noteRecords = 0;
   int64_t notesStart = 0;
-  int64_t nextNote = 0;  // 3.0: where the next note's reading starts
+  int64_t nextNote = 0;         // 3.0: where the next note's reading starts
   int32_t noteRecordsRead = 0;  // 3.0: the note records read before it
-  int64_t noteBudget = 0;  // bytes the note searches may still read
+  int64_t noteBudget = 0;       // bytes the note searches may still read
   bool paraOpen = false;
   bool inHeaderFooter = false;
   bool ended = false;  // the document's end group is out

@@ -80,9 +80,12 @@ void xlsFormulaResult(uint8_t* body, const CellBlock* b) {
   bool isSpecial = true;
   if (b->formulaLength == 2 && (b->formula[0] == FML_OP_TRUE || b->formula[0] == FML_OP_FALSE))
     special = BIFF_RESULT_BOOLEAN, value = b->formula[0] == FML_OP_TRUE;
-  else if (ssIsNegInfinity(&v)) special = BIFF_RESULT_ERROR, value = BIFF_ERROR_NA;
-  else if (std::isinf(v) || std::isnan(v)) special = BIFF_RESULT_ERROR, value = BIFF_ERROR_VALUE;
-  else isSpecial = false;
+  else if (ssIsNegInfinity(&v))
+    special = BIFF_RESULT_ERROR, value = BIFF_ERROR_NA;
+  else if (std::isinf(v) || std::isnan(v))
+    special = BIFF_RESULT_ERROR, value = BIFF_ERROR_VALUE;
+  else
+    isSpecial = false;
   if (!isSpecial) return putLe64(result, ssBitsOfDouble(v));
   std::memset(result, 0, 8);
   result[0] = special;

@@ -33,7 +33,7 @@ constexpr uint8_t XLS_LINE_STYLES[] = {0, 1, 6, 3, 7, 2, 1, 4};
 
 // By XF alignment 0 to 7 (general, left, centre, right, fill, justify,
 // centre across the selection).
-constexpr int16_t XLS_ALIGNMENTS[] = {SS_ALIGN_DEFAULT, SS_ALIGN_LEFT,   SS_ALIGN_CENTER,  SS_ALIGN_RIGHT,
+constexpr int16_t XLS_ALIGNMENTS[] = {SS_ALIGN_DEFAULT, SS_ALIGN_LEFT,    SS_ALIGN_CENTER,  SS_ALIGN_RIGHT,
                                       SS_ALIGN_REPEAT,  SS_ALIGN_DEFAULT, SS_ALIGN_DEFAULT, SS_ALIGN_DEFAULT};
 
 struct Paper {
@@ -52,10 +52,12 @@ struct CodePage {
   int16_t charset;
 };
 constexpr CodePage XLS_CODE_PAGES[] = {
-    {437, CHRSET_PC437_TO_ANSI}, {850, CHRSET_PC437_TO_ANSI}, {1252, CHRSET_ANSI},
-    {0x8001, CHRSET_ANSI},       {XLS_CODEPAGE_MAC, CHRSET_MAC_TO_ANSI},
+    {437, CHRSET_PC437_TO_ANSI},
+    {850, CHRSET_PC437_TO_ANSI},
+    {1252, CHRSET_ANSI},
+    {0x8001, CHRSET_ANSI},
+    {XLS_CODEPAGE_MAC, CHRSET_MAC_TO_ANSI},
 };
-
 
 bool twips(int32_t extent, int32_t resolution, int16_t* out) {
   int32_t t = extent * XLS_TWIPS_PER_INCH / resolution;

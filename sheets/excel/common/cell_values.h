@@ -21,9 +21,9 @@ inline constexpr int32_t XLS_TWIPS_PER_INCH = 1440;
 // An RK value: a 30-bit integer or the high half of a double, either of
 // them possibly to be divided by 100 (its two low bits say which).
 struct XlsRk {
-  bool integer;   // a whole number, in whole
+  bool integer;  // a whole number, in whole
   int32_t whole;
-  double value;   // the number in every case
+  double value;  // the number in every case
 };
 XlsRk xlsRkValue(uint32_t rk);
 

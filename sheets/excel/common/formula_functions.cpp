@@ -7,9 +7,9 @@
 
 #include "framework/sheet/formula.h"
 #include "sheets/excel/common/biff_tokens.h"
+#include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/functions.h"
 #include "sheets/excel/common/warnings.h"
-#include "sheets/excel/common/formula_in.h"
 
 namespace {
 
@@ -246,8 +246,10 @@ bool withMoves(XlsFmlIn& t, int number, int n, const XlsFunction& f) {
     case XLS_FN_FIND:
       // The start and the answer count from 0 in the intermediate form.
       if (n != 2 && n != 3) return false;
-      if (n == 2) addInteger(t, 0);
-      else xlsFmlMinusOne(t);
+      if (n == 2)
+        addInteger(t, 0);
+      else
+        xlsFmlMinusOne(t);
       write(t, FML_OP_FIND, 3);
       xlsFmlPutInteger(t, 1);
       xlsFmlPush(t, t.y - 2);

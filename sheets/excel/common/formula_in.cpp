@@ -19,8 +19,7 @@ constexpr uint16_t INTEGER_MAX = 32767;
 void refWords(XlsFmlIn& t, uint16_t rowField, uint8_t column, const XlsFrame& f) {
   uint16_t row = static_cast<uint16_t>((f.sheetOffset + rowField) & BIFF_ROW_MASK);
   uint16_t columnWord = column;
-  if (rowField & BIFF_COLUMN_RELATIVE)
-    columnWord = static_cast<uint16_t>((column - f.baseColumn) | FML_RELATIVE);
+  if (rowField & BIFF_COLUMN_RELATIVE) columnWord = static_cast<uint16_t>((column - f.baseColumn) | FML_RELATIVE);
   if (rowField & BIFF_ROW_RELATIVE) row = static_cast<uint16_t>((row - f.baseRow) | FML_RELATIVE);
   xlsFmlPut(t, columnWord);
   xlsFmlPut(t, row);
@@ -69,8 +68,10 @@ void attribute(XlsFmlIn& t) {
 void integer(XlsFmlIn& t) {
   uint16_t v = t.in.u16le();
   xlsFmlPush(t, t.y);
-  if (v <= INTEGER_MAX) xlsFmlPutInteger(t, static_cast<int16_t>(v));
-  else xlsFmlPutNumber(t, v);
+  if (v <= INTEGER_MAX)
+    xlsFmlPutInteger(t, static_cast<int16_t>(v));
+  else
+    xlsFmlPutNumber(t, v);
 }
 
 void number(XlsFmlIn& t) {
@@ -121,9 +122,9 @@ void xlsFmlRange(XlsFmlIn& t) {
 }
 
 bool xlsFmlToken(XlsFmlIn& t, uint8_t code) {
-  static constexpr uint16_t BINARY[] = {FML_OP_ADD,        FML_OP_SUBTRACT,   FML_OP_MULTIPLY,      FML_OP_DIVIDE,
-                                        FML_OP_POWER,      FML_OP_CONCAT,     FML_OP_LESS,          FML_OP_LESS_EQUAL,
-                                        FML_OP_EQUAL,      FML_OP_GREATER_EQUAL, FML_OP_GREATER,    FML_OP_NOT_EQUAL};
+  static constexpr uint16_t BINARY[] = {FML_OP_ADD,   FML_OP_SUBTRACT,      FML_OP_MULTIPLY, FML_OP_DIVIDE,
+                                        FML_OP_POWER, FML_OP_CONCAT,        FML_OP_LESS,     FML_OP_LESS_EQUAL,
+                                        FML_OP_EQUAL, FML_OP_GREATER_EQUAL, FML_OP_GREATER,  FML_OP_NOT_EQUAL};
   if (code >= BIFF_T_ADD && code <= BIFF_T_NE) {
     binary(t, BINARY[code - BIFF_T_ADD]);
     return true;
@@ -149,9 +150,7 @@ bool xlsFmlToken(XlsFmlIn& t, uint8_t code) {
     case BIFF_T_BOOL: constant(t, t.in.u8() ? FML_OP_TRUE : FML_OP_FALSE); return true;
     case BIFF_T_INT: integer(t); return true;
     case BIFF_T_NUM: number(t); return true;
-    case BIFF_T_ARRAY:
-      xlsSendWarning(t.block, true, XLS_WARN_ARRAY, "");
-      return false;
+    case BIFF_T_ARRAY: xlsSendWarning(t.block, true, XLS_WARN_ARRAY, ""); return false;
     case BIFF_T_FUNC: xlsFmlFunction(t); return true;
     case BIFF_T_FUNCVAR: xlsFmlFunctionVar(t); return true;
     case BIFF_T_REF: xlsFmlCellRef(t, xlsCellFrame(t)); return true;

@@ -15,8 +15,8 @@ inline constexpr int XLS_STACK_SIZE = 64;
 
 // The operand stack of the formula being read.
 struct XlsOperandStack {
-  int16_t count;   // operands on the stack
-  int16_t error;   // a push found the stack full, or a pop found it empty
+  int16_t count;                  // operands on the stack
+  int16_t error;                  // a push found the stack full, or a pop found it empty
   int16_t stack[XLS_STACK_SIZE];  // each operand's root: its last token's word
   // Each operand's span, indexed from the top of the stack (0 = the last).
   int16_t start[XLS_STACK_SIZE];
@@ -27,7 +27,7 @@ struct XlsOperandStack {
 // block's formula.
 struct XlsFmlIn {
   CellBlock* block;
-  ByteCursor in;                     // the expression
+  ByteCursor in;  // the expression
   XlsOperandStack* operands;
   const XlsFunctionTable* functions;  // the reader's table
   int32_t rowOffset = 0;              // where the sheet's rows start in the sheet handed over

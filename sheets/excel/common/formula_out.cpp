@@ -33,9 +33,9 @@ enum : char {
   K_UNARY = 'u',
   K_BINARY = 'b',
   K_LOGICAL = 'o',
-  K_COUNTED = 'v',      // a function with an argument count
-  K_ONE_BY_ONE = '$',   // handled opcode by opcode
-  K_NONE = '-',         // no equivalent
+  K_COUNTED = 'v',     // a function with an argument count
+  K_ONE_BY_ONE = '$',  // handled opcode by opcode
+  K_NONE = '-',        // no equivalent
   K_NO_EQUIVALENT = 'e',
 };
 
@@ -62,27 +62,48 @@ constexpr std::array<XlsOpcode, XLS_OPCODES> buildOpcodes() {
   set(K_INTEGER, {{5, 0}});
   set(K_STRING, {{6, 0}});
   set(K_UNARY, {{8, BIFF_T_UMINUS}, {23, BIFF_T_UPLUS}});
-  set(K_BINARY, {{9, BIFF_T_ADD}, {10, BIFF_T_SUB}, {11, BIFF_T_MUL}, {12, BIFF_T_DIV}, {13, BIFF_T_POWER},
-                 {14, BIFF_T_EQ}, {15, BIFF_T_NE}, {16, BIFF_T_LE}, {17, BIFF_T_GE}, {18, BIFF_T_LT},
-                 {19, BIFF_T_GT}, {24, BIFF_T_CONCAT}});
+  set(K_BINARY, {{9, BIFF_T_ADD},
+                 {10, BIFF_T_SUB},
+                 {11, BIFF_T_MUL},
+                 {12, BIFF_T_DIV},
+                 {13, BIFF_T_POWER},
+                 {14, BIFF_T_EQ},
+                 {15, BIFF_T_NE},
+                 {16, BIFF_T_LE},
+                 {17, BIFF_T_GE},
+                 {18, BIFF_T_LT},
+                 {19, BIFF_T_GT},
+                 {24, BIFF_T_CONCAT}});
   set(K_LOGICAL, {{51, 0}, {52, 1}});
   set('0', {{31, 10}, {38, 19}, {53, 63}, {55, 74}});
-  set('1', {{33, 24},  {35, 20},  {36, 23},  {37, 22},  {39, 15},  {40, 16},  {41, 17},  {43, 18},
-            {44, 98},  {45, 99},  {46, 21},  {49, 2},   {50, 126}, {60, 67},  {61, 68},  {62, 69},
-            {65, 71},  {66, 72},  {67, 73},  {69, 127}, {70, 32},  {71, 33},  {74, 111}, {75, 121},
-            {77, 140}, {78, 141}, {99, 77},  {100, 76}, {102, 113}, {103, 112}, {107, 114}, {109, 118},
-            {110, 162}, {111, 130}, {112, 131}, {122, 26}, {126, 129}, {127, 25}, {136, 38}});
+  set('1', {{33, 24},   {35, 20},   {36, 23},   {37, 22},  {39, 15},   {40, 16},   {41, 17},   {43, 18},
+            {44, 98},   {45, 99},   {46, 21},   {49, 2},   {50, 126},  {60, 67},   {61, 68},   {62, 69},
+            {65, 71},   {66, 72},   {67, 73},   {69, 127}, {70, 32},   {71, 33},   {74, 111},  {75, 121},
+            {77, 140},  {78, 141},  {99, 77},   {100, 76}, {102, 113}, {103, 112}, {107, 114}, {109, 118},
+            {110, 162}, {111, 130}, {112, 131}, {122, 26}, {126, 129}, {127, 25},  {136, 38}});
   set('2', {{42, 97}, {47, 39}, {63, 27}, {101, 30}, {113, 117}});
   set('3', {{54, 65}, {64, 66}, {119, 142}, {133, 61}, {138, 64}});
   set('4', {{120, 143}});
-  set(K_COUNTED, {{80, 4}, {81, 5}, {82, 169}, {83, 6}, {84, 7}, {87, 194}, {88, 193}, {123, 12}, {124, 46},
-                  {125, 11}, {131, 58}, {134, 36}, {135, 37}, {142, 227}});
-  set(K_ONE_BY_ONE, {{20, 36},  {21, 37},  {22, 38},  {32, 0},   {34, 197}, {48, 100}, {56, 59},  {57, 56},
-                     {58, 57},  {59, 1},   {68, 190}, {72, 14},  {73, 31},  {76, 124}, {79, 125}, {85, 102},
-                     {86, 11},  {89, 62},  {90, 101}, {91, 41},  {92, 42},  {93, 199}, {94, 43},  {95, 44},
-                     {96, 196}, {97, 195}, {98, 29},  {104, 115}, {105, 116}, {106, 119}, {108, 125}, {115, 148},
-                     {116, 60}, {117, 58}, {118, 58}, {121, 144}, {128, 59}, {129, 56}, {130, 57}, {132, 60},
-                     {137, 28}, {139, 0},  {140, 0},  {141, 219}, {143, 0}});
+  set(K_COUNTED, {{80, 4},
+                  {81, 5},
+                  {82, 169},
+                  {83, 6},
+                  {84, 7},
+                  {87, 194},
+                  {88, 193},
+                  {123, 12},
+                  {124, 46},
+                  {125, 11},
+                  {131, 58},
+                  {134, 36},
+                  {135, 37},
+                  {142, 227}});
+  set(K_ONE_BY_ONE,
+      {{20, 36},   {21, 37},   {22, 38},   {32, 0},    {34, 197},  {48, 100}, {56, 59},  {57, 56},   {58, 57},
+       {59, 1},    {68, 190},  {72, 14},   {73, 31},   {76, 124},  {79, 125}, {85, 102}, {86, 11},   {89, 62},
+       {90, 101},  {91, 41},   {92, 42},   {93, 199},  {94, 43},   {95, 44},  {96, 196}, {97, 195},  {98, 29},
+       {104, 115}, {105, 116}, {106, 119}, {108, 125}, {115, 148}, {116, 60}, {117, 58}, {118, 58},  {121, 144},
+       {128, 59},  {129, 56},  {130, 57},  {132, 60},  {137, 28},  {139, 0},  {140, 0},  {141, 219}, {143, 0}});
   set(K_NO_EQUIVALENT, {{114, 0}});
   return t;
 }
@@ -309,15 +330,19 @@ void number(Translation& t) {
   double x = ssDoubleFromBits(bits);
   t.push(t.size);
   bool whole = (t.zeroAsNumber ? x > 0 : x >= 0) && x <= XLS_INTEGER_MAX && x == std::floor(x);
-  if (whole) integerToken(t, static_cast<uint16_t>(x));
-  else numberToken(t, x);
+  if (whole)
+    integerToken(t, static_cast<uint16_t>(x));
+  else
+    numberToken(t, x);
 }
 
 void integer(Translation& t) {
   auto v = static_cast<int16_t>(t.take());
   t.push(t.size);
-  if (v < 0) numberToken(t, v);
-  else integerToken(t, static_cast<uint16_t>(v));
+  if (v < 0)
+    numberToken(t, v);
+  else
+    integerToken(t, static_cast<uint16_t>(v));
 }
 
 // The characters follow in the words, ended by a NUL, which must lie
@@ -448,12 +473,14 @@ void binary(Translation& t, uint8_t token) {
     if (args[1].rank <= binds) args[1].tokens.push_back(BIFF_T_PAREN);
     putArguments(t, args);
   }
-  apply(t, 2, [&] { t.put(token); }, binds);
+  apply(
+      t, 2, [&] { t.put(token); }, binds);
 }
 
 void unary(Translation& t, uint8_t token) {
   if (t.topRank() < RANK_UNARY) t.put(BIFF_T_PAREN);
-  apply(t, 1, [&] { t.put(token); }, RANK_UNARY);
+  apply(
+      t, 1, [&] { t.put(token); }, RANK_UNARY);
 }
 
 // The arguments rewritten and put back, then the function over them.
@@ -464,8 +491,10 @@ void rewritten(Translation& t, int n, Rewrite rewrite, uint16_t function, bool c
   std::vector<Argument> out = rewrite(args);
   putArguments(t, out);
   apply(t, n, [&] {
-    if (counted) countToken(t, static_cast<int>(out.size()), function, valueClass);
-    else functionToken(t, function);
+    if (counted)
+      countToken(t, static_cast<int>(out.size()), function, valueClass);
+    else
+      functionToken(t, function);
   });
 }
 
@@ -515,11 +544,24 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case FML_OP_INT: return counted(t, 1, value);
     case FML_OP_CHOOSE: {
       int n = t.take();
-      return rewritten(t, n, [](A a) { if (!a.empty()) plusOne(a[0]); return a; }, value, true);
+      return rewritten(
+          t, n,
+          [](A a) {
+            if (!a.empty()) plusOne(a[0]);
+            return a;
+          },
+          value, true);
     }
     case 56:  // PMT, PV, FV (principal or payment, interest, term)
     case 57:
-    case 58: return rewritten(t, 3, [](A a) { toggleSign(a[0]); return A{a[1], a[2], a[0]}; }, value, true);
+    case 58:
+      return rewritten(
+          t, 3,
+          [](A a) {
+            toggleSign(a[0]);
+            return A{a[1], a[2], a[0]};
+          },
+          value, true);
     case FML_OP_IF: return counted(t, 3, value);
     case 68:  // ISNUMBER
       warnNearest(t, "ISNUMBER");
@@ -529,13 +571,22 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case FML_OP_LEFT:
     case FML_OP_RIGHT: return counted(t, 2, value);
     case 73:  // MID
-      return rewritten(t, 3, [](A a) { plusOne(a[1]); return a; }, value, false);
+      return rewritten(
+          t, 3,
+          [](A a) {
+            plusOne(a[1]);
+            return a;
+          },
+          value, false);
     case FML_OP_FIND: {
-      rewritten(t, 3, [](A a) {
-        before(a[2], RANK_ADD);
-        a[2].tokens.insert(a[2].tokens.end(), PLUS_ONE.begin(), PLUS_ONE.end());
-        return a;
-      }, value, true);
+      rewritten(
+          t, 3,
+          [](A a) {
+            before(a[2], RANK_ADD);
+            a[2].tokens.insert(a[2].tokens.end(), PLUS_ONE.begin(), PLUS_ONE.end());
+            return a;
+          },
+          value, true);
       // FIND counts from 1: one less, unless the formula adds that one back.
       if (t.at + 2 < t.wordCount && t.words[t.at] == FML_OP_INTEGER && t.words[t.at + 1] == 1 &&
           t.words[t.at + 2] == FML_OP_ADD) {
@@ -547,28 +598,77 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case FML_OP_CELLPOINTER: return counted(t, 1, value, true);
     case 85:  // VLOOKUP
     case 90:  // HLOOKUP
-      return rewritten(t, 3, [](A a) { plusOne(a[2]); return a; }, value, true);
-    case FML_OP_IRR: return rewritten(t, 2, [](A a) { return A{a[1], a[0]}; }, value, true);
+      return rewritten(
+          t, 3,
+          [](A a) {
+            plusOne(a[2]);
+            return a;
+          },
+          value, true);
+    case FML_OP_IRR:
+      return rewritten(
+          t, 2,
+          [](A a) {
+            return A{a[1], a[0]};
+          },
+          value, true);
     case 91:  // DSUM, DAVG, DCOUNT, DMIN, DMAX, DVAR, DSTD
     case 92:
     case 93:
     case 94:
     case 95:
     case 96:
-    case 97: return rewritten(t, 3, [](A a) { databaseField(a[1]); return a; }, value, false);
+    case 97:
+      return rewritten(
+          t, 3,
+          [](A a) {
+            databaseField(a[1]);
+            return a;
+          },
+          value, false);
     case FML_OP_INDEX:
       // INDEX(range, column, row) from 0: Excel's row and column from 1.
-      return rewritten(t, 3, [](A a) { plusOne(a[1]), plusOne(a[2]); return A{a[0], a[2], a[1]}; }, value, true,
-                       true);
-    case FML_OP_REPLACE: return rewritten(t, 4, [](A a) { plusOne(a[1]); return a; }, value, false);
+      return rewritten(
+          t, 3,
+          [](A a) {
+            plusOne(a[1]), plusOne(a[2]);
+            return A{a[0], a[2], a[1]};
+          },
+          value, true, true);
+    case FML_OP_REPLACE:
+      return rewritten(
+          t, 4,
+          [](A a) {
+            plusOne(a[1]);
+            return a;
+          },
+          value, false);
     case FML_OP_CELL_INFO: return counted(t, 2, value, true);
     case FML_OP_INDIRECT: return counted(t, 1, value, true);
     case 116:  // RATE (future value, present value, term)
-      return rewritten(t, 3, [](A a) { toggleSign(a[1]); return A{a[2], ZERO, a[1], a[0]}; }, value, true);
+      return rewritten(
+          t, 3,
+          [](A a) {
+            toggleSign(a[1]);
+            return A{a[2], ZERO, a[1], a[0]};
+          },
+          value, true);
     case 117:  // TERM (payment, interest, future value)
-      return rewritten(t, 3, [](A a) { toggleSign(a[0]); return A{a[1], a[0], ZERO, a[2]}; }, value, true);
+      return rewritten(
+          t, 3,
+          [](A a) {
+            toggleSign(a[0]);
+            return A{a[1], a[0], ZERO, a[2]};
+          },
+          value, true);
     case 118:  // CTERM (interest, future value, present value)
-      return rewritten(t, 3, [](A a) { toggleSign(a[2]); return A{a[0], ZERO, a[2], a[1]}; }, value, true);
+      return rewritten(
+          t, 3,
+          [](A a) {
+            toggleSign(a[2]);
+            return A{a[0], ZERO, a[2], a[1]};
+          },
+          value, true);
     case FML_OP_DDB: return counted(t, 4, value, true);
     case FML_OP_PMT_FULL:
     case FML_OP_PV_FULL:
@@ -613,8 +713,10 @@ bool translateWord(Translation& t) {
     case '2':
     case '3':
     case '4':
-      if (op == FML_OP_MATCH) counted(t, 3, e.value);
-      else apply(t, e.kind - '0', [&] { functionToken(t, e.value); });
+      if (op == FML_OP_MATCH)
+        counted(t, 3, e.value);
+      else
+        apply(t, e.kind - '0', [&] { functionToken(t, e.value); });
       break;
     case K_COUNTED: {
       // NPER of five arguments has no count word.

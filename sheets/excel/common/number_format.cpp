@@ -45,9 +45,12 @@ size_t bracket(Seen& s, const uint8_t* text, size_t length, size_t open) {
   }
   if (elapsed) {
     for (size_t i = open + 1; i < close; ++i) {
-      if (text[i] == 'h') s.hour = true;
-      else if (text[i] == 'm') s.minute = true;
-      else s.second = true;
+      if (text[i] == 'h')
+        s.hour = true;
+      else if (text[i] == 'm')
+        s.minute = true;
+      else
+        s.second = true;
     }
   }
   return close;
@@ -90,13 +93,17 @@ void xlsParseFormat(const uint8_t* text, size_t length, int16_t* format, int16_t
     } else if (c == '.') {
       if (!s.point) s.point = s.counting = true;
     } else if (place) {
-      if (s.counting) ++s.places;
-      else if (!s.point) s.digits = true;
+      if (s.counting)
+        ++s.places;
+      else if (!s.point)
+        s.digits = true;
     } else {
       letter(s, c);
     }
   }
   *format = formatOf(s);
-  if (s.point) *decimals = s.places;
-  else if (s.digits) *decimals = 0;
+  if (s.point)
+    *decimals = s.places;
+  else if (s.digits)
+    *decimals = 0;
 }

@@ -59,8 +59,10 @@ void xlsReadMargin(const XlsRecord& r, CellBlock* b) {
 
 void xlsReadPrintFlags(const XlsRecord& r, CellBlock* b) {
   uint16_t bits = r.number == BIFF_PRINTHEADERS ? SS_PRINT_HEADINGS : SS_PRINT_GRIDLINES;
-  if (xlsWord(r, 0) == 1) b->printOptions = static_cast<int16_t>(b->printOptions | bits);
-  else b->printOptions = static_cast<int16_t>(b->printOptions & ~bits);
+  if (xlsWord(r, 0) == 1)
+    b->printOptions = static_cast<int16_t>(b->printOptions | bits);
+  else
+    b->printOptions = static_cast<int16_t>(b->printOptions & ~bits);
 }
 
 void xlsReadSetup(const XlsRecord& r, CellBlock* b, bool keepPage) {

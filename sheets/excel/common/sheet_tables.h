@@ -18,8 +18,8 @@ void xlsKeepName(const uint8_t* text, const uint8_t* expression, int size, XlsTa
                  int16_t* count);
 // The k-th name (from 1): its text and its expression; false when there is
 // none.
-bool xlsFindName(const XlsTableView& texts, const XlsTableView& expressions, int count, int k,
-                 const uint8_t** text, const uint8_t** expression, int* size);
+bool xlsFindName(const XlsTableView& texts, const XlsTableView& expressions, int count, int k, const uint8_t** text,
+                 const uint8_t** expression, int* size);
 // PALETTE: the table holds its colours.
 void xlsReadPalette(const XlsRecord& r, XlsTable* palette, int16_t* count);
 // NOTE: row, column, a length word and the text, in the reader's code page.
@@ -41,7 +41,7 @@ bool xlsFmlNameToken(Translation& t, size_t skip, int32_t rowOffset, bool (*one)
   const uint8_t *text, *expression;
   int size;
   if (!xlsFindName(texts, expressions, c->nameCount, number, &text, &expression, &size)) return false;
-  Translation name{{t.block, ByteCursor(expression, static_cast<size_t>(size)), t.operands, t.functions, rowOffset, t.y},
-                   t.context};
+  Translation name{
+      {t.block, ByteCursor(expression, static_cast<size_t>(size)), t.operands, t.functions, rowOffset, t.y}, t.context};
   return xlsFmlName(t, name, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), one);
 }

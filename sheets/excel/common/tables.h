@@ -41,9 +41,9 @@ inline constexpr int XLS_NO_FONT_INDEX = 4;
 
 #pragma pack(push, 2)
 struct XlsFont {
-  int16_t height;   // twips
-  uint16_t bits;    // 1 bold, 2 italic, 4 underline, 8 strike-out, 0x10 outline, 0x20 shadow
-  uint16_t color;   // palette index
+  int16_t height;  // twips
+  uint16_t bits;   // 1 bold, 2 italic, 4 underline, 8 strike-out, 0x10 outline, 0x20 shadow
+  uint16_t color;  // palette index
   char name[XLS_FONT_NAME_SIZE];
 };
 

@@ -35,8 +35,7 @@ const WarningBody& bodyOf(int number) {
 
 }  // namespace
 
-void xlsWarningText(const CellBlock* block, bool error, int number, std::string_view name, char* out,
-                    size_t outSize) {
+void xlsWarningText(const CellBlock* block, bool error, int number, std::string_view name, char* out, size_t outSize) {
   if (!out || outSize == 0) return;
   char address[SS_ADDRESS_SIZE];
   ssCellAddress(block, address);

@@ -17,8 +17,7 @@ enum TranslationWarning : int {
 // The whole message: "Error!  " (error set) or "Warning!  ", "At ", the
 // current cell's address, " : ", then the body of the number with the name
 // in it; an unknown number gives "Internal translator error".
-void xlsWarningText(const CellBlock* block, bool error, int number, std::string_view name, char* out,
-                    size_t outSize);
+void xlsWarningText(const CellBlock* block, bool error, int number, std::string_view name, char* out, size_t outSize);
 
 // Builds the message and sends it to the library's message sink (nothing
 // happens while none is set).

@@ -28,14 +28,12 @@ struct Shade {
 };
 // The CellBlock's shading codes as palette indexes of a solid fill.
 constexpr Shade XLS_SHADES[] = {
-    {20, 21}, {90, 21}, {25, 13}, {30, 11}, {35, 10}, {38, 22}, {40, 15}, {54, 19}, {58, 19},
-    {60, 14}, {64, 14}, {62, 12}, {66, 17}, {68, 16}, {80, 18}, {100, 8},
+    {20, 21}, {90, 21}, {25, 13}, {30, 11}, {35, 10}, {38, 22}, {40, 15}, {54, 19},
+    {58, 19}, {60, 14}, {64, 14}, {62, 12}, {66, 17}, {68, 16}, {80, 18}, {100, 8},
 };
 constexpr uint16_t XLS_OTHER_SHADE = 23;
 
-int16_t fontIndex(int position) {
-  return static_cast<int16_t>(position < XLS_NO_FONT_INDEX ? position : position + 1);
-}
+int16_t fontIndex(int position) { return static_cast<int16_t>(position < XLS_NO_FONT_INDEX ? position : position + 1); }
 
 // A name cut to what a FONT record holds, the field zeroed past it.
 void setName(char (&name)[XLS_FONT_NAME_SIZE], const char* text) {

@@ -23,7 +23,6 @@ void defaults(CellBlock* b) {
   b->rowHeight = 0;
 }
 
-
 // The format text of that number in file order; none past the FORMAT
 // records read.
 void numberFormat(const Biff4ReaderContext* c, CellBlock* b, int index) {

@@ -18,8 +18,6 @@ constexpr int STRING_LENGTH = 0, STRING_TEXT = 2;
 // result is, its top word at 12 marks it.
 constexpr int FORMULA_RESULT_TYPE = 6, FORMULA_RESULT_BYTE = 8, FORMULA_RESULT_TOP = 12;
 
-
-
 // The cell's place and format; false for a cell beyond the rows and
 // columns a sheet has, which is passed over.
 bool place(Biff4ReaderContext* c, CellBlock* b) {
@@ -31,10 +29,6 @@ bool place(Biff4ReaderContext* c, CellBlock* b) {
   biff4CellFormat(c, b, xlsWord(r, CELL_XF));
   return true;
 }
-
-
-
-
 
 void formula(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
@@ -55,7 +49,6 @@ void formula(Biff4ReaderContext* c, CellBlock* b) {
     default: break;
   }
 }
-
 
 // The current record: a cell, or a record of the window.
 void handle(Biff4ReaderContext* c, CellBlock* b) {

@@ -37,8 +37,10 @@ int16_t biff4Identify(SizedHandle file, [[maybe_unused]] int32_t variant) {
 int16_t biff4SetOption(void* context, const int32_t* option) {
   if (!option) return 0;
   int16_t date1904 = (*option & XLS_OPTION_1904) ? 1 : 0;
-  if (isWriters(context)) static_cast<Biff4WriterContext*>(context)->date1904 = date1904;
-  else static_cast<Biff4ReaderContext*>(context)->date1904 = date1904;
+  if (isWriters(context))
+    static_cast<Biff4WriterContext*>(context)->date1904 = date1904;
+  else
+    static_cast<Biff4ReaderContext*>(context)->date1904 = date1904;
   return 0;
 }
 
@@ -63,8 +65,10 @@ int16_t biff4OpenWriter(void** contextOut, void** blockOut, SizedHandle file) {
 }
 
 void biff4FreeContext(void* context) {
-  if (isWriters(context)) biff4FreeWriteContext(static_cast<Biff4WriterContext*>(context));
-  else biff4FreeReadContext(static_cast<Biff4ReaderContext*>(context));
+  if (isWriters(context))
+    biff4FreeWriteContext(static_cast<Biff4WriterContext*>(context));
+  else
+    biff4FreeReadContext(static_cast<Biff4ReaderContext*>(context));
 }
 
 }  // namespace

@@ -27,41 +27,46 @@ inline constexpr int BIFF4_XF_SIZE = 12;
 // A split's position in twips: columns start past the row headings at 680
 // and take 140 twips a character plus 20; rows start at 245 and take their
 // height.
-inline constexpr XlsSplitMeasures BIFF4_SPLIT = {
-    .columnStart = 680, .character = 140, .columnMargin = 20, .defaultWidth = BIFF4_DEFAULT_WIDTH,
-    .firstRowLimit = 225, .rowStart = 245, .rowHeight = 255, .rowMargin = 0};
+inline constexpr XlsSplitMeasures BIFF4_SPLIT = {.columnStart = 680,
+                                                 .character = 140,
+                                                 .columnMargin = 20,
+                                                 .defaultWidth = BIFF4_DEFAULT_WIDTH,
+                                                 .firstRowLimit = 225,
+                                                 .rowStart = 245,
+                                                 .rowHeight = 255,
+                                                 .rowMargin = 0};
 
 #pragma pack(push, 2)
 
 struct Biff4ReaderContext {
   SizedHandle ownHandle;
-  SizedHandle file;       // the source FileObject (the context's second word)
-  uint8_t isWriter;       // 0: the reader's (the writer's context has 1 here)
-  uint8_t atEof;          // the current record is the EOF
-  int16_t charset;        // CHRSET_ id of the texts
+  SizedHandle file;  // the source FileObject (the context's second word)
+  uint8_t isWriter;  // 0: the reader's (the writer's context has 1 here)
+  uint8_t atEof;     // the current record is the EOF
+  int16_t charset;   // CHRSET_ id of the texts
   int32_t fileSize;
   int16_t date1904;
-  int16_t protect;        // the sheet is protected: XF locks apply
-  int16_t stringResult;   // a FORMULA waits for its STRING
-  uint8_t haveRecord;     // record holds the current record
+  int16_t protect;       // the sheet is protected: XF locks apply
+  int16_t stringResult;  // a FORMULA waits for its STRING
+  uint8_t haveRecord;    // record holds the current record
   uint8_t reserved;
-  int32_t bufferPos;      // the next byte of buffer
+  int32_t bufferPos;  // the next byte of buffer
   int32_t bufferFill;
   XlsRecord record;
 
   int16_t fontCount;
-  XlsTable fonts;         // XlsFont entries
+  XlsTable fonts;  // XlsFont entries
   int16_t paletteCount;
-  XlsTable palette;       // 32-bit colours, red in the low byte
+  XlsTable palette;  // 32-bit colours, red in the low byte
   int16_t noteCount;
-  XlsTable notes;         // XlsNote entries
+  XlsTable notes;  // XlsNote entries
   XlsRowTables rowTables;
-  XlsTable formats;       // the FORMAT texts, length-prefixed, in file order
+  XlsTable formats;  // the FORMAT texts, length-prefixed, in file order
   int16_t nameCount;
-  XlsTable nameTexts;     // per name: a length byte and the text
+  XlsTable nameTexts;        // per name: a length byte and the text
   XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
   int16_t xfCount;
-  XlsTable xfs;           // the XF records' 12 bytes
+  XlsTable xfs;  // the XF records' 12 bytes
   XlsOperandStack formula;
   uint8_t buffer[BIFF4_INPUT_SIZE];
 };

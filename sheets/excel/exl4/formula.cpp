@@ -47,9 +47,8 @@ bool biff4FormulaIn(Biff4ReaderContext* c, CellBlock* b) {
   c->formula.count = 0;
   c->formula.error = 0;
   int size = std::min<int>(xlsWord(r, FORMULA_EXPRESSION_LENGTH), r.length - FORMULA_EXPRESSION);
-  Biff4Translation t{{b, ByteCursor(r.data + FORMULA_EXPRESSION, size > 0 ? size : 0), &c->formula,
-                      &XLS_FUNCTIONS_SECOND, 0},
-                     c};
+  Biff4Translation t{
+      {b, ByteCursor(r.data + FORMULA_EXPRESSION, size > 0 ? size : 0), &c->formula, &XLS_FUNCTIONS_SECOND, 0}, c};
   if (size <= 0) t.failed = true;
   xlsFmlTranslate(t, token);
   // A whole formula leaves one operand.

@@ -72,8 +72,6 @@ void addName(Biff4ReaderContext* c) {
   xlsKeepName(text, r.data + from, size, &c->nameTexts, &c->nameExpressions, &c->nameCount);
 }
 
-
-
 void addRow(Biff4ReaderContext* c) {
   const XlsRecord& r = c->record;
   xlsRowTableSet(c->rowTables, xlsWord(r, 0), static_cast<int16_t>(xlsWord(r, ROW_FIRST) - 1),
@@ -85,9 +83,7 @@ void addRow(Biff4ReaderContext* c) {
 int16_t header(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   switch (r.number) {
-    case BIFF_FILEPASS:
-      ssSendText(ssMessageSink(), BIFF4_PASSWORD_MESSAGE);
-      return ERR_FILE_LOCKED;
+    case BIFF_FILEPASS: ssSendText(ssMessageSink(), BIFF4_PASSWORD_MESSAGE); return ERR_FILE_LOCKED;
     case BIFF_PROTECT: c->protect = static_cast<int16_t>(xlsWord(r, 0)); break;
     case BIFF_DATEMODE: c->date1904 = xlsWord(r, 0) ? 1 : 0; break;
     case BIFF_LEFTMARGIN:

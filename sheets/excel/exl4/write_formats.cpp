@@ -53,22 +53,54 @@ constexpr Builtin BIFF4_FORMATS[BIFF4_BUILTIN_FORMATS] = {
 // Date and time FormatCodes: a built-in format's index, or a text.
 struct DateFormat {
   int16_t code;
-  int index;          // -1: by its text
+  int index;  // -1: by its text
   const char* text;
 };
 constexpr DateFormat BIFF4_DATE_FORMATS[] = {
-    {23, 23, nullptr}, {24, 22, nullptr}, {25, 18, nullptr}, {27, 25, nullptr}, {28, 24, nullptr},
-    {38, 21, nullptr}, {53, 20, nullptr}, {56, 19, nullptr}, {105, 26, nullptr},
-    {18, -1, "d/m/yy"}, {19, -1, "d\\ mmmm"}, {20, -1, "mm/yy"}, {26, -1, "mm/d"}, {30, -1, "mm\\-d\\-yy"},
-    {31, -1, "mm/dd/yy"}, {32, -1, "mm/d/yyyy"}, {33, -1, "mmmm\\ d\\,\\ yy"}, {34, -1, "mmm\\ d\\,\\ yyyy"},
-    {35, -1, "mmmm\\ d\\,\\ yyyy"}, {36, -1, "mmm\\ d"}, {37, -1, "mmm\\-d"}, {39, -1, "mmmm\\ d"},
-    {40, -1, "mmm\\ yy"}, {41, -1, "mmm\\ yyyy"}, {42, -1, "mmmm\\ yyyy"},
-    {43, -1, "ddd\\,\\ mmm\\ d\\,\\ yyyy"}, {44, -1, "dddd\\,\\ mmmm\\ d\\,\\ yyyy"}, {45, -1, "dddd"},
-    {46, -1, "mmmm"}, {47, -1, "mmm"}, {48, -1, "yy"}, {49, -1, "yyyy"}, {50, -1, "yyyy\\-mm\\-dd"},
-    {51, -1, "yyyymmdd"}, {52, -1, "d\\ mmm"}, {54, -1, "d/mm/yyyy"}, {55, -1, "d\\ mmm\\,\\ yy"},
-    {57, -1, "d\\ mmmm\\,\\ yyyy"}, {102, -1, "m/d/yy\\ h:mm:ss\\ AM/PM"}, {103, -1, "m/d/yy\\ h:mm\\ AM/PM"},
-    {104, -1, "mm/d/yy\\ h:mm:ss"}, {106, -1, "mmmm\\ d\\,\\ yyyy\\ h:mm:ss\\ AM/PM"},
-    {107, -1, "mmmm\\ d\\,\\ yyyy\\ h:mm\\ AM/PM"}, {108, -1, "dddd\\,\\ mmmm\\ d\\,\\ yyyy\\ h:mm:ss\\ AM/PM"},
+    {23, 23, nullptr},
+    {24, 22, nullptr},
+    {25, 18, nullptr},
+    {27, 25, nullptr},
+    {28, 24, nullptr},
+    {38, 21, nullptr},
+    {53, 20, nullptr},
+    {56, 19, nullptr},
+    {105, 26, nullptr},
+    {18, -1, "d/m/yy"},
+    {19, -1, "d\\ mmmm"},
+    {20, -1, "mm/yy"},
+    {26, -1, "mm/d"},
+    {30, -1, "mm\\-d\\-yy"},
+    {31, -1, "mm/dd/yy"},
+    {32, -1, "mm/d/yyyy"},
+    {33, -1, "mmmm\\ d\\,\\ yy"},
+    {34, -1, "mmm\\ d\\,\\ yyyy"},
+    {35, -1, "mmmm\\ d\\,\\ yyyy"},
+    {36, -1, "mmm\\ d"},
+    {37, -1, "mmm\\-d"},
+    {39, -1, "mmmm\\ d"},
+    {40, -1, "mmm\\ yy"},
+    {41, -1, "mmm\\ yyyy"},
+    {42, -1, "mmmm\\ yyyy"},
+    {43, -1, "ddd\\,\\ mmm\\ d\\,\\ yyyy"},
+    {44, -1, "dddd\\,\\ mmmm\\ d\\,\\ yyyy"},
+    {45, -1, "dddd"},
+    {46, -1, "mmmm"},
+    {47, -1, "mmm"},
+    {48, -1, "yy"},
+    {49, -1, "yyyy"},
+    {50, -1, "yyyy\\-mm\\-dd"},
+    {51, -1, "yyyymmdd"},
+    {52, -1, "d\\ mmm"},
+    {54, -1, "d/mm/yyyy"},
+    {55, -1, "d\\ mmm\\,\\ yy"},
+    {57, -1, "d\\ mmmm\\,\\ yyyy"},
+    {102, -1, "m/d/yy\\ h:mm:ss\\ AM/PM"},
+    {103, -1, "m/d/yy\\ h:mm\\ AM/PM"},
+    {104, -1, "mm/d/yy\\ h:mm:ss"},
+    {106, -1, "mmmm\\ d\\,\\ yyyy\\ h:mm:ss\\ AM/PM"},
+    {107, -1, "mmmm\\ d\\,\\ yyyy\\ h:mm\\ AM/PM"},
+    {108, -1, "dddd\\,\\ mmmm\\ d\\,\\ yyyy\\ h:mm:ss\\ AM/PM"},
     {109, -1, "dddd\\,\\ mmmm\\ d\\,\\ yyyy\\ h:mm\\ AM/PM"},
 };
 
@@ -164,9 +196,7 @@ uint8_t cellFormat(Biff4WriterContext* c, CellBlock* b) {
     case SS_FORMAT_PERCENT: return d <= 0 ? 13 : d <= 2 ? 14 : buildFormat(c, b->format, d);
     case SS_FORMAT_COMMA: return d <= 0 ? 3 : d <= 2 ? 4 : buildFormat(c, b->format, d);
     case SS_FORMAT_CURRENCY: return buildFormat(c, b->format, d);
-    case CURRENCY_VARIANT:
-      b->format = SS_FORMAT_CURRENCY;
-      return buildFormat(c, b->format, d);
+    case CURRENCY_VARIANT: b->format = SS_FORMAT_CURRENCY; return buildFormat(c, b->format, d);
     default: return dateFormat(c, b->format);
   }
 }

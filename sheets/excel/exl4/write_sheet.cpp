@@ -77,8 +77,8 @@ void breaks(Biff4WriterContext* c, uint16_t number, int16_t count, SizedHandle l
 
 void setup(Biff4WriterContext* c, const CellBlock* b) {
   int16_t longer = std::max(b->pageWidth, b->pageHeight);
-  uint16_t paper = longer > LEGAL_ABOVE ? PAPER_LEGAL
-                   : longer > A4_ABOVE  ? PAPER_A4
+  uint16_t paper = longer > LEGAL_ABOVE    ? PAPER_LEGAL
+                   : longer > A4_ABOVE     ? PAPER_A4
                    : longer > LETTER_ABOVE ? PAPER_LETTER
                                            : PAPER_B5;
   uint16_t options = b->pageWidth < b->pageHeight ? BIFF_SETUP_PORTRAIT : 0;
@@ -120,9 +120,9 @@ void rows(Biff4WriterContext* c) {
     }
     XlsRowEntry e;
     if (!xlsRowTableFind(c->rowTables, row, &e)) continue;
-    words(c, BIFF_ROW, {static_cast<uint16_t>(row), static_cast<uint16_t>(e.firstColumn),
-                        static_cast<uint16_t>(e.lastColumn + 1), static_cast<uint16_t>(e.height), 0, 0,
-                        ROW_OPTIONS, 0});
+    words(c, BIFF_ROW,
+          {static_cast<uint16_t>(row), static_cast<uint16_t>(e.firstColumn), static_cast<uint16_t>(e.lastColumn + 1),
+           static_cast<uint16_t>(e.height), 0, 0, ROW_OPTIONS, 0});
   }
 }
 
@@ -179,8 +179,9 @@ void window(Biff4WriterContext* c, const CellBlock* b) {
   uint8_t window1[sizeof WINDOW1];
   for (size_t i = 0; i < std::size(WINDOW1); ++i) putLe16(window1 + 2 * i, WINDOW1[i]);
   biff4PutRecord(c, BIFF_WINDOW1, window1, sizeof window1);
-  words(c, BIFF_WINDOW2, {b->frozen ? WINDOW2_FROZEN : WINDOW2_SPLIT, static_cast<uint16_t>(b->topRow),
-                          static_cast<uint16_t>(b->leftColumn), 0, 0});
+  words(c, BIFF_WINDOW2,
+        {b->frozen ? WINDOW2_FROZEN : WINDOW2_SPLIT, static_cast<uint16_t>(b->topRow),
+         static_cast<uint16_t>(b->leftColumn), 0, 0});
   int32_t x, y, top, left;
   if (b->frozen) {
     x = std::max<int16_t>(b->splitColumn, 0);
@@ -193,8 +194,9 @@ void window(Biff4WriterContext* c, const CellBlock* b) {
     top = b->splitRow;
     left = b->splitColumn;
   }
-  words(c, BIFF_PANE, {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(top),
-                       static_cast<uint16_t>(left), static_cast<uint16_t>(b->activePane)});
+  words(c, BIFF_PANE,
+        {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(top), static_cast<uint16_t>(left),
+         static_cast<uint16_t>(b->activePane)});
 }
 
 }  // namespace
@@ -221,8 +223,9 @@ int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
   biff4PutFormats(c);
   biff4PutXfs(c);
   columns(c, b);
-  words(c, BIFF_DIMENSIONS, {0, static_cast<uint16_t>(std::max<int16_t>(b->rows, 0)), 0,
-                             static_cast<uint16_t>(std::clamp<int>(b->columns, 0, SS_COLUMNS)), 0});
+  words(c, BIFF_DIMENSIONS,
+        {0, static_cast<uint16_t>(std::max<int16_t>(b->rows, 0)), 0,
+         static_cast<uint16_t>(std::clamp<int>(b->columns, 0, SS_COLUMNS)), 0});
   rows(c);
   copyCells(c);
   notes(c);

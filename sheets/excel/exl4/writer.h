@@ -33,23 +33,23 @@ struct Biff4Xf {
 
 struct Biff4WriterContext {
   SizedHandle ownHandle;
-  SizedHandle file;         // the destination FileObject (the context's second word)
-  uint8_t isWriter;         // 1 (see BIFF4_SIDE_FLAG)
+  SizedHandle file;  // the destination FileObject (the context's second word)
+  uint8_t isWriter;  // 1 (see BIFF4_SIDE_FLAG)
   uint8_t reserved;
-  SizedHandle cellStream;   // the temporary file the cell records wait in
-  SizedHandle target;       // where the buffer goes
+  SizedHandle cellStream;  // the temporary file the cell records wait in
+  SizedHandle target;      // where the buffer goes
   int16_t date1904;
-  int32_t fill;             // bytes in buffer
+  int32_t fill;  // bytes in buffer
   int16_t fontCount;
-  XlsTable fonts;           // XlsFont entries, by position (font number: no 4)
+  XlsTable fonts;  // XlsFont entries, by position (font number: no 4)
   int16_t formatCount;
-  XlsTable formats;         // number, length byte, text
+  XlsTable formats;  // number, length byte, text
   int16_t xfCount;
-  XlsTable xfs;             // Biff4Xf entries; XF BIFF4_DEFAULT_XFS + their index
+  XlsTable xfs;  // Biff4Xf entries; XF BIFF4_DEFAULT_XFS + their index
   int16_t noteCount;
-  XlsTable notes;           // XlsNote entries
+  XlsTable notes;  // XlsNote entries
   XlsRowTables rowTables;
-  uint16_t recordNumber;    // the cell record being built
+  uint16_t recordNumber;  // the cell record being built
   uint16_t recordLength;
   uint8_t body[BIFF4_BODY_SIZE];
   uint8_t buffer[BIFF4_OUTPUT_SIZE];

@@ -24,14 +24,12 @@ struct BuiltinFormat {
   int16_t format, decimals;
 };
 constexpr BuiltinFormat BIFF5_BUILTIN_FORMATS[] = {
-    {0, SS_FORMAT_GENERAL, 2},     {1, SS_FORMAT_FIXED, 0},       {2, SS_FORMAT_FIXED, 2},
-    {3, SS_FORMAT_COMMA, 0},       {4, SS_FORMAT_COMMA, 2},       {9, SS_FORMAT_PERCENT, 0},
-    {10, SS_FORMAT_PERCENT, 2},    {11, SS_FORMAT_SCIENTIFIC, 2}, {12, SS_FORMAT_GENERAL, 2},
-    {13, SS_FORMAT_GENERAL, 2},    {14, SS_FORMAT_DATE_D4, 2},    {15, SS_FORMAT_DATE_D1, 2},
-    {16, SS_FORMAT_DATE_D2, 2},    {17, SS_FORMAT_DATE_D3, 2},    {18, SS_FORMAT_TIME_D7, 2},
-    {19, SS_FORMAT_TIME_D6, 2},    {20, SS_FORMAT_TIME_D9, 2},    {21, SS_FORMAT_TIME_D8, 2},
-    {22, SS_FORMAT_DATE_D4, 2},    {39, SS_FORMAT_COMMA, 2},      {40, SS_FORMAT_COMMA, 2},
-    {45, SS_FORMAT_TIME_D8, 2},    {46, SS_FORMAT_TIME_D8, 2},    {47, SS_FORMAT_TIME_D8, 2},
+    {0, SS_FORMAT_GENERAL, 2},  {1, SS_FORMAT_FIXED, 0},    {2, SS_FORMAT_FIXED, 2},    {3, SS_FORMAT_COMMA, 0},
+    {4, SS_FORMAT_COMMA, 2},    {9, SS_FORMAT_PERCENT, 0},  {10, SS_FORMAT_PERCENT, 2}, {11, SS_FORMAT_SCIENTIFIC, 2},
+    {12, SS_FORMAT_GENERAL, 2}, {13, SS_FORMAT_GENERAL, 2}, {14, SS_FORMAT_DATE_D4, 2}, {15, SS_FORMAT_DATE_D1, 2},
+    {16, SS_FORMAT_DATE_D2, 2}, {17, SS_FORMAT_DATE_D3, 2}, {18, SS_FORMAT_TIME_D7, 2}, {19, SS_FORMAT_TIME_D6, 2},
+    {20, SS_FORMAT_TIME_D9, 2}, {21, SS_FORMAT_TIME_D8, 2}, {22, SS_FORMAT_DATE_D4, 2}, {39, SS_FORMAT_COMMA, 2},
+    {40, SS_FORMAT_COMMA, 2},   {45, SS_FORMAT_TIME_D8, 2}, {46, SS_FORMAT_TIME_D8, 2}, {47, SS_FORMAT_TIME_D8, 2},
     {49, SS_FORMAT_TEXT, 2},
 };
 
@@ -94,7 +92,6 @@ void numberFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
   }
   fileFormat(c, b, index);
 }
-
 
 void borders(const uint8_t* xf, CellBlock* b) {
   b->borderBottom = xlsBorderStyle((xf[10] >> 6) | (xf[11] & 1) << 2);

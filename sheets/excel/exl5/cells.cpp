@@ -34,9 +34,6 @@ constexpr int OBJ_PICTURE_FLAGS = 54, OBJ_PICTURE_KIND = 60;
 constexpr uint16_t OBJ_LINKED = 0x02;
 constexpr uint16_t OBJ_EMBEDDED = 5;
 
-
-
-
 // The cell's place and format; false for a cell outside the stacked sheet
 // (past row 32,767 or column 255), which is passed over.
 bool place(Biff5ReaderContext* c, CellBlock* b, uint16_t row, uint16_t column, uint16_t xf, bool blank) {
@@ -53,10 +50,6 @@ bool placeRecord(Biff5ReaderContext* c, CellBlock* b, bool blank) {
   const XlsRecord& r = c->record;
   return place(c, b, xlsWord(r, 0), xlsWord(r, 2), xlsWord(r, CELL_XF), blank);
 }
-
-
-
-
 
 // A MULRK or MULBLANK: its first item now, the others on the calls after.
 void startMul(Biff5ReaderContext* c, int itemSize) {
@@ -79,8 +72,10 @@ bool nextMulItem(Biff5ReaderContext* c, CellBlock* b) {
     c->mulNext = static_cast<int16_t>(at + (rk ? MULRK_ITEM : MULBLANK_ITEM));
     ++c->mulColumn;
     if (!place(c, b, xlsWord(r, 0), column, xlsWord(r, at), !rk)) continue;
-    if (rk) xlsRkCell(b, xlsLong(r, at + 2), c->date1904);
-    else xlsPlainValue(b, CELL_BLANK);
+    if (rk)
+      xlsRkCell(b, xlsLong(r, at + 2), c->date1904);
+    else
+      xlsPlainValue(b, CELL_BLANK);
     return true;
   }
   c->mulNext = 0;
@@ -208,7 +203,7 @@ void readRow(Biff5ReaderContext* c) {
   const XlsRecord& r = c->record;
   int32_t row = c->rowOffset + xlsWord(r, 0);
   xlsRowTableSet(c->rowTables, row, static_cast<int16_t>(xlsWord(r, ROW_FIRST)),
-                   static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
+                 static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
 }
 
 // Moves on to the next sheet to read and reads its BOF; false when every

@@ -62,8 +62,10 @@ int16_t biff5Close(void* context, void* block, const int32_t* result) {
 }
 
 void biff5FreeContext(void* context) {
-  if (isWriters(context)) biff5FreeWriteContext(static_cast<Biff5WriterContext*>(context));
-  else biff5FreeReadContext(static_cast<Biff5ReaderContext*>(context));
+  if (isWriters(context))
+    biff5FreeWriteContext(static_cast<Biff5WriterContext*>(context));
+  else
+    biff5FreeReadContext(static_cast<Biff5ReaderContext*>(context));
 }
 
 // The test reads the file through the compound-file layer, which opens it
@@ -113,8 +115,8 @@ void* biff5NewReadContext() {
 }
 
 void biff5FreeReadContext(Biff5ReaderContext* c) {
-  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions,
-                        &c->xfs, &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap})
+  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions, &c->xfs,
+                      &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap})
     xlsTableFree(t);
   xlsRowTablesFree(c->rowTables);
   memFreeRecord(c);

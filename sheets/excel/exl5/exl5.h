@@ -28,13 +28,17 @@ inline constexpr int16_t BIFF5_DEFAULT_WIDTH = 9;
 // headings, each column takes its width in characters at 105 twips plus a
 // margin of 30; rows start past the column headings and take their height
 // plus 15.
-inline constexpr XlsSplitMeasures BIFF5_SPLIT = {
-    .columnStart = 465, .character = 105, .columnMargin = 30, .defaultWidth = BIFF5_DEFAULT_WIDTH,
-    .firstRowLimit = 245, .rowStart = 255, .rowHeight = 255, .rowMargin = 15};
+inline constexpr XlsSplitMeasures BIFF5_SPLIT = {.columnStart = 465,
+                                                 .character = 105,
+                                                 .columnMargin = 30,
+                                                 .defaultWidth = BIFF5_DEFAULT_WIDTH,
+                                                 .firstRowLimit = 245,
+                                                 .rowStart = 255,
+                                                 .rowHeight = 255,
+                                                 .rowMargin = 15};
 
 // The shared formulas a sheet may hold.
 inline constexpr int BIFF5_SHARED_MAX = 256;
-
 
 #pragma pack(push, 2)
 
@@ -44,20 +48,19 @@ struct Biff5Input {
   int32_t position;
   int32_t bufferStart;
   int16_t bufferFill;
-  uint8_t ended;  // a read found no more bytes
-  uint8_t atEnd;  // the last record read was the end of the stream
+  uint8_t ended;    // a read found no more bytes
+  uint8_t atEnd;    // the last record read was the end of the stream
   uint8_t pending;  // the current record is read again by the next biff5ReadRecord
   uint8_t buffer[BIFF5_INPUT_SIZE];
 };
 
-
 struct Biff5Shared {
-  int16_t count;                       // entries recorded
-  int16_t last;                        // the last one matched
-  int16_t length[BIFF5_SHARED_MAX];    // each stored record's length
-  int16_t row[BIFF5_SHARED_MAX];       // the base cell, rows stacked
+  int16_t count;                     // entries recorded
+  int16_t last;                      // the last one matched
+  int16_t length[BIFF5_SHARED_MAX];  // each stored record's length
+  int16_t row[BIFF5_SHARED_MAX];     // the base cell, rows stacked
   int16_t column[BIFF5_SHARED_MAX];
-  XlsTable store;                    // the records, one after another
+  XlsTable store;  // the records, one after another
 };
 
 // The format fields an XF gives a cell, kept for the next cell of the same
@@ -81,43 +84,43 @@ struct Biff5Sheet {
 
 struct Biff5ReaderContext {
   SizedHandle ownHandle;
-  SizedHandle file;        // the source FileObject (the context's second word)
-  uint8_t isWriter;        // 0: the reader's (the writer's context has 1 here)
+  SizedHandle file;  // the source FileObject (the context's second word)
+  uint8_t isWriter;  // 0: the reader's (the writer's context has 1 here)
   uint8_t reserved5;
-  SizedHandle storage;     // the compound file's StorageBlock
-  int16_t slot;            // the "Book" stream's slot
-  int16_t charset;         // CHRSET_ id of the texts
-  int16_t stringResult;    // a FORMULA waits for its STRING
+  SizedHandle storage;   // the compound file's StorageBlock
+  int16_t slot;          // the "Book" stream's slot
+  int16_t charset;       // CHRSET_ id of the texts
+  int16_t stringResult;  // a FORMULA waits for its STRING
   int16_t date1904;
-  int16_t protect;         // the sheet is protected: XF locks apply
-  XlsRecord record;      // the current record
+  int16_t protect;   // the sheet is protected: XF locks apply
+  XlsRecord record;  // the current record
   Biff5Input input;
 
   // Tables of the globals.
   int16_t fontCount;
-  XlsTable fonts;        // XlsFont entries
+  XlsTable fonts;  // XlsFont entries
   int16_t paletteCount;
-  XlsTable palette;      // 32-bit colours, red in the low byte
+  XlsTable palette;  // 32-bit colours, red in the low byte
   int16_t noteCount;
-  XlsTable notes;        // XlsNote entries
+  XlsTable notes;          // XlsNote entries
   XlsRowTables rowTables;  // XlsRowEntry, XLS_ROW_TABLE_ROWS each
-  XlsTable formats;      // FORMAT data as stored: number, length byte, text
+  XlsTable formats;        // FORMAT data as stored: number, length byte, text
   int16_t nameCount;
-  XlsTable nameTexts;    // per name: a length byte and the text
+  XlsTable nameTexts;        // per name: a length byte and the text
   XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
   int16_t xfCount;
-  XlsTable xfs;          // the XF records' first 16 bytes
+  XlsTable xfs;  // the XF records' first 16 bytes
 
   XlsOperandStack formula;
   Biff5Shared shared;
   Biff5XfMemo xfMemo;
 
   // Sheets, in stream order.
-  int16_t sheetCount;      // BOUNDSHEET records read
-  int16_t streamSheets;    // sheet substreams found
-  int16_t sheetIndex;      // the sheet being read
-  int32_t rowOffset;       // its offset in the stacked sheet
-  int32_t lastRow;         // the last row delivered in it, -1 before the first
+  int16_t sheetCount;    // BOUNDSHEET records read
+  int16_t streamSheets;  // sheet substreams found
+  int16_t sheetIndex;    // the sheet being read
+  int32_t rowOffset;     // its offset in the stacked sheet
+  int32_t lastRow;       // the last row delivered in it, -1 before the first
   XlsTable sheetNames;   // per sheet: a length byte and the name
   XlsTable globalsMap;   // the globals' external-sheet map: a sheet index or 255 per entry
   XlsTable externMap;    // the sheet's own, while it is read
@@ -128,7 +131,7 @@ struct Biff5ReaderContext {
   int16_t mulNext;
   int16_t mulColumn;
   int16_t mulLast;
-  uint8_t inSheet;         // the sheet's BOF has been read
+  uint8_t inSheet;  // the sheet's BOF has been read
   uint8_t readingEnded;
 };
 #pragma pack(pop)

@@ -48,8 +48,8 @@ void biff5ReadExternSheets(Biff5ReaderContext* c, XlsTable* map) {
     }
     uint8_t encoding = xlsByte(c->record, EXTERN_ENCODING);
     bool self = encoding == EXTERN_SELF_0 || encoding == EXTERN_SELF_2;
-    entries[i] = self ? static_cast<uint8_t>(c->sheetIndex < BIFF5_NO_SHEET ? c->sheetIndex : BIFF5_NO_SHEET)
-                      : sheetNamed(c);
+    entries[i] =
+        self ? static_cast<uint8_t>(c->sheetIndex < BIFF5_NO_SHEET ? c->sheetIndex : BIFF5_NO_SHEET) : sheetNamed(c);
   }
   xlsTableAppend(map, entries.data(), count);
 }

@@ -71,8 +71,10 @@ void sharedFormula(Biff5Translation& t) {
       return;
     }
   }
-  if (row == t.block->row && column == t.block->column) t.state = BIFF5_FML_SHARED_BASE;
-  else t.failed = true;
+  if (row == t.block->row && column == t.block->column)
+    t.state = BIFF5_FML_SHARED_BASE;
+  else
+    t.failed = true;
 }
 
 // tMemFunc: only its 3-D references translate, as they stand.
@@ -127,9 +129,8 @@ int16_t biff5FormulaIn(Biff5ReaderContext* c, CellBlock* b) {
   c->formula.count = 0;
   c->formula.error = 0;
   int size = r.length - FORMULA_EXPRESSION;
-  Biff5Translation t{{b, ByteCursor(r.data + FORMULA_EXPRESSION, size > 0 ? size : 0), &c->formula, &XLS_FUNCTIONS,
-                      c->rowOffset},
-                     c};
+  Biff5Translation t{
+      {b, ByteCursor(r.data + FORMULA_EXPRESSION, size > 0 ? size : 0), &c->formula, &XLS_FUNCTIONS, c->rowOffset}, c};
   if (size <= 0) t.failed = true;
   xlsFmlTranslate(t, token);
   // A whole formula leaves one operand.

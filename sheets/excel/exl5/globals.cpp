@@ -22,7 +22,7 @@ constexpr const char* BIFF5_PASSWORD_MESSAGE = "Error:  *** File is Password Pro
 
 // The names a built-in NAME record holds by code.
 constexpr const char* BIFF5_BUILTIN_NAMES[] = {
-    "Consolidate_Area", "Auto_Open", "Auto_Close", "Extract",   "Database",      "Criteria",        "Print_Area",
+    "Consolidate_Area", "Auto_Open", "Auto_Close", "Extract",       "Database",        "Criteria",    "Print_Area",
     "Print_Titles",     "Recorder",  "Data_Form",  "Auto_Activate", "Auto_Deactivate", "Sheet_Title",
 };
 constexpr uint8_t NAME_BUILTIN = 0x20;
@@ -36,8 +36,8 @@ constexpr int FORMAT_HEAD = 3;  // number word, length byte
 
 // Which substream a record lies in while the stream is scanned.
 struct Scan {
-  int depth = 0;      // substreams open: 1 in a sheet, 2 in a chart inside it
-  int part = -1;      // 0 the globals, 1 + i sheet i
+  int depth = 0;  // substreams open: 1 in a sheet, 2 in a chart inside it
+  int part = -1;  // 0 the globals, 1 + i sheet i
   bool paletteRead = false;
   int32_t externCount = -1;  // where the globals' EXTERNCOUNT lies
 };
@@ -81,8 +81,10 @@ void addName(Biff5ReaderContext* c) {
     uint8_t code = xlsByte(r, NAME_TEXT);
     char unknown[16];
     const char* name = unknown;
-    if (code < std::size(BIFF5_BUILTIN_NAMES)) name = BIFF5_BUILTIN_NAMES[code];
-    else std::snprintf(unknown, sizeof unknown, "Builtin_%d", code);
+    if (code < std::size(BIFF5_BUILTIN_NAMES))
+      name = BIFF5_BUILTIN_NAMES[code];
+    else
+      std::snprintf(unknown, sizeof unknown, "Builtin_%d", code);
     text[0] = static_cast<uint8_t>(std::strlen(name));
     std::memcpy(text + 1, name, text[0]);
   } else {
@@ -106,9 +108,6 @@ void addSheet(Biff5ReaderContext* c) {
   c->sheets[c->sheetCount++].options = xlsWord(r, BOUNDSHEET_OPTIONS);
 }
 
-
-
-
 int16_t dimensionRows(const XlsRecord& r) {
   return static_cast<int16_t>(std::min<int>(xlsWord(r, 2), 2 * XLS_ROW_TABLE_ROWS));
 }
@@ -121,9 +120,7 @@ int16_t dimensionColumns(const XlsRecord& r) {
 int16_t firstPart(Biff5ReaderContext* c, CellBlock* b, Scan& scan) {
   const XlsRecord& r = c->record;
   switch (r.number) {
-    case BIFF_FILEPASS:
-      ssSendText(ssMessageSink(), BIFF5_PASSWORD_MESSAGE);
-      return ERR_FILE_LOCKED;
+    case BIFF_FILEPASS: ssSendText(ssMessageSink(), BIFF5_PASSWORD_MESSAGE); return ERR_FILE_LOCKED;
     case BIFF_CODEPAGE: c->charset = xlsCodePageCharset(xlsWord(r, 0), CHRSET_MAC_TO_ANSI); break;
     case BIFF_DATEMODE: c->date1904 = xlsWord(r, 0) ? 1 : 0; break;
     case BIFF_PROTECT: c->protect = xlsWord(r, 0) ? 1 : 0; break;

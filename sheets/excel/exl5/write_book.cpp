@@ -183,8 +183,11 @@ void globals(Biff5WriterContext* c, int32_t firstSheetVariable) {
   for (int i = 0; i < BIFF5_WRITTEN_SHEETS; ++i) {
     std::string name = BIFF5_SHEET_NAME + std::to_string(i + 1);
     put(c, BIFF_BOUNDSHEET,
-        Body().u32(static_cast<uint32_t>(start)).u16(0).u8(static_cast<uint8_t>(name.size())).raw(name.data(),
-                                                                                                name.size()));
+        Body()
+            .u32(static_cast<uint32_t>(start))
+            .u16(0)
+            .u8(static_cast<uint8_t>(name.size()))
+            .raw(name.data(), name.size()));
     start += i == 0 ? BIFF5_FIRST_SHEET_FIXED + firstSheetVariable : BIFF5_EMPTY_SHEET_SIZE;
   }
   put(c, BIFF_EOF);

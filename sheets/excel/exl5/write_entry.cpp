@@ -19,14 +19,11 @@ constexpr const char* BIFF5_SUMMARY_STREAM = "\5SummaryInformation";
 // The published compound-object stream of an Excel 5.0 worksheet: its
 // class, its name for people and for the clipboard.
 constexpr uint8_t BIFF5_COMPOBJ[] = {
-    0x01, 0x00, 0xFE, 0xFF, 0x03, 0x0A, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
-    0x10, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46,
-    30, 0, 0, 0,
-    'M', 'i', 'c', 'r', 'o', 's', 'o', 'f', 't', ' ', 'E', 'x', 'c', 'e', 'l', ' ', '5', '.', '0', ' ',
-    'W', 'o', 'r', 'k', 's', 'h', 'e', 'e', 't', 0,
-    6, 0, 0, 0, 'B', 'i', 'f', 'f', '5', 0,
-    14, 0, 0, 0, 'E', 'x', 'c', 'e', 'l', '.', 'S', 'h', 'e', 'e', 't', '.', '5', 0,
-    0, 0, 0, 0,
+    0x01, 0x00, 0xFE, 0xFF, 0x03, 0x0A, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46, 30,   0,    0,    0,    'M',  'i',  'c',  'r',  'o',  's',
+    'o',  'f',  't',  ' ',  'E',  'x',  'c',  'e',  'l',  ' ',  '5',  '.',  '0',  ' ',  'W',  'o',  'r',  'k',  's',
+    'h',  'e',  'e',  't',  0,    6,    0,    0,    0,    'B',  'i',  'f',  'f',  '5',  0,    14,   0,    0,    0,
+    'E',  'x',  'c',  'e',  'l',  '.',  'S',  'h',  'e',  'e',  't',  '.',  '5',  0,    0,    0,    0,    0,
 };
 static_assert(sizeof BIFF5_COMPOBJ == 94);
 
@@ -108,8 +105,10 @@ int16_t biff5OpenWriter(void** contextOut, void** blockOut, SizedHandle file) {
   c->file = file;
   if (MemLock fo{file}) fo.as<FileObject>()->lastResult = 0;
   CellBlock* block = ssNewCellBlock();
-  if (blockOut) *blockOut = block;
-  else ssFreeCellBlock(block);
+  if (blockOut)
+    *blockOut = block;
+  else
+    ssFreeCellBlock(block);
   return block ? 0 : ERR_NO_MEMORY;
 }
 

@@ -73,9 +73,9 @@ struct CodeFormat {
   uint16_t number;
 };
 constexpr CodeFormat BIFF5_CODE_FORMATS[] = {
-    {SS_FORMAT_DATE_D1, 15}, {SS_FORMAT_DATE_D2, 16}, {SS_FORMAT_DATE_D3, 17}, {SS_FORMAT_TIME_D6, 19},
-    {SS_FORMAT_TIME_D7, 18}, {SS_FORMAT_DATE_D4, 14}, {SS_FORMAT_DATE_D5, 14}, {SS_FORMAT_TIME_D8, 21},
-    {SS_FORMAT_TIME_D9, 20},
+    {SS_FORMAT_DATE_D1, 15}, {SS_FORMAT_DATE_D2, 16}, {SS_FORMAT_DATE_D3, 17},
+    {SS_FORMAT_TIME_D6, 19}, {SS_FORMAT_TIME_D7, 18}, {SS_FORMAT_DATE_D4, 14},
+    {SS_FORMAT_DATE_D5, 14}, {SS_FORMAT_TIME_D8, 21}, {SS_FORMAT_TIME_D9, 20},
 };
 
 // The CellBlock's alignment (default, left, right, centre, repeat) as the
@@ -89,10 +89,10 @@ struct DefaultXf {
   uint16_t font, format, protection, alignment;
 };
 constexpr DefaultXf BIFF5_DEFAULT_XF_RECORDS[BIFF5_DEFAULT_XFS] = {
-    {0, 0, 0xFFF5, 0x0020}, {1, 0, 0xFFF5, 0xF420},  {1, 0, 0xFFF5, 0xF420},  {2, 0, 0xFFF5, 0xF420},
-    {2, 0, 0xFFF5, 0xF420}, {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},
-    {0, 0, 0xFFF5, 0xF420}, {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},
-    {0, 0, 0xFFF5, 0xF420}, {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0x0001, 0x0020},
+    {0, 0, 0xFFF5, 0x0020},  {1, 0, 0xFFF5, 0xF420},  {1, 0, 0xFFF5, 0xF420},  {2, 0, 0xFFF5, 0xF420},
+    {2, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},
+    {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},
+    {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0xFFF5, 0xF420},  {0, 0, 0x0001, 0x0020},
     {5, 43, 0xFFF5, 0xF820}, {5, 41, 0xFFF5, 0xF820}, {5, 44, 0xFFF5, 0xF820}, {5, 9, 0xFFF5, 0xF820},
 };
 constexpr uint32_t BIFF5_DEFAULT_PATTERN = 0x20C0;  // automatic colours, no fill
@@ -111,8 +111,6 @@ constexpr uint8_t XF_USES_FORMAT_AND_FONT = 0x0C, XF_USES_BORDERS = 0x20, XF_USE
 constexpr uint8_t XF_AUTOMATIC_PATTERN = 0xC0, XF_PATTERN_COLORS = 0x20, XF_SOLID = 0x01;
 // A line's colour, automatic (64), where each border's colour starts.
 constexpr uint8_t XF_BOTTOM_COLOR = 0x80, XF_TOP_COLOR = 0x80, XF_LEFT_COLOR = 0x40, XF_RIGHT_COLOR = 0x20;
-
-
 
 uint16_t addFormat(Biff5WriterContext* c, uint16_t number, std::string_view text) {
   xlsAddFormat(&c->formats, &c->formatCount, number, text);

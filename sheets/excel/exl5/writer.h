@@ -36,12 +36,12 @@ inline constexpr int16_t BIFF5_LAST_ROW = 0x3FFF;
 
 // What makes one XF record: two cells of equal keys share it.
 struct Biff5XfKey {
-  uint16_t format;     // FORMAT number
-  uint16_t font;       // BIFF font index
+  uint16_t format;                   // FORMAT number
+  uint16_t font;                     // BIFF font index
   uint8_t top, left, bottom, right;  // the CellBlock's border bytes
-  uint8_t alignment;   // the XF's code
+  uint8_t alignment;                 // the XF's code
   uint8_t locked;
-  uint16_t shading;    // palette index of a solid fill, 0 for none
+  uint16_t shading;  // palette index of a solid fill, 0 for none
 };
 
 // What the XF of a cell is made of, as the CellBlock holds it: a cell like
@@ -55,30 +55,30 @@ struct Biff5XfInputs {
 
 struct Biff5WriterContext {
   SizedHandle ownHandle;
-  SizedHandle file;         // the destination FileObject (the context's second word)
-  uint8_t isWriter;         // 1 (see BIFF5_SIDE_FLAG)
-  uint8_t oleStarted;       // WRITE_BEGIN started the compound-file layer
-  SizedHandle cellStream;   // the temporary file the cell records wait in
-  SizedHandle target;       // where the buffer goes: the cell stream, or 0 for "Book"
-  SizedHandle storage;      // the workbook's StorageBlock
-  int16_t bookSlot;         // the "Book" stream's slot; -1 while it is not open
+  SizedHandle file;        // the destination FileObject (the context's second word)
+  uint8_t isWriter;        // 1 (see BIFF5_SIDE_FLAG)
+  uint8_t oleStarted;      // WRITE_BEGIN started the compound-file layer
+  SizedHandle cellStream;  // the temporary file the cell records wait in
+  SizedHandle target;      // where the buffer goes: the cell stream, or 0 for "Book"
+  SizedHandle storage;     // the workbook's StorageBlock
+  int16_t bookSlot;        // the "Book" stream's slot; -1 while it is not open
   int16_t date1904;
-  int32_t fill;             // bytes in buffer
-  int32_t bookBytes;        // bytes written into "Book" so far
+  int32_t fill;                 // bytes in buffer
+  int32_t bookBytes;            // bytes written into "Book" so far
   int16_t lastRow, lastColumn;  // the cells written reach them; -1 before the first
   int16_t fontCount;
-  XlsTable fonts;         // XlsFont entries, by BIFF font index (no font 4)
+  XlsTable fonts;  // XlsFont entries, by BIFF font index (no font 4)
   int16_t formatCount;
-  XlsTable formats;       // FORMAT data: number, length byte, text
+  XlsTable formats;  // FORMAT data: number, length byte, text
   int16_t xfCount;
-  XlsTable xfs;           // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
-  int16_t lastXf;           // the XF of the last cell, and what made it
+  XlsTable xfs;    // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
+  int16_t lastXf;  // the XF of the last cell, and what made it
   Biff5XfInputs lastInputs;
   int16_t noteCount;
-  XlsTable notes;         // row, column, length byte, text
+  XlsTable notes;  // row, column, length byte, text
   XlsRowTables rowTables;
   int16_t objectCount;
-  uint16_t recordNumber;    // the cell record being built
+  uint16_t recordNumber;  // the cell record being built
   uint16_t recordLength;
   uint8_t body[BIFF5_BODY_SIZE];
   uint8_t buffer[BIFF5_OUTPUT_SIZE];

@@ -10,7 +10,7 @@
 inline constexpr int LOT_CELL_FORMAT = 0;
 inline constexpr int LOT_CELL_COLUMN = 1;
 inline constexpr int LOT_CELL_ROW = 3;
-inline constexpr int LOT_CELL_HEAD = 5;       // bytes of the head; the value starts here
+inline constexpr int LOT_CELL_HEAD = 5;  // bytes of the head; the value starts here
 inline constexpr int LOT_CELL_DOUBLE_END = LOT_CELL_HEAD + 8;
 
 // Bits of the format byte: protection, the format type, and the decimals

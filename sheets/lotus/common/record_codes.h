@@ -5,24 +5,24 @@
 #include <cstdint>
 
 enum LotusRecordCode : uint16_t {
-  LOT_BOF = 0,          // version word
-  LOT_EOF = 1,          // no body
-  LOT_RANGE = 6,        // first column, first row, last column, last row
-  LOT_WINDOW1 = 7,      // byte 4: the sheet's default format
-  LOT_COLW1 = 8,        // column word, width byte
-  LOT_WINDOW2 = 9,      // as WINDOW1, for the second window
-  LOT_COLW2 = 10,       // as COLW1, for the second window
+  LOT_BOF = 0,      // version word
+  LOT_EOF = 1,      // no body
+  LOT_RANGE = 6,    // first column, first row, last column, last row
+  LOT_WINDOW1 = 7,  // byte 4: the sheet's default format
+  LOT_COLW1 = 8,    // column word, width byte
+  LOT_WINDOW2 = 9,  // as WINDOW1, for the second window
+  LOT_COLW2 = 10,   // as COLW1, for the second window
   LOT_NAME = 11,
-  LOT_BLANK = 12,       // the cell head alone
-  LOT_INTEGER = 13,     // + a signed word
-  LOT_NUMBER = 14,      // + a double
-  LOT_LABEL = 15,       // + prefix character, NUL-ended text
-  LOT_FORMULA = 16,     // + the value, the formula's size word, its byte code
-  LOT_MARGINS = 40,     // the print margins
+  LOT_BLANK = 12,         // the cell head alone
+  LOT_INTEGER = 13,       // + a signed word
+  LOT_NUMBER = 14,        // + a double
+  LOT_LABEL = 15,         // + prefix character, NUL-ended text
+  LOT_FORMULA = 16,       // + the value, the formula's size word, its byte code
+  LOT_MARGINS = 40,       // the print margins
   LOT_LABEL_FORMAT = 41,  // byte 0: the prefix of labels typed without one
   LOT_WINDOW_SETUP = 50,  // byte 20: the sheet's default format
-  LOT_STRING = 51,      // + the NUL-ended text of a string formula's result
-  LOT_PASSWORD = 75,    // the sheet is locked
+  LOT_STRING = 51,        // + the NUL-ended text of a string formula's result
+  LOT_PASSWORD = 75,      // the sheet is locked
 
   WORKS_CELL_STYLE = 0x5402,    // style word of the cell before it
   WORKS_CELL_BORDERS = 0x541C,  // borders and colour of that cell
@@ -33,8 +33,8 @@ enum LotusRecordCode : uint16_t {
 };
 
 // Versions of the start record.
-inline constexpr uint16_t LOT_VERSION_WKS = 0x0404;        // also the Works sheets
-inline constexpr uint16_t LOT_VERSION_SYMPHONY = 0x0405;   // read as a WK1 sheet
+inline constexpr uint16_t LOT_VERSION_WKS = 0x0404;       // also the Works sheets
+inline constexpr uint16_t LOT_VERSION_SYMPHONY = 0x0405;  // read as a WK1 sheet
 inline constexpr uint16_t LOT_VERSION_WK1 = 0x0406;
 inline constexpr uint16_t LOT_VERSION_QPRO_EARLY = 0x1001;  // an early Quattro sheet
 inline constexpr uint16_t LOT_VERSION_QPRO = 0x5120;        // Quattro Pro for DOS, WQ1

@@ -44,8 +44,10 @@ uint16_t ssFetchWord(int (*readByte)(void* source), void* source, LotByteOrder o
 }
 
 void lotPutWord(uint16_t value, uint8_t* destination, LotByteOrder order) {
-  if (order == LotByteOrder::LowFirst) putLe16(destination, value);
-  else putBe16(destination, value);
+  if (order == LotByteOrder::LowFirst)
+    putLe16(destination, value);
+  else
+    putBe16(destination, value);
 }
 
 void lotPutDouble(double value, uint8_t* destination) { putLe64(destination, ssBitsOfDouble(value)); }

@@ -45,7 +45,7 @@ enum class LotByteOrder { LowFirst, HighFirst };
 uint16_t ssFetchWord(int (*readByte)(void* source), void* source, LotByteOrder order);
 
 void lotPutWord(uint16_t value, uint8_t* destination, LotByteOrder order = LotByteOrder::LowFirst);
-void lotPutDouble(double value, uint8_t* destination);   // 8 IEEE bytes, low first
+void lotPutDouble(double value, uint8_t* destination);  // 8 IEEE bytes, low first
 
 // The cell's format byte unless its low seven bits are 0x7F (the sheet's
 // default); else the default unless that is 0x7F too; else 0xF1 (protected

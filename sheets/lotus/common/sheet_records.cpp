@@ -22,8 +22,10 @@ constexpr uint16_t LAST_INDEX_NONE = 0xFFFF;  // a RANGE of a sheet without cell
 void lotReadBofRowMask(const uint8_t* body, uint16_t length, CellBlock* block) {
   if (length < LOT_BOF_LENGTH) return;
   uint16_t version = le16(body);
-  if (version == LOT_VERSION_WKS) block->rowMask = LOT_WKS_ROW_MASK;
-  else if (version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1) block->rowMask = LOT_WK1_ROW_MASK;
+  if (version == LOT_VERSION_WKS)
+    block->rowMask = LOT_WKS_ROW_MASK;
+  else if (version == LOT_VERSION_SYMPHONY || version == LOT_VERSION_WK1)
+    block->rowMask = LOT_WK1_ROW_MASK;
 }
 
 uint32_t lotSourceSize(SizedHandle file) {

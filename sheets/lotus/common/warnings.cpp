@@ -53,8 +53,8 @@ std::string lotWarningMessage(const CellBlock* block, LotusSeverity severity, in
                               std::span<const LotusWarningText> own) {
   char address[SS_ADDRESS_SIZE];
   ssCellAddress(block, address);
-  return std::string(severity == LotusSeverity::Error ? PREFIX_ERROR : PREFIX_WARNING) + "At " + address +
-         " : " + lotWarningText(number, name, own);
+  return std::string(severity == LotusSeverity::Error ? PREFIX_ERROR : PREFIX_WARNING) + "At " + address + " : " +
+         lotWarningText(number, name, own);
 }
 
 void lotSendWarning(const CellBlock* block, LotusSeverity severity, int number, const char* name,

@@ -14,18 +14,18 @@ enum LotusWarning : int {
   LOT_WARN_TOO_COMPLEX = 1,
   LOT_WARN_TOO_LONG = 2,
   LOT_WARN_STRINGS = 3,
-  LOT_WARN_NO_EQUIVALENT = 4,   // names the function
-  LOT_WARN_NOT_SUPPORTED = 5,   // names the function
-  LOT_WARN_DIFFERENT = 6,       // names the function
-  LOT_WARN_TOO_FEW = 7,         // names the function
-  LOT_WARN_TOO_MANY = 8,        // names the function
+  LOT_WARN_NO_EQUIVALENT = 4,  // names the function
+  LOT_WARN_NOT_SUPPORTED = 5,  // names the function
+  LOT_WARN_DIFFERENT = 6,      // names the function
+  LOT_WARN_TOO_FEW = 7,        // names the function
+  LOT_WARN_TOO_MANY = 8,       // names the function
   LOT_WARN_ARRAYS = 9,
   LOT_WARN_UNKNOWN = 10,
   LOT_WARN_RANGE_ARGUMENT = 11,
   LOT_WARN_BAD_ROW = 12,
   LOT_WARN_BAD_CELL = 13,
-  LOT_WARN_NAME = 14,           // names the name
-  LOT_WARN_INTERNAL = 0,        // any number without a text of its own
+  LOT_WARN_NAME = 14,     // names the name
+  LOT_WARN_INTERNAL = 0,  // any number without a text of its own
 };
 
 enum class LotusSeverity { Warning, Error };

@@ -92,7 +92,11 @@ bool translateWord(Wk1Writer& w) {
     case WK1_ARG_PAREN:
     case WK1_ARG_UNARY: apply(w, 1, e.opcode); return true;
     case WK1_ARG_BINARY: apply(w, 2, e.opcode); return true;
-    case '0': case '1': case '2': case '3': case '4': apply(w, e.kind - '0', e.opcode); return true;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4': apply(w, e.kind - '0', e.opcode); return true;
     case WK1_ARG_COUNTED: {
       uint16_t n;
       if (!w.take(&n)) return false;

@@ -167,9 +167,7 @@ void lotWk1Rewrite(Wk1Writer& w, uint8_t opcode) {
     case FML_NPER: return periods(w, opcode);
     case FML_AND_LIST:
     case FML_OR_LIST: return logical(w, opcode);
-    case FML_NOT:
-      w.put(WK1_PAREN);
-      return unary(w, opcode);
+    case FML_NOT: w.put(WK1_PAREN); return unary(w, opcode);
     case FML_RADIANS: return angle(w, true);
     case FML_DEGREES: return angle(w, false);
     default: return w.fail(LOT_WARN_NO_EQUIVALENT);

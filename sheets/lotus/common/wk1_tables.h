@@ -33,23 +33,23 @@ inline constexpr int WK1_OPCODES = 129;
 inline constexpr uint8_t WK1_LAST_OPCODE = 121;
 
 inline constexpr std::array<std::string_view, WK1_OPCODES> WK1_OPCODE_TEXTS = {
-    "n", "c", "r", "x", "p", "i", "s", "-",                                  // 0 to 7
-    "u-", "b+", "b-", "b*", "b/", "b^", "b=", "b<>",                         // 8 to 15
-    "b<=", "b>=", "b<", "b>", "b#AND#", "b#OR#", "u#NOT#", "u+",             // 16 to 23
-    "b&", "-", "-", "-", "-", "-", "-", "0NA",                               // 24 to 31
-    "0ERR", "1ABS", "1INT", "1SQRT", "1LOG", "1LN", "0PI", "1SIN",           // 32 to 39
-    "1COS", "1TAN", "2ATAN2", "1ATAN", "1ASIN", "1ACOS", "1EXP", "2MOD",     // 40 to 47
-    "vCHOOSE", "1ISNA", "1ISERR", "0FALSE", "0TRUE", "0RAND", "3DATE", "0NOW",          // 48 to 55
-    "3PMT", "3PV", "3FV", "3IF", "1DAY", "1MONTH", "1YEAR", "2ROUND",                   // 56 to 63
-    "3TIME", "1HOUR", "1MINUTE", "1SECOND", "1ISNUMBER", "1ISSTRING", "1LENGTH", "1VALUE",  // 64 to 71
-    "2STRING", "3MID", "1CHAR", "1CODE", "3FIND", "1DATEVALUE", "1TIMEVALUE", "1CELLPOINTER",  // 72 to 79
-    "vSUM", "vAVG", "vCOUNT", "vMIN", "vMAX", "3VLOOKUP", "2NPV", "vVAR",               // 80 to 87
-    "vSTD", "2IRR", "3HLOOKUP", "3DSUM", "3DAVG", "3DCOUNT", "3DMIN", "3DMAX",           // 88 to 95
-    "3DVAR", "3DSTD", "3INDEX", "1COLS", "1ROWS", "2REPEAT", "1UPPER", "1LOWER",        // 96 to 103
-    "2LEFT", "2RIGHT", "4REPLACE", "1PROPER", "2CELL", "1TRIM", "1CLEAN", "1S",         // 104 to 111
-    "1N", "2EXACT", "vCALL", "1@", "3RATE", "3TERM", "3CTERM", "3SLN",                  // 112 to 119
-    "4SYD", "4DDB", "", "", "", "", "", "",                                             // 120 to 127
-    "",                                                                                 // 128
+    "n",       "c",      "r",        "x",       "p",         "i",          "s",          "-",             // 0 to 7
+    "u-",      "b+",     "b-",       "b*",      "b/",        "b^",         "b=",         "b<>",           // 8 to 15
+    "b<=",     "b>=",    "b<",       "b>",      "b#AND#",    "b#OR#",      "u#NOT#",     "u+",            // 16 to 23
+    "b&",      "-",      "-",        "-",       "-",         "-",          "-",          "0NA",           // 24 to 31
+    "0ERR",    "1ABS",   "1INT",     "1SQRT",   "1LOG",      "1LN",        "0PI",        "1SIN",          // 32 to 39
+    "1COS",    "1TAN",   "2ATAN2",   "1ATAN",   "1ASIN",     "1ACOS",      "1EXP",       "2MOD",          // 40 to 47
+    "vCHOOSE", "1ISNA",  "1ISERR",   "0FALSE",  "0TRUE",     "0RAND",      "3DATE",      "0NOW",          // 48 to 55
+    "3PMT",    "3PV",    "3FV",      "3IF",     "1DAY",      "1MONTH",     "1YEAR",      "2ROUND",        // 56 to 63
+    "3TIME",   "1HOUR",  "1MINUTE",  "1SECOND", "1ISNUMBER", "1ISSTRING",  "1LENGTH",    "1VALUE",        // 64 to 71
+    "2STRING", "3MID",   "1CHAR",    "1CODE",   "3FIND",     "1DATEVALUE", "1TIMEVALUE", "1CELLPOINTER",  // 72 to 79
+    "vSUM",    "vAVG",   "vCOUNT",   "vMIN",    "vMAX",      "3VLOOKUP",   "2NPV",       "vVAR",          // 80 to 87
+    "vSTD",    "2IRR",   "3HLOOKUP", "3DSUM",   "3DAVG",     "3DCOUNT",    "3DMIN",      "3DMAX",         // 88 to 95
+    "3DVAR",   "3DSTD",  "3INDEX",   "1COLS",   "1ROWS",     "2REPEAT",    "1UPPER",     "1LOWER",        // 96 to 103
+    "2LEFT",   "2RIGHT", "4REPLACE", "1PROPER", "2CELL",     "1TRIM",      "1CLEAN",     "1S",            // 104 to 111
+    "1N",      "2EXACT", "vCALL",    "1@",      "3RATE",     "3TERM",      "3CTERM",     "3SLN",          // 112 to 119
+    "4SYD",    "4DDB",   "",         "",        "",          "",           "",           "",              // 120 to 127
+    "",                                                                                                   // 128
 };
 
 // The OpcodeList as the packed text list of the family (records.h).
@@ -103,8 +103,8 @@ constexpr std::array<std::string_view, WK1_MESSAGE_NAMES> wk1BuildMessageNames()
   std::array<std::string_view, WK1_MESSAGE_NAMES> names{};
   for (int w = 0; w <= WK1_LAST_OPCODE; ++w) names[w] = WK1_OPCODE_TEXTS[w];
   constexpr std::string_view EXTENSIONS[] = {
-      "vNPV", "1ISBLANK", "1INT", "5PMT", "5PV", "5FV", "5NPER", "6RATE",   // 125 to 132
-      "3MIRR", "vAND", "vOR", "1NOT", "3LOOKUP", "3MATCH", "1RADIANS", "1DEGREES",  // 133 to 140
+      "vNPV",  "1ISBLANK", "1INT", "5PMT", "5PV",     "5FV",    "5NPER",    "6RATE",     // 125 to 132
+      "3MIRR", "vAND",     "vOR",  "1NOT", "3LOOKUP", "3MATCH", "1RADIANS", "1DEGREES",  // 133 to 140
   };
   for (int i = 0; i < 16; ++i) names[125 + i] = EXTENSIONS[i];
   return names;

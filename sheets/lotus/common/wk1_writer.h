@@ -40,8 +40,8 @@ struct Wk1Writer {
   const uint16_t* words;  // the formula, words[at] the next
   int count;
   int at = 0;
-  uint8_t* code;          // the byte code being written
-  int capacity;           // bytes it may hold
+  uint8_t* code;  // the byte code being written
+  int capacity;   // bytes it may hold
   int size = 0;
   int error = WK1_NO_ERROR;  // the message number that refuses the formula
   uint16_t word = 0;         // the word being translated, for the message

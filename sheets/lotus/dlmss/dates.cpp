@@ -62,15 +62,11 @@ bool dlssDateText(int16_t format, double value, char* out, size_t outSize) {
     case SS_FORMAT_DATE_D1: std::snprintf(out, outSize, "%d-%s-%d", d.day, month, d.year); break;
     case SS_FORMAT_DATE_D2: std::snprintf(out, outSize, "%d-%s", d.day, month); break;
     case SS_FORMAT_DATE_D3: std::snprintf(out, outSize, "%s-%d", month, d.year); break;
-    case SS_FORMAT_TIME_D6:
-      std::snprintf(out, outSize, "%02d:%02d:%02d%s", h12, d.minutes, d.seconds, half);
-      break;
+    case SS_FORMAT_TIME_D6: std::snprintf(out, outSize, "%02d:%02d:%02d%s", h12, d.minutes, d.seconds, half); break;
     case SS_FORMAT_TIME_D7: std::snprintf(out, outSize, "%02d:%02d%s", h12, d.minutes, half); break;
     case SS_FORMAT_DATE_D4: std::snprintf(out, outSize, "%d/%d/%d", d.month, d.day, d.year); break;
     case SS_FORMAT_DATE_D5: std::snprintf(out, outSize, "%d/%d", d.month, d.day); break;
-    case SS_FORMAT_TIME_D8:
-      std::snprintf(out, outSize, "%02d:%02d:%02d", d.hours, d.minutes, d.seconds);
-      break;
+    case SS_FORMAT_TIME_D8: std::snprintf(out, outSize, "%02d:%02d:%02d", d.hours, d.minutes, d.seconds); break;
     case SS_FORMAT_TIME_D9: std::snprintf(out, outSize, "%02d:%02d", d.hours, d.minutes); break;
     default: return false;
   }

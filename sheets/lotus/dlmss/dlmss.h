@@ -51,28 +51,28 @@ struct DlssByteReader {
   int32_t filePosition;  // where the next refill starts
   int16_t index;
   int16_t count;
-  int32_t size;          // the file's size, fixed when set up
+  int32_t size;  // the file's size, fixed when set up
   uint8_t buffer[DLSS_READ_BUFFER];
 };
 
 struct DlssContext {
-  SizedHandle file;       // the source or destination
+  SizedHandle file;  // the source or destination
   SizedHandle ownHandle;
-  int32_t fileSize;       // reader: for SS_CMD_PROGRESS
-  int16_t writeFill;      // writer: bytes waiting in writeBuffer
-  uint8_t lineEnd;        // reader: CR or LF as found; writer: CR
-  uint8_t separator;      // tab for variants 2 and 3, else comma
-  uint8_t crlf;           // the option's high word is not 0
-  int16_t lastRow;        // writer: row of the line being written
-  int16_t lastColumn;     // writer: column of the last cell written in it
-  int16_t rowFlag;        // writer: a cell of the current line was written
-  int16_t charset;        // CHRSET_ id texts pass through
-  int16_t variant;        // 1 comma, 2 and 3 tab, other comma
-  int16_t lineCount;      // reader: rows counted by READ_BEGIN
+  int32_t fileSize;    // reader: for SS_CMD_PROGRESS
+  int16_t writeFill;   // writer: bytes waiting in writeBuffer
+  uint8_t lineEnd;     // reader: CR or LF as found; writer: CR
+  uint8_t separator;   // tab for variants 2 and 3, else comma
+  uint8_t crlf;        // the option's high word is not 0
+  int16_t lastRow;     // writer: row of the line being written
+  int16_t lastColumn;  // writer: column of the last cell written in it
+  int16_t rowFlag;     // writer: a cell of the current line was written
+  int16_t charset;     // CHRSET_ id texts pass through
+  int16_t variant;     // 1 comma, 2 and 3 tab, other comma
+  int16_t lineCount;   // reader: rows counted by READ_BEGIN
   SizedHandle fieldHandle;
-  char* field;            // the field buffer, locked while the context lives
-  uint8_t isWriter;       // made by SS_CMD_OPEN_WRITER: close may delete the file
-  uint8_t pastLastRow;    // reader: the line ends have passed the last row
+  char* field;          // the field buffer, locked while the context lives
+  uint8_t isWriter;     // made by SS_CMD_OPEN_WRITER: close may delete the file
+  uint8_t pastLastRow;  // reader: the line ends have passed the last row
   DlssByteReader reader;
   uint8_t writeBuffer[DLSS_WRITE_BUFFER];
 };

@@ -19,12 +19,16 @@ struct NumberShape {
 
 bool shapeOf(const char* s, NumberShape* out) {
   while (*s == ' ' || *s == '\t') ++s;
-  if (*s == '-') out->text += *s++;
-  else if (*s == '+') ++s;
+  if (*s == '-')
+    out->text += *s++;
+  else if (*s == '+')
+    ++s;
   int digits = 0;
   for (; isDigit(*s) || (*s == '.' && !out->point); ++s) {
-    if (*s == '.') out->point = true;
-    else ++digits;
+    if (*s == '.')
+      out->point = true;
+    else
+      ++digits;
     out->text += *s;
   }
   if (digits == 0) return false;

@@ -119,8 +119,10 @@ int16_t dlssWriteNext(DlssContext* c, CellBlock* block) {
 
   int gap = block->column - c->lastColumn;
   int separators = 0;
-  if (gap > 1) separators = c->rowFlag ? gap - 1 : gap;
-  else if (gap == 1 && block->column == 1 && !c->rowFlag) separators = 1;
+  if (gap > 1)
+    separators = c->rowFlag ? gap - 1 : gap;
+  else if (gap == 1 && block->column == 1 && !c->rowFlag)
+    separators = 1;
   for (int i = 0; i < separators; ++i) dlssWriteByte(c, c->separator);
   c->lastColumn = block->column;
 
@@ -138,8 +140,8 @@ int16_t dlssWriteNext(DlssContext* c, CellBlock* block) {
       block->integer = 0;
       break;
     case CELL_FORMULA: {
-      bool errorFunction = block->formulaLength > 0 &&
-                           (block->formula[0] == FML_OP_NA || block->formula[0] == FML_OP_ERR);
+      bool errorFunction =
+          block->formulaLength > 0 && (block->formula[0] == FML_OP_NA || block->formula[0] == FML_OP_ERR);
       double value = block->value;
       if (errorFunction || ssIsNegInfinity(&value) || ssIsPosInfinity(&value)) {
         text = fieldText(c, DLSS_ERROR_TEXT);

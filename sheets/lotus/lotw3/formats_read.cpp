@@ -142,9 +142,12 @@ int decodeEntry(const Lotw3Context* c, uint32_t entry, CellBlock* block) {
   block->font = static_cast<int16_t>(c2 & 0x0F);
   block->fontSize = SIZE_CODES[c2 >> 4];
   bool left = c3 & C3_LEFT, right = c3 & C3_RIGHT;
-  if (left && right) block->alignment = SS_ALIGN_CENTER;
-  else if (left) block->alignment = SS_ALIGN_LEFT;
-  else if (right) block->alignment = SS_ALIGN_RIGHT;
+  if (left && right)
+    block->alignment = SS_ALIGN_CENTER;
+  else if (left)
+    block->alignment = SS_ALIGN_LEFT;
+  else if (right)
+    block->alignment = SS_ALIGN_RIGHT;
   return 0;
 }
 
@@ -203,7 +206,8 @@ void wk3KeepStyle(Lotw3Context* c, CellBlock* block) {
       if (c->length <= FONT_NAME) return;
       // The name ends at its NUL or with the record.
       char name[FONT_NAME_MAX + 1] = {};
-      size_t n = strnlen(reinterpret_cast<const char*>(b + FONT_NAME), std::min<size_t>(c->length - FONT_NAME, FONT_NAME_MAX));
+      size_t n =
+          strnlen(reinterpret_cast<const char*>(b + FONT_NAME), std::min<size_t>(c->length - FONT_NAME, FONT_NAME_MAX));
       std::memcpy(name, b + FONT_NAME, n);
       ssAddSourceFont(block, b[2], name);
       return;
@@ -280,7 +284,8 @@ void wk3ApplyStyle(Lotw3Context* c, CellBlock* block, int n) {
       static constexpr struct {
         uint16_t bit;
         int16_t alignment;
-      } ALIGNMENTS[] = {{0x0800, SS_ALIGN_LEFT}, {0x1000, SS_ALIGN_RIGHT}, {0x2000, SS_ALIGN_CENTER}, {0x4000, SS_ALIGN_LEFT}};
+      } ALIGNMENTS[] = {
+          {0x0800, SS_ALIGN_LEFT}, {0x1000, SS_ALIGN_RIGHT}, {0x2000, SS_ALIGN_CENTER}, {0x4000, SS_ALIGN_LEFT}};
       for (const auto& a : ALIGNMENTS) {
         if (f & a.bit) {
           block->alignment = a.alignment;

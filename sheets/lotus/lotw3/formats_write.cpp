@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr uint8_t FORMAT_WRITTEN = 0x80;    // every written format byte has it
+constexpr uint8_t FORMAT_WRITTEN = 0x80;  // every written format byte has it
 constexpr uint8_t FORMAT_OTHER = 0x7F;
-constexpr uint8_t ENTRY_REPEATED = 0x80;    // a count byte follows the entry
+constexpr uint8_t ENTRY_REPEATED = 0x80;  // a count byte follows the entry
 constexpr uint8_t GAP_FORMAT = 0xFF;
 constexpr uint8_t B0_BOLD = 0x08, B0_ITALIC = 0x10, B0_UNDERLINE = 0x20;
 constexpr uint8_t B2_SHADED = 0x08;
@@ -61,8 +61,10 @@ void coverColumns(Lotw3Context* c, const uint8_t* bytes, int column) {
   for (const auto& [look, end] : {std::pair{PLAIN, column}, std::pair{bytes, column + 1}}) {
     if (end <= covered) continue;
     uint8_t* last = lastRun(c);
-    if (last && std::memcmp(last, look, 4) == 0) last[4] = static_cast<uint8_t>(last[4] + end - covered);
-    else putRun(c, look, end - covered);
+    if (last && std::memcmp(last, look, 4) == 0)
+      last[4] = static_cast<uint8_t>(last[4] + end - covered);
+    else
+      putRun(c, look, end - covered);
     covered = end;
   }
   c->fm3Column = static_cast<int16_t>(covered);
@@ -217,8 +219,9 @@ void wk3WriteFm3Header(Lotw3Context* c) {
   words(177, {10, 9, 12, 14, 18, 24, 36, 6});
   constexpr uint8_t R184[] = {1, 1};
   record(184, R184, sizeof R184);
-  uint8_t r185[79] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF,
-                      0, 0, 0, 0, 0x34, 0x21, 0xF8, 0x2A, 0xEE, 0x02, 0xEE, 0x02, 0xE8, 0x03, 0xE8, 0x03};
+  uint8_t r185[79] = {0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0xFF, 0,    0xFF, 0xFF,
+                      0,    0,    0,    0,    0xFF, 0,    0xFF, 0xFF, 0,    0,    0,    0,
+                      0x34, 0x21, 0xF8, 0x2A, 0xEE, 0x02, 0xEE, 0x02, 0xE8, 0x03, 0xE8, 0x03};
   r185[75] = 100;
   record(185, r185, sizeof r185);
   for (uint16_t opcode : {186, 187}) record(opcode, ZERO, 1);

@@ -144,7 +144,8 @@ struct Reader {
         uint8_t flags = code.u8();
         put(FML_OP_RANGE);
         if (!code.has(size_t{2} * WK3_ADDRESS)) return Outcome::Invalid;
-        bool ok = corner(flags & FLAG_COLUMN, flags & FLAG_ROW) && corner(flags & FLAG_LAST_COLUMN, flags & FLAG_LAST_ROW);
+        bool ok =
+            corner(flags & FLAG_COLUMN, flags & FLAG_ROW) && corner(flags & FLAG_LAST_COLUMN, flags & FLAG_LAST_ROW);
         return ok ? Outcome::Going : Outcome::Refused;
       }
       case W3_PAREN: put(FML_OP_PAREN); return Outcome::Going;

@@ -101,8 +101,10 @@ struct Writer {
   void reference(bool range) {
     uint8_t bytes[2 + 2 * WK3_ADDRESS];
     uint8_t flags = corner(bytes + 2);
-    if (range) flags |= static_cast<uint8_t>(corner(bytes + 2 + WK3_ADDRESS) << LAST_CORNER_SHIFT);
-    else flags |= FLAG_SHEET;
+    if (range)
+      flags |= static_cast<uint8_t>(corner(bytes + 2 + WK3_ADDRESS) << LAST_CORNER_SHIFT);
+    else
+      flags |= FLAG_SHEET;
     bytes[0] = range ? W3_RANGE : W3_CELL;
     bytes[1] = flags;
     int n = range ? 2 + 2 * WK3_ADDRESS : 2 + WK3_ADDRESS;
@@ -171,9 +173,7 @@ struct Writer {
         return put(W3_INT);
       case FML_AND_LIST: return andOr(W3_AND);
       case FML_OR_LIST: return andOr(W3_OR);
-      case FML_NOT:
-        put(W3_PAREN);
-        return put(W3_NOT);
+      case FML_NOT: put(W3_PAREN); return put(W3_NOT);
       case FML_RADIANS:
         put(W3_PAREN), put(W3_PI), put(W3_MULTIPLY), real(DEGREES_PER_HALF_TURN), put(W3_DIVIDE);
         return;

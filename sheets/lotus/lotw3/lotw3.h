@@ -29,7 +29,7 @@ inline constexpr uint16_t WK3_VERSION = 0x1000;
 inline constexpr uint16_t WK3_BOF_LENGTH = 26;
 inline constexpr uint16_t WK3_BOF_MIN_SECOND = 4;  // the BOF body's second word is at least this
 inline constexpr uint16_t FM3_VERSION = 0x8007;
-inline constexpr int FM3_MIN_SIZE = 29;            // a shorter .FM3 carries no formatting
+inline constexpr int FM3_MIN_SIZE = 29;  // a shorter .FM3 carries no formatting
 
 // The sheet of one WK3 layer, and the CellBlock's view of the stack.
 inline constexpr int WK3_COLUMNS = 256;
@@ -49,9 +49,9 @@ enum Wk3RecordCode : uint16_t {
   WK3_PASSWORD = 2,
   WK3_RECORD_3 = 3,
   WK3_RECORD_4 = 4,
-  WK3_COLUMN_WIDTHS = 7,   // 4 bytes, then (column, width) pairs
+  WK3_COLUMN_WIDTHS = 7,  // 4 bytes, then (column, width) pairs
   WK3_NAMED_RANGE = 9,
-  WK3_FORMAT_RUNS = 19,    // the format entries of one row
+  WK3_FORMAT_RUNS = 19,  // the format entries of one row
   WK3_LABEL = 22,
   WK3_NUMBER = 23,
   WK3_SMALL_NUMBER = 24,
@@ -100,7 +100,9 @@ inline constexpr uint32_t FM3_COLORS[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFF
                                            0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 inline constexpr uint8_t FM3_BORDERS[4] = {0, 1, 5, 2};
 
-inline uint32_t wk3RowKey(int sheet, int row) { return static_cast<uint32_t>(sheet) << 16 | static_cast<uint16_t>(row); }
+inline uint32_t wk3RowKey(int sheet, int row) {
+  return static_cast<uint32_t>(sheet) << 16 | static_cast<uint16_t>(row);
+}
 
 // Reader: what READ_BEGIN keeps of both files.
 struct Wk3Tables {
@@ -132,18 +134,18 @@ inline constexpr int FM3_RECORD_BUFFER = FM3_ROW_HEAD + (WK3_COLUMNS + 2) * FM3_
 #pragma pack(push, 2)
 struct Lotw3Context {
   SizedHandle ownHandle;
-  SizedHandle file;         // the .WK3
-  uint8_t isWriter;         // made by SS_CMD_OPEN_WRITER: close may delete the files
+  SizedHandle file;  // the .WK3
+  uint8_t isWriter;  // made by SS_CMD_OPEN_WRITER: close may delete the files
   uint8_t companionState;
-  uint8_t formattingLost;   // reader: no .FM3 to take formats from
-  uint8_t pendingString;    // reader: a FORMULA waits for its FORMULA STRING
-  SizedHandle companion;    // the .FM3, 0 for none
-  SizedHandle cellStream;   // writer: the cell records
-  SizedHandle formatStream; // writer: the format-run records
-  Wk3Tables* tables;        // reader
-  uint32_t fileSize;        // reader
+  uint8_t formattingLost;    // reader: no .FM3 to take formats from
+  uint8_t pendingString;     // reader: a FORMULA waits for its FORMULA STRING
+  SizedHandle companion;     // the .FM3, 0 for none
+  SizedHandle cellStream;    // writer: the cell records
+  SizedHandle formatStream;  // writer: the format-run records
+  Wk3Tables* tables;         // reader
+  uint32_t fileSize;         // reader
   int16_t option;
-  Wk3Address cell;          // the current cell, as on file
+  Wk3Address cell;  // the current cell, as on file
   // Writer run state: the row being built (-1 none), its previous column,
   // the format-run entries and the .FM3 record built so far, and the look
   // of the last .FM3 run.
@@ -160,7 +162,7 @@ struct Lotw3Context {
   LotusInput<WK3_BUFFER> companionInput;
   uint32_t companionSize;
   LotusOutput<WK3_OUTPUT> output;  // writer: into the cell stream
-  uint16_t opcode;          // the current record
+  uint16_t opcode;                 // the current record
   uint16_t length;
   uint8_t body[WK3_BODY];
 };

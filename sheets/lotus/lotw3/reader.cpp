@@ -100,7 +100,7 @@ int cellOf(Lotw3Context* c, CellBlock* block) {
       const uint8_t* value = c->body + WK3_ADDRESS;
       int kind = CELL_FORMULA;
       if (le16(value + 8) == MARKER_EXPONENT) {
-        block->value = ssDoubleFromBits(value[7] == MARKER_STRING             ? SS_ERROR_VALUE
+        block->value = ssDoubleFromBits(value[7] == MARKER_STRING              ? SS_ERROR_VALUE
                                         : value[7] == MARKER_NEGATIVE_INFINITY ? SS_NEG_INFINITY
                                                                                : SS_POS_INFINITY);
         // Lotus marks a string result with other bytes too: a FORMULA
@@ -131,9 +131,9 @@ int wk3ReadByte(void* context) {
 }
 
 int32_t wk3StackedRow(const Lotw3Context* c, int sheet, int row) {
-  int32_t stacked = row + (sheet > 0 ? static_cast<int32_t>(std::min<uint32_t>(c->tables->rowTotals[sheet - 1],
-                                                                             WK3_STACKED_ROWS))
-                                     : 0);
+  int32_t stacked =
+      row +
+      (sheet > 0 ? static_cast<int32_t>(std::min<uint32_t>(c->tables->rowTotals[sheet - 1], WK3_STACKED_ROWS)) : 0);
   return stacked < WK3_STACKED_ROWS ? stacked : -1;
 }
 

@@ -17,7 +17,7 @@ inline constexpr uint16_t LOTWK_BODY = 2064;
 // The mode: the writer's destination (the option's low word), or what the
 // reader found its source to be.
 enum : int16_t {
-  LOTWK_MODE_MAC_EXCEL = 1,   // a Lotus sheet typed for the Macintosh
+  LOTWK_MODE_MAC_EXCEL = 1,  // a Lotus sheet typed for the Macintosh
   LOTWK_MODE_LOTUS = 2,
   LOTWK_MODE_WORKS_WIN2 = 3,  // Works for Windows 2.0
   LOTWK_MODE_WORKS_DOS = 4,
@@ -50,9 +50,9 @@ inline constexpr int LOTWK_TEXT_MAX = 240;
 struct LotwkContext {
   SizedHandle file;
   SizedHandle ownHandle;
-  uint8_t isWriter;       // made by SS_CMD_OPEN_WRITER: close may delete the file
+  uint8_t isWriter;                          // made by SS_CMD_OPEN_WRITER: close may delete the file
   uint8_t headerColumns[LOTWK_COLUMNS / 8];  // writer: columns the header gave a COLW1
-  int16_t charset;        // CHRSET_ id label texts pass through, 0 none
+  int16_t charset;                           // CHRSET_ id label texts pass through, 0 none
   int16_t mode;
   int16_t defaultFormat;  // reader: the sheet's default format byte, sign-extended
   uint32_t fileSize;      // reader
@@ -60,7 +60,7 @@ struct LotwkContext {
   int16_t rowLimit;
   LotusInput<LOTWK_BUFFER> input;
   LotusOutput<LOTWK_BUFFER> output;
-  uint16_t opcode;        // the current record
+  uint16_t opcode;  // the current record
   uint16_t length;
   uint8_t body[LOTWK_BODY];
 };

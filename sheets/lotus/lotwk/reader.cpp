@@ -95,12 +95,13 @@ LotusCellStream streamOf(LotwkContext* c) {
       .readRecord = [](void* x) { return lotwkReadRecord(static_cast<LotwkContext*>(x)); },
       .body = c->body,
       .length = &c->length,
-      .placeOf = [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
-        ByteCursor r(body, length);
-        LotusCellHead head = lotCellHead(r);
-        *column = head.column, *row = head.row;
-        return r.ok();
-      },
+      .placeOf =
+          [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
+            ByteCursor r(body, length);
+            LotusCellHead head = lotCellHead(r);
+            *column = head.column, *row = head.row;
+            return r.ok();
+          },
   };
 }
 
@@ -147,7 +148,9 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
     uint16_t onFile = lotwkReadRecord(c);
     switch (c->opcode) {
       case LOT_BOF: lotReadBofRowMask(c->body, c->length, block); break;
-      case LOT_RANGE: lotReadRange(c->body, c->length, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH); break;
+      case LOT_RANGE:
+        lotReadRange(c->body, c->length, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
+        break;
       case LOT_WINDOW1: defaultFormat(c, LOT_WINDOW1_FORMAT); break;
       case LOT_WINDOW_SETUP: defaultFormat(c, LOT_WINDOW_SETUP_FORMAT); break;
       case LOT_COLW1: lotReadColumnWidth(c->body, c->length, block); break;
@@ -163,6 +166,4 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
   }
 }
 
-int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) {
-  return lotReadNextCell(streamOf(c), c, block);
-}
+int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) { return lotReadNextCell(streamOf(c), c, block); }

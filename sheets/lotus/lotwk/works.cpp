@@ -12,16 +12,16 @@
 namespace {
 
 // The style word.
-constexpr uint16_t STYLE_KIND_MASK = 0x0007;     // what the cell holds
+constexpr uint16_t STYLE_KIND_MASK = 0x0007;  // what the cell holds
 constexpr uint16_t STYLE_IGNORED = 4;
-constexpr int STYLE_TYPE_SHIFT = 5;              // the number format's type
+constexpr int STYLE_TYPE_SHIFT = 5;  // the number format's type
 constexpr int STYLE_ALIGN_SHIFT = 8;
 constexpr int STYLE_DECIMALS_SHIFT = 10;
 constexpr uint16_t STYLE_ITALIC = 0x0010;
 constexpr uint16_t STYLE_BOLD = 0x2000;
 constexpr uint16_t STYLE_UNDERLINE = 0x4000;
 constexpr uint16_t STYLE_PROTECTED = 0x8000;
-constexpr int STYLE_FONT_SHIFT = 13;             // bold, underline, protection
+constexpr int STYLE_FONT_SHIFT = 13;  // bold, underline, protection
 // Alignment bits 0 give this alignment, which writers take as the default.
 constexpr int16_t WORKS_ALIGN_GENERAL = 5;
 
@@ -39,19 +39,17 @@ constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 |
 
 // The Works colours a cell can have, by the index of the borders record.
 constexpr uint32_t WORKS_COLORS[] = {
-    rgb(0, 0, 0),   rgb(0, 0, 255),   rgb(0, 255, 0),   rgb(255, 0, 0),
-    rgb(255, 255, 0), rgb(255, 0, 255), rgb(0, 255, 255),
+    rgb(0, 0, 0), rgb(0, 0, 255), rgb(0, 255, 0), rgb(255, 0, 0), rgb(255, 255, 0), rgb(255, 0, 255), rgb(0, 255, 255),
 };
 constexpr int WORKS_COLOR_UNSET = 7;
 
 // The palette the writer matches a colour against, and the Works index of
 // each of its entries.
 constexpr uint32_t WRITER_PALETTE[] = {
-    rgb(0, 0, 0),          rgb(255, 255, 255),    rgb(0, 0, 255),        rgb(0, 255, 0),
-    rgb(255, 0, 0),        rgb(0, 255, 255),      rgb(255, 0, 255),      rgb(255, 255, 0),
-    rgb(0, 0x5F, 0xAF),    rgb(0, 0x65, 0),       rgb(0x65, 0, 0),       rgb(0x3A, 0x71, 0x90),
-    rgb(0xA5, 0, 0),       rgb(0x80, 0x80, 0),    rgb(0xBF, 0xBF, 0xBF), rgb(0x7F, 0x7F, 0x7F),
-    SS_PALETTE_END,
+    rgb(0, 0, 0),          rgb(255, 255, 255),    rgb(0, 0, 255),   rgb(0, 255, 0),     rgb(255, 0, 0),
+    rgb(0, 255, 255),      rgb(255, 0, 255),      rgb(255, 255, 0), rgb(0, 0x5F, 0xAF), rgb(0, 0x65, 0),
+    rgb(0x65, 0, 0),       rgb(0x3A, 0x71, 0x90), rgb(0xA5, 0, 0),  rgb(0x80, 0x80, 0), rgb(0xBF, 0xBF, 0xBF),
+    rgb(0x7F, 0x7F, 0x7F), SS_PALETTE_END,
 };
 constexpr uint8_t WRITER_PALETTE_INDEX[] = {0, 0, 1, 2, 3, 6, 5, 4, 1, 2, 3, 6, 5, 4, 0, 0};
 

@@ -55,9 +55,17 @@ bool hasHeaderWidth(const LotwkContext* c, int column) { return c->headerColumns
 uint16_t lastIndex(int count) { return count > 0 ? static_cast<uint16_t>(count - 1) : 0; }
 
 void pageLayout(LotwkContext* c, const CellBlock* block) {
-  const int16_t words[] = {block->topMargin, block->bottomMargin, block->leftMargin, block->rightMargin,
-                           block->pageHeight, block->pageWidth, PAGE_LAYOUT_FLAG, 0, 0,
-                           static_cast<int16_t>(block->topMargin / 2), static_cast<int16_t>(block->bottomMargin / 2)};
+  const int16_t words[] = {block->topMargin,
+                           block->bottomMargin,
+                           block->leftMargin,
+                           block->rightMargin,
+                           block->pageHeight,
+                           block->pageWidth,
+                           PAGE_LAYOUT_FLAG,
+                           0,
+                           0,
+                           static_cast<int16_t>(block->topMargin / 2),
+                           static_cast<int16_t>(block->bottomMargin / 2)};
   for (size_t i = 0; i < std::size(words); ++i) putLe16(c->body + 2 * i, static_cast<uint16_t>(words[i]));
   writeRecord(c, WORKS_PAGE_LAYOUT, PAGE_LAYOUT_LENGTH);
 }
@@ -163,8 +171,10 @@ void lotwkWriteHeader(LotwkContext* c, CellBlock* block) {
   putLe16(c->body, d.version);
   writeRecord(c, LOT_BOF, LOT_BOF_LENGTH);
   if (writesWorks(c)) {
-    if (c->mode == LOTWK_MODE_WORKS_WIN2) std::memcpy(c->body, WORKS_WIN2_VERSION, 2);
-    else putLe16(c->body, 0);
+    if (c->mode == LOTWK_MODE_WORKS_WIN2)
+      std::memcpy(c->body, WORKS_WIN2_VERSION, 2);
+    else
+      putLe16(c->body, 0);
     writeRecord(c, WORKS_VERSION, 2);
   }
   if (c->mode == LOTWK_MODE_WORKS_WIN2) {
@@ -189,8 +199,8 @@ void lotwkWriteHeader(LotwkContext* c, CellBlock* block) {
 int16_t lotwkWriteNext(LotwkContext* c, CellBlock* block) {
   if (block->kind == CELL_OBJECT) return 0;
   if (block->column < 0 || block->column >= c->columnLimit || block->row < 0 || block->row >= c->rowLimit) return 0;
-  lotPutCellHead(c->body, {lotwkFormatByte(block), static_cast<uint16_t>(block->column),
-                           static_cast<uint16_t>(block->row)});
+  lotPutCellHead(c->body,
+                 {lotwkFormatByte(block), static_cast<uint16_t>(block->column), static_cast<uint16_t>(block->row)});
   // The sheet's size counts the columns and rows up to this cell's.
   block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
   block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));

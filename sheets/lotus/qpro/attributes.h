@@ -30,27 +30,59 @@ struct QproTypeface {
 
 // The reader's names of the typefaces.
 inline constexpr std::array<QproTypeface, 25> QPRO_TYPEFACES = {{
-    {0x17C1, "Swiss - SC"},   {0x34C0, "Dutch - SC"},        {0x58C2, "Courier - SC"},
-    {0x17E1, "Swiss"},        {0x34E0, "Dutch"},             {0x58E2, "Courier"},
-    {0x3440, "Roman"},        {0x2840, "Roman Light"},       {0x1741, "Sans Serif"},
-    {0x0441, "Sans Serif Light"}, {0x5740, "Script"},        {0x7441, "Old English"},
-    {0x2341, "EuroStyle"},    {0x5842, "Monospace"},         {0xFA80, "Avant Garde"},
-    {0x4C80, "PS Bookman"},   {0x5882, "PS Courier"},        {0x1781, "PS Helvetica"},
-    {0x0E81, "Helvetica Narrow"}, {0x7780, "PS New Century Schlbk"}, {0x5480, "PS Palatino"},
-    {0x8483, "PS Symbol"},    {0x3480, "PS Times"},          {0x5780, "Zapf Chancery"},
+    {0x17C1, "Swiss - SC"},
+    {0x34C0, "Dutch - SC"},
+    {0x58C2, "Courier - SC"},
+    {0x17E1, "Swiss"},
+    {0x34E0, "Dutch"},
+    {0x58E2, "Courier"},
+    {0x3440, "Roman"},
+    {0x2840, "Roman Light"},
+    {0x1741, "Sans Serif"},
+    {0x0441, "Sans Serif Light"},
+    {0x5740, "Script"},
+    {0x7441, "Old English"},
+    {0x2341, "EuroStyle"},
+    {0x5842, "Monospace"},
+    {0xFA80, "Avant Garde"},
+    {0x4C80, "PS Bookman"},
+    {0x5882, "PS Courier"},
+    {0x1781, "PS Helvetica"},
+    {0x0E81, "Helvetica Narrow"},
+    {0x7780, "PS New Century Schlbk"},
+    {0x5480, "PS Palatino"},
+    {0x8483, "PS Symbol"},
+    {0x3480, "PS Times"},
+    {0x5780, "Zapf Chancery"},
     {0x2083, "Zapf Dingbats"},
 }};
 
 // The writer's destination fonts, in the order they join the CellBlock.
 inline constexpr std::array<QproTypeface, 25> QPRO_DEST_FONTS = {{
-    {0x17E1, "Swiss"},        {0x17C1, "Swiss - SC"},        {0x34E0, "Dutch"},
-    {0x34C0, "Dutch - SC"},   {0x58E2, "Courier"},           {0x58C2, "Courier - SC"},
-    {0x3480, "Times"},        {0x3440, "Roman"},             {0x2840, "Roman Light"},
-    {0x1741, "Sans Serif"},   {0x0441, "Sans Serif Light"},  {0x5740, "Script"},
-    {0x7441, "Old English"},  {0x2341, "EuroStyle"},         {0x5842, "Monospace"},
-    {0xFA80, "Avant Garde"},  {0x4C80, "Bookman"},           {0x5882, "PS Courier"},
-    {0x1781, "PS Helvetica"}, {0x0E81, "Helvetica Narrow"},  {0x7780, "New Century Schlbk"},
-    {0x5480, "Palatino"},     {0x8483, "Symbol"},            {0x5780, "Zapf Chancery"},
+    {0x17E1, "Swiss"},
+    {0x17C1, "Swiss - SC"},
+    {0x34E0, "Dutch"},
+    {0x34C0, "Dutch - SC"},
+    {0x58E2, "Courier"},
+    {0x58C2, "Courier - SC"},
+    {0x3480, "Times"},
+    {0x3440, "Roman"},
+    {0x2840, "Roman Light"},
+    {0x1741, "Sans Serif"},
+    {0x0441, "Sans Serif Light"},
+    {0x5740, "Script"},
+    {0x7441, "Old English"},
+    {0x2341, "EuroStyle"},
+    {0x5842, "Monospace"},
+    {0xFA80, "Avant Garde"},
+    {0x4C80, "Bookman"},
+    {0x5882, "PS Courier"},
+    {0x1781, "PS Helvetica"},
+    {0x0E81, "Helvetica Narrow"},
+    {0x7780, "New Century Schlbk"},
+    {0x5480, "Palatino"},
+    {0x8483, "Symbol"},
+    {0x5780, "Zapf Chancery"},
     {0x2083, "Zapf Dingbats"},
 }};
 
@@ -62,8 +94,8 @@ inline constexpr std::array<uint32_t, QPRO_COLORS> QPRO_READ_PALETTE = {
 };
 // The writer's, ended as a palette is (colors.h): index 11 differs.
 inline constexpr std::array<uint32_t, QPRO_COLORS + 1> QPRO_WRITE_PALETTE = {
-    0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xAF5F00, 0xBFBFBF,
-    0x7F7F7F, 0x0066FF, 0x66FF00, 0x66FFFF, 0xFF6600, 0x660066, 0xFFFF00, 0xFFFFFF, 0xFF000000u,
+    0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xAF5F00, 0xBFBFBF,    0x7F7F7F,
+    0x0066FF, 0x66FF00, 0x66FFFF, 0xFF6600, 0x660066, 0xFFFF00, 0xFFFFFF, 0xFF000000u,
 };
 
 // The CellBlock's border kind of a two-bit border field.

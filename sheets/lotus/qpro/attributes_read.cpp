@@ -19,7 +19,7 @@ constexpr int BLOCK_HEAD = 5;     // column byte, first row, last row
 constexpr int FONT_ENTRY = 8;     // flags, typeface (high byte first), size, colour
 constexpr int STYLE_FIELDS = 12;  // from the index: flags, typeface, size, colour, two bytes
 constexpr uint16_t NO_WORD = 0xFFFF;
-constexpr int16_t BIG_FONT = 240;       // twips: larger fonts make the row taller
+constexpr int16_t BIG_FONT = 240;  // twips: larger fonts make the row taller
 constexpr int16_t ROW_HEIGHT_EXTRA = 100;
 constexpr int TWIPS_PER_POINT = 20;
 
@@ -214,8 +214,10 @@ void qproApplyAttribute(QproContext* c, CellBlock* block) {
   int alignment = word >> QPRO_ATTR_ALIGN_SHIFT & 3;
   constexpr int16_t ALIGNMENTS[4] = {SS_ALIGN_DEFAULT, SS_ALIGN_LEFT, SS_ALIGN_RIGHT, SS_ALIGN_CENTER};
   if (alignment) block->alignment = ALIGNMENTS[alignment];
-  if (word & QPRO_ATTR_STYLE_MARK) applyFont(block, c->styles[word >> QPRO_ATTR_STYLE_SHIFT & QPRO_ATTR_STYLE_MASK]);
-  else applyFont(block, c->fonts[word >> QPRO_ATTR_FONT_SHIFT & QPRO_ATTR_FONT_MASK]);
+  if (word & QPRO_ATTR_STYLE_MARK)
+    applyFont(block, c->styles[word >> QPRO_ATTR_STYLE_SHIFT & QPRO_ATTR_STYLE_MASK]);
+  else
+    applyFont(block, c->fonts[word >> QPRO_ATTR_FONT_SHIFT & QPRO_ATTR_FONT_MASK]);
   block->rowHeight = block->fontSize > BIG_FONT ? static_cast<int16_t>(block->fontSize + ROW_HEIGHT_EXTRA) : int16_t{0};
   // A word is applied to one cell only.
   uint8_t none[2] = {0xFF, 0xFF};

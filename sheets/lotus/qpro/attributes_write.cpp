@@ -111,7 +111,11 @@ uint8_t qproBorderCode(uint8_t kind) {
     case 0: return 0;
     case 2: return 2;
     case 5: return 3;
-    case 1: case 3: case 4: case 6: case 7: return 1;
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7: return 1;
     default: return 0;
   }
 }
@@ -123,8 +127,8 @@ int qproRegisterFont(QproContext* c, CellBlock* block) {
     typeface = QPRO_TYPEFACE_SWISS_SC;
   }
   uint16_t flags = qproFlagsFromStyle(block->style);
-  uint16_t points = block->fontSize / TWIPS_PER_POINT > 0 ? static_cast<uint16_t>(block->fontSize / TWIPS_PER_POINT)
-                                                          : DEFAULT_POINTS;
+  uint16_t points =
+      block->fontSize / TWIPS_PER_POINT > 0 ? static_cast<uint16_t>(block->fontSize / TWIPS_PER_POINT) : DEFAULT_POINTS;
   auto color = static_cast<uint16_t>(colorIndex(block->color));
   const uint16_t key[4] = {typeface, flags, points, color};
   for (int i = 0; i < c->fontCount && i < QPRO_REGISTRY_KEYS; ++i)
@@ -152,8 +156,9 @@ void qproAddAttributes(QproContext* c, CellBlock* block, int registryIndex) {
   int shading = std::clamp(block->shading / QPRO_SHADING_STEP, 0, QPRO_SHADING_MOST);
   uint16_t word = static_cast<uint16_t>(top | left << QPRO_ATTR_LEFT_SHIFT | shading << QPRO_ATTR_SHADING_SHIFT |
                                         alignment << QPRO_ATTR_ALIGN_SHIFT);
-  if (registryIndex >= 0) word |= static_cast<uint16_t>((QPRO_ATTR_STYLE_SET >> QPRO_ATTR_STYLE_SHIFT | registryIndex)
-                                                        << QPRO_ATTR_STYLE_SHIFT);
+  if (registryIndex >= 0)
+    word |=
+        static_cast<uint16_t>((QPRO_ATTR_STYLE_SET >> QPRO_ATTR_STYLE_SHIFT | registryIndex) << QPRO_ATTR_STYLE_SHIFT);
   append(c, le16(c->body), block->column, block->row, word);
   // The borders on the right and below are the left and top borders of the
   // neighbouring cells.

@@ -19,7 +19,7 @@ namespace {
 constexpr int SLOT_BYTES = 4;
 constexpr int SLOTS_PER_CELL = 2;  // the first record, the STRING
 constexpr uint32_t ROW_BYTES = QPRO_COLUMNS * SLOTS_PER_CELL * SLOT_BYTES;
-constexpr int HEAD_BYTES = 4;      // opcode and length
+constexpr int HEAD_BYTES = 4;  // opcode and length
 
 uint32_t cellNumber(int row, int column) { return static_cast<uint32_t>(row) * QPRO_COLUMNS + column; }
 
@@ -52,7 +52,8 @@ void loadRow(QproContext* c, int row) {
   lotSeekChecked(c->rowIndexFile, static_cast<uint32_t>(row) * ROW_BYTES);
   int16_t n = fileRead(c->rowIndexFile, bytes, static_cast<int16_t>(ROW_BYTES));
   if (n < 0 && n != ERR_EOF) ssThrow(n);
-  for (int i = 0; i < QPRO_COLUMNS * SLOTS_PER_CELL; ++i) c->rowSlots[i] = le32(bytes + static_cast<size_t>(i) * SLOT_BYTES);
+  for (int i = 0; i < QPRO_COLUMNS * SLOTS_PER_CELL; ++i)
+    c->rowSlots[i] = le32(bytes + static_cast<size_t>(i) * SLOT_BYTES);
 }
 
 // The walk moves on to the next row that holds a cell, or ends.

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint8_t LAST_QUATTRO_FUNCTION = 157;
-constexpr uint16_t COLUMN_DOCUMENT = 0x0F00;    // another document's cell
+constexpr uint16_t COLUMN_DOCUMENT = 0x0F00;        // another document's cell
 constexpr uint16_t ROW_RELATIVE_NEGATIVE = 0x9000;  // relative, sign bit of the 13-bit offset
 constexpr uint16_t ROW_SIGN_EXTENSION = 0x6000;
 constexpr uint32_t OTHER_DOCUMENT_COLOR = 0xFF0000;

@@ -22,7 +22,7 @@ namespace {
 constexpr int ROOM = QPRO_BODY - QPRO_FORMULA_CODE;
 constexpr int CODE_LIMIT = 2048;
 constexpr int NO_ERROR = -1000;  // no message number is negative but these
-constexpr int NO_MAP = -1;  // shown as the internal error
+constexpr int NO_MAP = -1;       // shown as the internal error
 constexpr int FINANCIAL_ARGUMENTS = 5;
 constexpr int RATE_ARGUMENTS = 6;
 // A reference's column keeps its relative mark and 8 bits, its row the
@@ -251,9 +251,7 @@ void special(Writer& w, uint8_t opcode) {
     case FML_RATE: return rate(w, opcode);
     case FML_AND_LIST:
     case FML_OR_LIST: return logical(w, opcode);
-    case FML_NOT:
-      w.put(QP_PAREN);
-      return w.apply(1, QP_NOT);
+    case FML_NOT: w.put(QP_PAREN); return w.apply(1, QP_NOT);
     default: return w.fail(LOT_WARN_NO_EQUIVALENT);
   }
 }
@@ -290,8 +288,13 @@ void translateWord(Writer& w) {
     case WK1_ARG_PAREN:
     case WK1_ARG_UNARY: return w.apply(1, e.opcode);
     case WK1_ARG_BINARY: return w.apply(2, e.opcode);
-    case '0': case '1': case '2': case '3': case '4': case '5': case '6':
-      return w.apply(e.kind - '0', e.opcode);
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6': return w.apply(e.kind - '0', e.opcode);
     case WK1_ARG_COUNTED: {
       uint16_t n;
       if (!w.take(&n)) return;

@@ -15,9 +15,9 @@ SizedHandle copyOf(const void* bytes, size_t size) {
 }  // namespace
 
 SizedHandle qproLoadTable(OSType type, int16_t id) {
-  if (type == QPRO_TABLE_TEXTS) return id == QPRO_OPCODE_LIST_ID ? copyOf(QPRO_OPCODE_LIST.data(), QPRO_OPCODE_LIST.size())
-                                                                 : memAlloc(0);
-  if (type == QPRO_TABLE_WORDS) return id == QPRO_OPCODE_MAP_ID ? copyOf(QPRO_OPCODE_MAP.data(), QPRO_OPCODE_MAP_SIZE)
-                                                                : memAlloc(0);
+  if (type == QPRO_TABLE_TEXTS)
+    return id == QPRO_OPCODE_LIST_ID ? copyOf(QPRO_OPCODE_LIST.data(), QPRO_OPCODE_LIST.size()) : memAlloc(0);
+  if (type == QPRO_TABLE_WORDS)
+    return id == QPRO_OPCODE_MAP_ID ? copyOf(QPRO_OPCODE_MAP.data(), QPRO_OPCODE_MAP_SIZE) : memAlloc(0);
   return 0;
 }

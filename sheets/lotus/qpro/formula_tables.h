@@ -50,22 +50,22 @@ constexpr QproOpcodeMap qproBuildOpcodeMap() {
   for (int w = 0; w <= WK1_LAST_OPCODE; ++w) m[w] = {wk1Argument(static_cast<uint8_t>(w)), static_cast<uint8_t>(w)};
   m[7] = {WK1_ARG_NONE, 7};
   for (int w = 122; w < QPRO_MAP_ENTRIES; ++w) m[w] = {QPRO_CLASS_NO_EQUIVALENT, 0};
-  m[122] = {WK1_ARG_NONE, 0};                   // sign
-  m[123] = {WK1_ARG_COUNTED, 122};              // sample standard deviation: STDS
-  m[124] = {WK1_ARG_COUNTED, 123};              // sample variance: VARS
-  m[125] = {QPRO_CLASS_SPECIAL, 125};           // net present value of a list
-  m[126] = {WK1_ARG_NONE, 0};                   // blank test
-  m[127] = {QPRO_CLASS_SPECIAL, 34};            // integer part rounding down: INT
-  m[128] = {QPRO_CLASS_SPECIAL, 56};            // payment
-  m[129] = {QPRO_CLASS_SPECIAL, 57};            // present value
-  m[130] = {QPRO_CLASS_SPECIAL, 58};            // future value
-  m[131] = {QPRO_CLASS_SPECIAL, 117};           // number of periods
-  m[132] = {QPRO_CLASS_SPECIAL, QPRO_IRATE};    // rate
-  m[134] = {QPRO_CLASS_SPECIAL, 20};            // and: #AND#
-  m[135] = {QPRO_CLASS_SPECIAL, 21};            // or: #OR#
-  m[136] = {QPRO_CLASS_SPECIAL, 22};            // not: #NOT#
-  m[139] = {'1', 139};                          // radians
-  m[140] = {'1', 138};                          // degrees
+  m[122] = {WK1_ARG_NONE, 0};                 // sign
+  m[123] = {WK1_ARG_COUNTED, 122};            // sample standard deviation: STDS
+  m[124] = {WK1_ARG_COUNTED, 123};            // sample variance: VARS
+  m[125] = {QPRO_CLASS_SPECIAL, 125};         // net present value of a list
+  m[126] = {WK1_ARG_NONE, 0};                 // blank test
+  m[127] = {QPRO_CLASS_SPECIAL, 34};          // integer part rounding down: INT
+  m[128] = {QPRO_CLASS_SPECIAL, 56};          // payment
+  m[129] = {QPRO_CLASS_SPECIAL, 57};          // present value
+  m[130] = {QPRO_CLASS_SPECIAL, 58};          // future value
+  m[131] = {QPRO_CLASS_SPECIAL, 117};         // number of periods
+  m[132] = {QPRO_CLASS_SPECIAL, QPRO_IRATE};  // rate
+  m[134] = {QPRO_CLASS_SPECIAL, 20};          // and: #AND#
+  m[135] = {QPRO_CLASS_SPECIAL, 21};          // or: #OR#
+  m[136] = {QPRO_CLASS_SPECIAL, 22};          // not: #NOT#
+  m[139] = {'1', 139};                        // radians
+  m[140] = {'1', 138};                        // degrees
   return m;
 }
 inline constexpr QproOpcodeMap QPRO_OPCODE_MAP = qproBuildOpcodeMap();
@@ -80,10 +80,11 @@ constexpr std::array<std::string_view, QPRO_FUNCTION_NAMES> qproBuildFunctionNam
   for (int i = 0; i <= WK1_LAST_OPCODE; ++i) names[i] = WK1_OPCODE_TEXTS[i];
   names[114] = "";
   constexpr std::string_view QUATTRO[] = {
-      "vSTDS", "vVARS", "3DSTDS", "3DVARS", "5PVAL", "5PAYMT", "5FVAL", "5NPER",                    // 122 to 129
-      "5IRATE", "6IPAYMT", "6PPAYMT", "2SUMPRODUCT", "0MEMAVAIL", "0MEMEMSAVAIL", "1FILEEXISTS",  // 130 to 136
-      "2CURVALUE", "1DEGREES", "1RADIANS", "1HEXTONUM", "1NUMTOHEX", "0TODAY", "3NPV",            // 137 to 143
-      "4CELLINDEX", "0VERSION",                                                                   // 144, 145
+      "vSTDS",      "vVARS",    "3DSTDS",   "3DVARS",      "5PVAL",     "5PAYMT",       "5FVAL",
+      "5NPER",                                                                                          // 122 to 129
+      "5IRATE",     "6IPAYMT",  "6PPAYMT",  "2SUMPRODUCT", "0MEMAVAIL", "0MEMEMSAVAIL", "1FILEEXISTS",  // 130 to 136
+      "2CURVALUE",  "1DEGREES", "1RADIANS", "1HEXTONUM",   "1NUMTOHEX", "0TODAY",       "3NPV",         // 137 to 143
+      "4CELLINDEX", "0VERSION",                                                                         // 144, 145
   };
   for (size_t i = 0; i < std::size(QUATTRO); ++i) names[122 + i] = QUATTRO[i];
   names[156] = "1ISAAF";

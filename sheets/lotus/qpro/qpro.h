@@ -28,7 +28,7 @@ inline constexpr int16_t QPRO_COLUMN_WIDTH = 9;
 
 // The Quattro records besides the family's (record_codes.h).
 enum QproRecordCode : uint16_t {
-  QPRO_CELL_EXTENTS = 150,       // per column: the rows its cells take
+  QPRO_CELL_EXTENTS = 150,  // per column: the rows its cells take
   QPRO_RECORD_154 = 154,
   QPRO_FONTS = 155,              // eight fonts
   QPRO_ATTRIBUTE_EXTENTS = 156,  // per column: the rows its attribute words take
@@ -36,7 +36,7 @@ enum QproRecordCode : uint16_t {
   QPRO_DEFAULT_STYLE = 201,
   QPRO_RECORD_205 = 205,
   QPRO_RECORD_206 = 206,
-  QPRO_STYLES = 216,             // the style table
+  QPRO_STYLES = 216,  // the style table
 };
 
 // The FORMULA record: the head, the value, three size words, the code.
@@ -59,7 +59,7 @@ struct QproFont {
   uint16_t typeface;
   uint16_t pointSize;
   uint16_t colorIndex;
-  int16_t fontId;   // in the CellBlock's source font table
+  int16_t fontId;  // in the CellBlock's source font table
   char name[QPRO_NAME_SIZE];
 };
 
@@ -77,10 +77,10 @@ struct QproAttributeBlock {
 inline constexpr int QPRO_REGISTRY_KEYS = 256;
 
 struct QproContext {
-  SizedHandle file;       // the source or the destination
+  SizedHandle file;  // the source or the destination
   SizedHandle ownHandle;
-  uint8_t isWriter;       // made by SS_CMD_OPEN_WRITER: close may delete the file
-  uint8_t started;        // reader: READ_NEXT has begun its walk
+  uint8_t isWriter;  // made by SS_CMD_OPEN_WRITER: close may delete the file
+  uint8_t started;   // reader: READ_NEXT has begun its walk
   // Temporary files: the reader's cell copies, row index and attribute
   // slots; the writer's cell records.
   SizedHandle cellFile;
@@ -91,17 +91,17 @@ struct QproContext {
   SizedHandle fontRegistry;
   SizedHandle attributeTable;
   SizedHandle cellDirectory;
-  SizedHandle opcodeMap;   // writer: the formula writer's map, loaded at WRITE_BEGIN
+  SizedHandle opcodeMap;  // writer: the formula writer's map, loaded at WRITE_BEGIN
   int16_t charset;
-  int16_t mode;            // the option word
-  int16_t defaultFormat;   // reader: the sheet's default format byte, sign-extended
+  int16_t mode;           // the option word
+  int16_t defaultFormat;  // reader: the sheet's default format byte, sign-extended
   // Reader: the row index, made at RANGE, and the walk of READ_NEXT.
-  int16_t indexRows;       // rows 0 to indexRows - 1 are indexed; 0: no index yet
+  int16_t indexRows;  // rows 0 to indexRows - 1 are indexed; 0: no index yet
   int16_t walkRow;
-  int16_t walkColumn;      // the next slot of walkRow to look at
-  uint8_t walkString;      // the slot's STRING is next
-  uint8_t haveRecord;      // a record waits in the context
-  uint8_t* present;        // reader: 2 bits a cell, first record and STRING held
+  int16_t walkColumn;                   // the next slot of walkRow to look at
+  uint8_t walkString;                   // the slot's STRING is next
+  uint8_t haveRecord;                   // a record waits in the context
+  uint8_t* present;                     // reader: 2 bits a cell, first record and STRING held
   uint32_t rowSlots[2 * QPRO_COLUMNS];  // the current row's slots
   // Reader: the attribute slot file.
   uint16_t attributeSlots;  // slots a block holds
@@ -110,7 +110,7 @@ struct QproContext {
   QproAttributeBlock attributeBlocks[QPRO_ATTRIBUTE_BLOCKS];
   QproFont fonts[QPRO_FONT_COUNT];
   QproFont styles[QPRO_STYLE_COUNT];
-  int16_t fontCount;       // reader: source fonts added; writer: registered fonts
+  int16_t fontCount;  // reader: source fonts added; writer: registered fonts
   // Writer: the sheet's extent so far (counts) and its tables' entries.
   int16_t columnsUsed;
   int16_t rowsUsed;
@@ -120,7 +120,7 @@ struct QproContext {
   LotusInput<QPRO_BUFFER> input;
   LotusOutput<QPRO_BUFFER> output;
   LotusOutput<QPRO_BUFFER> cellOutput;  // reader: appends to the cell file
-  uint16_t opcode;         // the current record
+  uint16_t opcode;                      // the current record
   uint16_t length;
   uint8_t body[QPRO_BODY];
 };

@@ -26,7 +26,7 @@ constexpr int LABEL_PREFIX = LOT_CELL_HEAD;
 constexpr int LABEL_LENGTH = LOT_CELL_HEAD + 1;
 constexpr int LABEL_TEXT = LOT_CELL_HEAD + 2;
 constexpr int ATTRIBUTE_WORD = LOT_CELL_HEAD;
-constexpr int STYLE_ENTRY = 12;   // a 216 entry: index word and the style fields
+constexpr int STYLE_ENTRY = 12;  // a 216 entry: index word and the style fields
 constexpr uint16_t FORMAT_DATES = 5;
 constexpr uint8_t FIRST_TRANSLATED = 0x80;
 
@@ -42,9 +42,7 @@ uint16_t cellMinimum(uint16_t opcode) {
   }
 }
 
-bool isIndexedCell(uint16_t opcode) {
-  return opcode == QPRO_CELL_ATTRIBUTE || lotIsCellRecord(opcode);
-}
+bool isIndexedCell(uint16_t opcode) { return opcode == QPRO_CELL_ATTRIBUTE || lotIsCellRecord(opcode); }
 
 void sheetRange(QproContext* c, CellBlock* block) {
   if (c->length < LOT_RANGE_LENGTH) ssThrow(ERR_DAMAGED);
@@ -87,9 +85,9 @@ void formatCode(CellBlock* block, uint8_t format) {
   int low = format & LOT_FORMAT_LOW_MASK;
   block->locked = (format & LOT_FORMAT_PROTECTED) ? 1 : 0;
   if (type == FORMAT_DATES) {
-    constexpr int16_t DATES[10] = {SS_FORMAT_GENERAL,   SS_FORMAT_DATE_D1, SS_FORMAT_DATE_D2, SS_FORMAT_DATE_D3,
-                                   SS_FORMAT_DATE_D4,   SS_FORMAT_DATE_D5, SS_FORMAT_TIME_D6, SS_FORMAT_TIME_D7,
-                                   SS_FORMAT_TIME_D8,   SS_FORMAT_TIME_D9};
+    constexpr int16_t DATES[10] = {SS_FORMAT_GENERAL, SS_FORMAT_DATE_D1, SS_FORMAT_DATE_D2, SS_FORMAT_DATE_D3,
+                                   SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D5, SS_FORMAT_TIME_D6, SS_FORMAT_TIME_D7,
+                                   SS_FORMAT_TIME_D8, SS_FORMAT_TIME_D9};
     block->decimals = 0;
     // Numbers 0 and above 9 name no date format.
     block->format = low < 10 ? DATES[low] : int16_t{SS_FORMAT_GENERAL};
@@ -223,7 +221,8 @@ int16_t qproReadBegin(QproContext* c, CellBlock* block) {
         if (c->length >= 1) qproReadStyle(c, block, 0, c->body[0] & 0x7F);
         break;
       case QPRO_STYLES:
-        for (int at = 0; at + STYLE_ENTRY <= c->length; at += STYLE_ENTRY) qproReadStyle(c, block, at, le16(c->body + at));
+        for (int at = 0; at + STYLE_ENTRY <= c->length; at += STYLE_ENTRY)
+          qproReadStyle(c, block, at, le16(c->body + at));
         break;
       default: break;
     }

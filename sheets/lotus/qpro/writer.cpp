@@ -150,8 +150,8 @@ int16_t qproWriteBegin(QproContext* c, CellBlock* block) {
 
 int16_t qproWriteNext(QproContext* c, CellBlock* block) {
   if (!writable(block)) return 0;
-  lotPutCellHead(c->body, {qproFormatByte(block), static_cast<uint16_t>(block->column),
-                           static_cast<uint16_t>(block->row)});
+  lotPutCellHead(c->body,
+                 {qproFormatByte(block), static_cast<uint16_t>(block->column), static_cast<uint16_t>(block->row)});
   // The sheet's size counts the columns and rows up to this cell's.
   c->columnsUsed = std::max<int16_t>(c->columnsUsed, static_cast<int16_t>(block->column + 1));
   c->rowsUsed = std::max<int16_t>(c->rowsUsed, static_cast<int16_t>(block->row + 1));

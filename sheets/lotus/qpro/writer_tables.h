@@ -15,7 +15,7 @@ struct QproCellEntry {
   uint32_t offset;  // in the cell file: the order of writing
 };
 struct QproAttributeEntry {
-  uint16_t head;    // the cell record's first two bytes (format byte, column); 0 for a border
+  uint16_t head;  // the cell record's first two bytes (format byte, column); 0 for a border
   uint16_t column;
   uint16_t row;
   uint16_t word;

@@ -16,7 +16,6 @@ namespace {
 
 enum Kind : uint8_t { K_START = 1, K_END, K_OPERAND, K_OPERATOR, K_FUNCTION, K_COMMA, K_OPEN, K_CLOSE };
 
-
 constexpr size_t MAX_STACK = 64;
 constexpr size_t MAX_WORDS = 2047;
 constexpr size_t MAX_BEFORE_NUMBER = 2042;
@@ -29,15 +28,23 @@ constexpr uint16_t REF_COLUMN_ABSOLUTE = 0x4000;
 constexpr uint16_t REF_ROW_ABSOLUTE = 0x8000;
 
 enum : int {
-  R_TOO_COMPLEX = -1, R_TOO_LONG = -2, R_BAD_TOKEN = -3, R_INCOMPLETE = -4, R_TOO_FEW = -5, R_TOO_MANY = -6,
-  R_DIFFERENT = -7, R_NO_EQUIVALENT = -8, R_UNKNOWN = -9, R_RANGE_ARGUMENT = -10,
+  R_TOO_COMPLEX = -1,
+  R_TOO_LONG = -2,
+  R_BAD_TOKEN = -3,
+  R_INCOMPLETE = -4,
+  R_TOO_FEW = -5,
+  R_TOO_MANY = -6,
+  R_DIFFERENT = -7,
+  R_NO_EQUIVALENT = -8,
+  R_UNKNOWN = -9,
+  R_RANGE_ARGUMENT = -10,
 };
 
 struct Entry {
   Entry(Kind k = K_OPERAND, uint16_t v = 0, uint16_t c = 0) : kind(k), value(v), count(c) {}
   Kind kind;
-  uint16_t value;  // an operator's two-operand opcode, a function's opcode, FML_OP_RANGE for a bare range
-  uint16_t count;  // an operator's prefix opcode, a function's arguments so far
+  uint16_t value;              // an operator's two-operand opcode, a function's opcode, FML_OP_RANGE for a bare range
+  uint16_t count;              // an operator's prefix opcode, a function's arguments so far
   std::vector<size_t> starts;  // a function's arguments: where each begins among the words
 };
 
@@ -46,11 +53,16 @@ struct BinaryToken {
   uint16_t binary, prefix;
 };
 constexpr BinaryToken OPERATORS[] = {
-    {WMSS_T_PLUS, FML_OP_ADD, FML_OP_PLUS},      {WMSS_T_MINUS, FML_OP_SUBTRACT, FML_OP_NEGATE},
-    {WMSS_T_TIMES, FML_OP_MULTIPLY, 0},          {WMSS_T_DIVIDE, FML_OP_DIVIDE, 0},
-    {WMSS_T_LESS, FML_OP_LESS, 0},               {WMSS_T_GREATER, FML_OP_GREATER, 0},
-    {WMSS_T_EQUAL, FML_OP_EQUAL, 0},             {WMSS_T_LESS_EQUAL, FML_OP_LESS_EQUAL, 0},
-    {WMSS_T_GREATER_EQUAL, FML_OP_GREATER_EQUAL, 0}, {WMSS_T_NOT_EQUAL, FML_OP_NOT_EQUAL, 0},
+    {WMSS_T_PLUS, FML_OP_ADD, FML_OP_PLUS},
+    {WMSS_T_MINUS, FML_OP_SUBTRACT, FML_OP_NEGATE},
+    {WMSS_T_TIMES, FML_OP_MULTIPLY, 0},
+    {WMSS_T_DIVIDE, FML_OP_DIVIDE, 0},
+    {WMSS_T_LESS, FML_OP_LESS, 0},
+    {WMSS_T_GREATER, FML_OP_GREATER, 0},
+    {WMSS_T_EQUAL, FML_OP_EQUAL, 0},
+    {WMSS_T_LESS_EQUAL, FML_OP_LESS_EQUAL, 0},
+    {WMSS_T_GREATER_EQUAL, FML_OP_GREATER_EQUAL, 0},
+    {WMSS_T_NOT_EQUAL, FML_OP_NOT_EQUAL, 0},
     {WMSS_T_POWER, FML_OP_POWER, 0},
 };
 
@@ -190,7 +202,8 @@ class Parser {
   // Takes one from argument k: a trailing "+ 1" goes, or "- 1" is added.
   void subtractOne(Entry& f, size_t k) {
     size_t end = argumentEnd(f, k);
-    if (end - f.starts[k] >= 3 && out_[end - 3] == FML_OP_INTEGER && out_[end - 2] == 1 && out_[end - 1] == FML_OP_ADD) {
+    if (end - f.starts[k] >= 3 && out_[end - 3] == FML_OP_INTEGER && out_[end - 2] == 1 &&
+        out_[end - 1] == FML_OP_ADD) {
       out_.erase(out_.begin() + ptrdiff_t(end - 3), out_.begin() + ptrdiff_t(end));
       shiftAfter(f, k, -3);
     } else {

@@ -138,7 +138,9 @@ class Writer {
     return std::string{char(word >> 8), char(word & 0xFF), char(col)};
   }
 
-  static std::string functionHead(uint8_t works) { return std::string{char(WMSS_T_FUNCTION), char(works), char(WMSS_T_OPEN)}; }
+  static std::string functionHead(uint8_t works) {
+    return std::string{char(WMSS_T_FUNCTION), char(works), char(WMSS_T_OPEN)};
+  }
 
   std::string call(uint8_t works, const std::vector<std::string>& a) const {
     std::string s = functionHead(works);

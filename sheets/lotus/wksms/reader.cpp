@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/common/byte_source.h"
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
 #include "framework/sheet/fonts.h"
@@ -12,7 +13,6 @@
 #include "framework/sheet/module.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
-#include "framework/common/byte_source.h"
 #include "sheets/lotus/wksms/wksms.h"
 
 namespace {
@@ -142,20 +142,30 @@ void setBorders(CellBlock* block, uint8_t bits) {
   block->borderBottom = bits & 8 ? BORDER_LINE : 0;
 }
 
-constexpr int16_t WORKS2_FORMATS[8] = {SS_FORMAT_FIXED,      SS_FORMAT_CURRENCY,  SS_FORMAT_PERCENT,
-                                       SS_FORMAT_GENERAL,    SS_FORMAT_SCIENTIFIC, SS_FORMAT_DATE_D1,
-                                       SS_FORMAT_DATE_D1,    SS_FORMAT_TIME_D8};
+constexpr int16_t WORKS2_FORMATS[8] = {SS_FORMAT_FIXED,      SS_FORMAT_CURRENCY, SS_FORMAT_PERCENT, SS_FORMAT_GENERAL,
+                                       SS_FORMAT_SCIENTIFIC, SS_FORMAT_DATE_D1,  SS_FORMAT_DATE_D1, SS_FORMAT_TIME_D8};
 constexpr int16_t WORKS3_NUMBER_FORMATS[16] = {
-    SS_FORMAT_GENERAL, SS_FORMAT_FIXED,   SS_FORMAT_CURRENCY, SS_FORMAT_COMMA,   SS_FORMAT_CURRENCY,
-    SS_FORMAT_SCIENTIFIC, SS_FORMAT_PERCENT, SS_FORMAT_PERCENT, SS_FORMAT_GENERAL, SS_FORMAT_GENERAL,
-    SS_FORMAT_GENERAL, SS_FORMAT_GENERAL, SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL, SS_FORMAT_GENERAL,
-    SS_FORMAT_GENERAL};
+    SS_FORMAT_GENERAL,  SS_FORMAT_FIXED,      SS_FORMAT_CURRENCY, SS_FORMAT_COMMA,
+    SS_FORMAT_CURRENCY, SS_FORMAT_SCIENTIFIC, SS_FORMAT_PERCENT,  SS_FORMAT_PERCENT,
+    SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL,    SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL,
+    SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL,    SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL};
 constexpr int16_t KEEP = -1;
-constexpr int16_t WORKS3_DATE_FORMATS[16] = {
-    SS_FORMAT_TIME_D6, SS_FORMAT_TIME_D7, SS_FORMAT_TIME_D8, SS_FORMAT_TIME_D9, SS_FORMAT_DATE_D4,
-    SS_FORMAT_DATE_D1, SS_FORMAT_DATE_D2, SS_FORMAT_DATE_D3, SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4,
-    SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4, KEEP,
-    KEEP};
+constexpr int16_t WORKS3_DATE_FORMATS[16] = {SS_FORMAT_TIME_D6,
+                                             SS_FORMAT_TIME_D7,
+                                             SS_FORMAT_TIME_D8,
+                                             SS_FORMAT_TIME_D9,
+                                             SS_FORMAT_DATE_D4,
+                                             SS_FORMAT_DATE_D1,
+                                             SS_FORMAT_DATE_D2,
+                                             SS_FORMAT_DATE_D3,
+                                             SS_FORMAT_DATE_D4,
+                                             SS_FORMAT_DATE_D4,
+                                             SS_FORMAT_DATE_D4,
+                                             SS_FORMAT_DATE_D4,
+                                             SS_FORMAT_DATE_D4,
+                                             SS_FORMAT_DATE_D4,
+                                             KEEP,
+                                             KEEP};
 
 struct CellTrailer {
   uint8_t color, note, b0, b1, b2;
@@ -177,8 +187,11 @@ void decodeWorks3(const WmssContext* c, const CellTrailer& t, bool isLabel, Cell
   constexpr struct {
     uint8_t bit;
     int16_t style;
-  } STYLES[] = {{0x20, SS_STYLE_BOLD}, {0x08, SS_STYLE_ITALIC}, {0x10, SS_STYLE_UNDERLINE},
-                {0x04, SS_STYLE_OUTLINE}, {0x02, SS_STYLE_SHADOW}};
+  } STYLES[] = {{0x20, SS_STYLE_BOLD},
+                {0x08, SS_STYLE_ITALIC},
+                {0x10, SS_STYLE_UNDERLINE},
+                {0x04, SS_STYLE_OUTLINE},
+                {0x02, SS_STYLE_SHADOW}};
   for (const auto& s : STYLES)
     if (t.b2 & s.bit) block->style = static_cast<int16_t>(block->style | s.style);
   block->alignment = alignmentOf(t.b2 >> 6 & 3, isLabel);
@@ -247,7 +260,8 @@ int16_t wmssReadBegin(WmssContext* c, CellBlock* block) {
   readBytes(c, sheet, sizeof sheet);
   skipBytes(c, static_cast<int64_t>(length - sizeof sheet));
 
-  int16_t columns = std::clamp<int16_t>(static_cast<int16_t>(be16(sheet + WMSS_SHEET_COLUMNS)), 0, int16_t{WMSS_COLUMNS});
+  int16_t columns =
+      std::clamp<int16_t>(static_cast<int16_t>(be16(sheet + WMSS_SHEET_COLUMNS)), 0, int16_t{WMSS_COLUMNS});
   c->rowsUsed = std::max<int16_t>(static_cast<int16_t>(be16(sheet + WMSS_SHEET_ROWS)), 0);
   block->columns = columns;
   block->rows = c->rowsUsed;
@@ -255,7 +269,9 @@ int16_t wmssReadBegin(WmssContext* c, CellBlock* block) {
   block->colMask = WMSS_COLUMN_MASK;
   if (sheet[WMSS_SHEET_FLAGS] & WMSS_NO_GRIDLINES) block->printOptions &= ~1;
   for (int i = 0; i < columns; ++i) {
-    auto edge = [&](int k) { return int32_t{static_cast<int16_t>(be16(sheet + WMSS_SHEET_EDGES + WMSS_EDGE_STRIDE * static_cast<size_t>(k)))}; };
+    auto edge = [&](int k) {
+      return int32_t{static_cast<int16_t>(be16(sheet + WMSS_SHEET_EDGES + WMSS_EDGE_STRIDE * static_cast<size_t>(k)))};
+    };
     int32_t width = (edge(i + 1) - edge(i) - WMSS_EDGE_GAP) / WMSS_CHAR_WIDTH;
     block->colWidths[i] = static_cast<int16_t>(std::clamp<int32_t>(width, 0, INT16_MAX));
   }

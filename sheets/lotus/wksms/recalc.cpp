@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t SEQUENCE_STEP = 20;
 constexpr const char* CIRCULAR_TEXT = "Warning: Circular Formula Reference found at ";
 
-
 struct Ref {
   int r1, c1, r2, c2;
 };

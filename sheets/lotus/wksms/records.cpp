@@ -23,7 +23,9 @@ constexpr uint8_t NOTE_NONE = 0;
 constexpr uint8_t COLOR_OTHER = 255;
 constexpr uint32_t WHITE = 0x00FFFFFF;
 
-bool isDateCode(int16_t f) { return (f >= SS_FORMAT_DATE_D1 && f <= SS_FORMAT_DATE_D3) || (f >= SS_FORMAT_TIME_D6 && f <= SS_FORMAT_TIME_D9); }
+bool isDateCode(int16_t f) {
+  return (f >= SS_FORMAT_DATE_D1 && f <= SS_FORMAT_DATE_D3) || (f >= SS_FORMAT_TIME_D6 && f <= SS_FORMAT_TIME_D9);
+}
 
 // Trailing zeros of the fraction and a dot left alone go; an exponent stays.
 std::string trimmed(std::string text) {
@@ -86,13 +88,19 @@ uint8_t bordersOf(const CellBlock* b) {
 void works2Bytes(const CellBlock* b, bool isFormula, bool isNumber, uint8_t* out) {
   int16_t f = b->format;
   uint8_t b0 = 0x80 | bordersOf(b);
-  if (f >= 1 && f <= 3) b0 |= 0x20;
-  else if (f == 4 || f == 5) b0 |= 0x02;
-  else if ((f >= 18 && f <= 20) || f == 25 || f == 26) b0 |= 0x40;
-  else b0 |= 0x80;
+  if (f >= 1 && f <= 3)
+    b0 |= 0x20;
+  else if (f == 4 || f == 5)
+    b0 |= 0x02;
+  else if ((f >= 18 && f <= 20) || f == 25 || f == 26)
+    b0 |= 0x40;
+  else
+    b0 |= 0x80;
   uint8_t b1 = static_cast<uint8_t>((b->decimals & WMSS_DECIMALS) | (isNumber ? 0x40 : 0) | (isFormula ? 0x80 : 0));
-  if (f == 3 || f == 5) b1 |= 0x10;
-  else if (!(f >= 1 && f <= 5) && !isDateCode(f)) b1 |= 0x02;
+  if (f == 3 || f == 5)
+    b1 |= 0x10;
+  else if (!(f >= 1 && f <= 5) && !isDateCode(f))
+    b1 |= 0x02;
   uint8_t b2 = static_cast<uint8_t>((b->style & SS_STYLE_BOLD ? 0x10 : 0) | (b->style & SS_STYLE_UNDERLINE ? 0x08 : 0));
   switch (b->alignment) {
     case SS_ALIGN_LEFT: break;
@@ -101,12 +109,20 @@ void works2Bytes(const CellBlock* b, bool isFormula, bool isNumber, uint8_t* out
     default: b2 |= 0x60; break;
   }
   switch (f) {
-    case 1: case 5: break;
+    case 1:
+    case 5: break;
     case 2: b2 |= 4; break;
     case 3: b2 |= 1; break;
     case 4: b2 |= 2; break;
-    case 18: case 19: case 20: case 25: case 26: b2 |= 5; break;
-    case 23: case 24: case 27: case 28: b2 |= 7 | 0x60; break;
+    case 18:
+    case 19:
+    case 20:
+    case 25:
+    case 26: b2 |= 5; break;
+    case 23:
+    case 24:
+    case 27:
+    case 28: b2 |= 7 | 0x60; break;
     default: b2 |= 3; break;
   }
   out[0] = b0, out[1] = b1, out[2] = b2;
@@ -116,13 +132,19 @@ void works3Bytes(const CellBlock* b, bool isFormula, bool isNumber, uint8_t* out
   int16_t f = b->format;
   uint8_t b0 = bordersOf(b);
   switch (f) {
-    case 1: case 24: b0 |= 0x10; break;
-    case 2: case 18: b0 |= 0x50; break;
-    case 3: case 27: b0 |= 0x20; break;
-    case 4: case 19: b0 |= 0x60; break;
-    case 5: case 28: b0 |= 0x30; break;
+    case 1:
+    case 24: b0 |= 0x10; break;
+    case 2:
+    case 18: b0 |= 0x50; break;
+    case 3:
+    case 27: b0 |= 0x20; break;
+    case 4:
+    case 19: b0 |= 0x60; break;
+    case 5:
+    case 28: b0 |= 0x30; break;
     case 20: b0 |= 0x70; break;
-    case 25: case 26: b0 |= 0x40; break;
+    case 25:
+    case 26: b0 |= 0x40; break;
     default: break;
   }
   uint8_t b1 = static_cast<uint8_t>((b->decimals & WMSS_DECIMALS) | (isNumber ? 0x40 : 0) | (isFormula ? 0x80 : 0));
@@ -130,8 +152,11 @@ void works3Bytes(const CellBlock* b, bool isFormula, bool isNumber, uint8_t* out
   constexpr struct {
     int16_t style;
     uint8_t bit;
-  } STYLES[] = {{SS_STYLE_BOLD, 0x20}, {SS_STYLE_ITALIC, 0x08}, {SS_STYLE_UNDERLINE, 0x10},
-                {SS_STYLE_OUTLINE, 0x04}, {SS_STYLE_SHADOW, 0x02}};
+  } STYLES[] = {{SS_STYLE_BOLD, 0x20},
+                {SS_STYLE_ITALIC, 0x08},
+                {SS_STYLE_UNDERLINE, 0x10},
+                {SS_STYLE_OUTLINE, 0x04},
+                {SS_STYLE_SHADOW, 0x02}};
   uint8_t b2 = 0;
   for (const auto& s : STYLES)
     if (b->style & s.style) b2 |= s.bit;
@@ -188,13 +213,10 @@ std::string wmssCellRecord(WmssContext* c, CellBlock* block) {
   std::string data;
   bool isFormula = false, isNumber = false;
   switch (block->kind) {
-    case CELL_FORMULA_TEXT:
-      wmssWarning(block, false, STRING_RESULT_MESSAGE, "");
-      [[fallthrough]];
+    case CELL_FORMULA_TEXT: wmssWarning(block, false, STRING_RESULT_MESSAGE, ""); [[fallthrough]];
     case CELL_BLANK:
     case CELL_LABEL: {
-      for (int i = 0; i < block->text[0]; ++i)
-        data += static_cast<char>(ssCharsetMap(block->text[1 + i], c->charset));
+      for (int i = 0; i < block->text[0]; ++i) data += static_cast<char>(ssCharsetMap(block->text[1 + i], c->charset));
       data += '\0';
       if (data.size() > size_t(wmssSettings.labelMax)) data.resize(size_t(wmssSettings.labelMax));
       break;

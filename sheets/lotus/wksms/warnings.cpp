@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string named(const char* name, const char* after) { return std::string("Function \"") + (name ? name : "") + after; }
+std::string named(const char* name, const char* after) {
+  return std::string("Function \"") + (name ? name : "") + after;
+}
 
 std::string textOf(int type, const char* name) {
   switch (type) {

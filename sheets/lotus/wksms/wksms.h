@@ -101,22 +101,22 @@ struct WmssWriter;  // writer.h
 struct WmssContext {
   SizedHandle file;
   SizedHandle ownHandle;
-  uint8_t isWriter;       // made by SS_CMD_OPEN_WRITER: close may delete the file
+  uint8_t isWriter;  // made by SS_CMD_OPEN_WRITER: close may delete the file
   // The version in force: the file's for a reader, SET_OPTION's for a
   // writer. Each side keeps its own, so that a sheet read and written by
   // this library in one conversion is written in the version asked for.
   int16_t version;
-  int16_t charset;        // CHRSET_ id of texts
+  int16_t charset;  // CHRSET_ id of texts
   uint32_t fileSize;
   uint32_t notesPosition;
   int16_t rowsUsed;
-  int16_t row;            // the row being read
+  int16_t row;  // the row being read
   bool rowStart;
   LotusInput<WMSS_BUFFER> input;
   uint8_t data[WMSS_CELL_DATA];  // the current cell's data
   int16_t dataLength;
   int16_t tokenIndex;
-  WmssWriter* writer;     // the writer's state, made by WRITE_BEGIN
+  WmssWriter* writer;  // the writer's state, made by WRITE_BEGIN
 };
 #pragma pack(pop)
 static_assert(offsetof(WmssContext, file) == 0);

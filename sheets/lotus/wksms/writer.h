@@ -37,8 +37,8 @@ struct WmssWriter {
   bool dirty = false;
   std::vector<WmssFormulaCell> formulas;
   std::unordered_map<int32_t, size_t> formulaAt;  // row << 8 | column -> index in formulas
-  std::vector<std::string> notes;  // Works 3.0
-  std::vector<uint32_t> palette;   // block colours, then SS_PALETTE_END
+  std::vector<std::string> notes;                 // Works 3.0
+  std::vector<uint32_t> palette;                  // block colours, then SS_PALETTE_END
   const char* lastFunction = nullptr;
 };
 

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int16_t ACTIVE_PANE_SPLIT = 3;
-constexpr int16_t FONT_SIZE_UNIT = 10;        // twips per unit of the font record
+constexpr int16_t FONT_SIZE_UNIT = 10;  // twips per unit of the font record
 // The tables keep at most what a block can grow to; later entries are
 // passed over, and cells naming them get the defaults.
 constexpr int MAX_FONTS = MEM_MAX_APPENDED / sizeof(WwssFont);
@@ -232,19 +232,21 @@ LotusCellStream streamOf(WwssContext* c) {
       .cellOf = [](void* x, CellBlock* b) { return cellOf(static_cast<WwssContext*>(x), b); },
       .afterCell = nullptr,
       // Cell styles may come between the cells.
-      .other = [](void* x) {
-        auto* context = static_cast<WwssContext*>(x);
-        if (context->opcode == WWSS_CELL_STYLE) cellStyle(context);
-      },
+      .other =
+          [](void* x) {
+            auto* context = static_cast<WwssContext*>(x);
+            if (context->opcode == WWSS_CELL_STYLE) cellStyle(context);
+          },
       .readRecord = [](void* x) { return wwssReadRecord(static_cast<WwssContext*>(x)); },
       .body = c->body,
       .length = &c->length,
-      .placeOf = [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
-        ByteCursor r(body, length);
-        CellPlace place = placeOf(r);
-        *column = place.column, *row = place.row;
-        return r.ok();
-      },
+      .placeOf =
+          [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
+            ByteCursor r(body, length);
+            CellPlace place = placeOf(r);
+            *column = place.column, *row = place.row;
+            return r.ok();
+          },
   };
 }
 
@@ -285,6 +287,4 @@ int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
   }
 }
 
-int16_t wwssReadNext(WwssContext* c, CellBlock* block) {
-  return lotReadNextCell(streamOf(c), c, block);
-}
+int16_t wwssReadNext(WwssContext* c, CellBlock* block) { return lotReadNextCell(streamOf(c), c, block); }

@@ -19,9 +19,9 @@ inline constexpr uint16_t WWSS_BODY = 2064;
 // records of Works for Windows 3.0 beyond the family's.
 enum : uint16_t {
   WWSS_START = 0x00FF,
-  WWSS_PANE_FLAG = 4,       // byte 0 not 0: the sheet is split
+  WWSS_PANE_FLAG = 4,  // byte 0 not 0: the sheet is split
   WWSS_SECOND_PANE = 5,
-  WWSS_PANES = 0x5401,      // the active pane
+  WWSS_PANES = 0x5401,  // the active pane
   WWSS_SECOND_WINDOW = 0x540B,
   WWSS_COLUMN_BREAK = 0x5412,
   WWSS_ROW_BREAK = 0x5413,
@@ -53,10 +53,10 @@ inline constexpr int16_t WWSS_MODE_WORKS = 2;
 inline constexpr int WWSS_FONT_NAME = 32;
 #pragma pack(push, 2)
 struct WwssFont {
-  int16_t number;   // reader: the source font id; writer: the destination font
+  int16_t number;  // reader: the source font id; writer: the destination font
   uint16_t attributes;
-  uint16_t color;   // Works colour number
-  int16_t size;     // reader: twips; writer: points
+  uint16_t color;  // Works colour number
+  int16_t size;    // reader: twips; writer: points
   char name[WWSS_FONT_NAME];
   int16_t family;
 };
@@ -80,20 +80,20 @@ static_assert(sizeof(WwssFont) == 42 && sizeof(WwssStyle) == 12);
 struct WwssContext {
   SizedHandle file;
   SizedHandle ownHandle;
-  uint8_t isWriter;      // made by SS_CMD_OPEN_WRITER: close may delete the file
-  SizedHandle spool;     // writer: the temporary file of the cell records
-  SizedHandle current;   // writer: the file the output goes into
+  uint8_t isWriter;     // made by SS_CMD_OPEN_WRITER: close may delete the file
+  SizedHandle spool;    // writer: the temporary file of the cell records
+  SizedHandle current;  // writer: the file the output goes into
   int16_t mode;
-  uint32_t fileSize;     // reader
-  int16_t columnLimit;   // writer
+  uint32_t fileSize;    // reader
+  int16_t columnLimit;  // writer
   int16_t rowLimit;
-  int16_t lastRow;       // writer: the last row with a recorded height
+  int16_t lastRow;  // writer: the last row with a recorded height
   int16_t lastHeight;
-  int16_t nextFont;      // reader
-  int16_t paneFlag;      // reader: record 4 announced a split
-  SizedHandle fonts;     // WwssFont entries
+  int16_t nextFont;        // reader
+  int16_t paneFlag;        // reader: record 4 announced a split
+  SizedHandle fonts;       // WwssFont entries
   SizedHandle rowHeights;  // row and height words
-  SizedHandle styles;    // WwssStyle entries
+  SizedHandle styles;      // WwssStyle entries
   // Writer: the style of the last cell and its number, so a run of cells
   // alike needs no search.
   WwssStyle lastStyle;
@@ -103,7 +103,7 @@ struct WwssContext {
   uint8_t headerColumns[WWSS_COLUMNS / 8];
   LotusInput<WWSS_BUFFER> input;
   LotusOutput<WWSS_BUFFER> output;
-  uint16_t opcode;       // the current record
+  uint16_t opcode;  // the current record
   uint16_t length;
   uint8_t body[WWSS_BODY];
 };
@@ -139,9 +139,7 @@ extern const uint32_t WWSS_COLOR_TABLE[WWSS_COLORS + 1];
 // cannot grow.
 void wwssAppend(SizedHandle* table, const void* entry, uint16_t size);
 // The count of entries of a table.
-inline int wwssCount(SizedHandle table, size_t entrySize) {
-  return static_cast<int>(memSize(table) / entrySize);
-}
+inline int wwssCount(SizedHandle table, size_t entrySize) { return static_cast<int>(memSize(table) / entrySize); }
 
 // styles.cpp: the cell-style codes both ways.
 int16_t wwssFormatCode(uint16_t styleA);

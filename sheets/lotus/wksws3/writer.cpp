@@ -81,9 +81,10 @@ void writeHeader(WwssContext* c, const CellBlock* block) {
   std::memset(c->body, 0, SHEET_FLAG_LENGTH);
   c->body[0] = (block->printOptions & SS_PRINT_GRIDLINES) ? 1 : 0;
   writeRecord(c, WWSS_SHEET_FLAG, SHEET_FLAG_LENGTH);
-  putWords(c, 0, {block->topMargin, block->bottomMargin, block->leftMargin, block->rightMargin, block->pageHeight,
-                  block->pageWidth, PAGE_LAYOUT_FLAG, 0, 0, block->topMargin / 2, block->bottomMargin / 2,
-                  block->pageHeight < block->pageWidth ? 1 : 0, 0, 0});
+  putWords(c, 0,
+           {block->topMargin, block->bottomMargin, block->leftMargin, block->rightMargin, block->pageHeight,
+            block->pageWidth, PAGE_LAYOUT_FLAG, 0, 0, block->topMargin / 2, block->bottomMargin / 2,
+            block->pageHeight < block->pageWidth ? 1 : 0, 0, 0});
   writeRecord(c, WORKS_PAGE_LAYOUT, PAGE_LAYOUT_LENGTH);
   for (int i = 0; i < WWSS_COLUMNS; ++i) {
     if (!hasHeaderWidth(c, i)) continue;
@@ -204,18 +205,16 @@ void cellRecord(WwssContext* c, CellBlock* block) {
   uint8_t* value = c->body + WWSS_CELL_HEAD;
   switch (block->kind) {
     case CELL_BLANK: return writeRecord(c, LOT_BLANK, WWSS_CELL_HEAD);
-    case CELL_NUMBER:
-      lotPutDouble(block->value, value);
-      return writeRecord(c, LOT_NUMBER, NUMBER_LENGTH);
-    case CELL_INTEGER:
-      putLe32(value, ssRkFromInt(block->integer));
-      return writeRecord(c, WWSS_RK_NUMBER, RK_LENGTH);
+    case CELL_NUMBER: lotPutDouble(block->value, value); return writeRecord(c, LOT_NUMBER, NUMBER_LENGTH);
+    case CELL_INTEGER: putLe32(value, ssRkFromInt(block->integer)); return writeRecord(c, WWSS_RK_NUMBER, RK_LENGTH);
     case CELL_LABEL: return writeRecord(c, LOT_LABEL, static_cast<uint16_t>(putText(c, WWSS_CELL_HEAD, block)));
     case CELL_FORMULA:
     case CELL_FORMULA_TEXT: {
       bool text = block->kind == CELL_FORMULA_TEXT;
-      if (text) std::memcpy(value, TEXT_RESULT_VALUE, sizeof TEXT_RESULT_VALUE);
-      else lotPutDouble(block->value, value);
+      if (text)
+        std::memcpy(value, TEXT_RESULT_VALUE, sizeof TEXT_RESULT_VALUE);
+      else
+        lotPutDouble(block->value, value);
       wwssFormulaOut(c, block);
       lotWriteRecordHeader(WWSS_HOOKS, c, wwssRecord(c));
       if (text) writeRecord(c, LOT_STRING, static_cast<uint16_t>(putText(c, WWSS_CELL_HEAD, block)));

@@ -117,7 +117,8 @@ TEST_F(AutoLaunchTest, TheRememberedCommandLineIsSplitIntoWordsNeverHandedToAShe
   program("My Apps/rec.exe");
   std::string ini = kern::windowsDirectory() + "\\KV.INI";
   // A shell would take the semicolon and the dollar for its own.
-  ASSERT_TRUE(kern::writePrivateProfileString("Auto Launch", "WFW2", "\"C:\\My Apps\\rec.exe\" --open;x $HOME", ini.c_str()));
+  ASSERT_TRUE(
+      kern::writePrivateProfileString("Auto Launch", "WFW2", "\"C:\\My Apps\\rec.exe\" --open;x $HOME", ini.c_str()));
   run();
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), (std::vector<std::string>{"--open;x", "$HOME", result()}));
@@ -155,7 +156,8 @@ TEST_F(AutoLaunchTest, CannotFindProgramTakesATypedCommandLineAndRemembersIt) {
   press(VK_RETURN);
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), (std::vector<std::string>{"-x", result()}));
-  EXPECT_EQ(iniValue("Auto Launch", "WFW2").rfind("\"C:\\My Apps\\rec.exe\" -x", 0), 0u) << iniValue("Auto Launch", "WFW2");
+  EXPECT_EQ(iniValue("Auto Launch", "WFW2").rfind("\"C:\\My Apps\\rec.exe\" -x", 0), 0u)
+      << iniValue("Auto Launch", "WFW2");
 }
 
 TEST_F(AutoLaunchTest, BrowseOpensTheFileDialogForApplications) {

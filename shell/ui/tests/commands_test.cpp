@@ -71,7 +71,8 @@ TEST_F(CommandsTest, DeleteRemovesTheSelectedFilesAfterConfirming) {
 }
 
 TEST_F(CommandsTest, AFailedDeletionStopsThereAndSaysSo) {
-  for (const char* name : {"f1.txt", "f2.txt", "f3.txt", "f4.txt", "f5.txt"}) writeWholeFile(c(std::string("DOCS/") + name), "x");
+  for (const char* name : {"f1.txt", "f2.txt", "f3.txt", "f4.txt", "f5.txt"})
+    writeWholeFile(c(std::string("DOCS/") + name), "x");
   startInDocs();
   press('S', MOD_ALT);
   ASSERT_EQ(selectedNames(IDC_LEFT_FILES).size(), 8u);
@@ -83,8 +84,10 @@ TEST_F(CommandsTest, AFailedDeletionStopsThereAndSaysSo) {
   EXPECT_TRUE(activeHas("Disk may be write protected.")) << activeTexts();
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
-  for (const char* gone : {"alpha.txt", "beta.doc", "f1.txt", "f2.txt"}) EXPECT_FALSE(entryExists(c(std::string("DOCS/") + gone))) << gone;
-  for (const char* kept : {"f4.txt", "f5.txt", "gamma.wk1"}) EXPECT_TRUE(entryExists(c(std::string("DOCS/") + kept))) << kept;
+  for (const char* gone : {"alpha.txt", "beta.doc", "f1.txt", "f2.txt"})
+    EXPECT_FALSE(entryExists(c(std::string("DOCS/") + gone))) << gone;
+  for (const char* kept : {"f4.txt", "f5.txt", "gamma.wk1"})
+    EXPECT_TRUE(entryExists(c(std::string("DOCS/") + kept))) << kept;
   // The list shows what is left.
   EXPECT_EQ(entries(IDC_LEFT_FILES), (std::vector<std::string>{"f4.txt", "f5.txt", "gamma.wk1"}));
 }
@@ -141,15 +144,13 @@ TEST_P(CreateDirectoryNameTest, ABadNameKeepsTheDialogOpen) {
 INSTANTIATE_TEST_SUITE_P(Names, CreateDirectoryNameTest,
                          ::testing::Values(BadName{"", "Enter a directory name.", "Cannot Create Directory"},
                                            BadName{"a*b", "Illegal directory name.", "Cannot Create Directory"},
-                                           BadName{"toolongname", "Illegal directory name.",
-                                                   "Cannot Create Directory"},
+                                           BadName{"toolongname", "Illegal directory name.", "Cannot Create Directory"},
                                            BadName{"taken", "Name already exists.", "Cannot Create Directory"}));
 
 TEST_F(CommandsTest, FormatMacDiskAwayFromTheDrivesLevelIsRefused) {
   startInDocs();
   menu('K', 'F');
-  EXPECT_TRUE(activeHas("You must be at the drives level at the destination to format a mac disk."))
-      << activeTexts();
+  EXPECT_TRUE(activeHas("You must be at the drives level at the destination to format a mac disk.")) << activeTexts();
   EXPECT_EQ(closeBox(), "Mac Disk Error");
 }
 
@@ -157,8 +158,9 @@ TEST_F(CommandsTest, FormatMacDiskWithoutAFreeHighDensityDrive) {
   writeIni("[Left Path]\r\nDepth=2\r\nlevel2=C:\r\n[Right Path]\r\nDepth=1\r\n");
   start();
   menu('K', 'F');
-  EXPECT_TRUE(activeHas("There are no available high density drives to format a mac disk.  Remove the disk "
-                        "from the Source and retry."))
+  EXPECT_TRUE(
+      activeHas("There are no available high density drives to format a mac disk.  Remove the disk "
+                "from the Source and retry."))
       << activeTexts();
   EXPECT_EQ(closeBox(), "Mac Disk Error");
 }
@@ -332,8 +334,7 @@ TEST_F(CommandsTest, ViewLogShowsTheLogAndClearLogStartsItAnew) {
 
 TEST_F(CommandsTest, TabCyclesThroughThePanesAndCopy) {
   startInDocs();
-  const int order[] = {IDC_LEFT_DIRS, IDC_LEFT_FILES, IDC_RIGHT_FAMILY, IDC_RIGHT_DIRS, IDC_RIGHT_FILES,
-                       IDC_LEFT_DIRS};
+  const int order[] = {IDC_LEFT_DIRS, IDC_LEFT_FILES, IDC_RIGHT_FAMILY, IDC_RIGHT_DIRS, IDC_RIGHT_FILES, IDC_LEFT_DIRS};
   ASSERT_EQ(getFocus(), item(IDC_LEFT_DIRS));
   for (size_t i = 1; i < std::size(order); ++i) {
     press(VK_TAB);

@@ -12,8 +12,8 @@
 #include "shell/core/state_bits.h"
 #include "shell/formats/format_entry.h"
 #include "shell/formats/format_ids.h"
-#include "shell/ui/ids.h"
 #include "shell/panes/panes.h"
+#include "shell/ui/ids.h"
 #include "shell/ui/name_dlgs.h"
 #include "shell/ui/panes_view.h"
 #include "shell/ui/progress_dlg.h"
@@ -59,8 +59,8 @@ TEST_F(DialogLayoutTest, AnEditSitsOnItsLabelsRowAtEverySize) {
     Wnd edit = getDlgItem(dlg, IDC_NN_NEW_NAME);
     Rect e = headless::windowCells(edit);
     EXPECT_EQ(e.height(), 1) << headless::screenText();
-    std::string labelRow = headless::screenTextOf(Rect{headless::windowCells(dlg).left, e.top,
-                                                       headless::windowCells(dlg).right, e.top + 1});
+    std::string labelRow = headless::screenTextOf(
+        Rect{headless::windowCells(dlg).left, e.top, headless::windowCells(dlg).right, e.top + 1});
     EXPECT_NE(labelRow.find("New Name:"), std::string::npos) << headless::screenText();
     EXPECT_NE(labelRow.find("a.WPG"), std::string::npos) << headless::screenText();
     for (int row = headless::windowCells(dlg).top; row < headless::windowCells(dlg).bottom; ++row)
@@ -128,7 +128,8 @@ TEST_F(DialogLayoutTest, ALongPathLosesItsMiddleNeverItsEnd) {
     int id;
     int du;  // the field's width in the template
   };
-  for (const Field& f : {Field{"New File Name", IDC_NN_DIRECTORY, 150}, Field{"Conversion In Progress", IDC_XL_RESULT_PATH, 161}}) {
+  for (const Field& f :
+       {Field{"New File Name", IDC_NN_DIRECTORY, 150}, Field{"Conversion In Progress", IDC_XL_RESULT_PATH, 161}}) {
     SCOPED_TRACE(f.dialog);
     stop();
     headless::start(60, 24);
@@ -162,8 +163,10 @@ TEST_F(DialogLayoutTest, ALongPathLosesItsMiddleNeverItsEnd) {
       }
     }
     EXPECT_NE(shown.find("\\src"), std::string::npos) << shown;
-    if (text(front()) == "New File Name") press(VK_ESCAPE);
-    else press('S', MOD_ALT);
+    if (text(front()) == "New File Name")
+      press(VK_ESCAPE);
+    else
+      press('S', MOD_ALT);
     fs::remove_all(pc(levels[0]));
     sourceHashes_.clear();
   }

@@ -215,13 +215,12 @@ constexpr uint16_t P = FILECTL_PROMPT_NAME, N = FILECTL_NOTIFY_CONFLICT, O = FIL
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileNamingClickTest,
-    ::testing::Values(Click{O | G, IDC_FC_PROMPT, P | N | G},  // prompting on: notify, no overwrite
+    ::testing::Values(Click{O | G, IDC_FC_PROMPT, P | N | G},      // prompting on: notify, no overwrite
                       Click{P | N | S, IDC_FC_PROMPT, P | N | S},  // already on: nothing
                       Click{P | O | S, IDC_FC_DEFAULT_NAMES, N | S},
                       Click{O, IDC_FC_DEFAULT_NAMES, O},  // already off: nothing
-                      Click{0, IDC_FC_NOTIFY, N}, Click{N | O, IDC_FC_RESOLVE, O},
-                      Click{O, IDC_FC_OVERWRITE, 0}, Click{0, IDC_FC_OVERWRITE, O}, Click{0, IDC_FC_STOP, S},
-                      Click{S | G, IDC_FC_SKIP, G}));
+                      Click{0, IDC_FC_NOTIFY, N}, Click{N | O, IDC_FC_RESOLVE, O}, Click{O, IDC_FC_OVERWRITE, 0},
+                      Click{0, IDC_FC_OVERWRITE, O}, Click{0, IDC_FC_STOP, S}, Click{S | G, IDC_FC_SKIP, G}));
 
 TEST_F(DialogsTest, GraphicsWritesTheSessionKeyAtOnce) {
   start();

@@ -53,10 +53,10 @@ TEST_F(KeysTest, TabAndShiftTabGoRoundThePanesBothWays) {
   startInDocs();
   ASSERT_EQ(getFocus(), item(IDC_LEFT_DIRS));
   // The destination's file list is empty: its focus shows all the same.
-  EXPECT_EQ(visits(5, 0), (std::vector<int>{IDC_LEFT_FILES, IDC_RIGHT_FAMILY, IDC_RIGHT_DIRS, IDC_RIGHT_FILES,
-                                            IDC_LEFT_DIRS}));
-  EXPECT_EQ(visits(5, MOD_SHIFT), (std::vector<int>{IDC_RIGHT_FILES, IDC_RIGHT_DIRS, IDC_RIGHT_FAMILY,
-                                                    IDC_LEFT_FILES, IDC_LEFT_DIRS}));
+  EXPECT_EQ(visits(5, 0),
+            (std::vector<int>{IDC_LEFT_FILES, IDC_RIGHT_FAMILY, IDC_RIGHT_DIRS, IDC_RIGHT_FILES, IDC_LEFT_DIRS}));
+  EXPECT_EQ(visits(5, MOD_SHIFT),
+            (std::vector<int>{IDC_RIGHT_FILES, IDC_RIGHT_DIRS, IDC_RIGHT_FAMILY, IDC_LEFT_FILES, IDC_LEFT_DIRS}));
   // With a file selected Copy joins the round, both ways.
   selectOnly(IDC_LEFT_FILES, "beta.doc");
   setFocus(item(IDC_LEFT_DIRS));

@@ -26,8 +26,10 @@ void KvwTest::TearDown() {
 }
 
 void KvwTest::start(int cols, int rows) {
-  if (floppy_.empty()) unsetEnv("KALVEX_FLOPPY");
-  else setEnv("KALVEX_FLOPPY", floppy_);
+  if (floppy_.empty())
+    unsetEnv("KALVEX_FLOPPY");
+  else
+    setEnv("KALVEX_FLOPPY", floppy_);
   headless::start(cols, rows);
   launch();
 }

@@ -17,7 +17,8 @@
 
 // The pane item behind an entry of a pane's list box (null: none).
 inline const PaneItem* paneItemAt(usr::Wnd list, int index) {
-  return reinterpret_cast<const PaneItem*>(usr::sendMessage(list, usr::LB_GETITEMDATA, static_cast<usr::WParam>(index)));
+  return reinterpret_cast<const PaneItem*>(
+      usr::sendMessage(list, usr::LB_GETITEMDATA, static_cast<usr::WParam>(index)));
 }
 
 template <class World>

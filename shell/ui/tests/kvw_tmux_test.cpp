@@ -34,8 +34,12 @@ class KvwTmuxTest : public ScratchDrive {
   }
 
   std::vector<std::string> world() const {
-    return {"LANG=C.UTF-8", "KALVEX_DRIVES=C=" + root_ + "/c", "KALVEX_WINDIR=" + root_ + "/c/WINDOWS",
-            "KALVEX_PROGDIR=" + root_ + "/prog", "TEMP=C:\\TEMP", "KALVEX_FLOPPY="};
+    return {"LANG=C.UTF-8",
+            "KALVEX_DRIVES=C=" + root_ + "/c",
+            "KALVEX_WINDIR=" + root_ + "/c/WINDOWS",
+            "KALVEX_PROGDIR=" + root_ + "/prog",
+            "TEMP=C:\\TEMP",
+            "KALVEX_FLOPPY="};
   }
   std::string screen() { return term_.screen(); }
   std::string paneValue(const std::string& format) { return term_.paneValue(format); }
@@ -96,8 +100,8 @@ TEST_F(KvwTmuxTest, ExitGivesTheTerminalBackAndWritesKvIni) {
 TEST_F(KvwTmuxTest, ASecondStartSaysWhoHoldsTheSettingsAndLeavesTheTerminalAlone) {
   TmuxSession second;
   // A shell around it marks what came before and tells its status after.
-  ASSERT_TRUE(second.start({"echo before; " + std::string(KV_BIN_DIR) + "/kvw; echo status=$?; exec sleep 60"},
-                           world(), 100, 32));
+  ASSERT_TRUE(second.start({"echo before; " + std::string(KV_BIN_DIR) + "/kvw; echo status=$?; exec sleep 60"}, world(),
+                           100, 32));
   ASSERT_TRUE(second.waitFor("status=")) << second.screen();
   std::string shown = second.screen();
   EXPECT_NE(shown.find("before\nkvw: another Kalvex (process "), std::string::npos) << shown;
@@ -105,8 +109,7 @@ TEST_F(KvwTmuxTest, ASecondStartSaysWhoHoldsTheSettingsAndLeavesTheTerminalAlone
   std::string joined;
   for (char c : shown)
     if (c != '\n') joined += c;
-  EXPECT_NE(joined.find("is running with the settings directory " + root_ + "/c/WINDOWS"), std::string::npos)
-      << shown;
+  EXPECT_NE(joined.find("is running with the settings directory " + root_ + "/c/WINDOWS"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Kalvex 2.5 for Windows"), std::string::npos) << shown;
   EXPECT_EQ(second.paneValue("#{alternate_on}"), "0");
   // The first goes on.
@@ -124,7 +127,9 @@ TEST_F(KvwTmuxTest, TheWindowsFrameIsWholeAtEverySize) {
       size_t last = shown.find_last_not_of('\n');
       return last != std::string::npos && shown.compare(last + 1 - 3, 3, "╝") == 0 &&
              std::count(shown.begin(), shown.end(), '\n') >= rows - 1;
-    })) << cols << "x" << rows << "\n" << screen();
+    })) << cols
+        << "x" << rows << "\n"
+        << screen();
     // Nothing scrolled away: the caption is on the top row.
     EXPECT_EQ(screen().find("╔[■]"), 0u) << screen();
   }

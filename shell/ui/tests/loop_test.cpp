@@ -40,8 +40,17 @@ LResult progressProc(Wnd dlg, unsigned msg, WParam, LParam) {
 }
 
 constexpr DialogItem PROGRESS_ITEMS[] = {ltext("Converting", ID_NONE, 8, 8, 80, 8)};
-constexpr DialogTemplate PROGRESS{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 20, 20, 100, 30,
-                                  "In Progress", nullptr, nullptr, "MS Sans Serif", 8, PROGRESS_ITEMS};
+constexpr DialogTemplate PROGRESS{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE,
+                                  20,
+                                  20,
+                                  100,
+                                  30,
+                                  "In Progress",
+                                  nullptr,
+                                  nullptr,
+                                  "MS Sans Serif",
+                                  8,
+                                  PROGRESS_ITEMS};
 
 class LoopTest : public KvwTest {
  protected:
@@ -118,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       After{ERR_CANCELLED, STOP, QCHOICE_SKIP, QSTEP_NEXT, false},
                       // The user's choice wins, Stop first, even over an error.
                       After{-34, STOP, QCHOICE_STOP | QCHOICE_CHANGE_FORMAT, QSTEP_STOP, true},
-                      After{ERR_CANCELLED, STOP, QCHOICE_CHANGE_FORMAT | QCHOICE_CHANGE_NAME, QSTEP_SET_FORMATS,
-                            false},
+                      After{ERR_CANCELLED, STOP, QCHOICE_CHANGE_FORMAT | QCHOICE_CHANGE_NAME, QSTEP_SET_FORMATS, false},
                       After{ERR_CANCELLED, STOP, QCHOICE_CHANGE_NAME | QCHOICE_SKIP, QSTEP_RENAME, false},
                       After{XFER_ERR_MAC_READ, STOP, 0, QSTEP_NEXT_AFTER_ERROR, true}));
 

@@ -15,8 +15,8 @@
 #include "shell/formats/format_ids.h"
 #include "shell/panes/panes.h"
 #include "shell/ui/ids.h"
-#include "shell/ui/panes_view.h"
 #include "shell/ui/name_dlgs.h"
+#include "shell/ui/panes_view.h"
 #include "shell/ui/set_formats_dlg.h"
 #include "shell/ui/tests/queue_fixture.h"
 
@@ -130,8 +130,8 @@ TEST_F(MessagesTest, ASourceDeletedAfterTheListWasReadIsNamedLoggedAndDropped) {
         << headless::screenText();
     press(VK_RETURN);
     EXPECT_EQ(front(), main());
-    EXPECT_EQ(logEvents(), (std::vector<std::string>{"Sorry, the file or directory was not found.",
-                                                     "  D:\\src\\gone.txt"}));
+    EXPECT_EQ(logEvents(),
+              (std::vector<std::string>{"Sorry, the file or directory was not found.", "  D:\\src\\gone.txt"}));
     // The list shows what is there; what the user chose besides stays chosen.
     EXPECT_EQ(sourceNames(), std::vector<std::string>{"kept.txt"});
     EXPECT_EQ(sourceSelection(), std::vector<std::string>{"kept.txt"});

@@ -50,18 +50,17 @@ TEST_P(ShortenPathTest, DropsLeadingDirectoriesUntilItFits) {
   EXPECT_EQ(t, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ShortenPathTest,
-    ::testing::Values(Shorten{40, "c:\\dir1\\dir2\\file", "c:\\dir1\\dir2\\file"},
-                      Shorten{17, "c:\\dir1\\dir2\\file", "c:\\dir1\\dir2\\file"},
-                      Shorten{16, "c:\\dir1\\dir2\\file", "c:\\...\\dir2\\file"},
-                      Shorten{12, "c:\\dir1\\dir2\\file", "c:\\...\\file"},
-                      Shorten{10, "c:\\dir1\\dir2\\file", "c:\\..."},
-                      // Too narrow even for the shortest form: that form stays.
-                      Shorten{3, "c:\\dir1\\dir2\\file", "c:\\..."},
-                      Shorten{3, "c:\\...\\file", "c:\\..."},
-                      Shorten{21, "Directory: c:\\letters\\1994\\may", "Directory: c:\\...\\may"},
-                      Shorten{2, "nobackslash", "nobackslash"}));
+INSTANTIATE_TEST_SUITE_P(Table, ShortenPathTest,
+                         ::testing::Values(Shorten{40, "c:\\dir1\\dir2\\file", "c:\\dir1\\dir2\\file"},
+                                           Shorten{17, "c:\\dir1\\dir2\\file", "c:\\dir1\\dir2\\file"},
+                                           Shorten{16, "c:\\dir1\\dir2\\file", "c:\\...\\dir2\\file"},
+                                           Shorten{12, "c:\\dir1\\dir2\\file", "c:\\...\\file"},
+                                           Shorten{10, "c:\\dir1\\dir2\\file", "c:\\..."},
+                                           // Too narrow even for the shortest form: that form stays.
+                                           Shorten{3, "c:\\dir1\\dir2\\file", "c:\\..."},
+                                           Shorten{3, "c:\\...\\file", "c:\\..."},
+                                           Shorten{21, "Directory: c:\\letters\\1994\\may", "Directory: c:\\...\\may"},
+                                           Shorten{2, "nobackslash", "nobackslash"}));
 
 TEST(FitTextTest, CutsAndEndsWithDots) {
   headless::start(80, 25);
@@ -89,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ConversionErrorTest,
     ::testing::Values(
         ResultBox{-34, "Error (-34)", "Sorry, the disk is full."},
-        ResultBox{-9001, "Error (-1)", "Mac Disk Read Error."},
-        ResultBox{-9002, "Error (-2)", "Mac Disk Write Error."},
+        ResultBox{-9001, "Error (-1)", "Mac Disk Read Error."}, ResultBox{-9002, "Error (-2)", "Mac Disk Write Error."},
         ResultBox{-1002, "Error (-1002)", "An internal error (code = -1002) has occurred, Please contact Tessvan."},
         ResultBox{33, "Error (33)",
                   "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a "

@@ -33,8 +33,10 @@ std::vector<std::u32string> lines(const std::string& utf8) {
     char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
     for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
     i += n;
-    if (cp == U'\n') out.emplace_back();
-    else out.back() += cp;
+    if (cp == U'\n')
+      out.emplace_back();
+    else
+      out.back() += cp;
   }
   return out;
 }
@@ -65,7 +67,8 @@ using PictureTest = KvwTest;
 // out by rows), 100 x 32 (by rows, with the instructions) and 160 x 50
 // (the template's proportions).
 TEST_F(PictureTest, TheMainWindowLooksAsItShouldAtEachSize) {
-  for (const char* f : {"alpha.txt", "beta.doc", "gamma.wk1", "setup.exe"}) writeWholeFile(c(std::string("DOCS/") + f), "x");
+  for (const char* f : {"alpha.txt", "beta.doc", "gamma.wk1", "setup.exe"})
+    writeWholeFile(c(std::string("DOCS/") + f), "x");
   fs::create_directories(c("DOCS/SUB"));
   std::string image = floppyImage("a.img", "Letters");
   macCreate(image, HFS_ROOT_FOLDER, "Dear Ann", Bytes(700, 'x'));
@@ -87,7 +90,8 @@ TEST_F(PictureTest, TheMainWindowLooksAsItShouldAtEachSize) {
     std::string name = "kvw_main_" + size + ".txt";
     std::string expected = readText(std::string(KV_SOURCE_DIR) + "/data/" + name);
     if (!expected.empty() && expected.back() == '\n') expected.pop_back();
-    if (const char* out = std::getenv("KVW_PICTURE_OUT")) std::ofstream(std::string(out) + "/" + name, std::ios::binary) << actual << '\n';
+    if (const char* out = std::getenv("KVW_PICTURE_OUT"))
+      std::ofstream(std::string(out) + "/" + name, std::ios::binary) << actual << '\n';
     EXPECT_EQ(actual, expected) << actual;
     // The file lists have their rows at every size.
     EXPECT_GE(headless::windowCells(item(IDC_LEFT_FILES), true).height(), 8);

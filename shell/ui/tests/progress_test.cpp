@@ -87,7 +87,6 @@ TEST_F(ProgressTest, InterruptAgainAfterContinue) {
   EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics"));
 }
 
-
 TEST_F(ProgressTest, StopEndsTheRunAndTheFileIsCancelled) {
   startWith({{"a.wmf", wmfScript("p10 kS p50 p90")}, {"b.wmf", wmfScript("p50")}});
   copy();
@@ -109,10 +108,10 @@ TEST_F(ProgressTest, SkipStopsThisFileAndTheRunGoesOn) {
   press('C', MOD_ALT);
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"b.WPG"});
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wmf - Windows Metafile",
-                                                   "  To a.WPG - WordPerfect Graphics", "Cancelled by User",
-                                                   "Converting b.wmf - Windows Metafile",
-                                                   "  To b.WPG - WordPerfect Graphics", "Conversion Complete"}));
+  EXPECT_EQ(logEvents(),
+            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics",
+                                      "Cancelled by User", "Converting b.wmf - Windows Metafile",
+                                      "  To b.WPG - WordPerfect Graphics", "Conversion Complete"}));
 }
 
 TEST_F(ProgressTest, ChangeFormatDoesTheFileAgainInAnotherFormat) {
@@ -137,10 +136,10 @@ TEST_F(ProgressTest, ChangeFormatDoesTheFileAgainInAnotherFormat) {
   EXPECT_EQ(front(), main());
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.WPG"});
   // The stopped first try is not logged as cancelled: the file was done again.
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wmf - Windows Metafile",
-                                                   "  To a.WPG - WordPerfect Graphics",
-                                                   "Converting a.wmf - Windows Metafile",
-                                                   "  To a.WPG - WordPerfect Graphics 2.0", "Conversion Complete"}));
+  EXPECT_EQ(logEvents(),
+            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics",
+                                      "Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics 2.0",
+                                      "Conversion Complete"}));
 }
 
 TEST_F(ProgressTest, ChangeNameAsksForTheNameAndDoesTheFileAgain) {

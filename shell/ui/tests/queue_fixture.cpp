@@ -44,7 +44,8 @@ IniPanePath iniPathOf(const std::string& dir) {
 
 std::vector<std::string> logFile(const std::string& file, const std::string& format, const std::string& result,
                                  const std::string& resultFormat, const std::string& outcome, const char* verb) {
-  std::vector<std::string> lines{std::string(verb) + " " + file + " - " + format, "  To " + result + " - " + resultFormat};
+  std::vector<std::string> lines{std::string(verb) + " " + file + " - " + format,
+                                 "  To " + result + " - " + resultFormat};
   if (!outcome.empty()) lines.push_back(outcome);
   return lines;
 }
@@ -82,8 +83,8 @@ void QueueTest::SetUp() {
   for (const char* d : {"src", "dst"}) fs::create_directories(pc(d));
   for (const char* m : {"plainr.so", "wpf6r.so", "xdbf.so", "dlmdb.so", "dlmss.so"})
     install(std::string(KV_BIN_DIR) + "/" + m, m);
-  install(KV_TXTW_MODULE, "richw.so");  // RTF
-  install(KV_TXTW_MODULE, "wfw2w.so");  // Word for Windows 2.0
+  install(KV_TXTW_MODULE, "richw.so");      // RTF
+  install(KV_TXTW_MODULE, "wfw2w.so");      // Word for Windows 2.0
   install(KV_SCRIPTSS_MODULE, "lotwk.so");  // Lotus 1-2-3 WKS and WK1
   for (const char* m : {"wmf2wpg.so", "wmf2wpg2.so", "wmf2pict.so", "bmp2wmf.so"}) install(KV_SCRIPTGR_MODULE, m);
   headless::start(100, 34);

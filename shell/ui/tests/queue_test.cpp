@@ -251,11 +251,10 @@ TEST_F(ErrorsTest, StopOnErrorsShowsTheErrorAndEndsTheRunAfterTheFile) {
   // The failed file left nothing, half-written or whole.
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.WPG"});
   EXPECT_EQ(sourceSelection(), std::vector<std::string>{"c.wmf"});
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wmf - Windows Metafile",
-                                                   "  To a.WPG - WordPerfect Graphics", "Conversion Complete",
-                                                   "Converting b.wmf - Windows Metafile",
-                                                   "  To b.WPG - WordPerfect Graphics",
-                                                   "Conversion Failed (Error Code = -34)"}));
+  EXPECT_EQ(logEvents(),
+            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics",
+                                      "Conversion Complete", "Converting b.wmf - Windows Metafile",
+                                      "  To b.WPG - WordPerfect Graphics", "Conversion Failed (Error Code = -34)"}));
   // The run is over: a next run starts afresh.
   EXPECT_FALSE(shellState().multiFileRun);
   EXPECT_EQ(shellState().settledKinds, 0);
@@ -414,10 +413,10 @@ TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
   ASSERT_GT(dbf.size(), 32u);
   EXPECT_EQ(dbf[0] & 0x07, 0x03);  // a dBase file with its records
   EXPECT_EQ(dbf[4], original[4]);  // the same number of records
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting sheet.wk1 - Lotus 1-2-3 (WK1)",
-                                                   "  To sheet.CSV - Comma Values (CSV)", "Conversion Complete",
-                                                   "Converting table.dbf - DBase III", "  To table.DBF - DBase IV",
-                                                   "Conversion Complete"}));
+  EXPECT_EQ(logEvents(),
+            (std::vector<std::string>{"Converting sheet.wk1 - Lotus 1-2-3 (WK1)", "  To sheet.CSV - Comma Values (CSV)",
+                                      "Conversion Complete", "Converting table.dbf - DBase III",
+                                      "  To table.DBF - DBase IV", "Conversion Complete"}));
 }
 
 }  // namespace

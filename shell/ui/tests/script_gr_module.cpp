@@ -62,14 +62,9 @@ extern "C" __attribute__((visibility("default"))) int16_t QXVG(ConversionBlock* 
         if (block->statusProc && block->statusProc(block, static_cast<int16_t>(std::atoi(arg))) != 0)
           return ERR_CANCELLED;
         break;
-      case 'k':
-        usr::headless::key(static_cast<unsigned char>(arg[0]), usr::MOD_ALT);
-        break;
-      case 'x':
-        writeOut(block, header.substr(0, HEADER_SIZE / 2));
-        return static_cast<int16_t>(std::atoi(arg));
-      default:
-        break;
+      case 'k': usr::headless::key(static_cast<unsigned char>(arg[0]), usr::MOD_ALT); break;
+      case 'x': writeOut(block, header.substr(0, HEADER_SIZE / 2)); return static_cast<int16_t>(std::atoi(arg));
+      default: break;
     }
   }
   return writeOut(block, header + later);

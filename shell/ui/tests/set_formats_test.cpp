@@ -146,7 +146,8 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
   // Selection offers them all again.
   EXPECT_EQ(formatList(sources(dlg)), (std::vector<std::string>{"Text (IBM PC)", "Text (Windows ANSI)"}));
   press('S', MOD_ALT);
-  EXPECT_EQ(formatList(sources(dlg)), (std::vector<std::string>{"As Is (Binary)", "Text (IBM PC)", "Text (Windows ANSI)"}));
+  EXPECT_EQ(formatList(sources(dlg)),
+            (std::vector<std::string>{"As Is (Binary)", "Text (IBM PC)", "Text (Windows ANSI)"}));
   EXPECT_EQ(selectedFormat(dests(dlg)), "");
   // As Is (Binary) on both sides is the one pair of equal formats allowed.
   clickFormat(sources(dlg), "As Is (Binary)");

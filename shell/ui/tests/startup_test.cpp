@@ -82,8 +82,8 @@ TEST_F(StartupTest, StartsTheLogAnewWithItsHeader) {
 }
 
 struct TempCase {
-  const char* temp;     // TEMP as set
-  bool hostForm;        // given as the host path of C:\TEMP
+  const char* temp;  // TEMP as set
+  bool hostForm;     // given as the host path of C:\TEMP
 };
 
 class StartupTempTest : public KvwTest, public ::testing::WithParamInterface<TempCase> {};

@@ -51,10 +51,8 @@ TEST_F(Kvcells, AReaderAndAWriterOfDifferentFamiliesAreRefused) {
     const char* result;
   };
   const Case cases[] = {
-      {"dlmss.so", "t.csv", "xdbf.so", "o.dbf"},
-      {"dlmss.so", "t.csv", "dlmdb.so", "o.txt"},
-      {"lotwk.so", "t.csv", "dlmdb.so", "o.txt"},
-      {"xdbf.so", "t.dbf", "dlmss.so", "o.csv"},
+      {"dlmss.so", "t.csv", "xdbf.so", "o.dbf"},  {"dlmss.so", "t.csv", "dlmdb.so", "o.txt"},
+      {"lotwk.so", "t.csv", "dlmdb.so", "o.txt"}, {"xdbf.so", "t.dbf", "dlmss.so", "o.csv"},
       {"dlmdb.so", "t.csv", "lotwk.so", "o.wk1"},
   };
   for (const Case& c : cases) {

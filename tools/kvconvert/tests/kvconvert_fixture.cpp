@@ -42,4 +42,3 @@ bool KvconvertTest::peer() const { return peerAvailable(); }
 int KvconvertTest::hfs(const std::vector<std::string>& argv, std::string* out) {
   return runPeer(host("home"), argv, out);
 }
-

@@ -13,7 +13,7 @@
 
 namespace {
 
-#define NEED_PEER() \
+#define NEED_PEER()                                         \
   if (!peer()) GTEST_SKIP() << "hfsutils is not installed"; \
   static_assert(true)
 
@@ -65,14 +65,19 @@ TEST_F(Roads, MissingAndBrokenLibrariesEndTheFileWithTheirCodes) {
       {"writer not a library",
        [&] {
          std::filesystem::remove(prog("richw.so"));  // a link to the built writer
-         writeWholeFile(prog("richw.so"), "\x7F" "ELF but not really");
+         writeWholeFile(prog("richw.so"),
+                        "\x7F"
+                        "ELF but not really");
        },
-       "-1003",
-       "The Writer for RTF is missing or damaged"},
+       "-1003", "The Writer for RTF is missing or damaged"},
       {"writer without its entry", [&] { install("plainr.so", "richw.so"); }, "-1003",
        "The Writer for RTF is missing or damaged"},
-      {"reader missing", [&] { installWriter("richw.so"); std::filesystem::remove(prog("plainr.so")); }, "-1002",
-       "The Reader for Text (IBM PC) is missing or damaged"},
+      {"reader missing",
+       [&] {
+         installWriter("richw.so");
+         std::filesystem::remove(prog("plainr.so"));
+       },
+       "-1002", "The Reader for Text (IBM PC) is missing or damaged"},
   };
   for (const Case& c : cases) {
     c.arrange();
@@ -121,15 +126,19 @@ TEST_F(Roads, SpreadsheetsThroughTheDelimitedConverterBothSides) {
   EXPECT_NE(log().find("\tConverting sheet.csv - Comma Values (CSV)\r\n\t\tTo sheet.TAB - Tab Text\r\n"),
             std::string::npos);
   // For the Macintosh Files family the same converter ends lines with CR alone.
-  ASSERT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", "-F", "mac", "-n", "mac.tab",
-                 host("pc/sheet.csv"), host("pc")}, &out), 0) << out;
+  ASSERT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", "-F", "mac", "-n", "mac.tab", host("pc/sheet.csv"),
+                 host("pc")},
+                &out),
+            0)
+      << out;
   std::string macTab = readWholeFile(host("pc/mac.tab"));
   EXPECT_NE(macTab.find("name\tqty"), std::string::npos);
   EXPECT_EQ(macTab.find('\n'), std::string::npos) << macTab;
   // Without the library: -1002, and no result.
   std::filesystem::remove(prog("dlmss.so"));
-  EXPECT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", "-n", "none.tab", host("pc/sheet.csv"),
-                 host("pc")}, &out), 1);
+  EXPECT_EQ(
+      run({"--from", "259", "--to", "260", "--kind", "ss", "-n", "none.tab", host("pc/sheet.csv"), host("pc")}, &out),
+      1);
   EXPECT_NE(out.find("-1002"), std::string::npos);
   EXPECT_FALSE(entryExists(host("pc/none.tab")));
 }
@@ -143,7 +152,8 @@ TEST_F(Roads, LotusSheetsThroughTheirConverterBothSides) {
   EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
   EXPECT_EQ(readWholeFile(host("pc/pf.CSV")).rfind("OBS,RING,DEPTH,", 0), 0u);
   EXPECT_NE(log().find("\tConverting pf.wk1 - Lotus 1-2-3 (WK1)\r\n\t\tTo pf.CSV - Comma Values (CSV)\r\n"),
-            std::string::npos) << log();
+            std::string::npos)
+      << log();
   // And back, into each sheet LOTWK writes.
   struct Case {
     const char* to;
@@ -158,13 +168,14 @@ TEST_F(Roads, LotusSheetsThroughTheirConverterBothSides) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(run({"--from", "259", "--to", c.to, "--kind", "ss", "-n", c.name, host("pc/pf.CSV"), host("pc")}, &out),
-              0) << c.to << out;
+              0)
+        << c.to << out;
     EXPECT_EQ(readWholeFile(host(std::string("pc/") + c.name)).substr(0, 8), c.start) << c.to;
   }
   // Without the library: -1002, and no result.
   std::filesystem::remove(prog("lotwk.so"));
-  EXPECT_EQ(run({"--from", "231", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/pf.wk1"), host("pc")}, &out),
-            1);
+  EXPECT_EQ(
+      run({"--from", "231", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/pf.wk1"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-1002"), std::string::npos);
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
@@ -179,18 +190,22 @@ TEST_F(Roads, QuattroProSheetsThroughTheirConverterBothSides) {
   EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
   EXPECT_EQ(readWholeFile(host("pc/ksbase.CSV")).rfind("OBSERV,DATE,X,Y,", 0), 0u);
   EXPECT_NE(log().find("\tConverting ksbase.wq1 - Quattro Pro DOS 4.0\r\n\t\tTo ksbase.CSV - Comma Values (CSV)\r\n"),
-            std::string::npos) << log();
+            std::string::npos)
+      << log();
   // Back into WQ1, and from a Lotus sheet.
-  ASSERT_EQ(run({"--from", "259", "--to", "248", "--kind", "ss", "-n", "back.wq1", host("pc/ksbase.CSV"), host("pc")},
-                &out), 0) << out;
+  ASSERT_EQ(
+      run({"--from", "259", "--to", "248", "--kind", "ss", "-n", "back.wq1", host("pc/ksbase.CSV"), host("pc")}, &out),
+      0)
+      << out;
   EXPECT_EQ(readWholeFile(host("pc/back.wq1")).substr(0, 10), std::string("\0\0\2\0\x20\x51\6\0\x08\0", 10));
   ASSERT_EQ(run({"--to", "231", "-n", "back.wk1", host("pc/back.wq1"), host("pc")}, &out), 0) << out;
   ASSERT_EQ(run({"--to", "248", "-n", "again.wq1", host("pc/back.wk1"), host("pc")}, &out), 0) << out;
   EXPECT_EQ(readWholeFile(host("pc/again.wq1")).substr(0, 6), std::string("\0\0\2\0\x20\x51", 6));
   // Without the library: -1002, and no result.
   std::filesystem::remove(prog("qpro.so"));
-  EXPECT_EQ(run({"--from", "248", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/ksbase.wq1"), host("pc")},
-                &out), 1);
+  EXPECT_EQ(
+      run({"--from", "248", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/ksbase.wq1"), host("pc")}, &out),
+      1);
   EXPECT_NE(out.find("-1002"), std::string::npos);
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
@@ -206,10 +221,13 @@ TEST_F(Roads, Lotus3SheetsWithTheirFormattingFileBothSides) {
   EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
   EXPECT_EQ(readWholeFile(host("pc/crlfr9.CSV")).rfind("Normal,\"abc\r\ndef\"", 0), 0u);
   EXPECT_NE(log().find("\tConverting crlfr9.wk3 - Lotus 1-2-3 (WK3)\r\n\t\tTo crlfr9.CSV - Comma Values (CSV)\r\n"),
-            std::string::npos) << log();
+            std::string::npos)
+      << log();
   // Back into WK3, with the .FM3 beside it, and from a Lotus WK1 sheet.
-  ASSERT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "back.wk3", host("pc/crlfr9.CSV"), host("pc")},
-                &out), 0) << out;
+  ASSERT_EQ(
+      run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "back.wk3", host("pc/crlfr9.CSV"), host("pc")}, &out),
+      0)
+      << out;
   EXPECT_EQ(readWholeFile(host("pc/back.wk3")).substr(0, 8), std::string("\0\0\x1A\0\0\x10\4\0", 8));
   EXPECT_EQ(readWholeFile(host("pc/back.fm3")).substr(0, 6), std::string("\0\0\x1A\0\7\x80", 6));
   ASSERT_EQ(run({"--to", "231", "-n", "back.wk1", host("pc/back.wk3"), host("pc")}, &out), 0) << out;
@@ -223,8 +241,9 @@ TEST_F(Roads, Lotus3SheetsWithTheirFormattingFileBothSides) {
   EXPECT_EQ(readWholeFile(host("pc/cut.wk3")), cut);
   // Without the library: -1002, and no result.
   std::filesystem::remove(prog("lotw3.so"));
-  EXPECT_EQ(run({"--from", "247", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/crlfr9.wk3"), host("pc")},
-                &out), 1);
+  EXPECT_EQ(
+      run({"--from", "247", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/crlfr9.wk3"), host("pc")}, &out),
+      1);
   EXPECT_NE(out.find("-1002"), std::string::npos);
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
@@ -240,13 +259,15 @@ TEST_F(Roads, WorksForWindows3SheetsThroughTheirConverterBothSides) {
   EXPECT_EQ(readWholeFile(host("pc/works.wks")).substr(0, 12), std::string("\xFF\0\2\0\4\4\5\x54\2\0\x9D\x4C", 12));
   ASSERT_EQ(run({"--to", "259", host("pc/works.wks"), host("pc")}, &out), 0) << out;
   EXPECT_NE(log().find("\tConverting works.wks - MS Works Win 3.0 SS\r\n\t\tTo works.CSV - Comma Values (CSV)\r\n"),
-            std::string::npos) << log();
+            std::string::npos)
+      << log();
   ASSERT_EQ(run({"--to", "259", "-n", "pf.csv", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
   EXPECT_EQ(readWholeFile(host("pc/works.CSV")), readWholeFile(host("pc/pf.csv")));
   // Without the library: -1002, and no result.
   std::filesystem::remove(prog("wksws3.so"));
-  EXPECT_EQ(run({"--from", "243", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/works.wks"), host("pc")},
-                &out), 1);
+  EXPECT_EQ(
+      run({"--from", "243", "--to", "259", "--kind", "ss", "-n", "none.csv", host("pc/works.wks"), host("pc")}, &out),
+      1);
   EXPECT_NE(out.find("-1002"), std::string::npos);
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
@@ -262,10 +283,13 @@ TEST_F(Roads, DatabasesThroughTheirConverters) {
   EXPECT_NE(out.find("road:    database"), std::string::npos);
   EXPECT_EQ(readWholeFile(host("pc/people.CSV")).rfind("\"Point_ID\",\"Type\",", 0), 0u);
   EXPECT_NE(log().find("\tConverting people.dbf - DBase III\r\n\t\tTo people.CSV - Comma Values (CSV)\r\n"),
-            std::string::npos) << log();
+            std::string::npos)
+      << log();
   // And back: the comma values as a dBase IV file.
-  ASSERT_EQ(run({"--from", "277", "--to", "253", "--kind", "db", "-n", "back.dbf", host("pc/people.CSV"),
-                 host("pc")}, &out), 0) << out;
+  ASSERT_EQ(
+      run({"--from", "277", "--to", "253", "--kind", "db", "-n", "back.dbf", host("pc/people.CSV"), host("pc")}, &out),
+      0)
+      << out;
   EXPECT_FALSE(readWholeFile(host("pc/back.dbf")).empty());
 }
 
@@ -282,8 +306,10 @@ TEST_F(Roads, WorksMacintoshDatabasesThroughTheirConverter) {
   EXPECT_EQ(works.substr(0, 4), std::string("\0\0\0\x09", 4));
   EXPECT_NE(log().find("\t\tTo people.DB - MS Works Mac 3.0 DB\r\n"), std::string::npos) << log();
   // And back: the Works database as dBase III, with every record.
-  ASSERT_EQ(run({"--from", "244", "--to", "252", "--kind", "db", "-n", "back.dbf", host("pc/people.DB"),
-                 host("pc")}, &out), 0) << out;
+  ASSERT_EQ(
+      run({"--from", "244", "--to", "252", "--kind", "db", "-n", "back.dbf", host("pc/people.DB"), host("pc")}, &out),
+      0)
+      << out;
   std::string source = readWholeFile(host("pc/people.dbf")), back = readWholeFile(host("pc/back.dbf"));
   ASSERT_GT(back.size(), 8u);
   EXPECT_EQ(back.substr(4, 4), source.substr(4, 4));  // the record count
@@ -373,12 +399,9 @@ TEST_F(Roads, TextConversionsEachDirection) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"4", "5", "pc", "caf\x82\r\n", "caf\xE9\r\n"},
-      {"5", "4", "pc", "caf\xE9\n", "caf\x82\r\n"},
-      {"3", "4", "pc", "caf\x8E\r", "caf\x82\r\n"},
-      {"3", "5", "pc", "caf\x8E\r", "caf\xE9\r\n"},
-      {"4", "3", "mac", "caf\x82\r\n", "caf\x8E\r"},
-      {"5", "3", "mac", "caf\xE9\x80\r\n", "caf\x8E_\r"},
+      {"4", "5", "pc", "caf\x82\r\n", "caf\xE9\r\n"}, {"5", "4", "pc", "caf\xE9\n", "caf\x82\r\n"},
+      {"3", "4", "pc", "caf\x8E\r", "caf\x82\r\n"},   {"3", "5", "pc", "caf\x8E\r", "caf\xE9\r\n"},
+      {"4", "3", "mac", "caf\x82\r\n", "caf\x8E\r"},  {"5", "3", "mac", "caf\xE9\x80\r\n", "caf\x8E_\r"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -553,7 +576,8 @@ TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {
   std::string disk = image("disk.img");
   writeWholeFile(host("x.bin"), "x");
   ASSERT_EQ(hfs({"hmount", disk}), 0);
-  for (const char* name : {":../../escape", ":..", ":a\\b c"}) ASSERT_EQ(hfs({"hcopy", "-r", host("x.bin"), name}), 0) << name;
+  for (const char* name : {":../../escape", ":..", ":a\\b c"})
+    ASSERT_EQ(hfs({"hcopy", "-r", host("x.bin"), name}), 0) << name;
   ASSERT_EQ(hfs({"humount"}), 0);
   std::filesystem::create_directories(host("pc/in"));
   std::string out;
@@ -572,7 +596,8 @@ TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {
 
 TEST_F(Roads, TheProgramsLogKeepsItsSessionAndGetsTheToolsLines) {
   // The program's log of a session that is still running.
-  const std::string session = "Kalvex Log File  12/26/26  09:00:00\r\n\tVersion 2.53\r\n09:01:00\tConversion Complete\r\n";
+  const std::string session =
+      "Kalvex Log File  12/26/26  09:00:00\r\n\tVersion 2.53\r\n09:01:00\tConversion Complete\r\n";
   writeWholeFile(prog("KV.LOG"), session);
   writeWholeFile(host("pc/a.txt"), "text\r\n");
   std::string out;

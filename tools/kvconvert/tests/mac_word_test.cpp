@@ -25,7 +25,8 @@ class MacWordRoadTest : public KvconvertTest {
   }
   static bool offered(const std::string& list, const std::string& entry) {
     size_t line = list.find(entry);
-    return line != std::string::npos && list.substr(line, list.find('\n', line) - line).find("not installed") == std::string::npos;
+    return line != std::string::npos &&
+           list.substr(line, list.find('\n', line) - line).find("not installed") == std::string::npos;
   }
 };
 

@@ -44,8 +44,7 @@ TEST_F(MwpRoadTest, ADocumentOnThePcIsIdentifiedAndConverted) {
   EXPECT_NE(out.find("source:  letter.mwp (115 MacWrite Pro 1.0, 1.5)"), std::string::npos) << out;
   EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
   std::string l = log();
-  EXPECT_NE(l.find("\tConverting letter.mwp - MacWrite Pro 1.0, 1.5\r\n\t\tTo letter.RTF - RTF\r\n"),
-            std::string::npos)
+  EXPECT_NE(l.find("\tConverting letter.mwp - MacWrite Pro 1.0, 1.5\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos)
       << l;
   EXPECT_NE(l.find("\tConversion Complete\r\n"), std::string::npos);
 }

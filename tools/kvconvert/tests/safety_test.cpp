@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define NEED_PEER() \
+#define NEED_PEER()                                         \
   if (!peer()) GTEST_SKIP() << "hfsutils is not installed"; \
   static_assert(true)
 
@@ -285,8 +285,9 @@ TEST_F(Safety, WritersStartedAtOnceGetTheDiskOneAtATime) {
       char c;
       (void)!read(go[0], &c, 1);  // every writer waits here until all are started
       std::string out, err;
-      int status = runKvconvert(KV_KVCONVERT, root_, {"--copy", "binary", host("pc/f" + std::to_string(i) + ".bin"),
-                                                      disk + "::"}, &out, &err);
+      int status =
+          runKvconvert(KV_KVCONVERT, root_,
+                       {"--copy", "binary", host("pc/f" + std::to_string(i) + ".bin"), disk + "::"}, &out, &err);
       writeWholeFile(host("out" + std::to_string(i)), out + err);
       _exit(status);
     }

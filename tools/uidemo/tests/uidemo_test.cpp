@@ -41,8 +41,7 @@ class DemoTest : public ::testing::Test {
   std::vector<int> selection(int id) const {
     int n = static_cast<int>(sendMessage(item(id), LB_GETSELCOUNT));
     std::vector<int> out(static_cast<size_t>(n > 0 ? n : 0));
-    if (n > 0)
-      sendMessage(item(id), LB_GETSELITEMS, static_cast<WParam>(n), reinterpret_cast<LParam>(out.data()));
+    if (n > 0) sendMessage(item(id), LB_GETSELITEMS, static_cast<WParam>(n), reinterpret_cast<LParam>(out.data()));
     return out;
   }
   std::string text(Wnd w) const {
@@ -110,9 +109,8 @@ TEST_F(DemoTest, MnemonicsReachTheirControls) {
 }
 
 TEST_F(DemoTest, TabVisitsTheTabStopsInOrder) {
-  const int order[] = {IDC_NAME,      IDC_BOLD,  IDC_ITALIC, IDC_LEFT,    IDC_FAMILY, IDC_VALUE,
-                       IDC_DIRECTION, IDC_FRUIT, IDC_FILES,  IDC_FORMATS, IDC_MODAL,  IDC_JOB,
-                       IDC_ASK,       IDC_OPEN,  IDC_EXIT,   IDC_NAME};
+  const int order[] = {IDC_NAME,  IDC_BOLD,    IDC_ITALIC, IDC_LEFT, IDC_FAMILY, IDC_VALUE, IDC_DIRECTION, IDC_FRUIT,
+                       IDC_FILES, IDC_FORMATS, IDC_MODAL,  IDC_JOB,  IDC_ASK,    IDC_OPEN,  IDC_EXIT,      IDC_NAME};
   EXPECT_EQ(getDlgCtrlId(getFocus()), IDC_NAME);
   for (size_t i = 1; i < std::size(order); ++i) {
     press(VK_TAB);
@@ -202,12 +200,11 @@ TEST_F(DemoTest, OwnerDrawnListsAskTheirOwner) {
   std::vector<std::string> names;
   int n = static_cast<int>(sendMessage(formats, LB_GETCOUNT));
   for (int i = 0; i < n; ++i) {
-    auto* f =
-        reinterpret_cast<const char* const*>(sendMessage(formats, LB_GETITEMDATA, static_cast<WParam>(i)));
+    auto* f = reinterpret_cast<const char* const*>(sendMessage(formats, LB_GETITEMDATA, static_cast<WParam>(i)));
     names.push_back(*f);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Ami Pro 3.0", "Excel 4.0", "Lotus 1-2-3", "RTF",
-                                             "WordPerfect 5.1", "dBase III"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Ami Pro 3.0", "Excel 4.0", "Lotus 1-2-3", "RTF", "WordPerfect 5.1",
+                                             "dBase III"}));
   Rect r;
   sendMessage(formats, LB_GETITEMRECT, 1, reinterpret_cast<LParam>(&r));
   EXPECT_EQ(r.height(), 2 * CELL_HEIGHT);

@@ -93,8 +93,7 @@ bool hasColourSequence(const std::string& s) {
   for (const std::string& p : sgrParameters(s)) {
     if (p.size() != 2 && p.size() != 3) continue;
     int n = std::stoi(p);
-    bool colour =
-        (n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
+    bool colour = (n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
     if (colour) return true;
   }
   return false;
@@ -126,8 +125,8 @@ TEST_F(TmuxTest, FollowsTheTerminalsSize) {
     size_t nl = s.find('\n');
     std::string first = s.substr(0, nl);
     // 120 cells of which the last is the corner (three bytes in UTF-8).
-    return first.size() >= 3 && first.compare(first.size() - 3, 3, "╗") == 0 &&
-           s.find("Kalvex") != std::string::npos && std::count(s.begin(), s.end(), '\n') >= 39;
+    return first.size() >= 3 && first.compare(first.size() - 3, 3, "╗") == 0 && s.find("Kalvex") != std::string::npos &&
+           std::count(s.begin(), s.end(), '\n') >= 39;
   })) << screen();
 }
 

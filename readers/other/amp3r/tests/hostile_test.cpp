@@ -35,9 +35,9 @@ TEST_F(HostileTest, TheStyleSheetPathIsAPlainFileNameBesideTheDocument) {
     bool beside;
   };
   const Case cases[] = {
-      {"x.sty", true},        {"..\\x.sty", true}, {"..\\..\\x.sty", true}, {"../x.sty", true},
-      {"sub/x.sty", true},    {"sub\\x.sty", true}, {"D:x.sty", true},      {"C:/elsewhere/X.STY", true},
-      {"..", false},          {"sub\\..", false},   {"sub/", false},        {"D:", false},
+      {"x.sty", true},     {"..\\x.sty", true},  {"..\\..\\x.sty", true}, {"../x.sty", true},
+      {"sub/x.sty", true}, {"sub\\x.sty", true}, {"D:x.sty", true},       {"C:/elsewhere/X.STY", true},
+      {"..", false},       {"sub\\..", false},   {"sub/", false},         {"D:", false},
       {"sub/.", false},
   };
   for (const Case& k : cases) {
@@ -132,8 +132,7 @@ TEST_F(HostileTest, PictureDataMustLieInTheFile) {
     bool picture;
   };
   const Case cases[] = {
-      {-1, -1, true},     {-1, 1000000, false},   {2000000, 10, false},
-      {-1, 0x7FFFFFFF, false}, {0x7FFFFFF0, 0x40, false},
+      {-1, -1, true}, {-1, 1000000, false}, {2000000, 10, false}, {-1, 0x7FFFFFFF, false}, {0x7FFFFFF0, 0x40, false},
   };
   for (const Case& k : cases) {
     SamFile f;

@@ -125,7 +125,8 @@ TEST_F(OpenTest, ATagOfTheStyleSheetThatTheDocumentDefinesTooIsDefinedAgain) {
   std::vector<const RecFileRecord*> chars;
   bool inStyle = false;
   for (const RecFileRecord& r : c.records.records) {
-    if (r.code == REC_GROUP_BEGIN || r.code == REC_GROUP_END) inStyle = r.code == REC_GROUP_BEGIN && payloadHeadAs<int16_t>(r) == GROUP_STYLE;
+    if (r.code == REC_GROUP_BEGIN || r.code == REC_GROUP_END)
+      inStyle = r.code == REC_GROUP_BEGIN && payloadHeadAs<int16_t>(r) == GROUP_STYLE;
     if (inStyle && r.code == REC_CHAR_PROPS) chars.push_back(&r);
   }
   ASSERT_EQ(chars.size(), 3u);

@@ -64,10 +64,11 @@ struct SamCell {
 };
 
 struct SamTable {
-  std::array<int16_t, 9> header = {0, 0, 300, 100, 2000, 0, 0, 0, 0};  // rows, columns, row height, margin, width, gutter, flags
-  std::vector<std::array<int16_t, 7>> rows;    // "[h]": row, height, margin, ...
-  std::vector<std::array<int16_t, 5>> widths;  // "[w]": column, width, ...
-  std::vector<SamCell> cells;                  // "[data]"
+  std::array<int16_t, 9> header = {0, 0, 300, 100, 2000,
+                                   0, 0, 0,   0};  // rows, columns, row height, margin, width, gutter, flags
+  std::vector<std::array<int16_t, 7>> rows;        // "[h]": row, height, margin, ...
+  std::vector<std::array<int16_t, 5>> widths;      // "[w]": column, width, ...
+  std::vector<SamCell> cells;                      // "[data]"
 };
 
 struct SamFrame {
@@ -77,8 +78,8 @@ struct SamFrame {
   std::array<int16_t, 4> borderFlags = {};
   int16_t id = 1;
   SamPage inner;
-  std::string text;  // of a text frame, without its closing ">"
-  SamTable table;    // of a table frame (flag 4)
+  std::string text;   // of a text frame, without its closing ">"
+  SamTable table;     // of a table frame (flag 4)
   bool lyfrm = true;  // a layout's frame: with its "[lyfrm]" head
 };
 

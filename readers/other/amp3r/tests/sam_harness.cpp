@@ -130,8 +130,10 @@ std::vector<SamRun> samRuns(const RecFile& file) {
   for (const RecFileRecord& r : file.records) {
     bool group = r.code == REC_GROUP_BEGIN || r.code == REC_GROUP_END;
     if (group && word(r) != GROUP_PARAGRAPH) {
-      if (r.code == REC_GROUP_BEGIN) levels.push_back(levels.back());
-      else if (levels.size() > 1) levels.pop_back();
+      if (r.code == REC_GROUP_BEGIN)
+        levels.push_back(levels.back());
+      else if (levels.size() > 1)
+        levels.pop_back();
     } else if (r.code == REC_CHAR_PROPS) {
       levels.back().chars = payloadHeadAs<CharProps>(r);
     } else if (r.code == REC_PARA_PROPS) {

@@ -16,8 +16,8 @@
 struct SamConversion {
   int16_t result = 0;
   RecFile records;
-  std::string text;     // as kvdump --text shows it
-  std::string outline;  // samOutline of the records
+  std::string text;               // as kvdump --text shows it
+  std::string outline;            // samOutline of the records
   std::vector<int16_t> progress;  // the percentages the reader reported
 };
 

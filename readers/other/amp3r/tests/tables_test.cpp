@@ -83,7 +83,7 @@ TEST_F(TablesTest, ACellHoldsAPicture) {
   SamFile f;
   SamCell cell;
   cell.numbers[7] = 1;
-  cell.numbers[8] = 1;  // the picture's frame
+  cell.numbers[8] = 1;                                                     // the picture's frame
   SamFrame picture = samPictureFrame(9, SAM_PICTURE | SAM_KEPT_OFF_PAGE);  // placed by the cell only
   f.frames = {samTableFrame(1, 1, {cell}), picture};
   f.pictures = {{9, ".wmf", Bytes(40, 0x55), -1, -1}};

@@ -35,9 +35,8 @@ TEST_F(TextTest, EscapedCharacters) {
     std::string text;
   };
   const Case cases[] = {
-      {"<<", "<"},          {"<;>", ">"},          {"<[>", "["},          {"</A>", "\x81"},
-      {"<\\A>", "\xC1"},    {"<*a>", "A"},         {"@@", "@@"},          {"<?unknown>", ""},
-      {"<+ >", ""},
+      {"<<", "<"},   {"<;>", ">"}, {"<[>", "["},       {"</A>", "\x81"}, {"<\\A>", "\xC1"},
+      {"<*a>", "A"}, {"@@", "@@"}, {"<?unknown>", ""}, {"<+ >", ""},
   };
   for (const Case& k : cases) {
     SamConversion c = convertBody("x" + k.markup + "y\r\n\r\n");
@@ -131,9 +130,9 @@ TEST_F(TextTest, Fields) {
     const char* token;
   };
   const Case cases[] = {
-      {"<:DB>", "#4/1"}, {"<:Di>", "#4/5"}, {"<:Dk>", "#4/3"}, {"<:Dg>", "#4/4"}, {"<:DZ>", "#4/0"},
-      {"<:P11,1,>", "#1/1"}, {"<:PI1,1,>", "#1/2"}, {"<:Pa1,1,>", "#1/5"}, {"<:PA1,1,>", "#1/4"}, {"<:b>", "#5/3"},
-      {"<:d12*!0000>", "#6/0"}, {"<:d12xy0000>", "#0/0"},
+      {"<:DB>", "#4/1"},     {"<:Di>", "#4/5"},     {"<:Dk>", "#4/3"},        {"<:Dg>", "#4/4"},
+      {"<:DZ>", "#4/0"},     {"<:P11,1,>", "#1/1"}, {"<:PI1,1,>", "#1/2"},    {"<:Pa1,1,>", "#1/5"},
+      {"<:PA1,1,>", "#1/4"}, {"<:b>", "#5/3"},      {"<:d12*!0000>", "#6/0"}, {"<:d12xy0000>", "#0/0"},
   };
   for (const Case& k : cases) {
     SamConversion c = convertBody(std::string("on ") + k.markup + " off\r\n\r\n");
@@ -175,8 +174,8 @@ TEST_F(TextTest, LineSpacingMarkup) {
     const char* markup;
     int16_t spacing;
   };
-  for (const Case& k : {Case{"<:S+-1>", 1000}, Case{"<:S+-2>", 1500}, Case{"<:S+-3>", 2000},
-                        Case{"<:S+480>", 2000}, Case{"<:S+360>", 1500}, Case{"<:Sx>", 1000}}) {
+  for (const Case& k : {Case{"<:S+-1>", 1000}, Case{"<:S+-2>", 1500}, Case{"<:S+-3>", 2000}, Case{"<:S+480>", 2000},
+                        Case{"<:S+360>", 1500}, Case{"<:Sx>", 1000}}) {
     SamConversion c = convertBody(std::string(k.markup) + "text\r\n\r\n");
     ASSERT_EQ(c.result, 0) << k.markup;
     EXPECT_EQ(samRunWith(c.records, "text").para.lineSpacing, k.spacing) << k.markup;
@@ -220,12 +219,9 @@ TEST_F(TextTest, HeadersAndFootersInTheText) {
     const char* outline;
   };
   const Case cases[] = {
-      {"<:H<*,>\r\nTop>", "H{ pages:1/0 ( 'Top|' ) }"},
-      {"<:H<*,>\r\n>", "H{ pages:0/0 ( '|' ) }"},
-      {"<:h<*$>\r\nRight>", "F{ pages:3/0 ( 'Right|' ) }"},
-      {"<:h<*$>\r\n>", "F{ pages:5/0 ( '|' ) }"},
-      {"<:H<* >\r\nLeft>", "H{ pages:2/0 ( 'Left|' ) }"},
-      {"<:H<* >\r\n>", "H{ pages:4/0 ( '|' ) }"},
+      {"<:H<*,>\r\nTop>", "H{ pages:1/0 ( 'Top|' ) }"},     {"<:H<*,>\r\n>", "H{ pages:0/0 ( '|' ) }"},
+      {"<:h<*$>\r\nRight>", "F{ pages:3/0 ( 'Right|' ) }"}, {"<:h<*$>\r\n>", "F{ pages:5/0 ( '|' ) }"},
+      {"<:H<* >\r\nLeft>", "H{ pages:2/0 ( 'Left|' ) }"},   {"<:H<* >\r\n>", "H{ pages:4/0 ( '|' ) }"},
   };
   for (const Case& k : cases) {
     SamConversion c = convertBody(std::string("a") + k.markup + "b\r\n\r\n");

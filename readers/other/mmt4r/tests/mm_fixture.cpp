@@ -25,7 +25,9 @@ Bytes pageText(const MmFile& f, size_t page) {
   return t;
 }
 
-int blocksOf(const Bytes& text) { return std::max<int>(1, static_cast<int>((text.size() + TEXT_PER_BLOCK - 1) / TEXT_PER_BLOCK)); }
+int blocksOf(const Bytes& text) {
+  return std::max<int>(1, static_cast<int>((text.size() + TEXT_PER_BLOCK - 1) / TEXT_PER_BLOCK));
+}
 
 }  // namespace
 
@@ -102,7 +104,8 @@ Bytes MmFile::build() const {
     Bytes t = pageText(*this, p);
     for (size_t i = 0; i < l.pageBlocks[p].size(); ++i) {
       size_t from = i * TEXT_PER_BLOCK, n = std::min(TEXT_PER_BLOCK, t.size() - std::min(t.size(), from));
-      std::copy_n(t.begin() + static_cast<long>(from), n, b.begin() + static_cast<long>(l.pageBlocks[p][i] * BLOCK + 2));
+      std::copy_n(t.begin() + static_cast<long>(from), n,
+                  b.begin() + static_cast<long>(l.pageBlocks[p][i] * BLOCK + 2));
     }
   }
   // The page tables and links.

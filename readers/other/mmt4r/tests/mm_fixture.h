@@ -28,8 +28,8 @@ class MmText {
 Bytes ruler(char spacing, int length, const std::vector<int>& tabColumns = {});
 
 struct MmFile {
-  uint8_t version = 4;       // 0 for 3.2, 4 for 4.0
-  uint8_t identity = 'E';    // byte 492 of a 4.0 header
+  uint8_t version = 4;     // 0 for 3.2, 4 for 4.0
+  uint8_t identity = 'E';  // byte 492 of a 4.0 header
   uint8_t pitch = 4;
   uint8_t linesPerInch = 6;
   int16_t leftMargin = 10;
@@ -38,8 +38,8 @@ struct MmFile {
   int16_t topMargin = 6;
   uint8_t decimal = '.';
   uint8_t textLines = 54;
-  int pageCount = -1;        // -1: the pages given
-  int padBlocks = 0;         // unused blocks at the end of the file
+  int pageCount = -1;  // -1: the pages given
+  int padBlocks = 0;   // unused blocks at the end of the file
   std::vector<Bytes> pages;
 
   MmFile& page(const MmText& t) {

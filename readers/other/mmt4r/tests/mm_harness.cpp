@@ -37,6 +37,6 @@ int16_t MmTest::identify(const Bytes& file) const {
 }
 
 std::vector<std::string> mmShape(const RecFile& records) {
-  return recordOutline(records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS,
-                                 REC_FONT_DEF, REC_PAGE_SETUP});
+  return recordOutline(records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS, REC_FONT_DEF,
+                                 REC_PAGE_SETUP});
 }

@@ -16,7 +16,7 @@
 struct MmConversion {
   int16_t result = 0;
   RecFile records;
-  std::string text;  // as kvdump --text shows it
+  std::string text;               // as kvdump --text shows it
   std::vector<int16_t> progress;  // what the status callback was given
 };
 

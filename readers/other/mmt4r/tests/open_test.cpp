@@ -29,10 +29,10 @@ TEST_F(MmOpenTest, IdentifiesBothVersions) {
   v32Unmarked[2 * 512 + 2] = 0x20;  // page 1's first text byte
   Bytes notOne = v40.build();
   notOne[510] = 2;
-  for (const Case& c : {Case{"4.0 marked E", v40.build(), 2}, Case{"4.0 marked X", unknownMark.build(), 1},
-                        Case{"4.0 unmarked", noMark.build(), 2}, Case{"3.2", v32, 1},
-                        Case{"3.2 without its page mark", v32Unmarked, 0}, Case{"byte 510 not 1", notOne, 0},
-                        Case{"a short file", Bytes(100, 1), 0}})
+  for (const Case& c :
+       {Case{"4.0 marked E", v40.build(), 2}, Case{"4.0 marked X", unknownMark.build(), 1},
+        Case{"4.0 unmarked", noMark.build(), 2}, Case{"3.2", v32, 1}, Case{"3.2 without its page mark", v32Unmarked, 0},
+        Case{"byte 510 not 1", notOne, 0}, Case{"a short file", Bytes(100, 1), 0}})
     EXPECT_EQ(identify(c.file), c.verdict) << c.what;
 }
 

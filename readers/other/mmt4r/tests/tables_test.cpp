@@ -21,18 +21,28 @@ Bytes bracketRuler(const std::vector<int>& widths) {
 TEST_F(MmTablesTest, ATableRowOfTwoColumns) {
   // Position 1 is the spacing code: the first cell opens at 2.
   MmFile f;
-  f.page(MmText().formatLine(bracketRuler({20, 10})).text("left").code(17).text("right").code(4)
-             .formatLine(ruler('1', 40)).text("after").ret());
+  f.page(MmText()
+             .formatLine(bracketRuler({20, 10}))
+             .text("left")
+             .code(17)
+             .text("right")
+             .code(4)
+             .formatLine(ruler('1', 40))
+             .text("after")
+             .ret());
   MmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
-  EXPECT_EQ(mmShape(c.records),
-            (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_TABLE", "GROUP_BEGIN:GROUP_TABLE_ROW",
-                                      "ROW_DEF", "GROUP_BEGIN:GROUP_TABLE_CELL", "CELL_DEF", "GROUP_BEGIN:GROUP_PARAGRAPH",
-                                      "TEXT:left", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_TABLE_CELL",
-                                      "GROUP_BEGIN:GROUP_TABLE_CELL", "CELL_DEF", "GROUP_BEGIN:GROUP_PARAGRAPH",
-                                      "TEXT:right", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_TABLE_CELL",
-                                      "GROUP_END:GROUP_TABLE_ROW", "GROUP_END:GROUP_TABLE", "GROUP_BEGIN:GROUP_PARAGRAPH",
-                                      "TEXT:after\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_DOCUMENT"}));
+  EXPECT_EQ(mmShape(c.records), (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT",   "GROUP_BEGIN:GROUP_TABLE",
+                                                          "GROUP_BEGIN:GROUP_TABLE_ROW",  "ROW_DEF",
+                                                          "GROUP_BEGIN:GROUP_TABLE_CELL", "CELL_DEF",
+                                                          "GROUP_BEGIN:GROUP_PARAGRAPH",  "TEXT:left",
+                                                          "GROUP_END:GROUP_PARAGRAPH",    "GROUP_END:GROUP_TABLE_CELL",
+                                                          "GROUP_BEGIN:GROUP_TABLE_CELL", "CELL_DEF",
+                                                          "GROUP_BEGIN:GROUP_PARAGRAPH",  "TEXT:right",
+                                                          "GROUP_END:GROUP_PARAGRAPH",    "GROUP_END:GROUP_TABLE_CELL",
+                                                          "GROUP_END:GROUP_TABLE_ROW",    "GROUP_END:GROUP_TABLE",
+                                                          "GROUP_BEGIN:GROUP_PARAGRAPH",  "TEXT:after\r",
+                                                          "GROUP_END:GROUP_PARAGRAPH",    "GROUP_END:GROUP_DOCUMENT"}));
   auto rows = recordsWithCode(c.records, REC_ROW_DEF);
   ASSERT_EQ(rows.size(), 1u);
   const RecFileRecord& row = *rows[0];
@@ -50,8 +60,17 @@ TEST_F(MmTablesTest, ATableRowOfTwoColumns) {
 
 TEST_F(MmTablesTest, ARowEndingEarlyGetsEmptyCells) {
   MmFile f;
-  f.page(MmText().formatLine(bracketRuler({8, 8, 8})).text("a").code(17).text("b").code(4).text("c").code(17)
-             .code(17).code(17).formatLine(ruler('1', 30)));
+  f.page(MmText()
+             .formatLine(bracketRuler({8, 8, 8}))
+             .text("a")
+             .code(17)
+             .text("b")
+             .code(4)
+             .text("c")
+             .code(17)
+             .code(17)
+             .code(17)
+             .formatLine(ruler('1', 30)));
   MmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::vector<std::string> s = mmShape(c.records);
@@ -66,9 +85,10 @@ TEST_F(MmTablesTest, ATableTheTextEndsInIsClosed) {
   MmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::vector<std::string> s = mmShape(c.records);
-  EXPECT_EQ(std::vector<std::string>(s.end() - 5, s.end()),
-            (std::vector<std::string>{"GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_TABLE_CELL", "GROUP_END:GROUP_TABLE_ROW",
-                                      "GROUP_END:GROUP_TABLE", "GROUP_END:GROUP_DOCUMENT"}));
+  EXPECT_EQ(
+      std::vector<std::string>(s.end() - 5, s.end()),
+      (std::vector<std::string>{"GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_TABLE_CELL", "GROUP_END:GROUP_TABLE_ROW",
+                                "GROUP_END:GROUP_TABLE", "GROUP_END:GROUP_DOCUMENT"}));
 }
 
 TEST_F(MmTablesTest, NewspaperColumns) {

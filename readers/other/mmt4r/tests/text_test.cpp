@@ -53,7 +53,8 @@ TEST_F(MmTextTest, AttributesAndSizes) {
       {"strike, shadow, double underline",
        MmText().codes({197, 's', 197, 199, 'h', 199, 23, 'd', 23, 174}),
        {{"s", ATTR_STRIKETHROUGH}, {"h", ATTR_SHADOW}, {"d", ATTR_DOUBLE_UNDERLINE}}},
-      {"scripts end each other", MmText().codes({24, 'p', 25, 'q', 25, 'r', 24, 't', 174}),
+      {"scripts end each other",
+       MmText().codes({24, 'p', 25, 'q', 25, 'r', 24, 't', 174}),
        {{"p", ATTR_SUPERSCRIPT}, {"q", 0}, {"r", ATTR_SUBSCRIPT}, {"t", 0}}},
   };
   for (const Case& k : cases) {
@@ -79,7 +80,8 @@ TEST_F(MmTextTest, ParagraphsTakeTheFormatLine) {
   ASSERT_EQ(p.tabCount, 2);
   EXPECT_EQ(p.tabs[0].position, 10 * CW);
   EXPECT_EQ(p.tabs[1].position, 20 * CW);
-  for (const auto& [spacing, height] : std::vector<std::pair<char, int16_t>>{{'2', 480}, {'3', 720}, {'+', 360}, {'=', 600}, {'x', 240}}) {
+  for (const auto& [spacing, height] :
+       std::vector<std::pair<char, int16_t>>{{'2', 480}, {'3', 720}, {'+', 360}, {'=', 600}, {'x', 240}}) {
     MmFile f;
     f.page(MmText().formatLine(ruler(spacing, 30)).text("s").ret());
     EXPECT_EQ(inForceAt<ParaProps>(convert(f).records, "s", REC_PARA_PROPS).lineHeight, height) << spacing;
@@ -133,7 +135,8 @@ TEST_F(MmTextTest, AParagraphOfTwentyThousandCharacters) {
     SCOPED_TRACE(int(version));
     MmFile f;
     f.version = version;
-    f.page(MmText().formatLine(ruler('1', 60, {10, 20})).text(words).code(178).text("bold").code(178).text(" end").ret());
+    f.page(
+        MmText().formatLine(ruler('1', 60, {10, 20})).text(words).code(178).text("bold").code(178).text(" end").ret());
     MmConversion c = convert(f);
     ASSERT_EQ(c.result, 0);
     EXPECT_EQ(c.text, words + "bold end\n");

@@ -39,12 +39,24 @@ TEST_F(MmToolsTest, KvconvertAndKvreadRunBothVersions) {
   for (const Case& k : {Case{0, "memo32.doc", "(211 MultiMate 3.2)"}, Case{4, "memo40.dox", "(212 MultiMate 4.0)"}}) {
     MmFile f;
     f.version = k.version;
-    f.page(MmText().formatLine(ruler('1', 60, {10})).code(215).text("Page head").code(215).text("Dear ")
-               .code(178).text("reader,").code(178).ret().code(175).text("the second line").ret())
+    f.page(MmText()
+               .formatLine(ruler('1', 60, {10}))
+               .code(215)
+               .text("Page head")
+               .code(215)
+               .text("Dear ")
+               .code(178)
+               .text("reader,")
+               .code(178)
+               .ret()
+               .code(175)
+               .text("the second line")
+               .ret())
         .page(MmText().text("Page two").ret());
     writeHost(std::string("out/") + k.name, f.build());
     std::string out;
-    ASSERT_EQ(runProgram({KV_KVCONVERT, "--to", "207", host(std::string("out/") + k.name), host("out")}, world, &out), 0)
+    ASSERT_EQ(runProgram({KV_KVCONVERT, "--to", "207", host(std::string("out/") + k.name), host("out")}, world, &out),
+              0)
         << out;
     EXPECT_NE(out.find(k.format), std::string::npos) << out;
     std::string result = std::string(k.name).substr(0, 6) + ".RTF";
@@ -56,8 +68,10 @@ TEST_F(MmToolsTest, KvconvertAndKvreadRunBothVersions) {
     EXPECT_NE(log.find(std::string("\tConverting ") + k.name + " - MultiMate"), std::string::npos) << log;
     EXPECT_NE(log.find("\tConversion Complete\r\n"), std::string::npos) << log;
     std::string text;
-    ASSERT_EQ(runProgram({std::string(KV_BIN_DIR) + "/kvread", "mmt4r.so", host(std::string("out/") + k.name), "--text"},
-                         &text), 0);
+    ASSERT_EQ(
+        runProgram({std::string(KV_BIN_DIR) + "/kvread", "mmt4r.so", host(std::string("out/") + k.name), "--text"},
+                   &text),
+        0);
     EXPECT_EQ(text, "Dear reader,\n\tthe second line\nPage two\n[header]\nPage head\n") << k.name;
   }
 }

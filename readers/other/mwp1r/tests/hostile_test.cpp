@@ -3,8 +3,8 @@
 // a crash or a hang.
 #include "framework/common/result.h"
 #include "mwp_documents.h"
-#include "readers/other/mwp1r/mwp1r.h"
 #include "mwp_harness.h"
+#include "readers/other/mwp1r/mwp1r.h"
 
 namespace {
 
@@ -120,8 +120,14 @@ TEST_F(MwpHostileTest, FormatAndRulerIndexesPastTheirSetsKeepWhatIsInForce) {
   MwpFile f;
   f.formats = {{.style = 1}};
   f.rulers = {{.align = 1}};
-  MwpConversion c = convert(f.mainText(MwpText().text("bold ").format(99).text("still bold ").format(-5)
-                                           .text("and still\r").ruler(77).text("centred\r")));
+  MwpConversion c = convert(f.mainText(MwpText()
+                                           .text("bold ")
+                                           .format(99)
+                                           .text("still bold ")
+                                           .format(-5)
+                                           .text("and still\r")
+                                           .ruler(77)
+                                           .text("centred\r")));
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(mwpPropsAt(c.records, "still bold").chars.attributes, ATTR_BOLD);
   EXPECT_EQ(mwpPropsAt(c.records, "and still").chars.attributes, ATTR_BOLD);
@@ -200,8 +206,7 @@ TEST_F(MwpHostileTest, GridsAndColumnsBeyondTheirLimitsAreCut) {
   auto rows = mwpRecords(c.records, REC_ROW_DEF);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(payloadWordAt(rows[0]), TABLE_MAX_COLUMNS);
-  EXPECT_EQ(payloadAs<TableRowDef>(mwpRecords(c.records, REC_TABLE_ROW)[0]).columnCount,
-            MWP1_MAX_SECTION_COLUMNS);
+  EXPECT_EQ(payloadAs<TableRowDef>(mwpRecords(c.records, REC_TABLE_ROW)[0]).columnCount, MWP1_MAX_SECTION_COLUMNS);
   EXPECT_NE(c.text.find("a\n"), std::string::npos);
 }
 

@@ -8,18 +8,50 @@ MwpFile textAndStyles() {
   MwpFile f;
   f.paraStyles = {{"Heading", 0, {.align = 1, .paraStyle = 0}, true, {.font = 21, .size = 64, .style = 1}}};
   f.charStyles = {{"Emphasis", 0, {.font = 22, .size = 40, .style = 2}}};
-  f.formats = {{}, {.style = 1}, {.style = 2}, {.style = 4}, {.font = 22, .size = 40, .color = 27},
+  f.formats = {{},
+               {.style = 1},
+               {.style = 2},
+               {.style = 4},
+               {.font = 22, .size = 40, .color = 27},
                {.style = 2, .charStyle = 0}};
-  f.rulers = {{}, {.align = 1, .paraStyle = 0}, {.left = 36, .first = -18, .right = 10, .before = 6, .after = 3,
-                                                  .tabs = {{0, 144}, {1, 216}, {2, 288}, {3, 360, '.'}}},
+  f.rulers = {{},
+              {.align = 1, .paraStyle = 0},
+              {.left = 36,
+               .first = -18,
+               .right = 10,
+               .before = 6,
+               .after = 3,
+               .tabs = {{0, 144}, {1, 216}, {2, 288}, {3, 360, '.'}}},
               {.spacing = 1.0}};
   f.mainText(MwpText()
-                 .ruler(1).text("A title in its style\r")
-                 .ruler(0).text("Plain words then ").format(1).text("bold").format(0).text(" and ")
-                 .format(2).text("italic").format(0).text(" and ").format(3).text("underlined").format(0)
-                 .text(" and ").format(4).text("red Courier").format(0).text(".\r")
-                 .ruler(2).text("Indented\tpast a tab, caf\x8E na\x96ve \xA5 bullets\r")
-                 .ruler(3).text("Double spaced ").format(5).text("emphasised").format(0).text(" words\r")
+                 .ruler(1)
+                 .text("A title in its style\r")
+                 .ruler(0)
+                 .text("Plain words then ")
+                 .format(1)
+                 .text("bold")
+                 .format(0)
+                 .text(" and ")
+                 .format(2)
+                 .text("italic")
+                 .format(0)
+                 .text(" and ")
+                 .format(3)
+                 .text("underlined")
+                 .format(0)
+                 .text(" and ")
+                 .format(4)
+                 .text("red Courier")
+                 .format(0)
+                 .text(".\r")
+                 .ruler(2)
+                 .text("Indented\tpast a tab, caf\x8E na\x96ve \xA5 bullets\r")
+                 .ruler(3)
+                 .text("Double spaced ")
+                 .format(5)
+                 .text("emphasised")
+                 .format(0)
+                 .text(" words\r")
                  .text("The last paragraph\r"));
   return f;
 }
@@ -98,10 +130,10 @@ MwpFile tables() {
 
 MwpFile sectionsAndColumns() {
   MwpFile f;
-  f.sections = {{.firstHeader = 1, .secondHeader = 1},
-                {.start = 2, .columns = 2, .gap = 18, .edges = {{0, 225}, {243, 468}}, .firstHeader = 1,
-                 .secondHeader = 1},
-                {.start = 1}};
+  f.sections = {
+      {.firstHeader = 1, .secondHeader = 1},
+      {.start = 2, .columns = 2, .gap = 18, .edges = {{0, 225}, {243, 468}}, .firstHeader = 1, .secondHeader = 1},
+      {.start = 1}};
   f.headerFooter(1, MwpText("Running head"));
   f.mainText(MwpText("The first section.\rStill the first.\x0E")
                  .text("A new page in two columns.\rMore of the columns.\x0E")
@@ -140,16 +172,20 @@ MwpFile longChains() {
 
 std::vector<MwpSample> mwpSamples() {
   return {
-      {"text_styles.mwp", textAndStyles()},   {"headers_footers.mwp", headersAndFooters()},
-      {"notes_fields.mwp", notesAndFields()}, {"frames_pictures.mwp", framesAndPictures()},
-      {"tables.mwp", tables()},               {"sections_columns.mwp", sectionsAndColumns()},
-      {"version15.mwp", version15()},         {"long_chains.mwp", longChains()},
+      {"text_styles.mwp", textAndStyles()},
+      {"headers_footers.mwp", headersAndFooters()},
+      {"notes_fields.mwp", notesAndFields()},
+      {"frames_pictures.mwp", framesAndPictures()},
+      {"tables.mwp", tables()},
+      {"sections_columns.mwp", sectionsAndColumns()},
+      {"version15.mwp", version15()},
+      {"long_chains.mwp", longChains()},
   };
 }
 
 MwpFile mwpLargeDocument(size_t bytes) {
-  static const char* const WORDS[] = {"old", "disks", "hold", "letters", "from", "nineteen", "ninety", "two",
-                                      "and", "the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog"};
+  static const char* const WORDS[] = {"old", "disks", "hold",  "letters", "from",  "nineteen", "ninety", "two",  "and",
+                                      "the", "quick", "brown", "fox",     "jumps", "over",     "a",      "lazy", "dog"};
   MwpFile f;
   f.useRuns = true;
   f.formats = {{}, {.style = 1}, {.style = 2}, {.font = 22, .size = 40}};

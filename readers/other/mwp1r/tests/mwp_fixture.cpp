@@ -150,7 +150,8 @@ struct MwpBuilder {
   explicit MwpBuilder(const MwpFile& file) : f(file) {}
 
   int32_t chainBlocks(size_t length) const {
-    if (!f.useRuns || length <= size_t(BLOCK_DATA)) return std::max<int32_t>(1, int32_t((length + BLOCK_DATA - 1) / BLOCK_DATA));
+    if (!f.useRuns || length <= size_t(BLOCK_DATA))
+      return std::max<int32_t>(1, int32_t((length + BLOCK_DATA - 1) / BLOCK_DATA));
     size_t rest = length - BLOCK_DATA;
     int32_t n = 2;
     while (size_t(2 * BLOCK_DATA + BLOCK * (n - 2)) < rest) ++n;
@@ -295,12 +296,19 @@ struct MwpBuilder {
 
   void object(Bytes* out, const MwpFile::Object& o, MwpLayout* layout) {
     switch (o.kind) {
-      case 5: case 6: case 7: case 4: {
+      case 5:
+      case 6:
+      case 7:
+      case 4: {
         int32_t block = text(o.text);
         if (layout) layout->textBlocks.push_back(block);
         if (layout && o.kind == 5 && layout->mainTextBlock == 0) layout->mainTextBlock = block;
-        size_t size = o.kind == 5 ? (f.textEntrySize ? size_t(f.textEntrySize) : v15() ? 98 : 84) : o.kind == 6 ? (v15() ? 100 : 88) : o.kind == 7 ? 98
-                                                                                          : (v15() ? 98 : 86);
+        size_t size = o.kind == 5   ? (f.textEntrySize ? size_t(f.textEntrySize)
+                                       : v15()         ? 98
+                                                       : 84)
+                      : o.kind == 6 ? (v15() ? 100 : 88)
+                      : o.kind == 7 ? 98
+                                    : (v15() ? 98 : 86);
         Bytes body(size, 0);
         if (o.kind == 4) putBox(body.data(), o.box);
         put32(body.data() + 36, block);
@@ -353,9 +361,7 @@ struct MwpBuilder {
         }
         return;
       }
-      default:
-        record(out, o.kind, o.raw, o.rawLength);
-        return;
+      default: record(out, o.kind, o.raw, o.rawLength); return;
     }
   }
 

@@ -148,9 +148,9 @@ struct MwpPictureDef {
 
 // Where a build put things, for tests that damage a file on purpose.
 struct MwpLayout {
-  int32_t tableStreamBlocks = 0;         // blocks of the chain at block 3
-  std::vector<int32_t> textBlocks;       // first block of each text stream, in build order
-  std::vector<int32_t> pictureBlocks;    // first block of each picture's stream
+  int32_t tableStreamBlocks = 0;       // blocks of the chain at block 3
+  std::vector<int32_t> textBlocks;     // first block of each text stream, in build order
+  std::vector<int32_t> pictureBlocks;  // first block of each picture's stream
   int32_t mainTextBlock = 0;
 };
 
@@ -161,9 +161,9 @@ class MwpFile {
   double pageHeight = 792, pageWidth = 612;
   double marginTop = 72, marginBottom = 72, marginLeft = 72, marginRight = 72;
   int16_t pageCount = 1;
-  bool useRuns = false;   // a chain longer than a block continues as one run of blocks
-  bool zeroLinks = false; // links of 0 ("the next block") instead of block numbers
-  int textEntrySize = 0;  // the main text's entry: 84, 86 or 98 bytes; 0 by the version
+  bool useRuns = false;    // a chain longer than a block continues as one run of blocks
+  bool zeroLinks = false;  // links of 0 ("the next block") instead of block numbers
+  int textEntrySize = 0;   // the main text's entry: 84, 86 or 98 bytes; 0 by the version
 
   std::vector<MwpParaStyleDef> paraStyles;
   std::vector<MwpCharStyleDef> charStyles;

@@ -23,8 +23,8 @@ std::string mwpShape(const RecFile& file, bool withProps) {
       piece = paragraph ? ")" : "}" + std::to_string(payloadWordAt(r));
     else if (r.code == REC_TEXT)
       piece = "'" + std::string(r.payload.begin(), r.payload.end()) + "'";
-    else if (!withProps && (r.code == REC_PARA_PROPS || r.code == REC_PARA_BASE_PROPS ||
-                            r.code == REC_CHAR_PROPS || r.code == REC_CHAR_BASE_PROPS))
+    else if (!withProps && (r.code == REC_PARA_PROPS || r.code == REC_PARA_BASE_PROPS || r.code == REC_CHAR_PROPS ||
+                            r.code == REC_CHAR_BASE_PROPS))
       continue;
     else
       piece = std::to_string(r.code);

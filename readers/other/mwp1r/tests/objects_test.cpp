@@ -60,7 +60,8 @@ TEST_F(MwpObjectTest, APictureGoesIntoItsParagraphWithItsFrameAndBytes) {
   EXPECT_EQ(frame.rect.right, 2400);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(frame.borders.kinds[i], 5);
   Bytes data;
-  for (const RecFileRecord& r : mwpRecords(c.records, REC_PICTURE_DATA)) data.insert(data.end(), r.payload.begin(), r.payload.end());
+  for (const RecFileRecord& r : mwpRecords(c.records, REC_PICTURE_DATA))
+    data.insert(data.end(), r.payload.begin(), r.payload.end());
   EXPECT_EQ(data, pict);
 }
 
@@ -69,7 +70,7 @@ TEST_F(MwpObjectTest, PictureBordersByStyleAndFlag) {
     int16_t style, flag;
     uint8_t kind;
   };
-  const Case cases[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 7}, {4, 1, 7}, {5, 1, 5}, {7, 1, 5},
+  const Case cases[] = {{0, 1, 0}, {1, 1, 0},  {2, 1, 7},  {4, 1, 7}, {5, 1, 5}, {7, 1, 5},
                         {8, 1, 6}, {12, 1, 6}, {13, 1, 0}, {3, 0, 2}, {3, 2, 2}};
   for (const Case& k : cases) {
     MwpFile f;

@@ -85,8 +85,10 @@ TEST_F(MwpOpenTest, ParagraphStylesKeepTheirNumbersAndCharacterStylesFollowThem)
     const char* name;
   };
   // Character style numbers are shifted by the count of paragraph styles.
-  const Want want[] = {{0, STYLE_KIND_PARA, "Body"}, {7, STYLE_KIND_PARA, "Head"},
-                       {2, STYLE_KIND_CHAR, "Quote"}, {5, STYLE_KIND_CHAR, "Code"}};
+  const Want want[] = {{0, STYLE_KIND_PARA, "Body"},
+                       {7, STYLE_KIND_PARA, "Head"},
+                       {2, STYLE_KIND_CHAR, "Quote"},
+                       {5, STYLE_KIND_CHAR, "Code"}};
   for (size_t i = 0; i < defs.size(); ++i) {
     StyleDef d = payloadAs<StyleDef>(defs[i]);
     EXPECT_EQ(d.id, want[i].id) << i;

@@ -42,7 +42,7 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 using Table = std::vector<std::vector<std::pair<std::string, int>>>;
 
 struct Reading {
-  std::vector<std::string> paragraphs;      // not in headers or footers
+  std::vector<std::string> paragraphs;                    // not in headers or footers
   std::set<std::pair<std::string, std::string>> headers;  // (header or footer, text)
   std::vector<std::string> bold, italic;
   std::vector<Table> tables;
@@ -58,16 +58,22 @@ Reading fromRaw(const std::string& raw) {
   for (std::string line; std::getline(in, line);) {
     std::string call = line.substr(std::min(line.find_first_not_of(' '), line.size()));
     auto is = [&](const char* name) { return call.rfind(name, 0) == 0; };
-    if (is("openHeader(") || is("openFooter(")) zones.push_back(is("openHeader(") ? "header" : "footer");
-    else if (is("closeHeader(") || is("closeFooter(")) zones.pop_back();
-    else if (is("openParagraph(")) open.push_back("");
+    if (is("openHeader(") || is("openFooter("))
+      zones.push_back(is("openHeader(") ? "header" : "footer");
+    else if (is("closeHeader(") || is("closeFooter("))
+      zones.pop_back();
+    else if (is("openParagraph("))
+      open.push_back("");
     else if (is("closeParagraph(") && !open.empty()) {
       std::string text = squeezed(open.back());
       open.pop_back();
       if (text.empty()) continue;
-      if (zones.empty()) r.paragraphs.push_back(text);
-      else r.headers.insert({zones.back(), text});
-    } else if (is("openSpan(")) span = call;
+      if (zones.empty())
+        r.paragraphs.push_back(text);
+      else
+        r.headers.insert({zones.back(), text});
+    } else if (is("openSpan("))
+      span = call;
     else if (is("insertTab(") || is("insertSpace(") || is("insertLineBreak(")) {
       if (!open.empty()) open.back() += " ";
     } else if (is("insertText(text: ")) {
@@ -86,9 +92,12 @@ std::string stripTags(const std::string& html) {
   std::string out;
   bool inTag = false;
   for (char c : html) {
-    if (c == '<') inTag = true;
-    else if (c == '>') inTag = false;
-    else if (!inTag) out += c;
+    if (c == '<')
+      inTag = true;
+    else if (c == '>')
+      inTag = false;
+    else if (!inTag)
+      out += c;
   }
   return out;
 }
@@ -168,8 +177,10 @@ Reading fromRecords(const RecFile& file) {
       inHeader = !zone.empty();
       std::string text = squeezed(g.text);
       if (kind == GROUP_PARAGRAPH && !text.empty()) {
-        if (inHeader) r.headers.insert({zone, text});
-        else r.paragraphs.push_back(text);
+        if (inHeader)
+          r.headers.insert({zone, text});
+        else
+          r.paragraphs.push_back(text);
         if (!groups.empty() && groups.back().kind == GROUP_TABLE_CELL)
           groups.back().text += (groups.back().text.empty() ? "" : " ") + text;
       }

@@ -68,7 +68,15 @@ TEST_F(MwpTextTest, RulersBecomeParagraphProperties) {
       {"half a line more", {.spacing = 0.5}, 1, 0, 0, 0, 0, 1500, 0, 0},
       {"10 points", {.spacing = 10, .spacingUnit = 0}, 1, 0, 0, 0, 220, 1000, 0, 0},
       {"spaces in points", {.before = 6, .after = 12.5}, 1, 0, 0, 0, 0, 1000, 120, 240},
-      {"spaces in lines", {.before = 1, .beforeUnit = 255, .after = 0.5, .afterUnit = 255}, 1, 0, 0, 0, 0, 1000, 240,
+      {"spaces in lines",
+       {.before = 1, .beforeUnit = 255, .after = 0.5, .afterUnit = 255},
+       1,
+       0,
+       0,
+       0,
+       0,
+       1000,
+       240,
        120},
   };
   for (const Case& k : cases) {
@@ -91,8 +99,8 @@ TEST_F(MwpTextTest, RulersBecomeParagraphProperties) {
 TEST_F(MwpTextTest, TabSlotsThenDefaultStopsToTheRightMargin) {
   MwpFile f;
   // Text width 612 - 72 - 72 = 468 points = 9360 twips.
-  f.rulers = {{.left = 36, .first = -36,
-               .tabs = {{0, 90}, {1, 144}, {2, 180}, {3, 216, '.'}, {3, 252, ','}, {7, 270}}}};
+  f.rulers = {
+      {.left = 36, .first = -36, .tabs = {{0, 90}, {1, 144}, {2, 180}, {3, 216, '.'}, {3, 252, ','}, {7, 270}}}};
   MwpConversion c = body(MwpText("text\r"), f);
   ASSERT_EQ(c.result, 0);
   ParaProps p = mwpPropsAt(c.records, "text").para;
@@ -101,8 +109,8 @@ TEST_F(MwpTextTest, TabSlotsThenDefaultStopsToTheRightMargin) {
   // The hanging indent's stop at the left indent, the slots (a decimal tab
   // wants a full stop; kinds the program does not make are left tabs),
   // then every half inch from the last slot to the margin.
-  std::vector<std::pair<int16_t, int16_t>> want = {{720, 1},  {1800, 1}, {2880, 2}, {3600, 3}, {4320, 4},
-                                                   {5040, 1}, {5400, 1}};
+  std::vector<std::pair<int16_t, int16_t>> want = {{720, 1},  {1800, 1}, {2880, 2}, {3600, 3},
+                                                   {4320, 4}, {5040, 1}, {5400, 1}};
   for (int v = 5760; v < 9360; v += 720) want.push_back({int16_t(v), 1});
   EXPECT_EQ(got, want);
 }
@@ -120,7 +128,10 @@ TEST_F(MwpTextTest, FormatsBecomeCharacterProperties) {
       {"Helvetica 9 bold", {.font = 21, .size = 36, .style = 1}, 22, 180, ATTR_BOLD, 0},
       {"a font not in the table", {.font = 1234}, 0, 240, 0, 0},
       {"no size", {.size = 0}, 21, 180, 0, 0},
-      {"every mapped bit", {.style = 0x3E7F}, 21, 240,
+      {"every mapped bit",
+       {.style = 0x3E7F},
+       21,
+       240,
        ATTR_BOLD | ATTR_ITALIC | ATTR_UNDERLINE | ATTR_OUTLINE | ATTR_SHADOW | ATTR_SUPERSCRIPT | ATTR_SUBSCRIPT |
            ATTR_STRIKETHROUGH | ATTR_CAPS | ATTR_SMALL_CAPS | ATTR_WORD_UNDERLINE | ATTR_DOUBLE_UNDERLINE,
        0},
@@ -165,8 +176,7 @@ TEST_F(MwpTextTest, ACharacterStyleIsClosedAtEachParagraphEndAndReopened) {
   std::string shape = mwpShape(c.records);
   // Style id 0 + the paragraph styles' count (none): on, off at the end,
   // on again at the next paragraph's first character, off for good.
-  EXPECT_NE(shape.find("( 'a ' 201 'quoted\r' 202 ) ( 201 'across\r' 202 ) ( 'done\r' )"), std::string::npos)
-      << shape;
+  EXPECT_NE(shape.find("( 'a ' 201 'quoted\r' 202 ) ( 201 'across\r' 202 ) ( 'done\r' )"), std::string::npos) << shape;
 }
 
 TEST_F(MwpTextTest, EveryWayOfChainingBlocksGivesTheSameText) {

@@ -8,8 +8,8 @@ MwrFile textStyles() {
   std::string t = "Dear reader,\rcaf\x8E au lait in bold and italic.\r";
   f.main.text = t;
   size_t bold = t.find("bold"), italic = t.find("italic");
-  f.main.styleRuns = {{0, int32_t(bold)}, {1, 4}, {0, int32_t(italic - bold - 4)}, {2, 6},
-                      {0, int32_t(t.size() - italic - 6)}};
+  f.main.styleRuns = {
+      {0, int32_t(bold)}, {1, 4}, {0, int32_t(italic - bold - 4)}, {2, 6}, {0, int32_t(t.size() - italic - 6)}};
   return f;
 }
 

@@ -60,7 +60,6 @@ Bytes chainOf(const Bytes& data, int first, bool runs) {
   return out;
 }
 
-
 Bytes zoneLists(const MwrText& t, const std::vector<int>& textBlocks, bool main,
                 const std::vector<MwrPictureDef>& pictures, std::vector<int> pictureBlocks, bool shared) {
   if (shared)
@@ -293,7 +292,8 @@ Bytes MwrFile::build() const {
     append(tables, 3);
     for (size_t i = 0; i < parts.size(); ++i) {
       const MwrText& tx = *parts[i].text;
-      append(zoneLists(tx, textBlocks[i], parts[i].table == 3, pictures, pictureBlocks, picturesShareTheFirstChain), zoneBlocks[i]);
+      append(zoneLists(tx, textBlocks[i], parts[i].table == 3, pictures, pictureBlocks, picturesShareTheFirstChain),
+             zoneBlocks[i]);
       for (size_t k = 0; k < textBlocks[i].size(); ++k) {
         Bytes b(BLOCK, 0);
         for (size_t j = 0; j < BLOCK && k * BLOCK + j < tx.text.size(); ++j)

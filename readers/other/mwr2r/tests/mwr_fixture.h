@@ -66,10 +66,10 @@ struct MwrFile {
   bool rightPages = false;
   std::vector<MwrText> notes;  // in the order of the note codes
   bool endnotes = false;
-  std::vector<MwrPictureDef> pictures;  // in the order of the picture codes
+  std::vector<MwrPictureDef> pictures;      // in the order of the picture codes
   bool picturesShareTheFirstChain = false;  // every record names the first picture's data
-  bool runs = false;                     // chains as runs of blocks
-  int16_t extraZoneTables = 0;           // more tables after the main text's
+  bool runs = false;                        // chains as runs of blocks
+  int16_t extraZoneTables = 0;              // more tables after the main text's
 
   Bytes build() const;
 };

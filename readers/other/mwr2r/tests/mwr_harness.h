@@ -20,4 +20,3 @@ class MwrTest : public ScratchDrive {
   MwrConversion convert(const MwrFile& file) const { return convert(file.build()); }
   int16_t identify(const Bytes& file) const;
 };
-

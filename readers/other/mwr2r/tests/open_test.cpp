@@ -34,7 +34,8 @@ TEST_F(MwrOpenTest, PageSetupAndFontsComeFromTheHeaderAndFontTable) {
   EXPECT_EQ(p.marginLeft, 1440);
   std::vector<std::string> fonts;
   for (const RecFileRecord* r : recordsWithCode(c.records, REC_FONT_DEF))
-    fonts.push_back(std::to_string(payloadWordAt(*r)) + " " + std::string(r->payload.begin() + 2, r->payload.end()).c_str());
+    fonts.push_back(std::to_string(payloadWordAt(*r)) + " " +
+                    std::string(r->payload.begin() + 2, r->payload.end()).c_str());
   EXPECT_EQ(fonts, (std::vector<std::string>{"0 Helvetica", "4 Geneva", "21 Times"}));
   EXPECT_EQ(c.text, "Hello.\n");
 }
@@ -56,10 +57,8 @@ struct HeaderCase {
 
 TEST_F(MwrOpenTest, HeadersTakeTheirPagesFromTheTablesTheyStandIn) {
   const HeaderCase cases[] = {
-      {"table 1", true, false, false, {1}},
-      {"table 1, right-hand pages", true, false, true, {3}},
-      {"table 2", false, true, false, {2}},
-      {"both", true, true, false, {3, 2}},
+      {"table 1", true, false, false, {1}}, {"table 1, right-hand pages", true, false, true, {3}},
+      {"table 2", false, true, false, {2}}, {"both", true, true, false, {3, 2}},
       {"neither", false, false, false, {}},
   };
   for (const HeaderCase& hc : cases) {

@@ -67,14 +67,24 @@ TEST_F(MwrTextTest, UnitsOfSpacing) {
 
 TEST_F(MwrTextTest, TextCodesBecomeCharactersBreaksAndFields) {
   MwrFile f;
-  f.main = mwrText(std::string("a\x1F" "b\x07" "c\x0C" "d\x8E\x01\x7F" "e\x02\x15\x16\x17\x1A\r", 17));
+  f.main =
+      mwrText(std::string("a\x1F"
+                          "b\x07"
+                          "c\x0C"
+                          "d\x8E\x01\x7F"
+                          "e\x02\x15\x16\x17\x1A\r",
+                          17));
   MwrConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(c.text.substr(0, 3), "a-b");
-  EXPECT_NE(c.text.find("d\xC3\xA9" "e"), std::string::npos) << c.text;
+  EXPECT_NE(c.text.find("d\xC3\xA9"
+                        "e"),
+            std::string::npos)
+      << c.text;
   EXPECT_EQ(recordsWithCode(c.records, REC_PAGE_BREAK).size(), 1u);
   std::vector<std::pair<int16_t, int16_t>> fields;
-  for (const RecFileRecord* r : recordsWithCode(c.records, REC_FIELD)) fields.push_back({payloadWordAt(*r), payloadWordAt(*r, 2)});
+  for (const RecFileRecord* r : recordsWithCode(c.records, REC_FIELD))
+    fields.push_back({payloadWordAt(*r), payloadWordAt(*r, 2)});
   EXPECT_EQ(fields, (std::vector<std::pair<int16_t, int16_t>>{{1, 0}, {4, 2}, {4, 3}, {4, 1}, {5, 0}}));
 }
 

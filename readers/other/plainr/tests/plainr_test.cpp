@@ -59,15 +59,14 @@ TEST_F(PlainTest, TheVariantChoosesTheCharacterTable) {
     uint8_t out;
   };
   const Case cases[] = {
-      {1, 0xCA, 160},   // Macintosh non-breaking space
-      {1, 0x8E, 0xE9},  // Macintosh e acute
-      {1, 0xB0, '_'},   // infinity has no equivalent
-      {2, 0x82, 0xE9},  // code page 437 e acute
-      {2, 0x01, '_'},   // a control character has no equivalent
-      {3, 0xCA, 0xCA},  // Windows ANSI passes unchanged
-      {3, 0x01, 0x01},
-      {4, 0x82, 0xE9},  // 4 is the IBM PC table again
-      {4, 0x9C, 0xA3},  // pound sign
+      {1, 0xCA, 160},                    // Macintosh non-breaking space
+      {1, 0x8E, 0xE9},                   // Macintosh e acute
+      {1, 0xB0, '_'},                    // infinity has no equivalent
+      {2, 0x82, 0xE9},                   // code page 437 e acute
+      {2, 0x01, '_'},                    // a control character has no equivalent
+      {3, 0xCA, 0xCA},                   // Windows ANSI passes unchanged
+      {3, 0x01, 0x01}, {4, 0x82, 0xE9},  // 4 is the IBM PC table again
+      {4, 0x9C, 0xA3},                   // pound sign
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.variant) + "/" + std::to_string(c.in));

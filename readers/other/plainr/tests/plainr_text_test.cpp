@@ -53,9 +53,7 @@ std::string withLineEnds(const std::vector<std::string>& lines, const std::strin
 const std::vector<std::string> FRENCH = {
     "Crème brûlée à la façon de Noël",
     "\tL'élève naïf goûte un œuf",  // œ only where the set has it
-    "Ça coûte 5 £, «pas cher» ?",
-    "",
-    "Fin de l'été\fPage deux",
+    "Ça coûte 5 £, «pas cher» ?",      "", "Fin de l'été\fPage deux",
 };
 const std::vector<std::string> GERMAN_SPANISH = {
     "Äpfel über Öl, Straße",
@@ -123,8 +121,8 @@ TEST_F(PlainTest, ARealFileFromTheCorpus) {
 // About 20 MB of IBM PC text with every kind of line end, tabs, form feeds,
 // empty lines, and lines up to 5000 bytes that go on in further paragraphs.
 TEST_F(PlainTest, TwentyMegabytesConvertWhole) {
-  const std::vector<std::string> words = {"année", "über", "Straße", "café", "\t", "£5", "niño", "ça",
-                                          "Ökonomie", "plain", "text", "¿qué?", "½", "µs", "Å"};
+  const std::vector<std::string> words = {"année",    "über",  "Straße", "café",  "\t", "£5", "niño", "ça",
+                                          "Ökonomie", "plain", "text",   "¿qué?", "½",  "µs", "Å"};
   const char* ends[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
   std::string utf8;
   utf8.reserve(25u << 20);

@@ -84,8 +84,8 @@ TEST_F(RftHostileTest, TabsBeyondWhatAFormatHolds) {
 }
 
 TEST_F(RftHostileTest, NoteReferencesWithEntriesOfLengthZero) {
-  for (const Bytes& params : {Bytes{0, 8, 0, 0, 0, 2, 0, 4}, Bytes{8, 8, 0, 0, 0, 2, 0, 4}, Bytes{8, 8, 0, 0, 0xFF, 0xFF, 1, 4},
-                              Bytes{1}, Bytes{}}) {
+  for (const Bytes& params : {Bytes{0, 8, 0, 0, 0, 2, 0, 4}, Bytes{8, 8, 0, 0, 0, 2, 0, 4},
+                              Bytes{8, 8, 0, 0, 0xFF, 0xFF, 1, 4}, Bytes{1}, Bytes{}}) {
     RftFile f;
     f.text(RftText().text("a").control(0xD985, params).control(0xD86E).text("b").ret());
     Conversion c = convert(f);
@@ -126,8 +126,13 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
   RftFile f;
   f.withAlternate = true;
   f.afterPrimary = rftField(0xE501) + rftField(0xE801, RftText().text("Head").bytes());
-  f.text(RftText().text("a").noteRef(rftNoteId(1)).control(0xD405, RftParaParams().controlParams()).byte(0x39)
-             .text("b").ret())
+  f.text(RftText()
+             .text("a")
+             .noteRef(rftNoteId(1))
+             .control(0xD405, RftParaParams().controlParams())
+             .byte(0x39)
+             .text("b")
+             .ret())
       .field(0xE302)
       .field(0xE805, RftText().bold(true).text("Foot").bytes())
       .text(RftText().control(0xD201, rftTabData(0, {{1, 4}, {3, 9}})).text("c").byte(0x09).text("d").ret())

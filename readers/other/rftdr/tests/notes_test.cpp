@@ -7,8 +7,8 @@ class RftNotesTest : public RftTest {};
 
 // Group begins and ends, HF_PAGES and text: the shape of a document.
 std::vector<std::string> shape(const RecFile& records) {
-  return recordOutline(records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS,
-                           REC_FONT_DEF, REC_PAGE_SETUP});
+  return recordOutline(records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS, REC_FONT_DEF,
+                                 REC_PAGE_SETUP});
 }
 
 std::vector<int16_t> hfPages(const RecFile& records) {
@@ -19,18 +19,18 @@ std::vector<int16_t> hfPages(const RecFile& records) {
 
 TEST_F(RftNotesTest, HeadersAndFootersOfTheHeadComeFirst) {
   RftFile f;
-  f.afterPrimary = rftField(0xE501, {0, 0}) + rftField(0xE801, RftText().text("Head").bytes()) +
-                   rftField(0xE504) + rftField(0xE804, RftText().text("Foot").bytes());
+  f.afterPrimary = rftField(0xE501, {0, 0}) + rftField(0xE801, RftText().text("Head").bytes()) + rftField(0xE504) +
+                   rftField(0xE804, RftText().text("Foot").bytes());
   f.text(RftText().bold(true).text("Body").ret());
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
-  EXPECT_EQ(shape(c.records),
-            (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_HEADER", "HF_PAGES",
-                                      "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:Head\r", "GROUP_END:GROUP_PARAGRAPH",
-                                      "GROUP_END:GROUP_HEADER", "GROUP_BEGIN:GROUP_FOOTER", "HF_PAGES",
-                                      "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:Foot\r", "GROUP_END:GROUP_PARAGRAPH",
-                                      "GROUP_END:GROUP_FOOTER", "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:Body\r",
-                                      "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_DOCUMENT"}));
+  EXPECT_EQ(
+      shape(c.records),
+      (std::vector<std::string>{
+          "GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_HEADER", "HF_PAGES", "GROUP_BEGIN:GROUP_PARAGRAPH",
+          "TEXT:Head\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_HEADER", "GROUP_BEGIN:GROUP_FOOTER", "HF_PAGES",
+          "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:Foot\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_FOOTER",
+          "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:Body\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_DOCUMENT"}));
   EXPECT_EQ(hfPages(c.records), (std::vector<int16_t>{HF_ALL, HF_ALL}));
   EXPECT_EQ(inForceAt<CharProps>(c.records, "Body", REC_CHAR_PROPS).attributes, ATTR_BOLD);
 }
@@ -75,13 +75,12 @@ TEST_F(RftNotesTest, ANoteIsAnEndnoteAtItsReference) {
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(shape(c.records),
-            (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:See",
-                                      "GROUP_BEGIN:GROUP_ENDNOTE", "GROUP_BEGIN:GROUP_PARAGRAPH",
-                                      "TEXT:The note.\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_BEGIN:GROUP_PARAGRAPH",
-                                      "TEXT:Its second paragraph.\r", "GROUP_END:GROUP_PARAGRAPH",
-                                      "GROUP_END:GROUP_ENDNOTE", "TEXT: here.\r", "GROUP_END:GROUP_PARAGRAPH",
-                                      "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:Next.\r", "GROUP_END:GROUP_PARAGRAPH",
-                                      "GROUP_END:GROUP_DOCUMENT"}));
+            (std::vector<std::string>{
+                "GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:See", "GROUP_BEGIN:GROUP_ENDNOTE",
+                "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:The note.\r", "GROUP_END:GROUP_PARAGRAPH",
+                "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:Its second paragraph.\r", "GROUP_END:GROUP_PARAGRAPH",
+                "GROUP_END:GROUP_ENDNOTE", "TEXT: here.\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_BEGIN:GROUP_PARAGRAPH",
+                "TEXT:Next.\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_DOCUMENT"}));
 }
 
 TEST_F(RftNotesTest, NotesFoundAndNotFound) {

@@ -41,8 +41,7 @@ TEST_F(RftOpenTest, AHeadNotLaidOutAsExpectedEndsWithOne) {
   };
   Bytes params = rftField(0xE205, Bytes(27, 0));
   Bytes profile = rftField(0xE901, {1, 2}) + rftField(0xE902);
-  for (const Case& c : {Case{"document parameters", params, 0},
-                        Case{"parameters and a profile", params + profile, 0},
+  for (const Case& c : {Case{"document parameters", params, 0}, Case{"parameters and a profile", params + profile, 0},
                         Case{"another field for the parameters", rftField(0xE206, Bytes(27, 0)), 1},
                         Case{"a field of no head class after them", params + rftField(0xEA01), 1}}) {
     RftFile f;
@@ -107,8 +106,8 @@ TEST_F(RftOpenTest, AlignmentCodesAndCharacterWidths) {
     int16_t alignment;
     int16_t size;
   };
-  for (const Case& k : {Case{1, 144, 1, 240}, Case{2, 120, 3, 200}, Case{3, 144, 2, 240}, Case{4, 96, 4, 160},
-                        Case{9, 144, 1, 240}}) {
+  for (const Case& k :
+       {Case{1, 144, 1, 240}, Case{2, 120, 3, 200}, Case{3, 144, 2, 240}, Case{4, 96, 4, 160}, Case{9, 144, 1, 240}}) {
     RftFile f;
     f.primary.para.align = k.align;
     f.primary.para.charWidth = k.charWidth;
@@ -133,7 +132,10 @@ TEST_F(RftOpenTest, TabParametersGiveTheParagraphsStops) {
   const std::vector<Case> cases = {
       {"in characters", 0, 144, {{3, 11}}, {{1440, TAB_CENTER, 0, 0}}},
       {"a decimal character stays", 1, 144, {{1, 10}, {0, 20}}, {{10, TAB_DECIMAL, '.', 0}, {20, TAB_LEFT, '.', 0}}},
-      {"every kind", 1, 144, {{4, 100}, {2, 200}, {5, 300}, {0, 400}},
+      {"every kind",
+       1,
+       144,
+       {{4, 100}, {2, 200}, {5, 300}, {0, 400}},
        {{100, TAB_RIGHT, 0, 0}, {200, TAB_DECIMAL, ',', 0}, {300, TAB_DECIMAL, ':', 0}, {400, TAB_LEFT, ':', 0}}},
   };
   for (const Case& k : cases) {
@@ -159,8 +161,11 @@ TEST_F(RftOpenTest, TheAlternateFormatUnitComesInAndGoesOut) {
     f.withAlternate = true;
     f.alternate.para.left = 2880;
     if (!samePage) f.alternate.page.width = 11904;
-    f.text(RftText().text("first").ret()).field(0xE302).text(RftText().text("second").ret())
-        .field(0xE301).text(RftText().text("third").ret());
+    f.text(RftText().text("first").ret())
+        .field(0xE302)
+        .text(RftText().text("second").ret())
+        .field(0xE301)
+        .text(RftText().text("third").ret());
     Conversion c = convert(f);
     ASSERT_EQ(c.result, 0);
     EXPECT_EQ(c.text, "first\nsecond\nthird\n");

@@ -84,8 +84,9 @@ TEST_F(RftPeerTest, TheRealFileReadsAsLibwpdReadsItsWordPerfectCopy) {
       peerBold += line.substr(17, line.size() - 18);
   }
   std::string records;
-  ASSERT_EQ(runProgram({std::string(KV_BIN_DIR) + "/kvread", "rftdr.so",
-                        std::string(KV_CORPUS_DIR) + "/" + REAL_FILE}, &records), 0);
+  ASSERT_EQ(runProgram({std::string(KV_BIN_DIR) + "/kvread", "rftdr.so", std::string(KV_CORPUS_DIR) + "/" + REAL_FILE},
+                       &records),
+            0);
   std::string ourBold;
   std::istringstream dump(records);
   bool bold = false;

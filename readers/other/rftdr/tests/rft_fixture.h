@@ -32,10 +32,10 @@ struct RftParaParams {
   int16_t left = 1440;
   int16_t textRight = 10800;  // the right edge, from the page's left
   int16_t lineHeight = 240;
-  uint8_t spacing = 2;        // half lines
+  uint8_t spacing = 2;  // half lines
   uint8_t newLine = 1;
-  uint8_t align = 1;          // 1 left, 2 right, 3 centre, 4 justified
-  Bytes bytes() const;        // the 0xE601 sub-record
+  uint8_t align = 1;            // 1 left, 2 right, 3 centre, 4 justified
+  Bytes bytes() const;          // the 0xE601 sub-record
   Bytes controlParams() const;  // the 25 bytes a 0xD405 carries
 };
 
@@ -81,7 +81,7 @@ struct RftFile {
   RftFormatUnit primary;
   bool withAlternate = false;
   RftFormatUnit alternate;
-  Bytes headFields;  // fields after the head's first field (default: 0xE205)
+  Bytes headFields;    // fields after the head's first field (default: 0xE205)
   Bytes afterPrimary;  // page fields, headers and footers of the head
   Bytes body;
 

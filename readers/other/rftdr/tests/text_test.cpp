@@ -49,19 +49,18 @@ TEST_F(RftTextTest, BytesOfTheText) {
        RftText().control(0xD101, {0, 0, 0x01, 0x03}).text("AB").control(0xD101, {0x01, 0xF4, 0, 0}).text("C").ret(),
        "__C\n"},
       {"code page 340", RftText().control(0xD101, {0x01, 0x54, 0, 0}).bytes({0x4B, 0xC0, 0xC1, 0x06}), "\u2020{_\n"},
-      {"a control of no meaning here is passed over", RftText().text("A").control(0xD40B, {3}).text("B").ret(),
-       "AB\n"},
+      {"a control of no meaning here is passed over", RftText().text("A").control(0xD40B, {3}).text("B").ret(), "AB\n"},
   };
   for (const Case& k : cases) EXPECT_EQ(one(k.text).text, k.expected) << k.what;
 }
 
 TEST_F(RftTextTest, APageEndBreaksThePage) {
   Conversion c = one(RftText().bytes({0xC1, 0x3A, 0xC2, 0x06}));
-  EXPECT_EQ(recordOutline(c.records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS,
-                                REC_FONT_DEF, REC_PAGE_SETUP}),
-            (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:A",
-                                      "PAGE_BREAK", "TEXT:B\r", "GROUP_END:GROUP_PARAGRAPH",
-                                      "GROUP_END:GROUP_DOCUMENT"}));
+  EXPECT_EQ(
+      recordOutline(c.records, {REC_PARA_BASE_PROPS, REC_PARA_PROPS, REC_CHAR_BASE_PROPS, REC_CHAR_PROPS, REC_FONT_DEF,
+                                REC_PAGE_SETUP}),
+      (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT", "GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:A", "PAGE_BREAK",
+                                "TEXT:B\r", "GROUP_END:GROUP_PARAGRAPH", "GROUP_END:GROUP_DOCUMENT"}));
 }
 
 TEST_F(RftTextTest, AttributesOfTheText) {
@@ -73,25 +72,30 @@ TEST_F(RftTextTest, AttributesOfTheText) {
   Bytes hyphenStrike = {0, 0, 0, 0, 0, 0x60};
   Bytes boldStrike = {0, 0, 0, 0, 0, 0x00};
   const std::vector<Case> cases = {
-      {"superscript twice", RftText().bytes({0x09, 0xC1, 0x09, 0xC2, 0x06}),
+      {"superscript twice",
+       RftText().bytes({0x09, 0xC1, 0x09, 0xC2, 0x06}),
        {{"A", ATTR_SUPERSCRIPT}, {"B", ATTR_SUPERSCRIPT}}},
-      {"superscript ends a subscript", RftText().bytes({0xC3, 0x38, 0xC1, 0x09, 0xC2, 0x06}),
+      {"superscript ends a subscript",
+       RftText().bytes({0xC3, 0x38, 0xC1, 0x09, 0xC2, 0x06}),
        {{"C", 0}, {"A", ATTR_SUBSCRIPT}, {"B", 0}}},
-      {"word underline toggles", RftText().bytes({0x23, 0xC1, 0x23, 0xC2, 0x06}),
+      {"word underline toggles",
+       RftText().bytes({0x23, 0xC1, 0x23, 0xC2, 0x06}),
        {{"A", ATTR_WORD_UNDERLINE}, {"B", 0}}},
       {"struck through with a hyphen",
        RftText().text("x").control(0xD472, hyphenStrike).text("A").control(0xD476).text("B").ret(),
        {{"A", ATTR_STRIKETHROUGH}, {"B", 0}}},
-      {"overstruck", RftText().text("x").control(0xD472, boldStrike).text("A").control(0xD476).text("B").ret(),
+      {"overstruck",
+       RftText().text("x").control(0xD472, boldStrike).text("A").control(0xD476).text("B").ret(),
        {{"A", ATTR_STRIKETHROUGH | ATTR_BOLD}, {"B", 0}}},
       {"bold of its own outlasts the overstrike",
        RftText().text("x").control(0xD472, boldStrike).text("A").bold(true).text("B").control(0xD476).text("C").ret(),
        {{"A", ATTR_STRIKETHROUGH | ATTR_BOLD}, {"B", ATTR_STRIKETHROUGH | ATTR_BOLD}, {"C", ATTR_BOLD}}},
       // A paragraph begins with the attributes in force, strike-through not among them.
       {"an overstrike before the paragraph keeps its bold only",
-       RftText().control(0xD472, boldStrike).text("A").ret(), {{"A", ATTR_BOLD}}},
-      {"bold and underline", RftText().bold(true).text("A").control(0xD40A).text("B").bold(false).text("C")
-                                 .control(0xD40E).text("D").ret(),
+       RftText().control(0xD472, boldStrike).text("A").ret(),
+       {{"A", ATTR_BOLD}}},
+      {"bold and underline",
+       RftText().bold(true).text("A").control(0xD40A).text("B").bold(false).text("C").control(0xD40E).text("D").ret(),
        {{"A", ATTR_BOLD}, {"B", ATTR_BOLD | ATTR_UNDERLINE}, {"C", ATTR_UNDERLINE}, {"D", 0}}},
       {"bold and underline outlast a paragraph change",
        RftText().bold(true).control(0xD40A).text("A").control(0xD405, paraParams(2880)).text("B").ret(),
@@ -116,9 +120,17 @@ TEST_F(RftTextTest, AFontControlSetsFontAndSize) {
 }
 
 TEST_F(RftTextTest, ParagraphControlsEndTheParagraphAndSetTheNext) {
-  Conversion c = one(RftText().text("one").control(0xD405, paraParams(2880)).text("two")
-                         .control(0xD201, rftTabData(1, {{0, 500}, {3, 900}})).text("three")
-                         .control(0xD404).text("four").control(0xD40F, {2}).text(" right").ret());
+  Conversion c = one(RftText()
+                         .text("one")
+                         .control(0xD405, paraParams(2880))
+                         .text("two")
+                         .control(0xD201, rftTabData(1, {{0, 500}, {3, 900}}))
+                         .text("three")
+                         .control(0xD404)
+                         .text("four")
+                         .control(0xD40F, {2})
+                         .text(" right")
+                         .ret());
   EXPECT_EQ(c.text, "one\ntwo\nthree\nfour right\n");
   EXPECT_EQ(inForceAt<ParaProps>(c.records, "one", REC_PARA_PROPS).leftIndent, 0);
   EXPECT_EQ(inForceAt<ParaProps>(c.records, "two", REC_PARA_PROPS).leftIndent, 1440);

@@ -14,8 +14,8 @@ TEST_F(DocumentTest, OnlyTheExactSignatureIdentifies) {
     int16_t verdict;
   };
   const Case cases[] = {
-      {"{\\rtf1\\ansi x}", 2}, {"{\\rtf0{}", 2},     {"{\\RTF1\\ansi", 0}, {" {\\rtf1\\ansi", 0},
-      {"{\\rtf2\\ansi", 0},    {"{\\rtf", 0},        {"{", 0},             {"", ERR_EOF},
+      {"{\\rtf1\\ansi x}", 2}, {"{\\rtf0{}", 2}, {"{\\RTF1\\ansi", 0}, {" {\\rtf1\\ansi", 0}, {"{\\rtf2\\ansi", 0},
+      {"{\\rtf", 0},           {"{", 0},         {"", ERR_EOF},
   };
   for (const Case& c : cases) EXPECT_EQ(identify(c.bytes), c.verdict) << c.bytes;
 }
@@ -120,7 +120,8 @@ TEST_F(DocumentTest, CharacterWordsSetTheAttributes) {
   const Case cases[] = {
       {"\\b\\i\\ul", ATTR_BOLD | ATTR_ITALIC | ATTR_UNDERLINE},
       {"\\b\\b0", 0},
-      {"\\uldb\\strike\\scaps\\caps\\v", ATTR_DOUBLE_UNDERLINE | ATTR_STRIKETHROUGH | ATTR_SMALL_CAPS | ATTR_CAPS | ATTR_HIDDEN},
+      {"\\uldb\\strike\\scaps\\caps\\v",
+       ATTR_DOUBLE_UNDERLINE | ATTR_STRIKETHROUGH | ATTR_SMALL_CAPS | ATTR_CAPS | ATTR_HIDDEN},
       {"\\ul\\uldb\\ulw\\ulnone\\b", ATTR_BOLD},
       {"\\up6\\dn6", ATTR_SUBSCRIPT},
       {"\\super\\nosupersub", 0},

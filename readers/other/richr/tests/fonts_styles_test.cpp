@@ -53,9 +53,8 @@ TEST_F(FontsStylesTest, FontsAreNumberedFromOne) {
 }
 
 TEST_F(FontsStylesTest, ColoursAreTakenByTheirPlaceInTheTable) {
-  Conversion c = convert(rtfDocument(
-      "{\\cf0 a}{\\cf1 b}{\\cf2 c}{\\cf5 d}{\\cf-1 e}\\par",
-      "{\\colortbl;\\red255\\green0\\blue0;\\red18\\green52\\blue86{\\*\\x};}"));
+  Conversion c = convert(rtfDocument("{\\cf0 a}{\\cf1 b}{\\cf2 c}{\\cf5 d}{\\cf-1 e}\\par",
+                                     "{\\colortbl;\\red255\\green0\\blue0;\\red18\\green52\\blue86{\\*\\x};}"));
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(charsAt(c.records, "a").color, 0);
   EXPECT_EQ(charsAt(c.records, "b").color, 0xFF0000);
@@ -65,9 +64,10 @@ TEST_F(FontsStylesTest, ColoursAreTakenByTheirPlaceInTheTable) {
 }
 
 TEST_F(FontsStylesTest, StylesAreDefinedBasesFirst) {
-  Conversion c = convert(rtfDocument(
-      "x\\par", "{\\stylesheet{\\s0 Normal;}{\\s2\\sbasedon3 Child;}{\\s1\\sbasedon0 heading 1;}{\\s3 Parent;}"
-                "{\\s4\\sbasedon5 Loop a;}{\\s5\\sbasedon4 Loop b;}}"));
+  Conversion c = convert(
+      rtfDocument("x\\par",
+                  "{\\stylesheet{\\s0 Normal;}{\\s2\\sbasedon3 Child;}{\\s1\\sbasedon0 heading 1;}{\\s3 Parent;}"
+                  "{\\s4\\sbasedon5 Loop a;}{\\s5\\sbasedon4 Loop b;}}"));
   ASSERT_EQ(c.result, 0);
   std::vector<int16_t> order;
   for (const StyleDef& d : stylesOf(c.records)) order.push_back(d.id);
@@ -118,8 +118,9 @@ TEST_F(FontsStylesTest, StyleEntries) {
 
 TEST_F(FontsStylesTest, AStylesPropertiesGoWithIt) {
   Conversion c = convert(rtfDocument(
-      "x\\par", std::string(RTF_HEAD) +
-                    "{\\stylesheet{\\s1\\qc\\li720\\fi-360\\sb120\\tqr\\tx5000\\tx2000\\f1\\fs28\\b\\i0\\cf1 Centred;}}"));
+      "x\\par",
+      std::string(RTF_HEAD) +
+          "{\\stylesheet{\\s1\\qc\\li720\\fi-360\\sb120\\tqr\\tx5000\\tx2000\\f1\\fs28\\b\\i0\\cf1 Centred;}}"));
   ASSERT_EQ(c.result, 0);
   // Inside the style group: the definition, its paragraph and its character records.
   size_t at = 0;

@@ -67,25 +67,31 @@ TEST_F(HostileTest, BoundsOfWhatADocumentClaims) {
       {"style numbers out of range", "{\\rtf1{\\stylesheet{\\s-5 a;}{\\s30000 b;}{\\cs-1 c;}}\\s-5\\cs30000 x}"},
       {"columns out of range", "{\\rtf1\\cols99999\\colno-1\\colw5\\colno33\\colsr5\\pard a\\cols-3\\pard b}"},
       {"cell edges out of range", "{\\rtf1\\trowd\\trleft32767\\cellx-32768\\cellx32767\\pard\\intbl a\\cell\\row}"},
-      {"merges past the cells", "{\\rtf1\\trowd" + repeat("\\clmrg", 70000) + "\\cellx100\\clmgf\\clmrg\\pard\\intbl a\\cell\\row}"},
+      {"merges past the cells",
+       "{\\rtf1\\trowd" + repeat("\\clmrg", 70000) + "\\cellx100\\clmgf\\clmrg\\pard\\intbl a\\cell\\row}"},
       {"a thousand rows and cells", "{\\rtf1\\trowd\\cellx100" + repeat("\\pard\\intbl a\\cell\\row", 1000) + "}"},
-      {"positions that overflow", "{\\rtf1\\pard\\posx32767\\posx32767\\absw32767\\posy-32768\\absh-32768 {\\pict 00}\\par}"},
+      {"positions that overflow",
+       "{\\rtf1\\pard\\posx32767\\posx32767\\absw32767\\posy-32768\\absh-32768 {\\pict 00}\\par}"},
       {"frames in every paragraph", "{\\rtf1" + repeat("\\pard\\posx10\\pvpara{\\pict 01}\\par", 300) + "}"},
       {"a frame left by a header", "{\\rtf1\\pard\\posx10{\\pict 01}{\\header h}{\\pict 02}\\par}"},
       {"fields nested deep", "{\\rtf1 " + repeat("{\\field{\\*\\fldinst X}{\\fldrslt ", 40) + "a}"},
-      {"an instruction longer than kept", "{\\rtf1 {\\field{\\*\\fldinst " + repeat("PAGE ", 1000) + "}{\\fldrslt 1}}}"},
+      {"an instruction longer than kept",
+       "{\\rtf1 {\\field{\\*\\fldinst " + repeat("PAGE ", 1000) + "}{\\fldrslt 1}}}"},
       {"notes and headers inside each other", "{\\rtf1 " + repeat("{\\footnote {\\header ", 20) + "x}"},
       {"a picture of a megabyte", "{\\rtf1 {\\pict " + repeat("0123456789abcdef", 65536) + "}}"},
       {"escapes cut at the end", "{\\rtf1 a\\'"},
       {"a backslash at the end", "{\\rtf1 a\\"},
-      {"bytes of every value", "{\\rtf1 " + [] {
-         std::string s;
-         for (int i = 0; i < 256; ++i) s += char(i);
-         return s;
-       }() + "}"},
+      {"bytes of every value", "{\\rtf1 " +
+                                   [] {
+                                     std::string s;
+                                     for (int i = 0; i < 256; ++i) s += char(i);
+                                     return s;
+                                   }() +
+                                   "}"},
       {"a second document inside the first", "{\\rtf1 a{\\rtf1 b}c\\par}"},
       {"endnote groups", "{\\rtf1 " + repeat("{\\endnotes}", 1000) + "{\\footnote x}}"},
-      {"section breaks by the thousand", "{\\rtf1 a" + repeat("\\sect", 70000) + " b" + repeat("\\sbknone", 70000) + " c}"},
+      {"section breaks by the thousand",
+       "{\\rtf1 a" + repeat("\\sect", 70000) + " b" + repeat("\\sbknone", 70000) + " c}"},
   };
   for (const Case& c : cases) expectSound(c.rtf, c.what);
 }

@@ -17,7 +17,8 @@ std::vector<FieldHeader> fieldsOf(const RecFile& file) {
 
 std::vector<uint8_t> pictureBytes(const RecFile& file) {
   std::vector<uint8_t> out;
-  for (const RecFileRecord* r : recordsOf(file, REC_PICTURE_DATA)) out.insert(out.end(), r->payload.begin(), r->payload.end());
+  for (const RecFileRecord* r : recordsOf(file, REC_PICTURE_DATA))
+    out.insert(out.end(), r->payload.begin(), r->payload.end());
   return out;
 }
 
@@ -169,7 +170,16 @@ TEST_F(NotesTest, PictureSizesAndData) {
       {"a bitmap, the kind when none is given", "\\picw2\\pich1 ", 3, 40, 20, {}},
       {"upper-case digits and line ends", "\\wbitmap0 0A\r\nbC\n", 3, 0, 0, {0x0A, 0xBC}},
       {"an odd digit count", "\\wbitmap0 abc", 3, 0, 0, {0xAB, 0xC0}},
-      {"binary data", "\\wbitmap0\\bin3 {\\}x", 3, 0, 0, {'{', '\\', '}', }},
+      {"binary data",
+       "\\wbitmap0\\bin3 {\\}x",
+       3,
+       0,
+       0,
+       {
+           '{',
+           '\\',
+           '}',
+       }},
       {"digits of nested groups are no data", "\\wbitmap0{\\*\\blipuid ffff}12", 3, 0, 0, {0x12}},
       {"sizes are cut to 16 bits", "\\macpict\\picw30000\\pich-30000 ", PICTURE_PICT, INT16_MAX, INT16_MIN, {}},
   };
@@ -198,9 +208,10 @@ TEST_F(NotesTest, LongPicturesGoOutIn256ByteRecords) {
 }
 
 TEST_F(NotesTest, AnObjectKeepsOnlyItsResultPicture) {
-  Conversion c = convert(rtfDocument(
-      "a{\\object\\objemb\\objw1000\\objh500{\\*\\objclass Paint}{\\*\\objdata 01020304}"
-      "{\\result {\\pict\\wmetafile8\\picwgoal1000\\pichgoal500 abcd} result text}}b\\par", ""));
+  Conversion c =
+      convert(rtfDocument("a{\\object\\objemb\\objw1000\\objh500{\\*\\objclass Paint}{\\*\\objdata 01020304}"
+                          "{\\result {\\pict\\wmetafile8\\picwgoal1000\\pichgoal500 abcd} result text}}b\\par",
+                          ""));
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(pictureBytes(c.records), (std::vector<uint8_t>{0xAB, 0xCD}));
   EXPECT_EQ(c.text, "ab\n");

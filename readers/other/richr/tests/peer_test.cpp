@@ -192,11 +192,14 @@ TEST_F(PeerTest, FixturesReadAsUnrtfReadsThem) {
       {"destinations", rtfDocument("{\\info{\\title No}}{\\*\\generator No}\\pard A{\\*\\bkmkstart b}B{\\tc toc}C"
                                    "{\\xe index} D{\\unknown kept}\\par")},
       {"plain and groups", rtfDocument("{\\b {\\i deep} shallow}\\plain  plain {\\ul\\b x}\\par")},
-      {"hyperlink", rtfDocument("\\pard See {\\field{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt {\\ul the site}}} now.\\par")},
+      {"hyperlink",
+       rtfDocument(
+           "\\pard See {\\field{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt {\\ul the site}}} now.\\par")},
       {"styles", rtfDocument("\\pard\\plain\\s1\\b Heading\\par\\pard\\plain body\\par",
                              "{\\stylesheet{\\s0 Normal;}{\\s1\\b heading 1;}}")},
-      {"table", rtfDocument("\\pard Before\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell {\\b two}\\cell\\row"
-                            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl three\\cell four words\\cell\\row")},
+      {"table",
+       rtfDocument("\\pard Before\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell {\\b two}\\cell\\row"
+                   "\\trowd\\cellx2000\\cellx4000\\pard\\intbl three\\cell four words\\cell\\row")},
   };
   for (const Case& k : cases) {
     writeHost("fixture.rtf", k.rtf);

@@ -17,4 +17,3 @@ struct RtfFixture {
   std::string rtf;
 };
 std::vector<RtfFixture> rtfFixtures();
-

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/entry.h"
 #include "framework/reader/recfile_print.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/memory.h"
-#include "framework/common/fileobj.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ std::string kindName(int16_t kind) {
 }
 
 bool isProperties(int16_t code) {
-  return code == REC_CHAR_PROPS || code == REC_CHAR_BASE_PROPS || code == REC_PARA_PROPS ||
-         code == REC_PARA_BASE_PROPS;
+  return code == REC_CHAR_PROPS || code == REC_CHAR_BASE_PROPS || code == REC_PARA_PROPS || code == REC_PARA_BASE_PROPS;
 }
 
 std::string describe(const RecFileRecord& r) {
@@ -133,8 +132,7 @@ std::string bodyOutline(const RecFile& file) {
   for (const RecFileRecord& r : file.records) {
     bool begin = r.code == REC_GROUP_BEGIN, end = r.code == REC_GROUP_END;
     if (begin && word(r) == GROUP_STYLE) inStyle = true;
-    bool keep = depth > 0 && !inStyle && !isProperties(r.code) && r.code != REC_FONT_DEF &&
-                !(end && depth == 1);
+    bool keep = depth > 0 && !inStyle && !isProperties(r.code) && r.code != REC_FONT_DEF && !(end && depth == 1);
     if (keep) {
       if (!s.empty()) s += ' ';
       s += describe(r);

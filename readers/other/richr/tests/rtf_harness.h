@@ -11,16 +11,16 @@
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/records.h"
+#include "rtf_fixture.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_drive.h"
-#include "rtf_fixture.h"
 
 struct Conversion {
   int16_t result = 0;
-  int converts = 0;                // RDR_CMD_CONVERT commands the stream sent
-  std::vector<int16_t> progress;   // what the status callback was told
+  int converts = 0;               // RDR_CMD_CONVERT commands the stream sent
+  std::vector<int16_t> progress;  // what the status callback was told
   RecFile records;
-  std::string text;                // as kvread --text shows it
+  std::string text;  // as kvread --text shows it
 };
 
 class RtfTest : public ScratchDrive {

@@ -40,9 +40,11 @@ TEST_F(TablesTest, ATwoCellRowAndTheTextAfterIt) {
 }
 
 TEST_F(TablesTest, RowsFollowOneAnotherInOneTable) {
-  Conversion c = convert(rtfDocument(
-      "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\trowd\\trqc\\cellx1500\\cellx3000\\pard\\intbl b\\cell c\\cell\\row "
-      "\\pard after\\par", ""));
+  Conversion c =
+      convert(rtfDocument("\\trowd\\cellx1000\\pard\\intbl "
+                          "a\\cell\\row\\trowd\\trqc\\cellx1500\\cellx3000\\pard\\intbl b\\cell c\\cell\\row "
+                          "\\pard after\\par",
+                          ""));
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(recordsOf(c.records, REC_GROUP_BEGIN).size(), 1 + 1 + 2 + 3 + 3 + 1u);
   auto rows = recordsOf(c.records, REC_ROW_DEF);
@@ -53,7 +55,8 @@ TEST_F(TablesTest, RowsFollowOneAnotherInOneTable) {
 }
 
 TEST_F(TablesTest, EmptyCellsStillHaveTheirGroupAndParagraph) {
-  Conversion c = convert(rtfDocument("\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl\\cell\\cell x\\cell\\row", ""));
+  Conversion c =
+      convert(rtfDocument("\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl\\cell\\cell x\\cell\\row", ""));
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(bodyOutline(c.records),
             "TABLE[ TABLE_ROW[ ROW_DEF TABLE_CELL[ CELL_DEF P[ ] ] TABLE_CELL[ CELL_DEF P[ ] ] PAGE_SETUP "
@@ -63,7 +66,8 @@ TEST_F(TablesTest, EmptyCellsStillHaveTheirGroupAndParagraph) {
 TEST_F(TablesTest, MergedCellsAndCellBorders) {
   Conversion c = convert(rtfDocument(
       "\\trowd\\clmgf\\clbrdrt\\brdrs\\cellx1000\\clmrg\\clbrdrr\\brdrdb\\cellx2000\\clbrdrb\\brdrth\\cellx3000"
-      "\\pard\\intbl a\\cell\\cell b\\cell\\row", ""));
+      "\\pard\\intbl a\\cell\\cell b\\cell\\row",
+      ""));
   ASSERT_EQ(c.result, 0);
   auto cells = recordsOf(c.records, REC_CELL_DEF);
   ASSERT_EQ(cells.size(), 3u);
@@ -98,11 +102,11 @@ TEST_F(TablesTest, CellDefinitionsStopAtThirtyTwoCells) {
 
 TEST_F(TablesTest, TableWordsOutOfPlaceKeepTheGroupsNested) {
   const char* bodies[] = {
-      "\\row a\\par\\cell b\\par",                              // no table at all
-      "\\intbl\\cellx100 a\\cell\\row b\\par",                   // cells without a row definition
-      "\\trowd\\cellx1000\\pard\\intbl a\\row b\\par",          // a row ends inside its cell
+      "\\row a\\par\\cell b\\par",                                // no table at all
+      "\\intbl\\cellx100 a\\cell\\row b\\par",                    // cells without a row definition
+      "\\trowd\\cellx1000\\pard\\intbl a\\row b\\par",            // a row ends inside its cell
       "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\row\\cell",  // ends twice
-      "x\\trowd\\cellx1000\\intbl a\\cell\\row",                 // a table starts inside a paragraph
+      "x\\trowd\\cellx1000\\intbl a\\cell\\row",                  // a table starts inside a paragraph
       "\\trowd\\cellx1000\\pard\\intbl{\\header h\\trowd\\cellx500\\intbl i\\cell\\row}a\\cell\\row",
       "\\trowd\\cellx1000\\pard\\intbl{\\footnote\\trowd\\cellx500\\intbl{\\footnote deeper}\\cell\\row}a\\cell\\row",
   };
@@ -128,8 +132,7 @@ TEST_F(TablesTest, NestedTablesStopAtTheThirdLevel) {
 TEST_F(TablesTest, SectionColumnsBecomeAColumnLayout) {
   Conversion c = convert(rtfDocument("\\cols2\\colsx720\\pard a\\column b\\par\\sectd\\pard c\\par", ""));
   ASSERT_EQ(c.result, 0);
-  EXPECT_EQ(bodyOutline(c.records),
-            "TABLE_ROW PAGE_SETUP P[ 'a' COLUMN_BREAK 'b\\r' ] SECTION_BREAK P[ 'c\\r' ]");
+  EXPECT_EQ(bodyOutline(c.records), "TABLE_ROW PAGE_SETUP P[ 'a' COLUMN_BREAK 'b\\r' ] SECTION_BREAK P[ 'c\\r' ]");
   auto layout = payloadAs<TableRowDef>(*recordsOf(c.records, REC_TABLE_ROW).front());
   EXPECT_EQ(layout.flags, 1);
   ASSERT_EQ(layout.columnCount, 2);
@@ -160,8 +163,8 @@ TEST_F(TablesTest, ColumnsWithoutAParagraphAfterThemGiveNoLayout) {
 }
 
 TEST_F(TablesTest, APositionedPictureIsFramed) {
-  Conversion c = convert(rtfDocument(
-      "\\pard\\posx1440\\posy720\\absw2880 {\\pict\\wmetafile8\\picwgoal1000\\pichgoal500 0102}\\par", ""));
+  Conversion c = convert(
+      rtfDocument("\\pard\\posx1440\\posy720\\absw2880 {\\pict\\wmetafile8\\picwgoal1000\\pichgoal500 0102}\\par", ""));
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(bodyOutline(c.records),
             "PAGE_SETUP P[ FRAME[ OBJECT_FRAME PICTURE[ PICTURE_FRAME PICTURE_DATA ] '\\r' ] ]");

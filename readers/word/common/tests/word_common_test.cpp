@@ -32,8 +32,10 @@ using Bytes = std::vector<uint8_t>;
 
 void put32(Bytes* b, uint32_t v, WordOrder order) {
   uint8_t q[4];
-  if (order == WordOrder::Little) putLe32(q, v);
-  else putBe32(q, v);
+  if (order == WordOrder::Little)
+    putLe32(q, v);
+  else
+    putBe32(q, v);
   b->insert(b->end(), q, q + 4);
 }
 
@@ -133,7 +135,7 @@ TEST(WordFkp, ExceptionsAreCutAtThePagesEnd) {
   Bytes q = page(1, 250, 200);
   ASSERT_TRUE(wordFkpFindRun(q.data(), PAPX, WordOrder::Little, 100, true, &run));
   EXPECT_EQ(run.length, WORD_PAGE_SIZE - 1 - 501);  // 400 bytes of words claimed
-  Bytes r = page(1, 255, 9);  // the count byte is the page's last but one
+  Bytes r = page(1, 255, 9);                        // the count byte is the page's last but one
   ASSERT_TRUE(wordFkpFindRun(r.data(), CHPX, WordOrder::Little, 100, true, &run));
   EXPECT_EQ(run.length, 0);
 }
@@ -290,8 +292,10 @@ TEST(WordPieces, AShortLengthInEitherOrder) {
   for (WordOrder order : {WordOrder::Little, WordOrder::Big}) {
     Bytes c = {1, 0, 0, 2};  // an empty grpprl, then the table's lead byte
     uint8_t length[2];
-    if (order == WordOrder::Little) putLe16(length, 4 + 12 * 2);
-    else putBe16(length, 4 + 12 * 2);
+    if (order == WordOrder::Little)
+      putLe16(length, 4 + 12 * 2);
+    else
+      putBe16(length, 4 + 12 * 2);
     c.insert(c.end(), length, length + 2);
     for (uint32_t cp : {0u, 10u, 30u}) put32(&c, cp, order);
     for (uint32_t fc : {700u, 900u}) {
@@ -450,8 +454,10 @@ TEST(WordParaEnd, TheFirstRunThatEndsInsideItsPieceHoldsTheMark) {
   EXPECT_FALSE(wordFindParaEnd(t, 0, 102, WORD_PIECE_NO_PARA_END, [](int32_t, WordFkpRun*) { return false; }).found);
 }
 
-constexpr WordOpcodeRange RANGES[] = {{2, 3, WordOperand::Fixed, 2},  {4, 4, WordOperand::Counted, 0},
-                                      {5, 5, WordOperand::CountedSigned, 0}, {6, 6, WordOperand::Sized, 0},
+constexpr WordOpcodeRange RANGES[] = {{2, 3, WordOperand::Fixed, 2},
+                                      {4, 4, WordOperand::Counted, 0},
+                                      {5, 5, WordOperand::CountedSigned, 0},
+                                      {6, 6, WordOperand::Sized, 0},
                                       {7, 7, WordOperand::SizedPlusOne, 0}};
 constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
 
@@ -558,12 +564,15 @@ TEST(WordHeaders, PagesOfEachStoryBySectionFlags) {
       {HF_FIRST_HEADER, HF_FIRST_HEADER, false, HF_FIRST},
       {HF_FIRST_FOOTER, HF_FIRST_FOOTER, true, HF_FIRST},
   };
-  for (const Case& c : cases) EXPECT_EQ(wordHfPages(c.bit, c.flags, c.facing), c.pages) << int(c.bit) << " " << int(c.flags);
+  for (const Case& c : cases)
+    EXPECT_EQ(wordHfPages(c.bit, c.flags, c.facing), c.pages) << int(c.bit) << " " << int(c.flags);
 }
 
 TEST(WordSprm, OperandsAreMeasuredAgainstTheGrpprl) {
-  constexpr WordOpcodeRange RANGES[] = {{5, 5, WordOperand::Fixed, 2}, {6, 6, WordOperand::Counted, 0},
-                                        {7, 7, WordOperand::CountedSigned, 0}, {8, 8, WordOperand::Sized, 0}};
+  constexpr WordOpcodeRange RANGES[] = {{5, 5, WordOperand::Fixed, 2},
+                                        {6, 6, WordOperand::Counted, 0},
+                                        {7, 7, WordOperand::CountedSigned, 0},
+                                        {8, 8, WordOperand::Sized, 0}};
   constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
   const uint8_t bytes[] = {3, 0, 0, 0, 0, 0};
   EXPECT_EQ(wordOperandLength(TABLE, 4, bytes, 6, WordOrder::Little), 0);   // no case
@@ -589,8 +598,7 @@ TEST(WordTabs, DeletionsThenAdditionsInOrder) {
   auto same = [](uint8_t b) { return b; };
   // Delete 1450 within 20, then add 100 (dots), 2160 (right: replaces its
   // descriptor), 3000 and 2000: the list is full by then, so 2000 goes.
-  const uint8_t op[] = {0, 1, 0xAA, 0x05, 20, 0, 4, 100, 0, 0x70, 0x08, 0xB8, 0x0B, 0xD0, 0x07,
-                        0x08, 0x02, 0x00, 0x00};
+  const uint8_t op[] = {0, 1, 0xAA, 0x05, 20, 0, 4, 100, 0, 0x70, 0x08, 0xB8, 0x0B, 0xD0, 0x07, 0x08, 0x02, 0x00, 0x00};
   wordChangeTabs(op, sizeof op, WordOrder::Little, true, tabs, same);
   ASSERT_EQ(count, 4);
   EXPECT_EQ(std::vector<int16_t>(positions, positions + 4), (std::vector<int16_t>{100, 720, 2160, 3000}));

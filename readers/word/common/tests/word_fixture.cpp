@@ -60,7 +60,8 @@ WordBytes wordFieldPlc(const std::vector<WordFixtureField>& fields, int32_t stor
 }
 
 std::vector<WordFixtureRun> wordContiguousRuns(std::vector<WordFixtureRun> runs, int32_t first, int32_t lim) {
-  std::sort(runs.begin(), runs.end(), [](const WordFixtureRun& a, const WordFixtureRun& b) { return a.first < b.first; });
+  std::sort(runs.begin(), runs.end(),
+            [](const WordFixtureRun& a, const WordFixtureRun& b) { return a.first < b.first; });
   std::vector<WordFixtureRun> out;
   int32_t at = first;
   for (const WordFixtureRun& r : runs) {
@@ -72,8 +73,7 @@ std::vector<WordFixtureRun> wordContiguousRuns(std::vector<WordFixtureRun> runs,
   return out;
 }
 
-WordFixtureText::WordFixtureText(const std::string& text, const std::vector<WordFixturePiece>& pieces,
-                                 WordBytes* file)
+WordFixtureText::WordFixtureText(const std::string& text, const std::vector<WordFixturePiece>& pieces, WordBytes* file)
     : pieces_(pieces), pieceFc_(pieces.size()) {
   first_ = static_cast<int32_t>(file->size());
   if (pieces.empty()) {
@@ -130,8 +130,10 @@ WordBytes wordClxBytes(const std::vector<WordBytes>& grpprls, const std::vector<
   }
   clx.push_back(2);
   uint32_t length = static_cast<uint32_t>(4 + 12 * pieces.size());
-  if (lengthSize == 2) wordPut16(&clx, length);
-  else wordPut32(&clx, length);
+  if (lengthSize == 2)
+    wordPut16(&clx, length);
+  else
+    wordPut32(&clx, length);
   for (const WordFixturePiece& p : pieces) wordPut32(&clx, static_cast<uint32_t>(p.first));
   wordPut32(&clx, static_cast<uint32_t>(pieces.back().lim));
   for (size_t k = 0; k < pieces.size(); ++k) {
@@ -169,7 +171,8 @@ WordFixturePages wordPackPages(const std::vector<WordFixtureRun>& runs, int entr
       putLe32(page.data() + 4 * k, static_cast<uint32_t>(runs[taken[static_cast<size_t>(k)]].first));
     putLe32(page.data() + 4 * n, static_cast<uint32_t>(runs[taken.back()].lim));
     for (int k = 0; k < n; ++k)
-      page[static_cast<size_t>(4 * (n + 1) + k * entrySize)] = static_cast<uint8_t>(offsets[static_cast<size_t>(k)] / 2);
+      page[static_cast<size_t>(4 * (n + 1) + k * entrySize)] =
+          static_cast<uint8_t>(offsets[static_cast<size_t>(k)] / 2);
     page[PAGE - 1] = static_cast<uint8_t>(n);
     out.pages.push_back(page);
     out.firsts.push_back(runs[i].first);

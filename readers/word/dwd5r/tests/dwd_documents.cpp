@@ -33,7 +33,9 @@ Bytes plain() {
   tabs.tabs = {{1440, 0x00}, {4320, 0x0B}};
   tabs.spacing = 360;
   t.para("Name\tPrice\t12.50", tabs);
-  t.para("Caf\x82 cr\x8Ame br\x81l\x82" "e.");
+  t.para(
+      "Caf\x82 cr\x8Ame br\x81l\x82"
+      "e.");
   return t.file.build();
 }
 

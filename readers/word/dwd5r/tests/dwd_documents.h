@@ -16,7 +16,7 @@ struct DwdText {
 };
 
 struct DwdSample {
-  std::string name;   // file name under tests/data
+  std::string name;  // file name under tests/data
   Bytes bytes;
   std::string sheetName;  // the style sheet beside it, when it has one
   Bytes sheet;

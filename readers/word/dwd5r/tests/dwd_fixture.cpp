@@ -89,8 +89,7 @@ Bytes DwdPap::bytes(int length) const {
   return b;
 }
 
-Bytes dwdSep(int width, int height, int left, int right, int top, int bottom, int columns, int gap,
-             uint8_t breakKind) {
+Bytes dwdSep(int width, int height, int left, int right, int top, int bottom, int columns, int gap, uint8_t breakKind) {
   Bytes full(34, 0);
   full[1] = breakKind;
   put16(&full, 2, uint16_t(height));

@@ -73,12 +73,17 @@ TEST_F(DwdHostileTest, SectionTablesWithBadCountsAndOffsets) {
     size_t at;
     uint32_t value;
     int width;
-  } cases[] = {{"count 200", setb, 200, 16}, {"count -1", setb, 0xFFFF, 16}, {"SEP past the file", setb + 10, 0x7FFFFFF0, 32},
-               {"SEP at 0", setb + 10, 0, 32}, {"end far back", setb + 4, 0xFFFFFF00, 32}};
+  } cases[] = {{"count 200", setb, 200, 16},
+               {"count -1", setb, 0xFFFF, 16},
+               {"SEP past the file", setb + 10, 0x7FFFFFF0, 32},
+               {"SEP at 0", setb + 10, 0, 32},
+               {"end far back", setb + 4, 0xFFFFFF00, 32}};
   for (const Case& c : cases) {
     Bytes b = base;
-    if (c.width == 16) set16(&b, c.at, static_cast<uint16_t>(c.value));
-    else set32(&b, c.at, c.value);
+    if (c.width == 16)
+      set16(&b, c.at, static_cast<uint16_t>(c.value));
+    else
+      set32(&b, c.at, c.value);
     DwdResult r = convertBytes(b);
     EXPECT_LE(r.result, 0) << c.what;
     if (r.result == 0) {
@@ -105,14 +110,19 @@ TEST_F(DwdHostileTest, FootnoteTablesThatPointAnywhere) {
     size_t at;
     uint32_t value;
     int width;
-  } cases[] = {{"n huge", table, 0x7FFF, 16},        {"n negative", table, 0x8000, 16},
-               {"m huge", table + 2, 0x7FFF, 16},    {"text before the reference", table + 8, 0, 32},
-               {"text past the file", table + 8, 0x7FFFFF00, 32}, {"next text past the file", table + 16, 0x7FFFFF00, 32},
+  } cases[] = {{"n huge", table, 0x7FFF, 16},
+               {"n negative", table, 0x8000, 16},
+               {"m huge", table + 2, 0x7FFF, 16},
+               {"text before the reference", table + 8, 0, 32},
+               {"text past the file", table + 8, 0x7FFFFF00, 32},
+               {"next text past the file", table + 16, 0x7FFFFF00, 32},
                {"reference on itself", table + 12, 45, 32}};
   for (const Case& c : cases) {
     Bytes b = base;
-    if (c.width == 16) set16(&b, c.at, static_cast<uint16_t>(c.value));
-    else set32(&b, c.at, c.value);
+    if (c.width == 16)
+      set16(&b, c.at, static_cast<uint16_t>(c.value));
+    else
+      set32(&b, c.at, c.value);
     DwdResult r = convertBytes(b);
     EXPECT_LE(r.result, 0) << c.what;
     if (r.result == 0) {
@@ -128,8 +138,7 @@ TEST_F(DwdHostileTest, AReferenceTheTextNeverReachesLosesNoText) {
   size_t table = size_t{le16(b.data() + 20)} * 128;
   set32(&b, table + 4, 0xFFFFFF00);  // the first reference before the text
   DwdResult r = convertWhole(b);
-  EXPECT_EQ(r.text,
-            "Water boils at a hundred degrees1 at sea level.\nIce melts at zero.\n[endnote]\n Also Celsius.\n");
+  EXPECT_EQ(r.text, "Water boils at a hundred degrees1 at sea level.\nIce melts at zero.\n[endnote]\n Also Celsius.\n");
 }
 
 TEST_F(DwdHostileTest, AStyleSheetThatNamesItselfOrAnotherFolderIsNotRead) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "dwd_documents.h"
+#include "dwd_harness.h"
 #include "framework/reader/conversion_block.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/entry.h"
-#include "tests/support/host_files.h"
-#include "dwd_harness.h"
 #include "readers/word/dwd5r/dwd5r.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ TEST_F(DwdOpenTest, CharacterSetsFollowTheCodePage) {
   struct Case {
     uint16_t codePage;
     std::string want;
-  } cases[] = {{437, "caf\u00E9 \u00E4"}, {0, "caf\u00E9 \u00E4"}, {850, "caf\u00E9 \u00E4"},
-               {860, "caf\u201A \u201E"}};
+  } cases[] = {
+      {437, "caf\u00E9 \u00E4"}, {0, "caf\u00E9 \u00E4"}, {850, "caf\u00E9 \u00E4"}, {860, "caf\u201A \u201E"}};
   for (const Case& c : cases) {
     DwdFile f = oneParagraph("caf\x82 \x84");
     f.codePage = c.codePage;

@@ -14,8 +14,8 @@
 #include "dwd_documents.h"
 #include "dwd_harness.h"
 #include "framework/reader/records.h"
-#include "tests/support/records.h"
 #include "tests/support/processes.h"
+#include "tests/support/records.h"
 #include "tests/support/words.h"
 
 namespace {
@@ -161,7 +161,8 @@ TEST_F(DwdPeerTest, TheRunsAndAlignmentsAreLibwpss) {
     // Our words are Windows ANSI: the accented ones are compared by the
     // word view of every fixture.
     for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
-      if (std::any_of(ours[i].text.begin(), ours[i].text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      if (std::any_of(ours[i].text.begin(), ours[i].text.end(),
+                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         ours[i].text = theirs[i].text;
     EXPECT_EQ(ours, theirs) << s.name;
   }
@@ -197,8 +198,8 @@ TEST_F(DwdPeerTest, TheSectionsPagesAreLibwpss) {
       PageSetup p = payloadAs<PageSetup>(*ours[i]);
       // A section in columns sends no right margin: the one before stays.
       bool columns = i == 1;
-      std::vector<int> mine = {p.width, p.height, p.marginLeft, columns ? theirs[i][3] : p.marginRight, p.marginTop,
-                               p.marginBottom};
+      std::vector<int> mine = {p.width,     p.height,      p.marginLeft, columns ? theirs[i][3] : p.marginRight,
+                               p.marginTop, p.marginBottom};
       EXPECT_EQ(mine, theirs[i]) << "section " << i;
     }
   }

@@ -20,8 +20,14 @@ const DwdSample& styledSample() {
 TEST_F(DwdStylesTest, TheSheetsNameIsAPlainNameFromTheHeader) {
   struct Case {
     std::string path, name;
-  } cases[] = {{"C:\\WORD\\NORMAL.STY", "NORMAL.STY"}, {"NORMAL.STY", "NORMAL.STY"}, {"..\\..\\A.STY", "A.STY"},
-               {"C:NORMAL.STY", ""}, {"..", ""}, {"sub/x.sty", ""}, {"C:\\WORD\\", ""}, {"", ""}};
+  } cases[] = {{"C:\\WORD\\NORMAL.STY", "NORMAL.STY"},
+               {"NORMAL.STY", "NORMAL.STY"},
+               {"..\\..\\A.STY", "A.STY"},
+               {"C:NORMAL.STY", ""},
+               {"..", ""},
+               {"sub/x.sty", ""},
+               {"C:\\WORD\\", ""},
+               {"", ""}};
   for (const Case& c : cases) {
     std::string path = c.path;
     path.resize(DWD5_SHEET_PATH_SIZE, '\0');
@@ -40,7 +46,9 @@ TEST_F(DwdStylesTest, TheSheetBesideTheDocumentGivesItsStyles) {
   std::vector<std::string> defs = linesWith(r, "REC_STYLE_DEF");
   std::vector<std::string> want = {"id=30 kind=2 based=0 flags=0x0000 name=\"Normal\"",
                                    "id=13 kind=1 based=0 flags=0x8000 name=\"Footnote Reference\"",
-                                   "id=19 kind=1", "id=28 kind=1", "id=29 kind=1",
+                                   "id=19 kind=1",
+                                   "id=28 kind=1",
+                                   "id=29 kind=1",
                                    "id=39 kind=2 based=30 flags=0x4000 name=\"Footnote Text\"",
                                    "id=3 kind=1 based=0 flags=0x0000 name=\"Emphasis\"",
                                    "id=30 kind=2 based=0 flags=0x0000 name=\"Normal\"",
@@ -50,19 +58,23 @@ TEST_F(DwdStylesTest, TheSheetBesideTheDocumentGivesItsStyles) {
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NE(defs[i].find(want[i]), std::string::npos) << defs[i];
 
   std::vector<std::string> heading = styleGroupLines(r.lines, 45);
-  EXPECT_TRUE(prefixesInOrder(heading, {"REC_PARA_PROPS present=0 style=0 align=2", "REC_CHAR_PROPS font=0 size=360 attr=0x1"}))
+  EXPECT_TRUE(
+      prefixesInOrder(heading, {"REC_PARA_PROPS present=0 style=0 align=2", "REC_CHAR_PROPS font=0 size=360 attr=0x1"}))
       << ::testing::PrintToString(heading);
   std::vector<std::string> emphasis = styleGroupLines(r.lines, 3);
-  EXPECT_TRUE(prefixesInOrder(emphasis, {"REC_CHAR_PROPS font=0 size=240 attr=0x3"})) << ::testing::PrintToString(emphasis);
+  EXPECT_TRUE(prefixesInOrder(emphasis, {"REC_CHAR_PROPS font=0 size=240 attr=0x3"}))
+      << ::testing::PrintToString(emphasis);
   // An entry without properties: single spacing, and no character record.
   std::vector<std::string> blank = styleGroupLines(r.lines, 50);
-  EXPECT_TRUE(prefixesInOrder(blank, {"REC_PARA_PROPS present=0 style=0 align=1 first=0 left=0 right=0 height=0 before=0 "
-                                   "after=0 spacing=1000"}));
+  EXPECT_TRUE(
+      prefixesInOrder(blank, {"REC_PARA_PROPS present=0 style=0 align=1 first=0 left=0 right=0 height=0 before=0 "
+                              "after=0 spacing=1000"}));
   EXPECT_TRUE(linesStartingWith(blank, "REC_CHAR_PROPS").empty()) << ::testing::PrintToString(blank);
 
   // The styled paragraph and run refer to their styles.
   EXPECT_EQ(inForceAt<ParaProps>(r.records, "Chapter One", REC_PARA_PROPS).styleId, 45);
-  EXPECT_TRUE(prefixesInOrder(r.lines, {"REC_CHAR_STYLE_ON id=3", "REC_TEXT \"emphasised\"", "REC_CHAR_STYLE_OFF id=3"}));
+  EXPECT_TRUE(
+      prefixesInOrder(r.lines, {"REC_CHAR_STYLE_ON id=3", "REC_TEXT \"emphasised\"", "REC_CHAR_STYLE_OFF id=3"}));
   EXPECT_EQ(inForceAt<ParaProps>(r.records, "Normal style", REC_PARA_PROPS).styleId, 30);
 }
 

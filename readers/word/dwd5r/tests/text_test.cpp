@@ -11,7 +11,11 @@ class DwdTextTest : public DwdTest {};
 
 TEST_F(DwdTextTest, SpecialCharactersBecomeRecords) {
   DwdText t;
-  t.para("a\tb\x0B" "c\x0E" "d\x01\x02\x03\x07\x0D" "e");
+  t.para(
+      "a\tb\x0B"
+      "c\x0E"
+      "d\x01\x02\x03\x07\x0D"
+      "e");
   DwdResult r = convertWhole(t.file.build());
   EXPECT_EQ(linesWith(r, "REC_LINE_BREAK").size(), 1u);
   EXPECT_EQ(linesWith(r, "REC_COLUMN_BREAK").size(), 1u);
@@ -43,13 +47,14 @@ TEST_F(DwdTextTest, CharacterRunsGiveTheirProperties) {
   both.caps = both.smallCaps = true;
   gray.color = 5;
   gray.bold = gray.italic = true;
-  Case cases[] = {{"Big", big, 0, 24, 480, 0},
-                  {"Sup", sup, ATTR_SUPERSCRIPT, 0, 240, 0},
-                  {"Sub", sub, ATTR_SUBSCRIPT, 0, 240, 0},
-                  {"Lines", lines, ATTR_UNDERLINE | ATTR_STRIKETHROUGH | ATTR_DOUBLE_UNDERLINE | ATTR_HIDDEN, 0, 240, 0},
-                  {"Caps", caps, ATTR_CAPS, 0, 240, 0},
-                  {"Both", both, ATTR_SMALL_CAPS, 0, 240, 0},
-                  {"Gray", gray, ATTR_BOLD | ATTR_ITALIC, 0, 240, 0x7F7F7F}};
+  Case cases[] = {
+      {"Big", big, 0, 24, 480, 0},
+      {"Sup", sup, ATTR_SUPERSCRIPT, 0, 240, 0},
+      {"Sub", sub, ATTR_SUBSCRIPT, 0, 240, 0},
+      {"Lines", lines, ATTR_UNDERLINE | ATTR_STRIKETHROUGH | ATTR_DOUBLE_UNDERLINE | ATTR_HIDDEN, 0, 240, 0},
+      {"Caps", caps, ATTR_CAPS, 0, 240, 0},
+      {"Both", both, ATTR_SMALL_CAPS, 0, 240, 0},
+      {"Gray", gray, ATTR_BOLD | ATTR_ITALIC, 0, 240, 0x7F7F7F}};
   DwdText t;
   std::vector<std::pair<std::string, DwdChp>> runs;
   for (const Case& c : cases) runs.push_back({std::string(c.word) + " ", c.chp});
@@ -145,8 +150,11 @@ TEST_F(DwdTextTest, RunningHeadPagesFollowTheFlags) {
     uint8_t flags;
     const char* group;
     int pages;
-  } cases[] = {{0x0F, "GROUP_FOOTER", 1}, {0x04, "GROUP_HEADER", 2}, {0x02, "GROUP_HEADER", 3},
-               {0x09, "GROUP_FOOTER", 6}, {0x01, "GROUP_FOOTER", 1}};
+  } cases[] = {{0x0F, "GROUP_FOOTER", 1},
+               {0x04, "GROUP_HEADER", 2},
+               {0x02, "GROUP_HEADER", 3},
+               {0x09, "GROUP_FOOTER", 6},
+               {0x01, "GROUP_FOOTER", 1}};
   for (const Case& c : cases) {
     DwdText t;
     DwdPap head;

@@ -24,23 +24,32 @@ MwdFile everything(bool complex) {
   f.style(1).hasChpx = true;
   f.style(1).chpx = chpxFont(20, 24);
   f.style(255).name = "";
-  f.text = "Title\rSee1 here.\rA\x07" "B\x07\x07" "x\x01y\r\x0cLast\r";
+  f.text =
+      "Title\rSee1 here.\rA\x07"
+      "B\x07\x07"
+      "x\x01y\r\x0cLast\r";
   f.footnotes = "1 Note.\r";
   f.headers = "Head\r\r";
   f.headerStarts = {0, 6};
   f.noteRefs = {9};
   f.noteStarts = {0};
   // The reference mark raised in the text and at the start of the note.
-  f.chars = {{0, 5, true, chpxBold()}, {9, 10, true, {0x0002, 0, 0, 6, 0, 0, 6}}, {32, 33, true, {0x0002, 0, 0, 6, 0, 0, 6}}};
+  f.chars = {
+      {0, 5, true, chpxBold()}, {9, 10, true, {0x0002, 0, 0, 6, 0, 0, 6}}, {32, 33, true, {0x0002, 0, 0, 6, 0, 0, 6}}};
   Bytes pic = Bytes{0, 0, 0, 60} + Bytes(10, 0) + Bytes{0, 0, 0, 40} + Bytes(4, 0) + Bytes{0, 0, 0, 0, 0, 10, 0, 10} +
               Bytes(24, 0x55);
   f.blobs = {pic};
   f.chars.push_back({23, 24, true, {0x0040, 0, 0, 0, 0, static_cast<uint32_t>(f.blobOffset(0)), 12}});
   Bytes row = sprm(24, {1}) + sprm(25, {1}) +
               sprm(152, be16Bytes(28) + Bytes{2} + be16Bytes(0) + be16Bytes(1000) + be16Bytes(2000) + Bytes(20, 0));
-  f.paras = {{0, 6, 255, {}},           {6, 17, 1, {}},   {17, 19, 0, sprm(24, {1})},
-             {19, 21, 0, sprm(24, {1})}, {21, 22, 0, row}, {22, 26, 0, {}},
-             {26, 27, 0, {}},            {27, 32, 0, {}}};
+  f.paras = {{0, 6, 255, {}},
+             {6, 17, 1, {}},
+             {17, 19, 0, sprm(24, {1})},
+             {19, 21, 0, sprm(24, {1})},
+             {21, 22, 0, row},
+             {22, 26, 0, {}},
+             {26, 27, 0, {}},
+             {27, 32, 0, {}}};
   f.sections = {{27, true, sprm(128, {0x02})}, {32, true, sprm(117, {2}) + sprm16(119, 1)}};
   if (complex) f.pieces = {{0, 12, 0}, {12, 30, 0x8000}, {30, 46, static_cast<uint16_t>(61 << 8 | 1)}};
   if (complex) f.clxGrpprls = {sprm(60, {1})};
@@ -160,9 +169,10 @@ TEST_F(MwdHostileFileTest, ANameTableOfMoreThan256EntriesIsCut) {
   f.text = "x\r";
   Bytes file = f.build();
   Bytes names;
-  for (int i = 0; i < 300; ++i) names = names + (i == 0 || i == 5 || i == 260 || i == 290 ? Bytes{1, 'n'} : Bytes{0xFF});
-  Bytes stsh = be16Bytes(0) + be16Bytes(static_cast<int32_t>(names.size()) + 2) + names + be16Bytes(2) +
-               be16Bytes(2) + be16Bytes(300) + Bytes(600, 0);
+  for (int i = 0; i < 300; ++i)
+    names = names + (i == 0 || i == 5 || i == 260 || i == 290 ? Bytes{1, 'n'} : Bytes{0xFF});
+  Bytes stsh = be16Bytes(0) + be16Bytes(static_cast<int32_t>(names.size()) + 2) + names + be16Bytes(2) + be16Bytes(2) +
+               be16Bytes(300) + Bytes(600, 0);
   int32_t at = static_cast<int32_t>(file.size());
   file = file + stsh;
   for (int i = 0; i < 4; ++i) file[MWDF_STSH + i] = static_cast<uint8_t>(at >> (24 - 8 * i));
@@ -179,7 +189,7 @@ TEST_F(MwdHostileFileTest, SectionsAskingForMoreHeadersThanTheStoryHolds) {
   MwdFile f;
   f.text = "Body\r";
   f.headers = "Head\r\r";
-  f.headerStarts = {0, 6};  // one entry
+  f.headerStarts = {0, 6};                      // one entry
   f.sections = {{5, true, sprm(128, {0x3E})}};  // five asked for, the odd header first
   MwdResult r = convertWhole(f);
   EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_HEADER").size(), 1u);
@@ -194,7 +204,9 @@ Bytes pictureOf(int32_t lengthB, int16_t bottom, int16_t right, size_t data) {
 
 MwdFile onePicture(const Bytes& pic, std::vector<MwdPiece> pieces = {}) {
   MwdFile f;
-  f.text = "a\x01" "b\r";
+  f.text =
+      "a\x01"
+      "b\r";
   f.pieces = pieces;  // before the picture's offset, which they move
   f.blobs = {pic};
   f.chars = {{1, 2, true, {0x0040, 0, 0, 0, 0, static_cast<uint32_t>(f.blobOffset(0)), 12}}};

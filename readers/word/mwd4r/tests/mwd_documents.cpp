@@ -38,8 +38,9 @@ MwdFile textAndStyles(uint16_t version) {
   quote.hasPapx = true;
   quote.papx = sprm16(17, 720) + sprm16(16, 720);
   std::string heading = "A Title in Heading 1\r";
-  std::string body = "Plain words, then bold and italic and underlined words, and a Courier one.\r"
-                     "Centred text stands here.\r";
+  std::string body =
+      "Plain words, then bold and italic and underlined words, and a Courier one.\r"
+      "Centred text stands here.\r";
   std::string quoted = "A quoted paragraph in its own style.\r";
   std::string tabs = "Left\tRight aligned\r";
   f.text = heading + body + quoted + tabs;
@@ -67,7 +68,8 @@ MwdFile notes() {
   f.noteStarts = {0, static_cast<int32_t>(f.footnotes.find("2 "))};
   f.dopFlags = 2;
   int32_t story = static_cast<int32_t>(f.text.size());
-  for (int32_t p : {f.noteRefs[0], f.noteRefs[1], story, story + f.noteStarts[1]}) f.chars.push_back({p, p + 1, true, RAISED});
+  for (int32_t p : {f.noteRefs[0], f.noteRefs[1], story, story + f.noteStarts[1]})
+    f.chars.push_back({p, p + 1, true, RAISED});
   return f;
 }
 
@@ -147,15 +149,19 @@ MwdFile complexFile() {
   return f;
 }
 
-const std::string WORDS[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "and", "then",
-                             "some", "more", "words", "follow", "here", "until", "paragraph", "ends"};
+const std::string WORDS[] = {"the",  "quick", "brown", "fox",   "jumps",  "over", "lazy",  "dog",       "and",
+                             "then", "some",  "more",  "words", "follow", "here", "until", "paragraph", "ends"};
 
 }  // namespace
 
 std::vector<MwdSample> mwdSamples() {
-  return {{"text_styles.wd5", textAndStyles(35)}, {"word4.wd4", textAndStyles(28)}, {"notes.wd5", notes()},
-          {"headers_footers.wd5", headersAndFooters()}, {"tables.wd5", tables()},
-          {"sections_columns.wd5", sectionsAndColumns()}, {"pictures.wd5", pictures()},
+  return {{"text_styles.wd5", textAndStyles(35)},
+          {"word4.wd4", textAndStyles(28)},
+          {"notes.wd5", notes()},
+          {"headers_footers.wd5", headersAndFooters()},
+          {"tables.wd5", tables()},
+          {"sections_columns.wd5", sectionsAndColumns()},
+          {"pictures.wd5", pictures()},
           {"complex.wd5", complexFile()}};
 }
 

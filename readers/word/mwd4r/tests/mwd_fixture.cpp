@@ -64,7 +64,7 @@ Pages buildPages(const std::vector<FcRun>& runs, int firstPage) {
   while (i < runs.size()) {
     Bytes page(PAGE, 0);
     std::map<Bytes, int> placed;  // exception -> offset byte
-    int top = PAGE - 1;            // exceptions grow down from the count byte
+    int top = PAGE - 1;           // exceptions grow down from the count byte
     int n = 0;
     size_t start = i;
     while (i < runs.size()) {
@@ -260,8 +260,8 @@ Bytes styleSheet(const MwdFile& f) {
 
 Bytes dop(const MwdFile& f) {
   Bytes d;
-  for (int16_t v : {f.pageHeight, f.pageWidth, f.marginTop, f.marginLeft, f.marginBottom, f.marginRight, f.gutter,
-                    f.tabWidth})
+  for (int16_t v :
+       {f.pageHeight, f.pageWidth, f.marginTop, f.marginLeft, f.marginBottom, f.marginRight, f.gutter, f.tabWidth})
     put16(&d, static_cast<uint16_t>(v));
   d.push_back(f.dopFlags);
   d.push_back(f.dopSeparators);

@@ -34,12 +34,12 @@ MwdChpx chpxFont(uint16_t font, uint8_t size);
 
 struct MwdStyle {
   uint8_t code = 0;
-  std::string name;         // an empty name: the built-in one (codes 223 and up)
-  bool exists = true;       // false: the name entry is 0xFF
+  std::string name;    // an empty name: the built-in one (codes 223 and up)
+  bool exists = true;  // false: the name entry is 0xFF
   bool hasChpx = false;
   MwdChpx chpx;
   bool hasPapx = false;
-  Bytes papx;               // the sprms
+  Bytes papx;  // the sprms
   uint8_t basedOn = 222;
 };
 
@@ -51,12 +51,12 @@ struct MwdCharRun {
   MwdChpx chpx;
 };
 struct MwdPara {
-  int32_t first, lim;   // lim is just past the paragraph mark
+  int32_t first, lim;  // lim is just past the paragraph mark
   uint8_t style = 0;
   Bytes sprms;
 };
 struct MwdSection {
-  int32_t lim;          // just past the section's last character
+  int32_t lim;  // just past the section's last character
   bool hasSepx = false;
   Bytes sepx;
 };
@@ -72,9 +72,9 @@ class MwdFile {
 
   // The stories, each ended by its own marks as the caller writes them.
   std::string text, footnotes, headers;
-  uint16_t version = 35;        // 28: Word 4.0
+  uint16_t version = 35;  // 28: Word 4.0
   std::vector<MwdCharRun> chars;
-  std::vector<MwdPara> paras;   // empty: one paragraph per mark (13, or 7 in a table), style 0
+  std::vector<MwdPara> paras;    // empty: one paragraph per mark (13, or 7 in a table), style 0
   std::vector<MwdStyle> styles;  // style 0 ("Normal", New York 12) is there unless replaced
   uint16_t standardStyles = 0;
   bool writeStyles = true;
@@ -95,8 +95,8 @@ class MwdFile {
   uint8_t dopFlags = 0, dopSeparators = 0;
 
   uint16_t ident = 0xFE37;
-  int32_t fcMinOverride = -1;     // 0 and up: the FIB's fcMin
-  int32_t papxPagesOverride = -1; // 0 and up: the FIB's count of paragraph pages
+  int32_t fcMinOverride = -1;      // 0 and up: the FIB's fcMin
+  int32_t papxPagesOverride = -1;  // 0 and up: the FIB's count of paragraph pages
 
   MwdStyle& style(uint8_t code);
   // The file offset of blob i, known from the stories and pieces alone.
@@ -111,8 +111,16 @@ class MwdFile {
 
 // The offsets of the FIB's fields, for tests that damage a built file.
 enum : int {
-  MWDF_FLAGS = 10, MWDF_FC_MIN = 20, MWDF_CCP_TEXT = 36, MWDF_STSH = 70, MWDF_SECTIONS = 88,
-  MWDF_HEADERS = 112, MWDF_BIN_CHPX = 118, MWDF_BIN_PAPX = 124, MWDF_DOP = 154, MWDF_CLX = 172,
+  MWDF_FLAGS = 10,
+  MWDF_FC_MIN = 20,
+  MWDF_CCP_TEXT = 36,
+  MWDF_STSH = 70,
+  MWDF_SECTIONS = 88,
+  MWDF_HEADERS = 112,
+  MWDF_BIN_CHPX = 118,
+  MWDF_BIN_PAPX = 124,
+  MWDF_DOP = 154,
+  MWDF_CLX = 172,
 };
 // A table's offset and length in a built file.
 int32_t mwdTableFc(const Bytes& file, int fibOffset);

@@ -35,9 +35,11 @@ TEST_F(MwdOpenTest, ADocumentBeginsWithItsPageFontsAndStyles) {
   EXPECT_EQ(r.lines[1], "REC_FONT_DEF id=0 name=\"NewYork\"");
   EXPECT_EQ(r.lines[2], "REC_FONT_DEF id=1 name=\"Chicago\"");
   EXPECT_EQ(linesWith(r, "REC_FONT_DEF").size(), 16u);
-  EXPECT_TRUE(inOrder(r.lines, {"REC_FONT_DEF id=21 name=\"Times\"", "REC_FONT_DEF id=35 name=\"New Century Schlbk\""}));
+  EXPECT_TRUE(
+      inOrder(r.lines, {"REC_FONT_DEF id=21 name=\"Times\"", "REC_FONT_DEF id=35 name=\"New Century Schlbk\""}));
   // Negative top and bottom margins are their absolute values.
-  EXPECT_NE(linesWith(r, "REC_PAGE_SETUP")[0].find("width=12240 height=15840 top=1000 left=1800 bottom=900 right=1800 gutter=36"),
+  EXPECT_NE(linesWith(r, "REC_PAGE_SETUP")[0].find(
+                "width=12240 height=15840 top=1000 left=1800 bottom=900 right=1800 gutter=36"),
             std::string::npos);
   EXPECT_EQ(r.text, "Hello\n");
 }

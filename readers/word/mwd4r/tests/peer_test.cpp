@@ -29,8 +29,8 @@ struct Word {
   bool operator==(const Word& o) const {
     // libmwaw names a font by its family ("Times New Roman" for Times): one
     // name begins the other.
-    return text == o.text && points == o.points && bold == o.bold && italic == o.italic &&
-           underline == o.underline && (o.font.rfind(font, 0) == 0 || font.rfind(o.font, 0) == 0);
+    return text == o.text && points == o.points && bold == o.bold && italic == o.italic && underline == o.underline &&
+           (o.font.rfind(font, 0) == 0 || font.rfind(o.font, 0) == 0);
   }
 };
 void PrintTo(const Word& w, std::ostream* out) {
@@ -50,10 +50,11 @@ std::string peer(const char* tool, const std::string& path) {
 }
 
 std::string unescape(std::string s) {
-  static const std::pair<const char*, const char*> ENTITIES[] = {
-      {"&nbsp;", " "}, {"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+  static const std::pair<const char*, const char*> ENTITIES[] = {{"&nbsp;", " "}, {"&apos;", "'"}, {"&quot;", "\""},
+                                                                 {"&lt;", "<"},   {"&gt;", ">"},   {"&amp;", "&"}};
   for (auto [entity, text] : ENTITIES)
-    for (size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at)) s.replace(at, strlen(entity), text);
+    for (size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at))
+      s.replace(at, strlen(entity), text);
   return s;
 }
 

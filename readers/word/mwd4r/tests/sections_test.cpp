@@ -39,10 +39,10 @@ TEST_F(MwdSectionsTest, ASectionOnANewPageBeginsWithABreakingParagraph) {
   MwdResult same = convertWhole(twoSections(0));
   EXPECT_TRUE(linesWith(same, "REC_PAGE_BREAK").empty());
   MwdResult next = convertWhole(twoSections(2));
-  EXPECT_TRUE(inOrder(groupsAndTexts(next), {"REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_PARAGRAPH",
-                                             "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_PAGE_BREAK",
-                                             "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
-                                             "REC_TEXT \"Two\\r\""}))
+  EXPECT_TRUE(
+      inOrder(groupsAndTexts(next),
+              {"REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_PAGE_BREAK",
+               "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"Two\\r\""}))
       << ::testing::PrintToString(groupsAndTexts(next));
   EXPECT_EQ(linesWith(next, "REC_PAGE_BREAK").size(), 1u);
 }
@@ -78,11 +78,11 @@ TEST_F(MwdSectionsTest, AnOddHeaderAloneIsOnEveryPage) {
 TEST_F(MwdSectionsTest, EvenHeadersNeedFacingPages) {
   MwdFile f = withHeaders(0x03, {"Even\r", "Odd\r"});
   f.dopFlags = 0x80;
-  EXPECT_EQ(hfLines(convertWhole(f)),
-            (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=2 start=0",
-                                      "REC_TEXT \"Even\\r\"", "REC_GROUP_END GROUP_HEADER",
-                                      "REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=3 start=0",
-                                      "REC_TEXT \"Odd\\r\"", "REC_GROUP_END GROUP_HEADER"}));
+  EXPECT_EQ(
+      hfLines(convertWhole(f)),
+      (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=2 start=0", "REC_TEXT \"Even\\r\"",
+                                "REC_GROUP_END GROUP_HEADER", "REC_GROUP_BEGIN GROUP_HEADER",
+                                "REC_HF_PAGES pages=3 start=0", "REC_TEXT \"Odd\\r\"", "REC_GROUP_END GROUP_HEADER"}));
   f.dopFlags = 0;
   EXPECT_EQ(hfLines(convertWhole(f)),
             (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=3 start=0",
@@ -93,21 +93,20 @@ TEST_F(MwdSectionsTest, FootersAndSeparatorStoriesTakeTheirEntries) {
   // Two note separator stories lead the header story.
   MwdFile f = withHeaders(0x08, {"sep1\r", "sep2\r", "Foot\r"});
   f.dopSeparators = 0x05;
-  EXPECT_EQ(hfLines(convertWhole(f)), (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_FOOTER",
-                                                                "REC_HF_PAGES pages=1 start=0", "REC_TEXT \"Foot\\r\"",
-                                                                "REC_GROUP_END GROUP_FOOTER"}));
+  EXPECT_EQ(hfLines(convertWhole(f)),
+            (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_FOOTER", "REC_HF_PAGES pages=1 start=0",
+                                      "REC_TEXT \"Foot\\r\"", "REC_GROUP_END GROUP_FOOTER"}));
 }
 
 TEST_F(MwdSectionsTest, ATitlePageWithoutItsOwnHeaderGetsEmptyOnes) {
   MwdFile f = withHeaders(0x02, {"Head\r"});
   f.sections[0].sepx = sprm(118, {1}) + sprm(128, {0x02});
   std::vector<std::string> lines = hfLines(convertWhole(f));
-  EXPECT_EQ(lines, (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=1 start=0",
-                                             "REC_TEXT \"Head\\r\"", "REC_GROUP_END GROUP_HEADER",
-                                             "REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=6 start=0",
-                                             "REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_HEADER",
-                                             "REC_GROUP_BEGIN GROUP_FOOTER", "REC_HF_PAGES pages=6 start=0",
-                                             "REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_FOOTER"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=1 start=0", "REC_TEXT \"Head\\r\"",
+                       "REC_GROUP_END GROUP_HEADER", "REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=6 start=0",
+                       "REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_HEADER", "REC_GROUP_BEGIN GROUP_FOOTER",
+                       "REC_HF_PAGES pages=6 start=0", "REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_FOOTER"}));
 }
 
 TEST_F(MwdSectionsTest, TheFirstPagesOwnHeaderShowsOnlyOnATitlePage) {
@@ -138,8 +137,8 @@ MwdFile columns(const std::vector<int>& counts) {
   std::vector<MwdSection> sections;
   for (size_t i = 0; i < counts.size(); ++i) {
     f.text += "s" + std::to_string(i) + "\r\x0c";
-    sections.push_back({static_cast<int32_t>(f.text.size()), true,
-                        sprm(117, {0}) + sprm16(119, static_cast<int16_t>(counts[i] - 1))});
+    sections.push_back(
+        {static_cast<int32_t>(f.text.size()), true, sprm(117, {0}) + sprm16(119, static_cast<int16_t>(counts[i] - 1))});
   }
   f.sections = sections;
   return f;
@@ -161,7 +160,7 @@ TEST_F(MwdSectionsTest, ColumnsAreATableRowThatChangesOnlyWithTheirCount) {
   // The two-column section and the one-column one each end the columns before.
   EXPECT_EQ(linesWith(r, "REC_SECTION_BREAK").size(), 2u);
   EXPECT_TRUE(inOrder(groupsAndTexts(r), {"REC_TEXT \"s1\\r\"", "REC_SECTION_BREAK", "REC_TEXT \"s2\\r\"",
-                                         "REC_SECTION_BREAK", "REC_TEXT \"s3\\r\""}));
+                                          "REC_SECTION_BREAK", "REC_TEXT \"s3\\r\""}));
 }
 
 TEST_F(MwdSectionsTest, MoreThan31ColumnsAre31) {
@@ -184,11 +183,13 @@ Bytes picture(int32_t lengthA, int32_t lengthB, std::vector<int16_t> frame, size
 
 MwdFile withPicture(const Bytes& pic, uint16_t attributes = 0, std::vector<MwdPiece> pieces = {}) {
   MwdFile f;
-  f.text = "a\x01" "b\r";
+  f.text =
+      "a\x01"
+      "b\r";
   f.pieces = pieces;  // before the picture's offset, which they move
   f.blobs = {pic};
   MwdChpx special = {static_cast<uint16_t>(0x0040 | attributes), 0, 0, 0, 0,
-                     static_cast<uint32_t>(f.blobOffset(0)), 12};
+                     static_cast<uint32_t>(f.blobOffset(0)),     12};
   f.chars = {{1, 2, true, special}};
   return f;
 }
@@ -218,8 +219,8 @@ TEST_F(MwdSectionsTest, AHeaderOfFourteenIsNoPicture) {
 
 TEST_F(MwdSectionsTest, AnOutlinedPictureIsFramed) {
   for (bool bold : {false, true}) {
-    MwdResult r = convertWhole(withPicture(picture(100, 16, {0, 0, 10, 10}, 0),
-                                           static_cast<uint16_t>(0x1000 | (bold ? 0x8000 : 0))));
+    MwdResult r = convertWhole(
+        withPicture(picture(100, 16, {0, 0, 10, 10}, 0), static_cast<uint16_t>(0x1000 | (bold ? 0x8000 : 0))));
     std::vector<const RecFileRecord*> frames = recordsWithCode(r.records, REC_PICTURE_FRAME);
     ASSERT_EQ(frames.size(), 1u);
     PictureFrame frame = payloadAs<PictureFrame>(*frames[0]);

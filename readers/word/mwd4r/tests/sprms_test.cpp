@@ -132,11 +132,11 @@ TEST_F(MwdSprmTest, AFullTabListTakesNoMore) {
 TEST_F(MwdSprmTest, TogglesFollowTheParagraphStyle) {
   mwd4.paraStyleChp.attributes = CHP_BOLD;
   chp.attributes = CHP_BOLD | CHP_ITALIC;
-  EXPECT_EQ(chars(sprm(60, {0x81})).attributes & CHP_BOLD, 0);   // against the bold style
+  EXPECT_EQ(chars(sprm(60, {0x81})).attributes & CHP_BOLD, 0);  // against the bold style
   EXPECT_EQ(chars(sprm(60, {0x80})).attributes & CHP_BOLD, CHP_BOLD);
   EXPECT_EQ(chars(sprm(61, {0})).attributes & CHP_ITALIC, 0);
   EXPECT_EQ(chars(sprm(67, {1})).attributes & CHP_HIDDEN, CHP_HIDDEN);
-  EXPECT_EQ(chars(sprm(66, {7})).attributes & CHP_CAPS, 0);      // any other value clears
+  EXPECT_EQ(chars(sprm(66, {7})).attributes & CHP_CAPS, 0);  // any other value clears
   EXPECT_EQ(chars(sprm(57, {0})).attributes & 0xFF00, 0);
 }
 
@@ -216,9 +216,9 @@ TEST_F(MwdSprmTest, ACharacterExceptionFlipsTogglesAndSetsWhatItCarries) {
 // ---- Sections and table rows.
 
 TEST_F(MwdSprmTest, SectionOpcodesSetTheirFields) {
-  Mwd4Sep s = section(sprm(117, {0}) + sprm(118, {1}) + sprm16(119, 2) + sprm16(120, 360) + sprm(121, {9}) +
-                      sprm(122, {3}) + sprm16(123, 1) + sprm(125, {1}) + sprm(126, {4}) + sprm(127, {5}) +
-                      sprm(128, {0x12}) + sprm16(131, 7));
+  Mwd4Sep s =
+      section(sprm(117, {0}) + sprm(118, {1}) + sprm16(119, 2) + sprm16(120, 360) + sprm(121, {9}) + sprm(122, {3}) +
+              sprm16(123, 1) + sprm(125, {1}) + sprm(126, {4}) + sprm(127, {5}) + sprm(128, {0x12}) + sprm16(131, 7));
   EXPECT_EQ(s.breakKind, 0);
   EXPECT_EQ(s.titlePage, 1);
   EXPECT_EQ(s.columnsMinusOne, 2);
@@ -308,8 +308,14 @@ TEST_F(MwdSprmTest, BorderCodesBecomeStyles) {
     int16_t code;
     uint8_t paragraph, cell;
   };
-  for (Case c : std::initializer_list<Case>{{0x40, 1, 1}, {0x49, 2, 2}, {0x80, 5, 5}, {0x180, 4, 4}, {0x1C0, 7, 7},
-                                            {0x41, 0, 0}, {0x4040, 1, 0}, {0x0200 | 0x40, 1, 0}}) {
+  for (Case c : std::initializer_list<Case>{{0x40, 1, 1},
+                                            {0x49, 2, 2},
+                                            {0x80, 5, 5},
+                                            {0x180, 4, 4},
+                                            {0x1C0, 7, 7},
+                                            {0x41, 0, 0},
+                                            {0x4040, 1, 0},
+                                            {0x0200 | 0x40, 1, 0}}) {
     EXPECT_EQ(mwd4BorderStyle(c.code, true), c.paragraph) << c.code;
     EXPECT_EQ(mwd4BorderStyle(c.code, false), c.cell) << c.code;
   }
@@ -373,8 +379,11 @@ TEST_F(MwdDiffTest, UnderlineKindsMapToTheirAttributes) {
     int kind;
     uint32_t attribute;
   };
-  for (Case c : std::initializer_list<Case>{{1, ATTR_UNDERLINE}, {2, ATTR_WORD_UNDERLINE}, {3, ATTR_DOUBLE_UNDERLINE},
-                                            {4, ATTR_DOTTED_UNDERLINE}, {6, ATTR_UNDERLINE}}) {
+  for (Case c : std::initializer_list<Case>{{1, ATTR_UNDERLINE},
+                                            {2, ATTR_WORD_UNDERLINE},
+                                            {3, ATTR_DOUBLE_UNDERLINE},
+                                            {4, ATTR_DOTTED_UNDERLINE},
+                                            {6, ATTR_UNDERLINE}}) {
     MwdResult r = twoRuns(PLAIN, styled(0x04, static_cast<uint16_t>(c.kind << 1)));
     EXPECT_EQ(at(r, "two").attributes & ATTR_UNDERLINE_KINDS, c.attribute) << c.kind;
   }

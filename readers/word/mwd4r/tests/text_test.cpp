@@ -71,12 +71,15 @@ TEST_F(MwdTextTest, TheSectionMarksParagraphCarriesNoDifferences) {
 TEST_F(MwdTextTest, APageBreakInsideAParagraphBreaksThePageOrTheColumn) {
   for (bool columns : {false, true}) {
     MwdFile f;
-    f.text = "ab\x0c" "cd\r";
+    f.text =
+        "ab\x0c"
+        "cd\r";
     if (columns) f.sections = {{6, true, sprm16(119, 1)}};
     MwdResult r = convertWhole(f);
     std::vector<std::string> body = bodyShape(r);
     std::string brk = columns ? "COLUMN_BREAK" : "PAGE_BREAK";
-    EXPECT_TRUE(inOrder(body, {"GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:ab", brk, "TEXT:cd\r", "GROUP_END:GROUP_PARAGRAPH"}))
+    EXPECT_TRUE(
+        inOrder(body, {"GROUP_BEGIN:GROUP_PARAGRAPH", "TEXT:ab", brk, "TEXT:cd\r", "GROUP_END:GROUP_PARAGRAPH"}))
         << columns;
     EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_PARAGRAPH").size(), 1u);
   }
@@ -84,7 +87,13 @@ TEST_F(MwdTextTest, APageBreakInsideAParagraphBreaksThePageOrTheColumn) {
 
 TEST_F(MwdTextTest, SomeCharactersVanishOrChange) {
   MwdFile f;
-  f.text = "a\x06" "b\x1f" "c\x1e" "d\x0b" "e\xd5\x01" "f\r";
+  f.text =
+      "a\x06"
+      "b\x1f"
+      "c\x1e"
+      "d\x0b"
+      "e\xd5\x01"
+      "f\r";
   MwdChpx special = {0x0040, 0, 0, 0, 0, 0, 12};  // a picture at offset 0: no picture there
   f.chars = {{10, 11, true, special}};
   MwdResult r = convertWhole(f);
@@ -100,8 +109,9 @@ struct FieldCase {
 };
 
 TEST_F(MwdTextTest, SpecialCharactersStandForFieldsOrBlanks) {
-  constexpr FieldCase FIELDS[] = {{2, FIELD_PAGE_NUMBER, 1}, {3, FIELD_DATE, 4}, {4, FIELD_TIME, 3}, {9, FIELD_DATE, 1},
-                                  {10, FIELD_DATE, 2},      {29, FIELD_DATE, 2}, {11, FIELD_TIME, 1}};
+  constexpr FieldCase FIELDS[] = {{2, FIELD_PAGE_NUMBER, 1}, {3, FIELD_DATE, 4},  {4, FIELD_TIME, 3},
+                                  {9, FIELD_DATE, 1},        {10, FIELD_DATE, 2}, {29, FIELD_DATE, 2},
+                                  {11, FIELD_TIME, 1}};
   for (const FieldCase& c : FIELDS) {
     MwdFile f;
     f.text = std::string("x") + static_cast<char>(c.ch) + "y\r";
@@ -186,7 +196,11 @@ MwdFile table(const std::string& row, const std::vector<uint16_t>& flags) {
 }
 
 TEST_F(MwdTextTest, ARowOfThreeCellsIsOneRowGroupOfThreeCells) {
-  MwdResult r = convertWhole(table("A\x07" "B\x07" "C\x07\x07", {0, 0, 0}));
+  MwdResult r =
+      convertWhole(table("A\x07"
+                         "B\x07"
+                         "C\x07\x07",
+                         {0, 0, 0}));
   std::vector<std::string> want = {"GROUP_BEGIN:GROUP_TABLE", "GROUP_BEGIN:GROUP_TABLE_ROW", "ROW_DEF"};
   for (const char* cell : {"A", "B", "C"})
     for (const std::string& s : {std::string("GROUP_BEGIN:GROUP_TABLE_CELL"), std::string("CELL_DEF"),
@@ -205,7 +219,10 @@ TEST_F(MwdTextTest, ARowOfThreeCellsIsOneRowGroupOfThreeCells) {
 }
 
 TEST_F(MwdTextTest, AMergedPairIsOneCellOfSpanTwo) {
-  MwdResult r = convertWhole(table("AB\x07\x07" "C\x07\x07", {0x8000, 0x4000, 0}));
+  MwdResult r =
+      convertWhole(table("AB\x07\x07"
+                         "C\x07\x07",
+                         {0x8000, 0x4000, 0}));
   std::vector<const RecFileRecord*> defs = recordsWithCode(r.records, REC_CELL_DEF);
   ASSERT_EQ(defs.size(), 2u);
   EXPECT_EQ(payloadAs<CellDef>(*defs[0]).span, 2);
@@ -216,9 +233,12 @@ TEST_F(MwdTextTest, AMergedPairIsOneCellOfSpanTwo) {
 
 TEST_F(MwdTextTest, ACellMarkOutsideATableIsACharacter) {
   MwdFile f;
-  f.text = "a\x07" "b\r";
+  f.text =
+      "a\x07"
+      "b\r";
   f.paras = {{0, 4, 0, {}}};
-  EXPECT_TRUE(inOrder(bodyShape(convertWhole(f)), {"TEXT:a\x07" "b\r"}));
+  EXPECT_TRUE(inOrder(bodyShape(convertWhole(f)), {"TEXT:a\x07"
+                                                   "b\r"}));
 }
 
 // Pieces stored out of order, the second bold by its PRM; the main text's

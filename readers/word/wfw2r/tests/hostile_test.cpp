@@ -127,10 +127,9 @@ TEST_F(W2HostileTest, TheFontWalkStopsAtTheTablesEnd) {
   uint32_t at = le32(b.data() + W2_FIB_FONTS);
   b[at + 2] = 200;  // the entry's length byte
   W2Result r = convertBytesWhole(b);
-  EXPECT_EQ(linesWith(r, "REC_FONT_DEF"), (std::vector<std::string>{"REC_FONT_DEF id=0 name=\"Tms Rmn\"",
-                                                                     "REC_FONT_DEF id=1 name=\"Symbol\"",
-                                                                     "REC_FONT_DEF id=2 name=\"Helv\"",
-                                                                     "REC_FONT_DEF id=3 name=\"Courier\""}));
+  EXPECT_EQ(linesWith(r, "REC_FONT_DEF"),
+            (std::vector<std::string>{"REC_FONT_DEF id=0 name=\"Tms Rmn\"", "REC_FONT_DEF id=1 name=\"Symbol\"",
+                                      "REC_FONT_DEF id=2 name=\"Helv\"", "REC_FONT_DEF id=3 name=\"Courier\""}));
   // Entries of one byte each: the walk moves on and names none of them.
   W2Bytes ones = f.bytes();
   for (size_t i = 2; i < 12; ++i) ones[at + i] = 0;

@@ -91,8 +91,10 @@ Shape ourShape(const RecFile& file) {
     if (r.code != REC_TEXT) continue;
     std::string text(r.payload.begin(), r.payload.end());
     for (auto [bit, run, runs] : {std::tuple{ATTR_BOLD, &bold, &s.bold}, std::tuple{ATTR_ITALIC, &italic, &s.italic}}) {
-      if (attributes & bit) *run += text;
-      else flush(run, runs);
+      if (attributes & bit)
+        *run += text;
+      else
+        flush(run, runs);
     }
   }
   return s;
@@ -123,7 +125,9 @@ class W2PeerTest : public W2Test {
     runProgram(argv, &out, nullptr);
     return out;
   }
-  std::string antiwordText(const std::string& path) const { return peer({"antiword", "-w", "0", "-m", "UTF-8.txt", path}); }
+  std::string antiwordText(const std::string& path) const {
+    return peer({"antiword", "-w", "0", "-m", "UTF-8.txt", path});
+  }
   std::string antiwordXml(const std::string& path) const { return peer({"antiword", "-x", "db", path}); }
   std::string saved(const W2File& f, const std::string& name) const {
     writeHost(name, f.bytes());

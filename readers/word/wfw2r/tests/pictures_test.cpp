@@ -61,8 +61,7 @@ TEST_F(W2PictureTest, FrameWordsArePointsAndBordersComeFromTheHeader) {
 }
 
 TEST_F(W2PictureTest, BorderSprmsOfTheRunOverrideTheHeadersOnce) {
-  W2File f = withPicture(picture(8, 2540, 1270, {1, 2, 3}, {0, 0, 0, 0}, {0x08, 0x08, 0x08, 0x08}),
-                         "a\x01z\x01\r\n");
+  W2File f = withPicture(picture(8, 2540, 1270, {1, 2, 3}, {0, 0, 0, 0}, {0x08, 0x08, 0x08, 0x08}), "a\x01z\x01\r\n");
   f.chars.push_back({3, 4, f.chars[0].chpx});
   f.clxGrpprls = {sprm16(96, 0x18) + sprm16(99, 0x10)};
   f.pieces = {{0, 2, 1, 0}, {2, 6, 0, 0}};
@@ -74,7 +73,8 @@ TEST_F(W2PictureTest, BorderSprmsOfTheRunOverrideTheHeadersOnce) {
 
 // Pictures of another kind, or a header with nothing after it: an empty picture.
 TEST_F(W2PictureTest, NoMetafileNoFrame) {
-  for (const W2Bytes& pic : {picture(98, 2540, 1270, {1, 2}), picture(99, 2540, 1270, {1, 2}), picture(8, 2540, 1270, {})}) {
+  for (const W2Bytes& pic :
+       {picture(98, 2540, 1270, {1, 2}), picture(99, 2540, 1270, {1, 2}), picture(8, 2540, 1270, {})}) {
     W2Result r = convertWhole(withPicture(pic));
     EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_PICTURE").size(), 1u);
     EXPECT_TRUE(linesWith(r, "REC_PICTURE_FRAME").empty());

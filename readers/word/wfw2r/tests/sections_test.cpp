@@ -33,9 +33,10 @@ TEST_F(W2SectionTest, ASectionWithoutExceptionHasTheDefaultPageAndNoHeaders) {
   W2File f;
   f.text = "Body\r\n";
   W2Result r = convertWhole(f);
-  EXPECT_EQ(linesWith(r, "REC_PAGE_SETUP"),
-            (std::vector<std::string>{"REC_PAGE_SETUP width=12240 height=15840 top=1440 left=1800 bottom=1440 right=1800 "
-                                      "gutter=0 flags=0x8000"}));
+  EXPECT_EQ(
+      linesWith(r, "REC_PAGE_SETUP"),
+      (std::vector<std::string>{"REC_PAGE_SETUP width=12240 height=15840 top=1440 left=1800 bottom=1440 right=1800 "
+                                "gutter=0 flags=0x8000"}));
   EXPECT_TRUE(linesWith(r, "REC_GROUP_BEGIN GROUP_HEADER").empty());
 }
 
@@ -48,7 +49,10 @@ TEST_F(W2SectionTest, TwoColumnsAreATableRowAndTheNextSectionBreaksThem) {
                                 "REC_SECTION_BREAK", "REC_TEXT \"Two\\r\""}))
       << ::testing::PrintToString(r.lines);
   // A column break shows only where there are columns.
-  f.text = "One\x0e" "a\r\n\x0cTwo\x0e" "b\r\n";
+  f.text =
+      "One\x0e"
+      "a\r\n\x0cTwo\x0e"
+      "b\r\n";
   f.sections = {{8, sprm16(119, 1) + sprm16(120, 1000), true}, {15, {}, false}};
   r = convertWhole(f);
   EXPECT_EQ(linesWith(r, "REC_COLUMN_BREAK").size(), 1u);
@@ -80,10 +84,10 @@ TEST_F(W2SectionTest, OddAndEvenHeadersWithFacingPagesAreRightAndLeft) {
 TEST_F(W2SectionTest, HeadersAndFootersInTheirOrder) {
   W2Result r = convertWhole(withHeaders(0x0A | 0x30, {"Head\r\n", "Foot\r\n", "First head\r\n", "First foot\r\n"}));
   std::vector<std::string> b = bodyLines(r);
-  EXPECT_TRUE(inOrder(b, {"REC_GROUP_BEGIN GROUP_HEADER", "REC_TEXT \"Head\"", "REC_GROUP_BEGIN GROUP_FOOTER",
-                          "REC_TEXT \"Foot\"", "REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=6 start=0",
-                          "REC_TEXT \"First head\"", "REC_GROUP_BEGIN GROUP_FOOTER", "REC_TEXT \"First foot\"",
-                          "REC_TEXT \"Body\\r\""}))
+  EXPECT_TRUE(inOrder(
+      b, {"REC_GROUP_BEGIN GROUP_HEADER", "REC_TEXT \"Head\"", "REC_GROUP_BEGIN GROUP_FOOTER", "REC_TEXT \"Foot\"",
+          "REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=6 start=0", "REC_TEXT \"First head\"",
+          "REC_GROUP_BEGIN GROUP_FOOTER", "REC_TEXT \"First foot\"", "REC_TEXT \"Body\\r\""}))
       << ::testing::PrintToString(b);
 }
 
@@ -105,7 +109,8 @@ TEST_F(W2SectionTest, AFirstPageNumberRestartsTheNumbers) {
   W2File f;
   f.text = "Body\r\n";
   f.sections = {{6, sprm16(136, 5), true}};
-  EXPECT_EQ(linesWith(convertWhole(f), "REC_FIELD"), (std::vector<std::string>{"REC_FIELD kind=3 option=0 text=\"\\x05\\x00\""}));
+  EXPECT_EQ(linesWith(convertWhole(f), "REC_FIELD"),
+            (std::vector<std::string>{"REC_FIELD kind=3 option=0 text=\"\\x05\\x00\""}));
   f.sections = {{6, sprm16(136, 1), true}};
   EXPECT_TRUE(linesWith(convertWhole(f), "REC_FIELD").empty());
 }

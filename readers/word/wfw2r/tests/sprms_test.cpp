@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the flags of a one-byte exception count: its font and size are not looked at.
         CharCase{"BoldAlone", {0x01}, ATTR_BOLD, 5, 240, 0},
         CharCase{"Toggles", chpImage(CHP_ITALIC | CHP_STRIKE | CHP_OUTLINE | CHP_SMALL_CAPS | CHP_CAPS | CHP_HIDDEN),
-                 ATTR_ITALIC | ATTR_STRIKETHROUGH | ATTR_OUTLINE | ATTR_SMALL_CAPS | ATTR_CAPS | ATTR_HIDDEN, 5, 240, 0},
+                 ATTR_ITALIC | ATTR_STRIKETHROUGH | ATTR_OUTLINE | ATTR_SMALL_CAPS | ATTR_CAPS | ATTR_HIDDEN, 5, 240,
+                 0},
         CharCase{"Deleted", chpImage(CHP_DELETED), ATTR_STRIKETHROUGH, 5, 240, 0},
         CharCase{"FontAndSizeWithoutSelectors", chpImage(0, 1, 30), 0, 5, 240, 0},
         CharCase{"FontAndSize", chpImage(SEL_FONT | SEL_SIZE, 1, 30), 0, 4, 300, 0},
@@ -128,9 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The opposite of a bold style's bold.
         PrmCharCase{"BoldUnlikeTheStyle", sprm(60, {129}), BOLD_STYLE, ATTR_ITALIC, 5, 240},
         PrmCharCase{"AnyOtherOperandClears", sprm(61, {7}), BOLD_STYLE, ATTR_BOLD, 5, 240},
-        PrmCharCase{"MoreToggles", sprm(62, {1}) + sprm(63, {1}) + sprm(64, {1}) + sprm(65, {1}) + sprm(66, {1}) +
-                                       sprm(67, {1}),
-                    {}, ATTR_STRIKETHROUGH | ATTR_OUTLINE | ATTR_SMALL_CAPS | ATTR_CAPS | ATTR_HIDDEN, 5, 240},
+        PrmCharCase{"MoreToggles",
+                    sprm(62, {1}) + sprm(63, {1}) + sprm(64, {1}) + sprm(65, {1}) + sprm(66, {1}) + sprm(67, {1}),
+                    {},
+                    ATTR_STRIKETHROUGH | ATTR_OUTLINE | ATTR_SMALL_CAPS | ATTR_CAPS | ATTR_HIDDEN,
+                    5,
+                    240},
         PrmCharCase{"ClearTheLowBits", sprm(57, {0}), BOLD_STYLE, 0, 5, 240},
         PrmCharCase{"TheStylesFlags", sprm(60, {1}) + sprm(58), BOLD_STYLE, ATTR_BOLD | ATTR_ITALIC, 5, 240},
         PrmCharCase{"Font", sprm16(68, 1), {}, 0, 4, 240},
@@ -142,8 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The majority reset gives back the style's value where the run has
         // the operand's: bold (as the operand) goes back to the style's plain,
         // italic (unlike it) stays.
-        PrmCharCase{"Majority", sprm(60, {1}) + sprm(61, {1}) + sprm(78, {8, 1, 0, 0, 0, 24, 0, 0, 0}), {},
-                    ATTR_ITALIC, 5, 240},
+        PrmCharCase{"Majority",
+                    sprm(60, {1}) + sprm(61, {1}) + sprm(78, {8, 1, 0, 0, 0, 24, 0, 0, 0}),
+                    {},
+                    ATTR_ITALIC,
+                    5,
+                    240},
         PrmCharCase{"AShortMajorityComparesNothing", sprm(60, {1}) + sprm(78, {2, 1, 0}), {}, ATTR_BOLD, 5, 240},
         // Opcodes without a case have their operand passed over.
         PrmCharCase{"PassedOver", sprm(95, W2Bytes(12, 60)) + sprm(72, {60, 1}) + sprm(60, {1}), {}, ATTR_BOLD, 5, 240},
@@ -229,8 +237,9 @@ TEST_F(W2SprmTest, FullParagraphSprmsThroughAPrm) {
 TEST_F(W2SprmTest, SectionExceptionsSetThePage) {
   W2File f;
   f.text = "Text\r\n";
-  f.sections = {{6, sprm(117, {0}) + sprm16(139, 15840) + sprm16(140, 12240) + sprm16(141, 720) + sprm16(142, 1080) +
-                        sprm16(143, 360) + sprm16(144, 540) + sprm16(145, 90) + sprm(137, {1}),
+  f.sections = {{6,
+                 sprm(117, {0}) + sprm16(139, 15840) + sprm16(140, 12240) + sprm16(141, 720) + sprm16(142, 1080) +
+                     sprm16(143, 360) + sprm16(144, 540) + sprm16(145, 90) + sprm(137, {1}),
                  true}};
   W2Result r = convertWhole(f);
   EXPECT_EQ(linesWith(r, "REC_PAGE_SETUP"),
@@ -303,10 +312,10 @@ TEST(W2TableSprms, IndexesPast32AreCut) {
   Wfw2Tap wide = tapAfter(rowDefinition(40, true));
   EXPECT_EQ(wide.cellCount, 32);
   W2Bytes row = rowDefinition(32, true);
-  for (const W2Bytes& op : {sprm(157, {30, 255, 0x0F, 0x08, 0}), sprm(163, {200, 255, 0x0F, 0x08, 0}),
-                            sprm(161, {250, 255}), sprm(162, {0, 255}), sprm(165, {0, 255, 1, 0}),
-                            sprm(158, {255, 255, 10, 0}), sprm(159, {40, 255}), sprm(160, {31, 255, 10, 0}),
-                            sprm(155, {7, 0, 255, 1, 0})}) {
+  for (const W2Bytes& op :
+       {sprm(157, {30, 255, 0x0F, 0x08, 0}), sprm(163, {200, 255, 0x0F, 0x08, 0}), sprm(161, {250, 255}),
+        sprm(162, {0, 255}), sprm(165, {0, 255, 1, 0}), sprm(158, {255, 255, 10, 0}), sprm(159, {40, 255}),
+        sprm(160, {31, 255, 10, 0}), sprm(155, {7, 0, 255, 1, 0})}) {
     Wfw2Tap t = tapAfter(row + op, op[0] == 155);
     EXPECT_LE(t.cellCount, 32) << int(op[0]);
   }

@@ -90,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StandardCase{232, "Toc 1", 0, 720, 0, {"8280/1/0/46", "8640/3/0/0"}, 5, 240, 0},
         StandardCase{225, "Toc 8", 5040, 720, 0, {"8280/1/0/46", "8640/3/0/0"}, 5, 240, 0},
-        StandardCase{239, "Index 1", 0, 0, 0, {}, 5, 240, 0},
-        StandardCase{233, "Index 7", 2160, 0, 0, {}, 5, 240, 0},
+        StandardCase{239, "Index 1", 0, 0, 0, {}, 5, 240, 0}, StandardCase{233, "Index 7", 2160, 0, 0, {}, 5, 240, 0},
         StandardCase{243, "Header", 0, 0, 0, {"4320/2/0/0", "8640/2/0/0"}, 5, 240, 0},
         StandardCase{242, "Footer", 0, 0, 0, {"4320/2/0/0", "8640/2/0/0"}, 5, 240, 0},
         StandardCase{246, "Heading 9", 720, 0, 0, {}, 3, 200, ATTR_ITALIC},
@@ -103,10 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         StandardCase{255, "Normal Indent", 720, 0, 0, {}, 5, 240, 0},
         StandardCase{245, "Footnote text", 0, 0, 0, {}, 3, 200, 0},
         StandardCase{244, "Footnote reference", 0, 0, 0, {}, 3, 160, ATTR_SUPERSCRIPT},
-        StandardCase{224, "Annot Text", 0, 0, 0, {}, 3, 200, 0},
-        StandardCase{223, "Annot Ref", 0, 0, 0, {}, 3, 160, 0},
-        StandardCase{240, "Line Number", 0, 0, 0, {}, 5, 240, 0},
-        StandardCase{5, "Style 5", 0, 0, 0, {}, 5, 240, 0}),
+        StandardCase{224, "Annot Text", 0, 0, 0, {}, 3, 200, 0}, StandardCase{223, "Annot Ref", 0, 0, 0, {}, 3, 160, 0},
+        StandardCase{240, "Line Number", 0, 0, 0, {}, 5, 240, 0}, StandardCase{5, "Style 5", 0, 0, 0, {}, 5, 240, 0}),
     [](const auto& p) { return std::to_string(p.param.code); });
 
 TEST_F(W2StylesTest, AStyleWithoutAParagraphExceptionKeepsNoneOfItsBasesParagraph) {

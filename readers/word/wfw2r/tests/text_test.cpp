@@ -15,10 +15,11 @@ class W2TextTest : public W2Test {
 TEST_F(W2TextTest, CrLfEndsAParagraphWithItsMark) {
   W2File f;
   f.text = "A\r\nB\r\n";
-  EXPECT_EQ(bodyLines(run(f)), (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"A\\r\"",
-                                                          "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
-                                                          "REC_TEXT \"B\\r\"", "REC_GROUP_END GROUP_PARAGRAPH",
-                                                          "REC_GROUP_END GROUP_DOCUMENT"}));
+  EXPECT_EQ(
+      bodyLines(run(f)),
+      (std::vector<std::string>{"REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"A\\r\"", "REC_GROUP_END GROUP_PARAGRAPH",
+                                "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"B\\r\"", "REC_GROUP_END GROUP_PARAGRAPH",
+                                "REC_GROUP_END GROUP_DOCUMENT"}));
 }
 
 TEST_F(W2TextTest, ACarriageReturnWithoutItsLineFeedIsDropped) {
@@ -31,7 +32,13 @@ TEST_F(W2TextTest, ACarriageReturnWithoutItsLineFeedIsDropped) {
 
 TEST_F(W2TextTest, SpecialCharactersBecomeBreaksOrGo) {
   W2File f;
-  f.text = std::string("a\x0b" "b\x1e" "c\x1f" "d\x06" "e\x0c" "f\x15g\x14h\r\n");
+  f.text = std::string(
+      "a\x0b"
+      "b\x1e"
+      "c\x1f"
+      "d\x06"
+      "e\x0c"
+      "f\x15g\x14h\r\n");
   f.paras = {{0, static_cast<int32_t>(f.text.size()), 0, {}}};
   W2Result r = run(f);
   EXPECT_EQ(r.text, "a b-cdefgh\n");
@@ -45,9 +52,9 @@ TEST_F(W2TextTest, ASectionMarkEndsTheParagraphAndTheNextSectionOwesAPageBreak) 
   f.sections = {{6, {}, false}, {11, {}, false}};
   W2Result r = run(f);
   std::vector<std::string> b = bodyLines(r);
-  EXPECT_TRUE(inOrder(b, {"REC_TEXT \"One\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
-                          "REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
-                          "REC_PAGE_BREAK", "REC_TEXT \"Two\\r\""}))
+  EXPECT_TRUE(inOrder(
+      b, {"REC_TEXT \"One\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"\\r\"",
+          "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_PAGE_BREAK", "REC_TEXT \"Two\\r\""}))
       << ::testing::PrintToString(b);
   EXPECT_EQ(linesWith(r, "REC_PAGE_SETUP").size(), 2u);
   // A continuous section owes none.
@@ -60,8 +67,8 @@ TEST_F(W2TextTest, CharacterRunsToggleTheStylesAttributes) {
   f.text = "plain bold plain\r\n";
   f.chars = {{6, 10, chpImage(CHP_BOLD)}};
   W2Result r = run(f);
-  EXPECT_EQ(linesWith(r, "REC_TEXT"), (std::vector<std::string>{"REC_TEXT \"plain \"", "REC_TEXT \"bold\"",
-                                                                 "REC_TEXT \" plain\\r\""}));
+  EXPECT_EQ(linesWith(r, "REC_TEXT"),
+            (std::vector<std::string>{"REC_TEXT \"plain \"", "REC_TEXT \"bold\"", "REC_TEXT \" plain\\r\""}));
   EXPECT_EQ(inForceAt<CharProps>(r.records, "bold", REC_CHAR_PROPS).attributes, ATTR_BOLD);
   EXPECT_EQ(inForceAt<CharProps>(r.records, " plain", REC_CHAR_PROPS).attributes, 0u);
   // In a bold style the same exception turns bold off.
@@ -107,8 +114,10 @@ TEST_P(W2FieldTest, GivesItsRecordAndNoneOfItsText) {
   W2Result r = run(f);
   EXPECT_EQ(r.text, "az\n");
   std::vector<std::string> fields = linesWith(r, "REC_FIELD");
-  if (GetParam().field.empty()) EXPECT_TRUE(fields.empty());
-  else EXPECT_EQ(fields, (std::vector<std::string>{GetParam().field}));
+  if (GetParam().field.empty())
+    EXPECT_TRUE(fields.empty());
+  else
+    EXPECT_EQ(fields, (std::vector<std::string>{GetParam().field}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,13 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"TimeTwentyFour", 32, "TIME \\@ \"HH:mm\"", "REC_FIELD kind=5 option=1"},
                       FieldCase{"TimeAsDate", 32, "TIME \\@ \"M/d/yy h:mm AM/PM\"", "REC_FIELD kind=4 option=1"},
                       FieldCase{"TimePlain", 32, "TIME", "REC_FIELD kind=5 option=3"},
-                      FieldCase{"Ref", 3, "REF mark", ""},
-                      FieldCase{"NotInTheTable", 0, "SYMBOL 183", ""}),
+                      FieldCase{"Ref", 3, "REF mark", ""}, FieldCase{"NotInTheTable", 0, "SYMBOL 183", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(W2TextTest, AContentsFieldShowsItsResult) {
   W2File f;
-  f.text = "\x13TOC \x14" "Chapter one\x15\r\n";
+  f.text =
+      "\x13TOC \x14"
+      "Chapter one\x15\r\n";
   f.mainFields = {{0, 19, 13}, {5, 20, 0}, {17, 21, 0}};
   EXPECT_EQ(run(f).text, "Chapter one\n");
 }
@@ -157,10 +167,10 @@ W2File withFootnote() {
 
 TEST_F(W2TextTest, AFootnoteIsReadWhereItsReferenceStands) {
   W2Result r = run(withFootnote());
-  EXPECT_TRUE(inOrder(bodyLines(r), {"REC_TEXT \"Text\"", "REC_GROUP_BEGIN GROUP_FOOTNOTE",
-                                     "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \" Note text\\r\"",
-                                     "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_END GROUP_FOOTNOTE",
-                                     "REC_TEXT \" more\\r\""}))
+  EXPECT_TRUE(
+      inOrder(bodyLines(r), {"REC_TEXT \"Text\"", "REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+                             "REC_TEXT \" Note text\\r\"", "REC_GROUP_END GROUP_PARAGRAPH",
+                             "REC_GROUP_END GROUP_FOOTNOTE", "REC_TEXT \" more\\r\""}))
       << ::testing::PrintToString(bodyLines(r));
 }
 
@@ -178,8 +188,8 @@ TEST_F(W2TextTest, ANoteThatWouldRunPastItsStoryEndsWithIt) {
   W2File f = withFootnote();
   f.footnoteStarts = {0, 400000, 400001};
   W2Result r = run(f);
-  EXPECT_TRUE(inOrder(bodyLines(r), {"REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_TEXT \" Note text\\r\"",
-                                     "REC_GROUP_END GROUP_FOOTNOTE"}));
+  EXPECT_TRUE(inOrder(
+      bodyLines(r), {"REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_TEXT \" Note text\\r\"", "REC_GROUP_END GROUP_FOOTNOTE"}));
 }
 
 // ---- Tables.
@@ -206,14 +216,25 @@ class W2TableTest : public W2TextTest, public ::testing::WithParamInterface<std:
 TEST_P(W2TableTest, ATwoCellRowIsATableRowAndTwoCells) {
   W2Result r = run(twoCellRow(GetParam()));
   std::vector<std::string> wanted = {
-      "REC_GROUP_BEGIN GROUP_TABLE", "REC_GROUP_BEGIN GROUP_TABLE_ROW",
+      "REC_GROUP_BEGIN GROUP_TABLE",
+      "REC_GROUP_BEGIN GROUP_TABLE_ROW",
       "REC_ROW_DEF cells=2 align=1 textLeft=0 halfGap=0 halfGap2=0 zero=0,0,0 widths=[2000,2000]",
-      "REC_GROUP_BEGIN GROUP_TABLE_CELL", "REC_CELL_DEF span=1 borders=0/0/0/0 sides=0x0 shading=0",
-      "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"One\"", "REC_GROUP_END GROUP_PARAGRAPH",
-      "REC_GROUP_END GROUP_TABLE_CELL", "REC_GROUP_BEGIN GROUP_TABLE_CELL", "REC_CELL_DEF span=1 borders=0/0/0/0 sides=0x0 shading=0",
-      "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"Two\"", "REC_GROUP_END GROUP_PARAGRAPH",
-      "REC_GROUP_END GROUP_TABLE_CELL", "REC_GROUP_END GROUP_TABLE_ROW", "REC_GROUP_END GROUP_TABLE",
-      "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"After\\r\""};
+      "REC_GROUP_BEGIN GROUP_TABLE_CELL",
+      "REC_CELL_DEF span=1 borders=0/0/0/0 sides=0x0 shading=0",
+      "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+      "REC_TEXT \"One\"",
+      "REC_GROUP_END GROUP_PARAGRAPH",
+      "REC_GROUP_END GROUP_TABLE_CELL",
+      "REC_GROUP_BEGIN GROUP_TABLE_CELL",
+      "REC_CELL_DEF span=1 borders=0/0/0/0 sides=0x0 shading=0",
+      "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+      "REC_TEXT \"Two\"",
+      "REC_GROUP_END GROUP_PARAGRAPH",
+      "REC_GROUP_END GROUP_TABLE_CELL",
+      "REC_GROUP_END GROUP_TABLE_ROW",
+      "REC_GROUP_END GROUP_TABLE",
+      "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+      "REC_TEXT \"After\\r\""};
   std::vector<std::string> b = bodyLines(r);
   EXPECT_TRUE(inOrder(b, wanted)) << ::testing::PrintToString(b);
   EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_TABLE_CELL").size(), 2u);
@@ -240,13 +261,17 @@ TEST_F(W2TextTest, MergedCellsAreOneCellSpanningThem) {
   grpprl[descriptors + 10] = 0x02;
   grpprl[descriptors + 10 + 8] = 0x18;  // the second cell's right border: double
   W2Result r = run(f);
-  EXPECT_EQ(linesWith(r, "REC_CELL_DEF"), (std::vector<std::string>{"REC_CELL_DEF span=2 borders=0/0/0/2 sides=0x0 shading=0"}));
+  EXPECT_EQ(linesWith(r, "REC_CELL_DEF"),
+            (std::vector<std::string>{"REC_CELL_DEF span=2 borders=0/0/0/2 sides=0x0 shading=0"}));
   EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_TABLE_CELL").size(), 1u);
 }
 
 TEST_F(W2TextTest, AFootnoteInsideATableCell) {
   W2File f = twoCellRow("\x07");
-  f.text = "O\x02" "e\x07Two\x07\x07" "After\r\n";
+  f.text =
+      "O\x02"
+      "e\x07Two\x07\x07"
+      "After\r\n";
   f.footnotes = "\x02 In cell\r\n\r\n";
   int32_t fs = static_cast<int32_t>(f.text.size());
   f.chars = {{1, 2, chpImage(CHP_SPECIAL)}, {fs, fs + 1, chpImage(CHP_SPECIAL)}};
@@ -254,9 +279,10 @@ TEST_F(W2TextTest, AFootnoteInsideATableCell) {
   f.footnoteRefs = {1};
   f.footnoteStarts = {0, 11, 13};
   W2Result r = run(f);
-  EXPECT_TRUE(inOrder(bodyLines(r), {"REC_GROUP_BEGIN GROUP_TABLE_CELL", "REC_TEXT \"O\"", "REC_GROUP_BEGIN GROUP_FOOTNOTE",
-                                     "REC_TEXT \" In cell\\r\"", "REC_GROUP_END GROUP_FOOTNOTE", "REC_TEXT \"e\"",
-                                     "REC_GROUP_END GROUP_TABLE_CELL"}))
+  EXPECT_TRUE(inOrder(
+      bodyLines(r),
+      {"REC_GROUP_BEGIN GROUP_TABLE_CELL", "REC_TEXT \"O\"", "REC_GROUP_BEGIN GROUP_FOOTNOTE",
+       "REC_TEXT \" In cell\\r\"", "REC_GROUP_END GROUP_FOOTNOTE", "REC_TEXT \"e\"", "REC_GROUP_END GROUP_TABLE_CELL"}))
       << ::testing::PrintToString(bodyLines(r));
 }
 
@@ -266,7 +292,9 @@ TEST_F(W2TextTest, AFootnoteInsideATableCell) {
 // field and a footnote.
 W2File everyRun() {
   W2File f = withFootnote();
-  f.text = "Fast saved \x13PAGE\x14" "1\x15 text\x02 here\r\nCentred\r\n";
+  f.text =
+      "Fast saved \x13PAGE\x14"
+      "1\x15 text\x02 here\r\nCentred\r\n";
   f.chars = {{0, 4, chpImage(CHP_BOLD)}, {24, 25, chpImage(CHP_SPECIAL)}, {41, 42, chpImage(CHP_SPECIAL)}};
   f.mainFields = {{11, 19, 33}, {16, 20, 0}, {18, 21, 0}};
   f.footnoteRefs = {24};

@@ -40,7 +40,8 @@ std::vector<W2Para> onePerMark(const std::string& all) {
   int32_t start = 0;
   for (int32_t i = 0; i < total; ++i) {
     char ch = all[static_cast<size_t>(i)];
-    bool pair = ch == 13 && i + 1 < total && (all[static_cast<size_t>(i) + 1] == 10 || all[static_cast<size_t>(i) + 1] == 7);
+    bool pair =
+        ch == 13 && i + 1 < total && (all[static_cast<size_t>(i) + 1] == 10 || all[static_cast<size_t>(i) + 1] == 7);
     if (pair || ch == 12) {
       int32_t lim = i + (pair ? 2 : 1);
       out.push_back({start, lim, 0, {}});
@@ -146,7 +147,8 @@ W2Bytes W2File::bytes() const {
     while (count > 0 && !linked[static_cast<size_t>(count) - 1]) --count;
     W2Bytes stsh;
     wordPut16(&stsh, bias);
-    for (const W2Bytes& t : {stringTable(names), stringTable(chpx), stringTable(papx)}) stsh.insert(stsh.end(), t.begin(), t.end());
+    for (const W2Bytes& t : {stringTable(names), stringTable(chpx), stringTable(papx)})
+      stsh.insert(stsh.end(), t.begin(), t.end());
     wordPut16(&stsh, static_cast<uint32_t>(count));
     for (int i = 0; i < count; ++i) {
       stsh.push_back(pairs[static_cast<size_t>(i)].first);

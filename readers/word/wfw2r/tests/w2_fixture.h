@@ -21,7 +21,7 @@ struct W2Style {
   std::optional<W2Bytes> papx;           // sprms, after the style code and six bytes
   uint8_t basedOn = 222;
   uint8_t next = 0;
-  bool links = true;                     // in the fourth table
+  bool links = true;  // in the fourth table
 };
 
 // A run of character properties (a CHP image) or a paragraph, by
@@ -36,7 +36,7 @@ struct W2Para {
   W2Bytes grpprl;
 };
 struct W2Section {
-  int32_t lim;         // just past the section's last character
+  int32_t lim;  // just past the section's last character
   W2Bytes sepx;
   bool hasSepx = false;
 };
@@ -75,10 +75,10 @@ class W2File {
 
   uint16_t flags = 0;
   uint16_t ident = 0xA5DB;
-  uint8_t dopFlags = 0x20;            // footnotes at the foot of the page
+  uint8_t dopFlags = 0x20;  // footnotes at the foot of the page
   uint8_t dopSeparators = 0;
   int16_t tabWidth = 720;
-  int papxPages = -1;                 // FIB word 324: -1 the pages written
+  int papxPages = -1;  // FIB word 324: -1 the pages written
 
   W2Style& style(uint8_t code);
   // The file offset of blob i (known once built).
@@ -90,5 +90,14 @@ class W2File {
 };
 
 // The offsets of the FIB's fields the tests touch.
-enum : int { W2_FIB_FLAGS = 10, W2_FIB_CCP_TEXT = 52, W2_FIB_STSH = 94, W2_FIB_FONTS = 178, W2_FIB_CLX = 286,
-             W2_FIB_PAPX_PAGES = 324, W2_FIB_BIN_PAPX = 166, W2_FIB_SECTIONS = 124, W2_FIB_HEADERS = 154 };
+enum : int {
+  W2_FIB_FLAGS = 10,
+  W2_FIB_CCP_TEXT = 52,
+  W2_FIB_STSH = 94,
+  W2_FIB_FONTS = 178,
+  W2_FIB_CLX = 286,
+  W2_FIB_PAPX_PAGES = 324,
+  W2_FIB_BIN_PAPX = 166,
+  W2_FIB_SECTIONS = 124,
+  W2_FIB_HEADERS = 154
+};

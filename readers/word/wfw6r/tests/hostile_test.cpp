@@ -7,8 +7,8 @@
 
 #include "framework/common/result.h"
 #include "framework/reader/conversion_block.h"
-#include "framework/reader/entry.h"
 #include "framework/reader/dispatch.h"
+#include "framework/reader/entry.h"
 #include "platform/bytes/bytes.h"
 #include "platform/storage/storage.h"
 #include "readers/word/common/word_pieces.h"
@@ -53,7 +53,9 @@ TEST_F(W6HostileTest, EveryPrefixOfTheRealStreams) {
     W6Bytes s = streamOf(rel);
     ASSERT_FALSE(s.empty()) << rel;
     size_t step = s.size() > 8192 ? 61 : 7;
-    for (size_t n = 0; n <= s.size(); n += step) expectClean(W6Bytes(s.begin(), s.begin() + static_cast<long>(n)), std::string(rel) + " cut at " + std::to_string(n));
+    for (size_t n = 0; n <= s.size(); n += step)
+      expectClean(W6Bytes(s.begin(), s.begin() + static_cast<long>(n)),
+                  std::string(rel) + " cut at " + std::to_string(n));
   }
 }
 

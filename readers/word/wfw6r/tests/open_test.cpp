@@ -95,8 +95,8 @@ TEST_F(W6OpenTest, TheFontTableIsWalkedOnlyInsideItself) {
   f.fonts = {"Courier New"};
   W6Bytes s = f.stream();
   uint32_t fc = le32(s.data() + 0xD0), lcb = le32(s.data() + 0xD4);
-  putLe16(s.data() + fc, 0xFFFF);                    // a total past the table
-  s[fc + lcb - 1] = 'x';                             // and a name without its NUL
+  putLe16(s.data() + fc, 0xFFFF);  // a total past the table
+  s[fc + lcb - 1] = 'x';           // and a name without its NUL
   W6Result r = convertBytes(w6CompoundFile({{"WordDocument", s}}, {}, host("fonts.doc")));
   ASSERT_EQ(r.result, 0);
   EXPECT_EQ(linesWith(r, "REC_FONT_DEF id=3")[0], "REC_FONT_DEF id=3 name=\"Courier Newx\"");
@@ -121,21 +121,22 @@ TEST_P(W6FibTest, GivesItsResult) {
   std::map<std::string, W6Bytes> streams = {{"WordDocument", s}};
   W6Result r = convertBytes(w6CompoundFile(streams, {}, host("fib.doc")));
   EXPECT_EQ(r.result, GetParam().result);
-  if (r.result == 0) EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
-  else EXPECT_TRUE(r.records.records.empty());
+  if (r.result == 0)
+    EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
+  else
+    EXPECT_TRUE(r.records.records.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, W6FibTest,
-    ::testing::Values(FibCase{"StyleSheetPastTheStream", 0x60, 0x7FFFFF00, ERR_DAMAGED},
-                      FibCase{"StyleSheetLengthPastTheStream", 0x64, 0x10000000, ERR_DAMAGED},
-                      FibCase{"FontTableLengthHuge", 0xD4, 0xFFFFFFFF, ERR_DAMAGED},
-                      FibCase{"NegativeTextLength", 0x34, 0xFFFFFFF0, ERR_DAMAGED},
-                      FibCase{"TextLengthsPastThePositions", 0x38, 0x7FFFFFFF, ERR_DAMAGED},
-                      FibCase{"DocumentPropertiesPastTheStream", 0x150, 0x7FFFFFF0, 0},
-                      FibCase{"BinTableOfThreeBytes", 0xBC, 3, 0},
-                      FibCase{"ComplexWithoutPieceTable", 0x0A, 0x0004, ERR_DAMAGED}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, W6FibTest,
+                         ::testing::Values(FibCase{"StyleSheetPastTheStream", 0x60, 0x7FFFFF00, ERR_DAMAGED},
+                                           FibCase{"StyleSheetLengthPastTheStream", 0x64, 0x10000000, ERR_DAMAGED},
+                                           FibCase{"FontTableLengthHuge", 0xD4, 0xFFFFFFFF, ERR_DAMAGED},
+                                           FibCase{"NegativeTextLength", 0x34, 0xFFFFFFF0, ERR_DAMAGED},
+                                           FibCase{"TextLengthsPastThePositions", 0x38, 0x7FFFFFFF, ERR_DAMAGED},
+                                           FibCase{"DocumentPropertiesPastTheStream", 0x150, 0x7FFFFFF0, 0},
+                                           FibCase{"BinTableOfThreeBytes", 0xBC, 3, 0},
+                                           FibCase{"ComplexWithoutPieceTable", 0x0A, 0x0004, ERR_DAMAGED}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(W6OpenTest, AStreamHoldingOnlyPartOfTheFibStillEndsCleanly) {
   W6Bytes s(300, 0);

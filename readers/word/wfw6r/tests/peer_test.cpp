@@ -67,7 +67,10 @@ class W6PeerTest : public W6Test {
   W6File built() const {
     W6File f;
     std::string body = "Body text with a note";
-    f.text = "Heading line\r" + body + "\x02 and more words after it\rCell one\x07" "Cell two\x07\x07" "After the table\r";
+    f.text = "Heading line\r" + body +
+             "\x02 and more words after it\rCell one\x07"
+             "Cell two\x07\x07"
+             "After the table\r";
     int32_t note = static_cast<int32_t>(13 + body.size());
     W6Style& h = f.style(11);
     h.name = "Heading 1";

@@ -33,7 +33,9 @@ class W6PictureTest : public W6Test {
   // A paragraph holding one picture character, with these paragraph sprms.
   W6Result withPicture(const W6Bytes& pic, const W6Bytes& papx = {}) {
     W6File f;
-    f.text = "a\x01" "b\r";
+    f.text =
+        "a\x01"
+        "b\r";
     f.blobs = {pic};
     f.chars = {{1, 2, location(f.blobOffset(0))}};
     f.paras = {{0, 4, 0, papx}};
@@ -45,10 +47,10 @@ class W6PictureTest : public W6Test {
 
 TEST_F(W6PictureTest, AMetafileWithoutRectangleTakesItsExtents) {
   W6Result r = withPicture(picture(8, 2540, 1270, W6Bytes(10, 0x11)));
-  EXPECT_TRUE(inOrder(r.lines, {"REC_TEXT \"a\"", "REC_GROUP_BEGIN GROUP_PICTURE",
-                                "REC_PICTURE_FRAME kind=4 rect=0,0,720,1440 borders=0/0/0/0",
-                                "REC_PICTURE_DATA bytes=10 [11 11 11 11 11 11 11 11 ...]", "REC_GROUP_END GROUP_PICTURE",
-                                "REC_TEXT \"b\\r\""}))
+  EXPECT_TRUE(inOrder(
+      r.lines,
+      {"REC_TEXT \"a\"", "REC_GROUP_BEGIN GROUP_PICTURE", "REC_PICTURE_FRAME kind=4 rect=0,0,720,1440 borders=0/0/0/0",
+       "REC_PICTURE_DATA bytes=10 [11 11 11 11 11 11 11 11 ...]", "REC_GROUP_END GROUP_PICTURE", "REC_TEXT \"b\\r\""}))
       << ::testing::PrintToString(r.lines);
 }
 
@@ -83,11 +85,11 @@ TEST_F(W6PictureTest, APictureLongerThanTheStreamStopsAtItsEnd) {
 TEST_F(W6PictureTest, APictureInAParagraphPositionedOnThePageIsFramed) {
   W6Bytes papx = sprm(29, {0x90}) + sprm16(26, 1440) + sprm16(27, 2880) + sprm16(28, 2000) + sprm16(45, 1000);
   W6Result r = withPicture(picture(8, 100, 100, {1, 2, 3}), papx);
-  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_FRAME",
-                                "REC_OBJECT_FRAME kind=3 position=1 page=1 rect=2880,1440,3880,3440 borders=1/1/1/1 option=0",
-                                "REC_GROUP_BEGIN GROUP_FRAME_PICTURE", "REC_GROUP_BEGIN GROUP_PICTURE",
-                                "REC_GROUP_END GROUP_PICTURE", "REC_GROUP_END GROUP_FRAME_PICTURE",
-                                "REC_GROUP_END GROUP_FRAME"}))
+  EXPECT_TRUE(inOrder(
+      r.lines, {"REC_GROUP_BEGIN GROUP_FRAME",
+                "REC_OBJECT_FRAME kind=3 position=1 page=1 rect=2880,1440,3880,3440 borders=1/1/1/1 option=0",
+                "REC_GROUP_BEGIN GROUP_FRAME_PICTURE", "REC_GROUP_BEGIN GROUP_PICTURE", "REC_GROUP_END GROUP_PICTURE",
+                "REC_GROUP_END GROUP_FRAME_PICTURE", "REC_GROUP_END GROUP_FRAME"}))
       << ::testing::PrintToString(r.lines);
 }
 
@@ -159,8 +161,8 @@ TEST_F(W6ObjectTest, AStandardMetafilePresentationIsCopiedWhole) {
 }
 
 TEST_F(W6ObjectTest, TheFirstMetafilePresentationIsTakenAfterABitmap) {
-  W6Result r = run(withObject({{"\2OlePres000", presentation(-1, 2, {7, 7, 7})},
-                               {"\2OlePres001", presentation(-1, 3, {5, 6, 7, 8})}}));
+  W6Result r = run(withObject(
+      {{"\2OlePres000", presentation(-1, 2, {7, 7, 7})}, {"\2OlePres001", presentation(-1, 3, {5, 6, 7, 8})}}));
   EXPECT_EQ(linesWith(r, "REC_PICTURE_DATA")[0], "REC_PICTURE_DATA bytes=4 [05 06 07 08]");
 }
 

@@ -24,10 +24,12 @@ TEST_F(W6SectionTest, ASectionWithoutExceptionsHasTheDefaultPageBeforeItsText) {
 TEST_F(W6SectionTest, ExceptionsSetThePageAndTheOrientation) {
   W6File f;
   f.text = "x\r";
-  f.sections = {{2, sprm16(164, 15840) + sprm16(165, 12240) + sprm16(166, 1000) + sprm16(170, 360) + sprm(162, {1}), true}};
+  f.sections = {
+      {2, sprm16(164, 15840) + sprm16(165, 12240) + sprm16(166, 1000) + sprm16(170, 360) + sprm(162, {1}), true}};
   W6Result r = run(f);
-  EXPECT_EQ(linesWith(r, "REC_PAGE_SETUP")[0],
-            "REC_PAGE_SETUP width=15840 height=12240 top=1440 left=1000 bottom=1440 right=1800 gutter=360 flags=0x8002");
+  EXPECT_EQ(
+      linesWith(r, "REC_PAGE_SETUP")[0],
+      "REC_PAGE_SETUP width=15840 height=12240 top=1440 left=1000 bottom=1440 right=1800 gutter=360 flags=0x8002");
 }
 
 // Headers: "Even", "Odd" and a first-page footer, after one separator story.
@@ -44,17 +46,18 @@ W6File withHeaders(uint8_t flags, bool facing) {
 
 TEST_F(W6SectionTest, EvenAndOddHeadersOfFacingPages) {
   W6Result r = run(withHeaders(0x03, true));
-  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=2 start=0", "REC_TEXT \"Even\\r\"",
-                                "REC_GROUP_END GROUP_HEADER", "REC_GROUP_BEGIN GROUP_HEADER",
-                                "REC_HF_PAGES pages=3 start=0", "REC_TEXT \"Odd\\r\"", "REC_GROUP_END GROUP_HEADER",
-                                "REC_TEXT \"Body\\r\""}));
+  EXPECT_TRUE(
+      inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=2 start=0", "REC_TEXT \"Even\\r\"",
+                        "REC_GROUP_END GROUP_HEADER", "REC_GROUP_BEGIN GROUP_HEADER", "REC_HF_PAGES pages=3 start=0",
+                        "REC_TEXT \"Odd\\r\"", "REC_GROUP_END GROUP_HEADER", "REC_TEXT \"Body\\r\""}));
   EXPECT_EQ(r.text.find("Sep"), std::string::npos);
 }
 
 TEST_F(W6SectionTest, AFirstPageFooterAlone) {
   W6File f = withHeaders(0x20, false);
   W6Result r = run(f);
-  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_FOOTER", "REC_HF_PAGES pages=6 start=0", "REC_TEXT \"Even\\r\""}));
+  EXPECT_TRUE(
+      inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_FOOTER", "REC_HF_PAGES pages=6 start=0", "REC_TEXT \"Even\\r\""}));
 }
 
 TEST_F(W6SectionTest, HeaderFlagsNamingMoreStoriesThanTheTableHoldsGiveNone) {
@@ -78,8 +81,10 @@ TEST_F(W6SectionTest, TwoColumnsAreATableRowAndTheNextSectionBreaksFirst) {
 TEST_F(W6SectionTest, ColumnsOfTheirOwnWidths) {
   W6File f;
   f.text = "x\r";
-  f.sections = {{2, sprm16(144, 1) + sprm(138, {0}) + sprm(136, {0, 0xA0, 0x0F}) + sprm(137, {0, 0x68, 0x01}) +
-                        sprm(136, {1, 0xD0, 0x07}), true}};
+  f.sections = {{2,
+                 sprm16(144, 1) + sprm(138, {0}) + sprm(136, {0, 0xA0, 0x0F}) + sprm(137, {0, 0x68, 0x01}) +
+                     sprm(136, {1, 0xD0, 0x07}),
+                 true}};
   EXPECT_EQ(linesWith(run(f), "REC_TABLE_ROW")[0], "REC_TABLE_ROW flags=1 columns=2 [4000/0/360,2000/0/0]");
 }
 
@@ -99,7 +104,9 @@ TEST_F(W6SectionTest, RestartedPageNumbersAreAFieldWithTheStart) {
 
 TEST_F(W6SectionTest, WithoutASectionTableAFormFeedIsAPageBreak) {
   W6File f;
-  f.text = "a\x0c" "b\r";
+  f.text =
+      "a\x0c"
+      "b\r";
   f.paras = {{0, 4, 0, {}}};
   f.writeSections = false;
   W6Result r = run(f);

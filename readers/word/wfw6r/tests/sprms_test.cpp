@@ -58,9 +58,9 @@ TEST_F(W6SprmTest, TheLeadingIstdIsStoredAndOneOutsideTheSheetBecomesZero) {
 }
 
 TEST_F(W6SprmTest, ParagraphOpcodesSetTheirFields) {
-  Wfw6Style r = para(sprm(5, {1}) + sprm16(16, 360) + sprm16(17, 720) + sprm16(19, -360) +
-                     sprm(20, {0xF0, 0, 1, 0}) + sprm16(21, 120) + sprm16(22, 240) + sprm(24, {1}) +
-                     sprm(25, {1}) + sprm16(38, 0x0008) + sprm16(41, 0x0018) + sprm16(45, -1) + sprm(51, {1}));
+  Wfw6Style r = para(sprm(5, {1}) + sprm16(16, 360) + sprm16(17, 720) + sprm16(19, -360) + sprm(20, {0xF0, 0, 1, 0}) +
+                     sprm16(21, 120) + sprm16(22, 240) + sprm(24, {1}) + sprm(25, {1}) + sprm16(38, 0x0008) +
+                     sprm16(41, 0x0018) + sprm16(45, -1) + sprm(51, {1}));
   EXPECT_EQ(r.pap.justification, 1);
   EXPECT_EQ(r.pap.right, 360);
   EXPECT_EQ(r.pap.left, 720);
@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Operands, W6ToggleTest,
                                            ToggleCase{7, true, true, false}));
 
 TEST_F(W6SprmTest, EachToggleOpcodeHasItsBit) {
-  const uint32_t bits[] = {CHP_BOLD, CHP_ITALIC, CHP_STRIKE, CHP_OUTLINE, CHP_SHADOW, CHP_SMALL_CAPS, CHP_CAPS, CHP_HIDDEN};
+  const uint32_t bits[] = {CHP_BOLD,   CHP_ITALIC,     CHP_STRIKE, CHP_OUTLINE,
+                           CHP_SHADOW, CHP_SMALL_CAPS, CHP_CAPS,   CHP_HIDDEN};
   for (int op = 85; op <= 92; ++op) {
     chp = {};
     EXPECT_EQ(chars(sprm(static_cast<uint8_t>(op), {1})).attributes, bits[op - 85]) << op;
@@ -223,9 +224,9 @@ TEST_F(W6SprmTest, EachToggleOpcodeHasItsBit) {
 }
 
 TEST_F(W6SprmTest, CharacterOpcodesSetTheirFields) {
-  Wfw6Chp c = chars(sprm(68, {4, 0x34, 0x12, 0, 0}) + sprm(73, {1, 0, 1}) + sprm(74, {3, 2, 0, 0xB7}) +
-                    sprm16(80, 12) + sprm16(93, 4) + sprm(94, {3}) + sprm16(96, -20) + sprm16(97, 1031) +
-                    sprm(98, {6}) + sprm16(99, 28) + sprm(104, {1}) + sprm(117, {1}));
+  Wfw6Chp c = chars(sprm(68, {4, 0x34, 0x12, 0, 0}) + sprm(73, {1, 0, 1}) + sprm(74, {3, 2, 0, 0xB7}) + sprm16(80, 12) +
+                    sprm16(93, 4) + sprm(94, {3}) + sprm16(96, -20) + sprm16(97, 1031) + sprm(98, {6}) +
+                    sprm16(99, 28) + sprm(104, {1}) + sprm(117, {1}));
   EXPECT_EQ(c.pictureLocation, 0x1234);
   EXPECT_EQ(c.special, 1);
   EXPECT_EQ(c.charsetFlag, 1);
@@ -273,8 +274,8 @@ TEST_F(W6SprmTest, TheMajorityRuleGivesTheStylesValueWhereTheRunMatchesTheImage)
   chp.font = 5;
   chp.size = 30;
   Wfw6Chp c = chars(sprm(103, W6Bytes{10} + image));
-  EXPECT_EQ(c.font, 1);    // matched: the style's
-  EXPECT_EQ(c.size, 30);   // differed: kept
+  EXPECT_EQ(c.font, 1);   // matched: the style's
+  EXPECT_EQ(c.size, 30);  // differed: kept
   EXPECT_EQ(c.spacing, 10);
   chp.font = 7;
   EXPECT_EQ(chars(sprm(108, W6Bytes{10} + image)).font, 7);
@@ -300,17 +301,15 @@ TEST_F(W6SprmTest, PictureBordersWaitForTheNextPicture) {
   EXPECT_EQ(wfw6.pictureBorders[3], 0x18);
 }
 
-TEST_F(W6SprmTest, ANegativeSkipCountPassesOnlyTheCount) {
-  EXPECT_EQ(chars({81, 0xF0, 85, 1}).attributes, CHP_BOLD);
-}
+TEST_F(W6SprmTest, ANegativeSkipCountPassesOnlyTheCount) { EXPECT_EQ(chars({81, 0xF0, 85, 1}).attributes, CHP_BOLD); }
 
 // ---- Sections.
 
 TEST_F(W6SprmTest, SectionOpcodesSetTheirFields) {
   Wfw6Sep s = section(sprm(142, {0}) + sprm16(144, 1) + sprm16(145, 360) + sprm(150, {1}) + sprm(153, {0x03}) +
-                      sprm16(161, 5) + sprm(162, {1}) + sprm16(164, 15840) + sprm16(165, 12240) +
-                      sprm16(166, 1000) + sprm16(167, 1100) + sprm16(168, 1200) + sprm16(169, 1300) +
-                      sprm16(170, 200) + sprm(136, {1, 0x10, 0x0E}) + sprm(137, {1, 0x68, 0x01}));
+                      sprm16(161, 5) + sprm(162, {1}) + sprm16(164, 15840) + sprm16(165, 12240) + sprm16(166, 1000) +
+                      sprm16(167, 1100) + sprm16(168, 1200) + sprm16(169, 1300) + sprm16(170, 200) +
+                      sprm(136, {1, 0x10, 0x0E}) + sprm(137, {1, 0x68, 0x01}));
   EXPECT_EQ(s.breakCode, 0);
   EXPECT_EQ(s.columnsMinusOne, 1);
   EXPECT_EQ(s.columnSpacing, 360);

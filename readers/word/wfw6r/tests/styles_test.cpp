@@ -18,8 +18,7 @@ class W6StylesTest : public W6Test {
   // The style definitions in the order of their groups.
   static std::vector<std::string> order(const W6Result& r) {
     std::vector<std::string> ids;
-    for (const std::string& l : linesWith(r, "REC_STYLE_DEF id="))
-      ids.push_back(l.substr(17, l.find(' ', 17) - 17));
+    for (const std::string& l : linesWith(r, "REC_STYLE_DEF id=")) ids.push_back(l.substr(17, l.find(' ', 17) - 17));
     return ids;
   }
   // A paragraph style based on Normal with these exceptions.
@@ -59,14 +58,16 @@ TEST_F(W6StylesTest, AStyleComesAfterItsBaseWhateverTheirIndexes) {
   W6Result r = run(f);
   EXPECT_EQ(order(r), (std::vector<std::string>{"4095", "0", "10", "14", "12"}));
   // 12 holds 14's right indent and differs from it by its left indent only.
-  EXPECT_EQ(changes(r, 12), (std::vector<std::string>{"EMIT_LEFT_INDENT 100", "EMIT_FIRST_INDENT 100", "EMIT_TABS_CLEAR"}));
+  EXPECT_EQ(changes(r, 12),
+            (std::vector<std::string>{"EMIT_LEFT_INDENT 100", "EMIT_FIRST_INDENT 100", "EMIT_TABS_CLEAR"}));
 }
 
 TEST_F(W6StylesTest, ALeftIndentAloneSendsTheIndentsAndTheTabsClear) {
   W6File f;
   derived(f, 11, sprm16(17, 720));
   W6Result r = run(f);
-  EXPECT_EQ(changes(r, 11), (std::vector<std::string>{"EMIT_LEFT_INDENT 720", "EMIT_FIRST_INDENT 720", "EMIT_TABS_CLEAR"}));
+  EXPECT_EQ(changes(r, 11),
+            (std::vector<std::string>{"EMIT_LEFT_INDENT 720", "EMIT_FIRST_INDENT 720", "EMIT_TABS_CLEAR"}));
 }
 
 TEST_F(W6StylesTest, NamesOf63CharactersStayWholeAndLongerOnesAreCut) {
@@ -128,18 +129,39 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"Centred", {}, {}, sprm(5, {1}), {}, {"EMIT_ALIGN 2", CLEAR}},
         DiffCase{"Justified", {}, {}, sprm(5, {3}), {}, {"EMIT_ALIGN 4", CLEAR}},
         DiffCase{"ExactLineHeight", {}, {}, sprm(20, {0xD4, 0xFE, 0, 0}), {}, {"EMIT_LINE_HEIGHT 300", CLEAR}},
-        DiffCase{"OneAndAHalfLines", {}, {}, sprm(20, {0x68, 0x01, 1, 0}), {}, {"EMIT_LINE_HEIGHT 0", "EMIT_LINE_SPACING 1500", CLEAR}},
-        DiffCase{"SpaceAround", {}, {}, sprm16(21, 120) + sprm16(22, 60), {}, {"EMIT_SPACE_BEFORE 120", "EMIT_SPACE_AFTER 60", CLEAR}},
+        DiffCase{"OneAndAHalfLines",
+                 {},
+                 {},
+                 sprm(20, {0x68, 0x01, 1, 0}),
+                 {},
+                 {"EMIT_LINE_HEIGHT 0", "EMIT_LINE_SPACING 1500", CLEAR}},
+        DiffCase{"SpaceAround",
+                 {},
+                 {},
+                 sprm16(21, 120) + sprm16(22, 60),
+                 {},
+                 {"EMIT_SPACE_BEFORE 120", "EMIT_SPACE_AFTER 60", CLEAR}},
         DiffCase{"FirstLineOnly", {}, {}, sprm16(19, -360), {}, {"EMIT_FIRST_INDENT -360", CLEAR}},
-        DiffCase{"Borders", {}, {}, sprm16(38, 0x08) + sprm16(39, 0x0B) + sprm16(40, 0x10) + sprm16(41, 0x18), {},
+        DiffCase{"Borders",
+                 {},
+                 {},
+                 sprm16(38, 0x08) + sprm16(39, 0x0B) + sprm16(40, 0x10) + sprm16(41, 0x18),
+                 {},
                  {"EMIT_BORDERS 1/6/5/2 sides=0xF shading=0", CLEAR}},
-        DiffCase{"TabsByKindAndLeader", {}, {},
-                 sprm(15, {14, 0, 4, 0xD0, 0x02, 0xA0, 0x05, 0x70, 0x08, 0x40, 0x0B, 0x08, 0x19, 0x3B, 0x04}), {},
+        DiffCase{"TabsByKindAndLeader",
+                 {},
+                 {},
+                 sprm(15, {14, 0, 4, 0xD0, 0x02, 0xA0, 0x05, 0x70, 0x08, 0x40, 0x0B, 0x08, 0x19, 0x3B, 0x04}),
+                 {},
                  {CLEAR, "EMIT_TAB_SET 720/1/0/46", "EMIT_TAB_SET 1440/2/0/95", "EMIT_TAB_SET 2160/4/0/45"}},
         DiffCase{"BoldOn", {}, {}, {}, sprm(85, {1}), {CLEAR, "EMIT_ATTR_ON 1"}},
         DiffCase{"InverseOfABoldBaseClearsBold", {}, sprm(85, {1}), {}, sprm(85, {0x81}), {CLEAR, "EMIT_ATTR_OFF 1"}},
         DiffCase{"FontAndSize", {}, {}, {}, sprm16(93, 2) + sprm16(99, 28), {CLEAR, "EMIT_FONT 5", "EMIT_SIZE 280"}},
-        DiffCase{"SubscriptToSuperscript", {}, sprm(104, {2}), {}, sprm(104, {1}),
+        DiffCase{"SubscriptToSuperscript",
+                 {},
+                 sprm(104, {2}),
+                 {},
+                 sprm(104, {1}),
                  {CLEAR, "EMIT_ATTR_OFF 512", "EMIT_ATTR_ON 256"}},
         DiffCase{"RaisedPosition", {}, {}, {}, sprm16(101, 6), {CLEAR, "EMIT_ATTR_ON 256", "EMIT_ATTR_OFF 512"}},
         DiffCase{"DoubleUnderline", {}, {}, {}, sprm(94, {3}), {CLEAR, "EMIT_ATTR_OFF 49180", "EMIT_ATTR_ON 8"}},
@@ -161,7 +183,7 @@ TEST_F(W6StylesTest, AStyleSheetWithoutStylesStillNamesNormal) {
 // own length.
 struct SheetDamage {
   const char* name;
-  size_t at;         // offset in the style sheet
+  size_t at;  // offset in the style sheet
   uint16_t value;
 };
 
@@ -179,12 +201,11 @@ TEST_P(W6SheetDamageTest, ConvertsWithoutReadingPastTheSheet) {
   EXPECT_EQ(r.lines.back(), "REC_GROUP_END GROUP_DOCUMENT");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, W6SheetDamageTest,
-    ::testing::Values(SheetDamage{"HeaderLongerThanTheSheet", 0, 0xFFFF},
-                      SheetDamage{"CountOfThousands", 2, 0x4000},
-                      SheetDamage{"EntryLongerThanTheSheet", 16, 0x7000},
-                      SheetDamage{"NameLongerThanItsEntry", 16 + 2 + 8, 0xFFFF}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, W6SheetDamageTest,
+                         ::testing::Values(SheetDamage{"HeaderLongerThanTheSheet", 0, 0xFFFF},
+                                           SheetDamage{"CountOfThousands", 2, 0x4000},
+                                           SheetDamage{"EntryLongerThanTheSheet", 16, 0x7000},
+                                           SheetDamage{"NameLongerThanItsEntry", 16 + 2 + 8, 0xFFFF}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -26,7 +26,13 @@ TEST_F(W6TextTest, TwoParagraphsAreTwoGroupsEachEndedByItsMark) {
 
 TEST_F(W6TextTest, SpecialCharactersBecomeBreaksOrGo) {
   W6File f;
-  f.text = "a\x0b" "b\x1e" "c\x1f" "d\x06\x08" "e\x0c" "f\r";
+  f.text =
+      "a\x0b"
+      "b\x1e"
+      "c\x1f"
+      "d\x06\x08"
+      "e\x0c"
+      "f\r";
   f.paras = {{0, 13, 0, {}}};
   W6Result r = run(f);
   EXPECT_EQ(r.text, "a b-cdef\n");
@@ -40,9 +46,9 @@ TEST_F(W6TextTest, ASectionMarkEndsTheParagraphAndTheNextSectionOwesAPageBreak) 
   f.sections = {{5, {}, false}, {9, {}, false}};
   W6Result r = run(f);
   std::vector<std::string> b = body(r);
-  EXPECT_TRUE(inOrder(b, {"REC_TEXT \"One\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
-                          "REC_TEXT \"\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
-                          "REC_PAGE_BREAK", "REC_TEXT \"Two\\r\""}))
+  EXPECT_TRUE(inOrder(
+      b, {"REC_TEXT \"One\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"\\r\"",
+          "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_PAGE_BREAK", "REC_TEXT \"Two\\r\""}))
       << ::testing::PrintToString(b);
   EXPECT_EQ(linesWith(r, "REC_PAGE_SETUP").size(), 2u);
 }
@@ -144,8 +150,10 @@ TEST_P(W6FieldTest, GivesItsRecordAndNoneOfItsText) {
   W6Result r = run(f);
   EXPECT_EQ(r.text, "az\n");
   std::vector<std::string> fields = linesWith(r, "REC_FIELD");
-  if (GetParam().field.empty()) EXPECT_TRUE(fields.empty());
-  else EXPECT_EQ(fields, (std::vector<std::string>{GetParam().field}));
+  if (GetParam().field.empty())
+    EXPECT_TRUE(fields.empty());
+  else
+    EXPECT_EQ(fields, (std::vector<std::string>{GetParam().field}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,14 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"TimeDayMonth", 32, " TIME \\@ \"d MMMM yyyy\" ", "REC_FIELD kind=4 option=1"},
                       FieldCase{"DateMonthSlash", 31, " DATE \\@ \"M/d/yy\" ", "REC_FIELD kind=4 option=4"},
                       FieldCase{"DateShortMonth", 31, " DATE \\@ \"MMM d, yyyy\" ", "REC_FIELD kind=4 option=2"},
-                      FieldCase{"Ref", 3, " REF mark ", ""},
-                      FieldCase{"PageRef", 37, " PAGEREF mark ", ""},
+                      FieldCase{"Ref", 3, " REF mark ", ""}, FieldCase{"PageRef", 37, " PAGEREF mark ", ""},
                       FieldCase{"NotInTheTable", 0, " SYMBOL 183 ", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(W6TextTest, AContentsFieldShowsItsResult) {
   W6File f;
-  f.text = "\x13 TOC \x14" "Chapter\x13 PAGEREF x \x14" "3\x15\x15\r";
+  f.text =
+      "\x13 TOC \x14"
+      "Chapter\x13 PAGEREF x \x14"
+      "3\x15\x15\r";
   f.mainFields = {{0, 19, 13}, {6, 20, 0}, {14, 19, 37}, {25, 20, 0}, {27, 21, 0}, {28, 21, 0}};
   EXPECT_EQ(run(f).text, "Chapter\n");
 }
@@ -189,9 +199,10 @@ TEST_F(W6TextTest, AFootnoteIsReadWhereItsReferenceStands) {
   f.footnoteRefs = {4};
   f.footnoteStarts = {0, 12, 13};
   W6Result r = run(f);
-  EXPECT_TRUE(inOrder(body(r), {"REC_TEXT \"Text\"", "REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
-                                "REC_TEXT \" Note text\\r\"", "REC_GROUP_END GROUP_PARAGRAPH",
-                                "REC_GROUP_END GROUP_FOOTNOTE", "REC_TEXT \" more\\r\""}))
+  EXPECT_TRUE(
+      inOrder(body(r), {"REC_TEXT \"Text\"", "REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+                        "REC_TEXT \" Note text\\r\"", "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_END GROUP_FOOTNOTE",
+                        "REC_TEXT \" more\\r\""}))
       << ::testing::PrintToString(body(r));
 }
 
@@ -204,7 +215,8 @@ TEST_F(W6TextTest, AnEndnoteToo) {
   f.endnoteRefs = {4};
   f.endnoteStarts = {0, 6};
   W6Result r = run(f);
-  EXPECT_TRUE(inOrder(body(r), {"REC_GROUP_BEGIN GROUP_ENDNOTE", "REC_TEXT \" End\\r\"", "REC_GROUP_END GROUP_ENDNOTE"}));
+  EXPECT_TRUE(
+      inOrder(body(r), {"REC_GROUP_BEGIN GROUP_ENDNOTE", "REC_TEXT \" End\\r\"", "REC_GROUP_END GROUP_ENDNOTE"}));
 }
 
 TEST_F(W6TextTest, ANoteThatWouldRunPastItsStoryEndsWithIt) {
@@ -216,7 +228,8 @@ TEST_F(W6TextTest, ANoteThatWouldRunPastItsStoryEndsWithIt) {
   f.footnoteRefs = {1};
   f.footnoteStarts = {0, 400000};
   W6Result r = run(f);
-  EXPECT_TRUE(inOrder(body(r), {"REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_TEXT \" N\\r\"", "REC_GROUP_END GROUP_FOOTNOTE"}));
+  EXPECT_TRUE(
+      inOrder(body(r), {"REC_GROUP_BEGIN GROUP_FOOTNOTE", "REC_TEXT \" N\\r\"", "REC_GROUP_END GROUP_FOOTNOTE"}));
 }
 
 // ---- Tables.
@@ -228,20 +241,32 @@ W6File twoCellRow(const std::string& after = "After\r") {
   W6Bytes row = {0, 0, 2, 0, 0, 0xD0, 0x07, 0xA0, 0x0F};
   for (int cell = 0; cell < 2; ++cell) row.insert(row.end(), 10, 0);
   putLe16(row.data(), static_cast<uint16_t>(row.size()));
-  f.paras = {{0, 4, 0, sprm(24, {1})}, {4, 8, 0, sprm(24, {1})}, {8, 9, 0, sprm(24, {1}) + sprm(25, {1}) + sprm(190, row)},
+  f.paras = {{0, 4, 0, sprm(24, {1})},
+             {4, 8, 0, sprm(24, {1})},
+             {8, 9, 0, sprm(24, {1}) + sprm(25, {1}) + sprm(190, row)},
              {9, static_cast<int32_t>(f.text.size()), 0, {}}};
   return f;
 }
 
 TEST_F(W6TextTest, ATwoCellRowIsATableRowAndTwoCells) {
   W6Result r = run(twoCellRow());
-  std::vector<std::string> wanted = {
-      "REC_GROUP_BEGIN GROUP_TABLE", "REC_GROUP_BEGIN GROUP_TABLE_ROW", "REC_ROW_DEF cells=2",
-      "REC_GROUP_BEGIN GROUP_TABLE_CELL", "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"One\"",
-      "REC_GROUP_END GROUP_PARAGRAPH", "REC_GROUP_END GROUP_TABLE_CELL", "REC_GROUP_BEGIN GROUP_TABLE_CELL",
-      "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"Two\"", "REC_GROUP_END GROUP_PARAGRAPH",
-      "REC_GROUP_END GROUP_TABLE_CELL", "REC_GROUP_END GROUP_TABLE_ROW", "REC_GROUP_END GROUP_TABLE",
-      "REC_GROUP_BEGIN GROUP_PARAGRAPH", "REC_TEXT \"After\\r\""};
+  std::vector<std::string> wanted = {"REC_GROUP_BEGIN GROUP_TABLE",
+                                     "REC_GROUP_BEGIN GROUP_TABLE_ROW",
+                                     "REC_ROW_DEF cells=2",
+                                     "REC_GROUP_BEGIN GROUP_TABLE_CELL",
+                                     "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+                                     "REC_TEXT \"One\"",
+                                     "REC_GROUP_END GROUP_PARAGRAPH",
+                                     "REC_GROUP_END GROUP_TABLE_CELL",
+                                     "REC_GROUP_BEGIN GROUP_TABLE_CELL",
+                                     "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+                                     "REC_TEXT \"Two\"",
+                                     "REC_GROUP_END GROUP_PARAGRAPH",
+                                     "REC_GROUP_END GROUP_TABLE_CELL",
+                                     "REC_GROUP_END GROUP_TABLE_ROW",
+                                     "REC_GROUP_END GROUP_TABLE",
+                                     "REC_GROUP_BEGIN GROUP_PARAGRAPH",
+                                     "REC_TEXT \"After\\r\""};
   std::vector<std::string> b = body(r);
   for (std::string& l : b)
     if (l.rfind("REC_ROW_DEF", 0) == 0) l = l.substr(0, l.find(' ', 12));
@@ -266,7 +291,10 @@ TEST_F(W6TextTest, ATableAtTheEndOfTheTextIsClosed) {
 
 TEST_F(W6TextTest, AFootnoteInsideATableCell) {
   W6File f = twoCellRow();
-  f.text = "O\x02" "e\x07Two\x07\x07" "After\r";
+  f.text =
+      "O\x02"
+      "e\x07Two\x07\x07"
+      "After\r";
   f.chars = {{1, 2, sprm(117, {1})}};
   f.footnotes = "\x02 In cell\r";
   f.chars.push_back({15, 16, sprm(117, {1})});

@@ -115,7 +115,8 @@ W6Bytes W6File::stream() const {
     for (const W6Style& st : styles) count = std::max<int16_t>(count, static_cast<int16_t>(st.istd + 1));
     W6Bytes stsh;
     wordPut16(&stsh, 14);
-    for (uint16_t w : {static_cast<uint16_t>(count), uint16_t{8}, uint16_t{1}, uint16_t{0x4B}, uint16_t{0x0F}, uint16_t{0}, uint16_t{0}})
+    for (uint16_t w : {static_cast<uint16_t>(count), uint16_t{8}, uint16_t{1}, uint16_t{0x4B}, uint16_t{0x0F},
+                       uint16_t{0}, uint16_t{0}})
       wordPut16(&stsh, w);
     for (int16_t i = 0; i < count; ++i) {
       const W6Style* st = nullptr;
@@ -191,7 +192,8 @@ W6Bytes W6File::stream() const {
   int32_t footStart = static_cast<int32_t>(text.size());
   int32_t headStart = footStart + static_cast<int32_t>(footnotes.size());
   int32_t endStart = headStart + static_cast<int32_t>(headers.size());
-  auto notes = [&](const std::vector<int32_t>& refs, const std::vector<int32_t>& starts, int refOffset, int textOffset) {
+  auto notes = [&](const std::vector<int32_t>& refs, const std::vector<int32_t>& starts, int refOffset,
+                   int textOffset) {
     if (refs.empty()) return;
     std::vector<int32_t> positions = refs;
     positions.push_back(static_cast<int32_t>(text.size()));

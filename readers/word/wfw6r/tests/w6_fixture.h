@@ -16,11 +16,11 @@ using W6Bytes = WordBytes;
 struct W6Style {
   int16_t istd = 0;
   int16_t sti = 0;
-  int16_t kind = 1;          // 1 paragraph, 2 character
+  int16_t kind = 1;  // 1 paragraph, 2 character
   int16_t basedOn = 4095;
   int16_t next = 0;
   std::string name;
-  W6Bytes papx;              // sprms; the istd goes before them
+  W6Bytes papx;  // sprms; the istd goes before them
   W6Bytes chpx;
 };
 
@@ -31,13 +31,13 @@ struct W6CharRun {
   W6Bytes grpprl;
 };
 struct W6Para {
-  int32_t first, lim;       // lim is just past the paragraph mark
+  int32_t first, lim;  // lim is just past the paragraph mark
   int16_t istd = 0;
   W6Bytes grpprl;
 };
 struct W6Section {
-  int32_t lim;              // just past the section's last character
-  W6Bytes sepx;             // none: no SEPX
+  int32_t lim;   // just past the section's last character
+  W6Bytes sepx;  // none: no SEPX
   bool hasSepx = false;
 };
 using W6Field = WordFixtureField;
@@ -45,7 +45,7 @@ using W6Field = WordFixtureField;
 using W6Piece = WordFixturePiece;
 // An object in "ObjectPool": streams by name ("\3PIC", "\2OlePres000").
 struct W6Object {
-  std::string name;         // "_1234"
+  std::string name;  // "_1234"
   std::map<std::string, W6Bytes> streams;
 };
 
@@ -99,5 +99,5 @@ class W6File {
 };
 
 // The compound file as bytes (written through a scratch path).
-W6Bytes w6CompoundFile(const std::map<std::string, W6Bytes>& streams,
-                       const std::vector<W6Object>& objects, const std::string& scratchPath);
+W6Bytes w6CompoundFile(const std::map<std::string, W6Bytes>& streams, const std::vector<W6Object>& objects,
+                       const std::string& scratchPath);

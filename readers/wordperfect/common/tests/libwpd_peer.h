@@ -21,8 +21,8 @@
 
 // What both readers are compared on.
 struct LibwpdReading {
-  std::string mainText;  // UTF-8
-  int paragraphs = 0;    // of the main text
+  std::string mainText;                 // UTF-8
+  int paragraphs = 0;                   // of the main text
   std::string bold, italic, underline;  // the text set so, words joined by blanks
   int tables = 0, rows = 0, cells = 0;
   int headers = 0, footers = 0, footnotes = 0, endnotes = 0;
@@ -41,17 +41,26 @@ inline LibwpdReading libwpdReadingOfRaw(const std::string& raw) {
     if (at == std::string::npos) continue;
     std::string call = l.substr(at);
     auto starts = [&](const char* p) { return call.rfind(p, 0) == 0; };
-    if (starts("openHeader(")) ++r.headers, ++outside;
-    else if (starts("openFooter(")) ++r.footers, ++outside;
-    else if (starts("openFootnote(")) ++r.footnotes, ++outside;
-    else if (starts("openEndnote(")) ++r.endnotes, ++outside;
+    if (starts("openHeader("))
+      ++r.headers, ++outside;
+    else if (starts("openFooter("))
+      ++r.footers, ++outside;
+    else if (starts("openFootnote("))
+      ++r.footnotes, ++outside;
+    else if (starts("openEndnote("))
+      ++r.endnotes, ++outside;
     else if (starts("closeHeader(") || starts("closeFooter(") || starts("closeFootnote(") || starts("closeEndnote("))
       --outside;
-    else if (starts("openTable(")) ++r.tables;
-    else if (starts("openTableRow(")) ++r.rows;
-    else if (starts("openTableCell(")) ++r.cells;
-    else if (starts("openParagraph(") && outside == 0) ++r.paragraphs;
-    else if (starts("openSpan(")) span = call;
+    else if (starts("openTable("))
+      ++r.tables;
+    else if (starts("openTableRow("))
+      ++r.rows;
+    else if (starts("openTableCell("))
+      ++r.cells;
+    else if (starts("openParagraph(") && outside == 0)
+      ++r.paragraphs;
+    else if (starts("openSpan("))
+      span = call;
     else if (starts("insertText(text: ")) {
       std::string text = call.substr(17, call.size() - 18);
       if (span.find("font-weight: bold") != std::string::npos) r.bold += " " + text;

@@ -10,10 +10,10 @@
 #include "framework/reader/recfile_parse.h"
 #include "framework/reader/stream.h"
 #include "readers/wordperfect/common/wp6_shared.h"
-#include "readers/wordperfect/common/wpm3_shared.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 #include "readers/wordperfect/common/wp_progress.h"
 #include "readers/wordperfect/common/wp_units.h"
+#include "readers/wordperfect/common/wpm3_shared.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -21,8 +21,8 @@ namespace {
 TEST(WpUnits, TwipsAreSixFifthsTruncatedTowardZero) {
   const struct {
     int16_t units, twips;
-  } cases[] = {{1200, 1440}, {600, 720}, {7, 8}, {-7, -8}, {-1, -1}, {1, 1}, {5, 6}, {0, 0},
-               {27305, 32766}, {-27305, -32766}};
+  } cases[] = {{1200, 1440}, {600, 720}, {7, 8}, {-7, -8},       {-1, -1},
+               {1, 1},       {5, 6},     {0, 0}, {27305, 32766}, {-27305, -32766}};
   for (const auto& k : cases) {
     EXPECT_EQ(wpUnitsToTwips(k.units), k.twips) << k.units;
     uint8_t le[2] = {static_cast<uint8_t>(k.units & 0xFF), static_cast<uint8_t>((k.units >> 8) & 0xFF)};
@@ -66,10 +66,10 @@ TEST(WpProgress, PercentOfTheDocumentArea) {
   EXPECT_EQ(wpProgressPercent(200, 100, 300), 50);
   EXPECT_EQ(wpProgressPercent(299, 100, 300), 99);
   EXPECT_EQ(wpProgressPercent(300, 100, 300), 100);
-  EXPECT_EQ(wpProgressPercent(50, 100, 300), 0);      // still in the prefix
-  EXPECT_EQ(wpProgressPercent(900, 100, 300), 100);   // past the end
-  EXPECT_EQ(wpProgressPercent(100, 100, 100), 100);   // an empty document area
-  EXPECT_EQ(wpProgressPercent(5, 400, 300), 100);     // a start past the end
+  EXPECT_EQ(wpProgressPercent(50, 100, 300), 0);     // still in the prefix
+  EXPECT_EQ(wpProgressPercent(900, 100, 300), 100);  // past the end
+  EXPECT_EQ(wpProgressPercent(100, 100, 100), 100);  // an empty document area
+  EXPECT_EQ(wpProgressPercent(5, 400, 300), 100);    // a start past the end
 }
 
 TEST(WpPrefix, FieldsInEitherByteOrder) {

@@ -91,10 +91,8 @@ WpmDocument picturesDocument() {
 
 std::vector<WpmSample> wpm3Samples() {
   return {
-      {"text_attributes.wp3", textDocument(3)},
-      {"styles.wp3", stylesDocument(3)},
-      {"headers_notes.wp3", subDocumentsDocument(3)},
-      {"columns_tables.wp3", columnsDocument()},
+      {"text_attributes.wp3", textDocument(3)},       {"styles.wp3", stylesDocument(3)},
+      {"headers_notes.wp3", subDocumentsDocument(3)}, {"columns_tables.wp3", columnsDocument()},
       {"pictures.wp3", picturesDocument()},
   };
 }
@@ -110,8 +108,8 @@ std::vector<WpmSample> wpm2Samples() {
 WpmDocument wpmLargeDocument(int major, size_t characters) {
   WpmDocument d;
   d.major = major;
-  static const char* const WORDS[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
-                                      "elit", "sed", "do", "eiusmod", "tempor"};
+  static const char* const WORDS[] = {"lorem",      "ipsum", "dolor", "sit", "amet",    "consectetur",
+                                      "adipiscing", "elit",  "sed",   "do",  "eiusmod", "tempor"};
   size_t made = 0, word = 0;
   for (int p = 0; made < characters; ++p) {
     if (p % 10 == 3) d.add(attribute(0, true));

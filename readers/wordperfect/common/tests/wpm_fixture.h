@@ -52,23 +52,23 @@ Bytes chars(const std::string& s);
 // A variable-length code: lead, subfunction, length, data, length again,
 // subfunction, lead.
 Bytes group(uint8_t lead, uint8_t sub, const Bytes& data);
-Bytes hardReturn();   // end-of-line 2
-Bytes softReturn();   // end-of-line 0
-Bytes pageBreak();    // end-of-line 7
+Bytes hardReturn();  // end-of-line 2
+Bytes softReturn();  // end-of-line 0
+Bytes pageBreak();   // end-of-line 7
 // On: flag byte 1; off: 0x80 (a flag whose bits 7 and 0 are equal does nothing).
 Bytes attribute(int attribute, bool on);
 Bytes extended(uint8_t character, uint8_t set, uint8_t index);
-Bytes fontNumber(uint16_t macFont);    // font group 1, version 3
+Bytes fontNumber(uint16_t macFont);       // font group 1, version 3
 Bytes fontName(const std::string& name);  // font group 1, version 2
 Bytes fontSize(uint16_t points);
 Bytes color(uint8_t red, uint8_t green, uint8_t blue);
-Bytes alignment(uint8_t code);         // 1 centre, 2 right, 3 justified
+Bytes alignment(uint8_t code);  // 1 centre, 2 right, 3 justified
 // Left and right margins, each from its edge of the page.
 Bytes margins(double leftPoints, double rightPoints);
 Bytes lineSpacing(double lines);
 // A tab set: entries of {type, position in points}.
 Bytes tabSet(bool relative, const std::vector<std::pair<uint8_t, double>>& entries);
-Bytes tab();                           // tab/indent kind 0
+Bytes tab();  // tab/indent kind 0
 Bytes indent(uint8_t kind, int16_t points);
 Bytes suppress(uint8_t sub, uint16_t id);
 Bytes styleOn(uint16_t id, const std::string& name);

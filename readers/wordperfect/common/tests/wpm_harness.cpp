@@ -59,13 +59,17 @@ std::string wpmShape(const RecFile& file) {
   for (const RecFileRecord& r : file.records) {
     std::string piece;
     int16_t kind = r.payload.empty() ? int16_t{-1} : payloadHeadAs<int16_t>(r);
-    if (r.code == REC_GROUP_BEGIN) piece = kind == GROUP_PARAGRAPH ? "(" : "{" + std::to_string(kind);
-    else if (r.code == REC_GROUP_END) piece = kind == GROUP_PARAGRAPH ? ")" : "}" + std::to_string(kind);
-    else if (r.code == REC_TEXT) piece = "'" + std::string(r.payload.begin(), r.payload.end()) + "'";
+    if (r.code == REC_GROUP_BEGIN)
+      piece = kind == GROUP_PARAGRAPH ? "(" : "{" + std::to_string(kind);
+    else if (r.code == REC_GROUP_END)
+      piece = kind == GROUP_PARAGRAPH ? ")" : "}" + std::to_string(kind);
+    else if (r.code == REC_TEXT)
+      piece = "'" + std::string(r.payload.begin(), r.payload.end()) + "'";
     else if (r.code == REC_PARA_PROPS || r.code == REC_PARA_BASE_PROPS || r.code == REC_CHAR_PROPS ||
              r.code == REC_CHAR_BASE_PROPS)
       continue;
-    else piece = std::to_string(r.code);
+    else
+      piece = std::to_string(r.code);
     out += (out.empty() ? "" : " ") + piece;
   }
   return out;

@@ -17,7 +17,7 @@
 struct WpmConversion {
   int16_t result = 0;
   RecFile records;
-  std::string text;  // as kvdump --text shows it
+  std::string text;               // as kvdump --text shows it
   std::vector<int16_t> progress;  // the percentages reported
 };
 

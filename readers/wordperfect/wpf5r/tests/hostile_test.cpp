@@ -130,10 +130,10 @@ TEST_F(Wp5HostileTest, GroupsShorterThanTheirOffsetsReadZerosPastTheirEnd) {
   struct Group {
     uint8_t lead, sub;
   };
-  const Group groups[] = {{0xD0, 0}, {0xD0, 1}, {0xD0, 2}, {0xD0, 4}, {0xD0, 5}, {0xD0, 6}, {0xD0, 11},
+  const Group groups[] = {{0xD0, 0}, {0xD0, 1}, {0xD0, 2}, {0xD0, 4}, {0xD0, 5},  {0xD0, 6}, {0xD0, 11},
                           {0xD1, 0}, {0xD1, 1}, {0xD2, 1}, {0xD2, 5}, {0xD2, 11}, {0xD3, 1}, {0xD3, 4},
-                          {0xD4, 0}, {0xD5, 0}, {0xD6, 0}, {0xD6, 1}, {0xD8, 0}, {0xD8, 1}, {0xD8, 3},
-                          {0xDA, 1}, {0xDB, 0}, {0xDB, 1}, {0xDB, 3}, {0xDC, 0}, {0xDC, 1}, {0xDC, 2}};
+                          {0xD4, 0}, {0xD5, 0}, {0xD6, 0}, {0xD6, 1}, {0xD8, 0},  {0xD8, 1}, {0xD8, 3},
+                          {0xDA, 1}, {0xDB, 0}, {0xDB, 1}, {0xDB, 3}, {0xDC, 0},  {0xDC, 1}, {0xDC, 2}};
   for (const Group& g : groups)
     for (size_t size : {0, 1, 3, 7}) {
       Wp5Codes doc;
@@ -152,8 +152,8 @@ TEST_F(Wp5HostileTest, TableDefinitionsWithHugeCountsKeepTheColumnsARowHolds) {
   EXPECT_EQ(far.result, 0);
   Bytes many(60, 0);
   setWord(&many, 26, 0xFFFF);  // 65,535 columns
-  Wp5Conversion wide = convertCodes(Wp5Codes().group(0xD2, 11, many).tableRow().tableCell(31).tableCell(31)
-                                        .text("x").tableEnd());
+  Wp5Conversion wide =
+      convertCodes(Wp5Codes().group(0xD2, 11, many).tableRow().tableCell(31).tableCell(31).text("x").tableEnd());
   ASSERT_EQ(wide.result, 0);
   EXPECT_TRUE(recordsNest(wide.records));
   for (const RecFileRecord* r : recordsWithCode(wide.records, REC_ROW_DEF))
@@ -170,8 +170,14 @@ TEST_F(Wp5HostileTest, BorderRepeatsAndSpansStayInsideTheColumns) {
     row.push_back(0x12);
     row.push_back(0x34);
   }
-  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition(widths).group(0xDC, 1, row).tableCell(31)
-                                     .tableCell(31).text("x").indent(0, 0, 600).tableEnd());
+  Wp5Conversion c = convertCodes(Wp5Codes()
+                                     .tableDefinition(widths)
+                                     .group(0xDC, 1, row)
+                                     .tableCell(31)
+                                     .tableCell(31)
+                                     .text("x")
+                                     .indent(0, 0, 600)
+                                     .tableEnd());
   ASSERT_EQ(c.result, 0);
   EXPECT_TRUE(recordsNest(c.records));
   // A span of 0 still covers its column.

@@ -20,8 +20,11 @@ TEST_F(Wp5NotesTest, HeadersAndFootersByTheirSlotAndPages) {
     uint8_t which, occurrence;
     const char* group;
     int16_t pages;
-  } cases[] = {{0, 1, "HEADER", HF_ALL},  {1, 2, "HEADER", HF_RIGHT}, {2, 4, "FOOTER", HF_LEFT},
-               {3, 1, "FOOTER", HF_ALL},  {0, 9, "HEADER", HF_ALL}};
+  } cases[] = {{0, 1, "HEADER", HF_ALL},
+               {1, 2, "HEADER", HF_RIGHT},
+               {2, 4, "FOOTER", HF_LEFT},
+               {3, 1, "FOOTER", HF_ALL},
+               {0, 9, "HEADER", HF_ALL}};
   for (const auto& k : cases) {
     Wp5Conversion c = convertCodes(Wp5Codes().headerFooter(k.which, k.occurrence, Wp5Codes().text("hf")).text("body"));
     ASSERT_EQ(c.result, 0);
@@ -34,26 +37,32 @@ TEST_F(Wp5NotesTest, AHeaderWithoutTextGivesNothingUnlessItEndsASlot) {
   Wp5Conversion empty = convertCodes(Wp5Codes().headerFooter(0, 1, Wp5Codes()).text("body"));
   EXPECT_EQ(wp5Body(empty.records), "( 'body' )");
   // Header A on odd pages, then discontinued: pages 5, written though empty.
-  Wp5Conversion ended = convertCodes(Wp5Codes().headerFooter(0, 2, Wp5Codes().text("odd")).text("a")
-                                         .headerFooter(0, 0, Wp5Codes()).text("b"));
+  Wp5Conversion ended = convertCodes(
+      Wp5Codes().headerFooter(0, 2, Wp5Codes().text("odd")).text("a").headerFooter(0, 0, Wp5Codes()).text("b"));
   ASSERT_EQ(ended.result, 0);
   EXPECT_EQ(wp5Body(ended.records), "HEADER{ HF_PAGES ( 'odd' ) }HEADER ( 'a' ) HEADER{ HF_PAGES }HEADER ( 'b' )");
   EXPECT_EQ(pagesOf(ended.records, 0).pages, HF_RIGHT);
   EXPECT_EQ(pagesOf(ended.records, 1).pages, 5);
-  Wp5Conversion even = convertCodes(Wp5Codes().headerFooter(2, 4, Wp5Codes().text("even")).headerFooter(2, 0, Wp5Codes()));
+  Wp5Conversion even =
+      convertCodes(Wp5Codes().headerFooter(2, 4, Wp5Codes().text("even")).headerFooter(2, 0, Wp5Codes()));
   EXPECT_EQ(pagesOf(even.records, 1).pages, 4);
 }
 
 TEST_F(Wp5NotesTest, TheHeaderCountsThePagesBeforeIt) {
-  Wp5Conversion c = convertCodes(Wp5Codes().text("a").raw({0x0C}).text("b").raw({0x0B}).text("c")
-                                     .hardReturn().headerFooter(0, 1, Wp5Codes().text("h")));
+  Wp5Conversion c =
+      convertCodes(Wp5Codes().text("a").raw({0x0C}).text("b").raw({0x0B}).text("c").hardReturn().headerFooter(
+          0, 1, Wp5Codes().text("h")));
   EXPECT_EQ(pagesOf(c.records, 0).start, 2);
 }
 
 TEST_F(Wp5NotesTest, TheTextAroundAHeaderKeepsItsProperties) {
-  Wp5Conversion c = convertCodes(Wp5Codes().attributeOn(12).justification(2).text("bold")
+  Wp5Conversion c = convertCodes(Wp5Codes()
+                                     .attributeOn(12)
+                                     .justification(2)
+                                     .text("bold")
                                      .headerFooter(0, 1, Wp5Codes().text("plain header").attributeOn(8).text("it"))
-                                     .text("still bold").hardReturn());
+                                     .text("still bold")
+                                     .hardReturn());
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "plain header", REC_CHAR_PROPS).attributes, 0u);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "still bold", REC_CHAR_PROPS).attributes, ATTR_BOLD);
@@ -69,8 +78,8 @@ TEST_F(Wp5NotesTest, TextColumnsStillOnAtTheEndOfAHeaderEndInsideIt) {
 }
 
 TEST_F(Wp5NotesTest, AFootnoteStartsWithTheNoteDefaultsInsideItsParagraph) {
-  Wp5Conversion c = convertCodes(Wp5Codes().text("see").footnote(Wp5Codes().text("the note").hardReturn()
-                                     .text("more")).text(" on").hardReturn());
+  Wp5Conversion c = convertCodes(
+      Wp5Codes().text("see").footnote(Wp5Codes().text("the note").hardReturn().text("more")).text(" on").hardReturn());
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(wp5Body(c.records), "( 'see' FOOTNOTE{ ( 'the note|' ) ( 'more' ) }FOOTNOTE ' on|' )");
   CharProps note = inForceAt<CharProps>(c.records, "the note", REC_CHAR_PROPS);
@@ -101,15 +110,24 @@ TEST_F(Wp5NotesTest, ATableInANoteGivesOnlyItsText) {
 TEST_F(Wp5NotesTest, ATableInAHeaderIsItsOwn) {
   Wp5Codes header;
   header.tableDefinition({1200}).tableRow().tableCell().text("h").tableCell().text("k");
-  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition({2400, 2400}).tableRow().tableCell().text("body")
-                                     .headerFooter(0, 1, header).tableCell().text("cell").tableEnd());
+  Wp5Conversion c = convertCodes(Wp5Codes()
+                                     .tableDefinition({2400, 2400})
+                                     .tableRow()
+                                     .tableCell()
+                                     .text("body")
+                                     .headerFooter(0, 1, header)
+                                     .tableCell()
+                                     .text("cell")
+                                     .tableEnd());
   ASSERT_EQ(c.result, 0);
   // The header's table ends with the header; the body's goes on after it.
   std::string cell = "TABLE_CELL{ CELL_DEF ";
   std::string row = "TABLE_ROW{ ROW_DEF " + cell;
   EXPECT_EQ(wp5Body(c.records), "TABLE{ " + row + "( 'body' ) HEADER{ HF_PAGES TABLE{ " + row +
-                                    "( 'h' ) }TABLE_CELL }TABLE_ROW " + row + "( 'k' ) }TABLE_CELL }TABLE_ROW }TABLE "
-                                    "}HEADER }TABLE_CELL " + cell + "( 'cell' ) }TABLE_CELL }TABLE_ROW }TABLE");
+                                    "( 'h' ) }TABLE_CELL }TABLE_ROW " + row +
+                                    "( 'k' ) }TABLE_CELL }TABLE_ROW }TABLE "
+                                    "}HEADER }TABLE_CELL " +
+                                    cell + "( 'cell' ) }TABLE_CELL }TABLE_ROW }TABLE");
 }
 
 }  // namespace

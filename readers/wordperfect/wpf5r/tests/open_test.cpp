@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "framework/reader/recfile_print.h"
-#include "tests/support/host_files.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
+#include "tests/support/host_files.h"
 #include "wp5_documents.h"
 #include "wp5_harness.h"
 
@@ -86,9 +86,10 @@ TEST_F(Wp5OpenTest, APoolOfThreeNamesGivesFontsOneToThreeAndTheFirstIsTheDefault
   }
   EXPECT_EQ(inForceAt<CharProps>(c.records, "x", REC_CHAR_PROPS).font, 1);
   // The fonts and the styles come before the document group.
-  EXPECT_EQ(wp5Outline(c.records, {REC_PARA_PROPS, REC_PARA_BASE_PROPS, REC_CHAR_PROPS, REC_CHAR_BASE_PROPS,
-                                   REC_PAGE_SETUP}).substr(0, 48),
-            "FONT_DEF FONT_DEF FONT_DEF FONT_DEF DOCUMENT{ ( ");
+  EXPECT_EQ(
+      wp5Outline(c.records, {REC_PARA_PROPS, REC_PARA_BASE_PROPS, REC_CHAR_PROPS, REC_CHAR_BASE_PROPS, REC_PAGE_SETUP})
+          .substr(0, 48),
+      "FONT_DEF FONT_DEF FONT_DEF FONT_DEF DOCUMENT{ ( ");
 }
 
 TEST_F(Wp5OpenTest, TheHashOfANameIsRotatedAndExclusiveOred) {
@@ -149,8 +150,8 @@ TEST_F(Wp5OpenTest, TheInitialCodesSetTheDefaultsThatWpDefaultsAndTheTextCarry) 
   EXPECT_EQ(x.size, 192);  // 480 / 3600 inch
   EXPECT_EQ(inForceAt<ParaProps>(c.records, "x", REC_PARA_PROPS).alignment, ALIGN_CENTER);
   // WP Defaults takes them as well.
-  std::string all = wp5Outline(c.records, {REC_PARA_PROPS, REC_PARA_BASE_PROPS, REC_CHAR_PROPS,
-                                           REC_CHAR_BASE_PROPS, REC_PAGE_SETUP, REC_FONT_DEF});
+  std::string all = wp5Outline(c.records, {REC_PARA_PROPS, REC_PARA_BASE_PROPS, REC_CHAR_PROPS, REC_CHAR_BASE_PROPS,
+                                           REC_PAGE_SETUP, REC_FONT_DEF});
   EXPECT_NE(all.find("STYLE{ STYLE_DEF"), std::string::npos) << all;
 }
 

@@ -66,25 +66,79 @@ std::vector<std::pair<std::string, Wp5File>> plainFixtures() {
   std::vector<std::pair<std::string, Wp5File>> cases;
   {
     Wp5File f;
-    f.doc.text("plain ").attributeOn(8).text("ital").attributeOff(8).text(" ").attributeOn(14).text("under")
-        .attributeOff(14).text(" x").extended(0x29, 1).text(" ").attributeOn(12).attributeOn(8).text("bold italic")
-        .attributeOff(8).attributeOff(12).hardReturn().text("second").softReturn().text("line").hardReturn()
-        .hardReturn().text("fourth").tab().text("tab").raw({0xA0}).text("hard").raw({0xA9}).text("hyphen")
+    f.doc.text("plain ")
+        .attributeOn(8)
+        .text("ital")
+        .attributeOff(8)
+        .text(" ")
+        .attributeOn(14)
+        .text("under")
+        .attributeOff(14)
+        .text(" x")
+        .extended(0x29, 1)
+        .text(" ")
+        .attributeOn(12)
+        .attributeOn(8)
+        .text("bold italic")
+        .attributeOff(8)
+        .attributeOff(12)
+        .hardReturn()
+        .text("second")
+        .softReturn()
+        .text("line")
+        .hardReturn()
+        .hardReturn()
+        .text("fourth")
+        .tab()
+        .text("tab")
+        .raw({0xA0})
+        .text("hard")
+        .raw({0xA9})
+        .text("hyphen")
         .hardReturn();
     cases.emplace_back("attributes and lines", f);
   }
   {
     Wp5File f;
-    f.doc.text("one").hardReturn().attributeOn(12).text("two words").hardReturn().text("still bold")
-        .attributeOff(12).text(" not").hardReturn().text("A").extended(7, 4).text("B").raw({0x0C}).text("C")
+    f.doc.text("one")
+        .hardReturn()
+        .attributeOn(12)
+        .text("two words")
+        .hardReturn()
+        .text("still bold")
+        .attributeOff(12)
+        .text(" not")
+        .hardReturn()
+        .text("A")
+        .extended(7, 4)
+        .text("B")
+        .raw({0x0C})
+        .text("C")
         .hardReturn();
     cases.emplace_back("bold across paragraphs, a page break", f);
   }
   {
     Wp5File f;
-    f.doc.text("Before").hardReturn().tableDefinition({1200, 2400, 1200}).tableRow().tableCell().text("A1")
-        .tableCell().attributeOn(12).text("B1").attributeOff(12).tableCell().text("C1").tableRow().tableCell(2)
-        .text("wide").tableCell().text("C2").tableEnd().text("After").hardReturn();
+    f.doc.text("Before")
+        .hardReturn()
+        .tableDefinition({1200, 2400, 1200})
+        .tableRow()
+        .tableCell()
+        .text("A1")
+        .tableCell()
+        .attributeOn(12)
+        .text("B1")
+        .attributeOff(12)
+        .tableCell()
+        .text("C1")
+        .tableRow()
+        .tableCell(2)
+        .text("wide")
+        .tableCell()
+        .text("C2")
+        .tableEnd()
+        .text("After")
+        .hardReturn();
     cases.emplace_back("a table", f);
   }
   return cases;
@@ -111,10 +165,14 @@ RawTexts rawTexts(const std::string& raw) {
   for (std::string l; std::getline(in, l);) {
     std::string call = l.substr(std::min(l.find_first_not_of(' '), l.size()));
     std::string& into = depth > 0 ? t.zones : t.main;
-    if (std::regex_search(call, std::regex("^open(Header|Footer|Footnote|Endnote)\\("))) ++depth;
-    else if (std::regex_search(call, std::regex("^close(Header|Footer|Footnote|Endnote)\\("))) --depth;
-    else if (call.rfind("insertText(text: ", 0) == 0) into += call.substr(17, call.size() - 18);
-    else if (call.rfind("insert", 0) == 0 || call.rfind("openParagraph", 0) == 0) into += " ";
+    if (std::regex_search(call, std::regex("^open(Header|Footer|Footnote|Endnote)\\(")))
+      ++depth;
+    else if (std::regex_search(call, std::regex("^close(Header|Footer|Footnote|Endnote)\\(")))
+      --depth;
+    else if (call.rfind("insertText(text: ", 0) == 0)
+      into += call.substr(17, call.size() - 18);
+    else if (call.rfind("insert", 0) == 0 || call.rfind("openParagraph", 0) == 0)
+      into += " ";
   }
   return t;
 }
@@ -131,10 +189,19 @@ TEST_F(Wp5PeerTest, HeadersFootersAndNotesReadAsLibwpdReadsThem) {
   Wp5File f;
   f.doc.headerFooter(0, 1, Wp5Codes().text("The header").hardReturn())
       .headerFooter(2, 1, Wp5Codes().text("The footer"))
-      .text("Body with a note").footnote(Wp5Codes().text("First note.").hardReturn().text("More of it."))
-      .text(" and an endnote").endnote(Wp5Codes().text("The endnote."), 1).text(" here.").hardReturn()
-      .text("A second ").attributeOn(12).text("bold").attributeOff(12).text(" note").footnote(
-          Wp5Codes().text("Second note."), 2).hardReturn();
+      .text("Body with a note")
+      .footnote(Wp5Codes().text("First note.").hardReturn().text("More of it."))
+      .text(" and an endnote")
+      .endnote(Wp5Codes().text("The endnote."), 1)
+      .text(" here.")
+      .hardReturn()
+      .text("A second ")
+      .attributeOn(12)
+      .text("bold")
+      .attributeOff(12)
+      .text(" note")
+      .footnote(Wp5Codes().text("Second note."), 2)
+      .hardReturn();
   Wp5Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::string raw, html;

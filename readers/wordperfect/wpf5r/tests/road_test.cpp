@@ -18,11 +18,22 @@ class Wp5RoadTest : public ConverterRoadTest {
 Bytes letter(uint8_t minor, Wp5Layout* layout = nullptr) {
   Wp5File f;
   f.minor = minor;
-  f.fontPool({"Times Roman", "Helvetica", "Courier 10cpi", "Letter Gothic", "Univers", "Century Schoolbook",
-              "Garamond", "Palatino", "Optima", "Futura"});
+  f.fontPool({"Times Roman", "Helvetica", "Courier 10cpi", "Letter Gothic", "Univers", "Century Schoolbook", "Garamond",
+              "Palatino", "Optima", "Futura"});
   f.doc.headerFooter(0, 1, Wp5Codes().text("Letters").hardReturn());
-  f.doc.text("Dear ").attributeOn(12).text("Ann").attributeOff(12).text(",").hardReturn().hardReturn()
-      .text("Caf").extended(0x29, 1).text(" and a second").softReturn().text("line.").hardReturn();
+  f.doc.text("Dear ")
+      .attributeOn(12)
+      .text("Ann")
+      .attributeOff(12)
+      .text(",")
+      .hardReturn()
+      .hardReturn()
+      .text("Caf")
+      .extended(0x29, 1)
+      .text(" and a second")
+      .softReturn()
+      .text("line.")
+      .hardReturn();
   return f.build(layout);
 }
 

@@ -52,12 +52,14 @@ TEST_F(Wp5TextTest, SingleByteCodes) {
 
 TEST_F(Wp5TextTest, AHardSpaceIsTheWindowsNoBreakSpace) {
   Wp5Conversion c = convertCodes(Wp5Codes().text("a").raw({0xA0}).text("b"));
-  EXPECT_EQ(wp5AllText(c.records), "a\xA0" "b");
+  EXPECT_EQ(wp5AllText(c.records),
+            "a\xA0"
+            "b");
 }
 
 TEST_F(Wp5TextTest, ExtendedCharactersByTheirSet) {
-  Wp5Conversion c = convertCodes(
-      Wp5Codes().extended('Q', 0).extended(0x29, 1).extended(0x2B, 4).extended(5, 10).hardReturn());
+  Wp5Conversion c =
+      convertCodes(Wp5Codes().extended('Q', 0).extended(0x29, 1).extended(0x2B, 4).extended(5, 10).hardReturn());
   std::string expected = "Q";
   expected += static_cast<char>(chrTranslate(0x29 + 1, CHRSET_WP_SET1));
   uint16_t typographic = chrTranslate(0x2B + 1, CHRSET_WP_SET4);
@@ -76,16 +78,29 @@ TEST_F(Wp5TextTest, BoldOnGoesOutAtOnceAndBeforeTheNextCharacter) {
 }
 
 TEST_F(Wp5TextTest, SizeAttributesScaleTheFontAndEndInBothSets) {
-  Wp5Conversion c = convertCodes(Wp5Codes().attributeOn(2).text("large").attributeOff(2).text("plain")
-                                     .attributeOn(0).attributeOn(4).text("extra").hardReturn());
+  Wp5Conversion c = convertCodes(Wp5Codes()
+                                     .attributeOn(2)
+                                     .text("large")
+                                     .attributeOff(2)
+                                     .text("plain")
+                                     .attributeOn(0)
+                                     .attributeOn(4)
+                                     .text("extra")
+                                     .hardReturn());
   EXPECT_EQ(inForceAt<CharProps>(c.records, "large", REC_CHAR_PROPS).size, 288);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "plain", REC_CHAR_PROPS).size, 240);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "extra", REC_CHAR_PROPS).size, 480);
 }
 
 TEST_F(Wp5TextTest, UnderlineTakesTheKindOfTheSetGroup) {
-  Wp5Conversion c = convertCodes(Wp5Codes().underlineKind(false).attributeOn(14).text("words")
-                                     .attributeOff(14).underlineKind(true).attributeOn(14).text("line"));
+  Wp5Conversion c = convertCodes(Wp5Codes()
+                                     .underlineKind(false)
+                                     .attributeOn(14)
+                                     .text("words")
+                                     .attributeOff(14)
+                                     .underlineKind(true)
+                                     .attributeOn(14)
+                                     .text("line"));
   EXPECT_EQ(inForceAt<CharProps>(c.records, "words", REC_CHAR_PROPS).attributes, ATTR_WORD_UNDERLINE);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "line", REC_CHAR_PROPS).attributes, ATTR_UNDERLINE);
 }
@@ -124,8 +139,11 @@ TEST_F(Wp5TextTest, ColoursNearAPureOneBecomeIt) {
   const struct {
     uint8_t r, g, b;
     int32_t color;
-  } cases[] = {{0xC0, 0, 0, 0x00FF0000}, {0xC0, 0x10, 0, 0x00C01000}, {0, 0xAA, 0, 0x0000FF00},
-               {0, 0, 0xFF, 0x000000FF}, {0x12, 0x34, 0x56, 0x00123456}};
+  } cases[] = {{0xC0, 0, 0, 0x00FF0000},
+               {0xC0, 0x10, 0, 0x00C01000},
+               {0, 0xAA, 0, 0x0000FF00},
+               {0, 0, 0xFF, 0x000000FF},
+               {0x12, 0x34, 0x56, 0x00123456}};
   for (const auto& k : cases) {
     Wp5Conversion c = convertCodes(Wp5Codes().color(k.r, k.g, k.b).text("x"));
     EXPECT_EQ(inForceAt<CharProps>(c.records, "x", REC_CHAR_PROPS).color, k.color) << k.color;
@@ -135,8 +153,12 @@ TEST_F(Wp5TextTest, ColoursNearAPureOneBecomeIt) {
 TEST_F(Wp5TextTest, AFontChangeFindsItsFontByTheNamesHash) {
   Wp5File f;
   f.fontPool({"Times Roman", "Helvetica", "Times Roman"});
-  f.doc.fontChange(wp5NameHash("Times Roman"), 3600).text("inch").fontChange(0x5555, 600, 3).text("fourth")
-      .fontChange(0x5555, 600, 0).text("default");
+  f.doc.fontChange(wp5NameHash("Times Roman"), 3600)
+      .text("inch")
+      .fontChange(0x5555, 600, 3)
+      .text("fourth")
+      .fontChange(0x5555, 600, 0)
+      .text("default");
   Wp5Conversion c = convert(f);
   CharProps inch = inForceAt<CharProps>(c.records, "inch", REC_CHAR_PROPS);
   EXPECT_EQ(inch.font, 3);  // the highest id with the name
@@ -149,8 +171,8 @@ TEST_F(Wp5TextTest, ATabSetReplacesTheStopsByType) {
   Wp5Conversion c = convertCodes(Wp5Codes().tabSet({{0, 720}, {3, 1440}, {4, 2160}, {7, 2880}}).text("x"));
   ParaProps p = inForceAt<ParaProps>(c.records, "x", REC_PARA_PROPS);
   ASSERT_EQ(p.tabCount, 4);
-  const TabStop expected[] = {{864, TAB_LEFT, 0, 0}, {1728, TAB_DECIMAL, 0, 0}, {2592, TAB_LEFT, 0, '.'},
-                              {3456, TAB_DECIMAL, 0, 0}};
+  const TabStop expected[] = {
+      {864, TAB_LEFT, 0, 0}, {1728, TAB_DECIMAL, 0, 0}, {2592, TAB_LEFT, 0, '.'}, {3456, TAB_DECIMAL, 0, 0}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(p.tabs[i].position, expected[i].position) << i;
     EXPECT_EQ(p.tabs[i].kind, expected[i].kind) << i;
@@ -194,8 +216,14 @@ TEST_F(Wp5TextTest, CentreAndIndentCodes) {
 }
 
 TEST_F(Wp5TextTest, TextColumnsGiveATableRowAColumnBreakAndASectionBreak) {
-  Wp5Conversion c = convertCodes(Wp5Codes().columnDefinition(0x40, {{1200, 4800}, {5400, 9000}}).columnsOn()
-                                     .text("one").raw({0x0C}).text("two").columnsOff().hardReturn());
+  Wp5Conversion c = convertCodes(Wp5Codes()
+                                     .columnDefinition(0x40, {{1200, 4800}, {5400, 9000}})
+                                     .columnsOn()
+                                     .text("one")
+                                     .raw({0x0C})
+                                     .text("two")
+                                     .columnsOff()
+                                     .hardReturn());
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(wp5Body(c.records), "TABLE_ROW ( 'one' COLUMN_BREAK 'two' SECTION_BREAK '|' )");
   TableRowDef row = payloadAs<TableRowDef>(*recordsWithCode(c.records, REC_TABLE_ROW)[0]);
@@ -209,8 +237,8 @@ TEST_F(Wp5TextTest, TextColumnsGiveATableRowAColumnBreakAndASectionBreak) {
 }
 
 TEST_F(Wp5TextTest, FieldGroups) {
-  Wp5Conversion c = convertCodes(Wp5Codes().field(3).field(0, {'1', '/', '2', ' ', '7', 0})
-                                     .field(1, Bytes(17, 0)).hardReturn());
+  Wp5Conversion c =
+      convertCodes(Wp5Codes().field(3).field(0, {'1', '/', '2', ' ', '7', 0}).field(1, Bytes(17, 0)).hardReturn());
   auto fields = recordsWithCode(c.records, REC_FIELD);
   ASSERT_EQ(fields.size(), 3u);
   EXPECT_EQ(payloadHeadAs<FieldHeader>(*fields[0]).kind, FIELD_PAGE_NUMBER);
@@ -258,11 +286,12 @@ TEST_F(Wp5TextTest, AParagraphStyleNamesTheParagraphsItCovers) {
 }
 
 TEST_F(Wp5TextTest, ATableCodeInsideAParagraphEndsItFirst) {
-  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition({1200}).text("before").tableRow().tableCell()
-                                     .text("in").tableEnd());
+  Wp5Conversion c =
+      convertCodes(Wp5Codes().tableDefinition({1200}).text("before").tableRow().tableCell().text("in").tableEnd());
   ASSERT_EQ(c.result, 0);
-  EXPECT_EQ(wp5Body(c.records), "( 'before' ) TABLE{ TABLE_ROW{ ROW_DEF TABLE_CELL{ CELL_DEF ( 'in' ) }TABLE_CELL "
-                                "}TABLE_ROW }TABLE");
+  EXPECT_EQ(wp5Body(c.records),
+            "( 'before' ) TABLE{ TABLE_ROW{ ROW_DEF TABLE_CELL{ CELL_DEF ( 'in' ) }TABLE_CELL "
+            "}TABLE_ROW }TABLE");
 }
 
 TEST_F(Wp5TextTest, ProgressRisesThroughTheDocument) {

@@ -13,15 +13,52 @@ Bytes graphicBytes(uint8_t seed, size_t size) {
 
 Wp5File textAndAttributes() {
   Wp5File f;
-  f.doc.text("Plain words, ").attributeOn(12).text("bold").attributeOff(12).text(" and ").attributeOn(8)
-      .text("italic").attributeOff(8).text(" and ").attributeOn(14).text("underlined").attributeOff(14)
-      .text(" words.").hardReturn();
-  f.doc.text("A soft").softReturn().text("return, a hard").raw({0xA0}).text("space, a hard").raw({0xA9})
-      .text("hyphen and a soft").raw({0xAC}).text("hyphen.").hardReturn();
-  f.doc.attributeOn(2).text("Large").attributeOff(2).text(" then ").attributeOn(3).text("small").attributeOff(3)
-      .text(" then ").attributeOn(5).text("up").attributeOff(5).text(" and ").attributeOn(13).text("struck")
-      .attributeOff(13).hardReturn();
-  f.doc.text("Caf").extended(0x29, 1).text(" and a bullet").extended(0, 4).text(" and none").extended(1, 10)
+  f.doc.text("Plain words, ")
+      .attributeOn(12)
+      .text("bold")
+      .attributeOff(12)
+      .text(" and ")
+      .attributeOn(8)
+      .text("italic")
+      .attributeOff(8)
+      .text(" and ")
+      .attributeOn(14)
+      .text("underlined")
+      .attributeOff(14)
+      .text(" words.")
+      .hardReturn();
+  f.doc.text("A soft")
+      .softReturn()
+      .text("return, a hard")
+      .raw({0xA0})
+      .text("space, a hard")
+      .raw({0xA9})
+      .text("hyphen and a soft")
+      .raw({0xAC})
+      .text("hyphen.")
+      .hardReturn();
+  f.doc.attributeOn(2)
+      .text("Large")
+      .attributeOff(2)
+      .text(" then ")
+      .attributeOn(3)
+      .text("small")
+      .attributeOff(3)
+      .text(" then ")
+      .attributeOn(5)
+      .text("up")
+      .attributeOff(5)
+      .text(" and ")
+      .attributeOn(13)
+      .text("struck")
+      .attributeOff(13)
+      .hardReturn();
+  f.doc.text("Caf")
+      .extended(0x29, 1)
+      .text(" and a bullet")
+      .extended(0, 4)
+      .text(" and none")
+      .extended(1, 10)
       .hardReturn();
   f.doc.tab().text("tabbed").tab(0xC0, 4800).text("centred").hardReturn();
   f.doc.tab(0xC0, 0).text("A centred line").hardReturn();
@@ -33,7 +70,9 @@ Wp5File fontsAndStyles() {
   Wp5File f;
   f.fontPool({"Times Roman", "Helvetica", "Courier 10cpi"});
   Wp5Codes initial;
-  initial.fontChange(wp5NameHash("Helvetica"), 480).justification(1).margins(1200, 1200)
+  initial.fontChange(wp5NameHash("Helvetica"), 480)
+      .justification(1)
+      .margins(1200, 1200)
       .tabSet({{0, 600}, {1, 2400}, {2, 4800}, {3, 6000}});
   f.initialCodes(initial);
   Wp5Codes heading;
@@ -68,8 +107,7 @@ Wp5File headersAndNotes() {
   note.text("The first footnote.").hardReturn().text("Its second paragraph.");
   Wp5Codes end;
   end.text("An endnote.");
-  f.doc.text("Body text with a note").footnote(note, 1).text(" and an endnote").endnote(end, 1).text(".")
-      .hardReturn();
+  f.doc.text("Body text with a note").footnote(note, 1).text(" and an endnote").endnote(end, 1).text(".").hardReturn();
   Wp5Codes empty;
   f.doc.footnote(empty, 2).text("A note that opened its paragraph.").hardReturn();
   f.doc.headerFooter(1, 0, empty).text("Header B ends here.").hardReturn();
@@ -80,10 +118,14 @@ Wp5File tables() {
   Wp5File f;
   f.doc.text("Before the table").hardReturn();
   f.doc.tableDefinition({1800, 1800, 2400}, 0, {0, 0x1000, 0}, {0, 2, 3});
-  f.doc.tableRow({0x0149, 0x0149, 0x0149}).tableCell().text("Name").tableCell().text("Amount").tableCell()
-      .text("Note");
-  f.doc.tableRow({0x0149, 0x0149, 0x0149}).tableCell(1, 0x02, 1 << 12).text("Widgets").tableCell().text("12")
-      .tableCell().text("cheap");
+  f.doc.tableRow({0x0149, 0x0149, 0x0149}).tableCell().text("Name").tableCell().text("Amount").tableCell().text("Note");
+  f.doc.tableRow({0x0149, 0x0149, 0x0149})
+      .tableCell(1, 0x02, 1 << 12)
+      .text("Widgets")
+      .tableCell()
+      .text("12")
+      .tableCell()
+      .text("cheap");
   f.doc.tableRow().tableCell(2).text("Spanning two").tableCell().text("last").tableEnd();
   f.doc.text("After the table").hardReturn();
   return f;
@@ -99,12 +141,15 @@ Wp5File boxesAndGraphics() {
 
 Wp5File columnsAndFields() {
   Wp5File f;
-  f.doc.columnDefinition(0, {{1200, 5000}, {5400, 9600}}).columnsOn().text("Left column")
-      .raw({0x0C}).text("right column").columnsOff().hardReturn();
-  f.doc.field(3).text(" is the page, ").field(0, {'3', ' ', '1', ',', ' ', '4', 0}).text(" the date.")
+  f.doc.columnDefinition(0, {{1200, 5000}, {5400, 9600}})
+      .columnsOn()
+      .text("Left column")
+      .raw({0x0C})
+      .text("right column")
+      .columnsOff()
       .hardReturn();
-  f.doc.text("Flush right:").tab(0x60, 0).text("at the margin").raw({0x83}).softReturn().text("next line")
-      .hardReturn();
+  f.doc.field(3).text(" is the page, ").field(0, {'3', ' ', '1', ',', ' ', '4', 0}).text(" the date.").hardReturn();
+  f.doc.text("Flush right:").tab(0x60, 0).text("at the margin").raw({0x83}).softReturn().text("next line").hardReturn();
   f.doc.indent(0, 600, 1800).text("Indented paragraph").raw({0xC6, 0, 0, 0, 0, 0xC6}).hardReturn();
   return f;
 }
@@ -126,17 +171,20 @@ Wp5File version50() {
 
 std::vector<Wp5Sample> wp5Samples() {
   return {
-      {"text_attributes.wp", textAndAttributes()}, {"fonts_styles.wp", fontsAndStyles()},
-      {"headers_notes.wp", headersAndNotes()},     {"tables.wp", tables()},
-      {"boxes_graphics.wp", boxesAndGraphics()},   {"columns_fields.wp", columnsAndFields()},
+      {"text_attributes.wp", textAndAttributes()},
+      {"fonts_styles.wp", fontsAndStyles()},
+      {"headers_notes.wp", headersAndNotes()},
+      {"tables.wp", tables()},
+      {"boxes_graphics.wp", boxesAndGraphics()},
+      {"columns_fields.wp", columnsAndFields()},
       {"version50.wp", version50()},
   };
 }
 
 Wp5File wp5LargeDocument(size_t bytes) {
-  static const char* const WORDS[] = {"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog", "while",
-                                      "old", "disks", "spin", "and", "letters", "of", "nineteen", "ninety", "two",
-                                      "wait", "for", "their", "new", "home"};
+  static const char* const WORDS[] = {"the",      "quick",  "brown", "fox",   "jumps", "over",  "a",       "lazy",
+                                      "dog",      "while",  "old",   "disks", "spin",  "and",   "letters", "of",
+                                      "nineteen", "ninety", "two",   "wait",  "for",   "their", "new",     "home"};
   std::mt19937 rng(51);
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   Wp5File f;

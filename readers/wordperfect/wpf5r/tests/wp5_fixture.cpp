@@ -183,8 +183,7 @@ Wp5Codes& Wp5Codes::endnote(const Wp5Codes& text, uint16_t number) {
 }
 
 Wp5Codes& Wp5Codes::tableDefinition(const std::vector<uint16_t>& widths, uint8_t flags,
-                                    const std::vector<uint16_t>& attributes,
-                                    const std::vector<uint8_t>& alignments) {
+                                    const std::vector<uint16_t>& attributes, const std::vector<uint8_t>& alignments) {
   // No old column list (the word at 2 counts its entries): the definition
   // starts at 24.
   Bytes d(24 + 24, 0);

@@ -38,8 +38,8 @@ class Wp5Codes {
   Wp5Codes& group(uint8_t lead, uint8_t sub, const Bytes& data);
 
   // Formatting groups, lengths in units (1200 an inch).
-  Wp5Codes& margins(uint16_t left, uint16_t right);    // 0xD0 1
-  Wp5Codes& lineSpacing(uint16_t lines256);             // 0xD0 2
+  Wp5Codes& margins(uint16_t left, uint16_t right);  // 0xD0 1
+  Wp5Codes& lineSpacing(uint16_t lines256);          // 0xD0 2
   // 0xD0 4 of WordPerfect 5.1: positions relative to the left margin, each
   // with its type (0 left, 1 centre, 2 right, 3 decimal, +4 dot leader).
   Wp5Codes& tabSet(const std::vector<std::pair<uint8_t, uint16_t>>& tabs);
@@ -49,10 +49,10 @@ class Wp5Codes {
   // 0xD1 1 of WordPerfect 5.1: the hash of the font's name, its size in
   // 1/3600 inch, a font number used when no name matches.
   Wp5Codes& fontChange(uint16_t hash, uint16_t size, uint8_t number = 0);
-  Wp5Codes& underlineKind(bool continuous);             // 0xD3 1
-  Wp5Codes& styleOn(uint8_t number);                    // 0xDB 0
-  Wp5Codes& styleOff(uint8_t number);                   // 0xDB 1
-  Wp5Codes& styleEnd();                                 // 0xDB 3
+  Wp5Codes& underlineKind(bool continuous);  // 0xD3 1
+  Wp5Codes& styleOn(uint8_t number);         // 0xDB 0
+  Wp5Codes& styleOff(uint8_t number);        // 0xDB 1
+  Wp5Codes& styleEnd();                      // 0xDB 3
   // 0xD2 1: columns given by their left and right edges in units.
   Wp5Codes& columnDefinition(uint8_t flags, const std::vector<std::pair<uint16_t, uint16_t>>& edges);
   Wp5Codes& columnsOn() { return raw({0x87}); }
@@ -67,8 +67,7 @@ class Wp5Codes {
   // Tables: 0xD2 11 with the column widths in units, then rows and cells
   // as 0xDC codes.
   Wp5Codes& tableDefinition(const std::vector<uint16_t>& widths, uint8_t flags = 0,
-                            const std::vector<uint16_t>& attributes = {},
-                            const std::vector<uint8_t>& alignments = {});
+                            const std::vector<uint16_t>& attributes = {}, const std::vector<uint8_t>& alignments = {});
   // A row with the border words of its columns (a run of equal words as
   // one repeat pair).
   Wp5Codes& tableRow(const std::vector<uint16_t>& borders = {});

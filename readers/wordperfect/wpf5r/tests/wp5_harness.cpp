@@ -24,8 +24,8 @@ int16_t recordProgress(ConversionBlock*, int16_t percent) {
   return gStopAt >= 0 && own >= gStopAt ? ERR_CANCELLED : 0;
 }
 
-const std::vector<int16_t> PROPERTY_RECORDS = {REC_PARA_PROPS, REC_PARA_BASE_PROPS, REC_CHAR_PROPS,
-                                               REC_CHAR_BASE_PROPS, REC_FONT_DEF, REC_PAGE_SETUP};
+const std::vector<int16_t> PROPERTY_RECORDS = {REC_PARA_PROPS,      REC_PARA_BASE_PROPS, REC_CHAR_PROPS,
+                                               REC_CHAR_BASE_PROPS, REC_FONT_DEF,        REC_PAGE_SETUP};
 
 std::string shortName(const std::string& name) {
   const std::string begin = "GROUP_BEGIN:GROUP_", end = "GROUP_END:GROUP_";

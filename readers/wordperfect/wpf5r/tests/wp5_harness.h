@@ -17,7 +17,7 @@ struct Wp5Conversion {
   int16_t result = 0;
   int converts = 0;  // RDR_CMD_CONVERT commands the stream sent
   RecFile records;
-  std::string text;  // as kvdump --text shows it
+  std::string text;               // as kvdump --text shows it
   std::vector<int16_t> progress;  // the percentages the reader reported
 };
 

@@ -104,9 +104,9 @@ TEST_F(BoxesTest, TheBoxsOwnDataOverridesItsSize) {
   putWord(&data, 0);       // so the flags are at 22
   putWord(&data, 0x0C00);  // width and height
   data.push_back(0);
-  putWord(&data, 600);     // width at 25
+  putWord(&data, 600);  // width at 25
   data.push_back(0);
-  putWord(&data, 300);     // height at 28
+  putWord(&data, 300);  // height at 28
   f.doc.group(0xDF, 0, data, {style, ref}).text("x").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);

@@ -76,17 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CharacterTest,
     ::testing::Values(
         // 0x20 is the default international character at index 0x20, not a space.
-        CharCase{"LowCharacter20", {'a', 0x20, 'b'}, "a\xDF" "b"},
-        CharCase{"LowCharacter01", {0x01}, "\xE5"},
-        CharCase{"LowCharacter00Unmapped", {0x00}, "_"},
+        CharCase{"LowCharacter20",
+                 {'a', 0x20, 'b'},
+                 "a\xDF"
+                 "b"},
+        CharCase{"LowCharacter01", {0x01}, "\xE5"}, CharCase{"LowCharacter00Unmapped", {0x00}, "_"},
         CharCase{"SpaceCodes", {'a', 0x80, 'b', 0x81, 'c', 0xCE, 'd', 0xCF, 'e'}, "a b c d e"},
         CharCase{"HardHyphen", {'a', 0x84, 'b'}, "a-b"},
         CharCase{"NothingCodes", {'a', 0x82, 0x83, 0xBC, 0x88, 0x89, 'b'}, "ab"},
         // Set 0 is the number itself; set 1 and set 4 are indexed by number + 1.
-        CharCase{"ExtendedSet0", {0xF0, 'Q', 0, 0xF0}, "Q"},
-        CharCase{"ExtendedSet1", {0xF0, 23, 1, 0xF0}, "\xDF"},
-        CharCase{"ExtendedSet4Number0", {0xF0, 0, 4, 0xF0}, "\x95"},
-        CharCase{"ExtendedSet2", {0xF0, 5, 2, 0xF0}, "_"},
+        CharCase{"ExtendedSet0", {0xF0, 'Q', 0, 0xF0}, "Q"}, CharCase{"ExtendedSet1", {0xF0, 23, 1, 0xF0}, "\xDF"},
+        CharCase{"ExtendedSet4Number0", {0xF0, 0, 4, 0xF0}, "\x95"}, CharCase{"ExtendedSet2", {0xF0, 5, 2, 0xF0}, "_"},
         CharCase{"FixedCodesSkipped", {'a', 0xF4, 1, 0xF4, 0xF9, 1, 2, 3, 0xF9, 0xFF, 'b'}, "ab"},
         CharCase{"UnhandledGroupSkippedBySize", {'a', 0xEF, 0, 10, 0, 0, 0, 0, 10, 0, 0xEF, 'b'}, "ab"},
         CharCase{"IgnoreToggleOfOtherTypeKeepsText", {'a', 0xF1, 2, 0, 0, 0xF1, 'b'}, "ab"}),
@@ -111,8 +111,16 @@ TEST_F(DocumentTest, TextWithoutHardReturnStillEndsItsParagraph) {
 
 TEST_F(DocumentTest, BoldAndItalicRuns) {
   Wp6File f;
-  f.doc.text("plain ").attributeOn(12).text("bold ").attributeOn(8).text("both").attributeOff(12)
-      .text(" italic").attributeOff(8).text(" end").hardReturn();
+  f.doc.text("plain ")
+      .attributeOn(12)
+      .text("bold ")
+      .attributeOn(8)
+      .text("both")
+      .attributeOff(12)
+      .text(" italic")
+      .attributeOff(8)
+      .text(" end")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(charPropsAt(c.records, "plain").attributes, 0u);
@@ -126,10 +134,9 @@ TEST_F(DocumentTest, AttributeNumbersMapToTheirBits) {
   const struct {
     int number;
     uint32_t bit;
-  } cases[] = {{5, ATTR_SUPERSCRIPT}, {6, ATTR_SUBSCRIPT}, {7, ATTR_OUTLINE},  {8, ATTR_ITALIC},
-               {9, ATTR_SHADOW},      {10, ATTR_REDLINE},  {11, ATTR_DOUBLE_UNDERLINE},
-               {12, ATTR_BOLD},       {13, ATTR_STRIKETHROUGH}, {14, ATTR_UNDERLINE},
-               {15, ATTR_SMALL_CAPS}};
+  } cases[] = {{5, ATTR_SUPERSCRIPT},    {6, ATTR_SUBSCRIPT},  {7, ATTR_OUTLINE},           {8, ATTR_ITALIC},
+               {9, ATTR_SHADOW},         {10, ATTR_REDLINE},   {11, ATTR_DOUBLE_UNDERLINE}, {12, ATTR_BOLD},
+               {13, ATTR_STRIKETHROUGH}, {14, ATTR_UNDERLINE}, {15, ATTR_SMALL_CAPS}};
   for (const auto& k : cases) {
     Wp6File f;
     f.doc.attributeOn(k.number).text("x").attributeOff(k.number).text("y").hardReturn();

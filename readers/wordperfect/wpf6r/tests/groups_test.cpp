@@ -112,8 +112,7 @@ TEST_F(GroupsTest, JustificationCodes) {
 
 TEST_F(GroupsTest, TabSetWithADotLeaderFromTheSecondEntryOn) {
   Wp6File f;
-  f.doc.group(0xD3, 4, tabSetData({{0, 2400}, {0x10 | 1, 3600}, {2, 4800}}))
-      .text("x").hardReturn();
+  f.doc.group(0xD3, 4, tabSetData({{0, 2400}, {0x10 | 1, 3600}, {2, 4800}})).text("x").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   ParaProps p = paraPropsAt(c.records, "x");
@@ -192,14 +191,10 @@ TEST_F(GroupsTest, DateFormatRunsBecomeFields) {
     std::initializer_list<uint8_t> codes;
     std::vector<std::pair<int16_t, int16_t>> expected;
   } cases[] = {
-      {{4, 12, 16}, {{4, 5}}},
-      {{1, 2, 30}, {{4, 1}, {5, 0}}},
-      {{12, 5}, {{4, 4}}},
-      {{8, 5, 16}, {{4, 2}}},
-      {{9}, {{4, 3}}},
-      {{23, 40}, {{5, 3}}},
-      {{26}, {{5, 1}}},
-      {{1, 1, 1, 1, 1, 30}, {{4, 1}, {5, 0}}},  // a fifth code of a full run is dropped
+      {{4, 12, 16}, {{4, 5}}}, {{1, 2, 30}, {{4, 1}, {5, 0}}},
+      {{12, 5}, {{4, 4}}},     {{8, 5, 16}, {{4, 2}}},
+      {{9}, {{4, 3}}},         {{23, 40}, {{5, 3}}},
+      {{26}, {{5, 1}}},        {{1, 1, 1, 1, 1, 30}, {{4, 1}, {5, 0}}},  // a fifth code of a full run is dropped
   };
   for (const auto& k : cases) {
     Wp6File f;
@@ -232,8 +227,12 @@ TEST_F(GroupsTest, ColourSizeAndFont) {
   int16_t times = f.fontDescriptor("Times");
   int16_t arial = f.fontDescriptor("Arial");
   f.initialFont(times);
-  f.doc.text("first ").group(0xD4, 26, {}, {arial}).group(0xD4, 27, words({720}))
-      .group(0xD4, 24, {0x12, 0x34, 0x56}).text("second").hardReturn();
+  f.doc.text("first ")
+      .group(0xD4, 26, {}, {arial})
+      .group(0xD4, 27, words({720}))
+      .group(0xD4, 24, {0x12, 0x34, 0x56})
+      .text("second")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   CharProps a = charPropsAt(c.records, "first");
@@ -371,8 +370,7 @@ TEST_F(GroupsTest, ParagraphBorderFromTheBorderAndFillPackets) {
 TEST_F(GroupsTest, ParagraphBorderFlags86ClearsTheBorder) {
   Wp6File f;
   int16_t border = f.border({f.line(10)}, 0x01);
-  f.doc.group(0xD3, 15, {}, {border}).text("a").hardReturn().group(0xD3, 15, {}, {border}, 0x06)
-      .text("b").hardReturn();
+  f.doc.group(0xD3, 15, {}, {border}).text("a").hardReturn().group(0xD3, 15, {}, {border}, 0x06).text("b").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(paraPropsAt(c.records, "a").borders.kinds[1], 1);
@@ -385,8 +383,7 @@ TEST_F(GroupsTest, LineClassesOfLinePackets) {
     uint16_t width;
     uint8_t count, pattern;
     uint8_t expected;
-  } cases[] = {{10, 2, 0, 2}, {10, 1, 3, 3}, {80, 1, 0, 6}, {20, 1, 0, 5},
-               {6, 1, 0, 1},  {3, 1, 0, 7},  {0, 1, 0, 0}};
+  } cases[] = {{10, 2, 0, 2}, {10, 1, 3, 3}, {80, 1, 0, 6}, {20, 1, 0, 5}, {6, 1, 0, 1}, {3, 1, 0, 7}, {0, 1, 0, 0}};
   for (const auto& k : cases) {
     Wp6File f;
     int16_t border = f.border({f.line(k.width, k.count, k.pattern)}, 0x04);
@@ -402,9 +399,14 @@ TEST_F(GroupsTest, ParagraphStyleChangesStayOutOfTheBaseRecords) {
   Wp6Codes codes;
   codes.group(0xD3, 5, {2});  // centred: a paragraph group
   int16_t heading = f.style("Heading", 2, codes);
-  f.doc.group(0xDD, 0, {}, {heading}).group(0xD3, 13, words({600})).text("styled")
-      .group(0xDD, 1, {}, {heading}).group(0xDD, 8, {}, {heading}).group(0xDD, 9, {}, {heading})
-      .text("plain").hardReturn();
+  f.doc.group(0xDD, 0, {}, {heading})
+      .group(0xD3, 13, words({600}))
+      .text("styled")
+      .group(0xDD, 1, {}, {heading})
+      .group(0xDD, 8, {}, {heading})
+      .group(0xDD, 9, {}, {heading})
+      .text("plain")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   ParaProps styled = paraPropsAt(c.records, "styled");
@@ -435,8 +437,13 @@ TEST_F(GroupsTest, CharacterStyleOnAndOff) {
   Wp6Codes codes;
   codes.attributeOn(12);
   int16_t strong = f.style("Strong", 2, codes);
-  f.doc.text("a ").group(0xDD, 0, {}, {strong}).text("b").group(0xDD, 2, {}, {strong})
-      .group(0xDD, 3, {}, {strong}).text(" c").hardReturn();
+  f.doc.text("a ")
+      .group(0xDD, 0, {}, {strong})
+      .text("b")
+      .group(0xDD, 2, {}, {strong})
+      .group(0xDD, 3, {}, {strong})
+      .text(" c")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   ASSERT_EQ(recordsOf(c.records, REC_CHAR_STYLE_ON).size(), 1u);
@@ -449,8 +456,7 @@ TEST_F(GroupsTest, CharacterStyleOnAndOff) {
 
 TEST_F(GroupsTest, StyleOffSuppressesUntilItsEnd) {
   Wp6File f;
-  f.doc.text("a").group(0xDD, 2, {}, {99}).text("hidden").hardReturn().group(0xDD, 3, {}, {99})
-      .text("b").hardReturn();
+  f.doc.text("a").group(0xDD, 2, {}, {99}).text("hidden").hardReturn().group(0xDD, 3, {}, {99}).text("b").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(c.text, "ab\n");

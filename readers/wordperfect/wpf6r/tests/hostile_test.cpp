@@ -2,8 +2,8 @@
 // what a file claims, and every prefix of the real file and of the
 // fixtures, end in a result code with well-formed records, never a crash
 // or a hang.
-#include "wp6_harness.h"
 #include "tests/support/host_files.h"
+#include "wp6_harness.h"
 
 #include <functional>
 
@@ -16,8 +16,7 @@ class HostileTest : public Wp6Test {
     // Only the header can make a file unreadable (an empty file is at its
     // end at once); everything after it is
     // read as far as it makes sense, and the groups always nest.
-    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_FILE_LOCKED ||
-                c.result == ERR_EOF)
+    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_FILE_LOCKED || c.result == ERR_EOF)
         << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     if (c.result != 0) return;
@@ -42,8 +41,16 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
   {
     Wp6File f;
     f.initialFont(f.fontDescriptor("Times"));
-    f.doc.text("Plain ").attributeOn(12).text("bold").attributeOff(12).extended(23, 1).softReturn()
-        .group(0xD3, 4, tabSetData({{0, 2400}, {0x80 | 3, 600}})).group(0xE0, 0x30).text("x").hardReturn();
+    f.doc.text("Plain ")
+        .attributeOn(12)
+        .text("bold")
+        .attributeOff(12)
+        .extended(23, 1)
+        .softReturn()
+        .group(0xD3, 4, tabSetData({{0, 2400}, {0x80 | 3, 600}}))
+        .group(0xE0, 0x30)
+        .text("x")
+        .hardReturn();
     out.emplace_back("text", f.build());
   }
   {
@@ -51,10 +58,17 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
     int16_t thin = f.line(10);
     f.doc.group(0xD4, 42, {0, 0, 0, 0}, {0, 0, thin});
     for (int i = 0; i < 2; ++i) f.doc.group(0xD4, 44, {0, 0xB0, 0x04, 0, 0, 0, 0});
-    f.doc.group(0xD4, 43).group(0xD0, 11, Wp6CellData().span(1, 2).bytes(), {thin}).text("a")
-        .group(0xD0, 10, Wp6CellData().cellFormat(2, 1 << 12).bytes()).text("b")
-        .group(0xD0, 11, Wp6CellData().span(1, 2, true).bytes()).group(0xD0, 10, Wp6CellData().bytes())
-        .text("c").group(0xD0, 17).text("after").hardReturn();
+    f.doc.group(0xD4, 43)
+        .group(0xD0, 11, Wp6CellData().span(1, 2).bytes(), {thin})
+        .text("a")
+        .group(0xD0, 10, Wp6CellData().cellFormat(2, 1 << 12).bytes())
+        .text("b")
+        .group(0xD0, 11, Wp6CellData().span(1, 2, true).bytes())
+        .group(0xD0, 10, Wp6CellData().bytes())
+        .text("c")
+        .group(0xD0, 17)
+        .text("after")
+        .hardReturn();
     out.emplace_back("table", f.build());
   }
   {
@@ -65,7 +79,11 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
     Wp6Codes head;
     head.text("head").group(0xD7, 0, {}, {n}).group(0xD7, 1).hardReturn();
     int16_t h = f.subDocument(head);
-    f.doc.group(0xD6, 0, {3}, {h}).text("body").group(0xD7, 2, {}, {n}).group(0xD7, 3).hardReturn()
+    f.doc.group(0xD6, 0, {3}, {h})
+        .text("body")
+        .group(0xD7, 2, {}, {n})
+        .group(0xD7, 3)
+        .hardReturn()
         .group(0xD6, 0, {0}, {h});
     out.emplace_back("notes", f.build());
   }
@@ -74,9 +92,14 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
     int16_t border = f.border({f.line(10), f.line(30)}, 0x05);
     int16_t style = f.boxStyle(border, 1200, 1200);
     int16_t ref = f.graphicRef(f.graphic(Bytes(700, 0x5A)));
-    f.doc.text("pic").group(0xDF, 0, {}, {style, f.fillPacket(3), ref}).hardReturn()
-        .group(0xD2, 2, columnData(2, 0, {{0, 32768}, {0, 32768}}, {{0, 7585}})).text("col")
-        .group(0xD0, 7).text("next").hardReturn();
+    f.doc.text("pic")
+        .group(0xDF, 0, {}, {style, f.fillPacket(3), ref})
+        .hardReturn()
+        .group(0xD2, 2, columnData(2, 0, {{0, 32768}, {0, 32768}}, {{0, 7585}}))
+        .text("col")
+        .group(0xD0, 7)
+        .text("next")
+        .hardReturn();
     out.emplace_back("box and columns", f.build());
   }
   {
@@ -85,8 +108,15 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
     codes.group(0xD3, 5, {2}).attributeOn(8).group(0xE0, 0x30).group(0xD1, 0, words({100}));
     int16_t s = f.style("Heading", 2, codes);
     Bytes date = words({0, 0xFA04, 0xFA0C, 0xFA10, 0});
-    f.doc.group(0xDD, 0, {}, {s}).text("title").group(0xDD, 8, {}, {s}).group(0xDD, 9, {}, {s})
-        .group(0xD4, 34, date).group(0xD4, 32).text("date").group(0xD4, 33).hardReturn();
+    f.doc.group(0xDD, 0, {}, {s})
+        .text("title")
+        .group(0xDD, 8, {}, {s})
+        .group(0xDD, 9, {}, {s})
+        .group(0xD4, 34, date)
+        .group(0xD4, 32)
+        .text("date")
+        .group(0xD4, 33)
+        .hardReturn();
     out.emplace_back("styles and dates", f.build());
   }
   return out;
@@ -208,9 +238,15 @@ const HostileCase HOSTILE_CASES[] = {
     {"group size below its header", [] { return docWith(rawGroup(0xD3, 5, 3, {})); }, true},
     {"group size of zero", [] { return docWith(rawGroup(0xD3, 5, 0, {})); }, true},
     {"fixed data longer than the group",
-     [] { return docWith(rawGroup(0xD3, 5, 10, {0, 0xC8, 0, 10, 0, 0xD3})); }, true},
+     [] {
+       return docWith(rawGroup(0xD3, 5, 10, {0, 0xC8, 0, 10, 0, 0xD3}));
+     },
+     true},
     {"more ids than the group holds",
-     [] { return docWith(rawGroup(0xD4, 26, 13, {0x80, 50, 1, 0, 2, 0, 13, 0, 0xD4})); }, true},
+     [] {
+       return docWith(rawGroup(0xD4, 26, 13, {0x80, 50, 1, 0, 2, 0, 13, 0, 0xD4}));
+     },
+     true},
     {"tab count beyond the data",
      [] {
        Wp6Codes c;
@@ -246,16 +282,23 @@ const HostileCase HOSTILE_CASES[] = {
     {"cell records without their closing bytes",
      [] {
        Wp6Codes c;
-       c.group(0xD0, 11, {0, 0, 0x85, 0xFF, 0xFF}).group(0xD0, 10, {0, 0, 0x84, 3}).group(0xD0, 10, {0, 0, 0x86})
-           .group(0xD0, 10, {0, 0, 0x8B}).group(0xD0, 10, {0, 0, 0x80}).group(0xD0, 17);
+       c.group(0xD0, 11, {0, 0, 0x85, 0xFF, 0xFF})
+           .group(0xD0, 10, {0, 0, 0x84, 3})
+           .group(0xD0, 10, {0, 0, 0x86})
+           .group(0xD0, 10, {0, 0, 0x8B})
+           .group(0xD0, 10, {0, 0, 0x80})
+           .group(0xD0, 17);
        return docWith(c.bytes());
      },
      true},
     {"a span past the defined columns",
      [] {
        Wp6Codes c;
-       c.group(0xD4, 42, {0, 0}).group(0xD4, 44, {0, 1, 1, 0, 0, 0, 0}).group(0xD4, 43)
-           .group(0xD0, 11, Wp6CellData().span(127, 127).bytes()).group(0xD0, 10, Wp6CellData().span(127, 1, true).bytes())
+       c.group(0xD4, 42, {0, 0})
+           .group(0xD4, 44, {0, 1, 1, 0, 0, 0, 0})
+           .group(0xD4, 43)
+           .group(0xD0, 11, Wp6CellData().span(127, 127).bytes())
+           .group(0xD0, 10, Wp6CellData().span(127, 1, true).bytes())
            .group(0xD0, 17);
        return docWith(c.bytes());
      },
@@ -269,27 +312,44 @@ const HostileCase HOSTILE_CASES[] = {
        return docWith(c.bytes());
      },
      true},
-    {"255 text columns", [] {
+    {"255 text columns",
+     [] {
        Wp6Codes c;
        c.group(0xD2, 2, {0, 0, 0, 0, 0, 255});
        return docWith(c.bytes());
      },
      true},
-    {"date format of odd length", [] {
+    {"date format of odd length",
+     [] {
        Wp6Codes c;
        c.group(0xD4, 34, {0, 0, 4, 0xFA, 5}).group(0xD4, 32).group(0xD4, 33);
        return docWith(c.bytes());
      },
      true},
-    {"group cut by the end of the file", [] { return docWith(rawGroup(0xD3, 5, 0xFFFF, {0, 1, 0})); }, false},
-    {"fixed-length code cut by the end", [] { return docWith({0xF0, 5}); }, false},
+    {"group cut by the end of the file",
+     [] {
+       return docWith(rawGroup(0xD3, 5, 0xFFFF, {0, 1, 0}));
+     },
+     false},
+    {"fixed-length code cut by the end",
+     [] {
+       return docWith({0xF0, 5});
+     },
+     false},
     {"style codes offset outside the packet",
      [] {
        Bytes p(32, 0);
        p[26] = 2;
-       p[6] = 0xFF; p[7] = 0xFF; p[8] = 0xFF; p[9] = 0x7F;
-       p[10] = 0xFF; p[11] = 0xFF; p[12] = 0xFF; p[13] = 0xFF;
-       p[30] = 0xFF; p[31] = 0xFF;
+       p[6] = 0xFF;
+       p[7] = 0xFF;
+       p[8] = 0xFF;
+       p[9] = 0x7F;
+       p[10] = 0xFF;
+       p[11] = 0xFF;
+       p[12] = 0xFF;
+       p[13] = 0xFF;
+       p[30] = 0xFF;
+       p[31] = 0xFF;
        return withPacket(0x30, p, textDoc());
      },
      true},
@@ -298,7 +358,10 @@ const HostileCase HOSTILE_CASES[] = {
        Bytes p(40, 0xD3);
        std::fill(p.begin(), p.begin() + 32, 0);
        p[26] = 3;
-       p[6] = 0xF0; p[7] = 0xFF; p[8] = 0xFF; p[9] = 0xFF;
+       p[6] = 0xF0;
+       p[7] = 0xFF;
+       p[8] = 0xFF;
+       p[9] = 0xFF;
        for (int i = 10; i < 18; ++i) p[i] = 0x7F;
        p[30] = 32;
        return withPacket(0x30, p, textDoc());
@@ -334,10 +397,26 @@ const HostileCase HOSTILE_CASES[] = {
        return f.build();
      },
      true},
-    {"box style counts past the packet", [] { return withPacket(0x41, words({0xFFFF, 1, 2, 3, 4}), textDoc()); }, true},
-    {"border ids past the packet", [] { return withPacket(0x44, words({0xFFFF, 1}), textDoc()); }, true},
-    {"line skip past the packet", [] { return withPacket(0x42, words({0, 0, 0, 0, 0x7FFF}), textDoc()); }, true},
-    {"fill skip past the packet", [] { return withPacket(0x43, words({0, 0, 0xFFFF}), textDoc()); }, true},
+    {"box style counts past the packet",
+     [] {
+       return withPacket(0x41, words({0xFFFF, 1, 2, 3, 4}), textDoc());
+     },
+     true},
+    {"border ids past the packet",
+     [] {
+       return withPacket(0x44, words({0xFFFF, 1}), textDoc());
+     },
+     true},
+    {"line skip past the packet",
+     [] {
+       return withPacket(0x42, words({0, 0, 0, 0, 0x7FFF}), textDoc());
+     },
+     true},
+    {"fill skip past the packet",
+     [] {
+       return withPacket(0x43, words({0, 0, 0xFFFF}), textDoc());
+     },
+     true},
     {"packet beyond the end of the file",
      [] {
        Wp6File f;
@@ -424,8 +503,13 @@ const HostileCase HOSTILE_CASES[] = {
        return patched(b, 16 + 14 + 6, {0xFF, 0xFF, 0xFF, 0xFF});
      },
      true},
-    {"ignored text to the end", [] { return docWith({0xF1, 0, 0, 0, 0xF1, 'x', 0xCC}); }, false},
-    {"many style groups", [] {
+    {"ignored text to the end",
+     [] {
+       return docWith({0xF1, 0, 0, 0, 0xF1, 'x', 0xCC});
+     },
+     false},
+    {"many style groups",
+     [] {
        Wp6Codes c;
        for (int i = 0; i < 200; ++i) c.group(0xDD, static_cast<uint8_t>(i % 10), {}, {static_cast<int16_t>(i)});
        c.group(0xDD, 3);

@@ -19,8 +19,7 @@ TEST_F(NotesTest, HeaderAndFooterGroupsWithTheirPages) {
     uint8_t bits;
     int16_t kind;
     int16_t pages;
-  } cases[] = {{0, 3, GROUP_HEADER, 1}, {1, 1, GROUP_HEADER, 3}, {2, 2, GROUP_FOOTER, 2},
-               {3, 3, GROUP_FOOTER, 1}};
+  } cases[] = {{0, 3, GROUP_HEADER, 1}, {1, 1, GROUP_HEADER, 3}, {2, 2, GROUP_FOOTER, 2}, {3, 3, GROUP_FOOTER, 1}};
   for (const auto& k : cases) {
     Wp6File f;
     Wp6Codes text;
@@ -35,8 +34,7 @@ TEST_F(NotesTest, HeaderAndFooterGroupsWithTheirPages) {
     auto p = pages(c.records);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].pages, k.pages);
-    EXPECT_EQ(c.text, "Body\nMore\n[" + std::string(k.kind == GROUP_HEADER ? "header" : "footer") +
-                          "]\nRunning\n");
+    EXPECT_EQ(c.text, "Body\nMore\n[" + std::string(k.kind == GROUP_HEADER ? "header" : "footer") + "]\nRunning\n");
   }
 }
 
@@ -45,8 +43,13 @@ TEST_F(NotesTest, AHeaderWithoutPagesEndsTheOneBefore) {
   Wp6Codes text;
   text.text("Odd").hardReturn();
   int16_t id = f.subDocument(text);
-  f.doc.group(0xD6, 0, {1}, {id}).text("p1").hardReturn().group(0xD0, 9).group(0xD6, 0, {0}, {id})
-      .text("p2").hardReturn();
+  f.doc.group(0xD6, 0, {1}, {id})
+      .text("p1")
+      .hardReturn()
+      .group(0xD0, 9)
+      .group(0xD6, 0, {0}, {id})
+      .text("p2")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   auto p = pages(c.records);
@@ -112,8 +115,14 @@ TEST_F(NotesTest, FootnoteStartsFromTheNoteDefaults) {
   Wp6Codes note;
   note.group(0xDA, 17).text("Small").hardReturn();
   int16_t id = f.subDocument(note);
-  f.doc.group(0xD3, 5, {2}).group(0xD2, 0, words({2400})).attributeOn(12).text("Main")
-      .group(0xD7, 0, {}, {id}).group(0xD7, 1).text(" text").hardReturn();
+  f.doc.group(0xD3, 5, {2})
+      .group(0xD2, 0, words({2400}))
+      .attributeOn(12)
+      .text("Main")
+      .group(0xD7, 0, {}, {id})
+      .group(0xD7, 1)
+      .text(" text")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   ParaProps p = paraPropsAt(c.records, "Small");
@@ -139,7 +148,9 @@ TEST_F(NotesTest, ANoteWithoutItsNumberFieldSkipsToItsEnd) {
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_NE(shape(c.records).find("{4 }4"), std::string::npos) << shape(c.records);
-  EXPECT_EQ(allText(c.records), "Main" "\r");
+  EXPECT_EQ(allText(c.records),
+            "Main"
+            "\r");
 }
 
 TEST_F(NotesTest, EndnoteDropsTheFirstPeriodAfterItsNumber) {
@@ -210,8 +221,10 @@ TEST_F(NotesTest, NotesFullOfThemselvesAreCutShort) {
     if (kind == 0xD7) sub.group(0xDA, 17);
     sub.text("N");
     for (int i = 0; i < REFERENCES; ++i) {
-      if (kind == 0xD7) sub.group(0xD7, 0, {}, {1}).group(0xD7, 1);
-      else sub.group(0xD6, 0, {3}, {1});
+      if (kind == 0xD7)
+        sub.group(0xD7, 0, {}, {1}).group(0xD7, 1);
+      else
+        sub.group(0xD6, 0, {3}, {1});
     }
     sub.hardReturn();
     ASSERT_EQ(f.subDocument(sub), 1);
@@ -231,8 +244,11 @@ TEST_F(NotesTest, NotesFullOfThemselvesAreCutShort) {
 TEST_F(NotesTest, ATableBegunInAHeaderEndsWithIt) {
   Wp6File f;
   Wp6Codes head;
-  head.group(0xD4, 42, {0, 0}).group(0xD4, 44, {0, 0xB0, 0x04}).group(0xD4, 43)
-      .group(0xD0, 11, Wp6CellData().bytes()).text("cell");
+  head.group(0xD4, 42, {0, 0})
+      .group(0xD4, 44, {0, 0xB0, 0x04})
+      .group(0xD4, 43)
+      .group(0xD0, 11, Wp6CellData().bytes())
+      .text("cell");
   int16_t id = f.subDocument(head);
   f.doc.group(0xD6, 0, {3}, {id}).text("Body").hardReturn();
   Conversion c = convert(f);

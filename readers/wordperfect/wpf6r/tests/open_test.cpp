@@ -121,8 +121,7 @@ TEST_F(OpenTest, FontsOncePerNameWithTheInitialFontAsZero) {
   int16_t arial = f.fontDescriptor("Arial");
   int16_t times2 = f.fontDescriptor("Times");
   f.initialFont(arial);
-  f.doc.text("a").group(0xD4, 26, {}, {times2}).text("b").group(0xD4, 26, {}, {times}).text("c")
-      .hardReturn();
+  f.doc.text("a").group(0xD4, 26, {}, {times2}).text("b").group(0xD4, 26, {}, {times}).text("c").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(fontNames(c.records), (std::vector<std::string>{"0=Arial", "1=Times", "2=Arial"}));
@@ -135,7 +134,9 @@ TEST_F(OpenTest, AFontNameEndsAtTwoZeros) {
   Wp6File f;
   Bytes d(22, 0);
   putWord(&d, 2 * 8);
-  for (uint16_t ch : {uint16_t('R'), uint16_t('o'), uint16_t('m'), uint16_t('a'), uint16_t('n'), uint16_t(0), uint16_t(0), uint16_t('X')}) putWord(&d, ch);
+  for (uint16_t ch : {uint16_t('R'), uint16_t('o'), uint16_t('m'), uint16_t('a'), uint16_t('n'), uint16_t(0),
+                      uint16_t(0), uint16_t('X')})
+    putWord(&d, ch);
   f.initialFont(f.packet(0x55, d));
   f.doc.text("x").hardReturn();
   Conversion c = convert(f);

@@ -13,7 +13,8 @@ class PeerTest : public Wp6Test {
  protected:
   void SetUp() override {
     Wp6Test::SetUp();
-    if (!programsOnPath({"wpd2text", "wpd2html", "wpd2raw"})) GTEST_SKIP() << "libwpd-tools (wpd2text, wpd2html, wpd2raw) is not installed: no peer to compare with";
+    if (!programsOnPath({"wpd2text", "wpd2html", "wpd2raw"}))
+      GTEST_SKIP() << "libwpd-tools (wpd2text, wpd2html, wpd2raw) is not installed: no peer to compare with";
   }
 
   static void compare(const std::string& hostFile, const RecFile& ours, const std::string& what) {
@@ -66,17 +67,53 @@ TEST_F(PeerTest, FixturesReadAsLibwpdReadsThem) {
   {
     Wp6File f;
     f.initialFont(f.fontDescriptor("Times"));
-    f.doc.text("plain ").attributeOn(8).text("ital").attributeOff(8).text(" ").attributeOn(14).text("under")
-        .attributeOff(14).text(" x").extended(23, 1).text(" ").attributeOn(12).attributeOn(8).text("bold italic")
-        .attributeOff(8).attributeOff(12).hardReturn().text("second").softReturn().text("line").hardReturn()
-        .hardReturn().text("fourth").group(0xE0, 0x10).text("tab").hardReturn();
+    f.doc.text("plain ")
+        .attributeOn(8)
+        .text("ital")
+        .attributeOff(8)
+        .text(" ")
+        .attributeOn(14)
+        .text("under")
+        .attributeOff(14)
+        .text(" x")
+        .extended(23, 1)
+        .text(" ")
+        .attributeOn(12)
+        .attributeOn(8)
+        .text("bold italic")
+        .attributeOff(8)
+        .attributeOff(12)
+        .hardReturn()
+        .text("second")
+        .softReturn()
+        .text("line")
+        .hardReturn()
+        .hardReturn()
+        .text("fourth")
+        .group(0xE0, 0x10)
+        .text("tab")
+        .hardReturn();
     cases.emplace_back("attributes and lines", f);
   }
   {
     Wp6File f;
-    f.doc.text("one").hardReturn().attributeOn(12).text("two words").hardReturn().text("still bold")
-        .attributeOff(12).text(" not").hardReturn().text("A").extended(7, 4).extended(23, 4).text("B").extended(33, 4)
-        .text("C").raw({0x01, 0x1F}).hardReturn();
+    f.doc.text("one")
+        .hardReturn()
+        .attributeOn(12)
+        .text("two words")
+        .hardReturn()
+        .text("still bold")
+        .attributeOff(12)
+        .text(" not")
+        .hardReturn()
+        .text("A")
+        .extended(7, 4)
+        .extended(23, 4)
+        .text("B")
+        .extended(33, 4)
+        .text("C")
+        .raw({0x01, 0x1F})
+        .hardReturn();
     cases.emplace_back("bold across paragraphs and characters", f);
   }
   {

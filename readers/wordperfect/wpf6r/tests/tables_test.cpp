@@ -32,9 +32,21 @@ TEST_F(TablesTest, TwoRowsOfThreeCells) {
   f.doc.text("Before").hardReturn();
   defineTable(f.doc, 3);
   Bytes cell = Wp6CellData().bytes();
-  f.doc.group(0xD0, 11, cell).text("a").group(0xD0, 10, cell).text("b").group(0xD0, 10, cell).text("c")
-      .group(0xD0, 11, cell).text("d").group(0xD0, 10, cell).text("e").group(0xD0, 10, cell).text("f")
-      .group(0xD0, 17).text("After").hardReturn();
+  f.doc.group(0xD0, 11, cell)
+      .text("a")
+      .group(0xD0, 10, cell)
+      .text("b")
+      .group(0xD0, 10, cell)
+      .text("c")
+      .group(0xD0, 11, cell)
+      .text("d")
+      .group(0xD0, 10, cell)
+      .text("e")
+      .group(0xD0, 10, cell)
+      .text("f")
+      .group(0xD0, 17)
+      .text("After")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::string row = "{7 400 {8 401 ( P C T:%1 ) }8 {8 401 ( P C T:%2 ) }8 {8 401 ( P C T:%3 ) }8 }7";
@@ -89,8 +101,12 @@ TEST_F(TablesTest, CellsTakeTheirLinesFillAndFormat) {
   int16_t fill = f.fillPacket(40);
   defineTable(f.doc, 2);
   f.doc.group(0xD0, 11, Wp6CellData().cellFormat(2, 1 << 12).bytes(), {thin, thick, thin, thick, fill})
-      .text("bold centred").group(0xD0, 10, Wp6CellData().fill(7).clearSides(4 | 2).bytes(), {thin, thin, thin, thin})
-      .text("plain").group(0xD0, 17).text("out").hardReturn();
+      .text("bold centred")
+      .group(0xD0, 10, Wp6CellData().fill(7).clearSides(4 | 2).bytes(), {thin, thin, thin, thin})
+      .text("plain")
+      .group(0xD0, 17)
+      .text("out")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   auto cells = cellDefs(c.records);
@@ -116,10 +132,15 @@ TEST_F(TablesTest, ACellSpanningTwoRows) {
   int16_t thin = f.line(10);
   int16_t thick = f.line(30);
   defineTable(f.doc, 2);
-  f.doc.group(0xD0, 11, Wp6CellData().span(1, 2).bytes(), {thin, thin, thick, thin}).text("tall")
-      .group(0xD0, 10, Wp6CellData().bytes(), {thin, thin, thick, thin}).text("r1")
-      .group(0xD0, 11, Wp6CellData().span(1, 2, true).bytes()).text("")
-      .group(0xD0, 10, Wp6CellData().bytes()).text("r2").group(0xD0, 17);
+  f.doc.group(0xD0, 11, Wp6CellData().span(1, 2).bytes(), {thin, thin, thick, thin})
+      .text("tall")
+      .group(0xD0, 10, Wp6CellData().bytes(), {thin, thin, thick, thin})
+      .text("r1")
+      .group(0xD0, 11, Wp6CellData().span(1, 2, true).bytes())
+      .text("")
+      .group(0xD0, 10, Wp6CellData().bytes())
+      .text("r2")
+      .group(0xD0, 17);
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   auto cells = cellDefs(c.records);
@@ -139,8 +160,11 @@ TEST_F(TablesTest, ACellSpanningTwoRows) {
 TEST_F(TablesTest, ColumnSpanOverTheGrid) {
   Wp6File f;
   defineTable(f.doc, 3);
-  f.doc.group(0xD0, 11, Wp6CellData().span(2, 1).bytes()).text("wide")
-      .group(0xD0, 10, Wp6CellData().bytes()).text("x").group(0xD0, 17);
+  f.doc.group(0xD0, 11, Wp6CellData().span(2, 1).bytes())
+      .text("wide")
+      .group(0xD0, 10, Wp6CellData().bytes())
+      .text("x")
+      .group(0xD0, 17);
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   auto cells = cellDefs(c.records);
@@ -164,8 +188,7 @@ TEST_F(TablesTest, TheTableEndGivesBackTheParagraphProperties) {
   Wp6File f;
   f.doc.group(0xD3, 5, {3});
   defineTable(f.doc, 1);
-  f.doc.group(0xD0, 11, Wp6CellData().cellFormat(0, 0).bytes()).text("cell").group(0xD0, 17)
-      .text("right").hardReturn();
+  f.doc.group(0xD0, 11, Wp6CellData().cellFormat(0, 0).bytes()).text("cell").group(0xD0, 17).text("right").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(paraPropsAt(c.records, "cell").alignment, 1);
@@ -207,8 +230,7 @@ TEST_F(TablesTest, AnUnendedTableClosesWithTheDocument) {
 
 TEST_F(TablesTest, TwoColumnsWithRelativeWidthsAndGap) {
   Wp6File f;
-  f.doc.group(0xD2, 2, columnData(2, 0, {{0, 32768}, {0, 32768}}, {{0, 7585}})).text("col")
-      .hardReturn();
+  f.doc.group(0xD2, 2, columnData(2, 0, {{0, 32768}, {0, 32768}}, {{0, 7585}})).text("col").hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   auto rows = recordsOf(c.records, REC_TABLE_ROW);
@@ -226,8 +248,10 @@ TEST_F(TablesTest, FixedColumnWidthsAndTheColumnBorder) {
   Wp6File f;
   int16_t thin = f.line(10);
   int16_t border = f.border({thin, thin}, 0x01 | 0x02);
-  f.doc.group(0xD2, 3, {}, {border}).group(0xD2, 2, columnData(2, 2, {{1, 3000}, {1, 4800}}, {{1, 600}}))
-      .text("x").hardReturn();
+  f.doc.group(0xD2, 3, {}, {border})
+      .group(0xD2, 2, columnData(2, 2, {{1, 3000}, {1, 4800}}, {{1, 600}}))
+      .text("x")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   TableRowDef t = payloadHeadAs<TableRowDef>(*recordsOf(c.records, REC_TABLE_ROW).at(0));
@@ -244,9 +268,17 @@ TEST_F(TablesTest, FixedColumnWidthsAndTheColumnBorder) {
 TEST_F(TablesTest, ColumnsDefinedTwiceAndEnded) {
   Wp6File f;
   Bytes two = columnData(2, 0, {{0, 32768}, {0, 32768}}, {{0, 0}});
-  f.doc.group(0xD2, 2, two).text("one").group(0xD0, 7).text("two").hardReturn()
-      .group(0xD2, 2, two).text("three").hardReturn().group(0xD2, 2, columnData(1, 0, {{0, 0}}, {}))
-      .text("four").hardReturn();
+  f.doc.group(0xD2, 2, two)
+      .text("one")
+      .group(0xD0, 7)
+      .text("two")
+      .hardReturn()
+      .group(0xD2, 2, two)
+      .text("three")
+      .hardReturn()
+      .group(0xD2, 2, columnData(1, 0, {{0, 0}}, {}))
+      .text("four")
+      .hardReturn();
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::string s = shape(c.records);

@@ -33,8 +33,8 @@ Wp6Codes& Wp6Codes::raw(const Bytes& bytes) {
 
 Wp6Codes& Wp6Codes::hardReturn() { return raw({0xCC}); }
 
-Wp6Codes& Wp6Codes::group(uint8_t lead, uint8_t sub, const Bytes& data, const std::vector<int16_t>& ids,
-                          uint8_t flags, const Bytes& extra) {
+Wp6Codes& Wp6Codes::group(uint8_t lead, uint8_t sub, const Bytes& data, const std::vector<int16_t>& ids, uint8_t flags,
+                          const Bytes& extra) {
   size_t size = 4 + 1 + (ids.empty() ? 0 : 1 + 2 * ids.size()) + 2 + data.size() + extra.size() + 3;
   bytes_.push_back(lead);
   bytes_.push_back(sub);
@@ -56,21 +56,15 @@ Wp6Codes& Wp6Codes::group(uint8_t lead, uint8_t sub, const Bytes& data, const st
 Wp6Codes& Wp6Codes::softReturn() { return group(0xD0, 1, words({0})); }
 Wp6Codes& Wp6Codes::hardEndOfLine() { return group(0xD0, 4, words({0})); }
 
-Wp6Codes& Wp6Codes::attributeOn(int number) {
-  return raw({0xF2, static_cast<uint8_t>(number), 0xF2});
-}
+Wp6Codes& Wp6Codes::attributeOn(int number) { return raw({0xF2, static_cast<uint8_t>(number), 0xF2}); }
 
-Wp6Codes& Wp6Codes::attributeOff(int number) {
-  return raw({0xF3, static_cast<uint8_t>(number), 0xF3});
-}
+Wp6Codes& Wp6Codes::attributeOff(int number) { return raw({0xF3, static_cast<uint8_t>(number), 0xF3}); }
 
 Wp6Codes& Wp6Codes::extended(int number, int set) {
   return raw({0xF0, static_cast<uint8_t>(number), static_cast<uint8_t>(set), 0xF0});
 }
 
-Wp6Codes& Wp6Codes::ignore(int type) {
-  return raw({0xF1, static_cast<uint8_t>(type), 0, 0, 0xF1});
-}
+Wp6Codes& Wp6Codes::ignore(int type) { return raw({0xF1, static_cast<uint8_t>(type), 0, 0, 0xF1}); }
 
 Wp6CellData& Wp6CellData::rowHeight(uint16_t units) {
   records_.push_back(0x80);
@@ -92,8 +86,7 @@ Wp6CellData& Wp6CellData::cellFormat(uint8_t justification, uint16_t attributes)
 }
 
 Wp6CellData& Wp6CellData::span(uint8_t columns, uint8_t rows, bool continuation) {
-  records_.insert(records_.end(),
-                  {0x85, static_cast<uint8_t>(columns | (continuation ? 0x80 : 0)), rows, 0x85});
+  records_.insert(records_.end(), {0x85, static_cast<uint8_t>(columns | (continuation ? 0x80 : 0)), rows, 0x85});
   return *this;
 }
 
@@ -247,8 +240,7 @@ Bytes Wp6File::build() const {
   return b;
 }
 
-Bytes tabSetData(const std::vector<std::pair<uint8_t, uint16_t>>& entries, bool followMargins,
-                 uint16_t columnBase) {
+Bytes tabSetData(const std::vector<std::pair<uint8_t, uint16_t>>& entries, bool followMargins, uint16_t columnBase) {
   Bytes b;
   b.push_back(followMargins ? 1 : 0);
   putWord(&b, columnBase);

@@ -26,14 +26,14 @@ class Wp6Codes {
   Wp6Codes& hardReturn();  // 0xCC
   // A variable-length group: lead, subfunction, size, flags (0x80 added
   // when ids are given), ids, the fixed data, further bytes, size, lead.
-  Wp6Codes& group(uint8_t lead, uint8_t sub, const Bytes& data = {},
-                  const std::vector<int16_t>& ids = {}, uint8_t flags = 0, const Bytes& extra = {});
-  Wp6Codes& softReturn();                 // group 0xD0 subfunction 1
-  Wp6Codes& hardEndOfLine();              // group 0xD0 subfunction 4
-  Wp6Codes& attributeOn(int number);      // 0xF2
-  Wp6Codes& attributeOff(int number);     // 0xF3
+  Wp6Codes& group(uint8_t lead, uint8_t sub, const Bytes& data = {}, const std::vector<int16_t>& ids = {},
+                  uint8_t flags = 0, const Bytes& extra = {});
+  Wp6Codes& softReturn();                   // group 0xD0 subfunction 1
+  Wp6Codes& hardEndOfLine();                // group 0xD0 subfunction 4
+  Wp6Codes& attributeOn(int number);        // 0xF2
+  Wp6Codes& attributeOff(int number);       // 0xF3
   Wp6Codes& extended(int number, int set);  // 0xF0
-  Wp6Codes& ignore(int type);             // 0xF1: 0 starts, 1 ends ignored text
+  Wp6Codes& ignore(int type);               // 0xF1: 0 starts, 1 ends ignored text
   const Bytes& bytes() const { return bytes_; }
 
  private:
@@ -44,12 +44,12 @@ class Wp6Codes {
 // cell and row records start (at word + 2).
 class Wp6CellData {
  public:
-  Wp6CellData& rowHeight(uint16_t units);          // 0x80 record
-  Wp6CellData& rowSpan(uint8_t rows);              // 0x85 record in a row code
-  Wp6CellData& cellFormat(uint8_t justification, uint16_t attributes);  // 0x84
+  Wp6CellData& rowHeight(uint16_t units);                                       // 0x80 record
+  Wp6CellData& rowSpan(uint8_t rows);                                           // 0x85 record in a row code
+  Wp6CellData& cellFormat(uint8_t justification, uint16_t attributes);          // 0x84
   Wp6CellData& span(uint8_t columns, uint8_t rows, bool continuation = false);  // 0x85
-  Wp6CellData& fill(uint8_t value);                // 0x86
-  Wp6CellData& clearSides(uint8_t sides);          // 0x8B
+  Wp6CellData& fill(uint8_t value);                                             // 0x86
+  Wp6CellData& clearSides(uint8_t sides);                                       // 0x8B
   Bytes bytes() const;
 
  private:

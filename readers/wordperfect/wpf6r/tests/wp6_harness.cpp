@@ -58,12 +58,8 @@ std::string shape(const RecFile& file) {
   for (size_t i = 0; i < file.records.size(); ++i) {
     const RecFileRecord& r = file.records[i];
     switch (r.code) {
-      case REC_GROUP_BEGIN:
-        add(word(r) == GROUP_PARAGRAPH ? "(" : "{" + std::to_string(word(r)));
-        break;
-      case REC_GROUP_END:
-        add(word(r) == GROUP_PARAGRAPH ? ")" : "}" + std::to_string(word(r)));
-        break;
+      case REC_GROUP_BEGIN: add(word(r) == GROUP_PARAGRAPH ? "(" : "{" + std::to_string(word(r))); break;
+      case REC_GROUP_END: add(word(r) == GROUP_PARAGRAPH ? ")" : "}" + std::to_string(word(r))); break;
       case REC_TEXT: add("T:" + std::string(r.payload.begin(), r.payload.end())); break;
       case REC_PARA_BASE_PROPS: break;
       case REC_PARA_PROPS: add("P"); break;
@@ -105,8 +101,7 @@ void walkProps(const RecFile& file, F&& atText) {
       case REC_CHAR_PROPS: stack.back().chars = payloadHeadAs<CharProps>(r); break;
       case REC_PARA_PROPS: stack.back().para = payloadHeadAs<ParaProps>(r); break;
       case REC_TEXT:
-        if (atText(std::string(r.payload.begin(), r.payload.end()), stack.back().chars, stack.back().para))
-          return;
+        if (atText(std::string(r.payload.begin(), r.payload.end()), stack.back().chars, stack.back().para)) return;
         break;
       default: break;
     }

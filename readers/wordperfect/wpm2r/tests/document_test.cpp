@@ -18,8 +18,8 @@ TEST_F(Wpm2Document, TextSuppressionAndSkippedCodes) {
     const char* text;
   };
   const Case cases[] = {
-      {"a line feed while suppressed", join({chars("a "), suppress(0, 1), Bytes{0x0A}, chars("gone"), suppress(1, 9), chars("b")}),
-       "a b\n"},
+      {"a line feed while suppressed",
+       join({chars("a "), suppress(0, 1), Bytes{0x0A}, chars("gone"), suppress(1, 9), chars("b")}), "a b\n"},
       {"a table group is skipped whole", join({chars("x"), group(0xE2, 1, chars("hidden words")), chars("y")}), "xy\n"},
       {"page number without options", join({chars("p"), Bytes{0xA1}}), "p\n"},
       {"soft return last", join({chars("end"), softReturn()}), "end \n"},
@@ -50,8 +50,8 @@ TEST_F(Wpm2Document, DateAndTimeWithABlankBetween) {
 }
 
 TEST_F(Wpm2Document, ColumnsGoOutAtOnce) {
-  WpmConversion r = run(join({chars("before"), columns(1, {{32767, 36}, {32767, 36}}), chars("one"), endOfLine(8), chars("two"),
-                             hardReturn()}));
+  WpmConversion r = run(join({chars("before"), columns(1, {{32767, 36}, {32767, 36}}), chars("one"), endOfLine(8),
+                              chars("two"), hardReturn()}));
   std::string shape = wpmShape(r.records);
   EXPECT_NE(shape.find("'before' 1200 'one' 1201 'two"), std::string::npos) << shape;
 }

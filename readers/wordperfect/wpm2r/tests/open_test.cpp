@@ -94,8 +94,8 @@ TEST_F(Wpm2Open, TheDefaultsStyleComesFirstAndIdsAreDefinedOnce) {
                  {"Tsti", 5, "{WP}10", wpmStyleData("", {})}};
   WpmConversion c = convert(d);
   ASSERT_EQ(c.result, 0);
-  EXPECT_EQ(stylesOf(c), (std::vector<std::pair<int16_t, std::string>>{
-                             {4, "WP Defaults"}, {3, "Heading"}, {5, "Normal"}}));
+  EXPECT_EQ(stylesOf(c),
+            (std::vector<std::pair<int16_t, std::string>>{{4, "WP Defaults"}, {3, "Heading"}, {5, "Normal"}}));
 }
 
 TEST_F(Wpm2Open, BaseChainsThatComeBackAndSelfBasedStylesEnd) {

@@ -43,7 +43,8 @@ TEST_F(Wpm2Peer, EverySampleGivesTheSameWords) {
     std::string peer;
     ASSERT_EQ(runProgram({"wpd2text", host("doc.wpm")}, &peer), 0) << s.name << ": wpd2text refused the fixture";
     EXPECT_EQ(sortedWords(c.text, true), sortedWords(peer, false)) << s.name << "\nours:\n"
-                                                                    << c.text << "\nwpd2text:\n" << peer;
+                                                                   << c.text << "\nwpd2text:\n"
+                                                                   << peer;
   }
 }
 

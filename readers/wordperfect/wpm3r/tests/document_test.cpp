@@ -22,12 +22,15 @@ TEST_F(Wpm3Document, TextAndLineEnds) {
   const Case cases[] = {
       {"last byte is text", chars("ends here"), "ends here\n"},
       {"hard return", join({chars("one"), hardReturn(), chars("two"), hardReturn()}), "one\ntwo\n"},
-      {"soft return and hyphen", join({chars("soft"), softReturn(), chars("hy"), endOfLine(12), chars("phen")}), "soft hy-phen\n"},
-      {"control characters", join({chars("a"), Bytes{0x0B}, chars("b"), Bytes{0x0D}, chars("c"), Bytes{0x0A}, chars("d")}),
-       "a b c\nd\n"},
-      {"single-byte codes", join({chars("x"), Bytes{0x96}, chars("y"), Bytes{0xAA}, chars("z"), Bytes{0x80}}), "x-yz\n"},
-      {"suppressed between ids", join({chars("keep "), suppress(0, 5), chars("gone"), suppress(1, 6), chars("still gone"),
-                                      suppress(2, 0), chars("back")}),
+      {"soft return and hyphen", join({chars("soft"), softReturn(), chars("hy"), endOfLine(12), chars("phen")}),
+       "soft hy-phen\n"},
+      {"control characters",
+       join({chars("a"), Bytes{0x0B}, chars("b"), Bytes{0x0D}, chars("c"), Bytes{0x0A}, chars("d")}), "a b c\nd\n"},
+      {"single-byte codes", join({chars("x"), Bytes{0x96}, chars("y"), Bytes{0xAA}, chars("z"), Bytes{0x80}}),
+       "x-yz\n"},
+      {"suppressed between ids",
+       join({chars("keep "), suppress(0, 5), chars("gone"), suppress(1, 6), chars("still gone"), suppress(2, 0),
+             chars("back")}),
        "keep back\n"},
       {"suppressed until its own id", join({suppress(0, 5), chars("gone"), suppress(1, 5), chars("shown")}), "shown\n"},
   };
@@ -73,9 +76,9 @@ TEST_F(Wpm3Document, AttributesAndUnderlineKinds) {
   // clears the bit it set even after the choice changed.
   Bytes word = group(0xD3, 1, {0, 0});
   Bytes single = group(0xD3, 1, {0, 1});
-  WpmConversion r = run(join({attribute(0, true), chars("bold "), attribute(0, false), word, attribute(2, true),
-                             chars("under "), single, attribute(2, false), chars("plain"), Bytes{0xC3, 1, 0x81, 0xC3},
-                             chars(" same")}));
+  WpmConversion r =
+      run(join({attribute(0, true), chars("bold "), attribute(0, false), word, attribute(2, true), chars("under "),
+                single, attribute(2, false), chars("plain"), Bytes{0xC3, 1, 0x81, 0xC3}, chars(" same")}));
   EXPECT_EQ(inForceAt<CharProps>(r.records, "bold", REC_CHAR_PROPS).attributes, ATTR_BOLD);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "under", REC_CHAR_PROPS).attributes, ATTR_WORD_UNDERLINE);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "plain", REC_CHAR_PROPS).attributes, 0u);
@@ -84,7 +87,7 @@ TEST_F(Wpm3Document, AttributesAndUnderlineKinds) {
 
 TEST_F(Wpm3Document, RelativeSizesByTheLargestBit) {
   WpmConversion r = run(join({attribute(13, true), attribute(16, true), chars("double "), attribute(13, false),
-                             chars("small "), attribute(16, false), chars("plain")}));
+                              chars("small "), attribute(16, false), chars("plain")}));
   EXPECT_EQ(inForceAt<CharProps>(r.records, "double", REC_CHAR_PROPS).size, 480);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "small", REC_CHAR_PROPS).size, 192);
   EXPECT_EQ(inForceAt<CharProps>(r.records, "plain", REC_CHAR_PROPS).size, 240);
@@ -122,13 +125,14 @@ TEST_F(Wpm3Document, FlushRightAlignsAtTheStartAndTabsLater) {
   WpmConversion later = run(join({chars("left"), flushRight, chars("right")}));
   EXPECT_EQ(later.text, "left\tright\n");
   ParaProps p = inForceAt<ParaProps>(later.records, "left", REC_PARA_PROPS);
-  EXPECT_TRUE(std::any_of(p.tabs, p.tabs + p.tabCount,
-                          [](const TabStop& s) { return s.position == 9360 && s.kind == TAB_RIGHT && s.leader == '-'; }));
+  EXPECT_TRUE(std::any_of(p.tabs, p.tabs + p.tabCount, [](const TabStop& s) {
+    return s.position == 9360 && s.kind == TAB_RIGHT && s.leader == '-';
+  }));
 }
 
 TEST_F(Wpm3Document, MarginsAndIndents) {
   WpmConversion r = run(join({margins(108, 90), chars("margins"), hardReturn(), indent(0, 36), chars("indented"),
-                             hardReturn(), chars("after")}));
+                              hardReturn(), chars("after")}));
   ParaProps m = inForceAt<ParaProps>(r.records, "margins", REC_PARA_PROPS);
   EXPECT_EQ(m.leftIndent, 720);
   EXPECT_EQ(m.rightIndent, 360);

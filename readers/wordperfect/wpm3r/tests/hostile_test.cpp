@@ -71,12 +71,9 @@ TEST_F(Wpm3Hostile, ResourceMapOffsetsOutOfRange) {
     std::vector<uint8_t> bytes;
   };
   const Poke pokes[] = {
-      {"type count", 28, {0xFF, 0xFF}},
-      {"resource count", 34, {0xFF, 0xFF}},
-      {"reference list", 36, {0xFF, 0xF0}},
-      {"name list", 26, {0xFF, 0xFF}},
-      {"name offset", 28 + 18 + 2, {0x7F, 0x00}},
-      {"data offset", 28 + 18 + 5, {0xFF, 0xFF, 0xFF}},
+      {"type count", 28, {0xFF, 0xFF}},           {"resource count", 34, {0xFF, 0xFF}},
+      {"reference list", 36, {0xFF, 0xF0}},       {"name list", 26, {0xFF, 0xFF}},
+      {"name offset", 28 + 18 + 2, {0x7F, 0x00}}, {"data offset", 28 + 18 + 5, {0xFF, 0xFF, 0xFF}},
   };
   for (const Poke& p : pokes) {
     Mapped m = styled();
@@ -117,7 +114,7 @@ TEST_F(Wpm3Hostile, CodesWhoseOffsetsPassTheirData) {
   // file's end.
   Bytes farBorder = {0x00, 0x10, 0, 0xFF, 0x0F, 2};
   Bytes body = join({border(1, farBorder), border(2, {0xFF, 0xFF}), group(0xE2, 1, {1, 2}), group(0xDA, 1, {}),
-                    group(0xD0, 4, {0xFF}), group(0xD2, 1, {1, 0xFF}), Bytes{'x'}, Bytes{0xD0, 1, 0xFF, 0xFF, 0}});
+                     group(0xD0, 4, {0xFF}), group(0xD2, 1, {1, 0xFF}), Bytes{'x'}, Bytes{0xD0, 1, 0xFF, 0xFF, 0}});
   WpmDocument d;
   d.add(body);
   survives(d.build(), "short codes");

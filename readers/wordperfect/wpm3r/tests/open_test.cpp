@@ -133,7 +133,8 @@ TEST_F(Wpm3Open, StylesAreDefinedBaseFirstWithTheirLocalNames) {
 
 TEST_F(Wpm3Open, AStyleWhoseNameIsTakenIsNotDefinedAgain) {
   WpmDocument d = oneParagraph();
-  d.resources = {{"Styl", 1, "Body", wpmStyleData("", {})}, {"TStl", 2, "Body", wpmStyleData("", {})},
+  d.resources = {{"Styl", 1, "Body", wpmStyleData("", {})},
+                 {"TStl", 2, "Body", wpmStyleData("", {})},
                  {"TStl", 1, "Other", wpmStyleData("", {})}};
   std::vector<Defined> s = stylesOf(convert(d));
   ASSERT_EQ(s.size(), 1u);

@@ -20,7 +20,7 @@ std::vector<int16_t> hfPages(const WpmConversion& c) {
 
 TEST_F(Wpm3Subdocs, HeadersAndFootersWithTheirPages) {
   WpmConversion r = run(join({headerFooter(0, 3, join({chars("Top"), hardReturn()})),
-                             headerFooter(2, 1, join({chars("Bottom"), hardReturn()})), chars("Body"), hardReturn()}));
+                              headerFooter(2, 1, join({chars("Bottom"), hardReturn()})), chars("Body"), hardReturn()}));
   ASSERT_EQ(r.result, 0);
   EXPECT_EQ(r.text.substr(0, 5), "Body\n") << r.text;
   EXPECT_NE(r.text.find("Top"), std::string::npos);
@@ -29,23 +29,24 @@ TEST_F(Wpm3Subdocs, HeadersAndFootersWithTheirPages) {
 }
 
 TEST_F(Wpm3Subdocs, ARightPageHeaderAfterAnEveryPageOneLeavesTheLeftPagesEmpty) {
-  WpmConversion r = run(join({headerFooter(1, 0, {}), headerFooter(0, 3, chars("every")),
-                             headerFooter(0, 2, chars("right")), chars("Body")}));
+  WpmConversion r = run(join(
+      {headerFooter(1, 0, {}), headerFooter(0, 3, chars("every")), headerFooter(0, 2, chars("right")), chars("Body")}));
   // Turning the partner off, then every page, then right pages with pages
   // 4 (left pages turned off) first.
   EXPECT_EQ(hfPages(r), (std::vector<int16_t>{0, HF_ALL, 4, HF_RIGHT}));
 }
 
 TEST_F(Wpm3Subdocs, AHeaderTurnedOffUnderAnEveryPagePartnerIsDropped) {
-  WpmConversion r = run(join({headerFooter(1, 3, chars("partner")), headerFooter(0, 0, chars("dropped")), chars("Body")}));
+  WpmConversion r =
+      run(join({headerFooter(1, 3, chars("partner")), headerFooter(0, 0, chars("dropped")), chars("Body")}));
   EXPECT_EQ(hfPages(r), (std::vector<int16_t>{HF_ALL}));
   EXPECT_EQ(r.text.find("dropped"), std::string::npos);
   EXPECT_NE(r.text.find("Body"), std::string::npos);
 }
 
 TEST_F(Wpm3Subdocs, NotesKeepTheirTextAndTheStateAroundThem) {
-  WpmConversion r = run(join({attribute(0, true), chars("before"), note(0, chars("foot")), chars(" after"), hardReturn(),
-                             note(1, chars("end")), chars("last")}));
+  WpmConversion r = run(join({attribute(0, true), chars("before"), note(0, chars("foot")), chars(" after"),
+                              hardReturn(), note(1, chars("end")), chars("last")}));
   ASSERT_EQ(r.result, 0);
   std::string shape = wpmShape(r.records);
   EXPECT_NE(shape.find("{4 ( 'foot' ) }4"), std::string::npos) << shape;
@@ -58,7 +59,7 @@ TEST_F(Wpm3Subdocs, NotesKeepTheirTextAndTheStateAroundThem) {
 
 TEST_F(Wpm3Subdocs, ThreeEqualColumns) {
   WpmConversion r = run(join({columns(1, {{21845, 36}, {21845, 36}, {21845, 36}}), chars("one"), endOfLine(8),
-                             chars("two"), hardReturn(), columns(0, {}), chars("after")}));
+                              chars("two"), hardReturn(), columns(0, {}), chars("after")}));
   std::vector<const RecFileRecord*> rows = recordsWithCode(r.records, REC_TABLE_ROW);
   ASSERT_EQ(rows.size(), 1u);
   TableRowDef def = payloadHeadAs<TableRowDef>(*rows[0]);
@@ -75,13 +76,14 @@ TEST_F(Wpm3Subdocs, ThreeEqualColumns) {
 }
 
 TEST_F(Wpm3Subdocs, ATableOfTwoRows) {
-  WpmConversion r = run(join({tableDefinition({144, 144}, 2), chars("a"), endOfLine(22), chars("b"), endOfLine(24), chars("c"),
-                             endOfLine(22), chars("d"), endOfLine(26), chars("after"), hardReturn()}));
+  WpmConversion r = run(join({tableDefinition({144, 144}, 2), chars("a"), endOfLine(22), chars("b"), endOfLine(24),
+                              chars("c"), endOfLine(22), chars("d"), endOfLine(26), chars("after"), hardReturn()}));
   ASSERT_EQ(r.result, 0);
   std::string shape = wpmShape(r.records);
   EXPECT_EQ(shape.find("{6 {7 400 {8 401 ( 'a' ) }8 {8 401 ( 'b' ) }8 }7 {7 400 {8 401 ( 'c' ) }8 {8 401 ( 'd' ) "
                        "}8 }7 }6"),
-            shape.find("{6")) << shape;
+            shape.find("{6"))
+      << shape;
   std::vector<std::vector<int16_t>> rowDefs = wpmWords(r.records, REC_ROW_DEF);
   ASSERT_EQ(rowDefs.size(), 2u);
   EXPECT_EQ(rowDefs[0][0], 2);
@@ -90,8 +92,8 @@ TEST_F(Wpm3Subdocs, ATableOfTwoRows) {
 
 TEST_F(Wpm3Subdocs, ACellSpanningTwoRowsLeavesACoveredCell) {
   Bytes span = group(0xE2, 2, {0, 0, 0, 1});
-  WpmConversion r = run(join({tableDefinition({100, 100}, 2), span, chars("tall"), endOfLine(22), chars("b"), endOfLine(24),
-                             chars("d"), endOfLine(26)}));
+  WpmConversion r = run(join({tableDefinition({100, 100}, 2), span, chars("tall"), endOfLine(22), chars("b"),
+                              endOfLine(24), chars("d"), endOfLine(26)}));
   std::vector<std::vector<int16_t>> cells = wpmWords(r.records, REC_CELL_DEF);
   ASSERT_EQ(cells.size(), 4u) << wpmShape(r.records);
   std::string shape = wpmShape(r.records);

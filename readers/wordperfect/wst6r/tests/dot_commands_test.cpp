@@ -14,11 +14,24 @@ TEST_F(Wst6DotTest, MeasurementsBecomeTwips) {
   };
   // .LM sets the left indent to the measurement.
   const Case cases[] = {
-      {"1.00", 1440}, {"1i", 1440}, {"1\"", 1440}, {"10", 1440},   {"1.0", 1440},  {"5", 720},
-      {".5", 720},    {"0.5", 720}, {"12", 1728},  {"12.5", 18000}, {"2.54c", 1440}, {"2c", 1134},
+      {"1.00", 1440},
+      {"1i", 1440},
+      {"1\"", 1440},
+      {"10", 1440},
+      {"1.0", 1440},
+      {"5", 720},
+      {".5", 720},
+      {"0.5", 720},
+      {"12", 1728},
+      {"12.5", 18000},
+      {"2.54c", 1440},
+      {"2c", 1134},
       {"", 0},
       // Points as written, twenty twips each.
-      {"12p", 240}, {"6p", 120}, {"72p", 1440}, {"10.5p", 210},
+      {"12p", 240},
+      {"6p", 120},
+      {"72p", 1440},
+      {"10.5p", 210},
   };
   for (const Case& c : cases) {
     WsText t;
@@ -66,8 +79,8 @@ TEST_F(Wst6DotTest, AlignmentCommands) {
     int16_t alignment;  // after .OJ OFF, which gives 1
   };
   const Case cases[] = {
-      {"OJ OFF", 1}, {"OJ", 4},     {"OJ ON", 4}, {"OJ on", 1}, {"OJ C", 2}, {"OJ R", 3},
-      {"OC ON", 2},  {"OC OFF", 4}, {"OC", 2},    {"OC X", 1},
+      {"OJ OFF", 1}, {"OJ", 4},    {"OJ ON", 4},  {"OJ on", 1}, {"OJ C", 2},
+      {"OJ R", 3},   {"OC ON", 2}, {"OC OFF", 4}, {"OC", 2},    {"OC X", 1},
   };
   for (const Case& k : cases) {
     WsText t;
@@ -78,8 +91,8 @@ TEST_F(Wst6DotTest, AlignmentCommands) {
 
 TEST_F(Wst6DotTest, LineHeightSpacingAndPage) {
   WsText t;
-  t.dot("LH 8").dot("LS 2").dot("PL 10").dot("MT 0.5").dot("MB 10").line("x").dot("LH 12").line("y").dot("LH x")
-      .line("z");
+  t.dot("LH 8").dot("LS 2").dot("PL 10").dot("MT 0.5").dot("MB 10").line("x").dot("LH 12").line("y").dot("LH x").line(
+      "z");
   WsConversion c = convertText(t);
   WsRun x = wsRunWith(c.records, "x");
   EXPECT_EQ(x.para.lineHeight, 320);
@@ -122,8 +135,7 @@ TEST_F(Wst6DotTest, BreaksAndTheRestOfTheLine) {
   WsText t;
   t.line("one").dot("PA").line("two").dot("CPtext").dot("CC").dot("XY anything at all").line("three");
   WsConversion c = convertText(t);
-  EXPECT_EQ(c.outline,
-            "D{ ( 'one|' ) ( PB ) ( '|' ) ( 'two|' ) ( PB ) ( 'text|' ) ( CB ) ( '|' ) ( 'three|' ) }");
+  EXPECT_EQ(c.outline, "D{ ( 'one|' ) ( PB ) ( '|' ) ( 'two|' ) ( PB ) ( 'text|' ) ( CB ) ( '|' ) ( 'three|' ) }");
 }
 
 TEST_F(Wst6DotTest, UnknownAndContinuationLinesAreSkipped) {

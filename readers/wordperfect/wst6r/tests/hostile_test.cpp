@@ -59,11 +59,39 @@ Bytes everything() {
   f.library.records = {{"Body", true, para}, {"Empty", false, {}}, {"Heading", true, {}}, {"Em", true, chars}};
   f.library.firstRun = 2;
   f.library.gapBeforeSecond = true;
-  f.text.dot("LM 1").dot("RM 6.5").dot("TB 0.50,#1.00").dot("HE Head #").dot("H2 two").dot("FOE Page #")
-      .dot("CV E>F").dot("CO 2").style(512).text("styled ").toggle(0x02).text("bold").toggle(0x02)
-      .font(31, 300).colour(9).style(515).text("em").extended(0x82).tab(' ').tab('!').text("centre")
-      .hardReturn().note(3, bytesOf(".X\r\nfoot\x02note\r\n")).note(4, bytesOf("end"), true).dot("PA")
-      .dot("CB").dot("CO 1").dot("PG").dot("OP").dot("CW 12").toggle(0x01).sizeSelect(0).line("last");
+  f.text.dot("LM 1")
+      .dot("RM 6.5")
+      .dot("TB 0.50,#1.00")
+      .dot("HE Head #")
+      .dot("H2 two")
+      .dot("FOE Page #")
+      .dot("CV E>F")
+      .dot("CO 2")
+      .style(512)
+      .text("styled ")
+      .toggle(0x02)
+      .text("bold")
+      .toggle(0x02)
+      .font(31, 300)
+      .colour(9)
+      .style(515)
+      .text("em")
+      .extended(0x82)
+      .tab(' ')
+      .tab('!')
+      .text("centre")
+      .hardReturn()
+      .note(3, bytesOf(".X\r\nfoot\x02note\r\n"))
+      .note(4, bytesOf("end"), true)
+      .dot("PA")
+      .dot("CB")
+      .dot("CO 1")
+      .dot("PG")
+      .dot("OP")
+      .dot("CW 12")
+      .toggle(0x01)
+      .sizeSelect(0)
+      .line("last");
   return f.build();
 }
 
@@ -179,8 +207,8 @@ TEST_F(Wst6HostileTest, ChangesUnderAStyleStayBoundedOverManyParagraphs) {
 }
 
 TEST_F(Wst6HostileTest, EndsInsideHeadersAndLinesStopReading) {
-  const char* tails[] = {".HE head", ".HE head\r\n.H2", ".FO #", ".CV", ".TB 0.5", ".LM", ".CW 1", ".PM +",
-                         ".RM 9", ".OJ O", ".CO 3,", ".UL O", ".LH 9", ".PA"};
+  const char* tails[] = {".HE head", ".HE head\r\n.H2", ".FO #", ".CV",    ".TB 0.5", ".LM",   ".CW 1",
+                         ".PM +",    ".RM 9",           ".OJ O", ".CO 3,", ".UL O",   ".LH 9", ".PA"};
   for (const char* tail : tails) {
     for (bool mark : {false, true}) {
       WsFile f;

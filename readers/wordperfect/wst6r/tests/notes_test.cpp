@@ -93,8 +93,13 @@ TEST_F(Wst6NotesTest, FootnotesAndEndnotesWithTheSwapSetting) {
   for (const Case& k : cases) {
     WsText t;
     if (*k.swap) t.dot(k.swap);
-    t.text("a").note(3, bytesOf("one\r\n")).text("b").note(4, bytesOf("two\r\n")).text("c")
-        .note(5, bytesOf("three\r\n"), true).hardReturn();
+    t.text("a")
+        .note(3, bytesOf("one\r\n"))
+        .text("b")
+        .note(4, bytesOf("two\r\n"))
+        .text("c")
+        .note(5, bytesOf("three\r\n"), true)
+        .hardReturn();
     EXPECT_EQ(convertText(t).outline, std::string("D{ ") + k.outline + " }") << k.swap;
   }
 }
@@ -109,8 +114,14 @@ TEST_F(Wst6NotesTest, NoteText) {
       {"a leading dot line is passed over", bytesOf(".XX skip\r\nshown\r\n"), "FN{ ( 'shown|' ) }"},
       {"two paragraphs", bytesOf("one\r\ntwo\r\n"), "FN{ ( 'one|' ) ( 'two|' ) }"},
       {"the last byte without a CR", bytesOf("end"), "FN{ ( 'end' ) }"},
-      {"a control byte ends a paragraph", bytesOf("ab\x05" "cd\r\n"), "FN{ ( 'ab' ) ( 'cd|' ) }"},
-      {"soft return, hard space, extended character", bytesOf("a\x8D\n" "b\xA0" "c\x1B\x82\x1C\r\n"),
+      {"a control byte ends a paragraph",
+       bytesOf("ab\x05"
+               "cd\r\n"),
+       "FN{ ( 'ab' ) ( 'cd|' ) }"},
+      {"soft return, hard space, extended character",
+       bytesOf("a\x8D\n"
+               "b\xA0"
+               "c\x1B\x82\x1C\r\n"),
        "FN{ ( 'abc\xE9|' ) }"},
       {"a tab sequence", Bytes{'a', 0x1D, 6, 0, 9, 0, 0, 0, 0, '!', 'b', '\r', '\n'}, "FN{ ( 'a\tb|' ) }"},
       {"a sequence past the text", Bytes{'a', 0x1D, 0x40, 0, 2, 0, 0, 0xFF, 0xFF}, "FN{ ( 'a' ) }"},

@@ -15,8 +15,18 @@ class Wst6RoadTest : public ConverterRoadTest {
 
 std::string letter() {
   WsFile f;
-  f.text.dot("HE Letters").text("Dear ").toggle(0x02).text("Ann").toggle(0x02).text(",").hardReturn().dot("PA")
-      .text("Caf").extended(0x82).text(" second page.").hardReturn();
+  f.text.dot("HE Letters")
+      .text("Dear ")
+      .toggle(0x02)
+      .text("Ann")
+      .toggle(0x02)
+      .text(",")
+      .hardReturn()
+      .dot("PA")
+      .text("Caf")
+      .extended(0x82)
+      .text(" second page.")
+      .hardReturn();
   Bytes b = f.build();
   return std::string(b.begin(), b.end());
 }
@@ -31,8 +41,7 @@ TEST_F(Wst6RoadTest, KvconvertReadsWordStarIntoAWriter) {
   // paragraph.
   EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), " Letters\r\nDear Ann,\r\n\r\nCaf\xE9 second page.\r\n");
   std::string log = readWholeFile(host("prog/KV.LOG"));
-  EXPECT_NE(log.find("\tConverting letter.ws - WordStar 6.0\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("\tConverting letter.ws - WordStar 6.0\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\tConversion Complete\r\n"), std::string::npos);
   EXPECT_EQ(log.find("The Reader for WordStar 6.0 is not installed"), std::string::npos);
 }
@@ -43,8 +52,7 @@ TEST_F(Wst6RoadTest, WithoutTheModuleWordStarIsHidden) {
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/letter.ws"), host("pc")}, &out), 0);
   EXPECT_FALSE(entryExists(host("pc/letter.RTF")));
-  EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("The Reader for WordStar 6.0 is not installed"),
-            std::string::npos);
+  EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("The Reader for WordStar 6.0 is not installed"), std::string::npos);
 }
 
 TEST_F(Wst6RoadTest, ADamagedWordStarFileStillConvertsWhatItHolds) {

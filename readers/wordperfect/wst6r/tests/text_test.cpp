@@ -13,14 +13,33 @@ TEST_F(Wst6TextTest, BytesOfTheTextByClass) {
     const char* outline;
   };
   const Case cases[] = {
-      {"extended character", bytesOf("ab\x1B\x82\x1C" "cd\r\n"), "D{ ( 'ab\xE9" "cd|' ) }"},
+      {"extended character",
+       bytesOf("ab\x1B\x82\x1C"
+               "cd\r\n"),
+       "D{ ( 'ab\xE9"
+       "cd|' ) }"},
       {"high bit dropped, 0xA0 a space", bytesOf("x\xA0\xE1y\r\n"), "D{ ( 'x ay|' ) }"},
       {"CR without LF drops both", bytesOf("ab\rcd\r\n"), "D{ ( 'abd|' ) }"},
-      {"soft return and its byte dropped", bytesOf("ab\x8D\n" "cd\r\n"), "D{ ( 'abcd|' ) }"},
-      {"control bytes ignored", bytesOf("a\x05\x7F" "b\r\n"), "D{ ( 'ab|' ) }"},
-      {"ESC without 0x1C", bytesOf("a\x1B" "bc\r\n"), "D{ ( 'abc|' ) }"},
-      {"a line break byte starts a paragraph", bytesOf("\x05" "a\r\n"), "D{ ( 'a|' ) }"},
-      {"soft return between paragraphs", bytesOf("\x8D\n" "a\r\n"), "D{ ( 'a|' ) }"},
+      {"soft return and its byte dropped",
+       bytesOf("ab\x8D\n"
+               "cd\r\n"),
+       "D{ ( 'abcd|' ) }"},
+      {"control bytes ignored",
+       bytesOf("a\x05\x7F"
+               "b\r\n"),
+       "D{ ( 'ab|' ) }"},
+      {"ESC without 0x1C",
+       bytesOf("a\x1B"
+               "bc\r\n"),
+       "D{ ( 'abc|' ) }"},
+      {"a line break byte starts a paragraph",
+       bytesOf("\x05"
+               "a\r\n"),
+       "D{ ( 'a|' ) }"},
+      {"soft return between paragraphs",
+       bytesOf("\x8D\n"
+               "a\r\n"),
+       "D{ ( 'a|' ) }"},
       {"empty lines", bytesOf("\r\n\r\n"), "D{ ( '|' ) ( '|' ) }"},
   };
   for (const Case& c : cases) {
@@ -39,7 +58,10 @@ TEST_F(Wst6TextTest, ALineLongerThanTheInputBufferKeepsEveryCharacter) {
     line += i % 7 == 0 ? char(letter | 0x80) : letter;
     want += letter;
     if (i == 30000) {
-      line += "\x02" "bold" "\x02";
+      line +=
+          "\x02"
+          "bold"
+          "\x02";
       want += "bold";
     }
   }
@@ -68,17 +90,40 @@ TEST_F(Wst6TextTest, ParagraphsThatStartWithATabAcrossManyBuffers) {
 
 TEST_F(Wst6TextTest, TogglesSwitchAttributesAtOnce) {
   WsText t;
-  t.text("p").toggle(0x02).text("b").toggle(0x19).text("bi").toggle(0x02).text("i").toggle(0x19)
-      .toggle(0x13).text("u").toggle(0x13).toggle(0x14).text("sup").toggle(0x14).toggle(0x16).text("sub")
-      .toggle(0x16).toggle(0x18).text("s").toggle(0x18).hardReturn();
+  t.text("p")
+      .toggle(0x02)
+      .text("b")
+      .toggle(0x19)
+      .text("bi")
+      .toggle(0x02)
+      .text("i")
+      .toggle(0x19)
+      .toggle(0x13)
+      .text("u")
+      .toggle(0x13)
+      .toggle(0x14)
+      .text("sup")
+      .toggle(0x14)
+      .toggle(0x16)
+      .text("sub")
+      .toggle(0x16)
+      .toggle(0x18)
+      .text("s")
+      .toggle(0x18)
+      .hardReturn();
   WsConversion c = convertText(t);
   ASSERT_EQ(c.result, 0);
   struct Case {
     const char* text;
     uint32_t attributes;
   };
-  const Case cases[] = {{"p", 0},  {"b", ATTR_BOLD}, {"bi", ATTR_BOLD | ATTR_ITALIC}, {"i", ATTR_ITALIC},
-                        {"u", ATTR_WORD_UNDERLINE}, {"sup", ATTR_SUPERSCRIPT}, {"sub", ATTR_SUBSCRIPT},
+  const Case cases[] = {{"p", 0},
+                        {"b", ATTR_BOLD},
+                        {"bi", ATTR_BOLD | ATTR_ITALIC},
+                        {"i", ATTR_ITALIC},
+                        {"u", ATTR_WORD_UNDERLINE},
+                        {"sup", ATTR_SUPERSCRIPT},
+                        {"sub", ATTR_SUBSCRIPT},
                         {"s", ATTR_STRIKETHROUGH}};
   std::vector<WsRun> runs = wsRuns(c.records);
   ASSERT_EQ(runs.size(), std::size(cases) + 1);
@@ -90,7 +135,14 @@ TEST_F(Wst6TextTest, TogglesSwitchAttributesAtOnce) {
 
 TEST_F(Wst6TextTest, UnderlineKindFollowsDotUl) {
   WsText t;
-  t.dot("UL ON").toggle(0x13).text("cont").toggle(0x13).hardReturn().dot("UL OFF").toggle(0x13).text("word")
+  t.dot("UL ON")
+      .toggle(0x13)
+      .text("cont")
+      .toggle(0x13)
+      .hardReturn()
+      .dot("UL OFF")
+      .toggle(0x13)
+      .text("word")
       .hardReturn();
   WsConversion c = convertText(t);
   EXPECT_EQ(wsRunWith(c.records, "cont").chars.attributes, ATTR_UNDERLINE);
@@ -99,8 +151,18 @@ TEST_F(Wst6TextTest, UnderlineKindFollowsDotUl) {
 
 TEST_F(Wst6TextTest, FontSequencesShowAtOnceColourAndSizeFromTheNextParagraph) {
   WsText t;
-  t.toggle(0x02).text("plain ").colour(4).text("still ").font(31, 480).text("times").colour(2).toggle(0x01)
-      .text(" same").hardReturn().text("green").hardReturn();
+  t.toggle(0x02)
+      .text("plain ")
+      .colour(4)
+      .text("still ")
+      .font(31, 480)
+      .text("times")
+      .colour(2)
+      .toggle(0x01)
+      .text(" same")
+      .hardReturn()
+      .text("green")
+      .hardReturn();
   WsConversion c = convertText(t);
   WsRun first = wsRunWith(c.records, "plain still");
   EXPECT_EQ(first.chars.color, 0);  // a colour waits for the next whole set
@@ -122,7 +184,7 @@ TEST_F(Wst6TextTest, ColourTable) {
     uint8_t index;
     int32_t color, back;
   };
-  const Case cases[] = {{0, 0, 0xFFFFFF},        {1, 0x0000FF, 0xFFFFFF}, {6, 0xAF5F00, 0xFFFFFF},
+  const Case cases[] = {{0, 0, 0xFFFFFF},         {1, 0x0000FF, 0xFFFFFF},  {6, 0xAF5F00, 0xFFFFFF},
                         {10, 0x66FF00, 0xFFFFFF}, {14, 0xFFFF00, 0xFFFFFF}, {15, 0xFFFFFF, 0},
                         {16, 0xFFFFFF, 0xFFFFFF}};  // past the table: the colour stays
   for (const Case& k : cases) {
@@ -159,8 +221,16 @@ TEST_F(Wst6TextTest, TabSequences) {
 
 TEST_F(Wst6TextTest, CentringSequenceSplitsTheLineAndEndsJustified) {
   WsText t;
-  t.text("before").tab('!').text("centred").hardReturn().text("next").hardReturn().text("left ").tab(']')
-      .text("right").hardReturn();
+  t.text("before")
+      .tab('!')
+      .text("centred")
+      .hardReturn()
+      .text("next")
+      .hardReturn()
+      .text("left ")
+      .tab(']')
+      .text("right")
+      .hardReturn();
   WsConversion c = convertText(t);
   EXPECT_EQ(c.outline, "D{ ( 'before' ) ( 'centred|' ) ( 'next|' ) ( 'left ' ) ( 'right|' ) }");
   EXPECT_EQ(wsRunWith(c.records, "before").para.alignment, 1);
@@ -171,8 +241,16 @@ TEST_F(Wst6TextTest, CentringSequenceSplitsTheLineAndEndsJustified) {
 
 TEST_F(Wst6TextTest, SequencesTooLongOrTooShortHaveNoEffect) {
   WsText t;
-  t.text("a").sequence(2, Bytes(1999, 7)).text("b").sequence(2, {0, 0}).text("c").sequence(1, {})
-      .text("d").sequence(99, {1, 2, 3}).text("e").hardReturn();
+  t.text("a")
+      .sequence(2, Bytes(1999, 7))
+      .text("b")
+      .sequence(2, {0, 0})
+      .text("c")
+      .sequence(1, {})
+      .text("d")
+      .sequence(99, {1, 2, 3})
+      .text("e")
+      .hardReturn();
   WsConversion c = convertText(t);
   EXPECT_EQ(c.outline, "D{ ( 'abcde|' ) }");
   EXPECT_EQ(wsRunWith(c.records, "abcde").chars.font, 3);

@@ -53,7 +53,7 @@ struct WsStyleDef {
 };
 
 struct WsStyleRecord {
-  std::string name;   // padded with spaces to 24
+  std::string name;  // padded with spaces to 24
   bool hasStyle = true;
   WsStyleDef def;
   bool nulPadded = false;
@@ -63,7 +63,7 @@ struct WsStyleRecord {
 // with the stated start of the second run (W) past its end.
 struct WsStyleLibrary {
   std::vector<WsStyleRecord> records;
-  int firstRun = -1;        // -1: all records in the first run
+  int firstRun = -1;  // -1: all records in the first run
   bool gapBeforeSecond = false;
   Bytes build() const;
 };

@@ -105,9 +105,18 @@ ClwFile clwSheetDocument() {
   yes.byte = 1;
   ClwCellDef error = numberCell(3, 3, 6, 0);
   error.byte = 2;
-  sheet.cells = {textCell(0, 0, "Label"), bold, numberCell(1, 0, 2, 0.5),
-                 money, big, numberCell(2, 0, 2, 0.25, 2, 1), numberCell(2, 1, 2, 1462, 5),
-                 numberCell(2, 2, 2, 0.75, 10), numberCell(3, 0, 2, 31250, 3, 2), sum, yes, error};
+  sheet.cells = {textCell(0, 0, "Label"),
+                 bold,
+                 numberCell(1, 0, 2, 0.5),
+                 money,
+                 big,
+                 numberCell(2, 0, 2, 0.25, 2, 1),
+                 numberCell(2, 1, 2, 1462, 5),
+                 numberCell(2, 2, 2, 0.75, 10),
+                 numberCell(3, 0, 2, 31250, 3, 2),
+                 sum,
+                 yes,
+                 error};
   f.zones = {sheet};
   return f;
 }
@@ -132,10 +141,10 @@ ClwFile clwFieldsAndBreaks() {
 
 std::vector<ClwSample> clwSamples() {
   return {
-      {"styled_text_v2.cwk", clwStyledText(2)}, {"styled_text_v1.cwk", clwStyledText(1)},
-      {"header_footer.cwk", clwHeaderFooter()}, {"footnotes.cwk", clwFootnotes()},
-      {"picture_frame.cwk", clwPictureFrame()}, {"sheet_frame.cwk", clwSheetFrame()},
-      {"sheet_document.cwk", clwSheetDocument()}, {"chunked_text.cwk", clwChunkedText()},
+      {"styled_text_v2.cwk", clwStyledText(2)},    {"styled_text_v1.cwk", clwStyledText(1)},
+      {"header_footer.cwk", clwHeaderFooter()},    {"footnotes.cwk", clwFootnotes()},
+      {"picture_frame.cwk", clwPictureFrame()},    {"sheet_frame.cwk", clwSheetFrame()},
+      {"sheet_document.cwk", clwSheetDocument()},  {"chunked_text.cwk", clwChunkedText()},
       {"fields_breaks.cwk", clwFieldsAndBreaks()},
   };
 }

@@ -73,7 +73,8 @@ Bytes zoneHeaderBlock(const ClwZoneDef& z, int32_t chunks, int32_t paragraphs) {
 Bytes textZone(const ClwZoneDef& z, const Layout& layout) {
   size_t chunk = z.chunkSize == 0 ? std::max<size_t>(z.text.size(), 1) : z.chunkSize;
   int32_t chunks = static_cast<int32_t>(std::max<size_t>(1, (z.text.size() + chunk - 1) / chunk));
-  int32_t paragraphs = z.paragraphs >= 0 ? z.paragraphs : static_cast<int32_t>(std::count(z.text.begin(), z.text.end(), '\r'));
+  int32_t paragraphs =
+      z.paragraphs >= 0 ? z.paragraphs : static_cast<int32_t>(std::count(z.text.begin(), z.text.end(), '\r'));
   Bytes b;
   tag(b);
   block(b, zoneHeaderBlock(z, chunks, paragraphs));
@@ -108,7 +109,8 @@ Bytes textZone(const ClwZoneDef& z, const Layout& layout) {
     size_t from = static_cast<size_t>(c) * chunk;
     size_t n = std::min(chunk, z.text.size() - std::min(from, z.text.size()));
     put32(b, static_cast<uint32_t>(n));
-    b.insert(b.end(), z.text.begin() + static_cast<std::ptrdiff_t>(from), z.text.begin() + static_cast<std::ptrdiff_t>(from + n));
+    b.insert(b.end(), z.text.begin() + static_cast<std::ptrdiff_t>(from),
+             z.text.begin() + static_cast<std::ptrdiff_t>(from + n));
   }
   return b;
 }

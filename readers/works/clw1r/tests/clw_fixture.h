@@ -16,9 +16,9 @@ struct ClwTabDef {
 };
 
 struct ClwRulerDef {
-  uint8_t align = 0;  // 0 left, 1 centre, 2 right, 3 justified
+  uint8_t align = 0;                       // 0 left, 1 centre, 2 right, 3 justified
   int16_t first = 0, left = 0, right = 0;  // points; first relative to left
-  int16_t spacing = 0;  // version 1: lines - 2 in halves; exact points with exactSpacing
+  int16_t spacing = 0;                     // version 1: lines - 2 in halves; exact points with exactSpacing
   bool exactSpacing = false;
   std::vector<ClwTabDef> tabs = {};
 };
@@ -37,14 +37,14 @@ struct ClwRulerRunDef {
 };
 
 struct ClwSpecialDef {
-  int16_t kind = 0;     // 0 footnote, 1 frame
-  int32_t zone = 0;     // 1-based zone id
+  int16_t kind = 0;               // 0 footnote, 1 frame
+  int32_t zone = 0;               // 1-based zone id
   int16_t width = 0, height = 0;  // points
 };
 
 struct ClwCellDef {
   int row = 0, column = 0;
-  int16_t type = 3;     // 0 short, 1 long, 2 extended real, 3 text, 5 bool, 6 error
+  int16_t type = 3;  // 0 short, 1 long, 2 extended real, 3 text, 5 bool, 6 error
   double number = 0;
   std::string text = {};
   uint8_t byte = 0;
@@ -71,9 +71,9 @@ struct ClwZoneDef {
   Bytes picture = {};
   // Sheet zones.
   std::vector<ClwCellDef> cells = {};
-  int columns = 0, rows = 0;  // 0: from the cells
+  int columns = 0, rows = 0;         // 0: from the cells
   std::vector<uint8_t> widths = {};  // units of 2 points, 36 by default
-  int32_t link = 0;  // sheet: the 1-based id of the zone its frame shows
+  int32_t link = 0;                  // sheet: the 1-based id of the zone its frame shows
 };
 
 struct ClwFile {

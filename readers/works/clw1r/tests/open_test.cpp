@@ -62,7 +62,8 @@ TEST_F(ClwOpenTest, FontsAreTheMacintoshNumbersPlusOne) {
   EXPECT_EQ(title.size, 360);
   bool helvetica = false;
   for (const RecFileRecord* r : recordsWithCode(c.records, REC_FONT_DEF))
-    if (payloadHeadAs<int16_t>(*r) == 22 && std::string(r->payload.begin() + 2, r->payload.end()).find("Helvetica") == 0)
+    if (payloadHeadAs<int16_t>(*r) == 22 &&
+        std::string(r->payload.begin() + 2, r->payload.end()).find("Helvetica") == 0)
       helvetica = true;
   EXPECT_TRUE(helvetica);
 }

@@ -62,7 +62,8 @@ std::string normalCell(std::string t) {
   int h = 0, m = 0, sec = 0;
   char ampm[3] = {};
   if (std::sscanf(t.c_str(), "%d:%d:%d", &h, &m, &sec) >= 2 && t.find(':') != std::string::npos) {
-    if (std::sscanf(t.c_str(), "%d:%d %2s", &h, &m, ampm) == 3 || std::sscanf(t.c_str(), "%d:%d:%d %2s", &h, &m, &sec, ampm) == 4) {
+    if (std::sscanf(t.c_str(), "%d:%d %2s", &h, &m, ampm) == 3 ||
+        std::sscanf(t.c_str(), "%d:%d:%d %2s", &h, &m, &sec, ampm) == 4) {
       if (std::string(ampm) == "PM" && h != 12) h += 12;
       if (std::string(ampm) == "AM" && h == 12) h = 0;
     }

@@ -69,8 +69,8 @@ TEST(ClwCellText, ValuesNoNumberCanShowAreCentredMarks) {
     int16_t type;
     uint8_t byte;
     const char* text;
-  } cases[] = {{5, 0, " FALSE "}, {5, 1, " TRUE "}, {5, 2, ""}, {6, 0, " #ERROR! "}, {6, 1, " #N/A! "},
-               {6, 2, " #DIV/0! "}, {6, 3, " #VALUE! "}, {6, 9, " #ERROR! "}};
+  } cases[] = {{5, 0, " FALSE "}, {5, 1, " TRUE "},    {5, 2, ""},          {6, 0, " #ERROR! "},
+               {6, 1, " #N/A! "}, {6, 2, " #DIV/0! "}, {6, 3, " #VALUE! "}, {6, 9, " #ERROR! "}};
   for (const Case& c : cases) {
     v.type = c.type;
     v.byte = c.byte;

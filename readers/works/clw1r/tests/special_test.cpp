@@ -36,8 +36,7 @@ TEST_F(ClwSpecialTest, ANoteThatNamesItselfOrNothingIsEmpty) {
   self.zones[1].specials = {{0, 2}};
   ClwConversion c = convert(self);
   ASSERT_EQ(c.result, 0);
-  EXPECT_NE(clwShape(c.records).find("{4 ( 'Self ' {4 }4 ' note.\r' ) }4"), std::string::npos)
-      << clwShape(c.records);
+  EXPECT_NE(clwShape(c.records).find("{4 ( 'Self ' {4 }4 ' note.\r' ) }4"), std::string::npos) << clwShape(c.records);
 
   ClwFile nowhere = clwFootnotes();
   nowhere.zones[0].specials = {{0, 99}, {0, -5}};

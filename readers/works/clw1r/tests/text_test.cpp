@@ -13,8 +13,9 @@ TEST_F(ClwTextTest, ParagraphsOfBothVersionsAreTheSame) {
   ClwConversion v2 = convert(second);
   ASSERT_EQ(v1.result, 0);
   ASSERT_EQ(v2.result, 0);
-  EXPECT_EQ(v2.text, "A centred title\nPlain words then bold and italic words.\n"
-                     "An indented paragraph with tabs\tone\ttwo.\n\n");
+  EXPECT_EQ(v2.text,
+            "A centred title\nPlain words then bold and italic words.\n"
+            "An indented paragraph with tabs\tone\ttwo.\n\n");
   EXPECT_EQ(v1.text, v2.text);
   EXPECT_EQ(clwShape(v1.records), clwShape(v2.records));
 }
@@ -62,7 +63,8 @@ TEST_F(ClwTextTest, RunPositionsCountCharactersAcrossChunks) {
   struct Case {
     const char* text;
     uint32_t attributes;
-  } cases[] = {{"Chunks of text cut i", 0}, {"n pi", ATTR_BOLD}, {"eces of", 0}, {"word ", ATTR_UNDERLINE}, {"at a cut", 0}};
+  } cases[] = {
+      {"Chunks of text cut i", 0}, {"n pi", ATTR_BOLD}, {"eces of", 0}, {"word ", ATTR_UNDERLINE}, {"at a cut", 0}};
   for (const Case& k : cases) {
     const RecFileRecord* r = recordInForce(c.records, k.text, REC_CHAR_PROPS);
     ASSERT_NE(r, nullptr) << k.text;

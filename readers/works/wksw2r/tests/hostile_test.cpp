@@ -26,7 +26,10 @@ WorksFile everything() {
   f.runsPerPage = 2;
   int32_t first = static_cast<int32_t>(f.text.find('\x07')), second = static_cast<int32_t>(f.text.rfind('\x07'));
   int32_t all = static_cast<int32_t>(f.text.size() + f.notes[0].size());
-  f.chars = {{first, {}}, {first + 1, worksCharRecord(0x0200)}, {second, {}}, {second + 1, worksCharRecord(0x0200)},
+  f.chars = {{first, {}},
+             {first + 1, worksCharRecord(0x0200)},
+             {second, {}},
+             {second + 1, worksCharRecord(0x0200)},
              {all, {}}};
   f.paras = {{7, {}}, {all, worksParaRecord(worksTabItem({{720, 0x01}}))}};
   WorksObjectSpec pic;

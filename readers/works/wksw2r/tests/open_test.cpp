@@ -13,7 +13,7 @@ TEST_F(Wksw2OpenTest, IdentifiesBySignatureAndVersion) {
     int16_t verdict;
   };
   const std::vector<Case> cases = {
-      {WORKS_DOS_SIGNATURE, 0x0000, 2}, {WORKS_DOS_SIGNATURE, 0x0001, 2},
+      {WORKS_DOS_SIGNATURE, 0x0000, 2},  {WORKS_DOS_SIGNATURE, 0x0001, 2},
       {WORKS_DOS_SIGNATURE, 0x2400, 2},  // b = 1, a = 1
       {WORKS_DOS_SIGNATURE, 0x4C00, 2},  // b = 2, a = 3
       {WORKS_DOS_SIGNATURE, 0x3400, 0},  // b = 1, a = 5
@@ -82,9 +82,9 @@ TEST_F(Wksw2OpenTest, HeaderTextsComeBeforeTheRunningParagraphs) {
   f.headerText = "Text head";
   f.paras = {{6, {}}, {13, {}}};
   WorksResult r = convertWhole(f.build());
-  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_HEADER", "REC_TEXT \"Text head\\r\"", "REC_GROUP_END GROUP_HEADER",
-                                "REC_GROUP_BEGIN GROUP_HEADER", "REC_TEXT \"Head\\r\"", "REC_GROUP_END GROUP_HEADER",
-                                "REC_TEXT \"Body.\\r\""}))
+  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_HEADER", "REC_TEXT \"Text head\\r\"",
+                                "REC_GROUP_END GROUP_HEADER", "REC_GROUP_BEGIN GROUP_HEADER", "REC_TEXT \"Head\\r\"",
+                                "REC_GROUP_END GROUP_HEADER", "REC_TEXT \"Body.\\r\""}))
       << r.text;
 }
 

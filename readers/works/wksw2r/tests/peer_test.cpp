@@ -31,8 +31,11 @@ struct PeerCase {
 WorksFile plain(uint16_t version) {
   WorksFile f;
   f.version = version;
-  f.text = "A first paragraph of words.\r\nCaf\x82 and na\x8cve \x9c" "5 in code page 437.\r\n"
-           "Tabs\tbetween\twords, then a line\x0b" "break and the end.\r\n";
+  f.text =
+      "A first paragraph of words.\r\nCaf\x82 and na\x8cve \x9c"
+      "5 in code page 437.\r\n"
+      "Tabs\tbetween\twords, then a line\x0b"
+      "break and the end.\r\n";
   f.paras = worksLineRuns(f.text);
   return f;
 }
@@ -41,7 +44,9 @@ WorksFile formatted() {
   WorksFile f = plain(0);
   int32_t first = static_cast<int32_t>(f.text.find('\n')) + 1;
   int32_t second = static_cast<int32_t>(f.text.find('\n', static_cast<size_t>(first))) + 1;
-  f.chars = {{6, worksCharRecord(0x1001, 1, 0x1818)}, {first, {}}, {second, worksCharRecord(0x0002, 0x2000)},
+  f.chars = {{6, worksCharRecord(0x1001, 1, 0x1818)},
+             {first, {}},
+             {second, worksCharRecord(0x0002, 0x2000)},
              {static_cast<int32_t>(f.text.size()), {}}};
   f.paras = {{first, worksParaRecord(worksByteItem(5, 1))},
              {second, worksParaRecord(worksItem(18, 720) + worksItem(20, -360))},
@@ -62,9 +67,11 @@ WorksFile manyPages() {
 }
 
 TEST_F(Wksw2PeerTest, BuiltDocumentsReadToTheSameWords) {
-  std::vector<PeerCase> cases = {{"Works for DOS", plain(0)}, {"Works for DOS, version 1", plain(1)},
+  std::vector<PeerCase> cases = {{"Works for DOS", plain(0)},
+                                 {"Works for DOS, version 1", plain(1)},
                                  {"Works for Windows 2.0", plain(WORKS_WIN2_VERSION)},
-                                 {"runs of properties", formatted()}, {"runs on many pages", manyPages()}};
+                                 {"runs of properties", formatted()},
+                                 {"runs on many pages", manyPages()}};
   for (const PeerCase& c : cases) {
     Bytes file = c.file.build();
     WorksResult ours = convertWhole(file);

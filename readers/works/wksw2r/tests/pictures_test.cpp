@@ -46,8 +46,9 @@ TEST_F(Wksw2PicturesTest, APictureTravelsIn512BytePieces) {
   WorksObjectSpec o;
   o.data = Bytes(8, 0xEE) + worksMetafile(1200);
   WorksResult r = convertWhole(withObjects({o}).build());
-  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_PICTURE", "REC_PICTURE_FRAME kind=4 rect=0,0,1440,2880 borders=0/0/0/0",
-                                "REC_GROUP_END GROUP_PICTURE"}));
+  EXPECT_TRUE(
+      inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_PICTURE", "REC_PICTURE_FRAME kind=4 rect=0,0,1440,2880 borders=0/0/0/0",
+                        "REC_GROUP_END GROUP_PICTURE"}));
   EXPECT_EQ(dataSizes(r), (std::vector<size_t>{512, 512, 176}));
   EXPECT_EQ(dataOf(r), worksMetafile(1200));
 }
@@ -73,8 +74,8 @@ TEST_F(Wksw2PicturesTest, AnObjectWithoutAPresentationIsAnEmptyPicture) {
   Bytes wrongHead = objectData(50, Bytes{1, 0, 9, 0, 0, 1}, 80);
   Bytes cut = objectData(50, worksMetafile(10), 0);
   cut.resize(50 + 13 + 10);  // the name, but not the metafile's header
-  const std::vector<Case> cases = {{"no name", Bytes(300, 'M')}, {"another header", wrongHead}, {"cut short", cut},
-                                   {"empty", {}}};
+  const std::vector<Case> cases = {
+      {"no name", Bytes(300, 'M')}, {"another header", wrongHead}, {"cut short", cut}, {"empty", {}}};
   for (const Case& c : cases) {
     WorksObjectSpec o;
     o.kind = 4;

@@ -45,7 +45,8 @@ TEST_F(Wksw2RoadTest, KvconvertTurnsADocumentIntoAWritersResult) {
     std::string out;
     ASSERT_EQ(kvconvert({"--to", "207", host(std::string("pc/") + k.name), host("pc")}, &out), 0) << out;
     EXPECT_NE(out.find(k.format), std::string::npos) << out;
-    std::string result = readWholeFile(host("pc/" + std::string(k.name).substr(0, std::string(k.name).find('.')) + ".RTF"));
+    std::string result =
+        readWholeFile(host("pc/" + std::string(k.name).substr(0, std::string(k.name).find('.')) + ".RTF"));
     EXPECT_NE(result.find("the second line."), std::string::npos) << result;
   }
 }

@@ -7,16 +7,24 @@ namespace {
 class Wksw2TextTest : public WorksTest {};
 
 TEST_F(Wksw2TextTest, TextIsCodePage437) {
-  WorksFile f = dosDocument("Caf\x82 \x9c" "5 \x81\r\n");
+  WorksFile f = dosDocument(
+      "Caf\x82 \x9c"
+      "5 \x81\r\n");
   WorksResult r = convertWhole(f.build());
-  EXPECT_EQ(r.text, "Caf\xC3\xA9 \xC2\xA3" "5 \xC3\xBC\n");
+  EXPECT_EQ(r.text,
+            "Caf\xC3\xA9 \xC2\xA3"
+            "5 \xC3\xBC\n");
 }
 
 TEST_F(Wksw2TextTest, CodeFiveIsNoFieldAndControlCodesAreAsInWorks3) {
-  WorksFile f = dosDocument("a\x05" "b\x02\x03\x04\r\x0b" "c\r\n");
+  WorksFile f = dosDocument(
+      "a\x05"
+      "b\x02\x03\x04\r\x0b"
+      "c\r\n");
   WorksResult r = convertWhole(f.build());
-  EXPECT_EQ(linesWith(r, "REC_FIELD"), (std::vector<std::string>{"REC_FIELD kind=1 option=0", "REC_FIELD kind=4 option=2",
-                                                                 "REC_FIELD kind=5 option=0"}));
+  EXPECT_EQ(linesWith(r, "REC_FIELD"),
+            (std::vector<std::string>{"REC_FIELD kind=1 option=0", "REC_FIELD kind=4 option=2",
+                                      "REC_FIELD kind=5 option=0"}));
   EXPECT_TRUE(inOrder(r.lines, {"REC_TEXT \"ab\"", "REC_LINE_BREAK", "REC_TEXT \"c\\r\""}));
 }
 

@@ -38,9 +38,11 @@ WorksFile everything(WorksLayout* where = nullptr) {
   int32_t all = body + static_cast<int32_t>(f.notes[0].size());
   int32_t first = at("\x07"), second = static_cast<int32_t>(f.text.rfind('\x07'));
   f.chars = {{7, worksCharRecord(0x1001, 1, 0x0018)}, {first, {}}, {first + 1, worksCharRecord(0x0200)}, {second, {}},
-             {second + 1, worksCharRecord(0x0200)}, {all, {}}};
-  f.paras = {{7, worksParaRecord(worksByteItem(5, 1))}, {at("Last"), worksParaRecord(worksTabItem({{1440, 0x12}}))},
-             {body, {}}, {all, {}}};
+             {second + 1, worksCharRecord(0x0200)},   {all, {}}};
+  f.paras = {{7, worksParaRecord(worksByteItem(5, 1))},
+             {at("Last"), worksParaRecord(worksTabItem({{1440, 0x12}}))},
+             {body, {}},
+             {all, {}}};
   WorksObjectSpec pic;
   pic.data = Bytes(8, 0) + worksMetafile(3000);
   WorksObjectSpec obj;

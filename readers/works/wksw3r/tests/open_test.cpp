@@ -121,8 +121,10 @@ TEST_F(Wksw3OpenTest, HeaderTextCodes) {
       {"Page &p", R"(\tPage )", {"REC_FIELD kind=1 option=0"}},
       {"&lLeft&cMiddle&rRight", R"(Left\tMiddle\tRight)", {}},
       {"&LLeft&CMid&RRight", R"(Left\tMid\tRight)", {}},
-      {"&d &n &t &f", R"(\t   )", {"REC_FIELD kind=4 option=2", "REC_FIELD kind=4 option=1", "REC_FIELD kind=5 option=0",
-                                "REC_FIELD kind=6 option=0"}},
+      {"&d &n &t &f",
+       R"(\t   )",
+       {"REC_FIELD kind=4 option=2", "REC_FIELD kind=4 option=1", "REC_FIELD kind=5 option=0",
+        "REC_FIELD kind=6 option=0"}},
       {"&lA && B &x", "A & B &x", {}},
   };
   for (const Case& c : cases) {
@@ -161,7 +163,8 @@ TEST_F(Wksw3OpenTest, RunningParagraphsComeFromTheText) {
   EXPECT_TRUE(inOrder(header, {"REC_HF_PAGES pages=1 start=0", "REC_TEXT \"Head\\r\""}));
   EXPECT_TRUE(inOrder(footer, {"REC_HF_PAGES pages=1 start=0", "REC_TEXT \"Foot\\r\""}));
   // The body follows the footer paragraph, each paragraph once.
-  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_END GROUP_FOOTER", "REC_TEXT \"Body one.\\r\"", "REC_TEXT \"Body two.\\r\""}));
+  EXPECT_TRUE(
+      inOrder(r.lines, {"REC_GROUP_END GROUP_FOOTER", "REC_TEXT \"Body one.\\r\"", "REC_TEXT \"Body two.\\r\""}));
   EXPECT_EQ(linesWith(r, "REC_TEXT \"Head").size(), 1u);
 }
 

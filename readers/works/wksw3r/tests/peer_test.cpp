@@ -33,12 +33,17 @@ TEST_F(Wksw3PeerTest, TheCorpusDocumentReadsToTheSameWords) {
 }
 
 WorksFile formatted() {
-  WorksFile f = win3("A first paragraph of words.\r\nCaf\xe9 and na\xefve \xa3" "5 in Windows text.\r\n"
-                     "Tabs\tbetween\twords, then a line\x0b" "break and the end.\r\n");
+  WorksFile f = win3(
+      "A first paragraph of words.\r\nCaf\xe9 and na\xefve \xa3"
+      "5 in Windows text.\r\n"
+      "Tabs\tbetween\twords, then a line\x0b"
+      "break and the end.\r\n");
   int32_t first = static_cast<int32_t>(f.text.find('\n')) + 1;
   int32_t second = static_cast<int32_t>(f.text.find('\n', static_cast<size_t>(first))) + 1;
   int32_t end = static_cast<int32_t>(f.text.size());
-  f.chars = {{6, worksCharRecord(0x1001, 1, 0x1818)}, {first, {}}, {second, worksCharRecord(0x0002, 0x2000, 0x1800, 0x0600)},
+  f.chars = {{6, worksCharRecord(0x1001, 1, 0x1818)},
+             {first, {}},
+             {second, worksCharRecord(0x0002, 0x2000, 0x1800, 0x0600)},
              {end, {}}};
   f.paras = {{first, worksParaRecord(worksByteItem(5, 1))},
              {second, worksParaRecord(worksItem(18, 720) + worksItem(20, -360))},

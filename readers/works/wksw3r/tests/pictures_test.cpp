@@ -16,7 +16,8 @@ WorksFile withObjects(const std::vector<WorksObjectSpec>& objects, size_t charac
   size_t n = characters ? characters : objects.size();
   WorksFile f = win3("Before " + std::string(n, '\x07') + " after.\r\n");
   f.version = WORKS_OBJECTS_VERSION;
-  f.chars = {{7, {}}, {static_cast<int32_t>(7 + n), worksCharRecord(OBJECT_RUN)}, {static_cast<int32_t>(f.text.size()), {}}};
+  f.chars = {
+      {7, {}}, {static_cast<int32_t>(7 + n), worksCharRecord(OBJECT_RUN)}, {static_cast<int32_t>(f.text.size()), {}}};
   f.objects = objects;
   return f;
 }
@@ -31,8 +32,12 @@ WorksObjectSpec picture(size_t metafileBytes) {
 WorksObjectSpec embedded(int16_t number, const char* mark = "MO") {
   WorksObjectSpec o;
   o.kind = 4;
-  o.data = {static_cast<uint8_t>(mark[0]), static_cast<uint8_t>(mark[1]), static_cast<uint8_t>(number),
-            static_cast<uint8_t>(number >> 8), 0, 0};
+  o.data = {static_cast<uint8_t>(mark[0]),
+            static_cast<uint8_t>(mark[1]),
+            static_cast<uint8_t>(number),
+            static_cast<uint8_t>(number >> 8),
+            0,
+            0};
   o.top = 100;
   o.left = 200;
   o.flags = 2;
@@ -81,13 +86,14 @@ TEST_F(Wksw3PicturesTest, AnEmbeddedObjectIsAFrameNamingItsStorageWithItsPresent
   Bytes metafile = worksMetafile(1500);
   WorksStorageSpec objects{"MatOST", {}, {worksObjectStorage(12, metafile)}};
   WorksResult r = convertWhole(withObjects({embedded(12)}), {objects});
-  EXPECT_TRUE(inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_FRAME",
-                                // Left 200, top 100, the frame's 2,880 by 1,440.
-                                "REC_OBJECT_FRAME kind=1 position=1 page=3 rect=100,200,1540,3080 borders=0/0/0/0 option=0",
-                                "REC_GROUP_BEGIN GROUP_OBJECT_REF", "REC_OBJECT_NAME id=1 name=\"MatadorObject12\"",
-                                "REC_GROUP_END GROUP_OBJECT_REF", "REC_GROUP_BEGIN GROUP_OBJECT_PICTURE",
-                                "REC_PICTURE_FRAME kind=4 rect=0,0,720,1440 borders=1/1/1/1",
-                                "REC_GROUP_END GROUP_OBJECT_PICTURE", "REC_GROUP_END GROUP_FRAME"}))
+  EXPECT_TRUE(
+      inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_FRAME",
+                        // Left 200, top 100, the frame's 2,880 by 1,440.
+                        "REC_OBJECT_FRAME kind=1 position=1 page=3 rect=100,200,1540,3080 borders=0/0/0/0 option=0",
+                        "REC_GROUP_BEGIN GROUP_OBJECT_REF", "REC_OBJECT_NAME id=1 name=\"MatadorObject12\"",
+                        "REC_GROUP_END GROUP_OBJECT_REF", "REC_GROUP_BEGIN GROUP_OBJECT_PICTURE",
+                        "REC_PICTURE_FRAME kind=4 rect=0,0,720,1440 borders=1/1/1/1",
+                        "REC_GROUP_END GROUP_OBJECT_PICTURE", "REC_GROUP_END GROUP_FRAME"}))
       << r.text;
   EXPECT_EQ(dataOf(r), metafile);
   for (size_t n : dataSizes(r, GROUP_OBJECT_PICTURE)) EXPECT_LE(n, 512u);
@@ -98,9 +104,11 @@ TEST_F(Wksw3PicturesTest, WithoutItsStorageAnObjectIsItsFrameAndName) {
   WorksObjectSpec o = embedded(7);
   o.flags = 0;  // inline
   for (const std::vector<WorksStorageSpec>& storages :
-       {std::vector<WorksStorageSpec>{}, std::vector<WorksStorageSpec>{{"MatOST", {}, {worksObjectStorage(8, worksMetafile(100))}}}}) {
+       {std::vector<WorksStorageSpec>{},
+        std::vector<WorksStorageSpec>{{"MatOST", {}, {worksObjectStorage(8, worksMetafile(100))}}}}) {
     WorksResult r = convertWhole(withObjects({o}), storages);
-    EXPECT_EQ(linesWith(r, "REC_OBJECT_NAME"), (std::vector<std::string>{"REC_OBJECT_NAME id=1 name=\"MatadorObject7\""}));
+    EXPECT_EQ(linesWith(r, "REC_OBJECT_NAME"),
+              (std::vector<std::string>{"REC_OBJECT_NAME id=1 name=\"MatadorObject7\""}));
     EXPECT_NE(linesWith(r, "REC_OBJECT_FRAME")[0].find(" position=2 "), std::string::npos);
     EXPECT_TRUE(linesWith(r, "REC_GROUP_BEGIN GROUP_OBJECT_PICTURE").empty());
     EXPECT_EQ(files(), (std::vector<std::string>{"in.wps", "out.rec"}));
@@ -109,15 +117,16 @@ TEST_F(Wksw3PicturesTest, WithoutItsStorageAnObjectIsItsFrameAndName) {
 
 TEST_F(Wksw3PicturesTest, ObjectDataThatIsNotMarkedConvertsNothingAndTheNextCharacterTakesTheNext) {
   WorksResult r = convertWhole(withObjects({embedded(1, "XY"), embedded(2)}));
-  EXPECT_EQ(linesWith(r, "REC_OBJECT_NAME"), (std::vector<std::string>{"REC_OBJECT_NAME id=1 name=\"MatadorObject2\""}));
+  EXPECT_EQ(linesWith(r, "REC_OBJECT_NAME"),
+            (std::vector<std::string>{"REC_OBJECT_NAME id=1 name=\"MatadorObject2\""}));
 }
 
 TEST_F(Wksw3PicturesTest, AnObjectOfShortDataIsAFrameAlone) {
   WorksObjectSpec o = embedded(1);
   o.data.resize(4);
   WorksResult r = convertWhole(withObjects({o, picture(10)}));
-  EXPECT_TRUE(inOrder(r.lines, {"REC_PICTURE_FRAME kind=0 rect=0,0,1440,2880 borders=0/0/0/0",
-                                "REC_GROUP_BEGIN GROUP_PICTURE"}));
+  EXPECT_TRUE(inOrder(
+      r.lines, {"REC_PICTURE_FRAME kind=0 rect=0,0,1440,2880 borders=0/0/0/0", "REC_GROUP_BEGIN GROUP_PICTURE"}));
   EXPECT_TRUE(linesWith(r, "REC_GROUP_BEGIN GROUP_FRAME").empty());
 }
 

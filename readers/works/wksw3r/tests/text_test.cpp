@@ -7,7 +7,9 @@ namespace {
 class Wksw3TextTest : public Wksw3Test {};
 
 TEST_F(Wksw3TextTest, ReturnsLineBreaksAndControlCodes) {
-  WorksFile f = win3("One\r\nTwo\r\x0bThree\x0c" "Four\x02\x03\x04\x05\x01\x0e\x1f.\r\n");
+  WorksFile f = win3(
+      "One\r\nTwo\r\x0bThree\x0c"
+      "Four\x02\x03\x04\x05\x01\x0e\x1f.\r\n");
   WorksResult r = convertWhole(f);
   EXPECT_TRUE(inOrder(r.lines, {"REC_TEXT \"One\\rTwo\"", "REC_LINE_BREAK", "REC_TEXT \"Three\"", "REC_PAGE_BREAK",
                                 "REC_TEXT \"Four\"", "REC_FIELD kind=1 option=0", "REC_FIELD kind=4 option=2",
@@ -116,7 +118,7 @@ TEST_F(Wksw3TextTest, TheDefaultStopsKindAndLeaderComeFromTheHeader) {
   f.tabKind = 3;
   f.tabLeader = 2;
   EXPECT_EQ(tabsOf(convertWhole(f)), "tabs=2[4000/4/46/45,8000/4/46/45]");
-  f.tabLeader = 9;  // past the leader table: none
+  f.tabLeader = 9;    // past the leader table: none
   f.tabInterval = 0;  // no interval: no default stops
   EXPECT_EQ(tabsOf(convertWhole(f)), "tabs=0[]");
 }
@@ -150,7 +152,9 @@ TEST_F(Wksw3TextTest, ParagraphItemsAfterTheRecordsEndAreNotRead) {
 }
 
 TEST_F(Wksw3TextTest, AFootnoteComesAtItsReference) {
-  WorksFile f = win3("Before\x01" "after.\r\n");
+  WorksFile f = win3(
+      "Before\x01"
+      "after.\r\n");
   f.notes = {"The note.\r\n"};
   f.noteRefs = {6};
   WorksResult r = convertWhole(f);
@@ -158,7 +162,7 @@ TEST_F(Wksw3TextTest, AFootnoteComesAtItsReference) {
                                 "REC_GROUP_END GROUP_ENDNOTE", "REC_TEXT \"after.\\r\""}))
       << r.text;
   // The note's text is not read again as body.
-  EXPECT_EQ(r.text.find("The note.") , r.text.rfind("The note."));
+  EXPECT_EQ(r.text.find("The note."), r.text.rfind("The note."));
 }
 
 TEST_F(Wksw3TextTest, TwoFootnotesInOneParagraph) {

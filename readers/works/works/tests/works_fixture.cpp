@@ -127,7 +127,8 @@ void writeStorage(kvstg::Storage* parent, const WorksStorageSpec& spec) {
   }
   for (const WorksStorageSpec& inner : spec.storages) {
     Storage* s = nullptr;
-    if (failed(parent->createStorage(u16(inner.name), MODE, &s))) throw std::runtime_error("cannot create " + inner.name);
+    if (failed(parent->createStorage(u16(inner.name), MODE, &s)))
+      throw std::runtime_error("cannot create " + inner.name);
     writeStorage(s, inner);
     s->release();
   }

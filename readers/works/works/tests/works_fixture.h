@@ -17,8 +17,8 @@ using Bytes = std::vector<uint8_t>;
 
 inline constexpr uint16_t WORKS_DOS_SIGNATURE = 0xFE01;
 inline constexpr uint16_t WORKS_WIN3_SIGNATURE = 0xFE04;
-inline constexpr uint16_t WORKS_WIN2_VERSION = 0x2400;    // bits 13-15 1, bits 10-12 1
-inline constexpr uint16_t WORKS_OBJECTS_VERSION = 0x4801; // bits 13-15 2: an object table
+inline constexpr uint16_t WORKS_WIN2_VERSION = 0x2400;     // bits 13-15 1, bits 10-12 1
+inline constexpr uint16_t WORKS_OBJECTS_VERSION = 0x4801;  // bits 13-15 2: an object table
 inline constexpr int32_t WORKS_TEXT_START = 0x100;
 
 // A run of character or paragraph properties: the text position (from the
@@ -35,10 +35,10 @@ struct WorksFontSpec {
 };
 
 struct WorksObjectSpec {
-  int16_t kind = 3;          // 3 picture, 4 embedded object
+  int16_t kind = 3;  // 3 picture, 4 embedded object
   int16_t pictureHeight = 720, pictureWidth = 1440;
   int16_t frameHeight = 1440, frameWidth = 2880;
-  Bytes data;                // in the document, after the tables
+  Bytes data;  // in the document, after the tables
   int16_t flags = 0, page = 0, top = 0, left = 0;
 };
 
@@ -58,7 +58,7 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 Bytes worksCharRecord(uint16_t w0, uint16_t w1 = 0, uint16_t w2 = 0x1800, uint16_t w3 = 0, uint16_t w4 = 0);
 // Paragraph records: three bytes, then opcode items.
 Bytes worksParaRecord(const Bytes& items);
-Bytes worksItem(uint8_t opcode, int16_t word);     // the word opcodes (17 to 23)
+Bytes worksItem(uint8_t opcode, int16_t word);  // the word opcodes (17 to 23)
 Bytes worksByteItem(uint8_t opcode, uint8_t value);
 // A tab change: positions and descriptors (bits 0-2 kind, 3-5 leader).
 Bytes worksTabItem(const std::vector<std::pair<int16_t, uint8_t>>& tabs);
@@ -72,9 +72,9 @@ class WorksFile {
  public:
   uint16_t signature = WORKS_DOS_SIGNATURE;
   uint16_t version = 0;
-  std::string text;                 // the body
-  std::vector<std::string> notes;   // footnote texts, after the body
-  std::vector<int32_t> noteRefs;    // each note's reference, a position in the body
+  std::string text;                // the body
+  std::vector<std::string> notes;  // footnote texts, after the body
+  std::vector<int32_t> noteRefs;   // each note's reference, a position in the body
   // Runs over the body and the notes; none: one run without a record.
   std::vector<WorksRunSpec> chars, paras;
   int runsPerPage = 24;

@@ -2,9 +2,7 @@
 
 #include "framework/reader/dispatch.h"
 
-WorksResult WorksTest::convertFile() const {
-  return convertThroughReader(fmtDispatch, "D:\\in.wps", "D:\\out.rec");
-}
+WorksResult WorksTest::convertFile() const { return convertThroughReader(fmtDispatch, "D:\\in.wps", "D:\\out.rec"); }
 
 WorksResult WorksTest::convertBytes(const Bytes& file) const {
   writeHost("in.wps", file);

@@ -28,8 +28,8 @@ class WksmNotes : public WksmTest {
 TEST_F(WksmNotes, EachReferenceConvertsItsNoteInPlace) {
   WksmFile f = file();
   f.main = {wksmText("One" + wksmNoteRef(1) + " two" + wksmNoteRef(2) + "."), wksmText("End.")};
-  f.notes = {wksmText(wksmNoteRef(1) + "First " + wksmFormat(20, 10, 0x01, 1) + "note.", false),
-             wksmText(" More."), wksmText(wksmNoteRef(2) + "Second note.")};
+  f.notes = {wksmText(wksmNoteRef(1) + "First " + wksmFormat(20, 10, 0x01, 1) + "note.", false), wksmText(" More."),
+             wksmText(wksmNoteRef(2) + "Second note.")};
   WksmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_TRUE(recordsNest(c.records));
@@ -72,7 +72,8 @@ TEST_F(WksmNotes, MergeNamesInsideANoteShowAndTakeTheirFieldAsInTheText) {
 TEST_F(WksmNotes, ANoteFormatRecordSetsItsParagraph) {
   WksmFile f = file();
   f.main = {wksmText("A" + wksmNoteRef(1) + ".")};
-  f.notes = {wksmParaFormat('C', 0x82, 450, 18, 9, {0x0048, 0x4090, 0x80D8}), wksmText(wksmNoteRef(1) + "Centred note.")};
+  f.notes = {wksmParaFormat('C', 0x82, 450, 18, 9, {0x0048, 0x4090, 0x80D8}),
+             wksmText(wksmNoteRef(1) + "Centred note.")};
   if (works3()) std::swap(f.notes[0], f.notes[1]);  // read from the note's own record on
   f.notes.push_back(wksmText("Centred too."));
   WksmConversion c = convert(f);

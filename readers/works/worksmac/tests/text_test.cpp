@@ -19,8 +19,7 @@ TEST_F(WksmText, FormatChangesSetFontSizeStyleAndColour) {
   WksmFile f = file();
   // Palette number 190 is red in Works 3.0; Works 2.0's colour 3 is.
   f.main = {wksmText("Plain " + wksmFormat(20, 14, 0x45, works3() ? 190 : 3) + "styled" +
-                     wksmFormat(3, 12, 0, works3() ? 255 : 1) +
-                     " back")};
+                     wksmFormat(3, 12, 0, works3() ? 255 : 1) + " back")};
   WksmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   CharProps plain = inForceAt<CharProps>(c.records, "Plain", REC_CHAR_PROPS);
@@ -57,8 +56,8 @@ TEST_F(WksmText, MergeNamesShowBetweenAngleBracketsAndTakeTheirFields) {
 
 TEST_F(WksmText, FieldsAreTimeDateAndPageNumbersInHeadersOnly) {
   WksmFile f = file();
-  f.main = {wksmText("a" + wksmField(22, 2) + "b" + wksmField(22, 1) + "c" + wksmField(23, 7) + "d" +
-                     wksmField(23, 1) + "e\x18" + "f")};
+  f.main = {wksmText("a" + wksmField(22, 2) + "b" + wksmField(22, 1) + "c" + wksmField(23, 7) + "d" + wksmField(23, 1) +
+                     "e\x18" + "f")};
   WksmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(c.text.substr(0, 6), "abcdef");
@@ -85,9 +84,12 @@ TEST_F(WksmText, APageBreakBitBreaksBeforeTheText) {
 
 TEST_F(WksmText, FormatRecordsSetTheParagraphsThatFollow) {
   WksmFile f = file();
-  f.main = {wksmParaFormat('C', 2, 400, 36, 18, {0x0090, 0x40D8, 0x8120, 0xC168}), wksmText("Centred."),
-            wksmParaFormat('R', 1, 450, 36, 0), wksmText("Right."),
-            wksmParaFormatCut(wksmParaFormat('F', 1, 300, 72, 72), 12), wksmText("Cut.")};
+  f.main = {wksmParaFormat('C', 2, 400, 36, 18, {0x0090, 0x40D8, 0x8120, 0xC168}),
+            wksmText("Centred."),
+            wksmParaFormat('R', 1, 450, 36, 0),
+            wksmText("Right."),
+            wksmParaFormatCut(wksmParaFormat('F', 1, 300, 72, 72), 12),
+            wksmText("Cut.")};
   WksmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   ParaProps centred = inForceAt<ParaProps>(c.records, "Centred", REC_PARA_PROPS);

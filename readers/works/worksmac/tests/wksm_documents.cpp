@@ -6,8 +6,7 @@ WksmFile plainText(int32_t version) {
   WksmFile f;
   f.version = version;
   f.main = {wksmText("Dear reader,"), wksmText("caf\x8E au lait, and a paragraph "),
-            wksmText("that goes on in a second record."), wksmText("Tab\there."),
-            wksmText("New page.", true, true)};
+            wksmText("that goes on in a second record."), wksmText("Tab\there."), wksmText("New page.", true, true)};
   // The first one continues: a text record without the paragraph's end.
   f.main[1].flag = 0;
   return f;
@@ -39,7 +38,8 @@ WksmFile notes(int32_t version) {
   f.version = version;
   f.main = {wksmText("Text with a note" + wksmNoteRef(1) + " and another" + wksmNoteRef(2) + " here."),
             wksmText("The end.")};
-  f.notes = {wksmText(wksmNoteRef(1) + "The first note."), wksmText(wksmNoteRef(2) + "The second note, to " + wksmMerge("Name") + ".")};
+  f.notes = {wksmText(wksmNoteRef(1) + "The first note."),
+             wksmText(wksmNoteRef(2) + "The second note, to " + wksmMerge("Name") + ".")};
   return f;
 }
 

@@ -23,7 +23,8 @@ void appendRecords(Bytes& out, const std::vector<WksmRecordDef>& records) {
 }
 
 int32_t counted(const std::vector<WksmRecordDef>& records) {
-  return int32_t(std::count_if(records.begin(), records.end(), [](const WksmRecordDef& r) { return (r.flag & 0xA3) != 1; }));
+  return int32_t(
+      std::count_if(records.begin(), records.end(), [](const WksmRecordDef& r) { return (r.flag & 0xA3) != 1; }));
 }
 
 void appendSection(Bytes& out, const std::vector<WksmRecordDef>& records) {

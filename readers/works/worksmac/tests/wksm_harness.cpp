@@ -22,4 +22,3 @@ int16_t WksmTest::identify(const Bytes& bytes) const {
   writeHost("what.wkm", bytes);
   return rdrValidate(fmtDispatch, "D:\\what.wkm");
 }
-

@@ -18,7 +18,7 @@ TEST(ExcelValues, RkNumbers) {
       {static_cast<uint32_t>(-5) << 2 | 2, true, -5, -5},
       {32768u << 2 | 2, true, 32768, 32768},
       {1234u << 2 | 3, false, 0, 12.34},
-      {0x3FF00000, false, 0, 1.0},             // the high half of 1.0
+      {0x3FF00000, false, 0, 1.0},  // the high half of 1.0
       {0x3FF00000 | 1, false, 0, 0.01},
       {0xC0240000, false, 0, -10.0},
       {0x80000000u | 2, true, -(1 << 29), -(1 << 29)},  // the smallest 30-bit integer
@@ -75,7 +75,7 @@ TEST(ExcelValues, PapersAndCodePages) {
 TEST(ExcelValues, TheMacintoshPrintRecordsPage) {
   uint8_t record[XLS_MAC_PRINT_RECORD] = {};
   auto set = [&](int at, int16_t v) { putBe16(record + at, static_cast<uint16_t>(v)); };
-  set(4, 72);                                       // vertical resolution
+  set(4, 72);                                              // vertical resolution
   set(16, -18), set(18, -18), set(20, 774), set(22, 594);  // the paper: 8.5 x 11 inches and margins
   int16_t w = 1, h = 1;
   ASSERT_TRUE(xlsMacPrintPage(record, &w, &h));
@@ -85,9 +85,9 @@ TEST(ExcelValues, TheMacintoshPrintRecordsPage) {
   w = h = 1;
   EXPECT_FALSE(xlsMacPrintPage(record, &w, &h));  // no resolution: nothing set
   EXPECT_EQ(w, 1);
-  set(4, 1);                                        // a page far beyond a word of twips
+  set(4, 1);  // a page far beyond a word of twips
   EXPECT_FALSE(xlsMacPrintPage(record, &w, &h));
-  set(4, 72), set(20, -18);                         // an empty page
+  set(4, 72), set(20, -18);  // an empty page
   EXPECT_FALSE(xlsMacPrintPage(record, &w, &h));
 }
 

@@ -10,11 +10,10 @@ TEST(ExcelFunctions, LookUpByNumber) {
     const char* name;
   };
   const Case cases[] = {
-      {10, '0', 31, "NA"},          {169, 'v', 82, "COUNTA"},   {202, 0, 0, ""},
-      {254, '-', -1, "FXDIV"},      {0, 'v', 82, "COUNT"},      {1, '$', 59, "IF"},
-      {31, '$', 73, "MID"},         {100, '$', 48, "CHOOSE"},   {227, 'v', 142, "MEDIAN"},
-      {222, 'v', -1, "VDB"},        {255, 0, 0, ""},            {-1, 0, 0, ""},
-      {336, 0, 0, ""},              {53, 'm', -1, "GOTO"},      {221, '$', -1, "TODAY"},
+      {10, '0', 31, "NA"},       {169, 'v', 82, "COUNTA"}, {202, 0, 0, ""},         {254, '-', -1, "FXDIV"},
+      {0, 'v', 82, "COUNT"},     {1, '$', 59, "IF"},       {31, '$', 73, "MID"},    {100, '$', 48, "CHOOSE"},
+      {227, 'v', 142, "MEDIAN"}, {222, 'v', -1, "VDB"},    {255, 0, 0, ""},         {-1, 0, 0, ""},
+      {336, 0, 0, ""},           {53, 'm', -1, "GOTO"},    {221, '$', -1, "TODAY"},
   };
   for (const Case& c : cases) {
     XlsFunction f = xlsFindFunction(XLS_FUNCTIONS, c.number);

@@ -27,18 +27,18 @@ TEST(ExcelNumberFormats, TextsToFormatCodes) {
       {"h:mm", SS_FORMAT_TIME_D7, 99},
       {"h:mm:ss", SS_FORMAT_TIME_D6, 99},
       {"m/d/yy h:mm", SS_FORMAT_TIME_D8, 99},
-      {"mm:ss", SS_FORMAT_TIME_D8, 99},           // an "m" before any "h" is a month
-      {"\"$\"0.00", SS_FORMAT_CURRENCY, 2},        // a "$" in quotes
-      {"\"day\"0", SS_FORMAT_FIXED, 0},            // letters in quotes are text
-      {"0.00;[Red]-0.00", SS_FORMAT_FIXED, 2},     // the first section only
-      {"[Red]0.00", SS_FORMAT_FIXED, 2},           // a colour is no date
+      {"mm:ss", SS_FORMAT_TIME_D8, 99},         // an "m" before any "h" is a month
+      {"\"$\"0.00", SS_FORMAT_CURRENCY, 2},     // a "$" in quotes
+      {"\"day\"0", SS_FORMAT_FIXED, 0},         // letters in quotes are text
+      {"0.00;[Red]-0.00", SS_FORMAT_FIXED, 2},  // the first section only
+      {"[Red]0.00", SS_FORMAT_FIXED, 2},        // a colour is no date
       {"[$$-409]#,##0.00", SS_FORMAT_CURRENCY, 2},
       {"[h]:mm:ss", SS_FORMAT_TIME_D6, 99},
-      {"[mm]:ss", SS_FORMAT_TIME_D6, 99},          // elapsed minutes
-      {"\\d0.0", SS_FORMAT_FIXED, 1},              // an escaped letter
+      {"[mm]:ss", SS_FORMAT_TIME_D6, 99},  // elapsed minutes
+      {"\\d0.0", SS_FORMAT_FIXED, 1},      // an escaped letter
       {"'d0", SS_FORMAT_FIXED, 0},
       {"0.0_)", SS_FORMAT_FIXED, 1},
-      {"0.#0x0", SS_FORMAT_FIXED, 2},              // the places end at the first other character
+      {"0.#0x0", SS_FORMAT_FIXED, 2},  // the places end at the first other character
       {"", SS_FORMAT_FIXED, 99},
   };
   for (const Case& c : cases) {

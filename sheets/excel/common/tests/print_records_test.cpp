@@ -19,10 +19,8 @@ TEST(PrintRecords, ThePaperFollowsTheLongerSideOfThePage) {
       {15840, 12240, 12240, 15840, 0x0347},  // letter
       {15839, 12240, 9980, 14160, 0x0347},   // smaller: B5
       {12240, 12240, 9980, 14160, 0x0347},   // square: portrait
-      {12240, 20160, 20160, 12240, 0x0345},
-      {12240, 16820, 16820, 11880, 0x0345},
-      {12240, 15840, 15840, 12240, 0x0345},
-      {9000, 14000, 15840, 12240, 0x0345},   // smaller and landscape: letter
+      {12240, 20160, 20160, 12240, 0x0345}, {12240, 16820, 16820, 11880, 0x0345},
+      {12240, 15840, 15840, 12240, 0x0345}, {9000, 14000, 15840, 12240, 0x0345},  // smaller and landscape: letter
   };
   for (const Case& c : cases) {
     uint8_t record[XLS_MAC_PRINT_RECORD];
@@ -38,9 +36,9 @@ TEST(PrintRecords, ThePaperFollowsTheLongerSideOfThePage) {
 }
 
 TEST(PrintRecords, PortraitLetterIsTheRecordAsStored) {
-  const uint8_t head[] = {0x00, 0x03, 0x00, 0x00, 0x00, 0x48, 0x00, 0x48, 0x00, 0x00, 0x00, 0x00,
-                          0x02, 0xDA, 0x02, 0x28, 0xFF, 0xE1, 0xFF, 0xE2, 0x02, 0xF9, 0x02, 0x46,
-                          0x03, 0x47, 0x05, 0x28, 0x03, 0xFC, 0x00, 0x02};
+  const uint8_t head[] = {0x00, 0x03, 0x00, 0x00, 0x00, 0x48, 0x00, 0x48, 0x00, 0x00, 0x00,
+                          0x00, 0x02, 0xDA, 0x02, 0x28, 0xFF, 0xE1, 0xFF, 0xE2, 0x02, 0xF9,
+                          0x02, 0x46, 0x03, 0x47, 0x05, 0x28, 0x03, 0xFC, 0x00, 0x02};
   uint8_t record[XLS_MAC_PRINT_RECORD];
   xlsPageDefaults(15840, 12240, record);
   for (size_t i = 0; i < sizeof head; ++i) EXPECT_EQ(record[i], head[i]) << i;

@@ -52,8 +52,7 @@ TEST(ExcelWarnings, SentOnlyToASinkThatIsSet) {
   sinkMessages().clear();
   xlsSendWarning(b.get(), true, 5, "");
   EXPECT_TRUE(sinkMessages().empty());
-  ssDispatch(ssModule, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0,
-             reinterpret_cast<void*>(&sinkCollect));
+  ssDispatch(ssModule, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(&sinkCollect));
   xlsSendWarning(b.get(), true, 4, std::string(300, 'n'));  // cut to what a message holds
   ASSERT_EQ(sinkMessages().size(), 1u);
   EXPECT_EQ(sinkMessages()[0].size(), 255u);

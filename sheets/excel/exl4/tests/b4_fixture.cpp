@@ -14,20 +14,31 @@ B5Bytes b4Font(int height, int bits, const std::string& name, int color) {
 }
 
 B5Bytes b4Xf(int font, int format, int alignment, B5Bytes borders, bool locked) {
-  return b5Record(XF, B5Data().u8(font).u8(format).u8(locked ? 1 : 0).u8(0).u8(alignment).u8(0x0C).u8(0).u8(0xCE)
-                          .raw(borders));
+  return b5Record(
+      XF, B5Data().u8(font).u8(format).u8(locked ? 1 : 0).u8(0).u8(alignment).u8(0x0C).u8(0).u8(0xCE).raw(borders));
 }
 
 B5Bytes b4Format(const std::string& text) { return b5Record(FORMAT, B5Data().u16(0).text8(text)); }
 
 B5Bytes b4Formula(int row, int column, const B5Bytes& expression, double value, int xf) {
-  return b5Record(FORMULA, B5Data().u16(row).u16(column).u16(xf).f64(value).u16(0).u16(expression.size())
-                               .raw(expression));
+  return b5Record(FORMULA,
+                  B5Data().u16(row).u16(column).u16(xf).f64(value).u16(0).u16(expression.size()).raw(expression));
 }
 
 B5Bytes b4FormulaSpecial(int row, int column, const B5Bytes& expression, int kind, int value, int xf) {
-  return b5Record(FORMULA, B5Data().u16(row).u16(column).u16(xf).u8(kind).u8(0).u8(value).u8(0).u16(0).u16(0xFFFF)
-                               .u16(0).u16(expression.size()).raw(expression));
+  return b5Record(FORMULA, B5Data()
+                               .u16(row)
+                               .u16(column)
+                               .u16(xf)
+                               .u8(kind)
+                               .u8(0)
+                               .u8(value)
+                               .u8(0)
+                               .u16(0)
+                               .u16(0xFFFF)
+                               .u16(0)
+                               .u16(expression.size())
+                               .raw(expression));
 }
 
 B5Bytes b4Name(const std::string& name, const B5Bytes& expression) {

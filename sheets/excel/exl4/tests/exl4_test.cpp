@@ -84,11 +84,10 @@ TEST_F(Exl4Test, RefusesAPasswordAndATruncatedFile) {
 
 TEST_F(Exl4Test, ReadsEveryCellRecord) {
   std::vector<B5Cell> cells = sheet({
-      b4Format("General"), b4Format("d-mmm-yy"), b4Xf(0, 0), b4Xf(0, 1),
-      b5Rk(0, 0, b5RkInteger(-5)), b5Rk(1, 0, b5RkInteger(40000)), b5Rk(2, 0, b5RkInteger(250, true)),
-      b5Rk(3, 0, b5RkDouble(0.75)), b5Rk(4, 0, b5RkInteger(100), 1), b5Number(5, 0, 30000, 1),
-      b5Number(6, 0, 30000), b5Label(7, 0, "word"), b5Blank(8, 0), b5BoolErr(9, 0, 1, false),
-      b5BoolErr(10, 0, 0x2A, true), b5BoolErr(11, 0, 0x07, true),
+      b4Format("General"), b4Format("d-mmm-yy"), b4Xf(0, 0), b4Xf(0, 1), b5Rk(0, 0, b5RkInteger(-5)),
+      b5Rk(1, 0, b5RkInteger(40000)), b5Rk(2, 0, b5RkInteger(250, true)), b5Rk(3, 0, b5RkDouble(0.75)),
+      b5Rk(4, 0, b5RkInteger(100), 1), b5Number(5, 0, 30000, 1), b5Number(6, 0, 30000), b5Label(7, 0, "word"),
+      b5Blank(8, 0), b5BoolErr(9, 0, 1, false), b5BoolErr(10, 0, 0x2A, true), b5BoolErr(11, 0, 0x07, true),
       b5Record(0x0022, B5Data().u16(1)),  // past the first cell: no date system of the sheet
   });
   ASSERT_EQ(cells.size(), 12u);
@@ -111,8 +110,9 @@ TEST_F(Exl4Test, ReadsEveryCellRecord) {
 }
 
 TEST_F(Exl4Test, DatesOfThe1904SystemMoveTo1900) {
-  std::vector<B5Bytes> records = {b5Record(0x0022, B5Data().u16(1)), b4Format("General"), b4Format("d-mmm-yy"),
-                                  b4Xf(0, 0), b4Xf(0, 1), b5Number(0, 0, 30000, 1), b5Number(1, 0, 30000, 0)};
+  std::vector<B5Bytes> records = {
+      b5Record(0x0022, B5Data().u16(1)), b4Format("General"),     b4Format("d-mmm-yy"), b4Xf(0, 0), b4Xf(0, 1),
+      b5Number(0, 0, 30000, 1),          b5Number(1, 0, 30000, 0)};
   std::vector<B5Cell> cells = sheet(records);
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0].value, 30000 + 1462);
@@ -121,8 +121,9 @@ TEST_F(Exl4Test, DatesOfThe1904SystemMoveTo1900) {
 
 TEST_F(Exl4Test, AFormulaWithATextResultTakesTheStringAfterIt) {
   B5Bytes expression = b5t::str("ab");
-  std::vector<B5Cell> cells = sheet({b4FormulaSpecial(0, 0, expression, 0), b5String("ab"), b5String("alone"),
-                                     b4FormulaSpecial(1, 0, expression, 1, 1), b4FormulaSpecial(2, 0, expression, 2, 0x2A)});
+  std::vector<B5Cell> cells =
+      sheet({b4FormulaSpecial(0, 0, expression, 0), b5String("ab"), b5String("alone"),
+             b4FormulaSpecial(1, 0, expression, 1, 1), b4FormulaSpecial(2, 0, expression, 2, 0x2A)});
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(cells[0].kind, CELL_FORMULA_TEXT);
   EXPECT_EQ(cells[0].text, "ab");
@@ -131,11 +132,19 @@ TEST_F(Exl4Test, AFormulaWithATextResultTakesTheStringAfterIt) {
 }
 
 TEST_F(Exl4Test, CellsTakeTheirXfFontFormatAndNote) {
-  std::vector<B5Bytes> records = {
-      b4Font(200, 0, "Arial"), b4Font(200, 1, "Arial"), b4Font(200, 2, "Arial"), b4Font(200, 3, "Arial"),
-      b4Font(320, 0x01, "Courier", 10), b4Format("General"), b4Format("0.000"),
-      b4Xf(5, 1, 3, {1, 2, 6, 7}, true), b5Record(0x0012, B5Data().u16(1)), b5Number(0, 0, 1.5),
-      b5Number(3, 2, 2.5), b5Note(3, 2, "a note"), b5Note(9, 9, "no cell")};
+  std::vector<B5Bytes> records = {b4Font(200, 0, "Arial"),
+                                  b4Font(200, 1, "Arial"),
+                                  b4Font(200, 2, "Arial"),
+                                  b4Font(200, 3, "Arial"),
+                                  b4Font(320, 0x01, "Courier", 10),
+                                  b4Format("General"),
+                                  b4Format("0.000"),
+                                  b4Xf(5, 1, 3, {1, 2, 6, 7}, true),
+                                  b5Record(0x0012, B5Data().u16(1)),
+                                  b5Number(0, 0, 1.5),
+                                  b5Number(3, 2, 2.5),
+                                  b5Note(3, 2, "a note"),
+                                  b5Note(9, 9, "no cell")};
   records[9] = b5Number(0, 0, 1.5, 0);
   std::vector<B5Cell> cells = sheet(records);
   ASSERT_EQ(cells.size(), 2u);
@@ -170,7 +179,8 @@ TEST_F(Exl4Test, SheetWideRecords) {
       sheet({b5Record(0x002A, B5Data().u16(1)), b5Record(0x002B, B5Data().u16(0)),
              b5Record(0x00A1, B5Data().u16(9).u16(100).u16(1).u16(1).u16(1).u16(0)), b5ColInfo(2, 3, 14),
              b5Record(0x0026, B5Data().f64(0.5)), b5Dimensions(4, 5), b5PageBreaks(true, {5, 12}), b5Number(0, 0, 1),
-             b5Record(0x023E, B5Data().u16(0x08).u16(0).u16(0)), b5Record(0x0041, B5Data().u16(1).u16(2).u16(2).u16(1).u16(3))},
+             b5Record(0x023E, B5Data().u16(0x08).u16(0).u16(0)),
+             b5Record(0x0041, B5Data().u16(1).u16(2).u16(2).u16(1).u16(3))},
             0, nullptr, &wide);
   ASSERT_EQ(cells.size(), 1u);
   const CellBlock& b = wide.begin;
@@ -192,15 +202,15 @@ TEST_F(Exl4Test, AnEmptySheetHasNoCells) { EXPECT_TRUE(sheet({b5Dimensions(0, 0)
 TEST_F(Exl4Test, TranslatesFormulas) {
   using namespace b5t;
   const uint16_t REL = FML_RELATIVE;
-  EXPECT_EQ(formula(ref(0, 0, true, true) + ref(1, 1, true, true) + op(0x03), 2, 2),
-            (B5Words{FML_OP_CELL, uint16_t(REL | uint16_t(-2 & 0x7FFF)), uint16_t(REL | uint16_t(-2 & 0x7FFF)),
-                     FML_OP_CELL, uint16_t(REL | uint16_t(-1 & 0x7FFF)), uint16_t(REL | uint16_t(-1 & 0x7FFF)),
-                     FML_OP_ADD, FML_OP_END}));
+  EXPECT_EQ(
+      formula(ref(0, 0, true, true) + ref(1, 1, true, true) + op(0x03), 2, 2),
+      (B5Words{FML_OP_CELL, uint16_t(REL | uint16_t(-2 & 0x7FFF)), uint16_t(REL | uint16_t(-2 & 0x7FFF)), FML_OP_CELL,
+               uint16_t(REL | uint16_t(-1 & 0x7FFF)), uint16_t(REL | uint16_t(-1 & 0x7FFF)), FML_OP_ADD, FML_OP_END}));
   EXPECT_EQ(formula(ref(0, 0)), (B5Words{FML_OP_CELL, 0, 0, FML_OP_END}));
   B5Words a1 = {FML_OP_CELL, 0, 0};
-  EXPECT_EQ(formula(ref(0, 0) + integer(2) + integer(3) + func(31)),
-            (a1 + integerWords(2) + integerWords(1) + B5Words{FML_OP_SUBTRACT} + integerWords(3) +
-             B5Words{73, FML_OP_END}));
+  EXPECT_EQ(
+      formula(ref(0, 0) + integer(2) + integer(3) + func(31)),
+      (a1 + integerWords(2) + integerWords(1) + B5Words{FML_OP_SUBTRACT} + integerWords(3) + B5Words{73, FML_OP_END}));
   EXPECT_EQ(formula(ref(0, 0) + integer(1) + funcVar(1, 2)), (a1 + integerWords(1) + B5Words{51, 59, FML_OP_END}));
   EXPECT_EQ(formula(ref(0, 0) + attrSum()), (a1 + B5Words{80, 1, FML_OP_END}));
   EXPECT_EQ(formula(ref(0, 0) + ref(0, 1) + ref(0, 2) + funcVar(59, 3)),
@@ -252,7 +262,7 @@ TEST_F(Exl4Test, WritesCellRecordsAndSharesXfs) {
   EXPECT_EQ(word(numbers[0].data, 4), FIRST_XF);
   EXPECT_EQ(word(numbers[1].data, 4), FIRST_XF + 1);  // 120 twips are written as 180: another font
   ASSERT_EQ(rks.size(), 1u);
-  EXPECT_EQ(rks[0].data[6], 30);  // 7 as an integer RK
+  EXPECT_EQ(rks[0].data[6], 30);     // 7 as an integer RK
   EXPECT_EQ(numbers[2].data[0], 2);  // -3 as a NUMBER
   std::vector<B5Record> fonts = w.records(FONT), formats = w.records(FORMAT), xfs = w.records(XF);
   ASSERT_GE(fonts.size(), 6u);
@@ -263,8 +273,8 @@ TEST_F(Exl4Test, WritesCellRecordsAndSharesXfs) {
   EXPECT_EQ(word(formats[27].data, 0), 27);
   ASSERT_EQ(xfs.size(), 19u + 5u);
   const B5Bytes& bigXf = xfs[FIRST_XF + 2].data;
-  EXPECT_EQ(bigXf[0], 6);  // the sixth font, number 6
-  EXPECT_EQ(bigXf[8], 0xC6);  // top border: medium as Excel 4's 6
+  EXPECT_EQ(bigXf[0], 6);                    // the sixth font, number 6
+  EXPECT_EQ(bigXf[8], 0xC6);                 // top border: medium as Excel 4's 6
   EXPECT_EQ(xfs[FIRST_XF + 3].data[1], 3);   // comma of 0 decimals: built-in format 3
   EXPECT_EQ(xfs[FIRST_XF + 4].data[1], 27);  // of 3 decimals: its own format
   EXPECT_EQ(word(numbers[5].data, 4), FIRST_XF + 4);
@@ -348,8 +358,7 @@ TEST_F(Exl4Test, WritesFormulaTokensOfExcel4) {
     return f.empty() ? B5Bytes{} : B5Bytes(f[0].data.begin() + 18, f[0].data.end());
   };
   const uint16_t up = static_cast<uint16_t>(FML_RELATIVE | 0x7FFF);  // one row up
-  EXPECT_EQ(tokens(integerWords(3) + integerWords(4) + B5Words{FML_OP_ADD}),
-            (B5Bytes{0x1E, 3, 0, 0x1E, 4, 0, 0x03}));
+  EXPECT_EQ(tokens(integerWords(3) + integerWords(4) + B5Words{FML_OP_ADD}), (B5Bytes{0x1E, 3, 0, 0x1E, 4, 0, 0x03}));
   EXPECT_EQ(tokens({FML_OP_CELL, FML_RELATIVE, up}, 4, 1), (B5Bytes{0x44, 0x03, 0xC0, 0x01}));
   EXPECT_EQ(tokens(b5NumberWords(12)), (B5Bytes{0x1E, 12, 0}));
   for (double v : {0.0, 2.5, 40000.0}) {

@@ -117,9 +117,7 @@ B5Bytes b5SharedFormula(int firstRow, int lastRow, int firstColumn, int lastColu
                               .raw(expression));
 }
 
-uint32_t b5RkInteger(int32_t v, bool hundredths) {
-  return static_cast<uint32_t>(v) << 2 | 2 | (hundredths ? 1 : 0);
-}
+uint32_t b5RkInteger(int32_t v, bool hundredths) { return static_cast<uint32_t>(v) << 2 | 2 | (hundredths ? 1 : 0); }
 uint32_t b5RkDouble(double v, bool hundredths) {
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -133,12 +131,13 @@ B5Bytes b5ColInfo(int first, int last, int characters) {
   return b5Record(0x007D, B5Data().u16(first).u16(last).u16(characters * 256).u16(15).u16(0).u16(0));
 }
 B5Bytes b5Row(int row, int height, int firstColumn, int lastColumn) {
-  return b5Record(0x0208, B5Data().u16(row).u16(firstColumn).u16(lastColumn).u16(height).u16(0).u16(0).u16(0x100).u16(15));
+  return b5Record(0x0208,
+                  B5Data().u16(row).u16(firstColumn).u16(lastColumn).u16(height).u16(0).u16(0).u16(0x100).u16(15));
 }
 B5Bytes b5Font(int height, int bits, const std::string& name, int color, int underline) {
   int weight = (bits & 1) ? 700 : 400;
-  return b5Record(0x0031,
-                  B5Data().u16(height).u16(bits).u16(color).u16(weight).u16(0).u8(underline).u8(0).u8(0).u8(0).text8(name));
+  return b5Record(
+      0x0031, B5Data().u16(height).u16(bits).u16(color).u16(weight).u16(0).u8(underline).u8(0).u8(0).u8(0).text8(name));
 }
 B5Bytes b5Xf(int font, int format, int alignment, B5Bytes borders, bool locked) {
   // borders: bottom, top, left, right line styles.

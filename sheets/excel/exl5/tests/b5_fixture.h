@@ -17,9 +17,9 @@ struct B5Data {
   B5Data& u32(uint32_t v);
   B5Data& f64(double v);
   B5Data& raw(const B5Bytes& b);
-  B5Data& text(const std::string& s);   // the characters alone
-  B5Data& text8(const std::string& s);  // a length byte, then the characters
-  B5Data& text16(const std::string& s); // a length word, then the characters
+  B5Data& text(const std::string& s);    // the characters alone
+  B5Data& text8(const std::string& s);   // a length byte, then the characters
+  B5Data& text16(const std::string& s);  // a length word, then the characters
   operator B5Bytes() const { return bytes; }
 };
 

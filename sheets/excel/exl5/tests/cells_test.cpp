@@ -112,15 +112,12 @@ TEST_F(Exl5Cells, LabelsBooleansAndErrors) {
 TEST_F(Exl5Cells, FormulaResults) {
   B5Bytes one = b5t::integer(1);
   std::vector<B5Cell> cells = sheet({
-      b5Formula(0, 0, one, 1.0),
-      b5FormulaSpecial(0, 1, b5t::str("ab"), 0),
-      b5String("ab"),
-      b5FormulaSpecial(0, 2, b5t::boolean(true), 1, 1),
-      b5FormulaSpecial(0, 3, b5t::error(0x2A), 2, 0x2A),
+      b5Formula(0, 0, one, 1.0), b5FormulaSpecial(0, 1, b5t::str("ab"), 0), b5String("ab"),
+      b5FormulaSpecial(0, 2, b5t::boolean(true), 1, 1), b5FormulaSpecial(0, 3, b5t::error(0x2A), 2, 0x2A),
       b5FormulaSpecial(0, 4, b5t::error(0x07), 2, 0x07),
       b5FormulaSpecial(0, 5, b5t::str(""), 0),  // its STRING is missing
       b5Number(1, 0, 3),
-      b5String("stray"),                      // no formula waits for it
+      b5String("stray"),  // no formula waits for it
   });
   ASSERT_EQ(cells.size(), 7u);
   EXPECT_EQ(cells[0].kind, CELL_FORMULA);
@@ -152,8 +149,11 @@ TEST_F(Exl5Cells, SheetsAreStackedWithAnEmptyRowBetween) {
   book.sheet("Three").records = {b5Dimensions(1, 1), b5Number(0, 0, 5)};
   B5Sheetwide wide;
   std::vector<B5Cell> cells = read(book, 0, nullptr, &wide);
-  expectCells(cells, {{0, 0, CELL_NUMBER, 1}, {9, 0, CELL_NUMBER, 2}, {11, 1, CELL_NUMBER, 3},
-                      {13, 0, CELL_NUMBER, 4}, {15, 0, CELL_NUMBER, 5}});
+  expectCells(cells, {{0, 0, CELL_NUMBER, 1},
+                      {9, 0, CELL_NUMBER, 2},
+                      {11, 1, CELL_NUMBER, 3},
+                      {13, 0, CELL_NUMBER, 4},
+                      {15, 0, CELL_NUMBER, 5}});
   EXPECT_EQ(wide.begin.rows, 16);
   EXPECT_EQ(wide.begin.columns, 2);
 }
@@ -197,8 +197,8 @@ TEST_F(Exl5Cells, RowHeightsFromRowRecordsAndLargeFonts) {
   B5Book book;
   book.globals.push_back(b5Font(300, 0, "Big"));
   book.globals.push_back(b5Xf(6, 0));  // 21: BIFF font 6 is the sixth FONT record (there is no font 4)
-  book.sheet().records = {b5Row(0, 400), b5Row(2, 0x8000 | 255), b5Number(0, 0, 1), b5Number(1, 0, 2),
-                          b5Number(2, 0, 3), b5Number(3, 0, 4, 21)};
+  book.sheet().records = {b5Row(0, 400),     b5Row(2, 0x8000 | 255), b5Number(0, 0, 1),
+                          b5Number(1, 0, 2), b5Number(2, 0, 3),      b5Number(3, 0, 4, 21)};
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 4u);
   EXPECT_EQ(cells[0].rowHeight, 400);

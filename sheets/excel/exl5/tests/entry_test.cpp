@@ -101,12 +101,12 @@ TEST_F(Exl5Test, TheDateSystemFromTheOptionAndTheFile) {
     B5Book book;
     if (c.dateMode >= 0) book.globals.push_back(b5Record(0x0022, B5Data().u16(c.dateMode)));
     book.globals.push_back(b5Xf(0, 14));  // 21: m/d/yy
-    book.sheet().records = {b5Dimensions(2, 2),  b5Number(0, 0, 100.5, 21), b5Number(0, 1, 100.5),
+    book.sheet().records = {b5Dimensions(2, 2), b5Number(0, 0, 100.5, 21), b5Number(0, 1, 100.5),
                             b5Rk(1, 0, b5RkInteger(7), 21), b5Rk(1, 1, b5RkInteger(7))};
     std::vector<B5Cell> cells = read(book, c.option);
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[0].value, 100.5 + c.shift) << c.option << " " << c.dateMode;
-    EXPECT_EQ(cells[1].value, 100.5);  // not a date
+    EXPECT_EQ(cells[1].value, 100.5);       // not a date
     EXPECT_EQ(cells[2].kind, CELL_NUMBER);  // an integer in a date format is a number
     EXPECT_EQ(cells[2].value, 7 + c.shift);
     EXPECT_EQ(cells[3].kind, CELL_INTEGER);
@@ -118,13 +118,14 @@ TEST_F(Exl5Test, TheDateSystemFromTheOptionAndTheFile) {
 // date system as a date does: its days count from 1904 in such a file.
 TEST_F(Exl5Test, DateTimesMoveWithTheDateSystem) {
   struct Case {
-    int format;           // the XF's number format
-    const char* text;     // its FORMAT text, for a custom one
+    int format;        // the XF's number format
+    const char* text;  // its FORMAT text, for a custom one
     int16_t formatCode;
   };
   const Case cases[] = {
-      {20, nullptr, 28}, {21, nullptr, 27}, {22, nullptr, 25}, {45, nullptr, 27},
-      {164, "d-mmm-yy h:mm", 27}, {165, "m/d/yyyy hh:mm:ss", 27}, {166, "hh:mm", 24},
+      {20, nullptr, 28},  {21, nullptr, 27},          {22, nullptr, 25},
+      {45, nullptr, 27},  {164, "d-mmm-yy h:mm", 27}, {165, "m/d/yyyy hh:mm:ss", 27},
+      {166, "hh:mm", 24},
   };
   for (const Case& c : cases) {
     B5Book book;
@@ -145,7 +146,8 @@ TEST_F(Exl5Test, APasswordEndsTheReadingWithLocked) {
   for (bool inSheet : {false, true}) {
     B5Book book;
     B5Bytes filepass = b5Record(0x002F, B5Data().u16(0x1234).u16(0x5678));
-    if (inSheet) book.sheet().records = {filepass, b5Number(0, 0, 1)};
+    if (inSheet)
+      book.sheet().records = {filepass, b5Number(0, 0, 1)};
     else {
       book.globals.insert(book.globals.begin(), filepass);
       book.sheet().records = {b5Number(0, 0, 1)};

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
-#include "framework/sheet/formula.h"
 #include "framework/sheet/driver.h"
+#include "framework/sheet/formula.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/memory.h"
@@ -23,7 +23,8 @@ std::vector<uint16_t> wordsOf(uint16_t handle, int count) {
   MemLock lock(handle);
   const auto* p = static_cast<const uint8_t*>(lock.get());
   size_t have = memSize(handle) / 2;
-  for (int i = 0; i < count && static_cast<size_t>(i) < have; ++i) out.push_back(static_cast<uint16_t>(p[2 * i] | p[2 * i + 1] << 8));
+  for (int i = 0; i < count && static_cast<size_t>(i) < have; ++i)
+    out.push_back(static_cast<uint16_t>(p[2 * i] | p[2 * i + 1] << 8));
   return out;
 }
 
@@ -165,14 +166,12 @@ std::vector<B5Cell> Exl5Test::read(const B5Book& book, int32_t option, int16_t* 
   return readBytes(book.write(host("book.xls")), option, result, sheet);
 }
 
-std::vector<B5Cell> Exl5Test::readBytes(const B5Bytes& bytes, int32_t option, int16_t* result,
-                                        B5Sheetwide* sheet) {
+std::vector<B5Cell> Exl5Test::readBytes(const B5Bytes& bytes, int32_t option, int16_t* result, B5Sheetwide* sheet) {
   writeHost("source.xls", bytes);
   return readFile("source.xls", option, result, sheet);
 }
 
-std::vector<B5Cell> Exl5Test::readFile(const std::string& name, int32_t option, int16_t* result,
-                                       B5Sheetwide* sheet) {
+std::vector<B5Cell> Exl5Test::readFile(const std::string& name, int32_t option, int16_t* result, B5Sheetwide* sheet) {
   sinkMessages().clear();
   SheetConversion job;
   job.moduleDirectory = modules_;
@@ -193,8 +192,10 @@ std::vector<B5Cell> Exl5Test::readFile(const std::string& name, int32_t option, 
     }
   };
   int16_t r = ssRunConversion(job);
-  if (result) *result = r;
-  else EXPECT_EQ(r, 0);
+  if (result)
+    *result = r;
+  else
+    EXPECT_EQ(r, 0);
   return cells;
 }
 
@@ -233,8 +234,10 @@ B5Written Exl5Test::write(const std::vector<B5Cell>& cells, int32_t option,
   EXPECT_EQ(wtr_(SS_CMD_CLOSE, context, arg(block), &status), 0);
   B5Written w;
   w.result = r;
-  if (expectFailure) EXPECT_NE(r, 0);
-  else EXPECT_EQ(r, 0);
+  if (expectFailure)
+    EXPECT_NE(r, 0);
+  else
+    EXPECT_EQ(r, 0);
   w.exists = existsHost("out.xls");
   if (w.exists && b5ReadCompound(host("out.xls"), &w.file)) {
     if (const B5Bytes* book = w.file.stream("Book")) w.book = b5Records(*book);

@@ -26,7 +26,7 @@ struct B5Cell {
   uint32_t color = 0;
   uint8_t borders[4] = {};  // left, right, top, bottom
   std::string note;
-  std::string storage;      // an object's
+  std::string storage;  // an object's
 };
 std::ostream& operator<<(std::ostream& os, const B5Cell& c);
 B5Cell b5NumberCell(int row, int column, double v, int16_t format = 17, int16_t decimals = 2);

@@ -67,13 +67,12 @@ void formulas(const std::string& dir) {
   B5Book book;
   book.globals.push_back(b5Name("Rate", ref(0, 1)));
   book.globals.push_back(b5Name("Block", area(0, 0, 3, 1)));
-  std::vector<B5Bytes> map = {b5ExternCount(3), b5ExternSheet("Data"), b5ExternSheet("Calc"),
-                              b5ExternSheet("More")};
+  std::vector<B5Bytes> map = {b5ExternCount(3), b5ExternSheet("Data"), b5ExternSheet("Calc"), b5ExternSheet("More")};
   B5Sheet& data = book.sheet("Data");
   data.records = map;
-  data.records.insert(data.records.end(), {b5Dimensions(4, 3), b5Number(0, 0, 1), b5Number(1, 0, 2),
-                                           b5Number(2, 0, 3), b5Number(3, 0, 4), b5Number(0, 1, 0.05),
-                                           b5Label(0, 2, "abcdef"), b5Number(1, 1, 2), b5Number(2, 1, 3)});
+  data.records.insert(data.records.end(),
+                      {b5Dimensions(4, 3), b5Number(0, 0, 1), b5Number(1, 0, 2), b5Number(2, 0, 3), b5Number(3, 0, 4),
+                       b5Number(0, 1, 0.05), b5Label(0, 2, "abcdef"), b5Number(1, 1, 2), b5Number(2, 1, 3)});
   B5Sheet& calc = book.sheet("Calc");
   calc.records = map;
   calc.records.push_back(b5Dimensions(30, 4));
@@ -124,10 +123,18 @@ void sheetwide(const std::string& dir) {
   book.globals.push_back(b5Xf(6, 164, 2, {0, 0x40, 0x49, 0x02}));
   book.globals.push_back(b5Xf(7, 10, 3, {0, 0, 0x13, 0x81}));
   B5Sheet& s = book.sheet("Looks");
-  s.records = {b5Dimensions(20, 8), b5ColInfo(0, 0, 20), b5ColInfo(3, 5, 4), b5Row(2, 600, 0, 4),
-               b5PageBreaks(true, {5, 12}), b5PageBreaks(false, {3}),
-               b5Number(0, 0, 1.25, XF), b5Number(1, 1, 0.125, XF + 1), b5Label(2, 3, "tall row"),
-               b5Number(15, 7, 42), b5Note(1, 1, "a note on a shaded cell"), b5Note(15, 7, "and one far down"),
+  s.records = {b5Dimensions(20, 8),
+               b5ColInfo(0, 0, 20),
+               b5ColInfo(3, 5, 4),
+               b5Row(2, 600, 0, 4),
+               b5PageBreaks(true, {5, 12}),
+               b5PageBreaks(false, {3}),
+               b5Number(0, 0, 1.25, XF),
+               b5Number(1, 1, 0.125, XF + 1),
+               b5Label(2, 3, "tall row"),
+               b5Number(15, 7, 42),
+               b5Note(1, 1, "a note on a shaded cell"),
+               b5Note(15, 7, "and one far down"),
                b5Record(0x023E, B5Data().u16(0x06BE).u16(0).u16(0).u32(0)),
                b5Record(0x0041, B5Data().u16(1).u16(2).u16(2).u16(1).u16(3))};
   book.write(dir + "/sheetwide.xls");
@@ -142,7 +149,8 @@ void objects(const std::string& dir) {
   obj = B5Data().raw(obj).u16(0).u16(0).u16(0).u16(5).u32(0).u32(3);
   book.sheet("Objects").records = {b5Dimensions(8, 4), b5Number(0, 0, 1), b5Record(0x005D, obj),
                                    b5Label(7, 0, "below the object")};
-  book.others = {{"MBD00000003/\1Ole", B5Bytes(20, 0)}, {"MBD00000003/\1CompObj", B5Bytes(60, 1)},
+  book.others = {{"MBD00000003/\1Ole", B5Bytes(20, 0)},
+                 {"MBD00000003/\1CompObj", B5Bytes(60, 1)},
                  {"MBD00000003/CONTENTS", B5Bytes(700, 'x')}};
   book.write(dir + "/objects.xls");
 }

@@ -28,7 +28,8 @@ TEST_F(Exl5Test, TokensIntoWords) {
     Words words;
   };
   const Case cases[] = {
-      {"=A1+B2", ref(0, 0, true, true) + ref(1, 1, true, true) + op(0x03),
+      {"=A1+B2",
+       ref(0, 0, true, true) + ref(1, 1, true, true) + op(0x03),
        {1, rel(-2), rel(-2), 1, rel(-1), rel(-1), 9, 3}},
       {"=$A$1", ref(0, 0), {1, 0, 0, 3}},
       {"=10%", integer(10) + op(0x14), {5, 10, 5, 100, 12, 3}},
@@ -38,10 +39,11 @@ TEST_F(Exl5Test, TokensIntoWords) {
       {"=1&\"ab\"", integer(1) + str("ab") + op(0x08), {5, 1, 6, 0x6261, 0, 24, 3}},
       {"=\"abc\"", str("abc"), {6, 0x6261, 0x0063, 3}},
       {"=1<2 and all comparisons",
-       integer(1) + integer(2) + op(0x09) + integer(3) + op(0x0A) + integer(4) + op(0x0B) + integer(5) +
-           op(0x0C) + integer(6) + op(0x0D) + integer(7) + op(0x0E),
+       integer(1) + integer(2) + op(0x09) + integer(3) + op(0x0A) + integer(4) + op(0x0B) + integer(5) + op(0x0C) +
+           integer(6) + op(0x0D) + integer(7) + op(0x0E),
        {5, 1, 5, 2, 18, 5, 3, 16, 5, 4, 14, 5, 5, 17, 5, 6, 19, 5, 7, 15, 3}},
-      {"=1-2*3/4", integer(1) + integer(2) + integer(3) + op(0x05) + integer(4) + op(0x06) + op(0x04),
+      {"=1-2*3/4",
+       integer(1) + integer(2) + integer(3) + op(0x05) + integer(4) + op(0x06) + op(0x04),
        {5, 1, 5, 2, 5, 3, 11, 5, 4, 12, 10, 3}},
       {"=40000", integer(40000), b5NumberWords(40000) + Words{3}},
       {"=2.5", number(2.5), b5NumberWords(2.5) + Words{3}},
@@ -50,9 +52,9 @@ TEST_F(Exl5Test, TokensIntoWords) {
       {"=#N/A", error(0x2A), {31, 3}},
       {"=#DIV/0!", error(0x07), {32, 3}},
       {"=A1:B2 as a range of two cells", ref(0, 0) + ref(1, 1) + op(0x11), {2, 0, 0, 1, 1, 3}},
-      {"=IF(1,2,3) with its jumps", integer(1) + B5Bytes{0x19, 0x02, 4, 0} + integer(2) +
-                                        B5Bytes{0x19, 0x08, 3, 0} + integer(3) + B5Bytes{0x19, 0x08, 3, 0} +
-                                        funcVar(1, 3),
+      {"=IF(1,2,3) with its jumps",
+       integer(1) + B5Bytes{0x19, 0x02, 4, 0} + integer(2) + B5Bytes{0x19, 0x08, 3, 0} + integer(3) +
+           B5Bytes{0x19, 0x08, 3, 0} + funcVar(1, 3),
        {5, 1, 5, 2, 5, 3, 59, 3}},
       {"a space before a token", B5Bytes{0x19, 0x40, 0, 1} + integer(1), {5, 1, 3}},
       {"a missing argument", integer(1) + op(0x16) + funcVar(4, 2), {5, 1, 5, 0, 80, 2, 3}},
@@ -131,20 +133,19 @@ TEST_F(Exl5Test, ThreeDReferencesIntoTheStackedSheet) {
                                 {b5Dimensions(10, 1), b5Formula(0, 0, ref3d(1, 2, 3)), b5Number(9, 0, 1)});
   book.sheet("Second").records = {b5Dimensions(5, 1), b5Number(4, 0, 2)};
   book.sheet("Third").records = map;
-  book.sheets[2].records.insert(book.sheets[2].records.end(),
-                                {b5Formula(0, 0, ref3d(0, 1, 1)), b5Formula(1, 0, area3d(1, 0, 0, 1, 1)),
-                                 b5Formula(2, 0, ref3d(2, 0, 0)), b5Formula(3, 0, ref3d(3, 0, 0)),
-                                 b5Formula(4, 0, ref3d(9, 0, 0)),
-                                 b5Formula(5, 0, ref3d(3, 0x8001, 0))});
+  book.sheets[2].records.insert(
+      book.sheets[2].records.end(),
+      {b5Formula(0, 0, ref3d(0, 1, 1)), b5Formula(1, 0, area3d(1, 0, 0, 1, 1)), b5Formula(2, 0, ref3d(2, 0, 0)),
+       b5Formula(3, 0, ref3d(3, 0, 0)), b5Formula(4, 0, ref3d(9, 0, 0)), b5Formula(5, 0, ref3d(3, 0x8001, 0))});
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 9u);
   EXPECT_EQ(cells[0].formula, (Words{1, 3, 2 + 17, 3}));  // the third sheet starts at row 17
   EXPECT_EQ(cells[3].row, 17);
   EXPECT_EQ(cells[3].formula, (Words{1, 1, 1, 3}));
   EXPECT_EQ(cells[4].formula, (Words{2, 0, 17, 1, 18, 3}));
-  EXPECT_TRUE(isError(cells[5].formula));  // no sheet of that name
-  EXPECT_EQ(cells[6].formula, (Words{1, 0, 17, 3}));  // the sheet the map stands in
-  EXPECT_TRUE(isError(cells[7].formula));  // past the map
+  EXPECT_TRUE(isError(cells[5].formula));                           // no sheet of that name
+  EXPECT_EQ(cells[6].formula, (Words{1, 0, 17, 3}));                // the sheet the map stands in
+  EXPECT_TRUE(isError(cells[7].formula));                           // past the map
   EXPECT_EQ(cells[8].formula, (Words{1, 0, rel(1 + 17 - 22), 3}));  // relative: from the cell
 }
 
@@ -189,9 +190,11 @@ TEST_F(Exl5Test, SharedFormulas) {
   using namespace b5t;
   B5Bytes shared = refN(0, -1) + integer(1) + op(0x03);  // =A1+1 in B1, =A2+1 in B2 ...
   B5Book book;
-  book.sheet().records = {b5Dimensions(4, 2), b5Formula(0, 1, exp(0, 1), 1),
+  book.sheet().records = {b5Dimensions(4, 2),
+                          b5Formula(0, 1, exp(0, 1), 1),
                           b5SharedFormula(0, 3, 1, 1, shared),
-                          b5Formula(1, 1, exp(0, 1), 2), b5Formula(2, 1, exp(0, 1), 3),
+                          b5Formula(1, 1, exp(0, 1), 2),
+                          b5Formula(2, 1, exp(0, 1), 3),
                           b5Formula(3, 1, exp(0, 1), 4)};
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 4u);

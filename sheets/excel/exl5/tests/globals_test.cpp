@@ -147,7 +147,8 @@ TEST_F(Exl5Test, AlignmentBordersAndProtection) {
   for (bool protect : {false, true}) {
     B5Book book;
     if (protect) book.globals.push_back(b5Record(0x0012, B5Data().u16(1)));
-    book.globals.push_back(b5Xf(0, 0, 2, {6, 1, 7, 5}, true));   // centre; bottom double, top thin, left hair, right thick
+    book.globals.push_back(
+        b5Xf(0, 0, 2, {6, 1, 7, 5}, true));  // centre; bottom double, top thin, left hair, right thick
     book.globals.push_back(b5Xf(0, 0, 3, {0, 0, 0, 0}, false));  // right
     book.globals.push_back(b5Xf(0, 0, 4));                       // fill
     book.sheet().records = {b5Number(0, 0, 1, FIRST_XF), b5Number(0, 1, 1, FIRST_XF + 1),
@@ -168,8 +169,8 @@ TEST_F(Exl5Test, AlignmentBordersAndProtection) {
 
 TEST_F(Exl5Test, NotesGoWithTheirCells) {
   B5Book book;
-  book.sheet("One").records = {b5Note(0, 1, "look here"), b5Note(2, 2, std::string(300, 'n')),
-                               b5Number(0, 1, 1), b5Number(2, 2, 2), b5Number(0, 0, 3)};
+  book.sheet("One").records = {b5Note(0, 1, "look here"), b5Note(2, 2, std::string(300, 'n')), b5Number(0, 1, 1),
+                               b5Number(2, 2, 2), b5Number(0, 0, 3)};
   book.sheet("Two").records = {b5Number(0, 0, 4)};
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 4u);
@@ -185,11 +186,8 @@ TEST_F(Exl5Test, CodePagesTranslateTheTexts) {
     std::string bytes, text;
   };
   const Case cases[] = {
-      {1252, "caf\xE9", "caf\xE9"},
-      {-1, "caf\xE9", "caf\xE9"},
-      {437, "caf\x82", "caf\xE9"},
-      {850, "caf\x82", "caf\xE9"},
-      {0x8000, "caf\x8E", "caf\xE9"},
+      {1252, "caf\xE9", "caf\xE9"}, {-1, "caf\xE9", "caf\xE9"},     {437, "caf\x82", "caf\xE9"},
+      {850, "caf\x82", "caf\xE9"},  {0x8000, "caf\x8E", "caf\xE9"},
   };
   for (const Case& c : cases) {
     B5Book book;
@@ -232,9 +230,13 @@ TEST_F(Exl5Test, ThePageOfTheFirstSheet) {
 
 TEST_F(Exl5Test, MarginsAndPrintOptions) {
   B5Book book;
-  book.sheet().records = {margin(0x0026, 0.5),  margin(0x0027, 1.25), margin(0x0028, 2),
+  book.sheet().records = {margin(0x0026, 0.5),
+                          margin(0x0027, 1.25),
+                          margin(0x0028, 2),
                           margin(0x0029, 1e9),  // beyond a word: left as it was
-                          b5Record(0x002A, B5Data().u16(1)), b5Record(0x002B, B5Data().u16(0)), b5Number(0, 0, 1)};
+                          b5Record(0x002A, B5Data().u16(1)),
+                          b5Record(0x002B, B5Data().u16(0)),
+                          b5Number(0, 0, 1)};
   B5Sheetwide wide;
   read(book, 0, nullptr, &wide);
   EXPECT_EQ(wide.begin.leftMargin, 720);
@@ -254,7 +256,7 @@ TEST_F(Exl5Test, WidthsFromColumnInfo) {
   EXPECT_EQ(w[0], 20);  // a later sheet only raises a width
   EXPECT_EQ(w[1], 30);
   EXPECT_EQ(w[2], 30);
-  EXPECT_EQ(w[3], 9);   // 0 characters: the default
+  EXPECT_EQ(w[3], 9);  // 0 characters: the default
   EXPECT_EQ(w[4], 9);
   EXPECT_EQ(w[250], 12);
   EXPECT_EQ(w[255], 12);
@@ -269,14 +271,13 @@ TEST_F(Exl5Test, FrozenAndSplitPanes) {
   const Case cases[] = {
       {true, 2, 3, 2, 3},
       {false, 0, 0, 0, 0},
-      {false, 465 + 5 * 975, 100, 5, 1},    // five columns of 9 characters; a small split is one row
+      {false, 465 + 5 * 975, 100, 5, 1},  // five columns of 9 characters; a small split is one row
       {false, 465 + 975 / 2 - 1, 255 + 270 * 3, 0, 3},
       {false, 465 + 975 / 2, 255 + 270 * 3 + 134, 1, 3},
   };
   for (const Case& c : cases) {
     B5Book book;
-    book.sheet().records = {b5Number(0, 0, 1),
-                            b5Record(0x023E, B5Data().u16(c.frozen ? 0x08 : 0).u16(0).u16(0).u32(0)),
+    book.sheet().records = {b5Number(0, 0, 1), b5Record(0x023E, B5Data().u16(c.frozen ? 0x08 : 0).u16(0).u16(0).u32(0)),
                             b5Record(0x0041, B5Data().u16(c.x).u16(c.y).u16(0).u16(0).u16(3))};
     B5Sheetwide wide;
     read(book, 0, nullptr, &wide);

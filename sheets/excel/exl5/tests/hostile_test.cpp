@@ -41,12 +41,12 @@ TEST_F(Exl5Test, CountsBeyondTheirRecords) {
   book.globals.push_back(b5Xf(0, 200));
   book.globals.push_back(b5Record(0x0018, B5Data().u16(0).u8(0).u8(40).u16(3000).raw(B5Bytes(8, 0)).text("Na")));
   book.sheet().records = {
-      b5Record(0x001B, B5Data().u16(60000).u16(4)),             // page breaks: one there of 60,000
-      b5Record(0x001C, B5Data().u16(0).u16(0).u16(9000).text("n")),  // NOTE
-      b5ColInfo(300, 400, 20),                                   // columns past the last
+      b5Record(0x001B, B5Data().u16(60000).u16(4)),                                  // page breaks: one there of 60,000
+      b5Record(0x001C, B5Data().u16(0).u16(0).u16(9000).text("n")),                  // NOTE
+      b5ColInfo(300, 400, 20),                                                       // columns past the last
       b5Record(0x00BD, B5Data().u16(0).u16(1).u16(0).u32(b5RkInteger(7)).u16(200)),  // MULRK: last column 200, one item
-      b5Record(0x00BE, B5Data().u16(1).u16(5).u16(0).u16(0).u16(60000)),              // MULBLANK: two of 59,996
-      b5Record(0x00BD, B5Data().u16(2).u16(1).u16(0)),           // MULRK with no room for an item
+      b5Record(0x00BE, B5Data().u16(1).u16(5).u16(0).u16(0).u16(60000)),             // MULBLANK: two of 59,996
+      b5Record(0x00BD, B5Data().u16(2).u16(1).u16(0)),                               // MULRK with no room for an item
       b5Number(3, 0, 1, 21),
       b5Number(4, 0, 1, 22),
       b5Formula(5, 0, b5t::name(1)),
@@ -115,10 +115,16 @@ TEST_F(Exl5Test, EveryPrefixOfAWorkbookEndsCleanly) {
   B5Book book;
   book.globals.push_back(b5Format(164, "0.00%"));
   book.globals.push_back(b5Name("N", ref(0, 0)));
-  book.sheet("One").records = {b5ExternCount(1), b5ExternSheet("Two"), b5Dimensions(3, 3), b5Row(0, 300),
-                               b5Label(0, 0, "text"), b5MulRk(1, 0, {b5RkInteger(1), b5RkDouble(2.5)}),
-                               b5Formula(2, 0, ref3d(0, 0, 0) + name(1) + op(0x03)), b5Formula(2, 1, exp(2, 1)),
-                               b5SharedFormula(2, 2, 1, 2, refN(0, -1)), b5FormulaSpecial(2, 2, str("s"), 0),
+  book.sheet("One").records = {b5ExternCount(1),
+                               b5ExternSheet("Two"),
+                               b5Dimensions(3, 3),
+                               b5Row(0, 300),
+                               b5Label(0, 0, "text"),
+                               b5MulRk(1, 0, {b5RkInteger(1), b5RkDouble(2.5)}),
+                               b5Formula(2, 0, ref3d(0, 0, 0) + name(1) + op(0x03)),
+                               b5Formula(2, 1, exp(2, 1)),
+                               b5SharedFormula(2, 2, 1, 2, refN(0, -1)),
+                               b5FormulaSpecial(2, 2, str("s"), 0),
                                b5String("s")};
   book.sheet("Two").records = {b5Number(0, 0, 9)};
   B5Bytes stream = book.stream();

@@ -56,8 +56,8 @@ TEST_F(Exl5Road, KvconvertWritesRealSheetsIntoWorkbooks) {
     ASSERT_EQ(kvconvert({"--to", "259", host("pc/sheet.XLS"), host("pc")}, &out), 0) << real << out;
     EXPECT_NE(out.find("(272 Excel 5.0)"), std::string::npos) << out;
     EXPECT_EQ(readWholeFile(host("pc/sheet.CSV")), readWholeFile(host("pc/straight.csv"))) << real;
-    for (const std::string& name : {"sheet" + ext, std::string("sheet.XLS"), std::string("sheet.CSV"),
-                                    std::string("straight.csv")})
+    for (const std::string& name :
+         {"sheet" + ext, std::string("sheet.XLS"), std::string("sheet.CSV"), std::string("straight.csv")})
       std::filesystem::remove(host("pc/" + name));
   }
 }

@@ -116,8 +116,8 @@ TEST_F(Exl5Test, PaperAndOrientationFollowThePage) {
     uint16_t paper, flags;
   };
   const Case cases[] = {
-      {20160, 12240, 5, 2}, {16820, 11880, 9, 2}, {15840, 12240, 1, 2}, {14000, 9000, 13, 2},
-      {12240, 15840, 1, 0}, {12240, 12240, 13, 0},
+      {20160, 12240, 5, 2}, {16820, 11880, 9, 2}, {15840, 12240, 1, 2},
+      {14000, 9000, 13, 2}, {12240, 15840, 1, 0}, {12240, 12240, 13, 0},
   };
   for (const Case& c : cases) {
     B5Written w = write({}, 0, [&](CellBlock* b) { b->pageHeight = c.height, b->pageWidth = c.width; });
@@ -259,8 +259,9 @@ TEST_F(Exl5Test, AFailedConversionLeavesNoWorkbook) {
     int16_t result;  // 0: any failure
   };
   for (const Case& c : {Case{100, ERR_DISK_FULL}, Case{2000, ERR_DISK_FULL}, Case{9000, 0}}) {
-    B5Written full = write(std::vector<B5Cell>(400, b5NumberCell(0, 0, 1)), 0,
-                           [&](CellBlock*) { kern::faults().writeBytesLeft = c.room; }, {}, true);
+    B5Written full = write(
+        std::vector<B5Cell>(400, b5NumberCell(0, 0, 1)), 0, [&](CellBlock*) { kern::faults().writeBytesLeft = c.room; },
+        {}, true);
     kern::clearFaults();
     if (c.result) {
       EXPECT_EQ(full.result, c.result) << c.room;
@@ -276,9 +277,12 @@ TEST_F(Exl5Test, AFailedConversionLeavesNoWorkbook) {
 TEST_F(Exl5Test, ACellFileThatCannotBeReadFailsTheWorkbook) {
   std::vector<std::string> before = files();
   for (int64_t readable : {0, 1000, 7000}) {
-    B5Written cut = write(std::vector<B5Cell>(400, b5NumberCell(0, 0, 1)), 0, {}, [&](CellBlock*, size_t i) {
-      if (i + 1 == 400) kern::faults().readBytesLeft = readable;
-    }, true);
+    B5Written cut = write(
+        std::vector<B5Cell>(400, b5NumberCell(0, 0, 1)), 0, {},
+        [&](CellBlock*, size_t i) {
+          if (i + 1 == 400) kern::faults().readBytesLeft = readable;
+        },
+        true);
     kern::clearFaults();
     EXPECT_NE(cut.result, 0) << readable;
     EXPECT_FALSE(cut.exists) << readable;
@@ -313,7 +317,7 @@ TEST_F(Exl5Test, The1904OptionMovesDatesBack) {
     double written;
   };
   const Case cases[] = {
-      {b5NumberCell(0, 0, 1462.5, 18), 0.5},       {b5NumberCell(1, 0, 0.5, 23), 0.5},
+      {b5NumberCell(0, 0, 1462.5, 18), 0.5},        {b5NumberCell(1, 0, 0.5, 23), 0.5},
       {b5NumberCell(2, 0, 30000.25, 25), 28538.25}, {b5NumberCell(3, 0, 30000.25, 27), 28538.25},
       {b5NumberCell(4, 0, 0.75, 27), 0.75},         {b5IntegerCell(5, 0, 30000, 18), 28538},
       {b5NumberCell(6, 0, 30000.25, 17), 30000.25}, {b5NumberCell(7, 0, 30000, 40), 28538},

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint16_t FORMULA = 0x0006, BLANK = 0x0201, NUMBER = 0x0203, LABEL = 0x0204, BOOLERR = 0x0205,
-                   STRING = 0x0207, RK = 0x027E, NOTE = 0x001C, ROW = 0x0208, DIMENSIONS = 0x0200;
+constexpr uint16_t FORMULA = 0x0006, BLANK = 0x0201, NUMBER = 0x0203, LABEL = 0x0204, BOOLERR = 0x0205, STRING = 0x0207,
+                   RK = 0x027E, NOTE = 0x001C, ROW = 0x0208, DIMENSIONS = 0x0200;
 constexpr std::initializer_list<uint16_t> CELL_RECORDS = {FORMULA, BLANK, NUMBER, LABEL, BOOLERR, STRING, RK};
 
 // The first sheet's cell records, in order.
@@ -71,7 +71,8 @@ TEST_F(Exl5Test, CellsTheSheetCannotHoldAreLeftOut) {
 
 TEST_F(Exl5Test, TheSheetsSizeTakesInEveryCell) {
   // The reader's size, then the cells beyond it.
-  B5Written w = write({b5NumberCell(2, 1, 1), b5NumberCell(40, 9, 2)}, 0, [](CellBlock* b) { b->rows = 10, b->columns = 3; });
+  B5Written w =
+      write({b5NumberCell(2, 1, 1), b5NumberCell(40, 9, 2)}, 0, [](CellBlock* b) { b->rows = 10, b->columns = 3; });
   EXPECT_EQ(w.records(DIMENSIONS, 1).at(0).data, B5Data().u16(0).u16(41).u16(0).u16(10).u16(0).bytes);
   w = write({b5NumberCell(0, 0, 1)}, 0, [](CellBlock* b) { b->rows = 20000, b->columns = 300; });
   EXPECT_EQ(w.records(DIMENSIONS, 1).at(0).data, B5Data().u16(0).u16(16384).u16(0).u16(256).u16(0).bytes);
@@ -84,8 +85,7 @@ TEST_F(Exl5Test, AFormulaWithATextResultIsFollowedByItsString) {
   std::vector<B5Record> cells = cellRecords(write({text, b5NumberCell(1, 0, 1)}));
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(cells[0].number, FORMULA);
-  EXPECT_EQ(B5Bytes(cells[0].data.begin() + 6, cells[0].data.begin() + 14),
-            (B5Bytes{0, 0, 0, 0, 0, 0, 0xFF, 0xFF}));
+  EXPECT_EQ(B5Bytes(cells[0].data.begin() + 6, cells[0].data.begin() + 14), (B5Bytes{0, 0, 0, 0, 0, 0, 0xFF, 0xFF}));
   EXPECT_EQ(cells[1].number, STRING);
   EXPECT_EQ(cells[1].data, B5Data().text16("ab").bytes);
   EXPECT_EQ(cells[2].number, NUMBER);
@@ -107,7 +107,8 @@ TEST_F(Exl5Test, AFormulaKeepsItsResult) {
       {b5FormulaCell(0, 0, plus, 3), B5Data().f64(3)},
       {b5FormulaCell(0, 0, {FML_OP_TRUE, FML_OP_END}, 1), {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}},
       {b5FormulaCell(0, 0, {FML_OP_FALSE, FML_OP_END}, 0), {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}},
-      {b5FormulaCell(0, 0, {FML_OP_NA, FML_OP_END}, ssDoubleFromBits(SS_NEG_INFINITY)), {2, 0, 0x2A, 0, 0, 0, 0xFF, 0xFF}},
+      {b5FormulaCell(0, 0, {FML_OP_NA, FML_OP_END}, ssDoubleFromBits(SS_NEG_INFINITY)),
+       {2, 0, 0x2A, 0, 0, 0, 0xFF, 0xFF}},
       {b5FormulaCell(0, 0, plus, ssDoubleFromBits(SS_POS_INFINITY)), {2, 0, 0x0F, 0, 0, 0, 0xFF, 0xFF}},
       {b5FormulaCell(0, 0, plus, ssDoubleFromBits(SS_ERROR_VALUE)), {2, 0, 0x0F, 0, 0, 0, 0xFF, 0xFF}},
   };

@@ -63,7 +63,7 @@ TEST_F(Exl5Test, NumberFormatsByCodeDecimalsAndText) {
       {SS_FORMAT_TIME_D9, 2, "", 20, nullptr},
       {SS_FORMAT_GENERAL, 2, "", 0, nullptr},
       {SS_FORMAT_TEXT, 2, "", 0, nullptr},
-      {SS_FORMAT_PERCENT, 2, "0.00%", 10, nullptr},  // a text Excel has built in
+      {SS_FORMAT_PERCENT, 2, "0.00%", 10, nullptr},                                // a text Excel has built in
       {SS_FORMAT_CURRENCY, 2, "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)", 7, nullptr},  // one the workbook holds
       {SS_FORMAT_FIXED, 2, "#,##0_);\\(#,##0\\)", 3, nullptr},
       {SS_FORMAT_DATE_D4, 2, "yyyy-mm-dd hh:mm", 129, "yyyy-mm-dd hh:mm"},
@@ -90,10 +90,11 @@ TEST_F(Exl5Test, NumberFormatsComeBackAsTheyWent) {
     const char* custom;
   };
   const Case cases[] = {
-      {SS_FORMAT_FIXED, 0, ""},       {SS_FORMAT_FIXED, 2, ""},      {SS_FORMAT_PERCENT, 0, ""},
-      {SS_FORMAT_PERCENT, 2, ""},     {SS_FORMAT_COMMA, 2, ""},      {SS_FORMAT_DATE_D1, 2, ""},
-      {SS_FORMAT_TIME_D8, 2, ""},     {SS_FORMAT_CURRENCY, 3, ""},   {SS_FORMAT_DATE_D4, 2, "d/m/yyyy"},
-      {SS_FORMAT_CURRENCY, 2, "$#,##0.00"},
+      {SS_FORMAT_FIXED, 0, ""},           {SS_FORMAT_FIXED, 2, ""},
+      {SS_FORMAT_PERCENT, 0, ""},         {SS_FORMAT_PERCENT, 2, ""},
+      {SS_FORMAT_COMMA, 2, ""},           {SS_FORMAT_DATE_D1, 2, ""},
+      {SS_FORMAT_TIME_D8, 2, ""},         {SS_FORMAT_CURRENCY, 3, ""},
+      {SS_FORMAT_DATE_D4, 2, "d/m/yyyy"}, {SS_FORMAT_CURRENCY, 2, "$#,##0.00"},
   };
   std::vector<B5Cell> cells;
   for (const Case& c : cases) {
@@ -118,21 +119,21 @@ TEST_F(Exl5Test, NumberFormatsComeBackAsTheyWent) {
 TEST_F(Exl5Test, FontsOfTheCells) {
   struct Case {
     int16_t size, style;
-    uint32_t color;      // red in the low byte
+    uint32_t color;  // red in the low byte
     uint16_t height, bits, colorIndex, weight;
     uint8_t underline;
   };
   const Case cases[] = {
-      {200, 0, 0, 200, 0, 0x7FFF, 400, 0},        // the default font
-      {160, 0, 0, 180, 0, 0x7FFF, 400, 0},        // never smaller than 9 points
-      {0, 0, 0, 200, 0, 0x7FFF, 400, 0},          // no size: the default's
+      {200, 0, 0, 200, 0, 0x7FFF, 400, 0},  // the default font
+      {160, 0, 0, 180, 0, 0x7FFF, 400, 0},  // never smaller than 9 points
+      {0, 0, 0, 200, 0, 0x7FFF, 400, 0},    // no size: the default's
       {240, SS_STYLE_BOLD, 0, 240, 1, 0x7FFF, 700, 0},
       {240, SS_STYLE_UNDERLINE | SS_STYLE_ITALIC, 0, 240, 6, 0x7FFF, 400, 1},
       {240, SS_STYLE_STRIKEOUT | SS_STYLE_OUTLINE | SS_STYLE_SHADOW, 0, 240, 0x38, 0x7FFF, 400, 0},
-      {200, 0, 0x000001, 200, 0, 8, 400, 0},      // nearly black: black
-      {200, 0, 0x0000FF, 200, 0, 10, 400, 0},     // red
-      {200, 0, 0xFF0000, 200, 0, 12, 400, 0},     // blue
-      {200, 0, 0x00F0F0, 200, 0, 13, 400, 0},     // nearly yellow
+      {200, 0, 0x000001, 200, 0, 8, 400, 0},   // nearly black: black
+      {200, 0, 0x0000FF, 200, 0, 10, 400, 0},  // red
+      {200, 0, 0xFF0000, 200, 0, 12, 400, 0},  // blue
+      {200, 0, 0x00F0F0, 200, 0, 13, 400, 0},  // nearly yellow
   };
   for (const Case& c : cases) {
     B5Cell cell = b5NumberCell(0, 0, 1);
@@ -170,11 +171,11 @@ TEST_F(Exl5Test, XfRecordsOfAlignmentBordersShadingAndProtection) {
   };
   const Case cases[] = {
       {0, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0x0C, 0xC0, 0x20, 0, 0, 0, 0, 0, 0}},
-      {0, 0, 0, {0, 0, 1, 0}, {0, 0, 0, 0x2C, 0xC0, 0x20, 0, 0, 1, 0x80, 0, 0}},  // a thin top
+      {0, 0, 0, {0, 0, 1, 0}, {0, 0, 0, 0x2C, 0xC0, 0x20, 0, 0, 1, 0x80, 0, 0}},       // a thin top
       {0, 0, 0, {2, 0, 0, 0}, {0, 0, 0, 0x2C, 0xC0, 0x20, 0, 0, 6 << 3, 0, 0x40, 0}},  // a double left
-      {0, 0, 0, {0, 7, 0, 0}, {0, 0, 0, 0x2C, 0xC0, 0x20, 0, 0, 0, 1, 0, 0x20}},  // a dotted right
-      {0, 0, 0, {0, 0, 0, 5}, {0, 0, 0, 0x2C, 0xC0, 0x20, 0x80, 0x80, 0, 0, 0, 0}},  // a medium bottom
-      {0, 0, 100, {0, 0, 0, 0}, {0, 0, 0, 0x4C, 8, 0x20, 1, 0, 0, 0, 0, 0}},  // shaded
+      {0, 0, 0, {0, 7, 0, 0}, {0, 0, 0, 0x2C, 0xC0, 0x20, 0, 0, 0, 1, 0, 0x20}},       // a dotted right
+      {0, 0, 0, {0, 0, 0, 5}, {0, 0, 0, 0x2C, 0xC0, 0x20, 0x80, 0x80, 0, 0, 0, 0}},    // a medium bottom
+      {0, 0, 100, {0, 0, 0, 0}, {0, 0, 0, 0x4C, 8, 0x20, 1, 0, 0, 0, 0, 0}},           // shaded
       {0, 0, 37, {0, 0, 0, 0}, {0, 0, 0, 0x4C, 23, 0x20, 1, 0, 0, 0, 0, 0}},
       {1, 1, 0, {0, 0, 0, 0}, {1, 0, 1, 0x0C, 0xC0, 0x20, 0, 0, 0, 0, 0, 0}},
       {2, 0, 0, {0, 0, 0, 0}, {0, 0, 3, 0x0C, 0xC0, 0x20, 0, 0, 0, 0, 0, 0}},
@@ -187,8 +188,8 @@ TEST_F(Exl5Test, XfRecordsOfAlignmentBordersShadingAndProtection) {
     std::copy(std::begin(c.borders), std::end(c.borders), cell.borders);
     B5Bytes xf = xfOf(write({cell}));
     ASSERT_EQ(xf.size(), 16u);
-    EXPECT_EQ(B5Bytes(xf.begin() + 4, xf.end()), c.bytes) << c.alignment << " " << c.shading << " "
-                                                         << int(c.borders[2]);
+    EXPECT_EQ(B5Bytes(xf.begin() + 4, xf.end()), c.bytes)
+        << c.alignment << " " << c.shading << " " << int(c.borders[2]);
   }
   // Cells alike share an XF; the same look with another shading does not.
   B5Cell plain = b5NumberCell(0, 0, 1), shaded = b5NumberCell(0, 1, 1);

@@ -106,19 +106,23 @@ TEST_F(Exl5Formula, ParenthesesWhereExcelNeedsThem) {
   };
   const B5Bytes P = {0x15};
   const Case cases[] = {
-      {end(i(1) + i(2) + op(FML_OP_ADD) + i(3) + op(FML_OP_MULTIPLY)), in(1) + in(2) + t({0x03}) + P + in(3) + t({0x05})},
+      {end(i(1) + i(2) + op(FML_OP_ADD) + i(3) + op(FML_OP_MULTIPLY)),
+       in(1) + in(2) + t({0x03}) + P + in(3) + t({0x05})},
       {end(i(1) + i(2) + i(3) + op(FML_OP_MULTIPLY) + op(FML_OP_ADD)), in(1) + in(2) + in(3) + t({0x05, 0x03})},
       {end(i(1) + i(2) + i(3) + op(FML_OP_SUBTRACT) + op(FML_OP_SUBTRACT)),
        in(1) + in(2) + in(3) + t({0x04}) + P + t({0x04})},
-      {end(i(1) + i(2) + op(FML_OP_SUBTRACT) + i(3) + op(FML_OP_SUBTRACT)), in(1) + in(2) + t({0x04}) + in(3) + t({0x04})},
+      {end(i(1) + i(2) + op(FML_OP_SUBTRACT) + i(3) + op(FML_OP_SUBTRACT)),
+       in(1) + in(2) + t({0x04}) + in(3) + t({0x04})},
       {end(i(1) + i(2) + op(FML_OP_POWER) + op(FML_OP_NEGATE)), in(1) + in(2) + t({0x07}) + P + t({0x13})},
       {end(i(1) + op(FML_OP_NEGATE) + i(2) + op(FML_OP_POWER)), in(1) + t({0x13}) + in(2) + t({0x07})},
-      {end(i(1) + i(2) + op(FML_OP_LESS) + str("a") + op(FML_OP_CONCAT)), in(1) + in(2) + t({0x09}) + P + text("a") + t({0x08})},
+      {end(i(1) + i(2) + op(FML_OP_LESS) + str("a") + op(FML_OP_CONCAT)),
+       in(1) + in(2) + t({0x09}) + P + text("a") + t({0x08})},
       // An explicit parenthesis is kept, and none is added to it.
       {end(i(1) + i(2) + op(FML_OP_ADD) + op(FML_OP_PAREN) + i(3) + op(FML_OP_MULTIPLY)),
        in(1) + in(2) + t({0x03}) + P + in(3) + t({0x05})},
       // What the rewrites add binds as tightly as it should.
-      {end(i(1) + i(2) + op(FML_OP_ADD) + op(139)), in(1) + in(2) + t({0x03}) + P + fn(19) + t({0x05}) + in(180) + t({0x06})},
+      {end(i(1) + i(2) + op(FML_OP_ADD) + op(139)),
+       in(1) + in(2) + t({0x03}) + P + fn(19) + t({0x05}) + in(180) + t({0x06})},
       {end(i(1) + i(2) + op(FML_OP_ADD) + i(1) + i(12) + op(56)),
        in(1) + in(12) + in(1) + in(2) + t({0x03}) + P + t({0x13}) + fnv(3, 59)},
       {end(str("abc") + i(1) + i(2) + op(FML_OP_LESS) + i(2) + op(73)),
@@ -138,9 +142,9 @@ TEST_F(Exl5Formula, FunctionsAndTheirArguments) {
   B5Bytes rangeTokens = B5Data().u8(0x25).u16(0).u16(4).u8(0).u8(1);
   const Case cases[] = {
       {end(op(FML_OP_NOW)), fn(74)},
-      {end(i(4) + op(35)), in(4) + fn(20)},                                           // SQRT
-      {end(i(7) + i(3) + op(47)), in(7) + in(3) + fn(39)},                            // MOD
-      {end(i(1) + i(2) + i(3) + op(54)), in(1) + in(2) + in(3) + fn(65)},             // DATE
+      {end(i(4) + op(35)), in(4) + fn(20)},                                // SQRT
+      {end(i(7) + i(3) + op(47)), in(7) + in(3) + fn(39)},                 // MOD
+      {end(i(1) + i(2) + i(3) + op(54)), in(1) + in(2) + in(3) + fn(65)},  // DATE
       {end(range + op(FML_OP_SUM) + op(1)), rangeTokens + fnv(1, 4)},
       {end(i(1) + i(2) + i(3) + op(FML_OP_MAX) + op(3)), in(1) + in(2) + in(3) + fnv(3, 7)},
       {end(range + op(FML_OP_COUNT) + op(1)), rangeTokens + fnv(1, 169)},  // COUNTA
@@ -156,7 +160,8 @@ TEST_F(Exl5Formula, FunctionsAndTheirArguments) {
       // CHOOSE counts from 1: "- 1" goes, else "+ 1" comes.
       {end(i(2) + i(1) + op(FML_OP_SUBTRACT) + i(10) + i(20) + op(FML_OP_CHOOSE) + op(3)),
        in(2) + in(10) + in(20) + fnv(3, 100)},
-      {end(cell(0, 0) + i(10) + op(FML_OP_CHOOSE) + op(2)), B5Data().u8(0x44).u16(0).u8(0).raw(PLUS_ONE) + in(10) + fnv(2, 100)},
+      {end(cell(0, 0) + i(10) + op(FML_OP_CHOOSE) + op(2)),
+       B5Data().u8(0x44).u16(0).u8(0).raw(PLUS_ONE) + in(10) + fnv(2, 100)},
       // PMT (principal, interest, term): PMT(rate, periods, -principal).
       {end(i(5) + op(FML_OP_NEGATE) + i(1) + i(12) + op(56)), in(1) + in(12) + in(5) + fnv(3, 59)},
       {end(i(5) + i(1) + i(12) + op(57)), in(1) + in(12) + in(5) + t({0x13}) + fnv(3, 56)},
@@ -165,11 +170,13 @@ TEST_F(Exl5Formula, FunctionsAndTheirArguments) {
       {end(i(1) + range + i(1) + op(85)), in(1) + rangeTokens + in(1) + PLUS_ONE + fnv(3, 102)},
       {end(i(1) + range + i(2) + i(1) + op(FML_OP_SUBTRACT) + op(90)), in(1) + rangeTokens + in(2) + fnv(3, 101)},
       // INDEX(range, column, row) from 0: INDEX(range, row + 1, column + 1).
-      {end(range + i(1) + i(2) + op(FML_OP_INDEX)), rangeTokens + in(2) + PLUS_ONE + in(1) + PLUS_ONE + fnv(3, 29, true)},
+      {end(range + i(1) + i(2) + op(FML_OP_INDEX)),
+       rangeTokens + in(2) + PLUS_ONE + in(1) + PLUS_ONE + fnv(3, 29, true)},
       {end(range + i(1) + op(FML_OP_IRR)), in(1) + rangeTokens + fnv(2, 62)},
       // The database functions: a field named or in a cell stays.
       {end(range + str("Price") + range + op(91)), rangeTokens + text("Price") + rangeTokens + fn(41)},
-      {end(range + cell(0, 0) + range + op(94)), rangeTokens + B5Data().u8(0x44).u16(0).u8(0).bytes + rangeTokens + fn(43)},
+      {end(range + cell(0, 0) + range + op(94)),
+       rangeTokens + B5Data().u8(0x44).u16(0).u8(0).bytes + rangeTokens + fn(43)},
       {end(range + i(1) + range + op(95)), rangeTokens + in(1) + PLUS_ONE + rangeTokens + fn(44)},
       {end(str("abc") + i(0) + i(1) + str("x") + op(FML_OP_REPLACE)),
        text("abc") + in(0) + PLUS_ONE + in(1) + text("x") + fn(119)},
@@ -180,7 +187,8 @@ TEST_F(Exl5Formula, FunctionsAndTheirArguments) {
       // CTERM (interest, future, present): NPER(interest, 0, -present, future).
       {end(i(9) + i(8) + i(7) + op(118)), in(9) + in(0) + in(7) + t({0x13}) + in(8) + fnv(4, 58)},
       {end(i(1) + i(2) + i(3) + i(4) + i(5) + op(FML_OP_PMT_FULL)), in(1) + in(2) + in(3) + in(4) + in(5) + fnv(5, 59)},
-      {end(i(1) + i(2) + i(3) + i(4) + i(5) + op(FML_OP_NPER_FULL)), in(1) + in(2) + in(3) + in(4) + in(5) + fnv(5, 58)},
+      {end(i(1) + i(2) + i(3) + i(4) + i(5) + op(FML_OP_NPER_FULL)),
+       in(1) + in(2) + in(3) + in(4) + in(5) + fnv(5, 58)},
       {end(i(1) + i(2) + i(3) + i(4) + i(5) + i(6) + op(FML_OP_RATE_FULL)),
        in(1) + in(2) + in(3) + in(4) + in(5) + in(6) + fnv(6, 60)},
       {end(i(90) + op(139)), in(90) + fn(19) + t({0x05}) + in(180) + t({0x06})},
@@ -190,7 +198,8 @@ TEST_F(Exl5Formula, FunctionsAndTheirArguments) {
       {end(i(1) + i(1) + range + op(FML_OP_LOOKUP)), in(1) + in(1) + rangeTokens + fnv(3, 28)},
       // FIND counts from 0: its start + 1, its answer - 1, unless the
       // formula adds the 1 back.
-      {end(str("b") + str("abc") + i(0) + op(FML_OP_FIND)), text("b") + text("abc") + in(0) + PLUS_ONE + fnv(3, 124) + MINUS_ONE},
+      {end(str("b") + str("abc") + i(0) + op(FML_OP_FIND)),
+       text("b") + text("abc") + in(0) + PLUS_ONE + fnv(3, 124) + MINUS_ONE},
       {end(str("b") + str("abc") + i(0) + op(FML_OP_FIND) + i(1) + op(FML_OP_ADD)),
        text("b") + text("abc") + in(0) + PLUS_ONE + fnv(3, 124)},
   };
@@ -263,21 +272,22 @@ TEST_F(Exl5Formula, AWorkbooksFormulasComeBackAsTheyWent) {
       b5Dimensions(30, 3),
       f(0, 0, b5t::ref(1, 1) + b5t::integer(2) + b5t::op(0x05)),
       f(1, 0, b5t::area(0, 0, 4, 1, true) + b5t::funcVar(4, 1)),
-      f(2, 0, b5t::str("abc") + b5t::integer(2) + b5t::integer(1) + b5t::func(31)),                           // MID
-      f(3, 0, b5t::integer(2) + b5t::area(0, 0, 4, 1) + b5t::integer(2) + b5t::funcVar(102, 3)),             // VLOOKUP
-      f(4, 0, b5t::area(0, 0, 4, 1) + b5t::integer(3) + b5t::integer(2) + b5t::funcVar(29, 3)),              // INDEX
-      f(5, 0, b5t::integer(2) + b5t::integer(10) + b5t::integer(20) + b5t::funcVar(100, 3)),                 // CHOOSE
-      f(6, 0, b5t::number(0.05) + b5t::integer(12) + b5t::integer(1000) + b5t::funcVar(59, 3)),         // PMT
-      f(7, 0, b5t::integer(1) + b5t::integer(2) + b5t::op(0x0C) + b5t::str("a") + b5t::str("b") + b5t::funcVar(1, 3)), // IF
-      f(8, 0, b5t::str("b") + b5t::str("abc") + b5t::integer(2) + b5t::funcVar(124, 3)),                     // FIND
-      f(9, 0, b5t::area(0, 0, 4, 1) + b5t::funcVar(62, 1)),                                        // IRR
-      f(10, 0, b5t::area(0, 0, 4, 1) + b5t::str("Price") + b5t::area(0, 0, 1, 1) + b5t::func(41)),           // DSUM
-      f(11, 0, b5t::integer(1) + b5t::integer(2) + b5t::funcVar(36, 2)),                                // AND
+      f(2, 0, b5t::str("abc") + b5t::integer(2) + b5t::integer(1) + b5t::func(31)),               // MID
+      f(3, 0, b5t::integer(2) + b5t::area(0, 0, 4, 1) + b5t::integer(2) + b5t::funcVar(102, 3)),  // VLOOKUP
+      f(4, 0, b5t::area(0, 0, 4, 1) + b5t::integer(3) + b5t::integer(2) + b5t::funcVar(29, 3)),   // INDEX
+      f(5, 0, b5t::integer(2) + b5t::integer(10) + b5t::integer(20) + b5t::funcVar(100, 3)),      // CHOOSE
+      f(6, 0, b5t::number(0.05) + b5t::integer(12) + b5t::integer(1000) + b5t::funcVar(59, 3)),   // PMT
+      f(7, 0,
+        b5t::integer(1) + b5t::integer(2) + b5t::op(0x0C) + b5t::str("a") + b5t::str("b") + b5t::funcVar(1, 3)),  // IF
+      f(8, 0, b5t::str("b") + b5t::str("abc") + b5t::integer(2) + b5t::funcVar(124, 3)),            // FIND
+      f(9, 0, b5t::area(0, 0, 4, 1) + b5t::funcVar(62, 1)),                                         // IRR
+      f(10, 0, b5t::area(0, 0, 4, 1) + b5t::str("Price") + b5t::area(0, 0, 1, 1) + b5t::func(41)),  // DSUM
+      f(11, 0, b5t::integer(1) + b5t::integer(2) + b5t::funcVar(36, 2)),                            // AND
       f(13, 0, b5t::integer(5) + b5t::op(0x13) + b5t::op(0x15) + b5t::integer(3) + b5t::op(0x07)),
       f(14, 0, b5t::ref(0, 0, true, true) + b5t::ref(2, 1, true, false) + b5t::op(0x03)),
-      f(15, 0, b5t::str("abc") + b5t::integer(2) + b5t::integer(1) + b5t::str("x") + b5t::func(119)),            // REPLACE
-      f(16, 0, b5t::str("abc") + b5t::funcVar(116, 1)),                                            // RIGHT
-      f(17, 0, b5t::integer(7) + b5t::number(-100) + b5t::integer(1000) + b5t::funcVar(60, 3)),         // RATE
+      f(15, 0, b5t::str("abc") + b5t::integer(2) + b5t::integer(1) + b5t::str("x") + b5t::func(119)),  // REPLACE
+      f(16, 0, b5t::str("abc") + b5t::funcVar(116, 1)),                                                // RIGHT
+      f(17, 0, b5t::integer(7) + b5t::number(-100) + b5t::integer(1000) + b5t::funcVar(60, 3)),        // RATE
   };
   book.write(host("formulas.xls"));
   std::vector<B5Cell> source = readFile("formulas.xls");

@@ -52,7 +52,7 @@ TEST(LotusCells, TheHeadOfEveryCellRecord) {
 }
 
 TEST(LotusCells, LabelPrefixesGiveTheAlignment) {
-  const std::pair<uint8_t, int16_t> cases[] = {{'\'', SS_ALIGN_LEFT}, {'"', SS_ALIGN_RIGHT}, {'^', SS_ALIGN_CENTER},
-                                               {'\\', SS_ALIGN_REPEAT}, {'x', SS_ALIGN_LEFT}, {0, SS_ALIGN_LEFT}};
+  const std::pair<uint8_t, int16_t> cases[] = {{'\'', SS_ALIGN_LEFT},   {'"', SS_ALIGN_RIGHT}, {'^', SS_ALIGN_CENTER},
+                                               {'\\', SS_ALIGN_REPEAT}, {'x', SS_ALIGN_LEFT},  {0, SS_ALIGN_LEFT}};
   for (auto [prefix, alignment] : cases) EXPECT_EQ(lotLabelAlignment(prefix), alignment) << int{prefix};
 }

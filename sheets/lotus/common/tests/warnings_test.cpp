@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "framework/sheet/module.h"
-#include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/tests/lotus_test_sink.h"
+#include "sheets/lotus/common/warnings.h"
 
 TEST(LotusWarnings, TheTextOfEveryNumber) {
   struct Case {

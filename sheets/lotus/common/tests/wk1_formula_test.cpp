@@ -108,10 +108,10 @@ TEST(Wk1Tables, TheOpcodeListAndTheMap) {
     char kind;
     uint8_t opcode;
   };
-  const Row rows[] = {{0, 'n', 0},   {6, 's', 6},   {7, '-', 0},    {8, 'u', 8},    {21, 'b', 21},  {22, 'u', 22},
-                      {24, 'b', 24}, {25, '-', 0},  {31, '0', 31},  {48, 'v', 48},  {106, '4', 106}, {121, '4', 121},
-                      {122, '-', 0}, {123, 'e', 0}, {125, '$', 86}, {127, '$', 34}, {131, '$', 117}, {136, '$', 22},
-                      {138, 'e', 0}, {140, '$', 0}};
+  const Row rows[] = {{0, 'n', 0},     {6, 's', 6},     {7, '-', 0},    {8, 'u', 8},   {21, 'b', 21},
+                      {22, 'u', 22},   {24, 'b', 24},   {25, '-', 0},   {31, '0', 31}, {48, 'v', 48},
+                      {106, '4', 106}, {121, '4', 121}, {122, '-', 0},  {123, 'e', 0}, {125, '$', 86},
+                      {127, '$', 34},  {131, '$', 117}, {136, '$', 22}, {138, 'e', 0}, {140, '$', 0}};
   for (const Row& r : rows) {
     EXPECT_EQ(WK1_OPCODE_MAP[r.word].kind, r.kind) << r.word;
     EXPECT_EQ(WK1_OPCODE_MAP[r.word].opcode, r.opcode) << r.word;
@@ -142,12 +142,9 @@ TEST_F(Wk1Formula, CodeThatDoesNotReadBecomesNa) {
     int size;
   };
   const Case cases[] = {
-      {"an add-in function", {0x9C, 3}, -1},
-      {"a number cut short", {0, 1, 2, 3}, -1},
-      {"a cell cut short", {1, 0}, -1},
-      {"a text without its end", {6, 'a', 'b'}, -1},
-      {"a count cut short", {80}, -1},
-      {"a size beyond the record", {1, 0, 0, 0, 0, 3}, 7},
+      {"an add-in function", {0x9C, 3}, -1}, {"a number cut short", {0, 1, 2, 3}, -1},
+      {"a cell cut short", {1, 0}, -1},      {"a text without its end", {6, 'a', 'b'}, -1},
+      {"a count cut short", {80}, -1},       {"a size beyond the record", {1, 0, 0, 0, 0, 3}, 7},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(in(c.code, c.size), NA_FORMULA) << c.what;

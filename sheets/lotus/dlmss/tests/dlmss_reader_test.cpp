@@ -28,17 +28,28 @@ TEST_F(Dlmss, NumberShapes) {
     Cell cell;
   };
   const Case cases[] = {
-      {"12.5", C::number(0, 0, 12.5)},   {"-7", C::integerCell(0, 0, -7)},
-      {"40000", C::number(0, 0, 40000)}, {"007", C::integerCell(0, 0, 7)},
-      {".5", C::number(0, 0, 0.5)},      {"3.", C::number(0, 0, 3)},
-      {"  +42", C::integerCell(0, 0, 42)}, {"32767", C::integerCell(0, 0, 32767)},
-      {"-32768", C::number(0, 0, -32768)}, {"1e5", C::number(0, 0, 1e5)},
-      {"2.5E-3", C::number(0, 0, 0.0025)}, {"1e+21", C::number(0, 0, 1e21)},
-      {"0.1", C::number(0, 0, 0.1)},     {"123.456", C::number(0, 0, 123.456)},
-      {"$5", C::label(0, 0, "$5")},      {"12-3", C::label(0, 0, "12-3")},
-      {"-", C::label(0, 0, "-")},        {".", C::label(0, 0, ".")},
-      {"1e", C::label(0, 0, "1e")},      {"1e400", C::label(0, 0, "1e400")},
-      {"1.2.3", C::label(0, 0, "1.2.3")}, {"5 ", C::label(0, 0, "5 ")},
+      {"12.5", C::number(0, 0, 12.5)},
+      {"-7", C::integerCell(0, 0, -7)},
+      {"40000", C::number(0, 0, 40000)},
+      {"007", C::integerCell(0, 0, 7)},
+      {".5", C::number(0, 0, 0.5)},
+      {"3.", C::number(0, 0, 3)},
+      {"  +42", C::integerCell(0, 0, 42)},
+      {"32767", C::integerCell(0, 0, 32767)},
+      {"-32768", C::number(0, 0, -32768)},
+      {"1e5", C::number(0, 0, 1e5)},
+      {"2.5E-3", C::number(0, 0, 0.0025)},
+      {"1e+21", C::number(0, 0, 1e21)},
+      {"0.1", C::number(0, 0, 0.1)},
+      {"123.456", C::number(0, 0, 123.456)},
+      {"$5", C::label(0, 0, "$5")},
+      {"12-3", C::label(0, 0, "12-3")},
+      {"-", C::label(0, 0, "-")},
+      {".", C::label(0, 0, ".")},
+      {"1e", C::label(0, 0, "1e")},
+      {"1e400", C::label(0, 0, "1e400")},
+      {"1.2.3", C::label(0, 0, "1.2.3")},
+      {"5 ", C::label(0, 0, "5 ")},
       {"\"123\"", C::integerCell(0, 0, 123)},
   };
   for (const Case& c : cases) {
@@ -134,6 +145,11 @@ TEST_F(Dlmss, CharactersComeFromTheMacintoshSetOrStayAsTheyAre) {
   EXPECT_EQ(mac, (Cells{C::label(0, 0, "caf\xE9")}));  // Windows ANSI in the cell
   Cells pc = read("caf\xE9\n", DLSS_COMMA_PC);
   EXPECT_EQ(pc, (Cells{C::label(0, 0, "caf\xE9")}));
-  Cells ff = read("a\xFF" "b\n", DLSS_COMMA_PC);
-  EXPECT_EQ(ff, (Cells{C::label(0, 0, "a\xFF" "b")}));
+  Cells ff = read(
+      "a\xFF"
+      "b\n",
+      DLSS_COMMA_PC);
+  EXPECT_EQ(ff, (Cells{C::label(0, 0,
+                                "a\xFF"
+                                "b")}));
 }

@@ -83,9 +83,12 @@ TEST_F(Dlmss, AFullSheetOf256ColumnsAnd8192RowsRoundTripsThroughTheDriver) {
     for (int c = 0; c < 256; ++c) {
       if (c) sheet += ',';
       if ((r + c) % 7 == 0) continue;  // an empty cell
-      if (c % 3 == 0) sheet += std::to_string(r * 256 + c);
-      else if (c % 3 == 1) sheet += std::to_string(r) + "." + std::to_string(c);
-      else sheet += "\"t" + std::to_string(c) + ",r" + std::to_string(r) + "\"";
+      if (c % 3 == 0)
+        sheet += std::to_string(r * 256 + c);
+      else if (c % 3 == 1)
+        sheet += std::to_string(r) + "." + std::to_string(c);
+      else
+        sheet += "\"t" + std::to_string(c) + ",r" + std::to_string(r) + "\"";
     }
     sheet += "\r\n";
   }

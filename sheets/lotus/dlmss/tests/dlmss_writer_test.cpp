@@ -27,17 +27,17 @@ TEST_F(Dlmss, NumberTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {C::number(0, 0, 1234.5), "1234.5,"},              // general: exact
+      {C::number(0, 0, 1234.5), "1234.5,"},  // general: exact
       {C::number(0, 0, 0.1), "0.1,"},
       {C::number(0, 0, 1.0 / 3), "0.3333333333333333,"},
       {C::number(0, 0, 1e21), "1e+21,"},
-      {C::number(0, 0, 1234.5, 0), "1234.5,"},           // no format given
+      {C::number(0, 0, 1234.5, 0), "1234.5,"},  // no format given
       {C::number(0, 0, 1234.5, SS_FORMAT_FIXED, 2), "1234.50,"},
       {C::number(0, 0, 1234.5, SS_FORMAT_CURRENCY, 2), "$1234.50,"},
       {C::number(0, 0, 0, SS_FORMAT_FIXED, 2), "0.00000000E0,"},
       {C::number(0, 0, 0.0005, SS_FORMAT_FIXED, 2), "5.0000E-4,"},
       {C::number(0, 0, 12000000, SS_FORMAT_FIXED, 2), "1.20000000E7,"},
-      {C::number(0, 0, 0.25, SS_FORMAT_FIXED, 0), "0,"},   // no bare point
+      {C::number(0, 0, 0.25, SS_FORMAT_FIXED, 0), "0,"},  // no bare point
       // No decimals: no point after the digits.
       {C::number(0, 0, 1125, SS_FORMAT_COMMA, 0), "1125,"},
       {C::number(0, 0, 1124.6, SS_FORMAT_FIXED, 0), "1125,"},
@@ -58,11 +58,23 @@ TEST_F(Dlmss, DatesAndTimes) {
     const char* text;
   };
   const Case cases[] = {
-      {35000, 18, "28-Oct-1995,"}, {35000, 19, "28-Oct,"},       {35000, 20, "Oct-1995,"},
-      {35000, 25, "10/28/1995,"},  {35000, 26, "10/28,"},        {35000.75, 23, "06:00:00 PM,"},
-      {35000.75, 24, "06:00 PM,"}, {35000.75, 27, "18:00:00,"},  {35000.75, 28, "18:00,"},
-      {34700.5, 24, "12:00 AM,"},  {60, 18, "29-Feb-1900,"},     {61, 18, "1-Mar-1900,"},
-      {2958465, 18, "31-Dec-9999,"}, {73109, 18, "28-Feb-2100,"}, {73110, 18, "1-Mar-2100,"}, {1e300, 18, "1.00000000E300,"}, {-5, 18, "-5,"},
+      {35000, 18, "28-Oct-1995,"},
+      {35000, 19, "28-Oct,"},
+      {35000, 20, "Oct-1995,"},
+      {35000, 25, "10/28/1995,"},
+      {35000, 26, "10/28,"},
+      {35000.75, 23, "06:00:00 PM,"},
+      {35000.75, 24, "06:00 PM,"},
+      {35000.75, 27, "18:00:00,"},
+      {35000.75, 28, "18:00,"},
+      {34700.5, 24, "12:00 AM,"},
+      {60, 18, "29-Feb-1900,"},
+      {61, 18, "1-Mar-1900,"},
+      {2958465, 18, "31-Dec-9999,"},
+      {73109, 18, "28-Feb-2100,"},
+      {73110, 18, "1-Mar-2100,"},
+      {1e300, 18, "1.00000000E300,"},
+      {-5, 18, "-5,"},
   };
   for (const Case& c : cases) EXPECT_EQ(write({C::number(0, 0, c.value, c.format)}), c.text) << c.value;
   Cell integerDate = C::integerCell(0, 0, 60);  // an integer with a date format

@@ -5,7 +5,8 @@
 namespace {
 
 std::string head(uint8_t lengthHigh, uint16_t version, uint16_t second) {
-  return word(0) + std::string{26, static_cast<char>(lengthHigh)} + word(version) + word(second) + std::string(22, '\0');
+  return word(0) + std::string{26, static_cast<char>(lengthHigh)} + word(version) + word(second) +
+         std::string(22, '\0');
 }
 
 }  // namespace
@@ -85,12 +86,8 @@ TEST_F(Lotw3, TheFm3IsNamedBesideTheSheetAndNeverIsIt) {
     const char* companion;  // empty: none
   };
   const Case cases[] = {
-      {"PLAIN.WK3", "PLAIN.FM3"},
-      {"lower.wk3", "lower.fm3"},
-      {"NOEXT", "NOEXT.FM3"},
-      {"POINT.", "POINT.FM3"},
-      {"AB.C", "AB.FM3"},
-      {"SELF.FM3", ""},
+      {"PLAIN.WK3", "PLAIN.FM3"}, {"lower.wk3", "lower.fm3"}, {"NOEXT", "NOEXT.FM3"},
+      {"POINT.", "POINT.FM3"},    {"AB.C", "AB.FM3"},         {"SELF.FM3", ""},
   };
   for (const Case& c : cases) {
     int16_t result = -1;

@@ -28,9 +28,7 @@ class Lotw3 : public SheetModuleTest {
                     const std::string& name = "written.wk3") {
     return writeCells(name, cells, 0, result, prepare);
   }
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(host(name), std::ios::binary) << bytes;
-  }
+  void put(const std::string& name, const std::string& bytes) { std::ofstream(host(name), std::ios::binary) << bytes; }
   std::string get(const std::string& name) const {
     std::ifstream in(host(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -27,8 +27,15 @@ class Lotw3Formats : public Lotw3 {
     std::vector<Look> out;
     while (reader.next() > 0) {
       const CellBlock* b = reader.block();
-      out.push_back({b->format, b->decimals, b->alignment, b->locked, b->style, b->fontSize, b->color,
-                     {b->borderLeft, b->borderRight, b->borderTop, b->borderBottom}, b->shading});
+      out.push_back({b->format,
+                     b->decimals,
+                     b->alignment,
+                     b->locked,
+                     b->style,
+                     b->fontSize,
+                     b->color,
+                     {b->borderLeft, b->borderRight, b->borderTop, b->borderBottom},
+                     b->shading});
     }
     return out;
   }
@@ -40,8 +47,9 @@ TEST_F(Lotw3Formats, RunsOfTheFm3) {
   b.number(1, 0, 1).number(1, 1, 1).number(2, 0, 1).number(0, 0, 5, 1);
   std::string fm3 = Fm3Builder()
                         .record(188, std::string(4, '\0') + bytes({0x10, 0x04, 0x18, 0x00}) + std::string(24, '\0'))
-                        .row(0, 14, {fm3Run(0x08, 0, 0, 0, 2), fm3Run(0x10, 0, 0, 0, 0), fm3Run(0, 0, 0, 0, 4),
-                                     fm3Run(0x20, 4, 0x08, 0x1B, 0)})
+                        .row(0, 14,
+                             {fm3Run(0x08, 0, 0, 0, 2), fm3Run(0x10, 0, 0, 0, 0), fm3Run(0, 0, 0, 0, 4),
+                              fm3Run(0x20, 4, 0x08, 0x1B, 0)})
                         .row(1, 20, {fm3Run(0xF9, 0xFF, 0xFF, 0xFF, 0)})
                         .sheet(1)
                         .row(0, 14, {fm3Run(0x40, 0, 0, 0, 255)})
@@ -69,9 +77,12 @@ TEST_F(Lotw3Formats, FormatRunsOfTheSheet) {
   b.formatRuns(0, entry(0x00), 0, 1);  // byte 1 set: not this layout
   // Labels of the vertical bar keep the alignment of their entries.
   for (int c = 0; c < 11; ++c) {
-    if (c >= 5 && c <= 7) b.label(0, c, "kept", '|');
-    else if (c == 10) b.label(0, c, "plain", '|');
-    else b.number(0, c, c);
+    if (c >= 5 && c <= 7)
+      b.label(0, c, "kept", '|');
+    else if (c == 10)
+      b.label(0, c, "plain", '|');
+    else
+      b.number(0, c, c);
   }
   std::vector<Look> l = looks(b.end(), {});
   ASSERT_EQ(l.size(), 11u);
@@ -141,7 +152,8 @@ TEST_F(Lotw3Formats, AnFm3ThatDoesNotReadIsLeftAlone) {
       {"without its end record", bold.substr(0, bold.size() - 4), 1},
       {"cut in its row record", bold.substr(0, bold.size() - 6), 0},
       {"of another version", Fm3Builder(0x8006).row(0, 14, {fm3Run(0x08, 0, 0, 0, 255)}).end(), 0},
-      {"a row record longer than the file", Fm3Builder().record(197, std::string(10, '\x08')).bytes() + "\xC5\x00\xFF\xFF", 0},
+      {"a row record longer than the file",
+       Fm3Builder().record(197, std::string(10, '\x08')).bytes() + "\xC5\x00\xFF\xFF", 0},
       {"28 bytes", std::string(28, '\0'), 0},
   };
   for (const Case& c : cases) {

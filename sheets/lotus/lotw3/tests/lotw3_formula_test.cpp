@@ -59,10 +59,10 @@ TEST_F(Lotw3Formula, ReadingOperatorsFunctionsAndConstants) {
       {code({5, 0x14, 0, 5, 0x14, 0, 0x0F}) + RETURN, {0, 0, 0, 0, 0x4024, 0, 0, 0, 0, 0x4024, 9, 3}},
       {code({5, 0x14, 0, 0x50, 3}) + RETURN, {0, 0, 0, 0, 0x4024, 80, 3, 3}},
       {code({6, 'a', 'b', 0}) + RETURN, {6, 'a' | 'b' << 8, 0, 3}},
-      {code({0x26, 0x0E}) + RETURN, {38, 8, 3}},                       // -PI
-      {code({0x26, 0x1E, 0x26}) + RETURN, {38, 24, 38, 3}},            // operators shift down by 6
-      {code({0x26, 0x5B, 3}) + RETURN, {38, 91, 3}},                    // DSUM's count is dropped
-      {code({9, 1, 2, 3, 4, 0x1F}) + RETURN, {31, 3}},                 // an error reference is skipped
+      {code({0x26, 0x0E}) + RETURN, {38, 8, 3}},             // -PI
+      {code({0x26, 0x1E, 0x26}) + RETURN, {38, 24, 38, 3}},  // operators shift down by 6
+      {code({0x26, 0x5B, 3}) + RETURN, {38, 91, 3}},         // DSUM's count is dropped
+      {code({9, 1, 2, 3, 4, 0x1F}) + RETURN, {31, 3}},       // an error reference is skipped
   };
   for (const Case& c : cases) EXPECT_EQ(readFormula(c.code).formula, c.words) << testing::PrintToString(c.words);
 }
@@ -140,14 +140,14 @@ TEST_F(Lotw3Formula, IntIsWrittenWithItsWarning) {
 
 TEST_F(Lotw3Formula, WordsComeBackAsTheyWent) {
   const Words formulas[] = {
-      {1, 0x8001, 0xC002, 1, 3, 4, 9, 3},                      // relative + absolute
-      {2, 0, 0, 0x8002, 0xC005, 80, 1, 3},                     // SUM of a range
-      {6, 'h' | 'i' << 8, 0, 1, 0, 0, 24, 3},                  // "hi"&A1
-      {6, 0x99 | 'x' << 8, 0, 74, 3},                          // a character of two bytes
-      {1, 0, 0, 1, 1, 0, 1, 0, 2, 59, 3},                      // IF
-      {1, 0, 0, 1, 0, 1, 86, 3},                               // NPV
-      {38, 8, 38, 23, 13, 3},                                  // -PI^+PI
-      {1, 0, 0, 2, 0, 1, 0, 2, 1, 0, 3, 91, 3},               // DSUM
+      {1, 0x8001, 0xC002, 1, 3, 4, 9, 3},        // relative + absolute
+      {2, 0, 0, 0x8002, 0xC005, 80, 1, 3},       // SUM of a range
+      {6, 'h' | 'i' << 8, 0, 1, 0, 0, 24, 3},    // "hi"&A1
+      {6, 0x99 | 'x' << 8, 0, 74, 3},            // a character of two bytes
+      {1, 0, 0, 1, 1, 0, 1, 0, 2, 59, 3},        // IF
+      {1, 0, 0, 1, 0, 1, 86, 3},                 // NPV
+      {38, 8, 38, 23, 13, 3},                    // -PI^+PI
+      {1, 0, 0, 2, 0, 1, 0, 2, 1, 0, 3, 91, 3},  // DSUM
   };
   for (const Words& w : formulas) {
     Cells cells = read(write({Cell::formulaCell(3, 3, 7, w)}, nullptr, masks));

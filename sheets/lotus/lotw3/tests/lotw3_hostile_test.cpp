@@ -50,7 +50,10 @@ TEST_F(Lotw3, DamagedRecordsAreBounded) {
       {"a name without its NUL", Wk3Builder().record(9, word(0) + std::string(40, 'N')).number(0, 0, 1).end()},
       {"a font name without its NUL", Wk3Builder().style(word(4060) + std::string(2000, 'F')).number(0, 0, 1).end()},
       {"format runs past 256 columns",
-       Wk3Builder().formatRuns(0, std::string(300, '\0') + bytes({0, 0, 0, 0x80, 255, 0, 0, 0, 0x80})).number(0, 0, 1).end()},
+       Wk3Builder()
+           .formatRuns(0, std::string(300, '\0') + bytes({0, 0, 0, 0x80, 255, 0, 0, 0, 0x80}))
+           .number(0, 0, 1)
+           .end()},
       {"rows of sheet 255 of 65,535", Wk3Builder().sheetRows(255, {65535}).number(0, 0, 1, 255).end()},
       {"a string that fills the code", Wk3Builder().formula(0, 0, ext(1), "\x06" + std::string(2000, 'x')).end()},
   };

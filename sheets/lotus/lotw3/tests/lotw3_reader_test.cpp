@@ -51,8 +51,8 @@ TEST_F(Lotw3, WidestColumnOfAllSheetsWins) {
 
 TEST_F(Lotw3, SmallNumbers) {
   const std::pair<uint16_t, double> cases[] = {
-      {0x0014, 10}, {0xFFFE, -1}, {0x0021, 10000}, {0x0145, 1}, {0x0025, 0.1}, {0x0027, 0.01},
-      {0x004D, 0.0625 * 4}, {0xFFDF, -3.0 / 64}, {0x0013, 500},
+      {0x0014, 10},   {0xFFFE, -1},         {0x0021, 10000},     {0x0145, 1},   {0x0025, 0.1},
+      {0x0027, 0.01}, {0x004D, 0.0625 * 4}, {0xFFDF, -3.0 / 64}, {0x0013, 500},
   };
   Wk3Builder b;
   for (size_t i = 0; i < std::size(cases); ++i) b.small(static_cast<int>(i), 0, cases[i].first);
@@ -87,7 +87,10 @@ TEST_F(Lotw3, FormulaResults) {
   std::string negative = std::string(7, '\0') + "\xD0\xFF\xFF";
   std::string lotus = std::string(7, '\0') + "\xFF\xFF\xFF";  // as Lotus marks a string result too
   Cells cells = read(Wk3Builder()
-                         .formula(0, 0, marker, "\x06" "abc" + std::string(1, '\0') + RETURN)
+                         .formula(0, 0, marker,
+                                  "\x06"
+                                  "abc" +
+                                      std::string(1, '\0') + RETURN)
                          .formulaString(0, 0, "abc")
                          .formula(1, 0, negative, "\x1F" + RETURN)
                          .formulaString(2, 0, "stray")

@@ -37,8 +37,8 @@ TEST_F(Lotw3, WrittenLayout) {
   std::string fm3 = get("written.fm3");
   std::vector<uint16_t> fm3Opcodes;
   for (const Record& r : recordsOf(fm3)) fm3Opcodes.push_back(r.opcode);
-  EXPECT_EQ(fm3Opcodes, (std::vector<uint16_t>{0, 150, 153, 163, 174, 174, 174, 174, 174, 174, 174, 174, 175, 176, 177,
-                                               184, 185, 186, 187, 188, 195, 197, 1}));
+  EXPECT_EQ(fm3Opcodes, (std::vector<uint16_t>{0,   150, 153, 163, 174, 174, 174, 174, 174, 174, 174, 174,
+                                               175, 176, 177, 184, 185, 186, 187, 188, 195, 197, 1}));
   // An empty sheet: the header records, no row, the end record.
   write({}, nullptr, {}, "empty.wk3");
   EXPECT_TRUE(only(recordsOf(get("empty.fm3")), 197).empty());
@@ -57,8 +57,8 @@ TEST_F(Lotw3, WrittenLabels) {
 
 TEST_F(Lotw3, FormatRunsWritten) {
   Cell fixed = Cell::number(0, 2, 1, SS_FORMAT_FIXED, 2);
-  std::string sheet = write({Cell::number(0, 0, 1), fixed, Cell::number(1, 3, 1), Cell::number(2, 0, 1)},
-                            nullptr, [](CellBlock* b) { b->fontSize = 200; });
+  std::string sheet = write({Cell::number(0, 0, 1), fixed, Cell::number(1, 3, 1), Cell::number(2, 0, 1)}, nullptr,
+                            [](CellBlock* b) { b->fontSize = 200; });
   auto runs = only(recordsOf(sheet), 19);
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[0].body, bytes({0, 0, 0, 0, 0xF1, 0, 0x50, 0, 0xFF, 0, 0, 0x80, 0, 0x82, 0, 0x50, 0}));
@@ -76,10 +76,10 @@ TEST_F(Lotw3, Fm3RunsWritten) {
   write(cells);
   std::string fm3 = get("written.fm3");
   EXPECT_EQ(runsOf(fm3, 0), (std::vector<std::string>{fm3Run(0, 0, 0, 0, 255)}));
-  EXPECT_EQ(runsOf(fm3, 1), (std::vector<std::string>{fm3Run(0, 0, 0, 0, 1), fm3Run(8, 0, 0, 0, 0),
-                                                      fm3Run(0, 0, 0, 0, 252)}));
-  EXPECT_EQ(runsOf(fm3, 2), (std::vector<std::string>{fm3Run(0, 0, 0, 0, 3), fm3Run(8, 0, 0, 0, 0),
-                                                      fm3Run(0, 0, 0, 0, 250)}));
+  EXPECT_EQ(runsOf(fm3, 1),
+            (std::vector<std::string>{fm3Run(0, 0, 0, 0, 1), fm3Run(8, 0, 0, 0, 0), fm3Run(0, 0, 0, 0, 252)}));
+  EXPECT_EQ(runsOf(fm3, 2),
+            (std::vector<std::string>{fm3Run(0, 0, 0, 0, 3), fm3Run(8, 0, 0, 0, 0), fm3Run(0, 0, 0, 0, 250)}));
 }
 
 TEST_F(Lotw3, EveryColumnItsOwnRun) {
@@ -112,7 +112,8 @@ TEST_F(Lotw3, FormatsComeBack) {
     EXPECT_EQ(back[i].style, cells[i].style) << i;
     EXPECT_EQ(back[i].color, i == 3 ? 0x0000FFu : cells[i].color) << i;
     EXPECT_EQ(std::vector<int>(back[i].borders, back[i].borders + 4),
-              std::vector<int>(cells[i].borders, cells[i].borders + 4)) << i;
+              std::vector<int>(cells[i].borders, cells[i].borders + 4))
+        << i;
   }
   // Every written format byte carries the protection bit.
   EXPECT_EQ(back[1].locked, 1);
@@ -122,8 +123,12 @@ TEST_F(Lotw3, CellsComeBack) {
   Cell text = Cell::formulaCell(0, 3, 0, {6, 'o' | 'k' << 8, 0, 3});
   text.kind = CELL_FORMULA_TEXT;
   text.text = "ok";
-  Cells cells = {Cell::number(0, 0, -1e300), Cell::integerCell(0, 1, -7), Cell::label(0, 2, "l"), text,
-                 Cell::formulaCell(1, 0, 12.5, {1, 0, 0, 3}), Cell::number(300, 255, 0.1)};
+  Cells cells = {Cell::number(0, 0, -1e300),
+                 Cell::integerCell(0, 1, -7),
+                 Cell::label(0, 2, "l"),
+                 text,
+                 Cell::formulaCell(1, 0, 12.5, {1, 0, 0, 3}),
+                 Cell::number(300, 255, 0.1)};
   Cells back = read(write(cells));
   ASSERT_EQ(back.size(), cells.size());
   EXPECT_EQ(back[0], cells[0]);
@@ -140,7 +145,7 @@ TEST_F(Lotw3, CellsComeBack) {
 }
 
 TEST_F(Lotw3, SizeBytes) {
-  const std::pair<int16_t, uint8_t> cases[] = {{100, 0x10}, {200, 0x50}, {201, 0x60}, {1200, 0xE0},
+  const std::pair<int16_t, uint8_t> cases[] = {{100, 0x10},  {200, 0x50},  {201, 0x60}, {1200, 0xE0},
                                                {1300, 0x05}, {1440, 0xF0}, {2000, 0xF0}};
   for (auto [twips, byte] : cases) {
     std::string sheet = write({Cell::number(0, 0, 1)}, nullptr, [twips = twips](CellBlock* b) { b->fontSize = twips; });

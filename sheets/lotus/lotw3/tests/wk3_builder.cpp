@@ -77,8 +77,8 @@ Wk3Builder& Wk3Builder::namedRange(const std::string& name, int firstRow, int fi
 }
 
 Wk3Builder& Wk3Builder::formatRuns(int row, const std::string& entries, int sheet, uint8_t flag) {
-  return record(19, std::string{static_cast<char>(sheet), static_cast<char>(flag)} +
-                        word(static_cast<uint16_t>(row)) + entries);
+  return record(
+      19, std::string{static_cast<char>(sheet), static_cast<char>(flag)} + word(static_cast<uint16_t>(row)) + entries);
 }
 
 Fm3Builder::Fm3Builder() : Fm3Builder(0x8007) {}

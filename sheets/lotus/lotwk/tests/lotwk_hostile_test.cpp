@@ -10,8 +10,8 @@ TEST_F(Lotwk, AFileCutShortEndsWithEndOfFile) {
   int16_t refused = 0;
   read(SHEET.substr(0, 5), &refused);  // not even a start record
   EXPECT_EQ(refused, SS_ERR_WRONG_FORMAT);
-  for (size_t cut : {size_t{6}, size_t{8}, size_t{14}, size_t{20}, SHEET.size() - 10, SHEET.size() - 4,
-                     SHEET.size() - 1}) {
+  for (size_t cut :
+       {size_t{6}, size_t{8}, size_t{14}, size_t{20}, SHEET.size() - 10, SHEET.size() - 4, SHEET.size() - 1}) {
     int16_t result = 0;
     read(SHEET.substr(0, cut), &result);
     EXPECT_EQ(result, ERR_EOF) << cut;
@@ -47,8 +47,12 @@ TEST_F(Lotwk, TextsStayWithinTheirRecordAndTheCell) {
   // Longer than a cell holds, and longer than the record body: cut, and the
   // records after it still read.
   for (size_t n : {size_t{300}, size_t{5000}}) {
-    cells = read(Wk1Builder().range(1, 0).label(0, 0, "'" + std::string(n, 'x')).string(0, 1, std::string(n, 'y'))
-                     .label(0, 2, "'after").end());
+    cells = read(Wk1Builder()
+                     .range(1, 0)
+                     .label(0, 0, "'" + std::string(n, 'x'))
+                     .string(0, 1, std::string(n, 'y'))
+                     .label(0, 2, "'after")
+                     .end());
     ASSERT_EQ(cells.size(), 3u) << n;
     EXPECT_EQ(cells[0].text, std::string(255, 'x')) << n;
     EXPECT_EQ(cells[1].text, std::string(255, 'y')) << n;
@@ -73,9 +77,9 @@ TEST_F(Lotwk, FormulaCodeBeyondItsRecordBecomesNa) {
 
 TEST_F(Lotwk, WidthsAndSizesBeyondTheSheetAreBounded) {
   CellBlock begin;
-  Cells cells = read(Wk1Builder().width(300, 30).width(0xFFFF, 30).width(255, 12).range(0x7000, 0x7000)
-                         .number(0, 0, 1).end(),
-                     nullptr, &begin);
+  Cells cells =
+      read(Wk1Builder().width(300, 30).width(0xFFFF, 30).width(255, 12).range(0x7000, 0x7000).number(0, 0, 1).end(),
+           nullptr, &begin);
   EXPECT_EQ(begin.columns, 256);
   EXPECT_EQ(begin.rows, 16384);
   EXPECT_EQ(begin.colWidths[255], 9);  // RANGE came after the COLW1
@@ -95,8 +99,16 @@ TEST_F(Lotwk, CellsOutsideTheSheetAreNotDelivered) {
 TEST_F(Lotwk, RecordsBeforeTheFirstCellWithShortBodies) {
   // None of them may read past its body; each is left as if absent.
   CellBlock begin;
-  Cells cells = read(Wk1Builder().record(0, "").record(6, "abc").record(7, "x").record(8, "z").record(0x5405, "")
-                         .record(0x5423, "12").record(50, "").number(0, 0, 1).end(),
+  Cells cells = read(Wk1Builder()
+                         .record(0, "")
+                         .record(6, "abc")
+                         .record(7, "x")
+                         .record(8, "z")
+                         .record(0x5405, "")
+                         .record(0x5423, "12")
+                         .record(50, "")
+                         .number(0, 0, 1)
+                         .end(),
                      nullptr, &begin);
   EXPECT_EQ(cells.size(), 1u);
   EXPECT_EQ(begin.columns, 1);

@@ -63,9 +63,9 @@ TEST_F(Lotwk, CellsOfEveryKind) {
                          .formula(1, 1, 3.0, A1_PLUS_2)
                          .end());
   Cell formula = Cell::formulaCell(1, 1, 3.0, {1, 0x8000, 0x8000, 5, 2, 9, 3});
-  const Cells expected = {Cell::blank(0, 0),         Cell::integerCell(0, 1, -300), Cell::number(0, 2, 0.1),
-                          Cell::label(0, 3, "Total"), Cell::label(0, 4, "right"),     Cell::label(0, 5, "-"),
-                          Cell::label(1, 0, "left"),  formula};
+  const Cells expected = {
+      Cell::blank(0, 0),          Cell::integerCell(0, 1, -300), Cell::number(0, 2, 0.1),   Cell::label(0, 3, "Total"),
+      Cell::label(0, 4, "right"), Cell::label(0, 5, "-"),        Cell::label(1, 0, "left"), formula};
   EXPECT_EQ(cells, expected);
   // A blank cell keeps the alignment of the cell before it.
   const int16_t alignments[] = {0, 0, 0, 3, 2, 4, 1, 0};
@@ -190,8 +190,8 @@ TEST_F(Lotwk, WorksStyleWords) {
     int16_t format, decimals, alignment;
   };
   const Case cases[] = {
-      {0x0000, 1, 0, 5},  {0x0320, 2, 0, 2},  {0x0240, 3, 0, 3},  {0x0060, 4, 0, 5},   {0x0880, 5, 2, 5},
-      {0x04A0, 17, 1, 5}, {0x08A0, 27, 2, 5}, {0x10A0, 28, 4, 5}, {0x00C0, 26, 0, 5},  {0x00E0, 26, 0, 5},
+      {0x0000, 1, 0, 5},  {0x0320, 2, 0, 2},  {0x0240, 3, 0, 3},  {0x0060, 4, 0, 5},  {0x0880, 5, 2, 5},
+      {0x04A0, 17, 1, 5}, {0x08A0, 27, 2, 5}, {0x10A0, 28, 4, 5}, {0x00C0, 26, 0, 5}, {0x00E0, 26, 0, 5},
   };
   for (const Case& c : cases) {
     Cells cells = read(Wk1Builder(0x0404).range(0, 0).number(0, 0, 1, 0x82).record(0x5402, word(c.style)).end());
@@ -232,8 +232,13 @@ TEST_F(Lotwk, ALockedSheetIsRefused) {
 
 TEST_F(Lotwk, FontAndRecordsItDoesNotUse) {
   CellBlock begin;
-  Cells cells = read(Wk1Builder().record(11, std::string(24, 'n')).record(0x5555, "x").range(0, 0)
-                         .number(0, 0, 1).record(0x1234, "").end(),
+  Cells cells = read(Wk1Builder()
+                         .record(11, std::string(24, 'n'))
+                         .record(0x5555, "x")
+                         .range(0, 0)
+                         .number(0, 0, 1)
+                         .record(0x1234, "")
+                         .end(),
                      nullptr, &begin);
   EXPECT_EQ(cells.size(), 1u);
   EXPECT_NE(begin.sourceFonts, 0);

@@ -10,10 +10,16 @@ namespace {
 
 // Cells of every kind the format holds, with formulas the WK1 code carries.
 Cells sample() {
-  Cells cells = {Cell::integerCell(0, 0, -32768), Cell::integerCell(0, 1, 32767), Cell::number(0, 2, 1e-300),
-                 Cell::number(0, 3, -12345.678, 3, 2), Cell::label(1, 0, "plain"), Cell::label(1, 1, "right"),
-                 Cell::label(1, 2, std::string(240, 'w')), Cell::number(2, 0, 0.25, 4, 1),
-                 Cell::number(2, 1, 1234567.0, 5, 0), Cell::number(2, 2, 35000, 26)};
+  Cells cells = {Cell::integerCell(0, 0, -32768),
+                 Cell::integerCell(0, 1, 32767),
+                 Cell::number(0, 2, 1e-300),
+                 Cell::number(0, 3, -12345.678, 3, 2),
+                 Cell::label(1, 0, "plain"),
+                 Cell::label(1, 1, "right"),
+                 Cell::label(1, 2, std::string(240, 'w')),
+                 Cell::number(2, 0, 0.25, 4, 1),
+                 Cell::number(2, 1, 1234567.0, 5, 0),
+                 Cell::number(2, 2, 35000, 26)};
   cells[5].alignment = SS_ALIGN_RIGHT;
   // A1 + 2, SUM(A1..B2) * -3.5, "a" & "bc", IF(A1 = 0, 1, 2)
   cells.push_back(Cell::formulaCell(3, 0, 7, {1, 0x8000, 0xBFFD, 5, 2, 9, 3}));
@@ -108,10 +114,14 @@ TEST_F(Lotwk, CommaValuesThroughAWk1SheetKeepTheirValues) {
   std::string csv;
   for (int r = 0; r < 50; ++r) {
     for (int c = 0; c < 12; ++c) {
-      if ((r + c) % 7 == 0) csv += "";
-      else if (c % 3 == 0) csv += std::to_string(r * 100 - c * 7);
-      else if (c % 3 == 1) csv += std::to_string(r * 0.37 - c * 1e-3);
-      else csv += "\"text " + std::to_string(r) + ", " + std::to_string(c) + "\"";
+      if ((r + c) % 7 == 0)
+        csv += "";
+      else if (c % 3 == 0)
+        csv += std::to_string(r * 100 - c * 7);
+      else if (c % 3 == 1)
+        csv += std::to_string(r * 0.37 - c * 1e-3);
+      else
+        csv += "\"text " + std::to_string(r) + ", " + std::to_string(c) + "\"";
       csv += c == 11 ? "\r\n" : ",";
     }
   }

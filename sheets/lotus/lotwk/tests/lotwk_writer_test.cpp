@@ -38,9 +38,10 @@ TEST_F(Lotwk, TheHeaderOfEachMode) {
   std::vector<Record> win2 = recordsOf(write({}, MODE_WORKS_WIN2));
   EXPECT_EQ(win2[1].body, "\x55\x47");
   std::vector<Record> dos = recordsOf(write({}, MODE_WORKS_DOS, nullptr, sized(1, 1, [](CellBlock* b) {
-    b->topMargin = 1001, b->bottomMargin = 721, b->leftMargin = 3, b->rightMargin = 4;
-    b->pageHeight = 15840, b->pageWidth = 12240;
-  })));
+                                              b->topMargin = 1001, b->bottomMargin = 721, b->leftMargin = 3,
+                                              b->rightMargin = 4;
+                                              b->pageHeight = 15840, b->pageWidth = 12240;
+                                            })));
   EXPECT_EQ(dos[1].body, word(0));
   EXPECT_EQ(dos[3].body, word(1001) + word(721) + word(3) + word(4) + word(15840) + word(12240) + word(1) + word(0) +
                              word(0) + word(500) + word(360));
@@ -51,14 +52,14 @@ TEST_F(Lotwk, TheRangeCountsTheColumnsAndRowsUsed) {
   EXPECT_EQ(rangeOf(write({}, MODE_LOTUS, nullptr, sized(10, 20))), word(0) + word(0) + word(9) + word(19));
   EXPECT_EQ(rangeOf(write({}, MODE_LOTUS, nullptr, sized(0, 0))), word(0) + word(0) + word(0) + word(0));
   // Works for Windows 2.0 holds one column fewer; its cells beyond are left out.
-  std::string win2 = write({Cell::number(0, 254, 1), Cell::number(0, 255, 2), Cell::number(0, 299, 3)},
-                           MODE_WORKS_WIN2, nullptr, sized(300, 1));
+  std::string win2 = write({Cell::number(0, 254, 1), Cell::number(0, 255, 2), Cell::number(0, 299, 3)}, MODE_WORKS_WIN2,
+                           nullptr, sized(300, 1));
   EXPECT_EQ(rangeOf(win2), word(0) + word(0) + word(254) + word(0));
   EXPECT_EQ(only(recordsOf(win2), 14).size(), 1u);
   // The cells written raise the size: the last column and row with a cell
   // are inside the range.
-  std::string grown = write({Cell::number(0, 0, 1), Cell::number(30, 7, 2), Cell::blank(40, 9)}, MODE_LOTUS,
-                            nullptr, sized(2, 2));
+  std::string grown =
+      write({Cell::number(0, 0, 1), Cell::number(30, 7, 2), Cell::blank(40, 9)}, MODE_LOTUS, nullptr, sized(2, 2));
   EXPECT_EQ(rangeOf(grown), word(0) + word(0) + word(9) + word(40));
 }
 
@@ -80,9 +81,9 @@ TEST_F(Lotwk, TheSecondHeaderHasTheLengthOfTheFirst) {
 }
 
 TEST_F(Lotwk, CellRecords) {
-  std::vector<Record> r = recordsOf(write({Cell::integerCell(1, 2, -2), Cell::number(3, 4, 0.5),
-                                           Cell::label(5, 6, "Total"), Cell::blank(7, 8)},
-                                          MODE_LOTUS, nullptr, sized(9, 8)));
+  std::vector<Record> r = recordsOf(
+      write({Cell::integerCell(1, 2, -2), Cell::number(3, 4, 0.5), Cell::label(5, 6, "Total"), Cell::blank(7, 8)},
+            MODE_LOTUS, nullptr, sized(9, 8)));
   ASSERT_EQ(r.size(), 6u);  // BOF, RANGE, three cells, EOF: no record for the blank cell
   EXPECT_EQ(r[2].opcode, 13);
   EXPECT_EQ(r[2].body, "\x71" + word(2) + word(1) + word(0xFFFE));
@@ -124,8 +125,8 @@ TEST_F(Lotwk, FormatBytesWritten) {
     int16_t format, decimals, locked;
     uint8_t byte;
   };
-  const Case cases[] = {{0, 0, 0, 0x71},  {31, 0, 0, 0x7F}, {1, 2, 1, 0x82}, {3, 15, 0, 0x2F},
-                        {7, 3, 0, 0x63},  {17, 4, 0, 0x71}, {25, 0, 1, 0xF9}, {16, 0, 0, 0x70}};
+  const Case cases[] = {{0, 0, 0, 0x71}, {31, 0, 0, 0x7F}, {1, 2, 1, 0x82},  {3, 15, 0, 0x2F},
+                        {7, 3, 0, 0x63}, {17, 4, 0, 0x71}, {25, 0, 1, 0xF9}, {16, 0, 0, 0x70}};
   for (const Case& c : cases) {
     Cell n = Cell::number(0, 0, 1, c.format, c.decimals);
     n.locked = c.locked;
@@ -163,8 +164,8 @@ TEST_F(Lotwk, WorksStyleWordAndBorders) {
   uint16_t style = wordAt(only(recordsOf(write({bordered}, MODE_WORKS_DOS)), 0x5402).at(0).body, 0);
   EXPECT_EQ(static_cast<uint8_t>(b[0].body[0]), style & 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(b[0].body[4]), 0x02 | 0x08 | 0x50 | 0x80);  // left 2, top 5
-  EXPECT_EQ(static_cast<uint8_t>(b[0].body[5]), 0x03 | 0x08);               // right 3
-  EXPECT_EQ(static_cast<uint8_t>(b[0].body[2]), (2 << 5) | 0x05);           // centred; type 0xA0 >> 5
+  EXPECT_EQ(static_cast<uint8_t>(b[0].body[5]), 0x03 | 0x08);                // right 3
+  EXPECT_EQ(static_cast<uint8_t>(b[0].body[2]), (2 << 5) | 0x05);            // centred; type 0xA0 >> 5
 }
 
 TEST_F(Lotwk, TheMacintoshModeTypesTheFile) {

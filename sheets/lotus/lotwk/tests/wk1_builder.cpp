@@ -7,7 +7,8 @@ Wk1Builder& Wk1Builder::label(int row, int column, const std::string& textWithPr
 }
 
 Wk1Builder& Wk1Builder::formula(int row, int column, double value, const std::string& code, uint8_t format) {
-  return record(16, lotCellHeadBytes(row, column, format) + dbl(value) + word(static_cast<uint16_t>(code.size())) + code);
+  return record(16,
+                lotCellHeadBytes(row, column, format) + dbl(value) + word(static_cast<uint16_t>(code.size())) + code);
 }
 
 Wk1Builder& Wk1Builder::formulaBits(int row, int column, uint64_t valueBits, const std::string& code) {

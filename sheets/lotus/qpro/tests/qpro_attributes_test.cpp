@@ -4,31 +4,31 @@
 namespace {
 
 const std::vector<std::vector<uint16_t>> FONTS = {
-    {0x0000, 0x17C1, 12, 0}, {0x0001, 0x34E0, 14, 1}, {0x0002, 0x58E2, 10, 4}, {0x0008, 0x17E1, 10, 0},
-    {0x0600, 0x3440, 24, 15}, {0, 0x1234, 10, 0},    {0, 0x17C1, 12, 0},      {0, 0x17C1, 12, 0},
+    {0x0000, 0x17C1, 12, 0},  {0x0001, 0x34E0, 14, 1}, {0x0002, 0x58E2, 10, 4}, {0x0008, 0x17E1, 10, 0},
+    {0x0600, 0x3440, 24, 15}, {0, 0x1234, 10, 0},      {0, 0x17C1, 12, 0},      {0, 0x17C1, 12, 0},
 };
 
 }  // namespace
 
 TEST_F(Qpro, AttributeWordsGiveBordersShadingAlignmentAndFonts) {
   std::string sheet = Wq1Builder()
-                   .range(0, 5)
-                   .fonts(FONTS)
-                   .styles({{3, 0x0003, 0x5740, 20, 2}})
-                   .extents(150, {{0, 0, 5}})
-                   .extents(156, {{0, 0, 5}})
-                   .number(0, 0, 1)
-                   .number(1, 0, 2)
-                   .label(2, 0, "a", '"')
-                   .number(3, 0, 4)
-                   .number(4, 0, 5)
-                   .number(5, 0, 6)
-                   .attribute(0, 0, 0x0001 | 2 << 2 | 1 << 4 | 3 << 6 | 1 << 10)  // font 1
-                   .attribute(1, 0, 3 | 3 << 4 | 2 << 6 | 0x8000 | 3 << 8)        // style 3
-                   .attribute(2, 0, 0)                                             // font 0, alignment kept
-                   .attribute(3, 0, 4 << 10)
-                   .attribute(4, 0, 3 << 10)
-                   .end();
+                          .range(0, 5)
+                          .fonts(FONTS)
+                          .styles({{3, 0x0003, 0x5740, 20, 2}})
+                          .extents(150, {{0, 0, 5}})
+                          .extents(156, {{0, 0, 5}})
+                          .number(0, 0, 1)
+                          .number(1, 0, 2)
+                          .label(2, 0, "a", '"')
+                          .number(3, 0, 4)
+                          .number(4, 0, 5)
+                          .number(5, 0, 6)
+                          .attribute(0, 0, 0x0001 | 2 << 2 | 1 << 4 | 3 << 6 | 1 << 10)  // font 1
+                          .attribute(1, 0, 3 | 3 << 4 | 2 << 6 | 0x8000 | 3 << 8)        // style 3
+                          .attribute(2, 0, 0)                                            // font 0, alignment kept
+                          .attribute(3, 0, 4 << 10)
+                          .attribute(4, 0, 3 << 10)
+                          .end();
   Cells cells = read(sheet);
   ASSERT_EQ(cells.size(), 6u);
   // Borders top 1 and left 2, shading 50, centred, font 1: bold, red.

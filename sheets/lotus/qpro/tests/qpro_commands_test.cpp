@@ -75,12 +75,7 @@ TEST_F(Qpro, ProgressGrowsWithTheRowsToSeventy) {
 }
 
 TEST_F(Qpro, ClosingRemovesEveryTemporaryFile) {
-  std::string sheet = Wq1Builder()
-                          .range(1, 1)
-                          .extents(156, {{0, 0, 1}})
-                          .number(0, 0, 1)
-                          .attribute(0, 0, 0x0001)
-                          .end();
+  std::string sheet = Wq1Builder().range(1, 1).extents(156, {{0, 0, 1}}).number(0, 0, 1).attribute(0, 0, 0x0001).end();
   EXPECT_EQ(read(sheet).size(), 1u);
   EXPECT_EQ(temporaries(), 0);
   write({Cell::number(0, 0, 1), Cell::label(0, 1, "x")});

@@ -18,12 +18,11 @@ class Qpro : public SheetModuleTest {
   Cells read(const std::string& bytes, int16_t* result = nullptr, CellBlock* begin = nullptr) {
     return readCells("source.wq1", bytes, 0, result, begin);
   }
-  std::string write(const Cells& cells, int16_t* result = nullptr, const std::function<void(CellBlock*)>& prepare = {}) {
+  std::string write(const Cells& cells, int16_t* result = nullptr,
+                    const std::function<void(CellBlock*)>& prepare = {}) {
     return writeCells("written.wq1", cells, 0, result, prepare);
   }
 };
-
-
 
 // A sheet of the given size with every column 9 wide, before the cells.
 inline std::function<void(CellBlock*)> sized(int columns, int rows, std::function<void(CellBlock*)> more = {}) {

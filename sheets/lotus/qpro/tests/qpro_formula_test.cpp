@@ -119,8 +119,7 @@ TEST_F(QproFormula, ACellOfAnotherDocumentIsRefused) {
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(cells[0].formula, NA);
   EXPECT_EQ(cells[0].value, 7.0);
-  EXPECT_EQ(sheetMessages(),
-            (std::vector<std::string>{"Error!  At B2: Function refers to cell in other document "}));
+  EXPECT_EQ(sheetMessages(), (std::vector<std::string>{"Error!  At B2: Function refers to cell in other document "}));
   EXPECT_EQ(formulaOf(bytes({2, 3}), {}, {0, 0, 0x0200, 0}).words, NA);
 }
 
@@ -191,9 +190,11 @@ TEST_F(QproFormula, WritingRewrites) {
       {"sample deviation", {5, 1, 5, 2, 123, 2, 3}, bytes({5, 1, 0, 5, 2, 0, 122, 2, 3})},
       {"DEGREES", {5, 1, 140, 3}, bytes({5, 1, 0, 138, 3})},
       {"a text", {6, 'a' | 'b' << 8, 0, 3}, bytes({6, 2, 'a', 'b', 3})},
-      {"PMT of five", {5, 1, 5, 2, 5, 3, 5, 4, 5, 5, 128, 3},
+      {"PMT of five",
+       {5, 1, 5, 2, 5, 3, 5, 4, 5, 5, 128, 3},
        bytes({5, 1, 0, 5, 2, 0, 5, 3, 0, 5, 4, 0, 5, 5, 0, 127, 3})},
-      {"the rate of six", {5, 1, 5, 2, 5, 3, 5, 4, 5, 5, 1, 0, 0, 132, 3},
+      {"the rate of six",
+       {5, 1, 5, 2, 5, 3, 5, 4, 5, 5, 1, 0, 0, 132, 3},
        bytes({5, 1, 0, 5, 2, 0, 5, 3, 0, 5, 4, 0, 5, 5, 0, 130, 3})},
   };
   for (const Case& c : cases) EXPECT_EQ(codeOf(written(c.words)).code, c.code) << c.what;
@@ -261,7 +262,8 @@ TEST_F(QproFormula, FormulasReadBackAsWritten) {
       {5, 1, 139, 39, 3},
   };
   Cells cells;
-  for (size_t i = 0; i < std::size(formulas); ++i) cells.push_back(Cell::formulaCell(static_cast<int>(i) + 1, 1, 2.0, formulas[i]));
+  for (size_t i = 0; i < std::size(formulas); ++i)
+    cells.push_back(Cell::formulaCell(static_cast<int>(i) + 1, 1, 2.0, formulas[i]));
   writeHost("back.wq1", write(cells));
   Cells back = readFile("back.wq1", 0);
   ASSERT_EQ(back.size(), cells.size());

@@ -7,8 +7,8 @@ const std::string SHEET = Wq1Builder().range(1, 1).integer(0, 0, 1).label(0, 1, 
 }  // namespace
 
 TEST_F(Qpro, AFileCutShortEndsWithEndOfFile) {
-  for (size_t cut : {size_t{6}, size_t{8}, size_t{14}, size_t{20}, SHEET.size() - 10, SHEET.size() - 4,
-                     SHEET.size() - 1}) {
+  for (size_t cut :
+       {size_t{6}, size_t{8}, size_t{14}, size_t{20}, SHEET.size() - 10, SHEET.size() - 4, SHEET.size() - 1}) {
     int16_t result = 0;
     read(SHEET.substr(0, cut), &result);
     EXPECT_EQ(result, ERR_EOF) << cut;
@@ -62,8 +62,12 @@ TEST_F(Qpro, TextsStayWithinTheirRecordAndTheCell) {
   // text is cut to 255.
   for (size_t n : {size_t{3}, size_t{300}, size_t{5000}}) {
     std::string string = lotCellHeadBytes(0, 0, 0x71) + std::string(n, 'y');
-    Cells cells = read(Wq1Builder().range(1, 0).formulaBits(0, 0, 0x7FF0000000000001ull, "\x03").record(51, string)
-                           .integer(0, 1, 7).end());
+    Cells cells = read(Wq1Builder()
+                           .range(1, 0)
+                           .formulaBits(0, 0, 0x7FF0000000000001ull, "\x03")
+                           .record(51, string)
+                           .integer(0, 1, 7)
+                           .end());
     ASSERT_EQ(cells.size(), 2u) << n;
     EXPECT_EQ(cells[0].text, std::string(std::min<size_t>(n, 255), 'y')) << n;
     EXPECT_EQ(cells[1], Cell::integerCell(0, 1, 7)) << n;

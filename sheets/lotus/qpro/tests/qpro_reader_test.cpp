@@ -32,10 +32,11 @@ TEST_F(Qpro, CellsOfEveryKind) {
                          .label(1, 1, "left")
                          .formula(1, 2, 3.0, PLUS, PLUS_CELLS)
                          .end());
-  const Cells expected = {Cell::blank(0, 0),         Cell::integerCell(0, 1, -300), Cell::number(0, 2, 0.1),
-                          Cell::label(0, 3, "Total"), Cell::label(0, 4, "right"),     Cell::label(1, 0, "-"),
-                          Cell::label(1, 1, "left"),
-                          Cell::formulaCell(1, 2, 3.0, {1, 0x80FE, 0xFFFE, 1, 0x80FF, 0xFFFF, 9, 3})};
+  const Cells expected = {
+      Cell::blank(0, 0),          Cell::integerCell(0, 1, -300),
+      Cell::number(0, 2, 0.1),    Cell::label(0, 3, "Total"),
+      Cell::label(0, 4, "right"), Cell::label(1, 0, "-"),
+      Cell::label(1, 1, "left"),  Cell::formulaCell(1, 2, 3.0, {1, 0x80FE, 0xFFFE, 1, 0x80FF, 0xFFFF, 9, 3})};
   EXPECT_EQ(cells, expected);
   const int16_t alignments[] = {0, 0, 0, 3, 2, 4, 1, 0};
   for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].alignment, alignments[i]) << i;
@@ -108,11 +109,11 @@ TEST_F(Qpro, FormatBytes) {
     int16_t code, decimals, locked;
   };
   const Case cases[] = {
-      {0x82, 1, 2, 1},  {0x13, 2, 3, 0},  {0x24, 3, 4, 0},  {0x31, 4, 1, 0},  {0x4F, 5, 15, 0},
-      {0x62, 7, 2, 0},  {0x51, 18, 0, 0}, {0x53, 20, 0, 0}, {0x54, 25, 0, 0}, {0x55, 26, 0, 0},
-      {0x56, 23, 0, 0}, {0x57, 24, 0, 0}, {0x58, 27, 0, 0}, {0xD9, 28, 0, 1}, {0x50, 17, 0, 0},
-      {0x5C, 17, 0, 0}, {0x71, 17, 0, 0}, {0xF2, 18, 0, 1}, {0x75, 21, 0, 0}, {0xF6, 22, 0, 1},
-      {0x7F, 17, 0, 1},  // the sheet's default, which it does not have: protected General
+      {0x82, 1, 2, 1},  {0x13, 2, 3, 0},  {0x24, 3, 4, 0},  {0x31, 4, 1, 0},  {0x4F, 5, 15, 0}, {0x62, 7, 2, 0},
+      {0x51, 18, 0, 0}, {0x53, 20, 0, 0}, {0x54, 25, 0, 0}, {0x55, 26, 0, 0}, {0x56, 23, 0, 0}, {0x57, 24, 0, 0},
+      {0x58, 27, 0, 0}, {0xD9, 28, 0, 1}, {0x50, 17, 0, 0}, {0x5C, 17, 0, 0}, {0x71, 17, 0, 0}, {0xF2, 18, 0, 1},
+      {0x75, 21, 0, 0}, {0xF6, 22, 0, 1}, {0x7F, 17, 0, 1},  // the sheet's default, which it does not have: protected
+                                                             // General
   };
   for (const Case& c : cases) {
     Cells cells = read(Wq1Builder().range(0, 0).number(0, 0, 1, c.format).end());

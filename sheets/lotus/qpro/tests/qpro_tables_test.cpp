@@ -23,7 +23,7 @@ TEST(QproTables, TheBuiltInTablesAsTheLibraryHandsThemOut) {
     MemLock lock(list.h);
     const char* texts = lock.as<const char>();
     char out[16];
-    const std::pair<int, const char*> cases[] = {{0, "n"}, {7, "i"}, {24, "b&"}, {25, "-"}, {80, "vSUM"},
+    const std::pair<int, const char*> cases[] = {{0, "n"},      {7, "i"},  {24, "b&"},      {25, "-"}, {80, "vSUM"},
                                                  {121, "4DDB"}, {122, ""}, {130, "$IRATE"}, {142, ""}};
     for (auto [index, text] : cases) EXPECT_STREQ(lotOpcodeText(texts, 684, index, out, sizeof out), text) << index;
   }
@@ -32,10 +32,10 @@ TEST(QproTables, TheBuiltInTablesAsTheLibraryHandsThemOut) {
   {
     MemLock lock(map.h);
     const auto* bytes = lock.as<const uint8_t>();
-    const std::tuple<int, char, uint8_t> cases[] = {
-        {0, 'n', 0},   {9, 'b', 9},     {7, '-', 7},     {31, '0', 31},   {123, 'v', 122}, {124, 'v', 123},
-        {125, '$', 125}, {127, '$', 34}, {132, '$', 130}, {133, 'e', 0},  {139, '1', 139}, {140, '1', 138},
-        {143, 'e', 0}};
+    const std::tuple<int, char, uint8_t> cases[] = {{0, 'n', 0},     {9, 'b', 9},     {7, '-', 7},     {31, '0', 31},
+                                                    {123, 'v', 122}, {124, 'v', 123}, {125, '$', 125}, {127, '$', 34},
+                                                    {132, '$', 130}, {133, 'e', 0},   {139, '1', 139}, {140, '1', 138},
+                                                    {143, 'e', 0}};
     for (auto [word, kind, opcode] : cases) {
       EXPECT_EQ(bytes[2 * word], kind) << word;
       if (kind != 'e') {

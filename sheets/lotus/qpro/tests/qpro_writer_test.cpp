@@ -1,5 +1,5 @@
-#include "framework/sheet/formula.h"
 #include "framework/sheet/fonts.h"
+#include "framework/sheet/formula.h"
 #include "qpro_fixture.h"
 
 TEST_F(Qpro, TheLayoutOfAWrittenSheet) {
@@ -20,7 +20,8 @@ TEST_F(Qpro, TheLayoutOfAWrittenSheet) {
   ASSERT_EQ(integers.size(), 30u);
   for (int i = 0; i < 30; ++i) {
     int column = i / 10, row = i % 10;
-    EXPECT_EQ(integers[i].body, lotCellHeadBytes(row, column, 0x80 | 0x71) + word(static_cast<uint16_t>(10 * row + column)))
+    EXPECT_EQ(integers[i].body,
+              lotCellHeadBytes(row, column, 0x80 | 0x71) + word(static_cast<uint16_t>(10 * row + column)))
         << i;
   }
   EXPECT_EQ(only(records, 40)[0].body, word(4) + word(76) + word(2) + word(2) + word(66));
@@ -72,8 +73,8 @@ TEST_F(Qpro, LongTextsAreCut) {
 TEST_F(Qpro, CellsOutsideTheSheetAndObjectsAreNotWritten) {
   Cell object = Cell::blank(0, 0);
   object.kind = CELL_OBJECT;
-  std::vector<Record> records = recordsOf(
-      write({object, Cell::number(0, 256, 1), Cell::number(8192, 0, 1), Cell::number(8191, 255, 2)}, nullptr, sized(1, 1)));
+  std::vector<Record> records = recordsOf(write(
+      {object, Cell::number(0, 256, 1), Cell::number(8192, 0, 1), Cell::number(8191, 255, 2)}, nullptr, sized(1, 1)));
   std::vector<Record> numbers = only(records, 14);
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(numbers[0].body.substr(0, 5), lotCellHeadBytes(8191, 255, 0xF1));
@@ -83,10 +84,12 @@ TEST_F(Qpro, CellsOutsideTheSheetAndObjectsAreNotWritten) {
 
 TEST_F(Qpro, ColumnWidthsOtherThanNine) {
   EXPECT_TRUE(only(recordsOf(write({Cell::number(0, 3, 1)}, nullptr, sized(4, 1))), 8).empty());
-  std::vector<Record> widths = only(recordsOf(write({Cell::number(0, 1, 1)}, nullptr, sized(1, 1, [](CellBlock* b) {
-                                                        b->colWidths[1] = 20;
-                                                        b->colWidths[2] = 30;  // past the columns used
-                                                      }))),
+  std::vector<Record> widths = only(recordsOf(write({Cell::number(0, 1, 1)}, nullptr,
+                                                    sized(1, 1,
+                                                          [](CellBlock* b) {
+                                                            b->colWidths[1] = 20;
+                                                            b->colWidths[2] = 30;  // past the columns used
+                                                          }))),
                                     8);
   ASSERT_EQ(widths.size(), 1u);
   EXPECT_EQ(widths[0].body, word(1) + "\x14");

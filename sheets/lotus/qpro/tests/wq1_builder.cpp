@@ -18,7 +18,8 @@ std::string styleFields(uint16_t flags, uint16_t typeface, uint16_t points, uint
 
 }  // namespace
 
-std::string wq1Formula(const std::string& code, const std::vector<uint16_t>& cells, const std::vector<uint16_t>& ranges) {
+std::string wq1Formula(const std::string& code, const std::vector<uint16_t>& cells,
+                       const std::vector<uint16_t>& ranges) {
   std::string lists = words(cells) + words(ranges);
   uint16_t c = static_cast<uint16_t>(code.size() + 4);
   return word(static_cast<uint16_t>(c + lists.size())) + word(c) + word(static_cast<uint16_t>(c + 2 * cells.size())) +

@@ -51,12 +51,23 @@ TEST_F(Wksms, CellsPastTheLastColumnAreDamage) {
   std::string skips;
   for (int i = 0; i < 3; ++i) skips += std::string("\xFE\xFF", 2);
   int16_t result = 0;
-  read(WmssBuilder(9).raw(0, 0, skips + std::string("\x06" "a\0\0\0\0\0", 7)).build(), &result);
+  read(WmssBuilder(9)
+           .raw(0, 0,
+                skips + std::string("\x06"
+                                    "a\0\0\0\0\0",
+                                    7))
+           .build(),
+       &result);
   EXPECT_EQ(result, ERR_DAMAGED);
 }
 
 TEST_F(Wksms, NumbersAndFormulasTooShortForTheirValuesAreInvalid) {
-  for (const std::string& record : {std::string("\x08" "abc\0\0\x40\xC0", 8), std::string("\x0F" "0123456789\0\0\0\x80\xC0", 15)}) {
+  for (const std::string& record : {std::string("\x08"
+                                                "abc\0\0\x40\xC0",
+                                                8),
+                                    std::string("\x0F"
+                                                "0123456789\0\0\0\x80\xC0",
+                                                15)}) {
     int16_t result = 0;
     read(WmssBuilder(9).raw(0, 0, record).build(), &result);
     EXPECT_EQ(result, -3502);

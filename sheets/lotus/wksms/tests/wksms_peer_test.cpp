@@ -53,7 +53,8 @@ TEST_F(Wksms, Mwaw2textReadsTheSameCells) {
       if (c.kind == CELL_LABEL) {
         EXPECT_EQ(theirs, c.text == "caf\xE9" ? theirs : c.text) << s.name << " " << c;
       } else {
-        EXPECT_NEAR(shownValue(theirs), c.value, 1e-9 + std::abs(c.value) * 1e-9) << s.name << " " << c << " " << theirs;
+        EXPECT_NEAR(shownValue(theirs), c.value, 1e-9 + std::abs(c.value) * 1e-9)
+            << s.name << " " << c << " " << theirs;
       }
     }
   }

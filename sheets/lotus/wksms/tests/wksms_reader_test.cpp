@@ -38,7 +38,11 @@ TEST_F(Wksms, CellsOfEveryKindInRowOrderAcrossRunsOfEmptyRows) {
 }
 
 TEST_F(Wksms, LabelsComeFromTheMacintoshCharacterSet) {
-  Cells cells = read(WmssBuilder(9).label(0, 0, "caf\x8E \xD2" "x\xD3").build());
+  Cells cells = read(WmssBuilder(9)
+                         .label(0, 0,
+                                "caf\x8E \xD2"
+                                "x\xD3")
+                         .build());
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(cells[0].text, "caf\xE9 \x93x\x94");
 }
@@ -51,13 +55,11 @@ struct FormatCase {
 
 TEST_F(Wksms, NumberFormatsOfBothVersions) {
   const FormatCase cases[] = {
-      {8, 0, 0x42, 0x00, 1, 2},    {8, 0, 0x52, 0x00, 5, 2},  {8, 0, 0x42, 0x01, 3, 2},
-      {8, 0, 0x41, 0x02, 4, 1},    {8, 0, 0x40, 0x03, 17, 0}, {8, 0, 0x43, 0x04, 2, 3},
-      {8, 0, 0x40, 0x05, 18, 0},   {8, 0, 0x40, 0x07, 27, 0}, {9, 0x00, 0x40, 0, 17, 0},
-      {9, 0x10, 0x42, 0, 1, 2},    {9, 0x20, 0x42, 0, 3, 2},  {9, 0x30, 0x42, 0, 5, 2},
-      {9, 0x50, 0x42, 0, 2, 2},    {9, 0x60, 0x41, 0, 4, 1},  {9, 0x90, 0x41, 0, 17, 1},
-      {9, 0x00, 0x50, 0, 23, 0},   {9, 0x20, 0x50, 0, 27, 0}, {9, 0x50, 0x50, 0, 18, 0},
-      {9, 0x70, 0x50, 0, 20, 0},   {9, 0xA0, 0x50, 0, 25, 0},
+      {8, 0, 0x42, 0x00, 1, 2},  {8, 0, 0x52, 0x00, 5, 2},  {8, 0, 0x42, 0x01, 3, 2},  {8, 0, 0x41, 0x02, 4, 1},
+      {8, 0, 0x40, 0x03, 17, 0}, {8, 0, 0x43, 0x04, 2, 3},  {8, 0, 0x40, 0x05, 18, 0}, {8, 0, 0x40, 0x07, 27, 0},
+      {9, 0x00, 0x40, 0, 17, 0}, {9, 0x10, 0x42, 0, 1, 2},  {9, 0x20, 0x42, 0, 3, 2},  {9, 0x30, 0x42, 0, 5, 2},
+      {9, 0x50, 0x42, 0, 2, 2},  {9, 0x60, 0x41, 0, 4, 1},  {9, 0x90, 0x41, 0, 17, 1}, {9, 0x00, 0x50, 0, 23, 0},
+      {9, 0x20, 0x50, 0, 27, 0}, {9, 0x50, 0x50, 0, 18, 0}, {9, 0x70, 0x50, 0, 20, 0}, {9, 0xA0, 0x50, 0, 25, 0},
   };
   for (const FormatCase& k : cases) {
     Cells cells = read(WmssBuilder(k.version).number(0, 0, 2, k.b0, k.b1, k.b2).build());
@@ -85,7 +87,8 @@ TEST_F(Wksms, AttributesAlignmentBordersColourAndProtection) {
   for (uint8_t b : cells[0].borders) EXPECT_NE(b, 0);
   EXPECT_EQ(cells[1].alignment, SS_ALIGN_LEFT);  // general label
   // Works 2.0: bold and underline, right; general numbers go right.
-  Cells two = read(WmssBuilder(8).number(0, 0, 1, 0x01, 0x40, 0x10 | 0x08 | 0x40).number(0, 1, 1, 0, 0x40, 0x63).build());
+  Cells two =
+      read(WmssBuilder(8).number(0, 0, 1, 0x01, 0x40, 0x10 | 0x08 | 0x40).number(0, 1, 1, 0, 0x40, 0x63).build());
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0].style, SS_STYLE_BOLD | SS_STYLE_UNDERLINE);
   EXPECT_EQ(two[0].alignment, SS_ALIGN_RIGHT);
@@ -109,7 +112,9 @@ TEST_F(Wksms, ColourNumbersPickThePalette) {
 
 TEST_F(Wksms, SpecialValuesAreInfinities) {
   std::string error = std::string("\x7F\xFF\0\0\0\0\0\0\0\0", 10), na = std::string("\x7F\xFF\x40\0\0\0\0\0\0\0", 10);
-  auto record = [](const std::string& value) { return std::string(1, char(value.size() + 6)) + "E" + value + std::string("\0\0\0\x40\xC0", 5); };
+  auto record = [](const std::string& value) {
+    return std::string(1, char(value.size() + 6)) + "E" + value + std::string("\0\0\0\x40\xC0", 5);
+  };
   Cells cells = read(WmssBuilder(9).raw(0, 0, record(error)).raw(0, 1, record(na)).build());
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_TRUE(std::isinf(cells[0].value) && cells[0].value > 0);

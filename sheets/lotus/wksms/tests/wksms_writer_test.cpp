@@ -55,8 +55,8 @@ TEST_F(WksmsWriter, CellsOutOfOrderEndUpInRowOrder) {
 
 TEST_F(WksmsWriter, LongLabelsAreCutAndCellsPastTheLimitsDropped) {
   std::string longText(255, 'x');
-  Cells back = read(write({Cell::label(0, 0, longText), Cell::label(0, 1, std::string(247, 'y')), Cell::number(30, 0, 1),
-                           Cell::number(0, 9, 1)}));
+  Cells back = read(write({Cell::label(0, 0, longText), Cell::label(0, 1, std::string(247, 'y')),
+                           Cell::number(30, 0, 1), Cell::number(0, 9, 1)}));
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].text, std::string(248, 'x'));
   EXPECT_EQ(back[1].text, std::string(247, 'y'));
@@ -88,12 +88,12 @@ TEST_F(WksmsWriter, FormulasReadBackToTheSameWords) {
     return w;
   };
   const std::vector<Words> formulas = {
-      cat({{1, rel(-1), rel(0)}, num(2), {11, 3}}),                                   // A*2, relative
-      {2, 0, 0, 2, 3, 80, 1, 3},                                                      // SUM(A1:C4)
-      cat({{1, 0, 0, 5, 1, 10}, num(10), num(20), {48, 3, 3}}),                       // CHOOSE(A1-1, 10, 20)
-      cat({{2, 1, 0, 3, 8}, num(3), {5, 1, 10}, num(2), {5, 1, 10, 98, 3}}),             // INDEX(B1:D9, 3-1, 2-1)
-      {1, 0, 0, 8, 3},                                                                // -A1
-      cat({{1, 0, 0}, num(2), {13, 4, 1, 0, 1, 9, 3}}),                               // (A1^2)+A2
+      cat({{1, rel(-1), rel(0)}, num(2), {11, 3}}),                           // A*2, relative
+      {2, 0, 0, 2, 3, 80, 1, 3},                                              // SUM(A1:C4)
+      cat({{1, 0, 0, 5, 1, 10}, num(10), num(20), {48, 3, 3}}),               // CHOOSE(A1-1, 10, 20)
+      cat({{2, 1, 0, 3, 8}, num(3), {5, 1, 10}, num(2), {5, 1, 10, 98, 3}}),  // INDEX(B1:D9, 3-1, 2-1)
+      {1, 0, 0, 8, 3},                                                        // -A1
+      cat({{1, 0, 0}, num(2), {13, 4, 1, 0, 1, 9, 3}}),                       // (A1^2)+A2
   };
   Cells cells;
   for (size_t i = 0; i < formulas.size(); ++i) cells.push_back(Cell::formulaCell(int(i) + 2, 1, 7, formulas[i]));
@@ -174,7 +174,8 @@ TEST_F(WksmsWriter, TheChainPutsEachFormulaAfterTheFormulasItUses) {
 TEST_F(WksmsWriter, CircularReferencesAreReportedAndChainedInListOrder) {
   listen();
   sheetMessages().clear();
-  Cells cells = {Cell::formulaCell(0, 0, 0, {1, rel(1), rel(0), 3}), Cell::formulaCell(0, 1, 0, {1, rel(-1), rel(0), 3})};
+  Cells cells = {Cell::formulaCell(0, 0, 0, {1, rel(1), rel(0), 3}),
+                 Cell::formulaCell(0, 1, 0, {1, rel(-1), rel(0), 3})};
   std::string file = write(cells);
   EXPECT_EQ(chainCells(file), (std::vector<std::string>{"A1", "B1"}));
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(file.data())[32 + 1], 0xFF);
@@ -215,8 +216,12 @@ TEST_F(WksmsWriter, WidthsAreKeptWithinWhatWorksShows) {
 
 TEST_F(WksmsWriter, Mwaw2textReadsWhatWasWritten) {
   if (!programsOnPath({"mwaw2text"})) GTEST_SKIP() << "mwaw2text (libmwaw-tools) is not installed";
-  Cells cells = {Cell::label(0, 0, "Item"), Cell::label(0, 1, "Cost"), Cell::label(1, 0, "pen"),
-                 Cell::number(1, 1, 2.5, 1, 2), Cell::label(2, 0, "ink"), Cell::number(2, 1, 40),
+  Cells cells = {Cell::label(0, 0, "Item"),
+                 Cell::label(0, 1, "Cost"),
+                 Cell::label(1, 0, "pen"),
+                 Cell::number(1, 1, 2.5, 1, 2),
+                 Cell::label(2, 0, "ink"),
+                 Cell::number(2, 1, 40),
                  Cell::formulaCell(3, 1, 42.5, {2, 0, rel(-2), 0, rel(-1), 80, 1, 3})};
   cells.back().formula = {2, rel(0), rel(-2), rel(0), rel(-1), 80, 1, 3};
   for (int32_t version : {WORKS_2, WORKS_3}) {

@@ -29,7 +29,7 @@ class WmssBuilder {
   WmssBuilder& formula(int row, int column, const std::string& tokens, double cached, uint8_t b1 = 0x80,
                        uint8_t b0 = 0x00);
   WmssBuilder& raw(int row, int column, const std::string& record);  // length byte included
-  WmssBuilder& note(const std::string& text);  // the next note number
+  WmssBuilder& note(const std::string& text);                        // the next note number
   WmssBuilder& width(int column, int characters);
   WmssBuilder& rows(int n) {
     rows_ = n;

@@ -38,9 +38,12 @@ class WwssBuilder {
   static std::string head(int row, int column, uint16_t style) {
     return word(static_cast<uint16_t>(column)) + word(static_cast<uint16_t>(row)) + word(style);
   }
-  WwssBuilder& number(int row, int column, double v, uint16_t style = 0) { return record(14, head(row, column, style) + dbl(v)); }
+  WwssBuilder& number(int row, int column, double v, uint16_t style = 0) {
+    return record(14, head(row, column, style) + dbl(v));
+  }
   WwssBuilder& rk(int row, int column, uint32_t v, uint16_t style = 0) {
-    return record(0x545B, head(row, column, style) + word(static_cast<uint16_t>(v)) + word(static_cast<uint16_t>(v >> 16)));
+    return record(0x545B,
+                  head(row, column, style) + word(static_cast<uint16_t>(v)) + word(static_cast<uint16_t>(v >> 16)));
   }
   WwssBuilder& label(int row, int column, const std::string& t, uint16_t style = 0) {
     return record(15, head(row, column, style) + t + std::string(1, '\0'));
@@ -61,7 +64,8 @@ class Wwss : public SheetModuleTest {
   Cells read(const std::string& bytes, int16_t* result = nullptr, CellBlock* begin = nullptr) {
     return readCells("source.wks", bytes, 0, result, begin);
   }
-  std::string write(const Cells& cells, int16_t* result = nullptr, const std::function<void(CellBlock*)>& prepare = {}) {
+  std::string write(const Cells& cells, int16_t* result = nullptr,
+                    const std::function<void(CellBlock*)>& prepare = {}) {
     return writeCells("written.wks", cells, 0, result, prepare);
   }
 };

@@ -1,7 +1,7 @@
+#include <cstring>
 #include "framework/common/fileobj.h"
 #include "framework/sheet/fonts.h"
 #include "tests/support/host_files.h"
-#include <cstring>
 
 #include "framework/sheet/formula.h"
 #include "wwss_fixture.h"
@@ -12,8 +12,8 @@ TEST_F(Wwss, RkNumbers) {
     double value;
   };
   const Case cases[] = {
-      {0x192, 100},          {0x3FF00000, 1.0},   {0x3FF00001, 0.01},
-      {0xFFFFFFFE, -1},      {(12345u << 2) | 3, 123.45},  {0xC0240000, -10.0},
+      {0x192, 100},     {0x3FF00000, 1.0},           {0x3FF00001, 0.01},
+      {0xFFFFFFFE, -1}, {(12345u << 2) | 3, 123.45}, {0xC0240000, -10.0},
   };
   for (const Case& c : cases) {
     Cells cells = read(WwssBuilder().range(0, 0).rk(0, 0, c.rk).end());

@@ -43,7 +43,7 @@ TEST_F(Wwss, TheRecordsInTheirOrder) {
   EXPECT_EQ(opcodes(file), (std::vector<uint16_t>{0xFF, 0x5405, 6, 0x5450, 0x5423, 0x5456, 0x545A, 14, 15, 1}));
   std::vector<Record> r = recordsOf(file);
   EXPECT_EQ(r[0].body, word(0x0404));
-  EXPECT_EQ(r[1].body, word(0x4C9D));  // as identification wants it
+  EXPECT_EQ(r[1].body, word(0x4C9D));                                    // as identification wants it
   EXPECT_EQ(r[3].body, std::string(1, '\x01') + std::string(17, '\0'));  // gridlines
   // The file identifies as this library's.
   EXPECT_EQ(read(file).size(), 2u);
@@ -54,22 +54,24 @@ TEST_F(Wwss, TheRangeAndThePage) {
   EXPECT_EQ(rangeOf(write({}, nullptr, sized(3, 5))), word(0) + word(0) + word(2) + word(4));
   EXPECT_EQ(rangeOf(write({}, nullptr, sized(0, 0))), word(0) + word(0) + word(0) + word(0));
   EXPECT_EQ(rangeOf(write({Cell::number(30, 7, 2)}, nullptr, sized(2, 2))), word(0) + word(0) + word(7) + word(30));
-  std::string page = only(recordsOf(write({}, nullptr, sized(1, 1, [](CellBlock* b) {
-                                            b->topMargin = 1001, b->bottomMargin = 721, b->leftMargin = 3;
-                                            b->rightMargin = 4, b->pageHeight = 12240, b->pageWidth = 15840;
-                                          }))),
-                         0x5423)
+  std::string page = only(recordsOf(write({}, nullptr,
+                                          sized(1, 1,
+                                                [](CellBlock* b) {
+                                                  b->topMargin = 1001, b->bottomMargin = 721, b->leftMargin = 3;
+                                                  b->rightMargin = 4, b->pageHeight = 12240, b->pageWidth = 15840;
+                                                }))),
+                          0x5423)
                          .at(0)
                          .body;
-  EXPECT_EQ(page, word(1001) + word(721) + word(3) + word(4) + word(12240) + word(15840) + word(1) + word(0) +
-                      word(0) + word(500) + word(360) + word(1) + word(0) + word(0));
+  EXPECT_EQ(page, word(1001) + word(721) + word(3) + word(4) + word(12240) + word(15840) + word(1) + word(0) + word(0) +
+                      word(500) + word(360) + word(1) + word(0) + word(0));
 }
 
 TEST_F(Wwss, CellRecords) {
   Cell text = Cell::formulaCell(0, 4, 0, {31, 3});
   text.kind = CELL_FORMULA_TEXT, text.text = "res";
-  std::vector<Record> r = recordsOf(write({Cell::blank(0, 0), Cell::integerCell(0, 1, 7), Cell::integerCell(0, 2, -3),
-                                           Cell::label(0, 3, "ab"), text}));
+  std::vector<Record> r = recordsOf(write(
+      {Cell::blank(0, 0), Cell::integerCell(0, 1, 7), Cell::integerCell(0, 2, -3), Cell::label(0, 3, "ab"), text}));
   std::vector<Record> cells;
   for (const Record& x : r)
     if (x.opcode >= 12 && x.opcode <= 16 ? true : x.opcode == 51 || x.opcode == 0x545B) cells.push_back(x);
@@ -106,7 +108,9 @@ TEST_F(Wwss, CellStylesAreShared) {
 
 TEST_F(Wwss, FontsRowHeightsBreaksAndPanes) {
   std::string file = write({Cell::number(3, 0, 1), Cell::number(3, 1, 2), Cell::number(4, 0, 3)}, nullptr,
-                           sized(2, 5, [](CellBlock* b) { addBreaks(b, {5, 10}); }));
+                           sized(2, 5, [](CellBlock* b) {
+                             addBreaks(b, {5, 10});
+                           }));
   std::vector<Record> r = recordsOf(file);
   EXPECT_EQ(only(r, 0x5412).size(), 2u);
   EXPECT_EQ(only(r, 0x5412)[0].body, word(4));
@@ -126,8 +130,8 @@ TEST_F(Wwss, FontsRowHeightsBreaksAndPanes) {
   EXPECT_EQ(heights[1].body, word(4) + word(300 | 0x8000));
   // A split sheet: the pane and window records, read back as they were.
   std::string split = write({Cell::number(0, 0, 1)}, nullptr, sized(1, 1, [](CellBlock* b) {
-    b->splitColumn = 2, b->splitRow = 0, b->leftColumn = 1, b->topRow = 0, b->activePane = 1;
-  }));
+                              b->splitColumn = 2, b->splitRow = 0, b->leftColumn = 1, b->topRow = 0, b->activePane = 1;
+                            }));
   EXPECT_EQ(opcodes(split), (std::vector<uint16_t>{0xFF, 0x5405, 6, 0x5450, 0x5423, 4, 5, 0x5401, 0x5456, 0x545A, 7, 8,
                                                    0x540B, 14, 1}));
   CellBlock begin{};
@@ -157,13 +161,17 @@ TEST_F(Wwss, FormulasWrittenForWorks) {
   };
   const std::string ERR = std::string("\x20\x03", 2), NA = std::string("\x1F\x03", 2);
   const Case cases[] = {
-      {"sample deviation", {5, 1, 5, 2, 5, 3, 5, 4, 123, 4, 3},
-       std::string("\x05\x01\x00\x05\x02\x00\x05\x03\x00\x05\x04\x00\x58\x04\x03", 15), {}},
+      {"sample deviation",
+       {5, 1, 5, 2, 5, 3, 5, 4, 123, 4, 3},
+       std::string("\x05\x01\x00\x05\x02\x00\x05\x03\x00\x05\x04\x00\x58\x04\x03", 15),
+       {}},
       {"sample variance", {5, 2, 5, 3, 124, 2, 3}, std::string("\x05\x02\x00\x05\x03\x00\x57\x02\x03", 9), {}},
       {"CELL", {6, 0x6F63, 0x006C, 1, 0, 0, 108, 3}, NA, {"Error!  At A1 : Function \"CELL\" is not supported"}},
       {"relative row", {1, 0x8000, 0x8005, 3}, std::string("\x01\x00\x80\x05\x80\x03", 6), {}},
       {"relative row above", {1, 0x8000, 0xBFFF, 3}, std::string("\x01\x00\x80\xFF\xBF\x03", 6), {}},
-      {"NPV of three", {5, 1, 5, 2, 5, 3, 125, 3, 3}, ERR,
+      {"NPV of three",
+       {5, 1, 5, 2, 5, 3, 125, 3, 3},
+       ERR,
        {"Warning!  At A1 : Function \"NPV\" is handled differently",
         "Error!  At A1 : Function \"NPV\" is handled differently"}},
       {"AND of two", {5, 1, 5, 0, 134, 2, 3}, std::string("\x05\x01\x00\x05\x00\x00\x14\x04\x03", 9), {}},
