@@ -39,18 +39,12 @@ std::string functions() {
 std::vector<std::pair<std::string, std::string>> sheets() {
   std::string window1 = std::string(4, '\0') + "\x02" + std::string(27, '\0');
   std::vector<std::pair<std::string, std::string>> out;
-  out.emplace_back("cells.wk1", Wk1Builder()
-                                    .range(5, 3)
-                                    .width(1, 14)
-                                    .record(7, window1)
-                                    .blank(0, 0)
-                                    .integer(0, 1, -7)
-                                    .number(0, 2, 0.1, 0x82)
-                                    .label(0, 3, "^Total")
-                                    .label(1, 0, "\"right")
-                                    .formula(1, 1, 3, bytes({1, 0, 0x80, 0xFF, 0xBF, 5, 2, 0, 9, 3}))
-                                    .formulaBits(2, 0, 0x7FF0000000000001ull, bytes({6, 'x', 0, 3}))
-                                    .string(2, 0, "x")
+  // clang-format off
+  out.emplace_back("cells.wk1", Wk1Builder().range(5, 3).width(1, 14).record(7, window1).blank(0, 0)
+                                    .integer(0, 1, -7).number(0, 2, 0.1, 0x82).label(0, 3, "^Total")
+                                    .label(1, 0, "\"right").formula(1, 1, 3, bytes({1, 0, 0x80, 0xFF, 0xBF, 5, 2, 0, 9, 3}))
+                                    .formulaBits(2, 0, 0x7FF0000000000001ull, bytes({6, 'x', 0, 3})).string(2, 0, "x")
+                                    // clang-format on
                                     .end());
   out.emplace_back("functions.wk1", functions());
   out.emplace_back("scan.wks", Wk1Builder(0x0404).number(3, 1, 1.5).integer(120, 5, 7).label(0, 0, "'a").end());

@@ -11,48 +11,17 @@ const Bytes CELLS = {'1', '[', '-', '-', '-', '-', ']', '[', '-', '-', '-', '-',
 const Bytes COLUMNS = {'1', '[', '-', '-', '-', ']', '2'};
 
 MmText text() {
-  return MmText()
-      .formatLine(ruler('2', 40, {8, 16, 24}))
-      .code(178)
-      .text("bold")
-      .code(178)
-      .code(175)
-      .text("tab")
-      .code(254)
-      .text("1.5")
-      .ret()
-      .code(26)
-      .text("indent")
-      .code(26)
-      .text("hang")
-      .ret()
-      .codes({23, 'u', 23, 24, 's', 25})
-      .codes({158, '2', 'b', 197, 'x', 197, 199, 'y', 199, 19, 'z', 19, 29})
-      .text("centre")
-      .ret()
-      .codes({255, 0x01, 'v', 255, 0x03, 255, 0x23, 'q', 255, 'r', 255, 0x10, 'w', 237, 0x82, 193})
-      .text("end")
-      .ret();
+  // clang-format off
+  return MmText().formatLine(ruler('2', 40, {8, 16, 24})).code(178).text("bold").code(178).code(175).text("tab")
+      .code(254).text("1.5").ret().code(26).text("indent").code(26).text("hang").ret().codes({23, 'u', 23, 24, 's', 25})
+      .codes({158, '2', 'b', 197, 'x', 197, 199, 'y', 199, 19, 'z', 19, 29}).text("centre").ret()
+      .codes({255, 0x01, 'v', 255, 0x03, 255, 0x23, 'q', 255, 'r', 255, 0x10, 'w', 237, 0x82, 193}).text("end").ret();
 }
 
 MmText layout() {
-  return MmText()
-      .formatLine(CELLS)
-      .text("a")
-      .code(17)
-      .text("b")
-      .code(4)
-      .text("c")
-      .code(17)
-      .code(4)
-      .formatLine(COLUMNS)
-      .text("col")
-      .code(17)
-      .text("umn")
-      .code(4)
-      .formatLine(ruler('1', 30))
-      .text("plain")
-      .ret();
+  return MmText().formatLine(CELLS).text("a").code(17).text("b").code(4).text("c").code(17).code(4)
+      .formatLine(COLUMNS).text("col").code(17).text("umn").code(4).formatLine(ruler('1', 30)).text("plain").ret();
+  // clang-format on
 }
 
 MmText headers() {

@@ -11,45 +11,23 @@ SeedDocuments documents() {
   SeedDocuments out;
   {
     RftFile f;
-    f.text(RftText()
-               .text("Plain ")
-               .bytes({0x40, 0x41, 0xE1, 0xCA, 0x15, 0x05, 0x39, 0x09})
-               .text("sup")
-               .byte(0x38)
-               .text("sub")
-               .byte(0x23)
-               .text("word")
-               .byte(0x23)
-               .ret()
-               .byte(0x3A)
-               .control(0xD101, {0x01, 0x54, 0, 0})
-               .bytes({0x4B, 0xC0})
-               .control(0xD101, {0, 0, 0x01, 0x03})
-               .text("none")
-               .ret());
+    // clang-format off
+    f.text(RftText().text("Plain ").bytes({0x40, 0x41, 0xE1, 0xCA, 0x15, 0x05, 0x39, 0x09}).text("sup")
+               .byte(0x38).text("sub").byte(0x23).text("word").byte(0x23).ret().byte(0x3A)
+               .control(0xD101, {0x01, 0x54, 0, 0}).bytes({0x4B, 0xC0}).control(0xD101, {0, 0, 0x01, 0x03})
+               .text("none").ret());
+    // clang-format on
     out.emplace_back("text.rft", f.build());
   }
   {
     RftFile f;
-    f.text(RftText()
-               .bold(true)
-               .text("bold")
-               .bold(false)
-               .control(0xD40A)
-               .text("under")
-               .control(0xD40E)
-               .control(0xD472, {0, 0, 0, 0, 0, 0})
-               .text("over")
-               .control(0xD476)
-               .control(0xD105, {0, 85, 0, 120})
-               .control(0xD40F, {1})
-               .text("centre")
-               .ret()
-               .control(0xD405, RftParaParams().controlParams())
-               .control(0xD201, rftTabData(0, {{1, 4}, {3, 9}}))
-               .control(0xD404)
-               .text("reset")
-               .ret());
+    // clang-format off
+    f.text(RftText().bold(true).text("bold").bold(false).control(0xD40A).text("under").control(0xD40E)
+               .control(0xD472, {0, 0, 0, 0, 0, 0}).text("over").control(0xD476)
+               .control(0xD105, {0, 85, 0, 120}).control(0xD40F, {1}).text("centre").ret()
+               .control(0xD405, RftParaParams().controlParams()).control(0xD201, rftTabData(0, {{1, 4}, {3, 9}}))
+               .control(0xD404).text("reset").ret());
+    // clang-format on
     out.emplace_back("controls.rft", f.build());
   }
   {

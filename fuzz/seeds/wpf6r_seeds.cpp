@@ -13,21 +13,12 @@ std::vector<std::pair<std::string, Bytes>> documents() {
     Wp6File f;
     f.initialFont(f.fontDescriptor("Courier"));
     int16_t other = f.fontDescriptor("Helvetica");
-    f.doc.text("Attributes ")
-        .attributeOn(8)
-        .text("on")
-        .attributeOff(8)
-        .extended(1, 1)
-        .extended(25, 4)
-        .group(0xD4, 26, {}, {other})
-        .softReturn()
-        .hardEndOfLine()
-        .group(0xD3, 4, tabSetData({{0, 1200}, {0x10 | 2, 3000}, {0x80 | 1, 900}}))
-        .text("tabbed")
-        .ignore(0)
-        .text("hidden")
-        .ignore(1)
-        .hardReturn();
+    // clang-format off
+    f.doc.text("Attributes ").attributeOn(8).text("on").attributeOff(8).extended(1, 1).extended(25, 4)
+        .group(0xD4, 26, {}, {other}).softReturn().hardEndOfLine()
+        .group(0xD3, 4, tabSetData({{0, 1200}, {0x10 | 2, 3000}, {0x80 | 1, 900}})).text("tabbed")
+        .ignore(0).text("hidden").ignore(1).hardReturn();
+    // clang-format on
     out.emplace_back("text.wpd", f.build());
   }
   {
@@ -58,19 +49,11 @@ std::vector<std::pair<std::string, Bytes>> documents() {
     int16_t fn = f.subDocument(foot), en = f.subDocument(end);
     header.text("Header ").group(0xD2, 0, words({1800})).hardReturn();
     int16_t h = f.subDocument(header);
-    f.doc.group(0xD6, 0, {3}, {h})
-        .text("Body")
-        .group(0xD7, 0, {}, {fn})
-        .text("1")
-        .group(0xD7, 1)
-        .group(0xD7, 2, {}, {en})
-        .text("i")
-        .group(0xD7, 3)
-        .hardReturn()
-        .group(0xD0, 9)
-        .text("Page 2")
-        .group(0xD6, 2, {0}, {h})
-        .hardReturn();
+    // clang-format off
+    f.doc.group(0xD6, 0, {3}, {h}).text("Body").group(0xD7, 0, {}, {fn}).text("1").group(0xD7, 1)
+        .group(0xD7, 2, {}, {en}).text("i").group(0xD7, 3).hardReturn().group(0xD0, 9).text("Page 2")
+        .group(0xD6, 2, {0}, {h}).hardReturn();
+    // clang-format on
     out.emplace_back("notes.wpd", f.build());
   }
   {
@@ -96,17 +79,11 @@ std::vector<std::pair<std::string, Bytes>> documents() {
     para.group(0xD3, 5, {1}).group(0xD3, 13, words({720}));
     chars.attributeOn(12).group(0xD1, 0, words({240}));
     int16_t p = f.style("Title", 2, para), c = f.style("Emphasis", 3, chars);
-    f.doc.group(0xDD, 0, {}, {p})
-        .text("Title")
-        .group(0xDD, 1, {}, {p})
-        .group(0xDD, 8, {}, {c})
-        .text("stressed")
-        .group(0xDD, 9, {}, {c})
-        .group(0xD4, 34, words({0, 0xFA04, 0xFA0C, 0}))
-        .group(0xD4, 32)
-        .text("date")
-        .group(0xD4, 33)
-        .hardReturn();
+    // clang-format off
+    f.doc.group(0xDD, 0, {}, {p}).text("Title").group(0xDD, 1, {}, {p}).group(0xDD, 8, {}, {c})
+        .text("stressed").group(0xDD, 9, {}, {c}).group(0xD4, 34, words({0, 0xFA04, 0xFA0C, 0}))
+        .group(0xD4, 32).text("date").group(0xD4, 33).hardReturn();
+    // clang-format on
     out.emplace_back("styles.wpd", f.build());
   }
   return out;

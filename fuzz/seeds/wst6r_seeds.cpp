@@ -18,65 +18,29 @@ std::vector<std::pair<std::string, Bytes>> documents() {
   {
     WsFile f;
     f.version = 0x70;
-    f.text.text("plain ")
-        .toggle(0x02)
-        .text("bold")
-        .toggle(0x02)
-        .toggle(0x13)
-        .text("under")
-        .toggle(0x13)
-        .extended(0x82)
-        .font(31, 300)
-        .colour(12)
-        .toggle(0x01)
-        .sizeSelect(0)
-        .tab(' ')
-        .text("tab")
-        .tab('!')
-        .text("centred")
-        .hardReturn()
-        .bytes({0x8D, 0x0A, 0xE1, 0xA0})
-        .line("x");
+    // clang-format off
+    f.text.text("plain ").toggle(0x02).text("bold").toggle(0x02).toggle(0x13).text("under").toggle(0x13)
+        .extended(0x82).font(31, 300).colour(12).toggle(0x01).sizeSelect(0).tab(' ').text("tab").tab('!')
+        .text("centred").hardReturn().bytes({0x8D, 0x0A, 0xE1, 0xA0}).line("x");
+    // clang-format on
     out.emplace_back("text.ws", f.build());
   }
   {
     WsFile f;
-    f.text.dot("LM 1.00")
-        .dot("RM 65")
-        .dot("PM +5")
-        .dot("LH 8")
-        .dot("LS 2")
-        .dot("OJ OFF")
-        .dot("OC ON")
-        .dot("TB 0.50,1.00,#1.50")
-        .dot("UL ON")
-        .dot("CW 12")
-        .dot("PL 11\"")
-        .dot("MT 2c")
-        .dot("MB 12p")
-        .dot("CO 3, 0.25")
-        .line("columns")
-        .dot("CB")
-        .dot("CO 1")
-        .dot("PA")
-        .dot("CPx")
-        .line("end");
+    // clang-format off
+    f.text.dot("LM 1.00").dot("RM 65").dot("PM +5").dot("LH 8").dot("LS 2").dot("OJ OFF").dot("OC ON")
+        .dot("TB 0.50,1.00,#1.50").dot("UL ON").dot("CW 12").dot("PL 11\"").dot("MT 2c").dot("MB 12p")
+        .dot("CO 3, 0.25").line("columns").dot("CB").dot("CO 1").dot("PA").dot("CPx").line("end");
+    // clang-format on
     out.emplace_back("dots.ws", f.build());
   }
   {
     WsFile f;
-    f.text.dot("HE Title #")
-        .dot("H2 second")
-        .dot("FOE Page #")
-        .dot("F1O odd ##")
-        .dot("PG")
-        .dot("OP")
-        .dot("CV E>F")
-        .text("body")
-        .note(3, bytesOf(".X\r\nfoot\x02note\r\n"))
-        .note(4, bytesOf("end\r\n"), true)
-        .note(5, bytesOf("n\x1B\x82\x1C"))
-        .hardReturn();
+    // clang-format off
+    f.text.dot("HE Title #").dot("H2 second").dot("FOE Page #").dot("F1O odd ##").dot("PG").dot("OP")
+        .dot("CV E>F").text("body").note(3, bytesOf(".X\r\nfoot\x02note\r\n")).note(4, bytesOf("end\r\n"), true)
+        .note(5, bytesOf("n\x1B\x82\x1C")).hardReturn();
+    // clang-format on
     out.emplace_back("notes.ws", f.build());
   }
   {

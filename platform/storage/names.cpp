@@ -82,23 +82,13 @@ std::u16string nameFromUtf8(std::string_view s) {
     uint8_t b = static_cast<uint8_t>(s[i]);
     uint32_t cp;
     size_t need;
-    if (b < UTF8_FIRST_2) {
-      cp = b;
-      need = 0;
-    } else if ((b & UTF8_LEAD_2_MASK) == UTF8_LEAD_2) {
-      cp = b & ~UTF8_LEAD_2_MASK;
-      need = 1;
-    } else if ((b & UTF8_LEAD_3_MASK) == UTF8_LEAD_3) {
-      cp = b & ~UTF8_LEAD_3_MASK;
-      need = 2;
-    } else if ((b & UTF8_LEAD_4_MASK) == UTF8_LEAD_4) {
-      cp = b & ~UTF8_LEAD_4_MASK;
-      need = 3;
-    } else {
-      out.push_back(UNICODE_REPLACEMENT);
-      ++i;
-      continue;
-    }
+    // clang-format off
+    if (b < UTF8_FIRST_2) { cp = b; need = 0; }
+    else if ((b & UTF8_LEAD_2_MASK) == UTF8_LEAD_2) { cp = b & ~UTF8_LEAD_2_MASK; need = 1; }
+    else if ((b & UTF8_LEAD_3_MASK) == UTF8_LEAD_3) { cp = b & ~UTF8_LEAD_3_MASK; need = 2; }
+    else if ((b & UTF8_LEAD_4_MASK) == UTF8_LEAD_4) { cp = b & ~UTF8_LEAD_4_MASK; need = 3; }
+    else { out.push_back(UNICODE_REPLACEMENT); ++i; continue; }
+    // clang-format on
     bool ok = true;
     for (size_t k = 1; k <= need; ++k) {
       uint8_t c = static_cast<uint8_t>(i + k < s.size() ? s[i + k] : 0);

@@ -22,14 +22,10 @@ std::string zeros(int n) { return std::string(static_cast<size_t>(n), '\0'); }
 
 // A MultiMate head: the document-information bytes of page 1.
 IdHead multiMate(int count, const char* b511, char b492 = 'D', char b480 = '.') {
-  return makeHead(count, {{406, "/"},
-                          {409, "/"},
-                          {414, "/"},
-                          {417, "/"},
-                          {480, std::string(1, b480)},
-                          {492, std::string(1, b492)},
-                          {510, hex("01")},
-                          {511, hex(b511)}});
+  // clang-format off
+  return makeHead(count, {{406, "/"}, {409, "/"}, {414, "/"}, {417, "/"}, {480, std::string(1, b480)},
+                          {492, std::string(1, b492)}, {510, hex("01")}, {511, hex(b511)}});
+  // clang-format on
 }
 
 IdHead pict(int at, const char* bytes) { return makeHead(1024, {{at, hex(bytes)}}); }

@@ -13,37 +13,12 @@ inline constexpr const char* HELP_FILE = "KVHELP.HLP";
 
 // The pictures, in the order they are loaded; the names ending in M are masks.
 enum Picture : int {
-  PIC_DOC,
-  PIC_XDOC,
-  PIC_GDOC,
-  PIC_XGDOC,
-  PIC_FLDR,
-  PIC_SDSK,
-  PIC_HDSK,
-  PIC_NDISK,
-  PIC_DTOP,
-  PIC_OFLDR,
-  PIC_DOCM,
-  PIC_FLDRM,
-  PIC_DSKM,
-  PIC_DTOPM,
-  PIC_OFLDRM,
-  PIC_RARR,
-  PIC_RARRM,
-  PIC_LARR,
-  PIC_LARRM,
-  PIC_GRARR,
-  PIC_GRARRM,
-  PIC_GLARR,
-  PIC_GLARRM,
-  PIC_DIRR,
-  PIC_DIRRM,
-  PIC_DIRRSEL,
-  PIC_DIRL,
-  PIC_DIRLM,
-  PIC_DIRLSEL,
-  PIC_CAU,
-  PIC_CAUM,
+  // clang-format off
+  PIC_DOC, PIC_XDOC, PIC_GDOC, PIC_XGDOC, PIC_FLDR, PIC_SDSK, PIC_HDSK, PIC_NDISK, PIC_DTOP,
+  PIC_OFLDR, PIC_DOCM, PIC_FLDRM, PIC_DSKM, PIC_DTOPM, PIC_OFLDRM, PIC_RARR, PIC_RARRM, PIC_LARR,
+  PIC_LARRM, PIC_GRARR, PIC_GRARRM, PIC_GLARR, PIC_GLARRM, PIC_DIRR, PIC_DIRRM, PIC_DIRRSEL,
+  PIC_DIRL, PIC_DIRLM, PIC_DIRLSEL, PIC_CAU, PIC_CAUM,
+  // clang-format on
   PIC_COUNT
 };
 inline constexpr const char* PICTURE_NAMES[PIC_COUNT] = {

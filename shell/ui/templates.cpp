@@ -43,15 +43,10 @@ constexpr DialogItem KVWMAIN_ITEMS[] = {
     radioButton("", IDC_MODE_AS_IS, 144, 203, 64, 12),
 };
 constexpr DialogTemplate KVWMAIN{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_FILLSCREEN,
-                                 6,
-                                 7,
-                                 278,
-                                 219,
-                                 "Kalvex 2.5 for Windows",
-                                 MAIN_CLASS,
-                                 MAIN_MENU,
-                                 "MS Sans Serif",
-                                 10,
+                                 // clang-format off
+                                 6, 7, 278, 219,
+                                 "Kalvex 2.5 for Windows", MAIN_CLASS, MAIN_MENU, "MS Sans Serif", 10,
+                                 // clang-format on
                                  KVWMAIN_ITEMS};
 
 constexpr uint32_t MODAL = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
@@ -161,16 +156,10 @@ constexpr DialogTemplate FORMATMAC{
 constexpr DialogItem READMACDISK_ITEMS[] = {
     control("", IDC_READMAC_BAR, STATUS_CLASS, 0, 10, 10, 180, 24),
 };
-constexpr DialogTemplate READMACDISK{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE,
-                                     40,
-                                     60,
-                                     200,
-                                     44,
-                                     "Reading Macintosh Disk",
-                                     nullptr,
-                                     nullptr,
-                                     "MS Sans Serif",
-                                     8,
+// clang-format off
+constexpr DialogTemplate READMACDISK{WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 40, 60, 200, 44,
+                                     "Reading Macintosh Disk", nullptr, nullptr, "MS Sans Serif", 8,
+                                     // clang-format on
                                      READMACDISK_ITEMS};
 
 }  // namespace

@@ -185,40 +185,20 @@ TEST(RecFileText, MainTextThenHeadersFootersAndNotes) {
   HfPages all{HF_ALL, 0};
   Bytes b;
   b.begin(GROUP_DOCUMENT)
-      .begin(GROUP_STYLE)
-      .rec(REC_STYLE_DEF, def)
-      .text("not text")
-      .end(GROUP_STYLE)
-      .begin(GROUP_HEADER)
-      .rec(REC_HF_PAGES, all)
-      .begin(GROUP_PARAGRAPH)
-      .text("Head\tline\r")
-      .end(GROUP_PARAGRAPH)
+      // clang-format off
+      .begin(GROUP_STYLE).rec(REC_STYLE_DEF, def).text("not text").end(GROUP_STYLE)
+      .begin(GROUP_HEADER).rec(REC_HF_PAGES, all)
+      .begin(GROUP_PARAGRAPH).text("Head\tline\r").end(GROUP_PARAGRAPH)
       .end(GROUP_HEADER)
       .para("Hello")
-      .begin(GROUP_PARAGRAPH)
-      .text("See")
-      .begin(GROUP_FOOTNOTE)
-      .para("Note \x93text\x94")
-      .end(GROUP_FOOTNOTE)
-      .text(" more")
-      .rec(REC_LINE_BREAK, nullptr, 0)
-      .text("x")
-      .end(GROUP_PARAGRAPH)
+      .begin(GROUP_PARAGRAPH).text("See").begin(GROUP_FOOTNOTE).para("Note \x93text\x94")
+      .end(GROUP_FOOTNOTE).text(" more").rec(REC_LINE_BREAK, nullptr, 0).text("x").end(GROUP_PARAGRAPH)
       .para("")
-      .begin(GROUP_TABLE)
-      .begin(GROUP_TABLE_ROW)
-      .begin(GROUP_TABLE_CELL)
-      .para("cell")
-      .end(GROUP_TABLE_CELL)
-      .end(GROUP_TABLE_ROW)
-      .end(GROUP_TABLE)
-      .begin(GROUP_FOOTER)
-      .text("unended")
-      .end(GROUP_FOOTER)
-      .begin(GROUP_ENDNOTE)
-      .para("End")
-      .end(GROUP_ENDNOTE)
+      .begin(GROUP_TABLE).begin(GROUP_TABLE_ROW).begin(GROUP_TABLE_CELL).para("cell")
+      .end(GROUP_TABLE_CELL).end(GROUP_TABLE_ROW).end(GROUP_TABLE)
+      .begin(GROUP_FOOTER).text("unended").end(GROUP_FOOTER)
+      .begin(GROUP_ENDNOTE).para("End").end(GROUP_ENDNOTE)
+      // clang-format on
       .end(GROUP_DOCUMENT);
   EXPECT_EQ(recFileText(b.parse()),
             "Hello\n"
@@ -359,33 +339,16 @@ TEST_F(RecFileReaderTest, ShownAPieceAtATimeAsTheWholeFileIsShown) {
   Bytes nested;
   nested.begin(GROUP_DOCUMENT).para("first");
   for (int k = 0; k < 3000; ++k) nested.para("more of the main text, to pass a piece");
-  nested.begin(GROUP_HEADER)
-      .rec(REC_HF_PAGES, all)
-      .para("head")
-      .begin(GROUP_PARAGRAPH)
-      .text("in")
-      .begin(GROUP_FOOTNOTE)
-      .para("note one")
-      .begin(GROUP_ENDNOTE)
-      .text("deep")
-      .end(GROUP_ENDNOTE)
-      .end(GROUP_FOOTNOTE)
-      .text(" head")
-      .end(GROUP_PARAGRAPH)
-      .text("tail")
-      .end(GROUP_HEADER)
-      .begin(GROUP_STYLE)
-      .text("style text")
-      .end(GROUP_STYLE)
+  // clang-format off
+  nested.begin(GROUP_HEADER).rec(REC_HF_PAGES, all).para("head")
+      .begin(GROUP_PARAGRAPH).text("in").begin(GROUP_FOOTNOTE).para("note one")
+      .begin(GROUP_ENDNOTE).text("deep").end(GROUP_ENDNOTE).end(GROUP_FOOTNOTE).text(" head")
+      .end(GROUP_PARAGRAPH).text("tail").end(GROUP_HEADER)
+      .begin(GROUP_STYLE).text("style text").end(GROUP_STYLE)
       .para("between")
-      .begin(GROUP_FOOTER)
-      .para("foot")
-      .begin(GROUP_TABLE)
-      .para("cell")
-      .end(GROUP_TABLE)
-      .end(GROUP_FOOTER)
-      .begin(GROUP_FOOTNOTE)
-      .text("open at the end");
+      .begin(GROUP_FOOTER).para("foot").begin(GROUP_TABLE).para("cell").end(GROUP_TABLE).end(GROUP_FOOTER)
+      .begin(GROUP_FOOTNOTE).text("open at the end");
+  // clang-format on
   Bytes damaged = nested;
   damaged.b.insert(damaged.b.end(), {100, 0, 50, 0});
   for (const Bytes* b : {&nested, &damaged}) {

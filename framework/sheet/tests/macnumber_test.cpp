@@ -83,14 +83,10 @@ TEST(MacNumber, ExtendedRealsBothWays) {
 }
 
 TEST(MacNumber, EveryDoubleWidensExactly) {
-  const double values[] = {1.0 / 3,
-                           -1234.5,
-                           5e-324,
-                           2.2250738585072014e-308,
-                           1e308,
-                           -0.0,
-                           std::numeric_limits<double>::denorm_min() * 12345,
-                           123456789.123};
+  // clang-format off
+  const double values[] = {1.0 / 3, -1234.5, 5e-324, 2.2250738585072014e-308, 1e308, -0.0,
+                           std::numeric_limits<double>::denorm_min() * 12345, 123456789.123};
+  // clang-format on
   for (double v : values) {
     Extended80 e = macDoubleToExtended(v);
     EXPECT_EQ(ssBitsOfDouble(macExtendedNarrow(e)), ssBitsOfDouble(v)) << v;
@@ -169,14 +165,10 @@ TEST(MacNumber, FixedTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {0.05, 3, ".050"},
-      {12, 0, "12."},
-      {0.5, 2, ".50"},
-      {5, 0, "5."},
-      {1234.5, 2, "1234.50"},
-      {-1234.5, 1, "-1234.5"},
-      {0.0005, 2, ".00"},
-      {0.001, 3, ".001"},
+      // clang-format off
+      {0.05, 3, ".050"},  {12, 0, "12."},        {0.5, 2, ".50"},     {5, 0, "5."},
+      {1234.5, 2, "1234.50"}, {-1234.5, 1, "-1234.5"}, {0.0005, 2, ".00"}, {0.001, 3, ".001"},
+      // clang-format on
       {2.675, 2, "2.67"},  // the nearest double lies below the half
       {-0.001, 2, ".00"},
       {99.999, 2, "100.00"},
@@ -234,66 +226,24 @@ std::string sciFromFixedText(double v) {
 // exact halves, carries and the edges of that range.
 TEST(MacNumber, ScientificTextsHaveTheDigitsOfTheDecimalExpansion) {
   std::vector<double> values = {
-      1,
-      12,
-      31190,
-      7281259,
-      5926408.51,
-      123456789,
-      1234567890123.0,
-      0.1,
-      0.2,
-      0.3,
-      1.1,
-      2.675,
-      1.0 / 3,
-      2.0 / 3,
-      3.141592653589793,
-      2.718281828459045,
-      0.000123456789,
-      0.5,
-      1.5,
-      2.5,
+      // clang-format off
+      1, 12, 31190, 7281259, 5926408.51, 123456789, 1234567890123.0, 0.1, 0.2, 0.3, 1.1, 2.675,
+      1.0 / 3, 2.0 / 3, 3.141592653589793, 2.718281828459045, 0.000123456789, 0.5, 1.5, 2.5,
+      // clang-format on
       // Exact halves at the ninth place (odd multiples of 2^-9), and their neighbours.
-      1.0 / 512,
-      3.0 / 512,
-      1001.0 / 512,
-      12345.0 / 512,
-      1048577.0 / 512,
-      std::nextafter(1.0 / 512, 0.0),
+      1.0 / 512, 3.0 / 512, 1001.0 / 512, 12345.0 / 512, 1048577.0 / 512, std::nextafter(1.0 / 512, 0.0),
       std::nextafter(1.0 / 512, 1.0),
       // Carries into a new digit.
-      9.999999995,
-      9.99999999,
-      99999999.999999995,
-      0.999999995,
-      0.0999999999999,
-      999999999.99999999,
+      9.999999995, 9.99999999, 99999999.999999995, 0.999999995, 0.0999999999999, 999999999.99999999,
       // The smallest values that keep a digit.
-      5e-9,
-      4.99999999e-9,
-      5.000000001e-9,
-      1e-8,
-      std::nextafter(5e-9, 0.0),
-      2e-9,
-      1.9e-9,
-      std::ldexp(1.0, -28),
-      std::ldexp(1.0, -29),
-      std::ldexp(1.0, -30),
+      // clang-format off
+      5e-9, 4.99999999e-9, 5.000000001e-9, 1e-8, std::nextafter(5e-9, 0.0), 2e-9, 1.9e-9,
+      std::ldexp(1.0, -28), std::ldexp(1.0, -29), std::ldexp(1.0, -30),
       // Large values, up to and past the 128-bit range.
-      1e15,
-      1e16,
-      9007199254740992.0,
-      9007199254740994.0,
-      1e22,
-      1e23,
-      std::ldexp(1.0, 100),
-      std::ldexp(1.0, 101),
-      std::ldexp(1.0, 101) - std::ldexp(1.0, 48),
-      1.2345678912345e30,
-      1e31,
-      std::numeric_limits<double>::max(),
-      std::numeric_limits<double>::min(),
+      1e15, 1e16, 9007199254740992.0, 9007199254740994.0, 1e22, 1e23, std::ldexp(1.0, 100),
+      std::ldexp(1.0, 101), std::ldexp(1.0, 101) - std::ldexp(1.0, 48), 1.2345678912345e30, 1e31,
+      std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+      // clang-format on
   };
   // A sweep over the magnitudes with varied digits.
   uint64_t seed = 12345;

@@ -30,18 +30,10 @@ enum : int {
   CHP_COLOR = 6,
 };
 enum : int {
-  PAP_STYLE = 0,
-  PAP_ALIGN = 1,
-  PAP_RIGHT = 4,
-  PAP_LEFT = 6,
-  PAP_FIRST = 8,
-  PAP_SPACING = 10,
-  PAP_BEFORE = 12,
-  PAP_AFTER = 14,
-  PAP_FLAGS = 16,
-  PAP_SIDES = 17,
-  PAP_BORDER_VALUE = 18,
-  PAP_TABS = 22,
+  // clang-format off
+  PAP_STYLE = 0, PAP_ALIGN = 1, PAP_RIGHT = 4, PAP_LEFT = 6, PAP_FIRST = 8, PAP_SPACING = 10, PAP_BEFORE = 12,
+  PAP_AFTER = 14, PAP_FLAGS = 16, PAP_SIDES = 17, PAP_BORDER_VALUE = 18, PAP_TABS = 22,
+  // clang-format on
 };
 constexpr int TAB_SIZE = 4;
 constexpr uint8_t HEAD_FLAGS = 0x0F;

@@ -17,32 +17,15 @@ namespace {
 
 // Ten words, eleven longs, twenty pairs of a long and a word, two words:
 // the first 188 bytes, each field at its own offset.
-constexpr uint8_t FIB_TEMPLATE[] = {10,
-                                    UNPACK_WORD_BE,
-                                    11,
-                                    UNPACK_LONG_BE,
-                                    20,
-                                    UNPACK_GROUP_BEGIN,
-                                    UNPACK_LONG_BE,
-                                    UNPACK_WORD_BE,
-                                    UNPACK_GROUP_END,
-                                    2,
-                                    UNPACK_WORD_BE,
-                                    UNPACK_END};
+// clang-format off
+constexpr uint8_t FIB_TEMPLATE[] = {10,  UNPACK_WORD_BE, 11, UNPACK_LONG_BE, 20, UNPACK_GROUP_BEGIN, UNPACK_LONG_BE,
+                                    UNPACK_WORD_BE, UNPACK_GROUP_END, 2, UNPACK_WORD_BE, UNPACK_END};
 // Eight words, two bytes, seven words.
 constexpr uint8_t DOP_TEMPLATE[] = {8, UNPACK_WORD_BE, 2, UNPACK_BYTE, 7, UNPACK_WORD_BE, UNPACK_END};
 enum : int {
-  DOP_PAGE_HEIGHT = 0,
-  DOP_PAGE_WIDTH = 2,
-  DOP_MARGIN_TOP = 4,
-  DOP_MARGIN_LEFT = 6,
-  DOP_MARGIN_BOTTOM = 8,
-  DOP_MARGIN_RIGHT = 10,
-  DOP_GUTTER = 12,
-  DOP_TAB_WIDTH = 14,
-  DOP_FLAGS = 16,
-  DOP_SEPARATORS = 17,
-  DOP_FIRST_PAGE = 22,
+  DOP_PAGE_HEIGHT = 0, DOP_PAGE_WIDTH = 2, DOP_MARGIN_TOP = 4, DOP_MARGIN_LEFT = 6, DOP_MARGIN_BOTTOM = 8,
+  DOP_MARGIN_RIGHT = 10, DOP_GUTTER = 12, DOP_TAB_WIDTH = 14, DOP_FLAGS = 16, DOP_SEPARATORS = 17, DOP_FIRST_PAGE = 22,
+  // clang-format on
 };
 
 constexpr int32_t NOTE_REF_ENTRY_SIZE = 2;

@@ -391,18 +391,12 @@ void walk(const uint8_t* run, int32_t length, Mwd4Chp* chp, Mwd4Pap* pap, Mwd4Ta
     Operands o{run + at, n, WordOrder::Big};
     at += n;
     switch (targetOf(op)) {
-      case Target::Paragraph:
-        if (pap) paragraph(op, o, pap, fromPapx);
-        break;
-      case Target::Character:
-        if (chp) character(op, o, chp);
-        break;
-      case Target::Section:
-        if (sep) section(op, o, sep);
-        break;
-      case Target::TableRow:
-        if (tap) tableRow(op, o, tap, fromPapx);
-        break;
+        // clang-format off
+      case Target::Paragraph: if (pap) paragraph(op, o, pap, fromPapx); break;
+      case Target::Character: if (chp) character(op, o, chp); break;
+      case Target::Section: if (sep) section(op, o, sep); break;
+      case Target::TableRow: if (tap) tableRow(op, o, tap, fromPapx); break;
+        // clang-format on
     }
   }
 }

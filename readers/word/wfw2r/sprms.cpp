@@ -93,15 +93,10 @@ enum : uint32_t {
   CHPX_SPACING = 1u << 21,
   CHPX_WORD12 = 1u << 22,
 };
-enum : int {
-  IMAGE_FLAGS = 0,
-  IMAGE_FONT = 4,
-  IMAGE_SIZE = 6,
-  IMAGE_PACKED = 8,
-  IMAGE_RAISED = 10,
-  IMAGE_WORD12 = 12,
-  IMAGE_PICTURE = 14
-};
+// clang-format off
+enum : int { IMAGE_FLAGS = 0, IMAGE_FONT = 4, IMAGE_SIZE = 6, IMAGE_PACKED = 8, IMAGE_RAISED = 10, IMAGE_WORD12 = 12,
+             IMAGE_PICTURE = 14 };
+// clang-format on
 
 using Operands = WordOperands;
 
@@ -158,15 +153,10 @@ void paragraphQuick(uint8_t op, const Operands& o, Wfw2Pap* pap) {
     case SPRM_STYLE:
       if (const Wfw2Style* style = wfw2StyleHandle(o.u8(0))) *pap = style->pap;
       break;
-    case 38:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 43: pap->borders[op - SPRM_BORDER_TOP] = o.s16(0); break;
-    case 47:
-    case 48:
-    case 49: pap->further[op - SPRM_FURTHER_FIRST] = o.s16(0); break;
+      // clang-format off
+    case 38: case 39: case 40: case 41: case 42: case 43: pap->borders[op - SPRM_BORDER_TOP] = o.s16(0); break;
+    case 47: case 48: case 49: pap->further[op - SPRM_FURTHER_FIRST] = o.s16(0); break;
+      // clang-format on
     default: break;  // 12, 13, 30 to 37, 45, 46: read past, nothing set
   }
 }

@@ -16,40 +16,13 @@ constexpr uint8_t ABSENT = 255;  // the length byte of an entry the sheet does n
 
 // The standard styles' names by 256 - style code; 0 is Normal's.
 constexpr const char* STANDARD_NAMES[] = {
-    "Normal",
-    "Normal Indent",
-    "Heading 1",
-    "Heading 2",
-    "Heading 3",
-    "Heading 4",
-    "Heading 5",
-    "Heading 6",
-    "Heading 7",
-    "Heading 8",
-    "Heading 9",
-    "Footnote text",
-    "Footnote reference",
-    "Header",
-    "Footer",
-    "Index Heading",
-    "Line Number",
-    "Index 1",
-    "Index 2",
-    "Index 3",
-    "Index 4",
-    "Index 5",
-    "Index 6",
-    "Index 7",
-    "Toc 1",
-    "Toc 2",
-    "Toc 3",
-    "Toc 4",
-    "Toc 5",
-    "Toc 6",
-    "Toc 7",
-    "Toc 8",
-    "Annot Text",
-    "Annot Ref",
+    // clang-format off
+    "Normal",        "Normal Indent",      "Heading 1",   "Heading 2",   "Heading 3",  "Heading 4",    "Heading 5",
+    "Heading 6",     "Heading 7",          "Heading 8",   "Heading 9",   "Footnote text", "Footnote reference",
+    "Header",        "Footer",             "Index Heading", "Line Number", "Index 1",  "Index 2",      "Index 3",
+    "Index 4",       "Index 5",            "Index 6",     "Index 7",     "Toc 1",      "Toc 2",        "Toc 3",
+    "Toc 4",         "Toc 5",              "Toc 6",       "Toc 7",       "Toc 8",      "Annot Text",   "Annot Ref",
+    // clang-format on
 };
 constexpr int FIRST_STANDARD = 256 - static_cast<int>(std::size(STANDARD_NAMES)) + 1;  // 223
 

@@ -43,21 +43,13 @@ struct WpmAttribute {
   uint16_t sizeBit;  // a relative size
 };
 constexpr WpmAttribute ATTRIBUTES[] = {
-    {0, ATTR_BOLD, 0},
-    {1, ATTR_ITALIC, 0},
-    {2, 0, 0},
-    {3, ATTR_OUTLINE, 0},
-    {4, ATTR_SHADOW, 0},
-    {8, ATTR_REDLINE, 0},
-    {9, ATTR_STRIKETHROUGH, 0},
-    {10, ATTR_SUBSCRIPT, 0},
-    {11, ATTR_SUPERSCRIPT, 0},
-    {12, ATTR_DOUBLE_UNDERLINE, 0},
-    {13, 0, 0x100},
-    {14, 0, 0x80},
-    {15, 0, 0x40},
-    {16, 0, 0x20},
-    {17, 0, 0x10},
+    // clang-format off
+    {0, ATTR_BOLD, 0},           {1, ATTR_ITALIC, 0},        {2, 0, 0},
+    {3, ATTR_OUTLINE, 0},        {4, ATTR_SHADOW, 0},        {8, ATTR_REDLINE, 0},
+    {9, ATTR_STRIKETHROUGH, 0},  {10, ATTR_SUBSCRIPT, 0},    {11, ATTR_SUPERSCRIPT, 0},
+    {12, ATTR_DOUBLE_UNDERLINE, 0}, {13, 0, 0x100},         {14, 0, 0x80},
+    {15, 0, 0x40},               {16, 0, 0x20},              {17, 0, 0x10},
+    // clang-format on
     {18, ATTR_SMALL_CAPS, 0},
 };
 constexpr int UNDERLINE_ATTRIBUTE = 2;

@@ -229,23 +229,12 @@ bool runByte(int b, int16_t* count) {
     wpmOpenParagraph();
     if (s.v2) sendPendingTabs();
     switch (b) {
-      case WPM_TAB:
-        emitChar(WPM_TAB);
-        ++*count;
-        return false;
-      case 0x0A:
-        emitChar(WPM_CR);
-        ++*count;
-        return true;
-      case 0x0B:
-        ++s.lineCounter;
-        emitChar(CHAR_SPACE);
-        ++*count;
-        return false;
-      case 0x0C:
-        ++s.lineCounter;
-        recEmit(EMIT_PAGE_BREAK);
-        return false;
+        // clang-format off
+      case WPM_TAB: emitChar(WPM_TAB); ++*count; return false;
+      case 0x0A: emitChar(WPM_CR); ++*count; return true;
+      case 0x0B: ++s.lineCounter; emitChar(CHAR_SPACE); ++*count; return false;
+      case 0x0C: ++s.lineCounter; recEmit(EMIT_PAGE_BREAK); return false;
+        // clang-format on
       case 0x0D: emitChar(CHAR_SPACE); return false;
       default: return false;
     }
@@ -288,20 +277,11 @@ bool runByte(int b, int16_t* count) {
       }
       emitChar(WPM_TAB);
       return false;
-    case CODE_HARD_HYPHEN:
-      wpmOpenParagraph();
-      emitChar(CHAR_HYPHEN);
-      ++*count;
-      return false;
-    case CODE_HARD_SPACE:
-      wpmOpenParagraph();
-      emitChar(CHAR_HARD_SPACE);
-      ++*count;
-      return false;
-    case CODE_PAGE_NUMBER:
-      wpmOpenParagraph();
-      pageNumberField();
-      return false;
+      // clang-format off
+    case CODE_HARD_HYPHEN: wpmOpenParagraph(); emitChar(CHAR_HYPHEN); ++*count; return false;
+    case CODE_HARD_SPACE: wpmOpenParagraph(); emitChar(CHAR_HARD_SPACE); ++*count; return false;
+    case CODE_PAGE_NUMBER: wpmOpenParagraph(); pageNumberField(); return false;
+      // clang-format on
     case WPM_EXTENDED_CHAR:
       if (!quiet) wpmOpenParagraph();
       extendedChar();

@@ -8,14 +8,9 @@
 
 namespace {
 
-enum : int16_t {
-  PAGES_OFF = 0,
-  PAGES_ALL = 1,
-  PAGES_LEFT = 2,
-  PAGES_RIGHT = 3,
-  PAGES_OFF_LEFT = 4,
-  PAGES_OFF_RIGHT = 5
-};
+// clang-format off
+enum : int16_t { PAGES_OFF = 0, PAGES_ALL = 1, PAGES_LEFT = 2, PAGES_RIGHT = 3, PAGES_OFF_LEFT = 4, PAGES_OFF_RIGHT = 5 };
+// clang-format on
 
 constexpr int HF_HEAD_BYTES = 14;
 constexpr int HF_KIND_BYTES = 5;

@@ -71,14 +71,10 @@ bool controlCode(int b, int16_t* count) {
       addCount(count, 1);
       return false;
     }
-    case 0x09:
-      openAndPut(WPF5_TAB);
-      addCount(count, 1);
-      return false;
-    case 0x0A:
-      openAndPut(WPF5_CR);
-      addCount(count, 1);
-      return true;
+      // clang-format off
+    case 0x09: openAndPut(WPF5_TAB); addCount(count, 1); return false;
+    case 0x0A: openAndPut(WPF5_CR); addCount(count, 1); return true;
+      // clang-format on
     case 0x0B:
       wpf5OpenPara();
       ++wpf5.pageCounter;

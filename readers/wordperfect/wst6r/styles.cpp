@@ -34,21 +34,11 @@ constexpr uint32_t HEADING_BITS = ATTR_BOLD | ATTR_WORD_UNDERLINE;
 
 // Definition offsets.
 enum : int {
-  DEF_SIZE = 2,
-  DEF_FONT = 4,
-  DEF_LEFT = 10,
-  DEF_RIGHT = 12,
-  DEF_FIRST = 14,
-  DEF_LEFT_TABS = 18,
-  DEF_DECIMAL_TABS = 19,
-  DEF_LEFT_TAB_WORDS = 20,
-  DEF_DECIMAL_TAB_WORDS = 52,
-  DEF_ALIGN = 86,
-  DEF_LINE_HEIGHT = 88,
-  DEF_SPACING = 90,
-  DEF_ATTR_ON = 91,
-  DEF_ATTR_OFF = 93,
-  DEF_COLOR = 95,
+  // clang-format off
+  DEF_SIZE = 2, DEF_FONT = 4, DEF_LEFT = 10, DEF_RIGHT = 12, DEF_FIRST = 14, DEF_LEFT_TABS = 18,
+  DEF_DECIMAL_TABS = 19, DEF_LEFT_TAB_WORDS = 20, DEF_DECIMAL_TAB_WORDS = 52, DEF_ALIGN = 86,
+  DEF_LINE_HEIGHT = 88, DEF_SPACING = 90, DEF_ATTR_ON = 91, DEF_ATTR_OFF = 93, DEF_COLOR = 95,
+  // clang-format on
 };
 constexpr uint8_t UNDEFINED_BYTE = 0xFF;
 constexpr int16_t UNDEFINED_LENGTH = -2;
@@ -103,18 +93,11 @@ Builtin builtinProps(int16_t n) {
   ParaProps& p = b.para;
   int16_t tab1 = tabPosition(wst6.para, 0), tab2 = tabPosition(wst6.para, 1), tab3 = tabPosition(wst6.para, 2);
   switch (n) {
-    case 1:
-      p.firstIndent = 0;
-      p.leftIndent = tab1;
-      break;
-    case 2:
-      p.firstIndent = tab1;
-      p.leftIndent = tab2;
-      break;
-    case 3:
-      p.firstIndent = tab2;
-      p.leftIndent = tab3;
-      break;
+      // clang-format off
+    case 1: p.firstIndent = 0; p.leftIndent = tab1; break;
+    case 2: p.firstIndent = tab1; p.leftIndent = tab2; break;
+    case 3: p.firstIndent = tab2; p.leftIndent = tab3; break;
+      // clang-format on
     case 4: b.chars.attributes |= HEADING_BITS; break;
     case 5:
     case 7:

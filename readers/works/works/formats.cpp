@@ -66,23 +66,13 @@ constexpr int PAST_RECORD = WORKS_PAGE;  // more than any record holds
 // then c and c tabs: c positions and c descriptors.
 int operandSize(uint8_t op, const uint8_t* r, int at, int n) {
   switch (op) {
-    case PO_RESET:
-    case PO_ALIGN:
-    case PO_UNUSED_6:
-    case PO_UNUSED_7:
-    case PO_UNUSED_8:
-    case PO_BORDER_STYLE:
-    case PO_BORDER_TOP:
-    case PO_BORDER_BOTTOM:
-    case PO_BORDER_LEFT:
-    case PO_BORDER_RIGHT: return 1;
-    case PO_RIGHT:
-    case PO_LEFT:
-    case PO_UNUSED_19:
-    case PO_FIRST:
-    case PO_LINE_HEIGHT:
-    case PO_BEFORE:
-    case PO_AFTER: return 2;
+      // clang-format off
+    case PO_RESET: case PO_ALIGN: case PO_UNUSED_6: case PO_UNUSED_7: case PO_UNUSED_8:
+    case PO_BORDER_STYLE: case PO_BORDER_TOP: case PO_BORDER_BOTTOM: case PO_BORDER_LEFT: case PO_BORDER_RIGHT:
+      return 1;
+    case PO_RIGHT: case PO_LEFT: case PO_UNUSED_19: case PO_FIRST: case PO_LINE_HEIGHT: case PO_BEFORE: case PO_AFTER:
+      return 2;
+      // clang-format on
     case PO_TABS: {
       if (at + 1 >= n) return PAST_RECORD;
       int countAt = at + 2 + 2 * r[at + 1];

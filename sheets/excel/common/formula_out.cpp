@@ -62,18 +62,11 @@ constexpr std::array<XlsOpcode, XLS_OPCODES> buildOpcodes() {
   set(K_INTEGER, {{5, 0}});
   set(K_STRING, {{6, 0}});
   set(K_UNARY, {{8, BIFF_T_UMINUS}, {23, BIFF_T_UPLUS}});
-  set(K_BINARY, {{9, BIFF_T_ADD},
-                 {10, BIFF_T_SUB},
-                 {11, BIFF_T_MUL},
-                 {12, BIFF_T_DIV},
-                 {13, BIFF_T_POWER},
-                 {14, BIFF_T_EQ},
-                 {15, BIFF_T_NE},
-                 {16, BIFF_T_LE},
-                 {17, BIFF_T_GE},
-                 {18, BIFF_T_LT},
-                 {19, BIFF_T_GT},
-                 {24, BIFF_T_CONCAT}});
+  // clang-format off
+  set(K_BINARY, {{9, BIFF_T_ADD}, {10, BIFF_T_SUB}, {11, BIFF_T_MUL}, {12, BIFF_T_DIV}, {13, BIFF_T_POWER},
+                 {14, BIFF_T_EQ}, {15, BIFF_T_NE}, {16, BIFF_T_LE}, {17, BIFF_T_GE}, {18, BIFF_T_LT},
+                 {19, BIFF_T_GT}, {24, BIFF_T_CONCAT}});
+  // clang-format on
   set(K_LOGICAL, {{51, 0}, {52, 1}});
   set('0', {{31, 10}, {38, 19}, {53, 63}, {55, 74}});
   set('1', {{33, 24},   {35, 20},   {36, 23},   {37, 22},  {39, 15},   {40, 16},   {41, 17},   {43, 18},
@@ -544,24 +537,13 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case FML_OP_INT: return counted(t, 1, value);
     case FML_OP_CHOOSE: {
       int n = t.take();
-      return rewritten(
-          t, n,
-          [](A a) {
-            if (!a.empty()) plusOne(a[0]);
-            return a;
-          },
-          value, true);
+      // clang-format off
+      return rewritten(t, n, [](A a) { if (!a.empty()) plusOne(a[0]); return a; }, value, true);
     }
     case 56:  // PMT, PV, FV (principal or payment, interest, term)
     case 57:
-    case 58:
-      return rewritten(
-          t, 3,
-          [](A a) {
-            toggleSign(a[0]);
-            return A{a[1], a[2], a[0]};
-          },
-          value, true);
+    case 58: return rewritten(t, 3, [](A a) { toggleSign(a[0]); return A{a[1], a[2], a[0]}; }, value, true);
+      // clang-format on
     case FML_OP_IF: return counted(t, 3, value);
     case 68:  // ISNUMBER
       warnNearest(t, "ISNUMBER");
@@ -571,13 +553,9 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case FML_OP_LEFT:
     case FML_OP_RIGHT: return counted(t, 2, value);
     case 73:  // MID
-      return rewritten(
-          t, 3,
-          [](A a) {
-            plusOne(a[1]);
-            return a;
-          },
-          value, false);
+              // clang-format off
+      return rewritten(t, 3, [](A a) { plusOne(a[1]); return a; }, value, false);
+              // clang-format on
     case FML_OP_FIND: {
       rewritten(
           t, 3,
@@ -598,77 +576,32 @@ void oneByOne(Translation& t, uint16_t op, uint8_t value) {
     case FML_OP_CELLPOINTER: return counted(t, 1, value, true);
     case 85:  // VLOOKUP
     case 90:  // HLOOKUP
-      return rewritten(
-          t, 3,
-          [](A a) {
-            plusOne(a[2]);
-            return a;
-          },
-          value, true);
-    case FML_OP_IRR:
-      return rewritten(
-          t, 2,
-          [](A a) {
-            return A{a[1], a[0]};
-          },
-          value, true);
+              // clang-format off
+      return rewritten(t, 3, [](A a) { plusOne(a[2]); return a; }, value, true);
+    case FML_OP_IRR: return rewritten(t, 2, [](A a) { return A{a[1], a[0]}; }, value, true);
+              // clang-format on
     case 91:  // DSUM, DAVG, DCOUNT, DMIN, DMAX, DVAR, DSTD
     case 92:
     case 93:
     case 94:
     case 95:
     case 96:
-    case 97:
-      return rewritten(
-          t, 3,
-          [](A a) {
-            databaseField(a[1]);
-            return a;
-          },
-          value, false);
+      // clang-format off
+    case 97: return rewritten(t, 3, [](A a) { databaseField(a[1]); return a; }, value, false);
     case FML_OP_INDEX:
       // INDEX(range, column, row) from 0: Excel's row and column from 1.
-      return rewritten(
-          t, 3,
-          [](A a) {
-            plusOne(a[1]), plusOne(a[2]);
-            return A{a[0], a[2], a[1]};
-          },
-          value, true, true);
-    case FML_OP_REPLACE:
-      return rewritten(
-          t, 4,
-          [](A a) {
-            plusOne(a[1]);
-            return a;
-          },
-          value, false);
+      return rewritten(t, 3, [](A a) { plusOne(a[1]), plusOne(a[2]); return A{a[0], a[2], a[1]}; }, value, true,
+                       true);
+    case FML_OP_REPLACE: return rewritten(t, 4, [](A a) { plusOne(a[1]); return a; }, value, false);
     case FML_OP_CELL_INFO: return counted(t, 2, value, true);
     case FML_OP_INDIRECT: return counted(t, 1, value, true);
     case 116:  // RATE (future value, present value, term)
-      return rewritten(
-          t, 3,
-          [](A a) {
-            toggleSign(a[1]);
-            return A{a[2], ZERO, a[1], a[0]};
-          },
-          value, true);
+      return rewritten(t, 3, [](A a) { toggleSign(a[1]); return A{a[2], ZERO, a[1], a[0]}; }, value, true);
     case 117:  // TERM (payment, interest, future value)
-      return rewritten(
-          t, 3,
-          [](A a) {
-            toggleSign(a[0]);
-            return A{a[1], a[0], ZERO, a[2]};
-          },
-          value, true);
+      return rewritten(t, 3, [](A a) { toggleSign(a[0]); return A{a[1], a[0], ZERO, a[2]}; }, value, true);
     case 118:  // CTERM (interest, future value, present value)
-      return rewritten(
-          t, 3,
-          [](A a) {
-            toggleSign(a[2]);
-            return A{a[0], ZERO, a[2], a[1]};
-          },
-          value, true);
+      return rewritten(t, 3, [](A a) { toggleSign(a[2]); return A{a[0], ZERO, a[2], a[1]}; }, value, true);
+      // clang-format on
     case FML_OP_DDB: return counted(t, 4, value, true);
     case FML_OP_PMT_FULL:
     case FML_OP_PV_FULL:

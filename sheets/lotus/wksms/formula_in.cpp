@@ -28,16 +28,10 @@ constexpr uint16_t REF_COLUMN_ABSOLUTE = 0x4000;
 constexpr uint16_t REF_ROW_ABSOLUTE = 0x8000;
 
 enum : int {
-  R_TOO_COMPLEX = -1,
-  R_TOO_LONG = -2,
-  R_BAD_TOKEN = -3,
-  R_INCOMPLETE = -4,
-  R_TOO_FEW = -5,
-  R_TOO_MANY = -6,
-  R_DIFFERENT = -7,
-  R_NO_EQUIVALENT = -8,
-  R_UNKNOWN = -9,
-  R_RANGE_ARGUMENT = -10,
+  // clang-format off
+  R_TOO_COMPLEX = -1, R_TOO_LONG = -2, R_BAD_TOKEN = -3, R_INCOMPLETE = -4, R_TOO_FEW = -5, R_TOO_MANY = -6,
+  R_DIFFERENT = -7, R_NO_EQUIVALENT = -8, R_UNKNOWN = -9, R_RANGE_ARGUMENT = -10,
+  // clang-format on
 };
 
 struct Entry {

@@ -150,22 +150,13 @@ constexpr int16_t WORKS3_NUMBER_FORMATS[16] = {
     SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL,    SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL,
     SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL,    SS_FORMAT_GENERAL,  SS_FORMAT_GENERAL};
 constexpr int16_t KEEP = -1;
-constexpr int16_t WORKS3_DATE_FORMATS[16] = {SS_FORMAT_TIME_D6,
-                                             SS_FORMAT_TIME_D7,
-                                             SS_FORMAT_TIME_D8,
-                                             SS_FORMAT_TIME_D9,
-                                             SS_FORMAT_DATE_D4,
-                                             SS_FORMAT_DATE_D1,
-                                             SS_FORMAT_DATE_D2,
-                                             SS_FORMAT_DATE_D3,
-                                             SS_FORMAT_DATE_D4,
-                                             SS_FORMAT_DATE_D4,
-                                             SS_FORMAT_DATE_D4,
-                                             SS_FORMAT_DATE_D4,
-                                             SS_FORMAT_DATE_D4,
-                                             SS_FORMAT_DATE_D4,
-                                             KEEP,
-                                             KEEP};
+// clang-format off
+constexpr int16_t WORKS3_DATE_FORMATS[16] = {
+    SS_FORMAT_TIME_D6, SS_FORMAT_TIME_D7, SS_FORMAT_TIME_D8, SS_FORMAT_TIME_D9, SS_FORMAT_DATE_D4,
+    SS_FORMAT_DATE_D1, SS_FORMAT_DATE_D2, SS_FORMAT_DATE_D3, SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4,
+    SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D4, KEEP,
+    KEEP};
+// clang-format on
 
 struct CellTrailer {
   uint8_t color, note, b0, b1, b2;

@@ -113,16 +113,13 @@ void works2Bytes(const CellBlock* b, bool isFormula, bool isNumber, uint8_t* out
     case 5: break;
     case 2: b2 |= 4; break;
     case 3: b2 |= 1; break;
-    case 4: b2 |= 2; break;
-    case 18:
-    case 19:
-    case 20:
-    case 25:
-    case 26: b2 |= 5; break;
-    case 23:
-    case 24:
-    case 27:
-    case 28: b2 |= 7 | 0x60; break;
+    case 4:
+      b2 |= 2;
+      break;
+      // clang-format off
+    case 18: case 19: case 20: case 25: case 26: b2 |= 5; break;
+    case 23: case 24: case 27: case 28: b2 |= 7 | 0x60; break;
+      // clang-format on
     default: b2 |= 3; break;
   }
   out[0] = b0, out[1] = b1, out[2] = b2;

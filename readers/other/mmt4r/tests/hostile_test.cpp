@@ -145,39 +145,13 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
     MmFile f;
     f.version = version;
     Bytes cells = {'1', '[', '-', '-', '-', ']', '[', '-', '-', '-', ']'};
-    f.page(MmText()
-               .formatLine(ruler('2', 30, {8, 16}))
-               .code(215)
-               .text("Head")
-               .code(215)
-               .code(178)
-               .text("bold")
-               .code(178)
-               .code(175)
-               .text("tab")
-               .code(254)
-               .text("1.5")
-               .ret()
-               .code(26)
-               .text("indent")
-               .ret())
-        .page(MmText()
-                  .formatLine(cells)
-                  .text("a")
-                  .code(17)
-                  .text("b")
-                  .code(4)
-                  .code(159)
-                  .text("Foot")
-                  .code(159)
-                  .formatLine({'1', '[', '-', '-', ']', '2'})
-                  .text("col")
-                  .code(17)
-                  .text("umn")
-                  .code(4)
-                  .codes({255, 0x23, 'x', 255, 'y', 158, '3', 24, 'z', 193})
-                  .text("end")
-                  .ret());
+    // clang-format off
+    f.page(MmText().formatLine(ruler('2', 30, {8, 16})).code(215).text("Head").code(215).code(178).text("bold")
+               .code(178).code(175).text("tab").code(254).text("1.5").ret().code(26).text("indent").ret())
+        .page(MmText().formatLine(cells).text("a").code(17).text("b").code(4).code(159).text("Foot").code(159)
+                  .formatLine({'1', '[', '-', '-', ']', '2'}).text("col").code(17).text("umn").code(4)
+                  .codes({255, 0x23, 'x', 255, 'y', 158, '3', 24, 'z', 193}).text("end").ret());
+    // clang-format on
     out.emplace_back("version " + std::to_string(version), f.build());
   }
   return out;

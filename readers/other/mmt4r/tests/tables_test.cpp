@@ -21,15 +21,10 @@ Bytes bracketRuler(const std::vector<int>& widths) {
 TEST_F(MmTablesTest, ATableRowOfTwoColumns) {
   // Position 1 is the spacing code: the first cell opens at 2.
   MmFile f;
-  f.page(MmText()
-             .formatLine(bracketRuler({20, 10}))
-             .text("left")
-             .code(17)
-             .text("right")
-             .code(4)
-             .formatLine(ruler('1', 40))
-             .text("after")
-             .ret());
+  // clang-format off
+  f.page(MmText().formatLine(bracketRuler({20, 10})).text("left").code(17).text("right").code(4)
+             .formatLine(ruler('1', 40)).text("after").ret());
+  // clang-format on
   MmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(mmShape(c.records), (std::vector<std::string>{"GROUP_BEGIN:GROUP_DOCUMENT",   "GROUP_BEGIN:GROUP_TABLE",
@@ -60,17 +55,10 @@ TEST_F(MmTablesTest, ATableRowOfTwoColumns) {
 
 TEST_F(MmTablesTest, ARowEndingEarlyGetsEmptyCells) {
   MmFile f;
-  f.page(MmText()
-             .formatLine(bracketRuler({8, 8, 8}))
-             .text("a")
-             .code(17)
-             .text("b")
-             .code(4)
-             .text("c")
-             .code(17)
-             .code(17)
-             .code(17)
-             .formatLine(ruler('1', 30)));
+  // clang-format off
+  f.page(MmText().formatLine(bracketRuler({8, 8, 8})).text("a").code(17).text("b").code(4).text("c").code(17)
+             .code(17).code(17).formatLine(ruler('1', 30)));
+  // clang-format on
   MmConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::vector<std::string> s = mmShape(c.records);

@@ -39,19 +39,10 @@ TEST_F(MmToolsTest, KvconvertAndKvreadRunBothVersions) {
   for (const Case& k : {Case{0, "memo32.doc", "(211 MultiMate 3.2)"}, Case{4, "memo40.dox", "(212 MultiMate 4.0)"}}) {
     MmFile f;
     f.version = k.version;
-    f.page(MmText()
-               .formatLine(ruler('1', 60, {10}))
-               .code(215)
-               .text("Page head")
-               .code(215)
-               .text("Dear ")
-               .code(178)
-               .text("reader,")
-               .code(178)
-               .ret()
-               .code(175)
-               .text("the second line")
-               .ret())
+    // clang-format off
+    f.page(MmText().formatLine(ruler('1', 60, {10})).code(215).text("Page head").code(215).text("Dear ")
+               .code(178).text("reader,").code(178).ret().code(175).text("the second line").ret())
+        // clang-format on
         .page(MmText().text("Page two").ret());
     writeHost(std::string("out/") + k.name, f.build());
     std::string out;

@@ -14,44 +14,18 @@ MwpFile textAndStyles() {
                {.style = 4},
                {.font = 22, .size = 40, .color = 27},
                {.style = 2, .charStyle = 0}};
-  f.rulers = {{},
-              {.align = 1, .paraStyle = 0},
-              {.left = 36,
-               .first = -18,
-               .right = 10,
-               .before = 6,
-               .after = 3,
-               .tabs = {{0, 144}, {1, 216}, {2, 288}, {3, 360, '.'}}},
+  // clang-format off
+  f.rulers = {{}, {.align = 1, .paraStyle = 0}, {.left = 36, .first = -18, .right = 10, .before = 6, .after = 3,
+                                                  .tabs = {{0, 144}, {1, 216}, {2, 288}, {3, 360, '.'}}},
               {.spacing = 1.0}};
   f.mainText(MwpText()
-                 .ruler(1)
-                 .text("A title in its style\r")
-                 .ruler(0)
-                 .text("Plain words then ")
-                 .format(1)
-                 .text("bold")
-                 .format(0)
-                 .text(" and ")
-                 .format(2)
-                 .text("italic")
-                 .format(0)
-                 .text(" and ")
-                 .format(3)
-                 .text("underlined")
-                 .format(0)
-                 .text(" and ")
-                 .format(4)
-                 .text("red Courier")
-                 .format(0)
-                 .text(".\r")
-                 .ruler(2)
-                 .text("Indented\tpast a tab, caf\x8E na\x96ve \xA5 bullets\r")
-                 .ruler(3)
-                 .text("Double spaced ")
-                 .format(5)
-                 .text("emphasised")
-                 .format(0)
-                 .text(" words\r")
+                 .ruler(1).text("A title in its style\r")
+                 .ruler(0).text("Plain words then ").format(1).text("bold").format(0).text(" and ")
+                 .format(2).text("italic").format(0).text(" and ").format(3).text("underlined").format(0)
+                 .text(" and ").format(4).text("red Courier").format(0).text(".\r")
+                 .ruler(2).text("Indented\tpast a tab, caf\x8E na\x96ve \xA5 bullets\r")
+                 .ruler(3).text("Double spaced ").format(5).text("emphasised").format(0).text(" words\r")
+                 // clang-format on
                  .text("The last paragraph\r"));
   return f;
 }

@@ -87,13 +87,9 @@ TEST_F(MwdTextTest, APageBreakInsideAParagraphBreaksThePageOrTheColumn) {
 
 TEST_F(MwdTextTest, SomeCharactersVanishOrChange) {
   MwdFile f;
-  f.text =
-      "a\x06"
-      "b\x1f"
-      "c\x1e"
-      "d\x0b"
-      "e\xd5\x01"
-      "f\r";
+  // clang-format off
+  f.text = "a\x06" "b\x1f" "c\x1e" "d\x0b" "e\xd5\x01" "f\r";
+  // clang-format on
   MwdChpx special = {0x0040, 0, 0, 0, 0, 0, 12};  // a picture at offset 0: no picture there
   f.chars = {{10, 11, true, special}};
   MwdResult r = convertWhole(f);

@@ -32,13 +32,9 @@ TEST_F(W2TextTest, ACarriageReturnWithoutItsLineFeedIsDropped) {
 
 TEST_F(W2TextTest, SpecialCharactersBecomeBreaksOrGo) {
   W2File f;
-  f.text = std::string(
-      "a\x0b"
-      "b\x1e"
-      "c\x1f"
-      "d\x06"
-      "e\x0c"
-      "f\x15g\x14h\r\n");
+  // clang-format off
+  f.text = std::string("a\x0b" "b\x1e" "c\x1f" "d\x06" "e\x0c" "f\x15g\x14h\r\n");
+  // clang-format on
   f.paras = {{0, static_cast<int32_t>(f.text.size()), 0, {}}};
   W2Result r = run(f);
   EXPECT_EQ(r.text, "a b-cdefgh\n");

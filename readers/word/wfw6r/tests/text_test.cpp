@@ -26,13 +26,9 @@ TEST_F(W6TextTest, TwoParagraphsAreTwoGroupsEachEndedByItsMark) {
 
 TEST_F(W6TextTest, SpecialCharactersBecomeBreaksOrGo) {
   W6File f;
-  f.text =
-      "a\x0b"
-      "b\x1e"
-      "c\x1f"
-      "d\x06\x08"
-      "e\x0c"
-      "f\r";
+  // clang-format off
+  f.text = "a\x0b" "b\x1e" "c\x1f" "d\x06\x08" "e\x0c" "f\r";
+  // clang-format on
   f.paras = {{0, 13, 0, {}}};
   W6Result r = run(f);
   EXPECT_EQ(r.text, "a b-cdef\n");

@@ -110,15 +110,10 @@ TEST_F(Wp5NotesTest, ATableInANoteGivesOnlyItsText) {
 TEST_F(Wp5NotesTest, ATableInAHeaderIsItsOwn) {
   Wp5Codes header;
   header.tableDefinition({1200}).tableRow().tableCell().text("h").tableCell().text("k");
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .tableDefinition({2400, 2400})
-                                     .tableRow()
-                                     .tableCell()
-                                     .text("body")
-                                     .headerFooter(0, 1, header)
-                                     .tableCell()
-                                     .text("cell")
-                                     .tableEnd());
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition({2400, 2400}).tableRow().tableCell().text("body")
+                                     .headerFooter(0, 1, header).tableCell().text("cell").tableEnd());
+  // clang-format on
   ASSERT_EQ(c.result, 0);
   // The header's table ends with the header; the body's goes on after it.
   std::string cell = "TABLE_CELL{ CELL_DEF ";

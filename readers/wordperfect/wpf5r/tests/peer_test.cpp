@@ -66,79 +66,31 @@ std::vector<std::pair<std::string, Wp5File>> plainFixtures() {
   std::vector<std::pair<std::string, Wp5File>> cases;
   {
     Wp5File f;
-    f.doc.text("plain ")
-        .attributeOn(8)
-        .text("ital")
-        .attributeOff(8)
-        .text(" ")
-        .attributeOn(14)
-        .text("under")
-        .attributeOff(14)
-        .text(" x")
-        .extended(0x29, 1)
-        .text(" ")
-        .attributeOn(12)
-        .attributeOn(8)
-        .text("bold italic")
-        .attributeOff(8)
-        .attributeOff(12)
-        .hardReturn()
-        .text("second")
-        .softReturn()
-        .text("line")
-        .hardReturn()
-        .hardReturn()
-        .text("fourth")
-        .tab()
-        .text("tab")
-        .raw({0xA0})
-        .text("hard")
-        .raw({0xA9})
-        .text("hyphen")
+    // clang-format off
+    f.doc.text("plain ").attributeOn(8).text("ital").attributeOff(8).text(" ").attributeOn(14).text("under")
+        .attributeOff(14).text(" x").extended(0x29, 1).text(" ").attributeOn(12).attributeOn(8).text("bold italic")
+        .attributeOff(8).attributeOff(12).hardReturn().text("second").softReturn().text("line").hardReturn()
+        .hardReturn().text("fourth").tab().text("tab").raw({0xA0}).text("hard").raw({0xA9}).text("hyphen")
+        // clang-format on
         .hardReturn();
     cases.emplace_back("attributes and lines", f);
   }
   {
     Wp5File f;
-    f.doc.text("one")
-        .hardReturn()
-        .attributeOn(12)
-        .text("two words")
-        .hardReturn()
-        .text("still bold")
-        .attributeOff(12)
-        .text(" not")
-        .hardReturn()
-        .text("A")
-        .extended(7, 4)
-        .text("B")
-        .raw({0x0C})
-        .text("C")
+    // clang-format off
+    f.doc.text("one").hardReturn().attributeOn(12).text("two words").hardReturn().text("still bold")
+        .attributeOff(12).text(" not").hardReturn().text("A").extended(7, 4).text("B").raw({0x0C}).text("C")
+        // clang-format on
         .hardReturn();
     cases.emplace_back("bold across paragraphs, a page break", f);
   }
   {
     Wp5File f;
-    f.doc.text("Before")
-        .hardReturn()
-        .tableDefinition({1200, 2400, 1200})
-        .tableRow()
-        .tableCell()
-        .text("A1")
-        .tableCell()
-        .attributeOn(12)
-        .text("B1")
-        .attributeOff(12)
-        .tableCell()
-        .text("C1")
-        .tableRow()
-        .tableCell(2)
-        .text("wide")
-        .tableCell()
-        .text("C2")
-        .tableEnd()
-        .text("After")
-        .hardReturn();
+    // clang-format off
+    f.doc.text("Before").hardReturn().tableDefinition({1200, 2400, 1200}).tableRow().tableCell().text("A1")
+        .tableCell().attributeOn(12).text("B1").attributeOff(12).tableCell().text("C1").tableRow().tableCell(2)
+        .text("wide").tableCell().text("C2").tableEnd().text("After").hardReturn();
+    // clang-format on
     cases.emplace_back("a table", f);
   }
   return cases;
@@ -189,19 +141,12 @@ TEST_F(Wp5PeerTest, HeadersFootersAndNotesReadAsLibwpdReadsThem) {
   Wp5File f;
   f.doc.headerFooter(0, 1, Wp5Codes().text("The header").hardReturn())
       .headerFooter(2, 1, Wp5Codes().text("The footer"))
-      .text("Body with a note")
-      .footnote(Wp5Codes().text("First note.").hardReturn().text("More of it."))
-      .text(" and an endnote")
-      .endnote(Wp5Codes().text("The endnote."), 1)
-      .text(" here.")
-      .hardReturn()
-      .text("A second ")
-      .attributeOn(12)
-      .text("bold")
-      .attributeOff(12)
-      .text(" note")
-      .footnote(Wp5Codes().text("Second note."), 2)
-      .hardReturn();
+      // clang-format off
+      .text("Body with a note").footnote(Wp5Codes().text("First note.").hardReturn().text("More of it."))
+      .text(" and an endnote").endnote(Wp5Codes().text("The endnote."), 1).text(" here.").hardReturn()
+      .text("A second ").attributeOn(12).text("bold").attributeOff(12).text(" note").footnote(
+          Wp5Codes().text("Second note."), 2).hardReturn();
+  // clang-format on
   Wp5Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::string raw, html;

@@ -9,21 +9,11 @@ class Wp5TablesTest : public Wp5Test {};
 const char* const CELL = "TABLE_CELL{ CELL_DEF";
 
 TEST_F(Wp5TablesTest, RowsCellsAndTheTableEnd) {
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .tableDefinition({1200, 2400})
-                                     .tableRow()
-                                     .tableCell()
-                                     .text("a")
-                                     .tableCell()
-                                     .text("b")
-                                     .tableRow()
-                                     .tableCell()
-                                     .text("c")
-                                     .tableCell()
-                                     .text("d")
-                                     .tableEnd()
-                                     .text("after")
-                                     .hardReturn());
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition({1200, 2400}).tableRow().tableCell().text("a")
+                                     .tableCell().text("b").tableRow().tableCell().text("c").tableCell()
+                                     .text("d").tableEnd().text("after").hardReturn());
+  // clang-format on
   ASSERT_EQ(c.result, 0);
   std::string row = std::string("TABLE_ROW{ ROW_DEF ") + CELL;
   EXPECT_EQ(wp5Body(c.records), "TABLE{ " + row + " ( 'a' ) }TABLE_CELL " + CELL + " ( 'b' ) }TABLE_CELL }TABLE_ROW " +
@@ -38,16 +28,10 @@ TEST_F(Wp5TablesTest, RowsCellsAndTheTableEnd) {
 }
 
 TEST_F(Wp5TablesTest, ACellPastTheLastColumnBeginsANewRow) {
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .tableDefinition({1200, 1200})
-                                     .tableRow()
-                                     .tableCell()
-                                     .text("1")
-                                     .tableCell()
-                                     .text("2")
-                                     .tableCell()
-                                     .text("3")
-                                     .tableEnd());
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition({1200, 1200}).tableRow().tableCell().text("1")
+                                     .tableCell().text("2").tableCell().text("3").tableEnd());
+  // clang-format on
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(recordsWithCode(c.records, REC_ROW_DEF).size(), 2u);
   EXPECT_TRUE(recordsNest(c.records));
@@ -80,14 +64,10 @@ TEST_F(Wp5TablesTest, CellDefinitionsTakeTheBordersOfTheirFirstAndLastColumns) {
 
 TEST_F(Wp5TablesTest, ARepeatedBorderWordCoversItsColumns) {
   uint16_t border = 2 | 2 << 3 | 2 << 8 | 2 << 11;
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .tableDefinition({1200, 1200, 1200})
-                                     .tableRow({border, border, border})
-                                     .tableCell()
-                                     .tableCell()
-                                     .tableCell()
-                                     .text("x")
-                                     .tableEnd());
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition({1200, 1200, 1200}).tableRow({border, border, border})
+                                     .tableCell().tableCell().tableCell().text("x").tableEnd());
+  // clang-format on
   for (const RecFileRecord* r : recordsWithCode(c.records, REC_CELL_DEF))
     for (uint8_t kind : payloadAs<CellDef>(*r).borderKinds) EXPECT_EQ(kind, 2);
 }
@@ -95,16 +75,11 @@ TEST_F(Wp5TablesTest, ARepeatedBorderWordCoversItsColumns) {
 TEST_F(Wp5TablesTest, CellsTakeTheirColumnsAlignmentAndAttributesOrTheirOwn) {
   // Column 2 centred and bold (attribute 12); cell 3 its own right
   // alignment.
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .tableDefinition({1200, 1200, 1200}, 0, {0, 1 << 12, 0}, {0, 2, 0})
-                                     .tableRow()
-                                     .tableCell()
-                                     .text("plain")
-                                     .tableCell()
-                                     .text("column")
-                                     .tableCell(1, 0x03, 1 << 8, 3)
-                                     .text("own")
-                                     .tableEnd());
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().tableDefinition({1200, 1200, 1200}, 0, {0, 1 << 12, 0}, {0, 2, 0})
+                                     .tableRow().tableCell().text("plain").tableCell().text("column")
+                                     .tableCell(1, 0x03, 1 << 8, 3).text("own").tableEnd());
+  // clang-format on
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "plain", REC_CHAR_PROPS).attributes, 0u);
   EXPECT_EQ(inForceAt<ParaProps>(c.records, "column", REC_PARA_PROPS).alignment, ALIGN_CENTER);

@@ -78,29 +78,20 @@ TEST_F(Wp5TextTest, BoldOnGoesOutAtOnceAndBeforeTheNextCharacter) {
 }
 
 TEST_F(Wp5TextTest, SizeAttributesScaleTheFontAndEndInBothSets) {
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .attributeOn(2)
-                                     .text("large")
-                                     .attributeOff(2)
-                                     .text("plain")
-                                     .attributeOn(0)
-                                     .attributeOn(4)
-                                     .text("extra")
-                                     .hardReturn());
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().attributeOn(2).text("large").attributeOff(2).text("plain")
+                                     .attributeOn(0).attributeOn(4).text("extra").hardReturn());
+  // clang-format on
   EXPECT_EQ(inForceAt<CharProps>(c.records, "large", REC_CHAR_PROPS).size, 288);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "plain", REC_CHAR_PROPS).size, 240);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "extra", REC_CHAR_PROPS).size, 480);
 }
 
 TEST_F(Wp5TextTest, UnderlineTakesTheKindOfTheSetGroup) {
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .underlineKind(false)
-                                     .attributeOn(14)
-                                     .text("words")
-                                     .attributeOff(14)
-                                     .underlineKind(true)
-                                     .attributeOn(14)
-                                     .text("line"));
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().underlineKind(false).attributeOn(14).text("words")
+                                     .attributeOff(14).underlineKind(true).attributeOn(14).text("line"));
+  // clang-format on
   EXPECT_EQ(inForceAt<CharProps>(c.records, "words", REC_CHAR_PROPS).attributes, ATTR_WORD_UNDERLINE);
   EXPECT_EQ(inForceAt<CharProps>(c.records, "line", REC_CHAR_PROPS).attributes, ATTR_UNDERLINE);
 }
@@ -216,14 +207,10 @@ TEST_F(Wp5TextTest, CentreAndIndentCodes) {
 }
 
 TEST_F(Wp5TextTest, TextColumnsGiveATableRowAColumnBreakAndASectionBreak) {
-  Wp5Conversion c = convertCodes(Wp5Codes()
-                                     .columnDefinition(0x40, {{1200, 4800}, {5400, 9000}})
-                                     .columnsOn()
-                                     .text("one")
-                                     .raw({0x0C})
-                                     .text("two")
-                                     .columnsOff()
-                                     .hardReturn());
+  // clang-format off
+  Wp5Conversion c = convertCodes(Wp5Codes().columnDefinition(0x40, {{1200, 4800}, {5400, 9000}}).columnsOn()
+                                     .text("one").raw({0x0C}).text("two").columnsOff().hardReturn());
+  // clang-format on
   ASSERT_EQ(c.result, 0);
   EXPECT_EQ(wp5Body(c.records), "TABLE_ROW ( 'one' COLUMN_BREAK 'two' SECTION_BREAK '|' )");
   TableRowDef row = payloadAs<TableRowDef>(*recordsWithCode(c.records, REC_TABLE_ROW)[0]);

@@ -13,52 +13,17 @@ Bytes graphicBytes(uint8_t seed, size_t size) {
 
 Wp5File textAndAttributes() {
   Wp5File f;
-  f.doc.text("Plain words, ")
-      .attributeOn(12)
-      .text("bold")
-      .attributeOff(12)
-      .text(" and ")
-      .attributeOn(8)
-      .text("italic")
-      .attributeOff(8)
-      .text(" and ")
-      .attributeOn(14)
-      .text("underlined")
-      .attributeOff(14)
-      .text(" words.")
-      .hardReturn();
-  f.doc.text("A soft")
-      .softReturn()
-      .text("return, a hard")
-      .raw({0xA0})
-      .text("space, a hard")
-      .raw({0xA9})
-      .text("hyphen and a soft")
-      .raw({0xAC})
-      .text("hyphen.")
-      .hardReturn();
-  f.doc.attributeOn(2)
-      .text("Large")
-      .attributeOff(2)
-      .text(" then ")
-      .attributeOn(3)
-      .text("small")
-      .attributeOff(3)
-      .text(" then ")
-      .attributeOn(5)
-      .text("up")
-      .attributeOff(5)
-      .text(" and ")
-      .attributeOn(13)
-      .text("struck")
-      .attributeOff(13)
-      .hardReturn();
-  f.doc.text("Caf")
-      .extended(0x29, 1)
-      .text(" and a bullet")
-      .extended(0, 4)
-      .text(" and none")
-      .extended(1, 10)
+  // clang-format off
+  f.doc.text("Plain words, ").attributeOn(12).text("bold").attributeOff(12).text(" and ").attributeOn(8)
+      .text("italic").attributeOff(8).text(" and ").attributeOn(14).text("underlined").attributeOff(14)
+      .text(" words.").hardReturn();
+  f.doc.text("A soft").softReturn().text("return, a hard").raw({0xA0}).text("space, a hard").raw({0xA9})
+      .text("hyphen and a soft").raw({0xAC}).text("hyphen.").hardReturn();
+  f.doc.attributeOn(2).text("Large").attributeOff(2).text(" then ").attributeOn(3).text("small").attributeOff(3)
+      .text(" then ").attributeOn(5).text("up").attributeOff(5).text(" and ").attributeOn(13).text("struck")
+      .attributeOff(13).hardReturn();
+  f.doc.text("Caf").extended(0x29, 1).text(" and a bullet").extended(0, 4).text(" and none").extended(1, 10)
+      // clang-format on
       .hardReturn();
   f.doc.tab().text("tabbed").tab(0xC0, 4800).text("centred").hardReturn();
   f.doc.tab(0xC0, 0).text("A centred line").hardReturn();

@@ -41,16 +41,10 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
   {
     Wp6File f;
     f.initialFont(f.fontDescriptor("Times"));
-    f.doc.text("Plain ")
-        .attributeOn(12)
-        .text("bold")
-        .attributeOff(12)
-        .extended(23, 1)
-        .softReturn()
-        .group(0xD3, 4, tabSetData({{0, 2400}, {0x80 | 3, 600}}))
-        .group(0xE0, 0x30)
-        .text("x")
-        .hardReturn();
+    // clang-format off
+    f.doc.text("Plain ").attributeOn(12).text("bold").attributeOff(12).extended(23, 1).softReturn()
+        .group(0xD3, 4, tabSetData({{0, 2400}, {0x80 | 3, 600}})).group(0xE0, 0x30).text("x").hardReturn();
+    // clang-format on
     out.emplace_back("text", f.build());
   }
   {
@@ -108,15 +102,10 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
     codes.group(0xD3, 5, {2}).attributeOn(8).group(0xE0, 0x30).group(0xD1, 0, words({100}));
     int16_t s = f.style("Heading", 2, codes);
     Bytes date = words({0, 0xFA04, 0xFA0C, 0xFA10, 0});
-    f.doc.group(0xDD, 0, {}, {s})
-        .text("title")
-        .group(0xDD, 8, {}, {s})
-        .group(0xDD, 9, {}, {s})
-        .group(0xD4, 34, date)
-        .group(0xD4, 32)
-        .text("date")
-        .group(0xD4, 33)
-        .hardReturn();
+    // clang-format off
+    f.doc.group(0xDD, 0, {}, {s}).text("title").group(0xDD, 8, {}, {s}).group(0xDD, 9, {}, {s})
+        .group(0xD4, 34, date).group(0xD4, 32).text("date").group(0xD4, 33).hardReturn();
+    // clang-format on
     out.emplace_back("styles and dates", f.build());
   }
   return out;
@@ -326,30 +315,19 @@ const HostileCase HOSTILE_CASES[] = {
        return docWith(c.bytes());
      },
      true},
-    {"group cut by the end of the file",
-     [] {
-       return docWith(rawGroup(0xD3, 5, 0xFFFF, {0, 1, 0}));
-     },
-     false},
-    {"fixed-length code cut by the end",
-     [] {
-       return docWith({0xF0, 5});
-     },
-     false},
+    // clang-format off
+    {"group cut by the end of the file", [] { return docWith(rawGroup(0xD3, 5, 0xFFFF, {0, 1, 0})); }, false},
+    {"fixed-length code cut by the end", [] { return docWith({0xF0, 5}); }, false},
+    // clang-format on
     {"style codes offset outside the packet",
      [] {
        Bytes p(32, 0);
        p[26] = 2;
-       p[6] = 0xFF;
-       p[7] = 0xFF;
-       p[8] = 0xFF;
-       p[9] = 0x7F;
-       p[10] = 0xFF;
-       p[11] = 0xFF;
-       p[12] = 0xFF;
-       p[13] = 0xFF;
-       p[30] = 0xFF;
-       p[31] = 0xFF;
+       // clang-format off
+       p[6] = 0xFF; p[7] = 0xFF; p[8] = 0xFF; p[9] = 0x7F;
+       p[10] = 0xFF; p[11] = 0xFF; p[12] = 0xFF; p[13] = 0xFF;
+       p[30] = 0xFF; p[31] = 0xFF;
+       // clang-format on
        return withPacket(0x30, p, textDoc());
      },
      true},
@@ -397,26 +375,12 @@ const HostileCase HOSTILE_CASES[] = {
        return f.build();
      },
      true},
-    {"box style counts past the packet",
-     [] {
-       return withPacket(0x41, words({0xFFFF, 1, 2, 3, 4}), textDoc());
-     },
-     true},
-    {"border ids past the packet",
-     [] {
-       return withPacket(0x44, words({0xFFFF, 1}), textDoc());
-     },
-     true},
-    {"line skip past the packet",
-     [] {
-       return withPacket(0x42, words({0, 0, 0, 0, 0x7FFF}), textDoc());
-     },
-     true},
-    {"fill skip past the packet",
-     [] {
-       return withPacket(0x43, words({0, 0, 0xFFFF}), textDoc());
-     },
-     true},
+    // clang-format off
+    {"box style counts past the packet", [] { return withPacket(0x41, words({0xFFFF, 1, 2, 3, 4}), textDoc()); }, true},
+    {"border ids past the packet", [] { return withPacket(0x44, words({0xFFFF, 1}), textDoc()); }, true},
+    {"line skip past the packet", [] { return withPacket(0x42, words({0, 0, 0, 0, 0x7FFF}), textDoc()); }, true},
+    {"fill skip past the packet", [] { return withPacket(0x43, words({0, 0, 0xFFFF}), textDoc()); }, true},
+    // clang-format on
     {"packet beyond the end of the file",
      [] {
        Wp6File f;

@@ -115,14 +115,10 @@ TEST_F(NotesTest, FootnoteStartsFromTheNoteDefaults) {
   Wp6Codes note;
   note.group(0xDA, 17).text("Small").hardReturn();
   int16_t id = f.subDocument(note);
-  f.doc.group(0xD3, 5, {2})
-      .group(0xD2, 0, words({2400}))
-      .attributeOn(12)
-      .text("Main")
-      .group(0xD7, 0, {}, {id})
-      .group(0xD7, 1)
-      .text(" text")
-      .hardReturn();
+  // clang-format off
+  f.doc.group(0xD3, 5, {2}).group(0xD2, 0, words({2400})).attributeOn(12).text("Main")
+      .group(0xD7, 0, {}, {id}).group(0xD7, 1).text(" text").hardReturn();
+  // clang-format on
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   ParaProps p = paraPropsAt(c.records, "Small");

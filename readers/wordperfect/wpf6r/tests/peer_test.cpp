@@ -67,53 +67,21 @@ TEST_F(PeerTest, FixturesReadAsLibwpdReadsThem) {
   {
     Wp6File f;
     f.initialFont(f.fontDescriptor("Times"));
-    f.doc.text("plain ")
-        .attributeOn(8)
-        .text("ital")
-        .attributeOff(8)
-        .text(" ")
-        .attributeOn(14)
-        .text("under")
-        .attributeOff(14)
-        .text(" x")
-        .extended(23, 1)
-        .text(" ")
-        .attributeOn(12)
-        .attributeOn(8)
-        .text("bold italic")
-        .attributeOff(8)
-        .attributeOff(12)
-        .hardReturn()
-        .text("second")
-        .softReturn()
-        .text("line")
-        .hardReturn()
-        .hardReturn()
-        .text("fourth")
-        .group(0xE0, 0x10)
-        .text("tab")
-        .hardReturn();
+    // clang-format off
+    f.doc.text("plain ").attributeOn(8).text("ital").attributeOff(8).text(" ").attributeOn(14).text("under")
+        .attributeOff(14).text(" x").extended(23, 1).text(" ").attributeOn(12).attributeOn(8).text("bold italic")
+        .attributeOff(8).attributeOff(12).hardReturn().text("second").softReturn().text("line").hardReturn()
+        .hardReturn().text("fourth").group(0xE0, 0x10).text("tab").hardReturn();
+    // clang-format on
     cases.emplace_back("attributes and lines", f);
   }
   {
     Wp6File f;
-    f.doc.text("one")
-        .hardReturn()
-        .attributeOn(12)
-        .text("two words")
-        .hardReturn()
-        .text("still bold")
-        .attributeOff(12)
-        .text(" not")
-        .hardReturn()
-        .text("A")
-        .extended(7, 4)
-        .extended(23, 4)
-        .text("B")
-        .extended(33, 4)
-        .text("C")
-        .raw({0x01, 0x1F})
-        .hardReturn();
+    // clang-format off
+    f.doc.text("one").hardReturn().attributeOn(12).text("two words").hardReturn().text("still bold")
+        .attributeOff(12).text(" not").hardReturn().text("A").extended(7, 4).extended(23, 4).text("B").extended(33, 4)
+        .text("C").raw({0x01, 0x1F}).hardReturn();
+    // clang-format on
     cases.emplace_back("bold across paragraphs and characters", f);
   }
   {

@@ -32,21 +32,11 @@ TEST_F(TablesTest, TwoRowsOfThreeCells) {
   f.doc.text("Before").hardReturn();
   defineTable(f.doc, 3);
   Bytes cell = Wp6CellData().bytes();
-  f.doc.group(0xD0, 11, cell)
-      .text("a")
-      .group(0xD0, 10, cell)
-      .text("b")
-      .group(0xD0, 10, cell)
-      .text("c")
-      .group(0xD0, 11, cell)
-      .text("d")
-      .group(0xD0, 10, cell)
-      .text("e")
-      .group(0xD0, 10, cell)
-      .text("f")
-      .group(0xD0, 17)
-      .text("After")
-      .hardReturn();
+  // clang-format off
+  f.doc.group(0xD0, 11, cell).text("a").group(0xD0, 10, cell).text("b").group(0xD0, 10, cell).text("c")
+      .group(0xD0, 11, cell).text("d").group(0xD0, 10, cell).text("e").group(0xD0, 10, cell).text("f")
+      .group(0xD0, 17).text("After").hardReturn();
+  // clang-format on
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::string row = "{7 400 {8 401 ( P C T:%1 ) }8 {8 401 ( P C T:%2 ) }8 {8 401 ( P C T:%3 ) }8 }7";
@@ -268,17 +258,11 @@ TEST_F(TablesTest, FixedColumnWidthsAndTheColumnBorder) {
 TEST_F(TablesTest, ColumnsDefinedTwiceAndEnded) {
   Wp6File f;
   Bytes two = columnData(2, 0, {{0, 32768}, {0, 32768}}, {{0, 0}});
-  f.doc.group(0xD2, 2, two)
-      .text("one")
-      .group(0xD0, 7)
-      .text("two")
-      .hardReturn()
-      .group(0xD2, 2, two)
-      .text("three")
-      .hardReturn()
-      .group(0xD2, 2, columnData(1, 0, {{0, 0}}, {}))
-      .text("four")
-      .hardReturn();
+  // clang-format off
+  f.doc.group(0xD2, 2, two).text("one").group(0xD0, 7).text("two").hardReturn()
+      .group(0xD2, 2, two).text("three").hardReturn().group(0xD2, 2, columnData(1, 0, {{0, 0}}, {}))
+      .text("four").hardReturn();
+  // clang-format on
   Conversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   std::string s = shape(c.records);

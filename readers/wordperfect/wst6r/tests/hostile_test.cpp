@@ -59,39 +59,13 @@ Bytes everything() {
   f.library.records = {{"Body", true, para}, {"Empty", false, {}}, {"Heading", true, {}}, {"Em", true, chars}};
   f.library.firstRun = 2;
   f.library.gapBeforeSecond = true;
-  f.text.dot("LM 1")
-      .dot("RM 6.5")
-      .dot("TB 0.50,#1.00")
-      .dot("HE Head #")
-      .dot("H2 two")
-      .dot("FOE Page #")
-      .dot("CV E>F")
-      .dot("CO 2")
-      .style(512)
-      .text("styled ")
-      .toggle(0x02)
-      .text("bold")
-      .toggle(0x02)
-      .font(31, 300)
-      .colour(9)
-      .style(515)
-      .text("em")
-      .extended(0x82)
-      .tab(' ')
-      .tab('!')
-      .text("centre")
-      .hardReturn()
-      .note(3, bytesOf(".X\r\nfoot\x02note\r\n"))
-      .note(4, bytesOf("end"), true)
-      .dot("PA")
-      .dot("CB")
-      .dot("CO 1")
-      .dot("PG")
-      .dot("OP")
-      .dot("CW 12")
-      .toggle(0x01)
-      .sizeSelect(0)
-      .line("last");
+  // clang-format off
+  f.text.dot("LM 1").dot("RM 6.5").dot("TB 0.50,#1.00").dot("HE Head #").dot("H2 two").dot("FOE Page #")
+      .dot("CV E>F").dot("CO 2").style(512).text("styled ").toggle(0x02).text("bold").toggle(0x02)
+      .font(31, 300).colour(9).style(515).text("em").extended(0x82).tab(' ').tab('!').text("centre")
+      .hardReturn().note(3, bytesOf(".X\r\nfoot\x02note\r\n")).note(4, bytesOf("end"), true).dot("PA")
+      .dot("CB").dot("CO 1").dot("PG").dot("OP").dot("CW 12").toggle(0x01).sizeSelect(0).line("last");
+  // clang-format on
   return f.build();
 }
 

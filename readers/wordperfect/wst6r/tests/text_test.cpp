@@ -20,26 +20,13 @@ TEST_F(Wst6TextTest, BytesOfTheTextByClass) {
        "cd|' ) }"},
       {"high bit dropped, 0xA0 a space", bytesOf("x\xA0\xE1y\r\n"), "D{ ( 'x ay|' ) }"},
       {"CR without LF drops both", bytesOf("ab\rcd\r\n"), "D{ ( 'abd|' ) }"},
-      {"soft return and its byte dropped",
-       bytesOf("ab\x8D\n"
-               "cd\r\n"),
-       "D{ ( 'abcd|' ) }"},
-      {"control bytes ignored",
-       bytesOf("a\x05\x7F"
-               "b\r\n"),
-       "D{ ( 'ab|' ) }"},
-      {"ESC without 0x1C",
-       bytesOf("a\x1B"
-               "bc\r\n"),
-       "D{ ( 'abc|' ) }"},
-      {"a line break byte starts a paragraph",
-       bytesOf("\x05"
-               "a\r\n"),
-       "D{ ( 'a|' ) }"},
-      {"soft return between paragraphs",
-       bytesOf("\x8D\n"
-               "a\r\n"),
-       "D{ ( 'a|' ) }"},
+      // clang-format off
+      {"soft return and its byte dropped", bytesOf("ab\x8D\n" "cd\r\n"), "D{ ( 'abcd|' ) }"},
+      {"control bytes ignored", bytesOf("a\x05\x7F" "b\r\n"), "D{ ( 'ab|' ) }"},
+      {"ESC without 0x1C", bytesOf("a\x1B" "bc\r\n"), "D{ ( 'abc|' ) }"},
+      {"a line break byte starts a paragraph", bytesOf("\x05" "a\r\n"), "D{ ( 'a|' ) }"},
+      {"soft return between paragraphs", bytesOf("\x8D\n" "a\r\n"), "D{ ( 'a|' ) }"},
+      // clang-format on
       {"empty lines", bytesOf("\r\n\r\n"), "D{ ( '|' ) ( '|' ) }"},
   };
   for (const Case& c : cases) {
@@ -90,27 +77,11 @@ TEST_F(Wst6TextTest, ParagraphsThatStartWithATabAcrossManyBuffers) {
 
 TEST_F(Wst6TextTest, TogglesSwitchAttributesAtOnce) {
   WsText t;
-  t.text("p")
-      .toggle(0x02)
-      .text("b")
-      .toggle(0x19)
-      .text("bi")
-      .toggle(0x02)
-      .text("i")
-      .toggle(0x19)
-      .toggle(0x13)
-      .text("u")
-      .toggle(0x13)
-      .toggle(0x14)
-      .text("sup")
-      .toggle(0x14)
-      .toggle(0x16)
-      .text("sub")
-      .toggle(0x16)
-      .toggle(0x18)
-      .text("s")
-      .toggle(0x18)
-      .hardReturn();
+  // clang-format off
+  t.text("p").toggle(0x02).text("b").toggle(0x19).text("bi").toggle(0x02).text("i").toggle(0x19)
+      .toggle(0x13).text("u").toggle(0x13).toggle(0x14).text("sup").toggle(0x14).toggle(0x16).text("sub")
+      .toggle(0x16).toggle(0x18).text("s").toggle(0x18).hardReturn();
+  // clang-format on
   WsConversion c = convertText(t);
   ASSERT_EQ(c.result, 0);
   struct Case {
@@ -135,14 +106,9 @@ TEST_F(Wst6TextTest, TogglesSwitchAttributesAtOnce) {
 
 TEST_F(Wst6TextTest, UnderlineKindFollowsDotUl) {
   WsText t;
-  t.dot("UL ON")
-      .toggle(0x13)
-      .text("cont")
-      .toggle(0x13)
-      .hardReturn()
-      .dot("UL OFF")
-      .toggle(0x13)
-      .text("word")
+  // clang-format off
+  t.dot("UL ON").toggle(0x13).text("cont").toggle(0x13).hardReturn().dot("UL OFF").toggle(0x13).text("word")
+      // clang-format on
       .hardReturn();
   WsConversion c = convertText(t);
   EXPECT_EQ(wsRunWith(c.records, "cont").chars.attributes, ATTR_UNDERLINE);
@@ -151,18 +117,10 @@ TEST_F(Wst6TextTest, UnderlineKindFollowsDotUl) {
 
 TEST_F(Wst6TextTest, FontSequencesShowAtOnceColourAndSizeFromTheNextParagraph) {
   WsText t;
-  t.toggle(0x02)
-      .text("plain ")
-      .colour(4)
-      .text("still ")
-      .font(31, 480)
-      .text("times")
-      .colour(2)
-      .toggle(0x01)
-      .text(" same")
-      .hardReturn()
-      .text("green")
-      .hardReturn();
+  // clang-format off
+  t.toggle(0x02).text("plain ").colour(4).text("still ").font(31, 480).text("times").colour(2).toggle(0x01)
+      .text(" same").hardReturn().text("green").hardReturn();
+  // clang-format on
   WsConversion c = convertText(t);
   WsRun first = wsRunWith(c.records, "plain still");
   EXPECT_EQ(first.chars.color, 0);  // a colour waits for the next whole set
@@ -221,16 +179,10 @@ TEST_F(Wst6TextTest, TabSequences) {
 
 TEST_F(Wst6TextTest, CentringSequenceSplitsTheLineAndEndsJustified) {
   WsText t;
-  t.text("before")
-      .tab('!')
-      .text("centred")
-      .hardReturn()
-      .text("next")
-      .hardReturn()
-      .text("left ")
-      .tab(']')
-      .text("right")
-      .hardReturn();
+  // clang-format off
+  t.text("before").tab('!').text("centred").hardReturn().text("next").hardReturn().text("left ").tab(']')
+      .text("right").hardReturn();
+  // clang-format on
   WsConversion c = convertText(t);
   EXPECT_EQ(c.outline, "D{ ( 'before' ) ( 'centred|' ) ( 'next|' ) ( 'left ' ) ( 'right|' ) }");
   EXPECT_EQ(wsRunWith(c.records, "before").para.alignment, 1);
@@ -241,16 +193,10 @@ TEST_F(Wst6TextTest, CentringSequenceSplitsTheLineAndEndsJustified) {
 
 TEST_F(Wst6TextTest, SequencesTooLongOrTooShortHaveNoEffect) {
   WsText t;
-  t.text("a")
-      .sequence(2, Bytes(1999, 7))
-      .text("b")
-      .sequence(2, {0, 0})
-      .text("c")
-      .sequence(1, {})
-      .text("d")
-      .sequence(99, {1, 2, 3})
-      .text("e")
-      .hardReturn();
+  // clang-format off
+  t.text("a").sequence(2, Bytes(1999, 7)).text("b").sequence(2, {0, 0}).text("c").sequence(1, {})
+      .text("d").sequence(99, {1, 2, 3}).text("e").hardReturn();
+  // clang-format on
   WsConversion c = convertText(t);
   EXPECT_EQ(c.outline, "D{ ( 'abcde|' ) }");
   EXPECT_EQ(wsRunWith(c.records, "abcde").chars.font, 3);

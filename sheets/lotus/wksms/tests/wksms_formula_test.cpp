@@ -60,14 +60,9 @@ TEST_F(WksmsFormula, FunctionsTakeTheirArguments) {
 TEST_F(WksmsFormula, RewritesBridgeTheFunctionSets) {
   // CHOOSE(A1, 10, 20): the index less one.
   WmssTokens choose;
-  choose.function(20)
-      .code(OPEN)
-      .cell(0, 0, true, true)
-      .code(COMMA)
-      .number(10, "10")
-      .code(COMMA)
-      .number(20, "20")
-      .code(CLOSE);
+  // clang-format off
+  choose.function(20).code(OPEN).cell(0, 0, true, true).code(COMMA).number(10, "10").code(COMMA).number(20, "20").code(CLOSE);
+  // clang-format on
   Words c = formulaOf(choose);
   ASSERT_GE(c.size(), 8u);
   EXPECT_EQ((Words{c.begin(), c.begin() + 6}), (Words{1, 0, 0, 5, 1, 10}));
@@ -94,16 +89,10 @@ struct FailureCase {
 TEST_F(WksmsFormula, FormulasThatDoNotTranslateBecomeErrWithAMessage) {
   WmssTokens andRange, pmt4, empty, deep;
   andRange.function(10).code(OPEN).range(0, 0, 1, 1).code(CLOSE);
-  pmt4.function(72)
-      .code(OPEN)
-      .number(1, "1")
-      .code(COMMA)
-      .number(2, "2")
-      .code(COMMA)
-      .number(3, "3")
-      .code(COMMA)
-      .number(4, "4")
-      .code(CLOSE);
+  // clang-format off
+  pmt4.function(72).code(OPEN).number(1, "1").code(COMMA).number(2, "2").code(COMMA).number(3, "3").code(COMMA)
+      .number(4, "4").code(CLOSE);
+  // clang-format on
   empty.function(2).code(OPEN).code(CLOSE);
   for (int k = 0; k < 64; ++k) deep.code(OPEN);
   deep.number(1, "1");
