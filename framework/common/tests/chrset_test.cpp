@@ -376,11 +376,11 @@ TEST(WordPerfectSets, AnsiToWordPerfectTranslatesBack) {
 TEST(WordPerfectSets, SymbolFont) {
   const uint16_t* greek = chrTable(CHRSET_WP_SET8);
   ASSERT_NE(greek, nullptr);
-  EXPECT_EQ(greek['A'], wp(8, 0));
-  EXPECT_EQ(greek['B'], wp(8, 2));
-  EXPECT_EQ(greek['C'], wp(8, 46));
-  EXPECT_EQ(greek['D'], wp(8, 8));
-  EXPECT_EQ(greek['a'], wp(8, 1));
+  EXPECT_EQ(greek[uint8_t{'A'}], wp(8, 0));
+  EXPECT_EQ(greek[uint8_t{'B'}], wp(8, 2));
+  EXPECT_EQ(greek[uint8_t{'C'}], wp(8, 46));
+  EXPECT_EQ(greek[uint8_t{'D'}], wp(8, 8));
+  EXPECT_EQ(greek[uint8_t{'a'}], wp(8, 1));
   for (int c : {'0', '9', '(', ')', '+', ',', '.', '['}) EXPECT_EQ(greek[c], c);
   EXPECT_EQ(greek[0xB0], 176);  // degree, a Windows ANSI symbol
 

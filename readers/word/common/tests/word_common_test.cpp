@@ -569,20 +569,20 @@ TEST(WordHeaders, PagesOfEachStoryBySectionFlags) {
 }
 
 TEST(WordSprm, OperandsAreMeasuredAgainstTheGrpprl) {
-  constexpr WordOpcodeRange RANGES[] = {{5, 5, WordOperand::Fixed, 2},
-                                        {6, 6, WordOperand::Counted, 0},
-                                        {7, 7, WordOperand::CountedSigned, 0},
-                                        {8, 8, WordOperand::Sized, 0}};
-  constexpr WordOpcodeTable TABLE = wordOpcodeTable(RANGES);
+  constexpr WordOpcodeRange MEASURED_RANGES[] = {{5, 5, WordOperand::Fixed, 2},
+                                                 {6, 6, WordOperand::Counted, 0},
+                                                 {7, 7, WordOperand::CountedSigned, 0},
+                                                 {8, 8, WordOperand::Sized, 0}};
+  constexpr WordOpcodeTable MEASURED = wordOpcodeTable(MEASURED_RANGES);
   const uint8_t bytes[] = {3, 0, 0, 0, 0, 0};
-  EXPECT_EQ(wordOperandLength(TABLE, 4, bytes, 6, WordOrder::Little), 0);   // no case
-  EXPECT_EQ(wordOperandLength(TABLE, 5, bytes, 1, WordOrder::Little), -1);  // runs past
-  EXPECT_EQ(wordOperandLength(TABLE, 6, bytes, 6, WordOrder::Little), 4);
+  EXPECT_EQ(wordOperandLength(MEASURED, 4, bytes, 6, WordOrder::Little), 0);   // no case
+  EXPECT_EQ(wordOperandLength(MEASURED, 5, bytes, 1, WordOrder::Little), -1);  // runs past
+  EXPECT_EQ(wordOperandLength(MEASURED, 6, bytes, 6, WordOrder::Little), 4);
   const uint8_t negative[] = {0xF0, 0};
-  EXPECT_EQ(wordOperandLength(TABLE, 7, negative, 2, WordOrder::Little), 1);
+  EXPECT_EQ(wordOperandLength(MEASURED, 7, negative, 2, WordOrder::Little), 1);
   const uint8_t sized[] = {0, 5, 0, 0, 0};
-  EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Big), 5);
-  EXPECT_EQ(wordOperandLength(TABLE, 8, sized, 5, WordOrder::Little), -1);
+  EXPECT_EQ(wordOperandLength(MEASURED, 8, sized, 5, WordOrder::Big), 5);
+  EXPECT_EQ(wordOperandLength(MEASURED, 8, sized, 5, WordOrder::Little), -1);
   // An operand is read only inside itself.
   WordOperands o{bytes, 2, WordOrder::Little};
   EXPECT_EQ(o.u16(1), 0);

@@ -37,7 +37,7 @@ TEST_F(DwdTextTest, CharacterRunsGiveTheirProperties) {
     int16_t font, size;
     int32_t color;
   };
-  DwdChp big, sup, sub, lines, caps, both, gray, shortProp;
+  DwdChp big, sup, sub, lines, caps, both, gray;
   big.halfPoints = 48;
   big.font = 24;
   sup.position = 3;

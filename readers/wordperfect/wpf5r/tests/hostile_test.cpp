@@ -29,7 +29,6 @@ void setLong(Bytes* b, size_t at, uint32_t v) { putLe32(b->data() + at, v); }
 constexpr size_t BLOCK_NEXT = 6;
 constexpr size_t ENTRY = 10;  // the first packet entry; each is 10 bytes
 constexpr size_t ENTRY_LENGTH = 2;
-constexpr size_t ENTRY_OFFSET = 6;
 
 TEST_F(Wp5HostileTest, IndexBlocksThatLeadBackEndTheWalk) {
   Wp5File f;
