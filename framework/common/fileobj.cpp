@@ -131,7 +131,10 @@ ResultCode fileOpen(SizedHandle f, int16_t mode) {
   if (!fo) return ERR_IO;
   if (fo->dosHandle != CLOSED) kern::dosClose(fo->dosHandle);
   fo->dosHandle = CLOSED;
-  kern::DosHandle h = kern::dosOpen(fo.path(), dosAccess(mode) | kern::DOS_SHARE_EXCLUSIVE);
+  // A reader lets other readers in (two conversions of one source, a copy
+  // beside a conversion) and keeps writers out; a writer has the file alone.
+  unsigned share = mode == FILE_OPEN_READ ? kern::DOS_SHARE_DENY_WRITE : kern::DOS_SHARE_EXCLUSIVE;
+  kern::DosHandle h = kern::dosOpen(fo.path(), dosAccess(mode) | share);
   if (h == CLOSED) return fo.failDos(ERR_NOT_FOUND);
   // Converters read a few bytes at a time: a buffer spares them a system
   // call for each.

@@ -72,11 +72,15 @@ int failErrno() {
 }
 
 // Sharing follows DOS across programs and within one: an exclusive open
-// (or one denying others) holds an exclusive lock, any other a shared one.
-bool takeShareLock(int fd, unsigned mode) {
+// (or one denying others) holds an exclusive lock, any other a shared one;
+// a read that denies only writes shares with other such readers, as the
+// compound-file layer's reads do.
+bool takeShareLock(int fd, int flags, unsigned mode) {
   unsigned share = mode & DOS_SHARE_MASK;
-  int op = (share == DOS_SHARE_DENY_NONE || share == DOS_SHARE_COMPAT) ? LOCK_SH : LOCK_EX;
-  return flock(fd, op | LOCK_NB) == 0;
+  bool readOnly = (flags & O_ACCMODE) == O_RDONLY;
+  bool shared =
+      share == DOS_SHARE_DENY_NONE || share == DOS_SHARE_COMPAT || (readOnly && share == DOS_SHARE_DENY_WRITE);
+  return flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
 }
 
 // Writes out what the handle's buffer holds, and goes on without one: the
@@ -138,7 +142,7 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
     close(fd);
     return failWith(DOSERR_ACCESS_DENIED);
   }
-  if (!takeShareLock(fd, shareMode)) {
+  if (!takeShareLock(fd, flags, shareMode)) {
     close(fd);
     return failWith(DOSERR_SHARING_VIOLATION);
   }

@@ -100,17 +100,20 @@ TEST_F(FileObjects, OpenOfAMissingFile) {
   EXPECT_FALSE(existsHost("MISSING.TXT"));
 }
 
-TEST_F(FileObjects, OpenIsExclusive) {
+TEST_F(FileObjects, ReadersShareAFileAndKeepWritersOut) {
   writeHost("DOC.TXT", "hello");
   OwnedFile first = object("DOC.TXT");
   OwnedFile second = object("DOC.TXT");
+  OwnedFile reader = object("DOC.TXT");
   ASSERT_EQ(fileOpen(first.get(), FILE_OPEN_READ), 0);
-  EXPECT_EQ(fileOpen(second.get(), FILE_OPEN_READ), ERR_PERMISSION);  // in use, not missing
+  EXPECT_EQ(fileOpen(reader.get(), FILE_OPEN_READ), 0);
+  fileClose(reader.get());
+  EXPECT_EQ(fileOpen(second.get(), FILE_OPEN_READWRITE), ERR_PERMISSION);  // in use, not missing
   EXPECT_EQ(fields(second.get()).dosHandle, -1);
   EXPECT_EQ(fileClose(first.get()), 0);
   EXPECT_EQ(fields(first.get()).dosHandle, -1);
   // Once closed, the file opens again, and the old failure is not reported.
-  EXPECT_EQ(fileOpen(second.get(), FILE_OPEN_READ), 0);
+  EXPECT_EQ(fileOpen(second.get(), FILE_OPEN_READWRITE), 0);
   EXPECT_EQ(fileLastError(second.get()), 0);
   fileClose(second.get());
 }
@@ -366,7 +369,7 @@ TEST_F(FileObjects, OpenAndCreateTellMissingFromRefused) {
   writeHost("HELD.TXT", "held");
   makeHostDir("SUB");
   OwnedFile holder = object("HELD.TXT");
-  ASSERT_EQ(fileOpen(holder.get(), FILE_OPEN_READ), 0);
+  ASSERT_EQ(fileOpen(holder.get(), FILE_OPEN_READWRITE), 0);  // a writer has it
   struct Case {
     const char* path;
     bool create;

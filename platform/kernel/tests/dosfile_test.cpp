@@ -83,6 +83,15 @@ TEST_F(DosFileTest, SecondExclusiveOpenIsASharingViolation) {
   EXPECT_GE(r2, 0);
   dosClose(r1);
   dosClose(r2);
+  // Readers that deny writes share it too, and keep an exclusive writer out.
+  DosHandle d1 = dosOpen("D:\\a.txt", DOS_OPEN_READ | DOS_SHARE_DENY_WRITE);
+  DosHandle d2 = dosOpen("D:\\a.txt", DOS_OPEN_READ | DOS_SHARE_DENY_WRITE);
+  EXPECT_GE(d1, 0);
+  EXPECT_GE(d2, 0);
+  EXPECT_EQ(dosOpen("D:\\a.txt", DOS_OPEN_READWRITE | DOS_SHARE_EXCLUSIVE), DOS_INVALID_HANDLE);
+  EXPECT_EQ(lastDosError(), DOSERR_SHARING_VIOLATION);
+  dosClose(d1);
+  dosClose(d2);
 }
 
 TEST_F(DosFileTest, DeleteTellsMissingFromDenied) {
