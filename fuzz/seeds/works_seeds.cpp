@@ -103,7 +103,7 @@ WorksFile objects() {
   return f;
 }
 
-Bytes asFile(const WorksFile& f, const std::vector<WorksStorageSpec>& storages = {}) {
+Bytes asFile(const WorksFile& f, const std::vector<WorksStorageTree>& storages = {}) {
   if (!WIN3) return f.build();
   std::string path =
       (std::filesystem::temp_directory_path() / ("works-seed-" + std::to_string(getpid()) + ".wps")).string();

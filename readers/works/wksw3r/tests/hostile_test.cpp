@@ -13,7 +13,7 @@ namespace {
 
 class Wksw3HostileTest : public Wksw3Test {
  protected:
-  WorksResult convertStream(const Bytes& mn0, const std::vector<WorksStorageSpec>& storages = {}) const {
+  WorksResult convertStream(const Bytes& mn0, const std::vector<WorksStorageTree>& storages = {}) const {
     worksCompoundFile(mn0, storages, host("in.wps"));
     return convertFile();
   }

@@ -84,7 +84,7 @@ TEST_F(Wksw3PicturesTest, APictureOfItsHeaderAloneIsItsFrame) {
 
 TEST_F(Wksw3PicturesTest, AnEmbeddedObjectIsAFrameNamingItsStorageWithItsPresentation) {
   Bytes metafile = worksMetafile(1500);
-  WorksStorageSpec objects{"MatOST", {}, {worksObjectStorage(12, metafile)}};
+  WorksStorageTree objects{"MatOST", {}, {worksObjectStorage(12, metafile)}};
   WorksResult r = convertWhole(withObjects({embedded(12)}), {objects});
   EXPECT_TRUE(
       inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_FRAME",
@@ -103,9 +103,9 @@ TEST_F(Wksw3PicturesTest, AnEmbeddedObjectIsAFrameNamingItsStorageWithItsPresent
 TEST_F(Wksw3PicturesTest, WithoutItsStorageAnObjectIsItsFrameAndName) {
   WorksObjectSpec o = embedded(7);
   o.flags = 0;  // inline
-  for (const std::vector<WorksStorageSpec>& storages :
-       {std::vector<WorksStorageSpec>{},
-        std::vector<WorksStorageSpec>{{"MatOST", {}, {worksObjectStorage(8, worksMetafile(100))}}}}) {
+  for (const std::vector<WorksStorageTree>& storages :
+       {std::vector<WorksStorageTree>{},
+        std::vector<WorksStorageTree>{{"MatOST", {}, {worksObjectStorage(8, worksMetafile(100))}}}}) {
     WorksResult r = convertWhole(withObjects({o}), storages);
     EXPECT_EQ(linesWith(r, "REC_OBJECT_NAME"),
               (std::vector<std::string>{"REC_OBJECT_NAME id=1 name=\"MatadorObject7\""}));

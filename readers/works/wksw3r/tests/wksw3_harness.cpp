@@ -1,15 +1,15 @@
 #include "wksw3_harness.h"
 
-void Wksw3Test::writeDocument(const WorksFile& f, const std::vector<WorksStorageSpec>& storages) const {
+void Wksw3Test::writeDocument(const WorksFile& f, const std::vector<WorksStorageTree>& storages) const {
   worksCompoundFile(f.build(), storages, host("in.wps"));
 }
 
-WorksResult Wksw3Test::convert(const WorksFile& f, const std::vector<WorksStorageSpec>& storages) const {
+WorksResult Wksw3Test::convert(const WorksFile& f, const std::vector<WorksStorageTree>& storages) const {
   writeDocument(f, storages);
   return convertFile();
 }
 
-WorksResult Wksw3Test::convertWhole(const WorksFile& f, const std::vector<WorksStorageSpec>& storages) const {
+WorksResult Wksw3Test::convertWhole(const WorksFile& f, const std::vector<WorksStorageTree>& storages) const {
   WorksResult r = convert(f, storages);
   EXPECT_EQ(r.result, 0);
   EXPECT_FALSE(r.lines.empty());

@@ -8,10 +8,10 @@
 class Wksw3Test : public WorksTest {
  protected:
   // The document as the "MN0" stream of a compound file at host("in.wps").
-  void writeDocument(const WorksFile& f, const std::vector<WorksStorageSpec>& storages = {}) const;
-  WorksResult convert(const WorksFile& f, const std::vector<WorksStorageSpec>& storages = {}) const;
+  void writeDocument(const WorksFile& f, const std::vector<WorksStorageTree>& storages = {}) const;
+  WorksResult convert(const WorksFile& f, const std::vector<WorksStorageTree>& storages = {}) const;
   // convert, expecting success and the document group closed.
-  WorksResult convertWhole(const WorksFile& f, const std::vector<WorksStorageSpec>& storages = {}) const;
+  WorksResult convertWhole(const WorksFile& f, const std::vector<WorksStorageTree>& storages = {}) const;
 };
 
 // A Works for Windows 3.0 document: its signature and fonts.

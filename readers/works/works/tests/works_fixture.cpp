@@ -115,17 +115,17 @@ Bytes fontTable(const std::vector<WorksFontSpec>& fonts) {
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-void writeStorage(kvstg::Storage* parent, const WorksStorageSpec& spec) {
+void writeStorage(kvstg::Storage* parent, const WorksStorageTree& tree) {
   using namespace kvstg;
   constexpr uint32_t MODE = MODE_READWRITE | MODE_SHARE_EXCLUSIVE | MODE_CREATE;
-  for (const auto& [name, bytes] : spec.streams) {
+  for (const auto& [name, bytes] : tree.streams) {
     Stream* st = nullptr;
     if (failed(parent->createStream(u16(name), MODE, &st))) throw std::runtime_error("cannot create " + name);
     uint32_t done = 0;
     if (!bytes.empty()) st->write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
     st->release();
   }
-  for (const WorksStorageSpec& inner : spec.storages) {
+  for (const WorksStorageTree& inner : tree.storages) {
     Storage* s = nullptr;
     if (failed(parent->createStorage(u16(inner.name), MODE, &s)))
       throw std::runtime_error("cannot create " + inner.name);
@@ -250,29 +250,29 @@ Bytes WorksFile::build(WorksLayout* layout) const {
   return doc;
 }
 
-void worksStorageFile(const WorksStorageSpec& spec, const std::string& hostPath) {
+void worksStorageFile(const WorksStorageTree& tree, const std::string& hostPath) {
   using namespace kvstg;
   Storage* root = nullptr;
   if (failed(createHostFile(hostPath, MODE_READWRITE | MODE_SHARE_EXCLUSIVE | MODE_CREATE, &root)))
     throw std::runtime_error("cannot create " + hostPath);
-  writeStorage(root, spec);
+  writeStorage(root, tree);
   if (failed(root->release())) throw std::runtime_error("cannot write " + hostPath);
 }
 
-void worksCompoundFile(const Bytes& mn0, const std::vector<WorksStorageSpec>& storages, const std::string& hostPath) {
-  WorksStorageSpec spec;
-  spec.streams["MN0"] = mn0;
-  spec.storages = storages;
-  worksStorageFile(spec, hostPath);
+void worksCompoundFile(const Bytes& mn0, const std::vector<WorksStorageTree>& storages, const std::string& hostPath) {
+  WorksStorageTree tree;
+  tree.streams["MN0"] = mn0;
+  tree.storages = storages;
+  worksStorageFile(tree, hostPath);
 }
 
-WorksStorageSpec worksObjectStorage(int number, const Bytes& metafile) {
+WorksStorageTree worksObjectStorage(int number, const Bytes& metafile) {
   // A presentation header: a Windows marker, the metafile format, no target
   // device, all aspects, then the data's size and the data.
   Bytes pres;
   for (uint32_t v : {0xFFFFFFFFu, 3u, 4u, 1u, 0xFFFFFFFFu, 0u, 0u, 0u, 0u, static_cast<uint32_t>(metafile.size())})
     append32(pres, v);
   append(pres, metafile);
-  WorksStorageSpec object{"MatadorObject" + std::to_string(number), {{"\2OlePres000", pres}}, {}};
+  WorksStorageTree object{"MatadorObject" + std::to_string(number), {{"\2OlePres000", pres}}, {}};
   return object;
 }

@@ -95,18 +95,18 @@ class WorksFile {
 };
 
 // A storage of a compound file: its streams and the storages inside it.
-struct WorksStorageSpec {
+struct WorksStorageTree {
   std::string name;
   std::map<std::string, Bytes> streams;
-  std::vector<WorksStorageSpec> storages;
+  std::vector<WorksStorageTree> storages;
 };
 
 // A Works for Windows 3.0 file at the host path: "MN0" holding the stream,
 // and the storages given (an embedded object is "MatadorObject" and its
 // number inside "MatOST").
-void worksCompoundFile(const Bytes& mn0, const std::vector<WorksStorageSpec>& storages, const std::string& hostPath);
+void worksCompoundFile(const Bytes& mn0, const std::vector<WorksStorageTree>& storages, const std::string& hostPath);
 // A compound file at the host path holding the root storage given.
-void worksStorageFile(const WorksStorageSpec& root, const std::string& hostPath);
+void worksStorageFile(const WorksStorageTree& root, const std::string& hostPath);
 // An embedded object's storage whose "\2OlePres000" holds a Windows
 // metafile presentation.
-WorksStorageSpec worksObjectStorage(int number, const Bytes& metafile);
+WorksStorageTree worksObjectStorage(int number, const Bytes& metafile);
