@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/common/wp5_skip.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 void addCount(int16_t* count, int32_t n) { *count = clamp16(*count + n); }
 

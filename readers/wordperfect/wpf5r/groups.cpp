@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/common/util.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
 #include "readers/wordperfect/common/wp5_skip.h"
@@ -36,8 +37,6 @@ void wpf5ReadGroup(int lead, Wpf5Group* group) {
 }
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // Subfunctions of the format group.
 enum : int {

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/wpf6r/wpf6r.h"
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // The offset of the next `marker` byte at or after `from`, or the data's
 // length when there is none.
