@@ -8,6 +8,7 @@
 
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
 
@@ -121,9 +122,6 @@ void wpf5FreeStyles() {
 
 namespace {
 
-// Lengths of the codes 0xC0 to 0xC7, their lead byte included.
-constexpr int8_t FIXED_CODE_SIZES[WP5_FIXED_LAST - WP5_FIXED_FIRST + 1] = {4, 9, 11, 3, 3, 5, 6, 7};
-
 bool isParagraphCode(uint8_t lead) {
   switch (lead) {
     case 0x81:
@@ -145,15 +143,10 @@ bool wpf5StyleIsParagraph(SizedHandle codes, int16_t length) {
   const uint8_t* bytes = lock.as<uint8_t>();
   if (bytes == nullptr) return false;
   int32_t n = std::min<int32_t>(length, memSize(codes));
-  for (int32_t i = 0; i < n;) {
-    uint8_t lead = bytes[i];
-    if (isParagraphCode(lead)) return true;
-    if (lead >= WP5_GROUP_FIRST)
-      i += (i + 3 < n ? le16(bytes + i + 2) : 0) + 4;
-    else if (lead >= WP5_FIXED_FIRST && lead <= WP5_FIXED_LAST)
-      i += FIXED_CODE_SIZES[lead - WP5_FIXED_FIRST];
-    else
-      ++i;
+  ByteCursor c(bytes, static_cast<size_t>(std::max(n, 0)));
+  while (!c.atEnd()) {
+    if (isParagraphCode(*c.here())) return true;
+    c.skip(wpf5CodeSize(c.window(c.pos(), c.remaining())));
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/records.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 #include "readers/wordperfect/common/wp_units.h"
 
@@ -252,6 +253,11 @@ void wpf5UnreadByte();
 uint16_t wpf5ReadWord();
 void wpf5ReadBytes(void* destination, int32_t count);
 void wpf5SkipCode(int lead);
+// The bytes the code at the start of a cursor over codes held in memory
+// takes, its lead byte included: a group by its length word, the fixed
+// codes by the skip rule's lengths, any other byte 1. A group too short for
+// its word counts 4.
+size_t wpf5CodeSize(ByteCursor code);
 bool wpf5AtEnd();
 bool wpf5NestedEnded();
 int32_t wpf5ReadBounded(SizedHandle file, void* buffer, int32_t count);
