@@ -124,10 +124,10 @@ namespace {
 
 bool isParagraphCode(uint8_t lead) {
   switch (lead) {
-    case 0x81:
-    case 0x82:
-    case 0x83:
-    case 0x8F:
+    case WP5_JUSTIFY_ON:
+    case WP5_JUSTIFY_OFF:
+    case WP5_END_ALIGNMENT:
+    case WP5_CODE_8F:
     case WP5_TAB_CODE:
     case WP5_INDENT_CODE:
     case WP5_END_INDENT:
@@ -156,8 +156,8 @@ void wpf5ParseStyleCodes() {
     int b = wpf5NextByte();
     if (b < 0) return;
     switch (b) {
-      case 0x81: recEmit(EMIT_ALIGN, ALIGN_JUSTIFY); break;
-      case 0x82: recEmit(EMIT_ALIGN, ALIGN_LEFT); break;
+      case WP5_JUSTIFY_ON: recEmit(EMIT_ALIGN, ALIGN_JUSTIFY); break;
+      case WP5_JUSTIFY_OFF: recEmit(EMIT_ALIGN, ALIGN_LEFT); break;
       case WP5_TAB_CODE: {
         int16_t none = 0;
         wpf5TabCode(&none);
