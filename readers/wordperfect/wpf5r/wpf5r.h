@@ -176,7 +176,9 @@ struct Wpf5Table {
   uint8_t flags = 0;
   int16_t columnCount = 0;
   int16_t leftOffset = 0;
-  int16_t v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+  // The cell margins, in twips: left and right go out as the row's half
+  // gaps, top and bottom beside them.
+  int16_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
   int16_t widths[WPF5_MAX_TABLE_COLUMNS] = {};
   uint16_t attributes[WPF5_MAX_TABLE_COLUMNS] = {};
   uint16_t alignments[WPF5_MAX_TABLE_COLUMNS] = {};

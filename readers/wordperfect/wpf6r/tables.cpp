@@ -106,9 +106,9 @@ void wpf6TableRow(const Wpf6Group& g) {
   row.head.zero1 = multiRow ? int16_t{0} : t.rowHeight;
   row.head.alignment = align;
   row.head.textLeft = clamp16(t.leftEdge - wpf6.page.marginLeft);
-  row.head.zero2 = 0;
+  row.head.marginTop = 0;
   row.head.halfGap = t.leftCellMargin;
-  row.head.zero3 = 0;
+  row.head.marginBottom = 0;
   row.head.halfGap2 = t.rightCellMargin;
   std::memcpy(row.widths, t.widths, sizeof row.widths);
   if (!t.tableOpen) {
