@@ -10,6 +10,9 @@
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 
+// Lengths are 16.16 points.
+inline constexpr int32_t MWP1_POINT_TWIPS = 20;
+
 // ---- Blocks and the document header ----
 
 inline constexpr int MWP1_BLOCK_SIZE = 256;
