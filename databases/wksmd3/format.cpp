@@ -32,7 +32,10 @@ int16_t wmdbTest(SizedHandle file) {
   uint8_t head[WMDB_TEST_BYTES];
   // A file too short for the test is not one of these.
   if (fileReadHead(file, head, sizeof head) != WMDB_TEST_BYTES) return 1;
-  return be32(head + WMDB_FH_MAGIC) == WMDB_MAGIC && be16(head + WMDB_FH_KIND) == WMDB_KIND ? 0 : 1;
+  return be32(head + WORKS_MAC_HDR_VERSION) == WORKS_MAC_VERSION_3 &&
+                 be16(head + WORKS_MAC_HDR_KIND) == WORKS_MAC_KIND_DATABASE
+             ? 0
+             : 1;
 }
 
 int16_t wmdbNumberStyle(uint8_t code) { return NUMBER_STYLES[code & WMDB_CODE_MASK]; }

@@ -122,9 +122,9 @@ int16_t wmdbReadBegin(WmdbContext* context, InterchangeRecord* record) {
   errThrowFileError(context->file, ssCatchPoint());
   context->fileSize = fileSize(context->file);
 
-  uint8_t fileHeader[WMDB_FILE_HEADER_SIZE];
+  uint8_t fileHeader[WORKS_MAC_HEADER_SIZE];
   readExact(context, fileHeader, sizeof fileHeader);
-  context->fileFlags = fileHeader[WMDB_FH_FLAGS];
+  context->fileFlags = fileHeader[WORKS_MAC_HDR_FLAGS];
   if (context->fileFlags & WMDB_FLAG_BLOCK_1) skipBlock(context);
   if (context->fileFlags & WMDB_FLAG_BLOCK_2) skipBlock(context);
 

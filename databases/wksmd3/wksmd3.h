@@ -6,15 +6,15 @@
 #include <cstdint>
 
 #include "databases/common/interchange.h"
+#include "framework/common/works_mac.h"
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
 
-// The file header: 9 at 0 and 2 at 16 mark the format.
-inline constexpr int WMDB_FILE_HEADER_SIZE = 32;
+// The file header is the Works for Macintosh one (works_mac.h): version 3
+// at 0 and the database kind at 16 mark the format. What a database keeps
+// in it besides: the record count at 18 and a word 1 at 20.
 inline constexpr int WMDB_TEST_BYTES = 24;
-inline constexpr uint32_t WMDB_MAGIC = 9;
-inline constexpr uint16_t WMDB_KIND = 2;
-inline constexpr int WMDB_FH_MAGIC = 0, WMDB_FH_KIND = 16, WMDB_FH_RECORDS = 18, WMDB_FH_ONE = 20, WMDB_FH_FLAGS = 24;
+inline constexpr int WMDB_FH_RECORDS = 18, WMDB_FH_ONE = 20;
 // The window the file opens in (top, left, bottom, right), at 4; readers
 // refuse a file whose rectangle is empty.
 inline constexpr int WMDB_FH_WINDOW = 4;
@@ -93,7 +93,7 @@ struct WmdbContext {
   uint8_t begun;
   // Writer.
   uint8_t droppedRecords;
-  uint8_t fileHeader[WMDB_FILE_HEADER_SIZE];
+  uint8_t fileHeader[WORKS_MAC_HEADER_SIZE];
   uint8_t dbHeader[WMDB_DB_HEADER_SIZE];
   // The fields' descriptor bytes and layout widths, set at WRITE_BEGIN.
   uint8_t kinds[WMDB_MAX_WRITE_FIELDS];

@@ -61,12 +61,15 @@ void appendText(WmdbContext* context, const uint8_t* chars, int n) {
   append(context, chars, n);
 }
 
-void appendSerial(WmdbContext* context, double serial) {
+// A number, date or time item: its length, then the 80-bit value.
+void appendExtended(WmdbContext* context, const Extended80& value) {
   uint8_t be10[WMDB_EXTENDED_SIZE];
-  macPutExtendedBE(serial, be10);
+  macPutExtendedBE(value, be10);
   appendByte(context, WMDB_EXTENDED_SIZE);
   append(context, be10, sizeof be10);
 }
+
+void appendSerial(WmdbContext* context, double serial) { appendExtended(context, macDoubleToExtended(serial)); }
 
 // The pending block with FF 00 at its end, written; the block starts anew.
 void wmdbFlushBlock(WmdbContext* context) {
@@ -107,10 +110,7 @@ void appendValue(WmdbContext* context, const InterchangeField* field, const uint
     case DB_FIELD_NUMBER: {
       Extended80 x;
       macDecimalToLongDouble(reinterpret_cast<const InterchangeNumber*>(value), &x);
-      uint8_t be10[WMDB_EXTENDED_SIZE];
-      macPutExtendedBE(x, be10);
-      appendByte(context, WMDB_EXTENDED_SIZE);
-      append(context, be10, sizeof be10);
+      appendExtended(context, x);
       break;
     }
     case DB_FIELD_TEXT: appendText(context, value + 1, value[0] < WMDB_TEXT_MAX ? value[0] : WMDB_TEXT_MAX); break;
@@ -169,8 +169,8 @@ int16_t wmdbWriteBegin(WmdbContext* context, InterchangeRecord* record) {
   context->fieldCount = static_cast<int16_t>(fields);
 
   std::memset(context->fileHeader, 0, sizeof context->fileHeader);
-  putBe32(context->fileHeader + WMDB_FH_MAGIC, WMDB_MAGIC);
-  putBe16(context->fileHeader + WMDB_FH_KIND, WMDB_KIND);
+  putBe32(context->fileHeader + WORKS_MAC_HDR_VERSION, WORKS_MAC_VERSION_3);
+  putBe16(context->fileHeader + WORKS_MAC_HDR_KIND, WORKS_MAC_KIND_DATABASE);
   putBe16(context->fileHeader + WMDB_FH_ONE, 1);
   for (int k = 0; k < 4; ++k)
     putBe16(context->fileHeader + WMDB_FH_WINDOW + 2 * static_cast<size_t>(k),

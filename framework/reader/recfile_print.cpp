@@ -146,7 +146,7 @@ std::string rowDef(const RecFileRecord& r) {
   if (h.cells < 0 || r.payload.size() != sizeof h + 2 * size_t(h.cells)) return "";
   std::string s = "cells=" + num(h.cells) + " align=" + num(h.alignment) + " textLeft=" + num(h.textLeft) +
                   " halfGap=" + num(h.halfGap) + " halfGap2=" + num(h.halfGap2) + " zero=" + num(h.zero1) + "," +
-                  num(h.zero2) + "," + num(h.zero3) + " widths=[";
+                  num(h.marginTop) + "," + num(h.marginBottom) + " widths=[";
   for (int i = 0; i < h.cells; ++i) {
     int16_t w;
     std::memcpy(&w, r.payload.data() + sizeof h + 2 * size_t(i), 2);

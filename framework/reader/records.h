@@ -235,9 +235,11 @@ struct RowDefHeader {
   int16_t zero1;
   int16_t alignment;  // 1 left, 2 centre, 3 right
   int16_t textLeft;   // first cell boundary plus half the gap
-  int16_t zero2;
+  // The cells' top and bottom margins stand beside the half gaps (their
+  // left and right margins); readers without them leave both 0.
+  int16_t marginTop;
   int16_t halfGap;
-  int16_t zero3;
+  int16_t marginBottom;
   int16_t halfGap2;
 };
 

@@ -10,6 +10,9 @@
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
 
+// Lengths are 16.16 points.
+inline constexpr int32_t MWP1_POINT_TWIPS = 20;
+
 // ---- Blocks and the document header ----
 
 inline constexpr int MWP1_BLOCK_SIZE = 256;
@@ -41,6 +44,7 @@ inline constexpr int MWP1_RULER_SIZE = 192;
 inline constexpr int MWP1_SECTION_SIZE = 216;
 inline constexpr int MWP1_UNUSED_SET_SIZE = 216;  // the set read before the sections
 inline constexpr int MWP1_TAB_SLOTS = 19;
+inline constexpr int MWP1_TAB_SLOT_SIZE = 8;
 inline constexpr int MWP1_STYLE_NAME_MAX = 39;  // a paragraph style's name field
 inline constexpr int MWP1_CHAR_STYLE_NAME_MAX = 45;
 inline constexpr int MWP1_PALETTE_SIZE = 81;

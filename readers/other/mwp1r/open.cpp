@@ -11,7 +11,7 @@
 
 Mwp1State mwp1;
 
-int32_t mwp1Twips(int32_t fixed) { return (fixed >> 16) * 20; }
+int32_t mwp1Twips(int32_t fixed) { return (fixed >> 16) * MWP1_POINT_TWIPS; }
 
 int64_t mwp1BlockOffset(int32_t block) { return (static_cast<int64_t>(block) - 1) * MWP1_BLOCK_SIZE; }
 

@@ -23,13 +23,21 @@ namespace {
 
 constexpr int32_t DEFAULT_TAB_STEP = 720;  // half an inch
 constexpr int32_t FIXED_ONE = 0x10000;
+constexpr int FIXED_SHIFT = 16;
 constexpr int16_t SIZE_WITHOUT_ONE = 180;  // twips, for a size of 0 or less
+constexpr int16_t DEFAULT_SIZE = 240;      // twips: 12 points
+constexpr int32_t SINGLE_SPACING = 1000;   // thousandths of a line
+constexpr int32_t LINE_TWIPS = 240;        // a line, where spacing counts lines
+constexpr int32_t QUARTER_POINT_TWIPS = 5;
+
+// The ruler's alignment byte: bit 0 centre, bit 1 right, both justified.
+constexpr uint8_t RULER_CENTER = 1, RULER_RIGHT = 2, RULER_JUSTIFY = 3;
 
 int16_t alignmentOf(uint8_t align) {
-  if ((align & 3) == 3) return 4;
-  if (align & 2) return 3;
-  if (align & 1) return 2;
-  return 1;
+  if ((align & RULER_JUSTIFY) == RULER_JUSTIFY) return ALIGN_JUSTIFY;
+  if (align & RULER_RIGHT) return ALIGN_RIGHT;
+  if (align & RULER_CENTER) return ALIGN_CENTER;
+  return ALIGN_LEFT;
 }
 
 int16_t tabKindOf(const MwpTabSlot& slot) {
@@ -51,22 +59,22 @@ void putTab(int32_t position, int16_t kind, uint8_t alignChar, uint8_t leader, P
 }  // namespace
 
 int32_t mwp1SpacingTwips(int32_t fixed, uint8_t unit) {
-  if (unit == MWP1_UNIT_LINES) return static_cast<int32_t>((static_cast<int64_t>(fixed) * 240) >> 16);
+  if (unit == MWP1_UNIT_LINES) return static_cast<int32_t>((static_cast<int64_t>(fixed) * LINE_TWIPS) >> FIXED_SHIFT);
   return mwp1Twips(fixed);
 }
 
 void mwp1DefaultProps() {
-  recEmit(EMIT_ALIGN, 1);
+  recEmit(EMIT_ALIGN, ALIGN_LEFT);
   recEmit(EMIT_LEFT_INDENT, 0);
   recEmit(EMIT_FIRST_INDENT, 0);
   recEmit(EMIT_RIGHT_INDENT, 0);
   recEmit(EMIT_LINE_HEIGHT, 0);
   recEmit(EMIT_SPACE_BEFORE, 0);
   recEmit(EMIT_SPACE_AFTER, 0);
-  recEmit(EMIT_LINE_SPACING, 1000);
+  recEmit(EMIT_LINE_SPACING, SINGLE_SPACING);
   recEmit(EMIT_TABS_CLEAR);
   recEmit(EMIT_FONT, 0);
-  recEmit(EMIT_SIZE, 240);
+  recEmit(EMIT_SIZE, DEFAULT_SIZE);
   recEmit(EMIT_ATTR_OFF, -1);
 }
 
@@ -76,11 +84,11 @@ void mwp1ApplyRuler(const MwpRuler& r) {
   int32_t right = mwp1Twips(r.right);
   // The spacing field holds the space beyond one line or one point.
   int64_t spacing = int64_t{r.spacing} + FIXED_ONE;
-  int32_t lineHeight = 0, lineSpacing = 1000;
+  int32_t lineHeight = 0, lineSpacing = SINGLE_SPACING;
   if (r.spacingUnit == MWP1_UNIT_LINES)
-    lineSpacing = static_cast<int32_t>((spacing * 1000) >> 16);
+    lineSpacing = static_cast<int32_t>((spacing * SINGLE_SPACING) >> FIXED_SHIFT);
   else
-    lineHeight = static_cast<int32_t>((spacing >> 16) * 20);
+    lineHeight = static_cast<int32_t>((spacing >> FIXED_SHIFT) * MWP1_POINT_TWIPS);
   recEmit(EMIT_ALIGN, alignmentOf(r.align));
   recEmit(EMIT_LEFT_INDENT, left);
   recEmit(EMIT_FIRST_INDENT, first);
@@ -116,7 +124,7 @@ void mwp1ApplyCharFormat(const MwpCharBlock& chars) {
   char name[sizeof MAC_FONT_TABLE[0].name];
   macFontName(chars.font, name);
   recEmit(EMIT_FONT, name[0] != 0 ? chars.font + 1 : 0);
-  recEmit(EMIT_SIZE, chars.size > 0 ? int32_t{chars.size} * 5 : SIZE_WITHOUT_ONE);
+  recEmit(EMIT_SIZE, chars.size > 0 ? int32_t{chars.size} * QUARTER_POINT_TWIPS : SIZE_WITHOUT_ONE);
   recEmit(EMIT_ATTR_OFF, -1);
   for (const MacStyleBit& bit : MAC_STYLE_BITS)
     if (chars.style & bit.macBit) recEmit(EMIT_ATTR_ON, static_cast<int32_t>(bit.attribute));

@@ -65,91 +65,113 @@ void mwp1EmitCellText(int32_t index) {
   if (mwp1BlockNamesSomething(cell.textBlock)) mwp1EmitStream(cell.textBlock, true);
 }
 
-int16_t mwp1EmitTable(int32_t index) {
-  std::vector<MwpTableItem>& items = mwp1.tableItems;
-  MwpTableItem& table = items[size_t(index)];
-  table.processed = true;
-  int16_t number = table.tableNumber;
-  size_t first = size_t(index) + 1, last = first;
-  while (last < items.size() && !items[last].isTable && !items[last].processed && items[last].tableNumber == number)
-    ++last;
-  mwp1SpendBudget(int64_t(last - size_t(index)) * MWP1_TABLE_ENTRY_SIZE);
-  int32_t rows = std::clamp<int32_t>(table.rows, 0, std::min<int32_t>(int32_t(last - first), MWP1_MAX_TABLE_ROWS));
-  int32_t columns = std::clamp<int32_t>(table.columns, 0, TABLE_MAX_COLUMNS);
-  std::vector<Slot> grid(size_t(rows) * size_t(columns));
-  auto slot = [&](int32_t r, int32_t c) -> Slot& { return grid[size_t(r) * size_t(columns) + size_t(c)]; };
+namespace {
 
-  // Slots that merged cells cover: each row after a cell's first starts
-  // with an empty cell as wide as the merged one, the rest of its columns
-  // are taken; in the first row its columns after the first are taken.
-  int32_t covered = 0;
-  auto cover = [&](Slot& s) {
-    if (s.entry != SLOT_COVERED) ++covered;
-    s.entry = SLOT_COVERED;
-  };
-  for (size_t e = first; e < last; ++e) {
-    CellPlace p = placeOf(items[e], rows, columns);
+// The table's slots, row by row.
+struct Grid {
+  int32_t rows = 0, columns = 0;
+  std::vector<Slot> slots;
+  Slot& at(int32_t r, int32_t c) { return slots[size_t(r) * size_t(columns) + size_t(c)]; }
+  const Slot& at(int32_t r, int32_t c) const { return slots[size_t(r) * size_t(columns) + size_t(c)]; }
+};
+
+// The cell entries [first, last) follow their table's.
+struct CellRange {
+  size_t first, last;
+};
+
+// Slots that merged cells cover: each row after a cell's first starts with
+// an empty cell as wide as the merged one, the rest of its columns are
+// taken; in the first row its columns after the first are taken.
+void coverMergedCells(const std::vector<MwpTableItem>& items, CellRange cells, Grid* grid) {
+  for (size_t e = cells.first; e < cells.last; ++e) {
+    CellPlace p = placeOf(items[e], grid->rows, grid->columns);
     if (!p.valid) continue;
     int16_t span = static_cast<int16_t>(p.c2 - p.c1 + 1);
     for (int32_t r = p.r1 + 1; r <= p.r2; ++r) {
-      Slot& head = slot(r, p.c1);
+      Slot& head = grid->at(r, p.c1);
       head.present = true;
       head.span = span;
       head.width = p.width;
-      cover(head);
+      head.entry = SLOT_COVERED;
       for (int32_t c = p.c1 + 1; c <= p.c2; ++c) {
-        slot(r, c).width = 0;
-        cover(slot(r, c));
+        grid->at(r, c).width = 0;
+        grid->at(r, c).entry = SLOT_COVERED;
       }
     }
     for (int32_t c = p.c1 + 1; c <= p.c2; ++c) {
-      slot(p.r1, c).width = 0;
-      cover(slot(p.r1, c));
+      grid->at(p.r1, c).width = 0;
+      grid->at(p.r1, c).entry = SLOT_COVERED;
     }
   }
+}
 
-  // The cells, in order, into the slots left.
-  size_t next = first;
-  for (Slot& s : grid) {
-    if (next >= last) break;
+// The cells, in order, into the slots left.
+void placeCells(const std::vector<MwpTableItem>& items, CellRange cells, Grid* grid) {
+  size_t next = cells.first;
+  for (Slot& s : grid->slots) {
+    if (next >= cells.last) break;
     if (s.entry == SLOT_COVERED) continue;
-    const MwpTableItem& cell = items[next];
-    CellPlace p = placeOf(cell, rows, columns);
+    CellPlace p = placeOf(items[next], grid->rows, grid->columns);
     s.present = true;
     s.span = p.valid ? static_cast<int16_t>(p.c2 - p.c1 + 1) : int16_t{1};
     s.width = p.width;
     s.entry = static_cast<int32_t>(next++);
   }
+}
 
-  if (!grid.empty()) {
-    recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);
-    for (int32_t r = 0; r < rows; ++r) {
-      recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_ROW);
-      struct {
-        RowDefHeader head;
-        int16_t widths[TABLE_MAX_COLUMNS];
-      } def = {};
-      def.head.cells = static_cast<int16_t>(columns);
-      def.head.alignment = 1;
-      def.head.textLeft = static_cast<int16_t>(mwp1Twips(table.left) - mwp1.marginLeft);
-      for (int32_t c = 0; c < columns; ++c) def.widths[c] = slot(r, c).width;
-      recEmitRowDef(&def);
-      for (int32_t c = 0; c < columns; ++c) {
-        const Slot& s = slot(r, c);
-        if (!s.present) continue;
-        if (s.entry == SLOT_COVERED) {
-          emitCell(s.span, nullptr);
-          continue;
-        }
-        MwpTableItem& cell = items[size_t(s.entry)];
-        cell.processed = true;
-        emitCell(s.span, &cell);
+// The table group: per row its definition, then its cells.
+void emitGrid(const Grid& grid, int16_t textLeft, std::vector<MwpTableItem>* items) {
+  recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);
+  for (int32_t r = 0; r < grid.rows; ++r) {
+    recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_ROW);
+    struct {
+      RowDefHeader head;
+      int16_t widths[TABLE_MAX_COLUMNS];
+    } def = {};
+    def.head.cells = static_cast<int16_t>(grid.columns);
+    def.head.alignment = ALIGN_LEFT;
+    def.head.textLeft = textLeft;
+    for (int32_t c = 0; c < grid.columns; ++c) def.widths[c] = grid.at(r, c).width;
+    recEmitRowDef(&def);
+    for (int32_t c = 0; c < grid.columns; ++c) {
+      const Slot& s = grid.at(r, c);
+      if (!s.present) continue;
+      if (s.entry == SLOT_COVERED) {
+        emitCell(s.span, nullptr);
+        continue;
       }
-      recEmit(EMIT_GROUP_END, GROUP_TABLE_ROW);
+      MwpTableItem& cell = (*items)[size_t(s.entry)];
+      cell.processed = true;
+      emitCell(s.span, &cell);
     }
-    recEmit(EMIT_GROUP_END, GROUP_TABLE);
+    recEmit(EMIT_GROUP_END, GROUP_TABLE_ROW);
   }
-  for (size_t e = first; e < last; ++e)
+  recEmit(EMIT_GROUP_END, GROUP_TABLE);
+}
+
+}  // namespace
+
+int16_t mwp1EmitTable(int32_t index) {
+  std::vector<MwpTableItem>& items = mwp1.tableItems;
+  MwpTableItem& table = items[size_t(index)];
+  table.processed = true;
+  int16_t number = table.tableNumber;
+  CellRange cells{size_t(index) + 1, size_t(index) + 1};
+  while (cells.last < items.size() && !items[cells.last].isTable && !items[cells.last].processed &&
+         items[cells.last].tableNumber == number)
+    ++cells.last;
+  mwp1SpendBudget(int64_t(cells.last - size_t(index)) * MWP1_TABLE_ENTRY_SIZE);
+  Grid grid;
+  grid.rows =
+      std::clamp<int32_t>(table.rows, 0, std::min<int32_t>(int32_t(cells.last - cells.first), MWP1_MAX_TABLE_ROWS));
+  grid.columns = std::clamp<int32_t>(table.columns, 0, TABLE_MAX_COLUMNS);
+  grid.slots.resize(size_t(grid.rows) * size_t(grid.columns));
+
+  coverMergedCells(items, cells, &grid);
+  placeCells(items, cells, &grid);
+  if (!grid.slots.empty()) emitGrid(grid, static_cast<int16_t>(mwp1Twips(table.left) - mwp1.marginLeft), &items);
+  for (size_t e = cells.first; e < cells.last; ++e)
     if (!items[e].processed) mwp1EmitCellText(static_cast<int32_t>(e));
   return 0;
 }

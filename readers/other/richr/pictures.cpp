@@ -3,6 +3,7 @@
 // result are kept.
 #include <algorithm>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/other/richr/richr.h"
 
@@ -23,8 +24,6 @@ struct Picture {
   int nested = 0;  // groups open inside the picture's own
   bool opened = false;
 };
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // \picw and \pich: a metafile's extent is in hundredths of a millimetre,
 // other pictures' in points.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/reader/clamp16.h"
 #include "platform/bytes/bytes.h"
 #include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_tabs.h"
@@ -89,8 +90,6 @@ constexpr uint8_t TOGGLE_AGAINST_STYLE = 0x81;
 constexpr int TAB_DESCRIPTOR_SHIFT = 8;
 constexpr int CELL_DESCRIPTOR_SIZE = 10;
 constexpr int PAPX_SPRMS = 7;  // the sprms start at byte 8, the seventh after the style code
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // ---- Tabs: the file's descriptor byte is the high byte of the PAP's.
 

@@ -11,7 +11,9 @@
 // it in `wpmHeld`, which a restore leaves alone.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/common/memblock.h"
@@ -348,7 +350,65 @@ WpPrefix wpmReadPrefix(uint8_t majorVersion);
 void wpmEmitStartingProps();
 void wpmFreeHeld();
 
-// --- wpm_styles.cpp: the style code of the document
+// --- wpm_styles.cpp: style definitions and the style code of the document
+// A style resource's data, in both versions' style and table-style types.
+inline constexpr size_t WPM_STYLE_BASE_NAME = 264;  // length-prefixed, in 22 bytes
+inline constexpr size_t WPM_STYLE_BASE_NAME_MAX = 21;
+inline constexpr size_t WPM_STYLE_CODE_LENGTH = 310;  // version 3: the codes' length word
+inline constexpr size_t WPM_STYLE_CODES = 312;
+// Styles based on styles based on styles ...: a chain is followed this deep.
+inline constexpr size_t WPM_MAX_BASE_DEPTH = 16;
+// The stored name of the defaults style, "WP Defaults".
+inline constexpr char WPM_DEFAULTS_STYLE[] = "{WP}01";
+
+// A style name as a resource stores it and the name a reader gives it.
+struct WpmLocalName {
+  const char* stored;
+  const char* used;
+};
+// The name a table gives a stored one; null when it leaves it as it is.
+const char* wpmNameIn(std::span<const WpmLocalName> table, std::string_view stored);
+// The name a version gives a stored style name: its own table's, else the
+// name both versions give the numbered styles {WP}11 to {WP}22; null when
+// neither renames it.
+const char* wpmLocalName(std::span<const WpmLocalName> own, std::string_view stored);
+
+// The based-on field of a style's data: its length byte and characters (at
+// most 21 of them); empty when there is no base.
+std::string wpmStyleBaseField(const std::vector<uint8_t>& data);
+
+// Whether a style's base is defined before it: there is one, it is not
+// defined yet, it is not one of the styles being defined (a chain of bases
+// that comes back) and the chain is not too deep. `inProgress` lists the
+// styles being defined, the one asking last.
+bool wpmBaseWanted(int16_t base, const std::vector<int16_t>& inProgress);
+// Defines the base of the style `id` first, by defineBase(), when it is
+// wanted.
+template <class DefineBase>
+void wpmDefineBaseFirst(int16_t id, int16_t base, std::vector<int16_t>* inProgress, DefineBase&& defineBase) {
+  inProgress->push_back(id);
+  if (wpmBaseWanted(base, *inProgress)) defineBase();
+  inProgress->pop_back();
+}
+
+// A style to define, as its resource gives it.
+struct WpmStyleDef {
+  int16_t id = 0;
+  int16_t base = 0;
+  std::string tableName;           // as the style table keeps it
+  std::string name;                // as the definition gives it
+  const uint8_t* codes = nullptr;  // its codes, read while it is defined; null: none
+  int32_t codeLength = 0;
+};
+// Enters the style in the style table and puts out its group: the
+// definition, its codes through the style code loop; the paragraph state is
+// reset after it.
+void wpmEmitStyle(const WpmStyleDef& def);
+
+enum class WpmNameMatch { WHOLE, PREFIX };
+// The first defined style whose name is the one given, or (PREFIX) starts
+// with it; null for none.
+const WpmStyleEntry* wpmStyleByName(std::string_view name, WpmNameMatch match);
 // The index + 1 of the defined style of an id, 0 when none is.
 int16_t wpmStyleIndexById(int16_t id);
 void wpmStyleCode(const WpmCode& code);

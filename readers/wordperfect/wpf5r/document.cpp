@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/common/wp5_skip.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 void addCount(int16_t* count, int32_t n) { *count = clamp16(*count + n); }
 
@@ -65,23 +64,23 @@ void nextColumn() {
 // Control codes 0x00 to 0x1F; true when the code ends the paragraph.
 bool controlCode(int b, int16_t* count) {
   switch (b) {
-    case 0x02: {
+    case WP5_PAGE_NUMBER: {
       FieldHeader page = {FIELD_PAGE_NUMBER, 0, 0};
       recEmitField(&page, nullptr);
       addCount(count, 1);
       return false;
     }
       // clang-format off
-    case 0x09: openAndPut(WPF5_TAB); addCount(count, 1); return false;
-    case 0x0A: openAndPut(WPF5_CR); addCount(count, 1); return true;
+    case WP5_TAB_CHAR: openAndPut(WPF5_TAB); addCount(count, 1); return false;
+    case WP5_HARD_RETURN: openAndPut(WPF5_CR); addCount(count, 1); return true;
       // clang-format on
-    case 0x0B:
+    case WP5_SOFT_PAGE:
       wpf5OpenPara();
       ++wpf5.pageCounter;
       wpf5PutChar(WPF5_SPACE);
       addCount(count, 1);
       return false;
-    case 0x0C:
+    case WP5_HARD_PAGE:
       wpf5OpenPara();
       addCount(count, 1);
       if (wpf5.columns.active > 0) {
@@ -92,7 +91,7 @@ bool controlCode(int b, int16_t* count) {
       recEmit(EMIT_PAGE_BREAK);
       wpf5ClosePara();
       return true;
-    case 0x0D: openAndPut(WPF5_SPACE); return false;
+    case WP5_SOFT_RETURN: openAndPut(WPF5_SPACE); return false;
     default: return false;
   }
 }
@@ -103,46 +102,46 @@ constexpr int16_t WPF5_HARD_SPACE = 160;
 // Single-byte codes 0x80 to 0xBF; true when the code ends the paragraph.
 bool singleByteCode(int b, int16_t* count) {
   switch (b) {
-    case 0x81: wpf5SetProperty(EMIT_ALIGN, ALIGN_JUSTIFY); return false;
-    case 0x82: wpf5SetProperty(EMIT_ALIGN, ALIGN_LEFT); return false;
-    case 0x83:
-      if (wpf5.pendingLineBreak > 0 && wpf5PeekByte() != 0x0A) {
+    case WP5_JUSTIFY_ON: wpf5SetProperty(EMIT_ALIGN, ALIGN_JUSTIFY); return false;
+    case WP5_JUSTIFY_OFF: wpf5SetProperty(EMIT_ALIGN, ALIGN_LEFT); return false;
+    case WP5_END_ALIGNMENT:
+      if (wpf5.pendingLineBreak > 0 && wpf5PeekByte() != WP5_HARD_RETURN) {
         wpf5OpenPara();
         recEmit(EMIT_LINE_BREAK);
         addCount(count, 1);
       }
       return false;
-    case 0x87: columnsOn(); return false;
-    case 0x88:
+    case WP5_COLUMNS_ON: columnsOn(); return false;
+    case WP5_COLUMNS_OFF:
       if (wpf5.columns.active > 0) {
         columnsOff();
         wpf5.columns.current = 0;
       }
       return false;
-    case 0x8C:
+    case WP5_HARD_RETURN_SOFT_PAGE:
       wpf5OpenPara();
       ++wpf5.pageCounter;
       wpf5PutChar(WPF5_CR);
       wpf5ClosePara();
       addCount(count, 1);
       return true;
-    case 0x90:
+    case WP5_DELETABLE_RETURN:
       openAndPut(WPF5_CR);
       wpf5ClosePara();
       addCount(count, 1);
       return true;
-    case 0xA0:
+    case WP5_HARD_SPACE:
       openAndPut(WPF5_HARD_SPACE);
       addCount(count, 1);
       return false;
-    case 0xA9:
-    case 0xAA:
-    case 0xAB:
+    case WP5_HARD_HYPHEN:
+    case WP5_HARD_HYPHEN_EOL:
+    case WP5_HARD_HYPHEN_EOP:
       openAndPut('-');
       addCount(count, 1);
       return false;
-    case 0xAF:
-    case 0xB0: columnsOff(); return false;
+    case WP5_COLUMNS_OFF_EOL:
+    case WP5_COLUMNS_OFF_EOP: columnsOff(); return false;
     default: return false;
   }
 }
@@ -214,13 +213,13 @@ int16_t wpf5ReadNext(void* /*pointer*/) {
       return 0;
     }
     switch (b) {
-      case 0x8A:
-      case 0x8B:
-      case 0x9A:
-      case 0x9E:
-      case 0x9F:
-      case 0xA7:
-      case 0xA8: continue;
+      case WP5_WIDOW_ON:
+      case WP5_WIDOW_OFF:
+      case WP5_CANCEL_HYPHENATION:
+      case WP5_HYPHENATION_OFF:
+      case WP5_HYPHENATION_ON:
+      case WP5_MATH_ON:
+      case WP5_MATH_OFF: continue;
       case WP5_ATTRIBUTE_ON:
       case WP5_ATTRIBUTE_OFF: attributeCode(b == WP5_ATTRIBUTE_ON); continue;
       case 0xC5:
@@ -268,7 +267,7 @@ int16_t wpf5TextRun() {
       addCount(&count, 1);
     } else if (b < WP5_TEXT_FIRST) {
       if (controlCode(b, &count)) break;
-    } else if (b >= 0x80 && b < WP5_FIXED_FIRST) {
+    } else if (b >= WP5_SINGLE_FIRST && b < WP5_FIXED_FIRST) {
       if (singleByteCode(b, &count)) break;
     } else if (b >= WP5_FIXED_FIRST && b <= WP5_FIXED_LAST) {
       fixedCode(b, &count);

@@ -8,6 +8,7 @@
 
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
 
@@ -121,15 +122,12 @@ void wpf5FreeStyles() {
 
 namespace {
 
-// Lengths of the codes 0xC0 to 0xC7, their lead byte included.
-constexpr int8_t FIXED_CODE_SIZES[WP5_FIXED_LAST - WP5_FIXED_FIRST + 1] = {4, 9, 11, 3, 3, 5, 6, 7};
-
 bool isParagraphCode(uint8_t lead) {
   switch (lead) {
-    case 0x81:
-    case 0x82:
-    case 0x83:
-    case 0x8F:
+    case WP5_JUSTIFY_ON:
+    case WP5_JUSTIFY_OFF:
+    case WP5_END_ALIGNMENT:
+    case WP5_CODE_8F:
     case WP5_TAB_CODE:
     case WP5_INDENT_CODE:
     case WP5_END_INDENT:
@@ -145,15 +143,10 @@ bool wpf5StyleIsParagraph(SizedHandle codes, int16_t length) {
   const uint8_t* bytes = lock.as<uint8_t>();
   if (bytes == nullptr) return false;
   int32_t n = std::min<int32_t>(length, memSize(codes));
-  for (int32_t i = 0; i < n;) {
-    uint8_t lead = bytes[i];
-    if (isParagraphCode(lead)) return true;
-    if (lead >= WP5_GROUP_FIRST)
-      i += (i + 3 < n ? le16(bytes + i + 2) : 0) + 4;
-    else if (lead >= WP5_FIXED_FIRST && lead <= WP5_FIXED_LAST)
-      i += FIXED_CODE_SIZES[lead - WP5_FIXED_FIRST];
-    else
-      ++i;
+  ByteCursor c(bytes, static_cast<size_t>(std::max(n, 0)));
+  while (!c.atEnd()) {
+    if (isParagraphCode(*c.here())) return true;
+    c.skip(wpf5CodeSize(c.window(c.pos(), c.remaining())));
   }
   return false;
 }
@@ -163,8 +156,8 @@ void wpf5ParseStyleCodes() {
     int b = wpf5NextByte();
     if (b < 0) return;
     switch (b) {
-      case 0x81: recEmit(EMIT_ALIGN, ALIGN_JUSTIFY); break;
-      case 0x82: recEmit(EMIT_ALIGN, ALIGN_LEFT); break;
+      case WP5_JUSTIFY_ON: recEmit(EMIT_ALIGN, ALIGN_JUSTIFY); break;
+      case WP5_JUSTIFY_OFF: recEmit(EMIT_ALIGN, ALIGN_LEFT); break;
       case WP5_TAB_CODE: {
         int16_t none = 0;
         wpf5TabCode(&none);

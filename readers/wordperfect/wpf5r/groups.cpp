@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "framework/common/util.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/common/wp5_skip.h"
 #include "readers/wordperfect/common/wp_units.h"
 #include "readers/wordperfect/wpf5r/wpf5r.h"
@@ -36,8 +38,6 @@ void wpf5ReadGroup(int lead, Wpf5Group* group) {
 }
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // Subfunctions of the format group.
 enum : int {
@@ -300,27 +300,52 @@ void figureOptions(const Wpf5Group& g) {
   putLe16(f + 6, g.byteAt(63));
 }
 
+// The table definition: after the word at 2, a list of 5-byte entries from
+// 24 that it counts, then the definition itself.
+constexpr size_t TABLE_SKIPPED = 2;
+constexpr size_t TABLE_DEFINITION = 24;
+constexpr size_t TABLE_SKIPPED_ENTRY = 5;
+// Inside the definition.
+enum : size_t {
+  TD_FLAGS = 0,
+  TD_COLUMN_COUNT = 2,
+  TD_MARGINS = 8,  // left, right, top, bottom: four words
+  TD_LEFT_EDGE = 22,
+  TD_WIDTHS = 24,  // count words, then count attribute words, then count alignment bytes
+};
+constexpr uint8_t TABLE_AT_LEFT_EDGE = 0x04;  // flags: the left edge word places the table
+
+// The bytes of a cursor from an offset to its end; none past the end.
+ByteCursor from(const ByteCursor& c, size_t at) { return at <= c.size() ? c.window(at, c.size() - at) : ByteCursor(); }
+
+int16_t twipsOf(ByteCursor* c) { return wpUnitsToTwips(c->s16le()); }
+
 void tableDefinition(const Wpf5Group& g) {
   Wpf5Table& t = wpf5.table;
-  int32_t d = 5 * static_cast<int32_t>(g.wordAt(2)) + 24;
-  t.flags = g.byteAt(d);
+  ByteCursor group(g.data.data(), g.data.size());
+  size_t skipped = group.window(TABLE_SKIPPED, 2).u16le();
+  ByteCursor def = from(group, TABLE_DEFINITION + TABLE_SKIPPED_ENTRY * skipped);
+  t.flags = def.peekU8(TD_FLAGS);
   // The count as the group gives it places the lists; the table keeps the
   // columns a row can hold.
-  int32_t count = g.wordAt(d + 2);
+  int32_t count = def.window(TD_COLUMN_COUNT, 2).u16le();
   t.columnCount = static_cast<int16_t>(std::min<int32_t>(count, WPF5_MAX_TABLE_COLUMNS));
-  t.v1 = g.twipsAt(d + 8);
-  t.v2 = g.twipsAt(d + 10);
-  t.v3 = g.twipsAt(d + 12);
-  t.v4 = g.twipsAt(d + 14);
-  t.leftOffset = (t.flags & 0x04) ? clamp16(g.twipsAt(d + 22) - wpf5.page.marginLeft) : wpf5.work.para.leftIndent;
-  int32_t widths = d + 24;
-  int32_t attributes = widths + 2 * count;
-  int32_t alignments = attributes + 2 * count;
+  ByteCursor margins = from(def, TD_MARGINS);
+  t.marginLeft = twipsOf(&margins);
+  t.marginRight = twipsOf(&margins);
+  t.marginTop = twipsOf(&margins);
+  t.marginBottom = twipsOf(&margins);
+  ByteCursor edge = from(def, TD_LEFT_EDGE);
+  t.leftOffset =
+      (t.flags & TABLE_AT_LEFT_EDGE) ? clamp16(twipsOf(&edge) - wpf5.page.marginLeft) : wpf5.work.para.leftIndent;
+  ByteCursor widths = from(def, TD_WIDTHS);
+  ByteCursor attributes = from(def, TD_WIDTHS + 2 * size_t(count));
+  ByteCursor alignments = from(def, TD_WIDTHS + 4 * size_t(count));
   for (int i = 0; i < WPF5_MAX_TABLE_COLUMNS; ++i) {
     bool used = i < t.columnCount;
-    t.widths[i] = used ? g.twipsAt(widths + 2 * i) : int16_t{0};
-    t.attributes[i] = used ? g.wordAt(attributes + 2 * i) : uint16_t{0};
-    t.alignments[i] = used ? g.byteAt(alignments + i) : uint8_t{0};
+    t.widths[i] = used ? twipsOf(&widths) : int16_t{0};
+    t.attributes[i] = used ? attributes.u16le() : uint16_t{0};
+    t.alignments[i] = used ? alignments.u8() : uint8_t{0};
   }
 }
 

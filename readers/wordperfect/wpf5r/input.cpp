@@ -16,6 +16,9 @@ namespace {
 // Bytes that follow the lead byte of the fixed-length codes 0xC0 to 0xC7,
 // the closing copy of the lead byte included.
 constexpr int8_t FIXED_LENGTHS[WP5_FIXED_LAST - WP5_FIXED_FIRST + 1] = {3, 8, 10, 2, 2, 4, 5, 6};
+// A group's length word counts what follows it: the lead, the subfunction
+// and the word itself come on top.
+constexpr size_t GROUP_HEAD = 4;
 
 void checkFile(SizedHandle file) {
   if (ResultCode code = fileLastError(file)) rdrThrow(code);
@@ -125,6 +128,16 @@ void wpf5SkipCode(int lead) {
     int last = wpf5NextByte();
     if (last == lead || last <= 0) return;
   }
+}
+
+size_t wpf5CodeSize(ByteCursor code) {
+  uint8_t lead = code.u8();
+  if (lead >= WP5_GROUP_FIRST) {
+    code.skip(1);  // the subfunction
+    return size_t{code.u16le()} + GROUP_HEAD;
+  }
+  if (lead >= WP5_FIXED_FIRST && lead <= WP5_FIXED_LAST) return size_t(FIXED_LENGTHS[lead - WP5_FIXED_FIRST]) + 1;
+  return 1;
 }
 
 bool wpf5AtEnd() { return wpf5.in.readPos >= wpf5.in.fileSize; }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/common/chrset.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "framework/reader/styles.h"
 #include "readers/wordperfect/common/wp6_shared.h"
@@ -14,8 +15,6 @@
 #include "readers/wordperfect/wpf5r/wpf5r.h"
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // The changes that go out as they are made.
 bool emitsAtOnce() { return wpf5ReadingStyle() || wpf5.initialCodes; }

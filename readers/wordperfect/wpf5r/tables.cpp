@@ -45,10 +45,10 @@ void beginRow() {
   row.head.zero1 = 0;
   row.head.alignment = rowAlignment(t.flags);
   row.head.textLeft = t.leftOffset;
-  row.head.zero2 = t.v3;
-  row.head.halfGap = t.v1;
-  row.head.zero3 = t.v4;
-  row.head.halfGap2 = t.v2;
+  row.head.marginTop = t.marginTop;
+  row.head.halfGap = t.marginLeft;
+  row.head.marginBottom = t.marginBottom;
+  row.head.halfGap2 = t.marginRight;
   std::copy(t.widths, t.widths + WPF5_MAX_TABLE_COLUMNS, row.widths);
   if (!t.tableOpen) {
     recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);

@@ -10,6 +10,7 @@
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit_codes.h"
 #include "framework/reader/records.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/common/wp_prefix.h"
 #include "readers/wordperfect/common/wp_units.h"
 
@@ -47,8 +48,38 @@ inline constexpr int16_t WPF5_TEMP_ALIGN = -EMIT_ALIGN;
 
 // Lead bytes of the document area.
 enum : uint8_t {
+  // Control codes 0x00 to 0x1F.
+  WP5_PAGE_NUMBER = 0x02,
+  WP5_TAB_CHAR = 0x09,
+  WP5_HARD_RETURN = 0x0A,
+  WP5_SOFT_PAGE = 0x0B,
+  WP5_HARD_PAGE = 0x0C,
+  WP5_SOFT_RETURN = 0x0D,
   WP5_TEXT_FIRST = 0x20,  // 0x20 to 0x7E stand for themselves
   WP5_TEXT_LAST = 0x7E,
+  // Single-byte function codes 0x80 to 0xBF.
+  WP5_SINGLE_FIRST = 0x80,
+  WP5_JUSTIFY_ON = 0x81,
+  WP5_JUSTIFY_OFF = 0x82,
+  WP5_END_ALIGNMENT = 0x83,  // the end of centred or flush-right text
+  WP5_COLUMNS_ON = 0x87,
+  WP5_COLUMNS_OFF = 0x88,
+  WP5_WIDOW_ON = 0x8A,
+  WP5_WIDOW_OFF = 0x8B,
+  WP5_HARD_RETURN_SOFT_PAGE = 0x8C,
+  WP5_CODE_8F = 0x8F,  // met only as a paragraph code of a style
+  WP5_DELETABLE_RETURN = 0x90,
+  WP5_CANCEL_HYPHENATION = 0x9A,
+  WP5_HYPHENATION_OFF = 0x9E,
+  WP5_HYPHENATION_ON = 0x9F,
+  WP5_HARD_SPACE = 0xA0,
+  WP5_MATH_ON = 0xA7,
+  WP5_MATH_OFF = 0xA8,
+  WP5_HARD_HYPHEN = 0xA9,
+  WP5_HARD_HYPHEN_EOL = 0xAA,
+  WP5_HARD_HYPHEN_EOP = 0xAB,
+  WP5_COLUMNS_OFF_EOL = 0xAF,
+  WP5_COLUMNS_OFF_EOP = 0xB0,
   WP5_FIXED_FIRST = 0xC0,  // fixed-length codes 0xC0 to 0xC7
   WP5_EXTENDED_CHAR = 0xC0,
   WP5_TAB_CODE = 0xC1,
@@ -145,7 +176,9 @@ struct Wpf5Table {
   uint8_t flags = 0;
   int16_t columnCount = 0;
   int16_t leftOffset = 0;
-  int16_t v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+  // The cell margins, in twips: left and right go out as the row's half
+  // gaps, top and bottom beside them.
+  int16_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
   int16_t widths[WPF5_MAX_TABLE_COLUMNS] = {};
   uint16_t attributes[WPF5_MAX_TABLE_COLUMNS] = {};
   uint16_t alignments[WPF5_MAX_TABLE_COLUMNS] = {};
@@ -252,6 +285,11 @@ void wpf5UnreadByte();
 uint16_t wpf5ReadWord();
 void wpf5ReadBytes(void* destination, int32_t count);
 void wpf5SkipCode(int lead);
+// The bytes the code at the start of a cursor over codes held in memory
+// takes, its lead byte included: a group by its length word, the fixed
+// codes by the skip rule's lengths, any other byte 1. A group too short for
+// its word counts 4.
+size_t wpf5CodeSize(ByteCursor code);
 bool wpf5AtEnd();
 bool wpf5NestedEnded();
 int32_t wpf5ReadBounded(SizedHandle file, void* buffer, int32_t count);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
 #include "readers/wordperfect/common/wp_units.h"
@@ -72,8 +73,6 @@ void wpf6ReadGroup(int lead, int keepIds, Wpf6Group* group) {
 }
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 void putSpace() {
   wpf6.lastChar = ' ';

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/wpf6r/wpf6r.h"
 
 namespace {
-
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // The offset of the next `marker` byte at or after `from`, or the data's
 // length when there is none.
@@ -107,9 +106,9 @@ void wpf6TableRow(const Wpf6Group& g) {
   row.head.zero1 = multiRow ? int16_t{0} : t.rowHeight;
   row.head.alignment = align;
   row.head.textLeft = clamp16(t.leftEdge - wpf6.page.marginLeft);
-  row.head.zero2 = 0;
+  row.head.marginTop = 0;
   row.head.halfGap = t.leftCellMargin;
-  row.head.zero3 = 0;
+  row.head.marginBottom = 0;
   row.head.halfGap2 = t.rightCellMargin;
   std::memcpy(row.widths, t.widths, sizeof row.widths);
   if (!t.tableOpen) {

@@ -13,47 +13,17 @@ namespace {
 constexpr char DEFAULT_FONT_NAME[] = "Geneva";
 constexpr int32_t FONT_NAME_AT = 12;
 
-constexpr size_t STYLE_BASE_NAME = 264;  // length-prefixed, in 22 bytes
-constexpr size_t STYLE_BASE_NAME_MAX = 21;
-constexpr size_t STYLE_CODES = 312;
-constexpr uint16_t STYLE_FLAGS_BASED = 0xC000;
-constexpr uint16_t STYLE_FLAGS_PLAIN = 0x8000;
-
 std::string pascal(const char* s) { return std::string(1, static_cast<char>(std::strlen(s))) + s; }
 
-struct LocalName {
-  const char* stored;
-  const char* used;
-};
-constexpr LocalName LOCAL_NAMES[] = {
-    {"{WP}01", "WP Defaults"},
+// Version 2's own names; the numbered styles are named as in version 3.
+constexpr WpmLocalName LOCAL_NAMES[] = {
+    {WPM_DEFAULTS_STYLE, "WP Defaults"},
     {"{WP}10", "Normal"},
-    {"{WP}11", "Footnote #"},
-    {"{WP}12", "Footnote"},
-    {"{WP}13", "Endnote #"},
-    {"{WP}14", "Endnote"},
-    {"{WP}15", "Figure Box Caption"},
-    {"{WP}16", "Text Box Caption"},
-    {"{WP}17", "Table Box Caption"},
-    {"{WP}18", "User Box Caption"},
-    {"{WP}19", "Equation Box Caption"},
-    {"{WP}20", "Header"},
-    {"{WP}21", "Footer"},
-    {"{WP}22", "Text Box"},
 };
-constexpr char DEFAULTS_NAME[] = "{WP}01";
-
-// The based-on name of a style's data, length byte included; empty for none.
-std::string baseName(const std::vector<uint8_t>& data) {
-  if (data.size() <= STYLE_BASE_NAME) return {};
-  size_t n = std::min<size_t>(data[STYLE_BASE_NAME], STYLE_BASE_NAME_MAX);
-  if (n == 0 || data.size() < STYLE_BASE_NAME + 1 + n) return {};
-  return std::string(data.begin() + STYLE_BASE_NAME, data.begin() + long(STYLE_BASE_NAME + 1 + n));
-}
 
 // The base's id: the resource of the same type with the base's name.
 int16_t baseStyleId(const std::vector<uint8_t>& data, OSType type) {
-  std::string name = baseName(data);
+  std::string name = wpmStyleBaseField(data);
   if (name.empty()) return 0;
   int32_t base = wpm2LoadResourceByName(type, name);
   if (base < 0) return 0;
@@ -64,9 +34,8 @@ int16_t baseStyleId(const std::vector<uint8_t>& data, OSType type) {
   return id;
 }
 
-// Defines a loaded style, its base first. The styles being defined are
-// listed: a base among them (a chain that comes back, or the style itself)
-// is not followed, and a base that was loaded already is left loaded.
+// Defines a loaded style, its base first; a base that was loaded already is
+// left loaded.
 void defineStyle(int32_t resource, std::vector<int16_t>* inProgress) {
   int16_t id;
   OSType type;
@@ -74,33 +43,23 @@ void defineStyle(int32_t resource, std::vector<int16_t>* inProgress) {
   wpm2ResourceInfo(resource, &id, &type, &stored);
   std::string name = wpm2LocalStyleName(stored);
   int16_t base = baseStyleId(wpm2ResourceData(resource), type);
-  inProgress->push_back(id);
-  bool followed = std::find(inProgress->begin(), inProgress->end(), base) != inProgress->end();
-  if (base != 0 && !followed && wpmStyleIndexById(base) == 0 && inProgress->size() < size_t{WPM2_MAX_BASE_DEPTH}) {
+  wpmDefineBaseFirst(id, base, inProgress, [&] {
     int32_t b = wpm2LoadResourceById(type, base);
     if (b >= 0 && b != resource) {
       defineStyle(b, inProgress);
       wpm2ReleaseResource(b);
     }
-  }
-  inProgress->pop_back();
+  });
   if (wpmStyleIndexById(id) != 0) return;
-  wpmHeld.styles.push_back({id, name});
-  std::string cName = name.empty() ? std::string() : name.substr(1);
-  recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
-  recEmitStyleDef(id, cName.c_str(), base, STYLE_KIND_PARA, base != 0 ? STYLE_FLAGS_BASED : STYLE_FLAGS_PLAIN);
   // The codes run to the end of the style's data; the resource stays loaded
   // (and its bytes in place) while they are read.
   const std::vector<uint8_t>& data = wpm2ResourceData(resource);
-  if (data.size() > STYLE_CODES) {
-    wpm.defining = true;
-    wpmUsePacket(data.data() + STYLE_CODES, static_cast<int32_t>(data.size() - STYLE_CODES));
-    wpmReadStyleCodes();
-    wpmEndPacket();
-    wpm.defining = false;
+  WpmStyleDef def{id, base, name, name.empty() ? std::string() : name.substr(1)};
+  if (data.size() > WPM_STYLE_CODES) {
+    def.codes = data.data() + WPM_STYLE_CODES;
+    def.codeLength = static_cast<int32_t>(data.size() - WPM_STYLE_CODES);
   }
-  recEmit(EMIT_GROUP_END, GROUP_STYLE);
-  wpmResetParagraphState();
+  wpmEmitStyle(def);
 }
 
 void defineAndRelease(int32_t resource) {
@@ -135,14 +94,15 @@ int16_t wpm2FontOfCode(const WpmCode& code) {
 }
 
 std::string wpm2LocalStyleName(const std::string& name) {
-  for (const LocalName& l : LOCAL_NAMES)
-    if (name == pascal(l.stored)) return pascal(l.used);
-  return name;
+  // The name carries its length byte.
+  if (name.empty() || static_cast<uint8_t>(name[0]) != name.size() - 1) return name;
+  const char* used = wpmLocalName(LOCAL_NAMES, std::string_view(name).substr(1));
+  return used != nullptr ? pascal(used) : name;
 }
 
 void wpm2DefineStyles() {
-  int32_t defaults = wpm2LoadResourceByName(WPM2_TYPE_STYLE, pascal(DEFAULTS_NAME));
-  if (defaults < 0) defaults = wpm2LoadResourceByName(WPM2_TYPE_TABLE_STYLE, pascal(DEFAULTS_NAME));
+  int32_t defaults = wpm2LoadResourceByName(WPM2_TYPE_STYLE, pascal(WPM_DEFAULTS_STYLE));
+  if (defaults < 0) defaults = wpm2LoadResourceByName(WPM2_TYPE_TABLE_STYLE, pascal(WPM_DEFAULTS_STYLE));
   defineAndRelease(defaults);
   for (OSType type : {WPM2_TYPE_STYLE, WPM2_TYPE_TABLE_STYLE}) {
     int16_t count = wpm2CountResources(type);
@@ -151,7 +111,6 @@ void wpm2DefineStyles() {
 }
 
 int16_t wpm2StyleIdByName(const std::string& name) {
-  for (const WpmStyleEntry& e : wpmHeld.styles)
-    if (e.name == name) return e.id;
-  return 0;
+  const WpmStyleEntry* e = wpmStyleByName(name, WpmNameMatch::WHOLE);
+  return e != nullptr ? e->id : int16_t{0};
 }

@@ -28,7 +28,6 @@ inline constexpr OSType WPM2_TYPE_BOX = makeOSType("WBOX");
 // The largest resource held in memory, as a memory block holds it; a larger
 // picture is streamed from the fork.
 inline constexpr uint32_t WPM2_MAX_LOADED = MEM_MAX_ALLOC;
-inline constexpr int WPM2_MAX_BASE_DEPTH = 16;
 inline constexpr size_t WPM2_MAX_FONTS = 4096;
 
 struct Wpm2TypeEntry {

@@ -4,23 +4,16 @@
 #include <algorithm>
 
 #include "framework/reader/emit.h"
+#include "platform/bytes/cursor.h"
 #include "readers/wordperfect/wpm3r/wpm3r.h"
 
 namespace {
 
-constexpr int32_t STYLE_BASE_NAME = 264;  // length-prefixed, in 22 bytes
-constexpr int32_t STYLE_BASE_NAME_MAX = 21;
-constexpr int32_t STYLE_CODE_LENGTH = 310;
-constexpr int32_t STYLE_CODES = 312;
 constexpr size_t STYLE_NAME_MAX = 64;
-constexpr uint16_t STYLE_FLAGS_BASED = 0xC000;
-constexpr uint16_t STYLE_FLAGS_PLAIN = 0x8000;
 
-struct LocalName {
-  const char* stored;
-  const char* used;
-};
-constexpr LocalName LOCAL_NAMES[] = {
+// Version 3's own names: styles stored under the program's names become
+// local ones; the numbered styles are named as in version 2.
+constexpr WpmLocalName LOCAL_NAMES[] = {
     {"WP Defaults", "WP Defaults(local)"},
     {"Normal", "Normal(local)"},
     {"Footnote #", "Footnote #(local)"},
@@ -35,22 +28,12 @@ constexpr LocalName LOCAL_NAMES[] = {
     {"Header", "Header(local)"},
     {"Footer", "Footer(local)"},
     {"Text Box", "Text Box(local)"},
+};
+// The document styles, which a style-on code may name by their stored names.
+constexpr WpmLocalName DOCUMENT_STYLES[] = {
     {"{WP}23", "Normal"},
     {"{WP}10", "Document"},
-    {"{WP}11", "Footnote #"},
-    {"{WP}12", "Footnote"},
-    {"{WP}13", "Endnote #"},
-    {"{WP}14", "Endnote"},
-    {"{WP}15", "Figure Box Caption"},
-    {"{WP}16", "Text Box Caption"},
-    {"{WP}17", "Table Box Caption"},
-    {"{WP}18", "User Box Caption"},
-    {"{WP}19", "Equation Box Caption"},
-    {"{WP}20", "Header"},
-    {"{WP}21", "Footer"},
-    {"{WP}22", "Text Box"},
 };
-constexpr char DEFAULTS_NAME[] = "{WP}01";
 
 // The base of the style being defined, for the tests of its properties.
 ParaProps baseParagraph() {
@@ -61,62 +44,47 @@ ParaProps baseParagraph() {
   return para;
 }
 
-bool nameInTable(const std::string& name) {
-  for (const WpmStyleEntry& e : wpmHeld.styles)
-    if (e.name.compare(0, name.size(), name) == 0) return true;
-  return false;
-}
-
 int16_t baseStyleId(const Wpm3Resource& r) {
-  int n = std::min<int>(r.data.size() > STYLE_BASE_NAME ? r.data[STYLE_BASE_NAME] : 0, STYLE_BASE_NAME_MAX);
-  if (n == 0 || r.data.size() < size_t{STYLE_BASE_NAME} + 1 + n) return 0;
-  std::string base(r.data.begin() + STYLE_BASE_NAME + 1, r.data.begin() + STYLE_BASE_NAME + 1 + n);
+  std::string field = wpmStyleBaseField(r.data);
+  if (field.empty()) return 0;
   Wpm3ResourceRef ref;
-  return wpm3ResourceByName(r.ref.type, base, &ref) ? ref.id : int16_t{0};
+  return wpm3ResourceByName(r.ref.type, field.substr(1), &ref) ? ref.id : int16_t{0};
 }
 
-void readCodes(const Wpm3Resource& r) {
-  if (r.data.size() < size_t(STYLE_CODES)) return;
-  uint32_t n = static_cast<uint32_t>(r.data[STYLE_CODE_LENGTH] << 8 | r.data[STYLE_CODE_LENGTH + 1]);
-  n = std::min<uint32_t>(n, static_cast<uint32_t>(r.data.size() - STYLE_CODES));
-  wpmUsePacket(r.data.data() + STYLE_CODES, static_cast<int32_t>(n));
-  wpmReadStyleCodes();
-  wpmEndPacket();
+// The codes run for the length word before them, as far as the data holds.
+void takeCodes(const std::vector<uint8_t>& data, WpmStyleDef* def) {
+  if (data.size() < WPM_STYLE_CODES) return;
+  ByteCursor length = ByteCursor(data.data(), data.size()).window(WPM_STYLE_CODE_LENGTH, 2);
+  size_t n = std::min<size_t>(length.u16be(), data.size() - WPM_STYLE_CODES);
+  def->codes = data.data() + WPM_STYLE_CODES;
+  def->codeLength = static_cast<int32_t>(n);
 }
 
-// Defines a style, its base first. The styles being defined are listed, so
-// that a chain of bases that comes back to one of them ends there.
+// Defines a style, its base first. A style whose name is defined already
+// (as a name's start) is not defined again.
 void defineStyle(const Wpm3Resource& r, std::vector<int16_t>* inProgress) {
   std::string name = wpm3LocalStyleName(r.ref.name);
   int16_t base = baseStyleId(r);
-  inProgress->push_back(r.ref.id);
-  bool followed = std::find(inProgress->begin(), inProgress->end(), base) != inProgress->end();
-  if (base != 0 && !followed && wpmStyleIndexById(base) == 0 && inProgress->size() < size_t{WPM3_MAX_BASE_DEPTH}) {
+  wpmDefineBaseFirst(r.ref.id, base, inProgress, [&] {
     Wpm3ResourceRef ref;
     Wpm3Resource b;
     if (wpm3ResourceById(r.ref.type, base, &ref) && wpm3LoadResource(ref, &b)) defineStyle(b, inProgress);
-  }
-  inProgress->pop_back();
+  });
   wpm.definingBase = base;
-  if (wpmStyleIndexById(r.ref.id) != 0 || nameInTable(name)) return;
-  wpmHeld.styles.push_back({r.ref.id, name.substr(0, STYLE_NAME_MAX)});
-  wpm.defining = true;
-  recEmit(EMIT_GROUP_BEGIN, GROUP_STYLE);
-  recEmitStyleDef(r.ref.id, name.c_str(), base, STYLE_KIND_PARA, base != 0 ? STYLE_FLAGS_BASED : STYLE_FLAGS_PLAIN);
-  readCodes(r);
-  recEmit(EMIT_GROUP_END, GROUP_STYLE);
-  wpm.defining = false;
-  wpmResetParagraphState();
+  if (wpmStyleIndexById(r.ref.id) != 0 || wpmStyleByName(name, WpmNameMatch::PREFIX) != nullptr) return;
+  WpmStyleDef def{r.ref.id, base, name.substr(0, STYLE_NAME_MAX), name};
+  takeCodes(r.data, &def);
+  wpmEmitStyle(def);
   wpm.tabsRelative = true;
 }
 
 }  // namespace
 
 std::string wpm3LocalStyleName(const std::string& name) {
-  if (name == DEFAULTS_NAME) return wpm.defaultsNamed++ == 0 ? "WP Defaults" : "WP Defaults*";
-  for (const LocalName& l : LOCAL_NAMES)
-    if (name == l.stored) return l.used;
-  return name;
+  if (name == WPM_DEFAULTS_STYLE) return wpm.defaultsNamed++ == 0 ? "WP Defaults" : "WP Defaults*";
+  const char* used = wpmNameIn(DOCUMENT_STYLES, name);
+  if (used == nullptr) used = wpmLocalName(LOCAL_NAMES, name);
+  return used != nullptr ? used : name;
 }
 
 void wpm3DefineStyles() {
@@ -134,10 +102,9 @@ void wpm3DefineStyles() {
 }
 
 int16_t wpm3StyleIdByName(const std::string& name) {
-  std::string looked = name == "{WP}23" ? "Normal" : name == "{WP}10" ? "Document" : name;
-  for (const WpmStyleEntry& e : wpmHeld.styles)
-    if (e.name.compare(0, looked.size(), looked) == 0) return e.id;
-  return 0;
+  const char* as = wpmNameIn(DOCUMENT_STYLES, name);
+  const WpmStyleEntry* e = wpmStyleByName(as != nullptr ? as : name, WpmNameMatch::PREFIX);
+  return e != nullptr ? e->id : int16_t{0};
 }
 
 bool wpm3BaseHasOwnFirstIndent() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/wpm3r/wpm3r.h"
 
@@ -60,8 +61,6 @@ void emitCell(const WpmCell& c) {
   recEmitCellDef(&d);
 }
 
-int16_t clampTwips(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
-
 void definition(const WpmCode& code) {
   WpmState& s = wpm;
   WpmTable& t = s.table;
@@ -81,19 +80,19 @@ void definition(const WpmCode& code) {
   t.positionKind = position == 1 ? POSITION_CENTER : position == 2 ? POSITION_RIGHT : POSITION_LEFT;
   int32_t textWidth = s.page.width - s.page.marginLeft - s.page.marginRight;
   if (position == FULL_WIDTH && sum != 0) {
-    for (int j = 0; j < t.columns; ++j) t.widths[j] = clampTwips(int64_t{t.widths[j]} * textWidth / sum);
+    for (int j = 0; j < t.columns; ++j) t.widths[j] = clamp16(int64_t{t.widths[j]} * textWidth / sum);
     sum = textWidth;
   }
   int16_t edge = twips(DEF_LEFT_EDGE);
   if (edge != 0)
-    t.leftEdge = t.positionKind == POSITION_RIGHT ? clampTwips(s.page.width - sum - edge)
-                                                  : clampTwips(int64_t{edge} + s.page.marginLeft + s.curFirst);
+    t.leftEdge = t.positionKind == POSITION_RIGHT ? clamp16(s.page.width - sum - edge)
+                                                  : clamp16(int64_t{edge} + s.page.marginLeft + s.curFirst);
   else if (t.positionKind == POSITION_LEFT)
-    t.leftEdge = clampTwips(int64_t{s.page.marginLeft} + s.curFirst);
+    t.leftEdge = clamp16(int64_t{s.page.marginLeft} + s.curFirst);
   else if (t.positionKind == POSITION_CENTER)
-    t.leftEdge = clampTwips((s.page.width - sum) / 2);
+    t.leftEdge = clamp16((s.page.width - sum) / 2);
   else
-    t.leftEdge = clampTwips(s.page.width - sum - s.curRight - s.page.marginRight);
+    t.leftEdge = clamp16(s.page.width - sum - s.curRight - s.page.marginRight);
   t.leftInset = twips(DEF_LEFT_INSET);
   t.rightInset = twips(DEF_RIGHT_INSET);
   t.defaults = WpmCell{1, borderLine(byte(DEF_TOP_LINE)), borderLine(byte(DEF_LEFT_LINE)), 0, 0, 0, 0};
@@ -114,7 +113,7 @@ void openRow() {
   WpmState& s = wpm;
   WpmTable& t = s.table;
   int16_t words[8 + WPM_MAX_COLUMNS] = {t.columns, t.rowHeight, t.positionKind,
-                                        clampTwips(int64_t{t.leftEdge} - s.page.marginLeft)};
+                                        clamp16(int64_t{t.leftEdge} - s.page.marginLeft)};
   std::copy(t.widths, t.widths + t.columns, words + 8);
   t.column = 0;
   ++t.row;

@@ -27,8 +27,6 @@ inline constexpr OSType WPM3_TYPE_BOX = makeOSType("WBOX");
 // The most of a resource read into memory (print records and styles); a
 // picture is copied out in pieces whatever its size.
 inline constexpr uint32_t WPM3_MAX_LOADED = 1u << 20;
-// Styles based on styles based on styles ...: a chain is followed this deep.
-inline constexpr int WPM3_MAX_BASE_DEPTH = 16;
 
 // A resource found in the map, its data not yet read.
 struct Wpm3ResourceRef {

@@ -98,6 +98,21 @@ TEST_F(Wpm2Open, TheDefaultsStyleComesFirstAndIdsAreDefinedOnce) {
             (std::vector<std::pair<int16_t, std::string>>{{4, "WP Defaults"}, {3, "Heading"}, {5, "Normal"}}));
 }
 
+TEST_F(Wpm2Open, TheProgramsNumberedStylesTakeTheirNamesOthersKeepTheirs) {
+  WpmDocument d = oneParagraph();
+  d.resources = {{"Styl", 1, "{WP}11", wpmStyleData("", {})},
+                 {"Styl", 2, "{WP}15", wpmStyleData("", {})},
+                 {"Styl", 3, "{WP}22", wpmStyleData("", {})},
+                 {"Styl", 4, "{WP}23", wpmStyleData("", {})},
+                 {"Styl", 5, "Footnote", wpmStyleData("", {})}};
+  WpmConversion c = convert(d);
+  ASSERT_EQ(c.result, 0);
+  // Version 2 has no local names: a style stored as "Footnote" stays so.
+  EXPECT_EQ(stylesOf(c),
+            (std::vector<std::pair<int16_t, std::string>>{
+                {1, "Footnote #"}, {2, "Figure Box Caption"}, {3, "Text Box"}, {4, "{WP}23"}, {5, "Footnote"}}));
+}
+
 TEST_F(Wpm2Open, BaseChainsThatComeBackAndSelfBasedStylesEnd) {
   WpmDocument d = oneParagraph();
   d.resources = {{"Styl", 1, "A", wpmStyleData("B", fontSize(10))},

@@ -131,6 +131,20 @@ TEST_F(Wpm3Open, StylesAreDefinedBaseFirstWithTheirLocalNames) {
   EXPECT_EQ(s[6].name, "Normal(local)");
 }
 
+TEST_F(Wpm3Open, TheProgramsNumberedStylesTakeTheirNames) {
+  WpmDocument d = oneParagraph();
+  d.resources = {{"Styl", 1, "{WP}12", wpmStyleData("", {})},
+                 {"Styl", 2, "{WP}19", wpmStyleData("", {})},
+                 {"Styl", 3, "{WP}10", wpmStyleData("", {})},
+                 {"Styl", 4, "{WP}24", wpmStyleData("", {})}};
+  std::vector<Defined> s = stylesOf(convert(d));
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0].name, "Footnote");
+  EXPECT_EQ(s[1].name, "Equation Box Caption");
+  EXPECT_EQ(s[2].name, "Document");
+  EXPECT_EQ(s[3].name, "{WP}24");
+}
+
 TEST_F(Wpm3Open, AStyleWhoseNameIsTakenIsNotDefinedAgain) {
   WpmDocument d = oneParagraph();
   d.resources = {{"Styl", 1, "Body", wpmStyleData("", {})},
