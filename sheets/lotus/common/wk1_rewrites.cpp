@@ -147,7 +147,7 @@ void unary(Wk1Writer& w, uint8_t opcode) {
 
 void lotWk1Rewrite(Wk1Writer& w, uint8_t opcode) {
   switch (w.word) {
-    case FML_NPV_LIST: {
+    case FML_OP_NPV_LIST: {
       uint16_t n;
       if (!w.take(&n)) return;
       if (n != 2) {
@@ -158,18 +158,18 @@ void lotWk1Rewrite(Wk1Writer& w, uint8_t opcode) {
       lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
       return w.put(opcode);
     }
-    case FML_INT_DOWN:
+    case FML_OP_INT_DOWN:
       lotSendWarning(w.block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "INT", w.dialect.texts);
       return unary(w, opcode);
-    case FML_PMT:
-    case FML_PV:
-    case FML_FV: return payment(w, opcode);
-    case FML_NPER: return periods(w, opcode);
-    case FML_AND_LIST:
-    case FML_OR_LIST: return logical(w, opcode);
-    case FML_NOT: w.put(WK1_PAREN); return unary(w, opcode);
-    case FML_RADIANS: return angle(w, true);
-    case FML_DEGREES: return angle(w, false);
+    case FML_OP_PMT_FULL:
+    case FML_OP_PV_FULL:
+    case FML_OP_FV_FULL: return payment(w, opcode);
+    case FML_OP_NPER_FULL: return periods(w, opcode);
+    case FML_OP_AND_LIST:
+    case FML_OP_OR_LIST: return logical(w, opcode);
+    case FML_OP_NOT_FUNCTION: w.put(WK1_PAREN); return unary(w, opcode);
+    case FML_OP_RADIANS: return angle(w, true);
+    case FML_OP_DEGREES: return angle(w, false);
     default: return w.fail(LOT_WARN_NO_EQUIVALENT);
   }
 }

@@ -162,31 +162,31 @@ struct Writer {
       case FML_OP_RANGE: return reference(true);
       case FML_OP_PAREN: return put(W3_PAREN);
       case FML_OP_STRING: return string();
-      case FML_NPV_LIST: {
+      case FML_OP_NPV_LIST: {
         uint16_t k;
         if (!take(&k)) return;
         if (k != 2) return fail(LOT_WARN_TOO_MANY);
         return put(W3_NPV);
       }
-      case FML_INT_DOWN:
+      case FML_OP_INT_DOWN:
         lotSendWarning(block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "INT", LOTW3_TEXTS);
         return put(W3_INT);
-      case FML_AND_LIST: return andOr(W3_AND);
-      case FML_OR_LIST: return andOr(W3_OR);
-      case FML_NOT: put(W3_PAREN); return put(W3_NOT);
-      case FML_RADIANS:
+      case FML_OP_AND_LIST: return andOr(W3_AND);
+      case FML_OP_OR_LIST: return andOr(W3_OR);
+      case FML_OP_NOT_FUNCTION: put(W3_PAREN); return put(W3_NOT);
+      case FML_OP_RADIANS:
         put(W3_PAREN), put(W3_PI), put(W3_MULTIPLY), real(DEGREES_PER_HALF_TURN), put(W3_DIVIDE);
         return;
-      case FML_DEGREES:
+      case FML_OP_DEGREES:
         put(W3_PAREN), real(DEGREES_PER_HALF_TURN), put(W3_MULTIPLY), put(W3_PI), put(W3_DIVIDE);
         return;
-      case FML_PMT:
-      case FML_PV:
-      case FML_FV:
-      case FML_NPER: return fail(LOT_WARN_TOO_MANY);
+      case FML_OP_PMT_FULL:
+      case FML_OP_PV_FULL:
+      case FML_OP_FV_FULL:
+      case FML_OP_NPER_FULL: return fail(LOT_WARN_TOO_MANY);
       case FML_OP_CALL:
       case 126:
-      case FML_RATE:
+      case FML_OP_RATE_FULL:
       case 133:
       case FML_OP_LOOKUP:
       case FML_OP_MATCH:

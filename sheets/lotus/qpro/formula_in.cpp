@@ -157,7 +157,7 @@ Outcome byClass(Reader& r, uint8_t op) {
     case QPRO_CLASS_SPECIAL:  // IRATE: the intermediate rate, with a guess of 0
       r.replaceLast(FML_OP_INTEGER);
       r.put(0);
-      r.put(FML_RATE);
+      r.put(FML_OP_RATE_FULL);
       return Outcome::Going;
     default: return Outcome::Going;
   }
@@ -167,12 +167,12 @@ Outcome byClass(Reader& r, uint8_t op) {
 bool mapped(Reader& r, uint8_t op) {
   uint16_t to;
   switch (op) {
-    case QP_DEGREES: r.replaceLast(FML_DEGREES); return true;
-    case QP_RADIANS: r.replaceLast(FML_RADIANS); return true;
-    case QP_PAYMT: to = FML_PMT; break;
-    case QP_PVAL: to = FML_PV; break;
-    case QP_FVAL: to = FML_FV; break;
-    case QP_NPER: to = FML_NPER; break;
+    case QP_DEGREES: r.replaceLast(FML_OP_DEGREES); return true;
+    case QP_RADIANS: r.replaceLast(FML_OP_RADIANS); return true;
+    case QP_PAYMT: to = FML_OP_PMT_FULL; break;
+    case QP_PVAL: to = FML_OP_PV_FULL; break;
+    case QP_FVAL: to = FML_OP_FV_FULL; break;
+    case QP_NPER: to = FML_OP_NPER_FULL; break;
     default: return false;
   }
   r.push();

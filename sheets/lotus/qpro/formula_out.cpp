@@ -232,7 +232,7 @@ void logical(Writer& w, uint8_t opcode) {
 
 void special(Writer& w, uint8_t opcode) {
   switch (w.word) {
-    case FML_NPV_LIST: {
+    case FML_OP_NPV_LIST: {
       uint16_t n;
       if (!w.take(&n)) return;
       lotFmlPopN(&w.stack, n);
@@ -241,17 +241,17 @@ void special(Writer& w, uint8_t opcode) {
       lotSendWarning(w.block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "NPV");
       return w.fail(LOT_WARN_DIFFERENT);
     }
-    case FML_INT_DOWN:
+    case FML_OP_INT_DOWN:
       lotSendWarning(w.block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "INT");
       return w.apply(1, QP_INT);
-    case FML_PMT: return financial(w, QP_PAYMT);
-    case FML_PV: return financial(w, QP_PVAL);
-    case FML_FV: return financial(w, QP_FVAL);
-    case FML_NPER: return financial(w, QP_NPER);
-    case FML_RATE: return rate(w, opcode);
-    case FML_AND_LIST:
-    case FML_OR_LIST: return logical(w, opcode);
-    case FML_NOT: w.put(QP_PAREN); return w.apply(1, QP_NOT);
+    case FML_OP_PMT_FULL: return financial(w, QP_PAYMT);
+    case FML_OP_PV_FULL: return financial(w, QP_PVAL);
+    case FML_OP_FV_FULL: return financial(w, QP_FVAL);
+    case FML_OP_NPER_FULL: return financial(w, QP_NPER);
+    case FML_OP_RATE_FULL: return rate(w, opcode);
+    case FML_OP_AND_LIST:
+    case FML_OP_OR_LIST: return logical(w, opcode);
+    case FML_OP_NOT_FUNCTION: w.put(QP_PAREN); return w.apply(1, QP_NOT);
     default: return w.fail(LOT_WARN_NO_EQUIVALENT);
   }
 }
@@ -273,7 +273,7 @@ void translateWord(Writer& w) {
   uint16_t word;
   if (!w.take(&word)) return;
   w.word = word;
-  if (word == FML_N) cellAsRange(w);
+  if (word == FML_OP_N) cellAsRange(w);
   Wk1MapEntry e = word < QPRO_MAP_ENTRIES ? (*w.map)[word] : Wk1MapEntry{WK1_ARG_NONE, 0};
   switch (e.kind) {
     case WK1_ARG_NUMBER:

@@ -23,9 +23,9 @@ constexpr Wk1OpcodeMap WWSS_OPCODE_MAP = wwssBuildOpcodeMap();
 // The byte code's own opcodes, read before the test that refuses what lies
 // beyond WK1's: so AND, OR and NOT are kept.
 constexpr Wk1ExtraOpcode WWSS_EXTRA_OPCODES[] = {
-    {141, FML_AND_LIST, true},
-    {142, FML_OR_LIST, true},
-    {143, FML_NOT, false},
+    {141, FML_OP_AND_LIST, true},
+    {142, FML_OP_OR_LIST, true},
+    {143, FML_OP_NOT_FUNCTION, false},
 };
 
 // ISNUMBER, ISSTRING, CHAR, CODE, DATEVALUE, TIMEVALUE, CELLPOINTER, the
