@@ -21,10 +21,13 @@ struct Wk1ExtraOpcode {
   bool counted;
 };
 
+struct Wk1Writer;
+
 struct Wk1Dialect {
   // Body offset of the formula's size word; the byte code follows it.
   uint16_t sizeOffset;
-  // The writer's map from intermediate opcode words.
+  // The writer's map from intermediate opcode words; null for a writer
+  // that is handed its map (Wk1Writer::map).
   const Wk1OpcodeMap* map;
   // The translator's own message texts (warnings.h).
   std::span<const LotusWarningText> texts;
@@ -39,6 +42,20 @@ struct Wk1Dialect {
   uint16_t relativeOffsetMask = 0;
   // The message that refuses an NPV list of other than two arguments.
   int npvListError = LOT_WARN_NO_EQUIVALENT;
+  // The message that refuses an AND or OR list without arguments.
+  int emptyListError = LOT_WARN_TOO_FEW;
+  // Texts travel as a length byte and at most 255 characters, not NUL-ended.
+  bool textLengthByte = false;
+  // A fault of the operand stack (an operator short of operands, more
+  // operands than it holds) refuses the formula; else the code is written
+  // as it stands.
+  bool stackFaultRefuses = true;
+  // Where a byte code keeps WK1's tokens but lays out more of its own; null
+  // keeps WK1's way. The words of a cell (1) or range (2) reference, after
+  // its opcode; the '$' words of the map; each word before it is mapped.
+  void (*reference)(Wk1Writer& w, int cells) = nullptr;
+  void (*rewrite)(Wk1Writer& w, uint8_t opcode) = nullptr;
+  void (*beforeWord)(Wk1Writer& w, uint16_t word) = nullptr;
 };
 
 // The WK1 translators' text for a reference beyond the destination's
