@@ -12,34 +12,13 @@
 #include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_tables.h"
+#include "sheets/lotus/lotw3/formula_codes.h"
 #include "sheets/lotus/lotw3/lotw3.h"
 
 namespace {
 
-enum : uint8_t {
-  W3_REAL = 0,
-  W3_CELL = 1,
-  W3_RANGE = 2,
-  W3_RETURN = 3,
-  W3_PAREN = 4,
-  W3_STRING = 6,
-  W3_MULTIPLY = 17,
-  W3_DIVIDE = 18,
-  W3_NOT_EQUAL = 21,
-  W3_AND = 26,
-  W3_OR = 27,
-  W3_NOT = 28,
-  W3_ERR = 32,
-  W3_INT = 34,
-  W3_PI = 38,
-  W3_NPV = 86,
-  W3_DATABASE_ARGUMENTS = 3,
-};
-constexpr int OPERATOR_SHIFT = 6;
 constexpr uint16_t FML_DSUM = 91;  // DSUM to INDEX take three arguments, counted in the code
 constexpr uint16_t FML_SYD = 120;
-constexpr uint8_t FLAG_SHEET = 0x04, FLAG_COLUMN = 0x01, FLAG_ROW = 0x02;
-constexpr int LAST_CORNER_SHIFT = 3;
 constexpr int WRITTEN_MAX = 2051;  // bytes of code before the RETURN
 constexpr int NO_ERROR = 0;
 constexpr uint16_t LAST_WORD = 141;
@@ -95,16 +74,16 @@ struct Writer {
     putLe16(out, row);
     out[2] = 0;
     out[3] = static_cast<uint8_t>(column);
-    return static_cast<uint8_t>(((columnWord & FML_RELATIVE) ? FLAG_COLUMN : 0) |
-                                ((rowWord & FML_RELATIVE) ? FLAG_ROW : 0));
+    return static_cast<uint8_t>(((columnWord & FML_RELATIVE) ? W3_FLAG_COLUMN : 0) |
+                                ((rowWord & FML_RELATIVE) ? W3_FLAG_ROW : 0));
   }
   void reference(bool range) {
     uint8_t bytes[2 + 2 * WK3_ADDRESS];
     uint8_t flags = corner(bytes + 2);
     if (range)
-      flags |= static_cast<uint8_t>(corner(bytes + 2 + WK3_ADDRESS) << LAST_CORNER_SHIFT);
+      flags |= static_cast<uint8_t>(corner(bytes + 2 + WK3_ADDRESS) << W3_LAST_CORNER_SHIFT);
     else
-      flags |= FLAG_SHEET;
+      flags |= W3_FLAG_SHEET;
     bytes[0] = range ? W3_RANGE : W3_CELL;
     bytes[1] = flags;
     int n = range ? 2 + 2 * WK3_ADDRESS : 2 + WK3_ADDRESS;
@@ -193,7 +172,7 @@ struct Writer {
       case FML_OP_ADDRESS: return fail(LOT_WARN_NO_EQUIVALENT);
       default: break;
     }
-    if (w >= FML_OP_NEGATE && w <= FML_OP_CONCAT) return put(static_cast<uint8_t>(w + OPERATOR_SHIFT));
+    if (w >= FML_OP_NEGATE && w <= FML_OP_CONCAT) return put(static_cast<uint8_t>(w + W3_OPERATOR_SHIFT));
     if (w >= FML_OP_FIRST_FUNCTION && w <= FML_OP_DDB && w != FML_SYD) return function(w);
     fail(LOT_WARN_UNKNOWN);
   }
