@@ -16,10 +16,6 @@ namespace {
 constexpr int WK3_HEAD = 4 + WK3_BOF_LENGTH;
 constexpr size_t COMPANION_EXTENSION = sizeof ".FM3";  // with its NUL
 
-int16_t wk3Progress(const Lotw3Context* context) {
-  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
-}
-
 int16_t wk3SetOption(Lotw3Context* context, const int32_t* option) {
   if (option) context->option = static_cast<int16_t>(*option & 0xFFFF);
   return 0;
@@ -62,7 +58,7 @@ const SheetModule ssModule = {
     .writeBegin = ssOn<wk3WriteBegin>,
     .writeNext = ssOn<wk3WriteNext>,
     .writeEnd = ssOn<wk3WriteEnd>,
-    .progress = ssOn<wk3Progress>,
+    .progress = ssOn<lotContextProgress<Lotw3Context>>,
     .setOption = ssOn<wk3SetOption>,
     .close = wk3Close,
 };
