@@ -10,6 +10,8 @@
 #include <span>
 
 #include "framework/sheet/cellblock.h"
+#include "sheets/lotus/common/cells.h"
+#include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_tables.h"
 
@@ -72,10 +74,7 @@ inline constexpr int WK1_FORMULA_MAX = 2048;
 void lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block);
 
 // The references a destination sheet can hold.
-struct Wk1Limits {
-  int columns;
-  int rows;
-};
+using Wk1Limits = LotusLimits;
 
 // The block's formula as byte code into the body (whose head and value the
 // caller has set): the size word and the code at the dialect's offsets.
@@ -83,3 +82,17 @@ struct Wk1Limits {
 // the record's length.
 uint16_t lotWk1FormulaOut(const Wk1Dialect& dialect, const Wk1Limits& limits, CellBlock* block, uint8_t* body,
                           uint16_t capacity);
+
+// The same for the FORMULA record in a context with the family's record
+// area (records.h) and a writer's column and row limits.
+template <class Context>
+void lotWk1ContextFormulaIn(const Wk1Dialect& dialect, Context* c, CellBlock* block) {
+  lotWk1FormulaIn(dialect, c->body, c->length, block);
+}
+template <class Context>
+uint16_t lotWk1ContextFormulaOut(const Wk1Dialect& dialect, Context* c, CellBlock* block) {
+  Wk1Limits limits = {c->columnLimit, c->rowLimit};
+  c->opcode = LOT_FORMULA;
+  c->length = lotWk1FormulaOut(dialect, limits, block, c->body, static_cast<uint16_t>(sizeof c->body));
+  return c->length;
+}

@@ -44,11 +44,6 @@ const Wk1Dialect WWSS_DIALECT = {
     .npvListError = LOT_WARN_DIFFERENT,
 };
 
-void wwssFormulaIn(WwssContext* c, CellBlock* block) { lotWk1FormulaIn(WWSS_DIALECT, c->body, c->length, block); }
+void wwssFormulaIn(WwssContext* c, CellBlock* block) { lotWk1ContextFormulaIn(WWSS_DIALECT, c, block); }
 
-uint16_t wwssFormulaOut(WwssContext* c, CellBlock* block) {
-  Wk1Limits limits = {c->columnLimit, c->rowLimit};
-  c->opcode = LOT_FORMULA;
-  c->length = lotWk1FormulaOut(WWSS_DIALECT, limits, block, c->body, WWSS_BODY);
-  return c->length;
-}
+uint16_t wwssFormulaOut(WwssContext* c, CellBlock* block) { return lotWk1ContextFormulaOut(WWSS_DIALECT, c, block); }
