@@ -16,6 +16,9 @@ namespace {
 constexpr int WK3_HEAD = 4 + WK3_BOF_LENGTH;
 constexpr size_t COMPANION_EXTENSION = sizeof ".FM3";  // with its NUL
 
+// SS_CMD_PROGRESS: the family's, over the source's position and size.
+constexpr auto wk3Progress = lotContextProgress<Lotw3Context>;
+
 int16_t wk3SetOption(Lotw3Context* context, const int32_t* option) {
   if (option) context->option = static_cast<int16_t>(*option & 0xFFFF);
   return 0;
@@ -58,7 +61,7 @@ const SheetModule ssModule = {
     .writeBegin = ssOn<wk3WriteBegin>,
     .writeNext = ssOn<wk3WriteNext>,
     .writeEnd = ssOn<wk3WriteEnd>,
-    .progress = ssOn<lotContextProgress<Lotw3Context>>,
+    .progress = ssOn<wk3Progress>,
     .setOption = ssOn<wk3SetOption>,
     .close = wk3Close,
 };

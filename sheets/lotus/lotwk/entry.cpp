@@ -15,6 +15,9 @@ constexpr int32_t LOTWK_IDENTIFY_WORKS_WIN2 = 3;
 constexpr int16_t LOTWK_IS_FORMAT = 2;
 constexpr int16_t LOTWK_IS_LOCKED = 3;
 
+// SS_CMD_PROGRESS: the family's, over the source's position and size.
+constexpr auto lotwkProgress = lotContextProgress<LotwkContext>;
+
 }  // namespace
 
 const SheetHooks LOTWK_HOOKS = {
@@ -36,7 +39,7 @@ const SheetModule ssModule = {
     .writeBegin = ssOn<lotwkWriteBegin>,
     .writeNext = ssOn<lotwkWriteNext>,
     .writeEnd = ssOn<lotwkWriteEnd>,
-    .progress = ssOn<lotContextProgress<LotwkContext>>,
+    .progress = ssOn<lotwkProgress>,
     .setOption = ssOn<ssSetOption<LotwkContext>>,
     .identify = lotwkIdentify,
 };

@@ -24,6 +24,9 @@ constexpr uint16_t WWSS_VERSION_LENGTH = 2;
 constexpr uint16_t FLAGS_MASK = 0xFC01;
 constexpr uint16_t FLAGS_WORKS_3 = 3 << 10 | 2 << 13 | 1;
 
+// SS_CMD_PROGRESS: the family's, over the source's position and size.
+constexpr auto wwssProgress = lotContextProgress<WwssContext>;
+
 }  // namespace
 
 const SheetHooks WWSS_HOOKS = {
@@ -45,7 +48,7 @@ const SheetModule ssModule = {
     .writeBegin = ssOn<wwssWriteBegin>,
     .writeNext = ssOn<wwssWriteNext>,
     .writeEnd = ssOn<wwssWriteEnd>,
-    .progress = ssOn<lotContextProgress<WwssContext>>,
+    .progress = ssOn<wwssProgress>,
     .setOption = ssOn<ssSetOption<WwssContext>>,
     .identify = wwssIdentify,
 };
