@@ -56,6 +56,7 @@ enum : uint16_t {
   FML_OP_RIGHT = 105,
   FML_OP_REPLACE = 106,
   FML_OP_CELL_INFO = 108,  // CELL(attribute, range)
+  FML_OP_N = 112,
   FML_OP_CALL = 114,
   FML_OP_INDIRECT = 115,
   FML_OP_DDB = 121,
@@ -63,6 +64,7 @@ enum : uint16_t {
   FML_OP_STDEV = 123,     // sample standard deviation
   FML_OP_VARIANCE = 124,  // sample variance
   FML_OP_NPV_LIST = 125,  // rate, then the list of values
+  FML_OP_INT_DOWN = 127,  // INT rounding towards minus infinity
   FML_OP_PMT_FULL = 128,  // PMT, PV, FV, NPER with their five arguments, RATE with six
   FML_OP_PV_FULL = 129,
   FML_OP_FV_FULL = 130,
@@ -70,8 +72,11 @@ enum : uint16_t {
   FML_OP_RATE_FULL = 132,
   FML_OP_AND_LIST = 134,
   FML_OP_OR_LIST = 135,
+  FML_OP_NOT_FUNCTION = 136,
   FML_OP_LOOKUP = 137,  // between the Excel converters only
   FML_OP_MATCH = 138,
+  FML_OP_RADIANS = 139,
+  FML_OP_DEGREES = 140,
   FML_OP_ADDRESS = 141,
   FML_OP_MEDIAN = 142,
   FML_OP_NONE = 255,  // the source function has no intermediate form

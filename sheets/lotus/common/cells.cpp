@@ -1,7 +1,10 @@
 #include "sheets/lotus/common/cells.h"
 
+#include <algorithm>
+
 #include "framework/sheet/fonts.h"
 #include "framework/sheet/formula.h"
+#include "framework/sheet/protocol.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/record_codes.h"
 
@@ -45,6 +48,26 @@ int16_t lotLabelAlignment(uint8_t prefix) {
     case '\\': return SS_ALIGN_REPEAT;
     default: return SS_ALIGN_LEFT;
   }
+}
+
+uint8_t lotLabelPrefix(int16_t alignment) {
+  switch (alignment) {
+    case SS_ALIGN_RIGHT: return '"';
+    case SS_ALIGN_CENTER: return '^';
+    case SS_ALIGN_REPEAT: return '\\';
+    default: return '\'';
+  }
+}
+
+bool lotCellInside(const CellBlock* block, const LotusLimits& limits) {
+  return block->column >= 0 && block->column < limits.columns && block->row >= 0 && block->row < limits.rows;
+}
+
+bool lotWriterTakesCell(CellBlock* block, const LotusLimits& limits) {
+  if (block->kind == CELL_OBJECT || !lotCellInside(block, limits)) return false;
+  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
+  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
+  return true;
 }
 
 namespace {

@@ -42,6 +42,24 @@ void lotFormatCode(CellBlock* block, uint8_t formatByte);
 // The alignment a label's prefix character gives: " right, ^ centre,
 // \ repeat, anything else left.
 int16_t lotLabelAlignment(uint8_t prefix);
+// The block's alignment for Works' general alignment, passed on as it is:
+// the writers take it as the default.
+inline constexpr int16_t LOT_WORKS_ALIGN_GENERAL = 5;
+// The prefix character of a label of this alignment, the other way: the
+// apostrophe for left and for any alignment without a prefix of its own.
+uint8_t lotLabelPrefix(int16_t alignment);
+
+// The columns and rows a destination sheet holds.
+struct LotusLimits {
+  int columns;
+  int rows;
+};
+// True when the block's cell lies inside the destination's limits.
+bool lotCellInside(const CellBlock* block, const LotusLimits& limits);
+// WRITE_NEXT's first step: false for an embedded object or a cell outside
+// the destination, neither of which is written; else the sheet's size grows
+// to count the columns and rows up to this cell's.
+bool lotWriterTakesCell(CellBlock* block, const LotusLimits& limits);
 
 // The font every cell of these sheets is shown in (they name none): the
 // source font 0, 10 points.

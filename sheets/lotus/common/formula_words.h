@@ -1,29 +1,12 @@
-// The intermediate formula as the family's translators read and write it:
-// the extension functions beyond WK1's opcodes, and the operands that
-// travel in the words as bytes (a double's eight, a text's NUL-ended run),
-// in the words' memory order.
+// The operands of the intermediate formula that travel in its words as
+// bytes (a double's eight, a text's NUL-ended run), in the words' memory
+// order, as the family's translators read and write them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "framework/sheet/cellblock.h"
-
-// The intermediate formula's functions from 122 on that a translator maps.
-enum LotusIntermediateFunction : uint16_t {
-  FML_N = 112,
-  FML_NPV_LIST = 125,  // the argument count follows
-  FML_INT_DOWN = 127,
-  FML_PMT = 128,
-  FML_PV = 129,
-  FML_FV = 130,
-  FML_NPER = 131,
-  FML_RATE = 132,
-  FML_AND_LIST = 134,  // the argument count follows
-  FML_OR_LIST = 135,   // the argument count follows
-  FML_NOT = 136,
-  FML_RADIANS = 139,
-  FML_DEGREES = 140,
-};
+#include "framework/sheet/formula.h"
 
 // Bytes into the block's formula as words, a last odd byte padded with 0.
 void lotPutFormulaBytes(CellBlock* block, const uint8_t* bytes, size_t n);

@@ -15,3 +15,9 @@ int16_t ssSetOption(Context* context, const int32_t* option) {
 // SS_CMD_PROGRESS: how far the file's position has come through its size,
 // in percent (0 without a size).
 int16_t lotProgress(SizedHandle file, uint32_t size);
+// The same for a context that holds its file and that file's size; 0
+// without a context.
+template <class Context>
+int16_t lotContextProgress(const Context* context) {
+  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
+}

@@ -44,6 +44,11 @@ inline constexpr uint32_t LOT_RECORD_HEAD = 4;
 
 // The fixed bodies: RANGE (four words), COLW1 (a word and a byte).
 inline constexpr uint16_t LOT_RANGE_LENGTH = 8;
+inline constexpr int LOT_RANGE_LAST_COLUMN = 4;  // after the first column and row
+inline constexpr int LOT_RANGE_LAST_ROW = 6;
 inline constexpr uint16_t LOT_COLW1_LENGTH = 3;
+inline constexpr int LOT_COLW1_COLUMN = 0;
+inline constexpr int LOT_COLW1_WIDTH = 2;
 inline constexpr int LOT_WINDOW1_FORMAT = 4;
+inline constexpr int LOT_WINDOW1_WIDTH = 6;  // word: the default column width
 inline constexpr int LOT_WINDOW_SETUP_FORMAT = 20;

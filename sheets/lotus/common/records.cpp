@@ -34,7 +34,23 @@ void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRec
   ssWriteBytes(hooks, context, record.body, *record.length);
 }
 
+void lotAppendRecord(std::vector<uint8_t>& out, uint16_t opcode, const uint8_t* body, size_t n) {
+  uint8_t head[LOT_RECORD_HEAD];
+  putLe16(head, opcode);
+  putLe16(head + 2, static_cast<uint16_t>(n));
+  out.insert(out.end(), head, head + sizeof head);
+  out.insert(out.end(), body, body + n);
+}
+
 bool lotStartsWithBof(const uint8_t* head) { return le16(head) == LOT_BOF && le16(head + 2) == LOT_BOF_LENGTH; }
+
+bool lotReadFileHead(SizedHandle file, uint8_t* head, int16_t n) {
+  int32_t at = fileTell(file);
+  fileSeek(file, 0, FILE_SEEK_START);
+  int16_t read = fileRead(file, head, n);
+  if (at >= 0) fileSeek(file, at, FILE_SEEK_START);
+  return read == n;
+}
 
 uint16_t ssFetchWord(int (*readByte)(void* source), void* source, LotByteOrder order) {
   uint8_t first = static_cast<uint8_t>(readByte(source));

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "framework/sheet/hooks.h"
 
@@ -33,9 +34,35 @@ void lotReadBytes(const SheetHooks& hooks, void* context, uint8_t* buffer, int n
 // writes nothing.
 void lotWriteRecordHeader(const SheetHooks& hooks, void* context, const LotusRecord& record);
 
+// The current record of a converter whose context holds the family's
+// record area: opcode, length and body.
+template <class Context>
+LotusRecord lotRecordOf(Context* c) {
+  return {&c->opcode, &c->length, c->body, static_cast<uint16_t>(sizeof c->body)};
+}
+// Reads the next record into the context: its body's length on file.
+template <class Context>
+uint16_t lotReadContextRecord(const SheetHooks& hooks, Context* c) {
+  return lotReadRecord(hooks, c, lotRecordOf(c));
+}
+// Writes the context's body as a record of this opcode and length.
+template <class Context>
+void lotWriteContextRecord(const SheetHooks& hooks, Context* c, uint16_t opcode, uint16_t length) {
+  c->opcode = opcode;
+  c->length = length;
+  lotWriteRecordHeader(hooks, c, lotRecordOf(c));
+}
+
+// Appends a whole record (its opcode, its length and n body bytes) to a
+// record run being built in memory.
+void lotAppendRecord(std::vector<uint8_t>& out, uint16_t opcode, const uint8_t* body, size_t n);
+
 // True when the 4 bytes at head start a file with the start record (its
 // opcode and its length); the version word follows them.
 bool lotStartsWithBof(const uint8_t* head);
+// The first n bytes of the file, its position kept: false when it holds
+// fewer (IDENTIFY may come at any position of an open file).
+bool lotReadFileHead(SizedHandle file, uint8_t* head, int16_t n);
 
 // The byte order of a format's words: the Lotus sheets store the low byte
 // first, the Macintosh formats (Works for Macintosh, ClarisWorks) the high.

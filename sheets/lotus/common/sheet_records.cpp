@@ -46,7 +46,7 @@ void lotSetColumnWidths(CellBlock* block, int columns, int16_t width, bool onlyU
 
 void lotReadRange(const uint8_t* body, uint16_t length, CellBlock* block, int columns, int rows, int16_t width) {
   ByteCursor r(body, length);
-  r.skip(4);
+  r.seek(LOT_RANGE_LAST_COLUMN);
   uint16_t lastColumn = r.u16le(), lastRow = r.u16le();
   if (!r.ok()) return;
   block->columns = lotCountFrom(lastColumn, columns);
@@ -90,7 +90,55 @@ void lotClearCell(CellBlock* block) {
   block->borderLeft = block->borderRight = block->borderTop = block->borderBottom = 0;
 }
 
+bool lotPlaceCell(const LotusSheetSize& size, uint16_t column, uint16_t row, CellBlock* block) {
+  if (column >= size.columns || row >= size.rows) return false;
+  block->row = static_cast<int16_t>(row);
+  block->column = static_cast<int16_t>(column);
+  return true;
+}
+
+int lotCellContent(const LotusCellValues& v, void* context, uint16_t opcode, ByteCursor& r, CellBlock* block) {
+  if (opcode == LOT_STRING) {
+    lotSetCellText(block, r.here(), r.remaining());
+    return CELL_FORMULA_TEXT;
+  }
+  block->formulaLength = 0;
+  block->text[0] = 0;
+  if (v.rkNumber && opcode == v.rkNumber) {
+    uint32_t rk = r.u32le();
+    if (!r.ok()) ssThrow(ERR_DAMAGED);
+    block->value = ssDoubleFromRk(rk);
+    return CELL_NUMBER;
+  }
+  if (v.numbersAlignDefault && opcode != LOT_BLANK && opcode != LOT_LABEL) block->alignment = SS_ALIGN_DEFAULT;
+  switch (opcode) {
+    case LOT_BLANK:
+      if (v.blankClearsInteger) block->integer = 0;
+      return CELL_BLANK;
+    case LOT_INTEGER:
+      block->integer = r.s16le();
+      if (!r.ok()) ssThrow(ERR_DAMAGED);
+      return CELL_INTEGER;
+    case LOT_NUMBER: block->value = lotCellValue(r); return CELL_NUMBER;
+    case LOT_LABEL:
+      if (v.labelPrefix) block->alignment = lotLabelAlignment(r.u8());
+      lotSetCellText(block, r.here(), r.remaining());
+      if (v.translate) v.translate(context, block->text + 1, block->text[0]);
+      return CELL_LABEL;
+    default: {  // LOT_FORMULA
+      uint8_t value[8] = {};
+      std::memcpy(value, r.here(), r.has(8) ? 8 : 0);
+      block->value = lotCellValue(r);
+      v.formulaIn(context, block);
+      if (!v.textResult(value)) return CELL_FORMULA;
+      block->value = ssDoubleFromBits(SS_ERROR_VALUE);
+      return CELL_NONE;
+    }
+  }
+}
+
 int16_t lotReadNextCell(const LotusCellStream& s, void* context, CellBlock* block) {
+  const LotusCellRecords& r = s.records;
   lotClearCell(block);
   bool textPending = false;
   for (;;) {
@@ -99,18 +147,18 @@ int16_t lotReadNextCell(const LotusCellStream& s, void* context, CellBlock* bloc
       lotSendPasswordRefusal();
       return ERR_FILE_LOCKED;
     }
-    bool cell = s.isCell(opcode);
+    bool cell = r.isCell(opcode);
     if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
     if (opcode == LOT_EOF) return CELL_NONE;
-    if (!cell && s.other) s.other(context);
-    int kind = cell ? s.cellOf(context, block) : LOT_CELL_OUTSIDE;
+    if (!cell && r.other) r.other(context);
+    int kind = cell ? r.cellOf(context, block) : LOT_CELL_OUTSIDE;
     if (kind == CELL_NONE) textPending = true;
     if (kind <= CELL_NONE) {
-      s.readRecord(context);
+      r.readRecord(context);
       continue;
     }
-    if (s.afterCell) s.afterCell(context, block);
-    s.readRecord(context);
+    if (r.afterCell) r.afterCell(context, block);
+    r.readRecord(context);
     if (kind == CELL_FORMULA && *s.opcode == LOT_STRING) {
       textPending = true;
       continue;
@@ -119,23 +167,43 @@ int16_t lotReadNextCell(const LotusCellStream& s, void* context, CellBlock* bloc
   }
 }
 
-void lotScanDimensions(const LotusCellStream& s, void* context, CellBlock* block, int columns, int rows,
-                       int16_t width) {
+namespace {
+
+// The column and row of a cell record; false when its body is shorter than
+// the head.
+bool cellPlace(const LotusCellRecords& r, ByteCursor body, uint16_t* column, uint16_t* row) {
+  ByteCursor head = body.window(0, static_cast<size_t>(r.head));
+  head.seek(static_cast<size_t>(r.columnAt));
+  *column = head.u16le();
+  head.seek(static_cast<size_t>(r.rowAt));
+  *row = head.u16le();
+  return head.ok();
+}
+
+}  // namespace
+
+void lotScanDimensions(const LotusCellStream& s, void* context, CellBlock* block, const LotusSheetSize& size) {
+  const LotusCellRecords& r = s.records;
   int maxColumn = -1, maxRow = -1;
   while (*s.opcode != LOT_EOF) {
-    if (*s.opcode == LOT_RANGE && *s.length >= LOT_RANGE_LENGTH) {
-      maxColumn = lotCountFrom(le16(s.body + 4), columns) - 1;
-      maxRow = lotCountFrom(le16(s.body + 6), rows) - 1;
-      break;
+    ByteCursor body(s.body, *s.length);
+    if (*s.opcode == LOT_RANGE) {
+      body.seek(LOT_RANGE_LAST_COLUMN);
+      uint16_t lastColumn = body.u16le(), lastRow = body.u16le();
+      if (body.ok()) {
+        maxColumn = lotCountFrom(lastColumn, size.columns) - 1;
+        maxRow = lotCountFrom(lastRow, size.rows) - 1;
+        break;
+      }
     }
     uint16_t column, row;
-    if (s.isCell(*s.opcode) && s.placeOf(s.body, *s.length, &column, &row) && column < columns && row < rows) {
+    if (r.isCell(*s.opcode) && cellPlace(r, body, &column, &row) && column < size.columns && row < size.rows) {
       maxColumn = std::max<int>(maxColumn, column);
       maxRow = std::max<int>(maxRow, row);
     }
-    s.readRecord(context);
+    r.readRecord(context);
   }
   block->columns = static_cast<int16_t>(std::max(maxColumn + 1, 1));
   block->rows = static_cast<int16_t>(std::max(maxRow + 1, 1));
-  lotSetColumnWidths(block, block->columns, width, true);
+  lotSetColumnWidths(block, block->columns, size.width, true);
 }

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/common/result.h"
 #include "framework/sheet/cellblock.h"
 #include "platform/bytes/cursor.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/warnings.h"
 
 // The rows a WKS or WK1 start record's version gives; another version keeps
 // the mask it has.
@@ -42,25 +44,39 @@ void lotClearCell(CellBlock* block);
 // What a cell stays when its record lies outside the sheet: not delivered.
 inline constexpr int LOT_CELL_OUTSIDE = -1;
 
-// A reader's record stream as READ_NEXT walks it, the current record read
-// ahead in the context.
-struct LotusCellStream {
-  const uint16_t* opcode;  // the current record's
+// What a reader of the family's record stream says about its cell records.
+struct LotusCellRecords {
   bool (*isCell)(uint16_t opcode);
+  // Where a cell record's head keeps the column and the row words, and
+  // the head's bytes: a shorter record has no place.
+  int columnAt;
+  int rowAt;
+  int head;
   // The cell of the current record into the block: its kind, CELL_NONE for
   // a formula whose result text follows, or LOT_CELL_OUTSIDE.
   int (*cellOf)(void* context, CellBlock* block);
   // The records that belong to the cell delivered, or null.
   void (*afterCell)(void* context, CellBlock* block);
-  // A record that is no cell, or null: it is passed over.
+  // A record between the cells that is no cell, or null: it is passed over.
   void (*other)(void* context);
+  // Reads the next record into the context: its body's length on file.
   uint16_t (*readRecord)(void* context);
-  // The current record's body and length, and the place of a cell in a
-  // body: false when the body is too short for it.
+};
+
+// A reader's record stream as READ_NEXT walks it, the current record read
+// ahead in the context.
+struct LotusCellStream {
+  const LotusCellRecords& records;
+  const uint16_t* opcode;
   const uint8_t* body;
   const uint16_t* length;
-  bool (*placeOf)(const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row);
 };
+
+// The stream of a context that holds the family's record area.
+template <class Context>
+LotusCellStream lotCellStream(const LotusCellRecords& records, Context* c) {
+  return {records, &c->opcode, c->body, &c->length};
+}
 
 // SS_CMD_READ_NEXT: the next cell's kind, 0 at the end, ERR_FILE_LOCKED
 // (with the password message) at a PASSWORD record. A formula whose result
@@ -69,26 +85,82 @@ struct LotusCellStream {
 // call.
 int16_t lotReadNextCell(const LotusCellStream& stream, void* context, CellBlock* block);
 
-// The sheet's size from its cells, when no RANGE gave it: every cell record
-// inside the sheet (columns by rows) from the current one to the end, or to
-// a RANGE, which tells it after all; the columns found get the width where
-// they have none. The caller goes back to the record it started from.
-void lotScanDimensions(const LotusCellStream& stream, void* context, CellBlock* block, int columns, int rows,
-                       int16_t width);
+// The columns and rows a reader takes, and each column's width unless a
+// COLW1 record gives one.
+struct LotusSheetSize {
+  int columns;
+  int rows;
+  int16_t width;
+};
 
-// READ_BEGIN's end, at the first cell record or the end of the sheet (the
-// record just read; onFile its body's length on file): without a RANGE the
-// size from the cells, then back to that record, read again; the source
-// font. For a context with the family's buffered input; 0.
+// The place of a cell record into the block: false for a cell outside the
+// sheet, whose place is not set.
+bool lotPlaceCell(const LotusSheetSize& size, uint16_t column, uint16_t row, CellBlock* block);
+
+// What the readers of the WKS layout do differently with a cell record's
+// value, once its head is read and its place and look are in the block.
+struct LotusCellValues {
+  // A label's text follows a prefix character that gives its alignment;
+  // else the alignment stays the cell style's.
+  bool labelPrefix;
+  // A number, an integer and a formula take the default alignment; else
+  // they keep the cell style's.
+  bool numbersAlignDefault;
+  // A blank cell's integer is 0; else the last cell's stays.
+  bool blankClearsInteger;
+  // The opcode of a cell holding an RK number; 0: none.
+  uint16_t rkNumber;
+  // True when a formula's cached value (its 8 bytes) says that its result
+  // is the text of the STRING record after it.
+  int (*textResult)(const void* value);
+  // A label's text in place into the block's character set; null: as read.
+  void (*translate)(const void* context, uint8_t* text, size_t length);
+  // The FORMULA record's byte code into the block's formula.
+  void (*formulaIn)(void* context, CellBlock* block);
+};
+
+// The value of the current cell record (its opcode), the cursor just past
+// its head, into the block: its kind, CELL_NONE for a formula whose result
+// text follows. A body too short for its value is damaged.
+int lotCellContent(const LotusCellValues& values, void* context, uint16_t opcode, ByteCursor& r, CellBlock* block);
+
+// The sheet's size from its cells, when no RANGE gave it: every cell record
+// inside the sheet from the current one to the end, or to a RANGE, which
+// tells it after all; the columns found get the width where they have
+// none. The caller goes back to the record it started from.
+void lotScanDimensions(const LotusCellStream& stream, void* context, CellBlock* block, const LotusSheetSize& size);
+
+// READ_BEGIN's walk of the records ahead of the first cell, for a context
+// with the family's buffered input. The start record's row mask, RANGE,
+// COLW1 and the Works page layout are the family's; every other record goes
+// to the reader's own (record); PASSWORD refuses the sheet. At the first
+// cell record or the end of the sheet: without a RANGE the size from the
+// cells, then back to that record, read again; the source font; 0.
 template <class Context>
-int16_t lotBeginAtCells(const LotusCellStream& stream, Context* c, CellBlock* block, uint16_t onFile, int columns,
-                        int rows, int16_t width) {
-  if (block->columns == 0 || block->rows == 0) {
-    uint32_t start = c->input.delivered - onFile - LOT_RECORD_HEAD;
-    lotScanDimensions(stream, c, block, columns, rows, width);
-    c->input.seek(c->file, start);
-    stream.readRecord(c);
+int16_t lotReadSheetHead(const LotusCellStream& stream, Context* c, CellBlock* block, const LotusSheetSize& size,
+                         void (*record)(Context* c, CellBlock* block)) {
+  block->columns = block->rows = 0;
+  for (;;) {
+    uint16_t onFile = stream.records.readRecord(c);
+    switch (c->opcode) {
+      case LOT_BOF: lotReadBofRowMask(c->body, c->length, block); break;
+      case LOT_RANGE: lotReadRange(c->body, c->length, block, size.columns, size.rows, size.width); break;
+      case LOT_COLW1: lotReadColumnWidth(c->body, c->length, block); break;
+      case WORKS_PAGE_LAYOUT: lotReadPageLayout(c->body, c->length, block); break;
+      case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
+      default:
+        if (c->opcode != LOT_EOF && !stream.records.isCell(c->opcode)) {
+          record(c, block);
+          break;
+        }
+        if (block->columns == 0 || block->rows == 0) {
+          uint32_t start = c->input.delivered - onFile - LOT_RECORD_HEAD;
+          lotScanDimensions(stream, c, block, size);
+          c->input.seek(c->file, start);
+          stream.records.readRecord(c);
+        }
+        lotSetSourceFont(block);
+        return 0;
+    }
   }
-  lotSetSourceFont(block);
-  return 0;
 }

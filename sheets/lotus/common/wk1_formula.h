@@ -10,6 +10,8 @@
 #include <span>
 
 #include "framework/sheet/cellblock.h"
+#include "sheets/lotus/common/cells.h"
+#include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_tables.h"
 
@@ -21,10 +23,13 @@ struct Wk1ExtraOpcode {
   bool counted;
 };
 
+struct Wk1Writer;
+
 struct Wk1Dialect {
   // Body offset of the formula's size word; the byte code follows it.
   uint16_t sizeOffset;
-  // The writer's map from intermediate opcode words.
+  // The writer's map from intermediate opcode words; null for a writer
+  // that is handed its map (Wk1Writer::map).
   const Wk1OpcodeMap* map;
   // The translator's own message texts (warnings.h).
   std::span<const LotusWarningText> texts;
@@ -39,6 +44,20 @@ struct Wk1Dialect {
   uint16_t relativeOffsetMask = 0;
   // The message that refuses an NPV list of other than two arguments.
   int npvListError = LOT_WARN_NO_EQUIVALENT;
+  // The message that refuses an AND or OR list without arguments.
+  int emptyListError = LOT_WARN_TOO_FEW;
+  // Texts travel as a length byte and at most 255 characters, not NUL-ended.
+  bool textLengthByte = false;
+  // A fault of the operand stack (an operator short of operands, more
+  // operands than it holds) refuses the formula; else the code is written
+  // as it stands.
+  bool stackFaultRefuses = true;
+  // Where a byte code keeps WK1's tokens but lays out more of its own; null
+  // keeps WK1's way. The words of a cell (1) or range (2) reference, after
+  // its opcode; the '$' words of the map; each word before it is mapped.
+  void (*reference)(Wk1Writer& w, int cells) = nullptr;
+  void (*rewrite)(Wk1Writer& w, uint8_t opcode) = nullptr;
+  void (*beforeWord)(Wk1Writer& w, uint16_t word) = nullptr;
 };
 
 // The WK1 translators' text for a reference beyond the destination's
@@ -55,10 +74,7 @@ inline constexpr int WK1_FORMULA_MAX = 2048;
 void lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block);
 
 // The references a destination sheet can hold.
-struct Wk1Limits {
-  int columns;
-  int rows;
-};
+using Wk1Limits = LotusLimits;
 
 // The block's formula as byte code into the body (whose head and value the
 // caller has set): the size word and the code at the dialect's offsets.
@@ -66,3 +82,17 @@ struct Wk1Limits {
 // the record's length.
 uint16_t lotWk1FormulaOut(const Wk1Dialect& dialect, const Wk1Limits& limits, CellBlock* block, uint8_t* body,
                           uint16_t capacity);
+
+// The same for the FORMULA record in a context with the family's record
+// area (records.h) and a writer's column and row limits.
+template <class Context>
+void lotWk1ContextFormulaIn(const Wk1Dialect& dialect, Context* c, CellBlock* block) {
+  lotWk1FormulaIn(dialect, c->body, c->length, block);
+}
+template <class Context>
+uint16_t lotWk1ContextFormulaOut(const Wk1Dialect& dialect, Context* c, CellBlock* block) {
+  Wk1Limits limits = {c->columnLimit, c->rowLimit};
+  c->opcode = LOT_FORMULA;
+  c->length = lotWk1FormulaOut(dialect, limits, block, c->body, static_cast<uint16_t>(sizeof c->body));
+  return c->length;
+}

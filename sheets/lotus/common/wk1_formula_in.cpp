@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint16_t WK1_OP_END = 3;
-
 // The operands of one token; false when they run past the code.
 bool takeOperands(char argument, ByteCursor& code, CellBlock* block) {
   switch (argument) {
@@ -66,7 +64,7 @@ bool translate(const Wk1Dialect& dialect, ByteCursor code, CellBlock* block) {
       continue;
     }
     fmlPutWord(block, op);
-    if (op == WK1_OP_END) return true;
+    if (op == WK1_END) return true;
     if (op > WK1_LAST_OPCODE || !takeOperands(wk1Argument(op), code, block)) return false;
   }
   return true;

@@ -72,13 +72,6 @@ bool financialOperands(Wk1Writer& w, Extent (&args)[FINANCIAL_ARGUMENTS], int ze
   return false;
 }
 
-// The function over the five operands, now rewritten, as one.
-void financialResult(Wk1Writer& w, uint8_t opcode) {
-  lotFmlPopN(&w.stack, FINANCIAL_ARGUMENTS);
-  lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
-  w.put(opcode);
-}
-
 // PMT, PV, FV (rate, periods, amount, value, type) as WK1's (-amount, rate,
 // periods): possible only with a value and a type of 0.
 void payment(Wk1Writer& w, uint8_t opcode) {
@@ -89,7 +82,7 @@ void payment(Wk1Writer& w, uint8_t opcode) {
   int amountLength = negateLast(w, amount, true);
   if (w.failed()) return;
   lotRotateBytes(w.code + rate.start, rate.length + periods.length + amountLength, rate.length + periods.length);
-  financialResult(w, opcode);
+  w.apply(FINANCIAL_ARGUMENTS, opcode);
 }
 
 // NPER (rate, payment, present value, future value, type) as WK1's TERM
@@ -104,7 +97,7 @@ void periods(Wk1Writer& w, uint8_t opcode) {
   lotRotateBytes(w.code + rate.start, rate.length + pay.length, rate.length);
   std::memmove(w.code + present.start, w.code + future.start, static_cast<size_t>(futureLength));
   w.size -= present.length;
-  financialResult(w, opcode);
+  w.apply(FINANCIAL_ARGUMENTS, opcode);
 }
 
 // AND and OR of a list: the operator between each pair, one operand
@@ -112,7 +105,7 @@ void periods(Wk1Writer& w, uint8_t opcode) {
 void logical(Wk1Writer& w, uint8_t opcode) {
   uint16_t n;
   if (!w.take(&n)) return;
-  if (n < 1) return w.fail(LOT_WARN_TOO_FEW);
+  if (n < 1) return w.fail(w.dialect.emptyListError);
   if (n == 1) {
     w.put(WK1_INTEGER), w.putWord(0), w.put(WK1_NOT_EQUAL);
   } else {
@@ -121,9 +114,7 @@ void logical(Wk1Writer& w, uint8_t opcode) {
       w.put(opcode);
     }
   }
-  lotFmlPop(&w.stack);
-  lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
-  w.put(WK1_PAREN);
+  w.apply(1, WK1_PAREN);
 }
 
 // The operand in parentheses times PI over 180, or times 180 over PI.
@@ -132,44 +123,34 @@ void angle(Wk1Writer& w, bool toRadians) {
   if (toRadians) w.put(WK1_PI), w.put(WK1_MULTIPLY);
   w.put(WK1_INTEGER), w.putWord(HALF_CIRCLE_DEGREES);
   if (!toRadians) w.put(WK1_MULTIPLY), w.put(WK1_PI);
-  lotFmlPop(&w.stack);
-  lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
-  w.put(WK1_DIVIDE);
-}
-
-void unary(Wk1Writer& w, uint8_t opcode) {
-  lotFmlPop(&w.stack);
-  lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
-  w.put(opcode);
+  w.apply(1, WK1_DIVIDE);
 }
 
 }  // namespace
 
 void lotWk1Rewrite(Wk1Writer& w, uint8_t opcode) {
   switch (w.word) {
-    case FML_NPV_LIST: {
+    case FML_OP_NPV_LIST: {
       uint16_t n;
       if (!w.take(&n)) return;
       if (n != 2) {
         lotSendWarning(w.block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "NPV", w.dialect.texts);
         return w.fail(w.dialect.npvListError);
       }
-      lotFmlPopN(&w.stack, 2);
-      lotFmlPush(&w.stack, static_cast<uint16_t>(w.size));
-      return w.put(opcode);
+      return w.apply(2, WK1_NPV);
     }
-    case FML_INT_DOWN:
+    case FML_OP_INT_DOWN:
       lotSendWarning(w.block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "INT", w.dialect.texts);
-      return unary(w, opcode);
-    case FML_PMT:
-    case FML_PV:
-    case FML_FV: return payment(w, opcode);
-    case FML_NPER: return periods(w, opcode);
-    case FML_AND_LIST:
-    case FML_OR_LIST: return logical(w, opcode);
-    case FML_NOT: w.put(WK1_PAREN); return unary(w, opcode);
-    case FML_RADIANS: return angle(w, true);
-    case FML_DEGREES: return angle(w, false);
+      return w.apply(1, opcode);
+    case FML_OP_PMT_FULL:
+    case FML_OP_PV_FULL:
+    case FML_OP_FV_FULL: return payment(w, opcode);
+    case FML_OP_NPER_FULL: return periods(w, opcode);
+    case FML_OP_AND_LIST:
+    case FML_OP_OR_LIST: return logical(w, opcode);
+    case FML_OP_NOT_FUNCTION: w.put(WK1_PAREN); return w.apply(1, opcode);
+    case FML_OP_RADIANS: return angle(w, true);
+    case FML_OP_DEGREES: return angle(w, false);
     default: return w.fail(LOT_WARN_NO_EQUIVALENT);
   }
 }

@@ -32,6 +32,28 @@ inline constexpr char WK1_KIND_REWRITE = '$';
 inline constexpr int WK1_OPCODES = 129;
 inline constexpr uint8_t WK1_LAST_OPCODE = 121;
 
+// The WK1 opcodes the translators name: the operand and control tokens, the
+// operators and the functions their rewrites write.
+enum : uint8_t {
+  WK1_NUMBER = 0,
+  WK1_CELL = 1,
+  WK1_RANGE = 2,
+  WK1_END = 3,
+  WK1_PAREN = 4,
+  WK1_INTEGER = 5,
+  WK1_STRING = 6,
+  WK1_NEGATE = 8,
+  WK1_MULTIPLY = 11,
+  WK1_DIVIDE = 12,
+  WK1_NOT_EQUAL = 15,
+  WK1_NOT = 22,
+  WK1_NA = 31,
+  WK1_ERR = 32,
+  WK1_INT = 34,
+  WK1_PI = 38,
+  WK1_NPV = 86,
+};
+
 inline constexpr std::array<std::string_view, WK1_OPCODES> WK1_OPCODE_TEXTS = {
     "n",       "c",      "r",        "x",       "p",         "i",          "s",          "-",             // 0 to 7
     "u-",      "b+",     "b-",       "b*",      "b/",        "b^",         "b=",         "b<>",           // 8 to 15

@@ -16,9 +16,8 @@ namespace {
 constexpr int WK3_HEAD = 4 + WK3_BOF_LENGTH;
 constexpr size_t COMPANION_EXTENSION = sizeof ".FM3";  // with its NUL
 
-int16_t wk3Progress(const Lotw3Context* context) {
-  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
-}
+// SS_CMD_PROGRESS: the family's, over the source's position and size.
+constexpr auto wk3Progress = lotContextProgress<Lotw3Context>;
 
 int16_t wk3SetOption(Lotw3Context* context, const int32_t* option) {
   if (option) context->option = static_cast<int16_t>(*option & 0xFFFF);

@@ -188,13 +188,7 @@ void wk3WriteFm3Header(Lotw3Context* c) {
   constexpr uint8_t ARIAL[] = {'A', 'r', 'i', 'a', 'l', ' ', 'M', 'T', 0};
   constexpr uint8_t TIMES[] = {'T', 'i', 'm', 'e', 's', 'N', 'e', 'w', 'R', 'o', 'm', 'a', 'n', 'P', 'S', 0};
   std::vector<uint8_t> out;
-  auto record = [&](uint16_t opcode, const uint8_t* body, size_t n) {
-    uint8_t head[4];
-    putLe16(head, opcode);
-    putLe16(head + 2, static_cast<uint16_t>(n));
-    out.insert(out.end(), head, head + 4);
-    out.insert(out.end(), body, body + n);
-  };
+  auto record = [&](uint16_t opcode, const uint8_t* body, size_t n) { lotAppendRecord(out, opcode, body, n); };
   auto words = [&](uint16_t opcode, std::initializer_list<uint16_t> list) {
     std::vector<uint8_t> body;
     for (uint16_t w : list) body.push_back(static_cast<uint8_t>(w)), body.push_back(static_cast<uint8_t>(w >> 8));

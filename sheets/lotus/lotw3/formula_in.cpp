@@ -10,37 +10,11 @@
 #include "platform/bytes/cursor.h"
 #include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/warnings.h"
+#include "sheets/lotus/lotw3/formula_codes.h"
 #include "sheets/lotus/lotw3/lotw3.h"
 
 namespace {
 
-enum : uint8_t {
-  W3_REAL = 0,
-  W3_CELL = 1,
-  W3_RANGE = 2,
-  W3_RETURN = 3,
-  W3_PAREN = 4,
-  W3_CONSTANT = 5,
-  W3_STRING = 6,
-  W3_NAME = 7,
-  W3_ABSOLUTE_NAME = 8,
-  W3_ERROR_RANGE = 9,
-  W3_ERROR_CELL = 10,
-  W3_ERROR_CONSTANT = 11,
-  W3_DB_FIELD = 12,
-  W3_DB_OFFSET = 13,
-  W3_FIRST_OPERATOR = 14,
-  W3_LAST_OPERATOR = 30,
-  W3_CHOOSE = 48,
-  W3_DSUM = 91,
-  W3_INDEX = 98,
-  W3_SYD = 120,
-  W3_LAST_TRANSLATED = 121,
-  W3_LAST_OPCODE = 186,
-};
-constexpr int OPERATOR_SHIFT = 6;
-constexpr int DATABASE_ARGUMENTS = 3;
-constexpr uint8_t FLAG_COLUMN = 0x01, FLAG_ROW = 0x02, FLAG_LAST_COLUMN = 0x08, FLAG_LAST_ROW = 0x10;
 constexpr uint16_t ROW_RELATIVE = 0xC000;
 constexpr int SKIPPED_ERROR_RANGE = 4, SKIPPED_ERROR_CELL = 5, SKIPPED_ERROR_CONSTANT = 10;
 
@@ -138,14 +112,14 @@ struct Reader {
         uint8_t flags = code.u8();
         put(FML_OP_CELL);
         if (!code.has(WK3_ADDRESS)) return Outcome::Invalid;
-        return corner(flags & FLAG_COLUMN, flags & FLAG_ROW) ? Outcome::Going : Outcome::Refused;
+        return corner(flags & W3_FLAG_COLUMN, flags & W3_FLAG_ROW) ? Outcome::Going : Outcome::Refused;
       }
       case W3_RANGE: {
         uint8_t flags = code.u8();
         put(FML_OP_RANGE);
         if (!code.has(size_t{2} * WK3_ADDRESS)) return Outcome::Invalid;
-        bool ok =
-            corner(flags & FLAG_COLUMN, flags & FLAG_ROW) && corner(flags & FLAG_LAST_COLUMN, flags & FLAG_LAST_ROW);
+        bool ok = corner(flags & W3_FLAG_COLUMN, flags & W3_FLAG_ROW) &&
+                  corner(flags & W3_FLAG_LAST_COLUMN, flags & W3_FLAG_LAST_ROW);
         return ok ? Outcome::Going : Outcome::Refused;
       }
       case W3_PAREN: put(FML_OP_PAREN); return Outcome::Going;
@@ -162,7 +136,7 @@ struct Reader {
       case W3_DB_OFFSET: break;
       default:
         if (op >= W3_FIRST_OPERATOR && op <= W3_LAST_OPERATOR) {
-          put(static_cast<uint16_t>(op - OPERATOR_SHIFT));
+          put(static_cast<uint16_t>(op - W3_OPERATOR_SHIFT));
         } else if (op == W3_SYD || op > W3_LAST_TRANSLATED) {
           return Outcome::Refused;
         } else if (takesCount(op)) {
@@ -171,7 +145,7 @@ struct Reader {
           put(count);
         } else if (op >= W3_DSUM && op <= W3_INDEX) {
           uint8_t count = code.u8();
-          if (code.ok() && count > DATABASE_ARGUMENTS) return Outcome::Refused;
+          if (code.ok() && count > W3_DATABASE_ARGUMENTS) return Outcome::Refused;
           put(op);
         } else {
           put(op);

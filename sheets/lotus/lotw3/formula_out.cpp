@@ -12,34 +12,13 @@
 #include "sheets/lotus/common/formula_words.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_tables.h"
+#include "sheets/lotus/lotw3/formula_codes.h"
 #include "sheets/lotus/lotw3/lotw3.h"
 
 namespace {
 
-enum : uint8_t {
-  W3_REAL = 0,
-  W3_CELL = 1,
-  W3_RANGE = 2,
-  W3_RETURN = 3,
-  W3_PAREN = 4,
-  W3_STRING = 6,
-  W3_MULTIPLY = 17,
-  W3_DIVIDE = 18,
-  W3_NOT_EQUAL = 21,
-  W3_AND = 26,
-  W3_OR = 27,
-  W3_NOT = 28,
-  W3_ERR = 32,
-  W3_INT = 34,
-  W3_PI = 38,
-  W3_NPV = 86,
-  W3_DATABASE_ARGUMENTS = 3,
-};
-constexpr int OPERATOR_SHIFT = 6;
 constexpr uint16_t FML_DSUM = 91;  // DSUM to INDEX take three arguments, counted in the code
 constexpr uint16_t FML_SYD = 120;
-constexpr uint8_t FLAG_SHEET = 0x04, FLAG_COLUMN = 0x01, FLAG_ROW = 0x02;
-constexpr int LAST_CORNER_SHIFT = 3;
 constexpr int WRITTEN_MAX = 2051;  // bytes of code before the RETURN
 constexpr int NO_ERROR = 0;
 constexpr uint16_t LAST_WORD = 141;
@@ -95,16 +74,16 @@ struct Writer {
     putLe16(out, row);
     out[2] = 0;
     out[3] = static_cast<uint8_t>(column);
-    return static_cast<uint8_t>(((columnWord & FML_RELATIVE) ? FLAG_COLUMN : 0) |
-                                ((rowWord & FML_RELATIVE) ? FLAG_ROW : 0));
+    return static_cast<uint8_t>(((columnWord & FML_RELATIVE) ? W3_FLAG_COLUMN : 0) |
+                                ((rowWord & FML_RELATIVE) ? W3_FLAG_ROW : 0));
   }
   void reference(bool range) {
     uint8_t bytes[2 + 2 * WK3_ADDRESS];
     uint8_t flags = corner(bytes + 2);
     if (range)
-      flags |= static_cast<uint8_t>(corner(bytes + 2 + WK3_ADDRESS) << LAST_CORNER_SHIFT);
+      flags |= static_cast<uint8_t>(corner(bytes + 2 + WK3_ADDRESS) << W3_LAST_CORNER_SHIFT);
     else
-      flags |= FLAG_SHEET;
+      flags |= W3_FLAG_SHEET;
     bytes[0] = range ? W3_RANGE : W3_CELL;
     bytes[1] = flags;
     int n = range ? 2 + 2 * WK3_ADDRESS : 2 + WK3_ADDRESS;
@@ -162,38 +141,38 @@ struct Writer {
       case FML_OP_RANGE: return reference(true);
       case FML_OP_PAREN: return put(W3_PAREN);
       case FML_OP_STRING: return string();
-      case FML_NPV_LIST: {
+      case FML_OP_NPV_LIST: {
         uint16_t k;
         if (!take(&k)) return;
         if (k != 2) return fail(LOT_WARN_TOO_MANY);
         return put(W3_NPV);
       }
-      case FML_INT_DOWN:
+      case FML_OP_INT_DOWN:
         lotSendWarning(block, LotusSeverity::Warning, LOT_WARN_DIFFERENT, "INT", LOTW3_TEXTS);
         return put(W3_INT);
-      case FML_AND_LIST: return andOr(W3_AND);
-      case FML_OR_LIST: return andOr(W3_OR);
-      case FML_NOT: put(W3_PAREN); return put(W3_NOT);
-      case FML_RADIANS:
+      case FML_OP_AND_LIST: return andOr(W3_AND);
+      case FML_OP_OR_LIST: return andOr(W3_OR);
+      case FML_OP_NOT_FUNCTION: put(W3_PAREN); return put(W3_NOT);
+      case FML_OP_RADIANS:
         put(W3_PAREN), put(W3_PI), put(W3_MULTIPLY), real(DEGREES_PER_HALF_TURN), put(W3_DIVIDE);
         return;
-      case FML_DEGREES:
+      case FML_OP_DEGREES:
         put(W3_PAREN), real(DEGREES_PER_HALF_TURN), put(W3_MULTIPLY), put(W3_PI), put(W3_DIVIDE);
         return;
-      case FML_PMT:
-      case FML_PV:
-      case FML_FV:
-      case FML_NPER: return fail(LOT_WARN_TOO_MANY);
+      case FML_OP_PMT_FULL:
+      case FML_OP_PV_FULL:
+      case FML_OP_FV_FULL:
+      case FML_OP_NPER_FULL: return fail(LOT_WARN_TOO_MANY);
       case FML_OP_CALL:
       case 126:
-      case FML_RATE:
+      case FML_OP_RATE_FULL:
       case 133:
       case FML_OP_LOOKUP:
       case FML_OP_MATCH:
       case FML_OP_ADDRESS: return fail(LOT_WARN_NO_EQUIVALENT);
       default: break;
     }
-    if (w >= FML_OP_NEGATE && w <= FML_OP_CONCAT) return put(static_cast<uint8_t>(w + OPERATOR_SHIFT));
+    if (w >= FML_OP_NEGATE && w <= FML_OP_CONCAT) return put(static_cast<uint8_t>(w + W3_OPERATOR_SHIFT));
     if (w >= FML_OP_FIRST_FUNCTION && w <= FML_OP_DDB && w != FML_SYD) return function(w);
     fail(LOT_WARN_UNKNOWN);
   }

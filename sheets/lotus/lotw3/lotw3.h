@@ -173,8 +173,6 @@ static_assert(sizeof(Lotw3Context) <= MEM_MAX_ALLOC);
 
 extern const SheetHooks LOTW3_HOOKS;
 
-inline LotusRecord wk3Record(Lotw3Context* c) { return {&c->opcode, &c->length, c->body, WK3_BODY}; }
-
 // entry.cpp
 void* wk3NewContext();
 void wk3FreeContext(Lotw3Context* context);

@@ -24,7 +24,7 @@ constexpr int NAME_LAST = 22;  // the last corner's offset in a named range
 
 Wk3Address addressAt(const uint8_t* at) { return {le16(at), at[2], at[3]}; }
 
-void readRecord(Lotw3Context* c) { lotReadRecord(LOTW3_HOOKS, c, wk3Record(c)); }
+void readRecord(Lotw3Context* c) { lotReadContextRecord(LOTW3_HOOKS, c); }
 
 void columnWidths(const Lotw3Context* c, CellBlock* block) {
   for (int at = WK3_ADDRESS; at + 2 <= c->length; at += 2) {

@@ -9,30 +9,19 @@
 #include "framework/sheet/formula.h"
 #include "framework/sheet/module.h"
 #include "platform/bytes/bytes.h"
+#include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/temp_files.h"
 #include "sheets/lotus/lotw3/lotw3.h"
 
 namespace {
 
-constexpr uint8_t LABEL_PREFIX_LEFT = '\'';
 constexpr uint8_t MARKER_STRING = 0xE0;
 constexpr uint8_t MARKER_NEGATIVE_INFINITY = 0xD0;
 constexpr uint8_t MARKER_ERROR = 0x00;
 constexpr uint16_t COPY_BLOCK = 512;
 
 void writeRecord(Lotw3Context* c, uint16_t opcode, uint16_t length) {
-  c->opcode = opcode;
-  c->length = length;
-  lotWriteRecordHeader(LOTW3_HOOKS, c, wk3Record(c));
-}
-
-uint8_t labelPrefix(int16_t alignment) {
-  switch (alignment) {
-    case SS_ALIGN_RIGHT: return '"';
-    case SS_ALIGN_CENTER: return '^';
-    case SS_ALIGN_REPEAT: return '\\';
-    default: return LABEL_PREFIX_LEFT;
-  }
+  lotWriteContextRecord(LOTW3_HOOKS, c, opcode, length);
 }
 
 // A formula's cached value; what is no number gets the marker that names
@@ -59,7 +48,7 @@ void cellRecord(Lotw3Context* c, CellBlock* block) {
       writeRecord(c, WK3_NUMBER, WK3_FORMULA_CODE);
       return;
     case CELL_LABEL:
-      c->body[WK3_ADDRESS] = labelPrefix(block->alignment);
+      c->body[WK3_ADDRESS] = lotLabelPrefix(block->alignment);
       writeRecord(c, WK3_LABEL, putText(c, WK3_LABEL_TEXT, block));
       return;
     case CELL_FORMULA:
@@ -67,7 +56,7 @@ void cellRecord(Lotw3Context* c, CellBlock* block) {
       bool string = block->kind == CELL_FORMULA_TEXT;
       putValue(block->value, string, c->body + WK3_ADDRESS);
       wk3FormulaOut(c, block);
-      lotWriteRecordHeader(LOTW3_HOOKS, c, wk3Record(c));
+      lotWriteRecordHeader(LOTW3_HOOKS, c, lotRecordOf(c));
       if (!string) return;
       writeRecord(c, WK3_FORMULA_STRING, putText(c, WK3_ADDRESS, block));
       return;
@@ -85,13 +74,7 @@ void putAddress(uint8_t* out, const Wk3Address& a) {
 // The records before the format runs, with the columns used.
 std::vector<uint8_t> header(const CellBlock* block) {
   std::vector<uint8_t> out;
-  auto record = [&](uint16_t opcode, const uint8_t* body, size_t n) {
-    uint8_t head[4];
-    putLe16(head, opcode);
-    putLe16(head + 2, static_cast<uint16_t>(n));
-    out.insert(out.end(), head, head + 4);
-    out.insert(out.end(), body, body + n);
-  };
+  auto record = [&](uint16_t opcode, const uint8_t* body, size_t n) { lotAppendRecord(out, opcode, body, n); };
   uint8_t bof[WK3_BOF_LENGTH] = {};
   putLe16(bof, WK3_VERSION);
   putLe16(bof + 2, WK3_BOF_MIN_SECOND);
@@ -160,10 +143,7 @@ int16_t wk3WriteBegin(Lotw3Context* c, CellBlock* block) {
 }
 
 int16_t wk3WriteNext(Lotw3Context* c, CellBlock* block) {
-  if (block->kind == CELL_OBJECT) return 0;
-  if (block->column < 0 || block->column >= WK3_COLUMNS || block->row < 0 || block->row >= WK3_ROWS) return 0;
-  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
-  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
+  if (!lotWriterTakesCell(block, {WK3_COLUMNS, WK3_ROWS})) return 0;
   c->cell = {static_cast<uint16_t>(block->row), 0, static_cast<uint8_t>(block->column)};
   putAddress(c->body, c->cell);
   cellRecord(c, block);

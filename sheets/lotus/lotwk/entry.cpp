@@ -15,9 +15,8 @@ constexpr int32_t LOTWK_IDENTIFY_WORKS_WIN2 = 3;
 constexpr int16_t LOTWK_IS_FORMAT = 2;
 constexpr int16_t LOTWK_IS_LOCKED = 3;
 
-int16_t lotwkProgress(const LotwkContext* context) {
-  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
-}
+// SS_CMD_PROGRESS: the family's, over the source's position and size.
+constexpr auto lotwkProgress = lotContextProgress<LotwkContext>;
 
 }  // namespace
 
@@ -58,11 +57,7 @@ int16_t lotwkTest(SizedHandle file) {
 
 int16_t lotwkIdentify(SizedHandle file, int32_t variant) {
   uint8_t head[8];
-  int32_t at = fileTell(file);
-  fileSeek(file, 0, FILE_SEEK_START);
-  int16_t n = fileRead(file, head, sizeof head);
-  if (at >= 0) fileSeek(file, at, FILE_SEEK_START);
-  if (n != sizeof head || !lotStartsWithBof(head)) return 0;
+  if (!lotReadFileHead(file, head, sizeof head) || !lotStartsWithBof(head)) return 0;
   uint16_t version = le16(head + 4), second = le16(head + 6);
   if (variant == LOTWK_IDENTIFY_WORKS_WIN2)
     return version == LOT_VERSION_WKS && second == WORKS_VERSION ? LOTWK_IS_FORMAT : 0;

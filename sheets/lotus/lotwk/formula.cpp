@@ -6,11 +6,6 @@
 
 const Wk1Dialect LOTWK_DIALECT = {LOTWK_FORMULA_SIZE, &WK1_OPCODE_MAP, WK1_WARNING_TEXTS};
 
-void lotwkFormulaIn(LotwkContext* c, CellBlock* block) { lotWk1FormulaIn(LOTWK_DIALECT, c->body, c->length, block); }
+void lotwkFormulaIn(LotwkContext* c, CellBlock* block) { lotWk1ContextFormulaIn(LOTWK_DIALECT, c, block); }
 
-uint16_t lotwkFormulaOut(LotwkContext* c, CellBlock* block) {
-  Wk1Limits limits = {c->columnLimit, c->rowLimit};
-  c->opcode = LOT_FORMULA;
-  c->length = lotWk1FormulaOut(LOTWK_DIALECT, limits, block, c->body, LOTWK_BODY);
-  return c->length;
-}
+uint16_t lotwkFormulaOut(LotwkContext* c, CellBlock* block) { return lotWk1ContextFormulaOut(LOTWK_DIALECT, c, block); }

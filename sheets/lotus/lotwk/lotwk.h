@@ -9,6 +9,7 @@
 #include "framework/sheet/hooks.h"
 #include "sheets/lotus/common/byte_io.h"
 #include "sheets/lotus/common/records.h"
+#include "sheets/lotus/common/sheet_writing.h"
 #include "sheets/lotus/common/wk1_formula.h"
 
 inline constexpr uint16_t LOTWK_BUFFER = 512;
@@ -50,9 +51,9 @@ inline constexpr int LOTWK_TEXT_MAX = 240;
 struct LotwkContext {
   SizedHandle file;
   SizedHandle ownHandle;
-  uint8_t isWriter;                          // made by SS_CMD_OPEN_WRITER: close may delete the file
-  uint8_t headerColumns[LOTWK_COLUMNS / 8];  // writer: columns the header gave a COLW1
-  int16_t charset;                           // CHRSET_ id label texts pass through, 0 none
+  uint8_t isWriter;                  // made by SS_CMD_OPEN_WRITER: close may delete the file
+  LotusHeaderColumns headerColumns;  // writer: columns the header gives a COLW1
+  int16_t charset;                   // CHRSET_ id label texts pass through, 0 none
   int16_t mode;
   int16_t defaultFormat;  // reader: the sheet's default format byte, sign-extended
   uint32_t fileSize;      // reader
@@ -71,8 +72,6 @@ static_assert(offsetof(LotwkContext, ownHandle) == 2);
 extern const SheetHooks LOTWK_HOOKS;
 extern const Wk1Dialect LOTWK_DIALECT;
 
-inline LotusRecord lotwkRecord(LotwkContext* c) { return {&c->opcode, &c->length, c->body, LOTWK_BODY}; }
-
 // entry.cpp
 void* lotwkNewContext();
 void lotwkFreeContext(LotwkContext* context);
@@ -87,7 +86,7 @@ int32_t lotwkPeekOpcode(LotwkContext* context);
 // Reads the next record into the context: its length on file.
 uint16_t lotwkReadRecord(LotwkContext* context);
 void lotwkTranslateText(const LotwkContext* context, uint8_t* text, size_t length);
-int lotwkStringMarker(const uint8_t* bytes);
+int lotwkStringMarker(const void* bytes);
 
 // works.cpp: the Works cell-style and border records
 void lotwkApplyStyle(CellBlock* block, uint16_t style);

@@ -21,88 +21,76 @@ namespace {
 constexpr uint8_t WORKS_DOS_SWAPPED_A = 232, WORKS_DOS_SWAPPED_B = 233;
 constexpr uint8_t FIRST_PRINTING = 0x20;
 
-bool insideSheet(const LotusCellHead& head) { return head.column < LOTWK_COLUMNS && head.row < LOTWK_READ_ROWS; }
+// The reader takes cells of rows up to the most any of these sheets holds.
+constexpr LotusSheetSize SHEET = {LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH};
 
 ByteCursor bodyOf(const LotwkContext* c) { return ByteCursor(c->body, c->length); }
 
 void defaultFormat(LotwkContext* c, int offset) {
-  if (c->length > offset) c->defaultFormat = static_cast<int8_t>(c->body[offset]);
+  ByteCursor format = bodyOf(c).window(static_cast<size_t>(offset), 1);
+  if (format.ok()) c->defaultFormat = format.s8();
 }
 
-// The cell of the current record into the block: its kind, 0 for a formula
-// whose result text follows, or LOT_CELL_OUTSIDE.
-int cellOf(LotwkContext* c, CellBlock* block) {
+// Labels carry their alignment in a prefix and pass through the character
+// set; numbers take the default alignment.
+constexpr LotusCellValues VALUES = {
+    .labelPrefix = true,
+    .numbersAlignDefault = true,
+    .blankClearsInteger = false,
+    .rkNumber = 0,
+    .textResult = lotwkStringMarker,
+    .translate = [](const void* c, uint8_t* text,
+                    size_t length) { lotwkTranslateText(static_cast<const LotwkContext*>(c), text, length); },
+    .formulaIn = [](void* c, CellBlock* block) { lotwkFormulaIn(static_cast<LotwkContext*>(c), block); },
+};
+
+int cellOf(void* context, CellBlock* block) {
+  auto* c = static_cast<LotwkContext*>(context);
   ByteCursor r = bodyOf(c);
   LotusCellHead head = lotCellHead(r);
   if (!r.ok()) ssThrow(ERR_DAMAGED);
-  if (!insideSheet(head)) return LOT_CELL_OUTSIDE;
-  block->row = static_cast<int16_t>(head.row);
-  block->column = static_cast<int16_t>(head.column);
+  if (!lotPlaceCell(SHEET, head.column, head.row, block)) return LOT_CELL_OUTSIDE;
   lotFormatCode(block, lotResolveFormat(head.format, static_cast<uint8_t>(c->defaultFormat)));
-  if (c->opcode == LOT_STRING) {
-    lotSetCellText(block, r.here(), r.remaining());
-    return CELL_FORMULA_TEXT;
-  }
-  block->formulaLength = 0;
-  block->text[0] = 0;
-  switch (c->opcode) {
-    case LOT_BLANK: return CELL_BLANK;
-    case LOT_INTEGER:
-      block->alignment = SS_ALIGN_DEFAULT;
-      block->integer = r.s16le();
-      if (!r.ok()) ssThrow(ERR_DAMAGED);
-      return CELL_INTEGER;
-    case LOT_NUMBER:
-      block->alignment = SS_ALIGN_DEFAULT;
-      block->value = lotCellValue(r);
-      return CELL_NUMBER;
-    case LOT_LABEL: {
-      block->alignment = lotLabelAlignment(r.u8());
-      lotSetCellText(block, r.here(), r.remaining());
-      lotwkTranslateText(c, block->text + 1, block->text[0]);
-      return CELL_LABEL;
-    }
-    default: {  // LOT_FORMULA
-      block->alignment = SS_ALIGN_DEFAULT;
-      uint8_t value[8];
-      std::memcpy(value, r.here(), r.has(8) ? 8 : 0);
-      block->value = lotCellValue(r);
-      lotwkFormulaIn(c, block);
-      if (!lotwkStringMarker(value)) return CELL_FORMULA;
-      block->value = ssDoubleFromBits(SS_ERROR_VALUE);
-      return CELL_NONE;
-    }
-  }
+  return lotCellContent(VALUES, c, c->opcode, r, block);
 }
 
 // The Works style and border records that may follow a cell.
-void worksRecords(LotwkContext* c, CellBlock* block) {
+void worksRecords(void* context, CellBlock* block) {
+  auto* c = static_cast<LotwkContext*>(context);
   if (lotwkPeekOpcode(c) != WORKS_CELL_STYLE) return;
   lotwkReadRecord(c);
-  if (c->length >= 2) lotwkApplyStyle(block, le16(c->body));
+  ByteCursor style = bodyOf(c);
+  uint16_t word = style.u16le();
+  if (style.ok()) lotwkApplyStyle(block, word);
   if (lotwkPeekOpcode(c) != WORKS_CELL_BORDERS) return;
   lotwkReadRecord(c);
   lotwkApplyBorders(block, c->body, c->length);
 }
 
-LotusCellStream streamOf(LotwkContext* c) {
-  return {
-      .opcode = &c->opcode,
-      .isCell = lotIsCellRecord,
-      .cellOf = [](void* x, CellBlock* b) { return cellOf(static_cast<LotwkContext*>(x), b); },
-      .afterCell = [](void* x, CellBlock* b) { worksRecords(static_cast<LotwkContext*>(x), b); },
-      .other = nullptr,
-      .readRecord = [](void* x) { return lotwkReadRecord(static_cast<LotwkContext*>(x)); },
-      .body = c->body,
-      .length = &c->length,
-      .placeOf =
-          [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
-            ByteCursor r(body, length);
-            LotusCellHead head = lotCellHead(r);
-            *column = head.column, *row = head.row;
-            return r.ok();
-          },
-  };
+constexpr LotusCellRecords CELLS = {
+    .isCell = lotIsCellRecord,
+    .columnAt = LOT_CELL_COLUMN,
+    .rowAt = LOT_CELL_ROW,
+    .head = LOT_CELL_HEAD,
+    .cellOf = cellOf,
+    .afterCell = worksRecords,
+    .other = nullptr,
+    .readRecord = [](void* c) { return lotwkReadRecord(static_cast<LotwkContext*>(c)); },
+};
+
+// The sheet-wide records of these sheets beyond the family's.
+void sheetRecord(LotwkContext* c, [[maybe_unused]] CellBlock* block) {
+  switch (c->opcode) {
+    case LOT_WINDOW1: return defaultFormat(c, LOT_WINDOW1_FORMAT);
+    case LOT_WINDOW_SETUP: return defaultFormat(c, LOT_WINDOW_SETUP_FORMAT);
+    case WORKS_VERSION: {
+      ByteCursor version = bodyOf(c);
+      uint16_t word = version.u16le();
+      if (version.ok()) c->mode = word ? LOTWK_MODE_WORKS_WIN2 : LOTWK_MODE_WORKS_DOS;
+      return;
+    }
+    default: return;
+  }
 }
 
 }  // namespace
@@ -112,7 +100,7 @@ int32_t lotwkPeekOpcode(LotwkContext* c) {
   return c->input.peekWord(c->file, &opcode) ? opcode : -1;
 }
 
-uint16_t lotwkReadRecord(LotwkContext* c) { return lotReadRecord(LOTWK_HOOKS, c, lotwkRecord(c)); }
+uint16_t lotwkReadRecord(LotwkContext* c) { return lotReadContextRecord(LOTWK_HOOKS, c); }
 
 void lotwkTranslateText(const LotwkContext* c, uint8_t* text, size_t length) {
   if (c->charset == CHRSET_ANSI) return;
@@ -127,8 +115,8 @@ void lotwkTranslateText(const LotwkContext* c, uint8_t* text, size_t length) {
   }
 }
 
-int lotwkStringMarker(const uint8_t* bytes) {
-  uint64_t bits = le64(bytes);
+int lotwkStringMarker(const void* bytes) {
+  uint64_t bits = le64(static_cast<const uint8_t*>(bytes));
   return (bits >> 48) == 0x7FF0 && (bits & 0xFFFFFFFFFFFFull) != 0 ? 1 : 0;
 }
 
@@ -143,27 +131,7 @@ int16_t lotwkReadBegin(LotwkContext* c, CellBlock* block) {
   c->defaultFormat = static_cast<int8_t>(LOT_FORMAT_DEFAULT);
   block->colMask = LOTWK_COLUMN_MASK;
   block->rowMask = LOT_WK1_ROW_MASK;
-  block->columns = block->rows = 0;
-  for (;;) {
-    uint16_t onFile = lotwkReadRecord(c);
-    switch (c->opcode) {
-      case LOT_BOF: lotReadBofRowMask(c->body, c->length, block); break;
-      case LOT_RANGE:
-        lotReadRange(c->body, c->length, block, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
-        break;
-      case LOT_WINDOW1: defaultFormat(c, LOT_WINDOW1_FORMAT); break;
-      case LOT_WINDOW_SETUP: defaultFormat(c, LOT_WINDOW_SETUP_FORMAT); break;
-      case LOT_COLW1: lotReadColumnWidth(c->body, c->length, block); break;
-      case WORKS_VERSION:
-        if (c->length >= 2) c->mode = le16(c->body) ? LOTWK_MODE_WORKS_WIN2 : LOTWK_MODE_WORKS_DOS;
-        break;
-      case WORKS_PAGE_LAYOUT: lotReadPageLayout(c->body, c->length, block); break;
-      case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
-      default:
-        if (c->opcode != LOT_EOF && !lotIsCellRecord(c->opcode)) break;
-        return lotBeginAtCells(streamOf(c), c, block, onFile, LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH);
-    }
-  }
+  return lotReadSheetHead(lotCellStream(CELLS, c), c, block, SHEET, sheetRecord);
 }
 
-int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) { return lotReadNextCell(streamOf(c), c, block); }
+int16_t lotwkReadNext(LotwkContext* c, CellBlock* block) { return lotReadNextCell(lotCellStream(CELLS, c), c, block); }

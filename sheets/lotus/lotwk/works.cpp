@@ -7,6 +7,7 @@
 #include "framework/sheet/formula.h"
 #include "framework/sheet/protocol.h"
 #include "platform/bytes/cursor.h"
+#include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/lotwk/lotwk.h"
 
 namespace {
@@ -22,8 +23,6 @@ constexpr uint16_t STYLE_BOLD = 0x2000;
 constexpr uint16_t STYLE_UNDERLINE = 0x4000;
 constexpr uint16_t STYLE_PROTECTED = 0x8000;
 constexpr int STYLE_FONT_SHIFT = 13;  // bold, underline, protection
-// Alignment bits 0 give this alignment, which writers take as the default.
-constexpr int16_t WORKS_ALIGN_GENERAL = 5;
 
 // What the writer's style word says the cell holds.
 enum : uint16_t { WORKS_HOLDS_INTEGER = 1, WORKS_HOLDS_LABEL = 5, WORKS_HOLDS_NUMBER = 6, WORKS_HOLDS_FORMULA = 7 };
@@ -135,7 +134,7 @@ void readBorderByte(uint8_t b, uint8_t* first, uint8_t* second) {
 void lotwkApplyStyle(CellBlock* block, uint16_t style) {
   if ((style & STYLE_KIND_MASK) == STYLE_IGNORED) return;
   block->format = formatOfType(style);
-  static constexpr int16_t ALIGNMENTS[] = {WORKS_ALIGN_GENERAL, SS_ALIGN_LEFT, SS_ALIGN_CENTER, SS_ALIGN_RIGHT};
+  static constexpr int16_t ALIGNMENTS[] = {LOT_WORKS_ALIGN_GENERAL, SS_ALIGN_LEFT, SS_ALIGN_CENTER, SS_ALIGN_RIGHT};
   block->alignment = ALIGNMENTS[(style >> STYLE_ALIGN_SHIFT) & 3];
   block->decimals = static_cast<int16_t>((style >> STYLE_DECIMALS_SHIFT) & 7);
   int16_t font = 0;

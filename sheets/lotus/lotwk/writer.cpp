@@ -9,6 +9,7 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/sheet_writing.h"
 #include "sheets/lotus/lotwk/lotwk.h"
 
 namespace {
@@ -35,39 +36,18 @@ Destination destinationOf(int16_t mode) {
 
 bool writesWorks(const LotwkContext* c) { return destinationOf(c->mode).works; }
 
-// The Works for Windows 2.0 version word, and the page record's fixed words.
+// The Works for Windows 2.0 version word.
 constexpr uint8_t WORKS_WIN2_VERSION[2] = {0x55, 0x47};
-constexpr uint16_t PAGE_LAYOUT_LENGTH = 22;
-constexpr uint16_t PAGE_LAYOUT_FLAG = 1;
 constexpr uint16_t BORDERS_LENGTH = 8;
-constexpr uint8_t LABEL_PREFIX_LEFT = '\'';
 constexpr uint16_t LOT_INTEGER_LENGTH = LOT_CELL_HEAD + 2;
 constexpr uint16_t LOT_NUMBER_LENGTH = LOT_CELL_DOUBLE_END;
 
 void writeRecord(LotwkContext* c, uint16_t opcode, uint16_t length) {
-  c->opcode = opcode;
-  c->length = length;
-  lotWriteRecordHeader(LOTWK_HOOKS, c, lotwkRecord(c));
+  lotWriteContextRecord(LOTWK_HOOKS, c, opcode, length);
 }
 
-bool hasHeaderWidth(const LotwkContext* c, int column) { return c->headerColumns[column / 8] & (1 << (column % 8)); }
-
-uint16_t lastIndex(int count) { return count > 0 ? static_cast<uint16_t>(count - 1) : 0; }
-
 void pageLayout(LotwkContext* c, const CellBlock* block) {
-  const int16_t words[] = {block->topMargin,
-                           block->bottomMargin,
-                           block->leftMargin,
-                           block->rightMargin,
-                           block->pageHeight,
-                           block->pageWidth,
-                           PAGE_LAYOUT_FLAG,
-                           0,
-                           0,
-                           static_cast<int16_t>(block->topMargin / 2),
-                           static_cast<int16_t>(block->bottomMargin / 2)};
-  for (size_t i = 0; i < std::size(words); ++i) putLe16(c->body + 2 * i, static_cast<uint16_t>(words[i]));
-  writeRecord(c, WORKS_PAGE_LAYOUT, PAGE_LAYOUT_LENGTH);
+  writeRecord(c, WORKS_PAGE_LAYOUT, static_cast<uint16_t>(lotPutPageLayout(c->body, block)));
 }
 
 // The text of a label or string result, translated and NUL-ended, at the
@@ -78,15 +58,6 @@ size_t putText(LotwkContext* c, size_t at, const uint8_t* text, size_t length) {
   lotwkTranslateText(c, c->body + at, length);
   c->body[at + length] = 0;
   return length;
-}
-
-uint8_t labelPrefix(int16_t alignment) {
-  switch (alignment) {
-    case SS_ALIGN_RIGHT: return '"';
-    case SS_ALIGN_CENTER: return '^';
-    case SS_ALIGN_REPEAT: return '\\';
-    default: return LABEL_PREFIX_LEFT;
-  }
 }
 
 // The cell's record into the body; false when the kind is none this format
@@ -103,7 +74,7 @@ bool cellRecord(LotwkContext* c, CellBlock* block) {
       writeRecord(c, LOT_INTEGER, LOT_INTEGER_LENGTH);
       return true;
     case CELL_LABEL: {
-      value[0] = labelPrefix(block->alignment);
+      value[0] = lotLabelPrefix(block->alignment);
       size_t n = putText(c, LOT_CELL_HEAD + 1, block->text + 1, block->text[0]);
       writeRecord(c, LOT_LABEL, static_cast<uint16_t>(LOT_CELL_HEAD + 1 + n + 1));
       return true;
@@ -112,7 +83,7 @@ bool cellRecord(LotwkContext* c, CellBlock* block) {
     case CELL_FORMULA_TEXT: {
       lotPutDouble(block->value, value);
       lotwkFormulaOut(c, block);
-      lotWriteRecordHeader(LOTWK_HOOKS, c, lotwkRecord(c));
+      lotWriteRecordHeader(LOTWK_HOOKS, c, lotRecordOf(c));
       if (block->kind == CELL_FORMULA) return true;
       size_t n = putText(c, LOT_CELL_HEAD, block->text + 1, block->text[0]);
       writeRecord(c, LOT_STRING, static_cast<uint16_t>(LOT_CELL_HEAD + n + 1));
@@ -155,12 +126,7 @@ int16_t lotwkWriteBegin(LotwkContext* c, CellBlock* block) {
   c->columnLimit = d.columns;
   c->rowLimit = d.rows;
   if (c->mode == LOTWK_MODE_MAC_EXCEL) fileSetMacType(c->file, LOTWK_MAC_TYPE, LOTWK_MAC_EXCEL_CREATOR);
-  // The header is written again at the end, over this one: it gives the
-  // same columns their width then, so that both have one length.
-  std::memset(c->headerColumns, 0, sizeof c->headerColumns);
-  int columns = std::min<int>(c->columnLimit, block->columns);
-  for (int i = 0; i < columns; ++i)
-    if (block->colWidths[i] != LOTWK_COLUMN_WIDTH) c->headerColumns[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
+  lotChooseHeaderColumns(&c->headerColumns, block, c->columnLimit, LOTWK_COLUMN_WIDTH, false);
   lotwkWriteHeader(c, block);
   return 0;
 }
@@ -184,26 +150,17 @@ void lotwkWriteHeader(LotwkContext* c, CellBlock* block) {
   }
   putLe16(c->body, 0);
   putLe16(c->body + 2, 0);
-  putLe16(c->body + 4, lastIndex(std::min<int>(c->columnLimit, block->columns)));
-  putLe16(c->body + 6, lastIndex(std::min<int>(c->rowLimit, block->rows)));
+  putLe16(c->body + LOT_RANGE_LAST_COLUMN, lotLastIndex(std::min<int>(c->columnLimit, block->columns)));
+  putLe16(c->body + LOT_RANGE_LAST_ROW, lotLastIndex(std::min<int>(c->rowLimit, block->rows)));
   writeRecord(c, LOT_RANGE, LOT_RANGE_LENGTH);
   if (writesWorks(c)) pageLayout(c, block);
-  for (int i = 0; i < LOTWK_COLUMNS; ++i) {
-    if (!hasHeaderWidth(c, i)) continue;
-    putLe16(c->body, static_cast<uint16_t>(i));
-    c->body[2] = static_cast<uint8_t>(std::clamp<int>(block->colWidths[i], 0, UINT8_MAX));
-    writeRecord(c, LOT_COLW1, LOT_COLW1_LENGTH);
-  }
+  lotWriteHeaderWidths(LOTWK_HOOKS, c, c->headerColumns, block);
 }
 
 int16_t lotwkWriteNext(LotwkContext* c, CellBlock* block) {
-  if (block->kind == CELL_OBJECT) return 0;
-  if (block->column < 0 || block->column >= c->columnLimit || block->row < 0 || block->row >= c->rowLimit) return 0;
+  if (!lotWriterTakesCell(block, {c->columnLimit, c->rowLimit})) return 0;
   lotPutCellHead(c->body,
                  {lotwkFormatByte(block), static_cast<uint16_t>(block->column), static_cast<uint16_t>(block->row)});
-  // The sheet's size counts the columns and rows up to this cell's.
-  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
-  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
   if (!cellRecord(c, block)) return 0;
   if (writesWorks(c)) worksRecords(c, block);
   return 0;

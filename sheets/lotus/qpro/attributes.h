@@ -20,6 +20,25 @@ inline constexpr uint16_t QPRO_ATTR_FONT_MASK = 0x07;
 inline constexpr int QPRO_SHADING_STEP = 50;
 inline constexpr int QPRO_SHADING_MOST = 3;
 
+// A font of record 155 (8 bytes), and the look within a style: the flags,
+// the typeface (high byte first), the point size and the colour index.
+inline constexpr int QPRO_LOOK_FLAGS = 0;
+inline constexpr int QPRO_LOOK_TYPEFACE = 2;
+inline constexpr int QPRO_LOOK_POINTS = 4;
+inline constexpr int QPRO_LOOK_COLOR = 6;
+inline constexpr int QPRO_FONT_ENTRY = 8;
+// A style: an entry of record 216 (12 bytes) and the head of record 201.
+// Its index word, its look, two closing bytes (255 and 255 as Quattro Pro
+// writes them); a default style (201) goes on with its name's length byte
+// and the name.
+inline constexpr int QPRO_STYLE_INDEX = 0;
+inline constexpr int QPRO_STYLE_LOOK = 2;
+inline constexpr int QPRO_STYLE_TAIL = 10;
+inline constexpr uint8_t QPRO_STYLE_TAIL_BYTE = 255;
+inline constexpr int QPRO_STYLE_ENTRY = 12;
+inline constexpr int QPRO_STYLE_NAME_LENGTH = 12;
+inline constexpr int QPRO_STYLE_NAME = 13;
+
 // Typeface codes.
 inline constexpr uint16_t QPRO_TYPEFACE_SWISS_SC = 0x17C1;
 

@@ -7,6 +7,7 @@
 
 #include "framework/sheet/fonts.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/qpro/attributes.h"
@@ -14,10 +15,8 @@
 
 namespace {
 
-constexpr int EXTENT_ENTRY = 6;   // column word, first row, last row
-constexpr int BLOCK_HEAD = 5;     // column byte, first row, last row
-constexpr int FONT_ENTRY = 8;     // flags, typeface (high byte first), size, colour
-constexpr int STYLE_FIELDS = 12;  // from the index: flags, typeface, size, colour, two bytes
+constexpr int EXTENT_ENTRY = 6;  // column word, first row, last row
+constexpr int BLOCK_HEAD = 5;    // column byte, first row, last row
 constexpr uint16_t NO_WORD = 0xFFFF;
 constexpr int16_t BIG_FONT = 240;  // twips: larger fonts make the row taller
 constexpr int16_t ROW_HEIGHT_EXTRA = 100;
@@ -99,6 +98,14 @@ void nameFont(CellBlock* block, QproContext* c, QproFont* font) {
   errThrowNoMemory(ssAddSourceFont(block, font->fontId, font->name), ssCatchPoint());
 }
 
+// A font's look, or the look within a style, from the cursor.
+void readLook(ByteCursor look, QproFont* f) {
+  f->flags = look.u16le();
+  f->typeface = look.u16be();
+  f->pointSize = look.u16le();
+  f->colorIndex = look.u16le();
+}
+
 void applyFont(CellBlock* block, const QproFont& font) {
   block->fontSize = static_cast<int16_t>(std::min<int>(font.pointSize * TWIPS_PER_POINT, INT16_MAX));
   block->font = font.fontId;
@@ -170,25 +177,19 @@ void qproStoreAttribute(QproContext* c, CellBlock* block) {
 }
 
 void qproReadFonts(QproContext* c, CellBlock* block) {
-  for (int i = 0; i < QPRO_FONT_COUNT && (i + 1) * FONT_ENTRY <= c->length; ++i) {
-    const uint8_t* e = c->body + static_cast<size_t>(i) * FONT_ENTRY;
+  ByteCursor body(c->body, c->length);
+  for (int i = 0; i < QPRO_FONT_COUNT && body.has(QPRO_FONT_ENTRY); ++i) {
     QproFont& f = c->fonts[i];
-    f.flags = le16(e);
-    f.typeface = be16(e + 2);
-    f.pointSize = le16(e + 4);
-    f.colorIndex = le16(e + 6);
+    readLook(body.sub(QPRO_FONT_ENTRY), &f);
     nameFont(block, c, &f);
   }
 }
 
 void qproReadStyle(QproContext* c, CellBlock* block, int offset, int index) {
-  if (index < 0 || index >= QPRO_STYLE_COUNT || offset + STYLE_FIELDS > c->length) return;
-  const uint8_t* e = c->body + offset;
+  ByteCursor style = ByteCursor(c->body, c->length).window(static_cast<size_t>(offset), QPRO_STYLE_ENTRY);
+  if (index < 0 || index >= QPRO_STYLE_COUNT || !style.ok()) return;
   QproFont& s = c->styles[index];
-  s.flags = le16(e + 2);
-  s.typeface = be16(e + 4);
-  s.pointSize = le16(e + 6);
-  s.colorIndex = le16(e + 8);
+  readLook(style.window(QPRO_STYLE_LOOK, QPRO_FONT_ENTRY), &s);
   nameFont(block, c, &s);
 }
 

@@ -20,32 +20,31 @@ namespace {
 
 constexpr int TWIPS_PER_POINT = 20;
 constexpr uint16_t DEFAULT_POINTS = 12;
-constexpr uint8_t REGISTRY_TAIL = 255;  // the last two bytes of a style entry
 constexpr int EXTENT_ENTRY = 6;
 constexpr uint16_t ATTRIBUTE_LENGTH = 7;
 constexpr int16_t ALIGN_CODE_LEFT = 1, ALIGN_CODE_RIGHT = 2;
 
 // The fixed records, as Quattro Pro writes them.
-constexpr uint16_t RECORD_154_WORDS[] = {0, 2};
+constexpr uint16_t SHEET_SETTINGS_WORDS[] = {0, 2};
 constexpr uint16_t MARGIN_WORDS[] = {4, 76, 2, 2, 66};
-constexpr uint16_t RECORD_205_WORD = 42;
-constexpr uint16_t RECORD_206_WORD = 12;
 constexpr uint8_t DEFAULT_STYLE_INDEX = 119;
 constexpr uint16_t DEFAULT_STYLE_LENGTH = 42;
 constexpr char DEFAULT_STYLE_NAME[] = "Normal";
-constexpr int FONT_ENTRY = 8;
 
 void putWords(uint8_t* body, const uint16_t* words, size_t n) {
   for (size_t i = 0; i < n; ++i) putLe16(body + 2 * i, words[i]);
 }
 
-// The style fields from +2: flags, typeface (high byte first), size, colour.
-void putStyleFields(uint8_t* at, uint16_t flags, uint16_t typeface, uint16_t points, uint16_t color) {
-  putLe16(at, flags);
-  putBe16(at + 2, typeface);
-  putLe16(at + 4, points);
-  putLe16(at + 6, color);
+// A font's look, or the look within a style.
+void putLook(uint8_t* at, uint16_t flags, uint16_t typeface, uint16_t points, uint16_t color) {
+  putLe16(at + QPRO_LOOK_FLAGS, flags);
+  putBe16(at + QPRO_LOOK_TYPEFACE, typeface);
+  putLe16(at + QPRO_LOOK_POINTS, points);
+  putLe16(at + QPRO_LOOK_COLOR, color);
 }
+
+// A style's closing bytes.
+void putStyleTail(uint8_t* style) { style[QPRO_STYLE_TAIL] = style[QPRO_STYLE_TAIL + 1] = QPRO_STYLE_TAIL_BYTE; }
 
 int colorIndex(uint32_t color) {
   int chosen = -1, best = 0;
@@ -139,9 +138,9 @@ int qproRegisterFont(QproContext* c, CellBlock* block) {
   // the sheet's font.
   if (c->fontCount >= QPRO_REGISTRY_MOST) return 0;
   uint8_t entry[QPRO_REGISTRY_ENTRY];
-  putLe16(entry, static_cast<uint16_t>(c->fontCount));
-  putStyleFields(entry + 2, flags, typeface, points, color);
-  entry[10] = entry[11] = REGISTRY_TAIL;
+  putLe16(entry + QPRO_STYLE_INDEX, static_cast<uint16_t>(c->fontCount));
+  putLook(entry + QPRO_STYLE_LOOK, flags, typeface, points, color);
+  putStyleTail(entry);
   qproAppendChecked(entry, &c->fontRegistry, sizeof entry);
   for (int k = 0; k < 4; ++k) c->registryKeys[k][c->fontCount] = key[k];
   return ++c->fontCount;
@@ -185,25 +184,25 @@ void qproWriteAttributeExtents(QproContext* c) {
 }
 
 void qproWriteFormatting(QproContext* c) {
-  putWords(c->body, RECORD_154_WORDS, std::size(RECORD_154_WORDS));
-  qproWriteRecord(c, QPRO_RECORD_154, sizeof RECORD_154_WORDS);
+  putWords(c->body, SHEET_SETTINGS_WORDS, std::size(SHEET_SETTINGS_WORDS));
+  qproWriteRecord(c, QPRO_SHEET_SETTINGS, sizeof SHEET_SETTINGS_WORDS);
   for (int i = 0; i < QPRO_FONT_COUNT; ++i)
-    putStyleFields(c->body + static_cast<size_t>(i) * FONT_ENTRY, 0, QPRO_TYPEFACE_SWISS_SC, DEFAULT_POINTS, 0);
-  qproWriteRecord(c, QPRO_FONTS, QPRO_FONT_COUNT * FONT_ENTRY);
+    putLook(c->body + static_cast<size_t>(i) * QPRO_FONT_ENTRY, 0, QPRO_TYPEFACE_SWISS_SC, DEFAULT_POINTS, 0);
+  qproWriteRecord(c, QPRO_FONTS, QPRO_FONT_COUNT * QPRO_FONT_ENTRY);
   putWords(c->body, MARGIN_WORDS, std::size(MARGIN_WORDS));
   qproWriteRecord(c, LOT_MARGINS, sizeof MARGIN_WORDS);
-  putLe16(c->body, RECORD_205_WORD);
-  qproWriteRecord(c, QPRO_RECORD_205, 2);
+  putLe16(c->body, DEFAULT_STYLE_LENGTH);
+  qproWriteRecord(c, QPRO_DEFAULT_STYLE_SIZE, 2);
   std::memset(c->body, 0, DEFAULT_STYLE_LENGTH);
-  c->body[0] = DEFAULT_STYLE_INDEX;
-  putStyleFields(c->body + 2, 0, QPRO_TYPEFACE_SWISS_SC, DEFAULT_POINTS, 0);
-  c->body[10] = c->body[11] = REGISTRY_TAIL;
-  c->body[12] = sizeof DEFAULT_STYLE_NAME - 1;
-  std::memcpy(c->body + 13, DEFAULT_STYLE_NAME, sizeof DEFAULT_STYLE_NAME - 1);
+  c->body[QPRO_STYLE_INDEX] = DEFAULT_STYLE_INDEX;
+  putLook(c->body + QPRO_STYLE_LOOK, 0, QPRO_TYPEFACE_SWISS_SC, DEFAULT_POINTS, 0);
+  putStyleTail(c->body);
+  c->body[QPRO_STYLE_NAME_LENGTH] = sizeof DEFAULT_STYLE_NAME - 1;
+  std::memcpy(c->body + QPRO_STYLE_NAME, DEFAULT_STYLE_NAME, sizeof DEFAULT_STYLE_NAME - 1);
   qproWriteRecord(c, QPRO_DEFAULT_STYLE, DEFAULT_STYLE_LENGTH);
   if (c->fontCount == 0) return;
-  putLe16(c->body, RECORD_206_WORD);
-  qproWriteRecord(c, QPRO_RECORD_206, 2);
+  putLe16(c->body, QPRO_STYLE_ENTRY);
+  qproWriteRecord(c, QPRO_STYLE_ENTRY_SIZE, 2);
   uint16_t bytes = static_cast<uint16_t>(c->fontCount * QPRO_REGISTRY_ENTRY);
   MemLock registry(c->fontRegistry);
   std::memcpy(c->body, registry.get(), bytes);

@@ -81,11 +81,8 @@ int16_t qproTest(SizedHandle file) {
 
 int16_t qproIdentify(SizedHandle file, [[maybe_unused]] int32_t variant) {
   uint8_t head[8];
-  int32_t at = fileTell(file);
-  fileSeek(file, 0, FILE_SEEK_START);
-  int16_t n = fileRead(file, head, sizeof head);
-  if (at >= 0) fileSeek(file, at, FILE_SEEK_START);
-  if (n != sizeof head || !lotStartsWithBof(head) || le16(head + 4) != LOT_VERSION_QPRO) return 0;
+  if (!lotReadFileHead(file, head, sizeof head) || !lotStartsWithBof(head) || le16(head + 4) != LOT_VERSION_QPRO)
+    return 0;
   return le16(head + 6) == LOT_PASSWORD ? QPRO_IS_LOCKED : QPRO_IS_FORMAT;
 }
 

@@ -19,28 +19,15 @@
 
 namespace {
 
-constexpr uint8_t LAST_QUATTRO_FUNCTION = 157;
 constexpr uint16_t COLUMN_DOCUMENT = 0x0F00;        // another document's cell
 constexpr uint16_t ROW_RELATIVE_NEGATIVE = 0x9000;  // relative, sign bit of the 13-bit offset
 constexpr uint16_t ROW_SIGN_EXTENSION = 0x6000;
 constexpr uint32_t OTHER_DOCUMENT_COLOR = 0xFF0000;
 constexpr const char* OTHER_DOCUMENT = ": Function refers to cell in other document ";
 
-enum : uint8_t {
-  QP_END = 3,
-  QP_INTEGER_ZERO = 7,
-  QP_PVAL = 126,
-  QP_PAYMT = 127,
-  QP_FVAL = 128,
-  QP_NPER = 129,
-  QP_DEGREES = 138,
-  QP_RADIANS = 139,
-};
-
 // Quattro functions the intermediate formula cannot hold.
 bool unsupported(uint8_t op) {
-  return op == 120 || (op >= 122 && op <= 125) || (op >= 131 && op <= 137) ||
-         (op >= 140 && op <= LAST_QUATTRO_FUNCTION);
+  return op == 120 || (op >= 122 && op <= 125) || (op >= 131 && op <= 137) || (op >= 140 && op <= QP_LAST_FUNCTION);
 }
 
 struct Reader {
@@ -154,10 +141,10 @@ Outcome byClass(Reader& r, uint8_t op) {
       lotFmlPop(&r.stack);
       r.push();
       return Outcome::Going;
-    case QPRO_CLASS_SPECIAL:  // IRATE: the intermediate rate, with a guess of 0
+    case WK1_KIND_REWRITE:  // IRATE: the intermediate rate, with a guess of 0
       r.replaceLast(FML_OP_INTEGER);
       r.put(0);
-      r.put(FML_RATE);
+      r.put(FML_OP_RATE_FULL);
       return Outcome::Going;
     default: return Outcome::Going;
   }
@@ -167,12 +154,12 @@ Outcome byClass(Reader& r, uint8_t op) {
 bool mapped(Reader& r, uint8_t op) {
   uint16_t to;
   switch (op) {
-    case QP_DEGREES: r.replaceLast(FML_DEGREES); return true;
-    case QP_RADIANS: r.replaceLast(FML_RADIANS); return true;
-    case QP_PAYMT: to = FML_PMT; break;
-    case QP_PVAL: to = FML_PV; break;
-    case QP_FVAL: to = FML_FV; break;
-    case QP_NPER: to = FML_NPER; break;
+    case QP_DEGREES: r.replaceLast(FML_OP_DEGREES); return true;
+    case QP_RADIANS: r.replaceLast(FML_OP_RADIANS); return true;
+    case QP_PAYMT: to = FML_OP_PMT_FULL; break;
+    case QP_PVAL: to = FML_OP_PV_FULL; break;
+    case QP_FVAL: to = FML_OP_FV_FULL; break;
+    case QP_NPER: to = FML_OP_NPER_FULL; break;
     default: return false;
   }
   r.push();
@@ -190,8 +177,8 @@ Outcome token(Reader& r) {
     return Outcome::Refused;
   }
   if (mapped(r, op)) return Outcome::Going;
-  if (op == QP_END) return Outcome::Ended;
-  if (op > LAST_QUATTRO_FUNCTION) {
+  if (op == WK1_END) return Outcome::Ended;
+  if (op > QP_LAST_FUNCTION) {
     lotSendWarning(r.block, LotusSeverity::Error, LOT_WARN_UNKNOWN, nullptr);
     return Outcome::Refused;
   }

@@ -12,19 +12,29 @@
 #include "sheets/lotus/common/records.h"
 #include "sheets/lotus/common/wk1_tables.h"
 
-// Classes of the map besides the OpcodeList's (wk1_tables.h): known with
-// no WQ1 equivalent, rewritten.
-inline constexpr char QPRO_CLASS_NO_EQUIVALENT = WK1_KIND_NO_EQUIVALENT;
-inline constexpr char QPRO_CLASS_SPECIAL = WK1_KIND_REWRITE;
+// The WQ1 opcodes of Quattro's own functions that the translators name,
+// and its integer 0 (WK1's opcodes: wk1_tables.h).
+enum : uint8_t {
+  QP_INTEGER_ZERO = 7,
+  QP_STDS = 122,  // sample standard deviation
+  QP_VARS = 123,  // sample variance
+  QP_PVAL = 126,
+  QP_PAYMT = 127,
+  QP_FVAL = 128,
+  QP_NPER = 129,
+  QP_IRATE = 130,  // the one with a class of its own
+  QP_DEGREES = 138,
+  QP_RADIANS = 139,
+  QP_LAST_FUNCTION = 157,
+};
 
 inline constexpr int QPRO_OPCODE_TEXTS = 143;
-inline constexpr uint8_t QPRO_IRATE = 130;  // the Quattro function with a class of its own
 
 constexpr std::array<std::string_view, QPRO_OPCODE_TEXTS> qproBuildOpcodeTexts() {
   std::array<std::string_view, QPRO_OPCODE_TEXTS> texts{};
   for (int i = 0; i <= WK1_LAST_OPCODE; ++i) texts[i] = WK1_OPCODE_TEXTS[i];
   texts[7] = "i";  // Quattro's integer 0
-  texts[QPRO_IRATE] = "$IRATE";
+  texts[QP_IRATE] = "$IRATE";
   return texts;
 }
 inline constexpr auto QPRO_OPCODE_TEXT_TABLE = qproBuildOpcodeTexts();
@@ -49,23 +59,24 @@ constexpr QproOpcodeMap qproBuildOpcodeMap() {
   QproOpcodeMap m{};
   for (int w = 0; w <= WK1_LAST_OPCODE; ++w) m[w] = {wk1Argument(static_cast<uint8_t>(w)), static_cast<uint8_t>(w)};
   m[7] = {WK1_ARG_NONE, 7};
-  for (int w = 122; w < QPRO_MAP_ENTRIES; ++w) m[w] = {QPRO_CLASS_NO_EQUIVALENT, 0};
-  m[122] = {WK1_ARG_NONE, 0};                 // sign
-  m[123] = {WK1_ARG_COUNTED, 122};            // sample standard deviation: STDS
-  m[124] = {WK1_ARG_COUNTED, 123};            // sample variance: VARS
-  m[125] = {QPRO_CLASS_SPECIAL, 125};         // net present value of a list
-  m[126] = {WK1_ARG_NONE, 0};                 // blank test
-  m[127] = {QPRO_CLASS_SPECIAL, 34};          // integer part rounding down: INT
-  m[128] = {QPRO_CLASS_SPECIAL, 56};          // payment
-  m[129] = {QPRO_CLASS_SPECIAL, 57};          // present value
-  m[130] = {QPRO_CLASS_SPECIAL, 58};          // future value
-  m[131] = {QPRO_CLASS_SPECIAL, 117};         // number of periods
-  m[132] = {QPRO_CLASS_SPECIAL, QPRO_IRATE};  // rate
-  m[134] = {QPRO_CLASS_SPECIAL, 20};          // and: #AND#
-  m[135] = {QPRO_CLASS_SPECIAL, 21};          // or: #OR#
-  m[136] = {QPRO_CLASS_SPECIAL, 22};          // not: #NOT#
-  m[139] = {'1', 139};                        // radians
-  m[140] = {'1', 138};                        // degrees
+  // Known with no WQ1 equivalent unless named below; '$' is rewritten.
+  for (int w = 122; w < QPRO_MAP_ENTRIES; ++w) m[w] = {WK1_KIND_NO_EQUIVALENT, 0};
+  m[122] = {WK1_ARG_NONE, 0};             // sign
+  m[123] = {WK1_ARG_COUNTED, QP_STDS};    // sample standard deviation
+  m[124] = {WK1_ARG_COUNTED, QP_VARS};    // sample variance
+  m[125] = {WK1_KIND_REWRITE, 125};       // net present value of a list
+  m[126] = {WK1_ARG_NONE, 0};             // blank test
+  m[127] = {WK1_KIND_REWRITE, 34};        // integer part rounding down: INT
+  m[128] = {WK1_KIND_REWRITE, 56};        // payment
+  m[129] = {WK1_KIND_REWRITE, 57};        // present value
+  m[130] = {WK1_KIND_REWRITE, 58};        // future value
+  m[131] = {WK1_KIND_REWRITE, 117};       // number of periods
+  m[132] = {WK1_KIND_REWRITE, QP_IRATE};  // rate
+  m[134] = {WK1_KIND_REWRITE, 20};        // and: #AND#
+  m[135] = {WK1_KIND_REWRITE, 21};        // or: #OR#
+  m[136] = {WK1_KIND_REWRITE, 22};        // not: #NOT#
+  m[139] = {'1', QP_RADIANS};             // radians
+  m[140] = {'1', QP_DEGREES};             // degrees
   return m;
 }
 inline constexpr QproOpcodeMap QPRO_OPCODE_MAP = qproBuildOpcodeMap();
@@ -74,7 +85,7 @@ static_assert(sizeof(QproOpcodeMap) == QPRO_OPCODE_MAP_SIZE);
 
 // The Quattro Pro function names by WQ1 opcode (0 to 157), each behind its
 // class character.
-inline constexpr int QPRO_FUNCTION_NAMES = 158;
+inline constexpr int QPRO_FUNCTION_NAMES = QP_LAST_FUNCTION + 1;
 constexpr std::array<std::string_view, QPRO_FUNCTION_NAMES> qproBuildFunctionNames() {
   std::array<std::string_view, QPRO_FUNCTION_NAMES> names{};
   for (int i = 0; i <= WK1_LAST_OPCODE; ++i) names[i] = WK1_OPCODE_TEXTS[i];
@@ -100,7 +111,7 @@ constexpr std::string_view qproFunctionName(unsigned opcode) {
   return QPRO_FUNCTION_NAME_TABLE[opcode].substr(1);
 }
 
-static_assert(qproOpcodeClass(7) == 'i' && qproOpcodeClass(QPRO_IRATE) == '$' && qproOpcodeClass(125) == 0);
+static_assert(qproOpcodeClass(7) == 'i' && qproOpcodeClass(QP_IRATE) == '$' && qproOpcodeClass(125) == 0);
 static_assert(QPRO_OPCODE_MAP[7].kind == '-' && QPRO_OPCODE_MAP[80].kind == 'v' && QPRO_OPCODE_MAP[140].opcode == 138);
 static_assert(qproFunctionName(133) == "SUMPRODUCT" && qproFunctionName(7) == "" && qproFunctionName(114).empty());
 

@@ -28,15 +28,15 @@ inline constexpr int16_t QPRO_COLUMN_WIDTH = 9;
 
 // The Quattro records besides the family's (record_codes.h).
 enum QproRecordCode : uint16_t {
-  QPRO_CELL_EXTENTS = 150,  // per column: the rows its cells take
-  QPRO_RECORD_154 = 154,
-  QPRO_FONTS = 155,              // eight fonts
-  QPRO_ATTRIBUTE_EXTENTS = 156,  // per column: the rows its attribute words take
-  QPRO_CELL_ATTRIBUTE = 157,     // a cell's attribute word
-  QPRO_DEFAULT_STYLE = 201,
-  QPRO_RECORD_205 = 205,
-  QPRO_RECORD_206 = 206,
-  QPRO_STYLES = 216,  // the style table
+  QPRO_CELL_EXTENTS = 150,        // per column: the rows its cells take
+  QPRO_SHEET_SETTINGS = 154,      // two words every sheet carries; a reader passes them over
+  QPRO_FONTS = 155,               // eight fonts
+  QPRO_ATTRIBUTE_EXTENTS = 156,   // per column: the rows its attribute words take
+  QPRO_CELL_ATTRIBUTE = 157,      // a cell's attribute word
+  QPRO_DEFAULT_STYLE = 201,       // one of the named styles
+  QPRO_DEFAULT_STYLE_SIZE = 205,  // word: the bytes of each default style record after it
+  QPRO_STYLE_ENTRY_SIZE = 206,    // word: the bytes of each entry of the style table after it
+  QPRO_STYLES = 216,              // the style table
 };
 
 // The FORMULA record: the head, the value, three size words, the code.
@@ -129,8 +129,6 @@ static_assert(offsetof(QproContext, file) == 0);
 static_assert(sizeof(QproContext) <= MEM_MAX_ALLOC);
 
 extern const SheetHooks QPRO_HOOKS;
-
-inline LotusRecord qproRecord(QproContext* c) { return {&c->opcode, &c->length, c->body, QPRO_BODY}; }
 
 // entry.cpp
 void* qproNewContext();

@@ -9,6 +9,7 @@
 #include "framework/sheet/protocol.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/common/warnings.h"
@@ -17,16 +18,10 @@
 
 namespace {
 
-constexpr int WINDOW_DEFAULT_FORMAT = 4;
-constexpr int WINDOW_DEFAULT_WIDTH = 6;
-constexpr int RANGE_LAST_COLUMN = 4;
-constexpr int RANGE_LAST_ROW = 6;
-constexpr int COLW_WIDTH = 2;
 constexpr int LABEL_PREFIX = LOT_CELL_HEAD;
 constexpr int LABEL_LENGTH = LOT_CELL_HEAD + 1;
 constexpr int LABEL_TEXT = LOT_CELL_HEAD + 2;
 constexpr int ATTRIBUTE_WORD = LOT_CELL_HEAD;
-constexpr int STYLE_ENTRY = 12;  // a 216 entry: index word and the style fields
 constexpr uint16_t FORMAT_DATES = 5;
 constexpr uint8_t FIRST_TRANSLATED = 0x80;
 
@@ -44,68 +39,94 @@ uint16_t cellMinimum(uint16_t opcode) {
 
 bool isIndexedCell(uint16_t opcode) { return opcode == QPRO_CELL_ATTRIBUTE || lotIsCellRecord(opcode); }
 
+ByteCursor bodyOf(const QproContext* c) { return ByteCursor(c->body, c->length); }
+
+// The body from an offset on; nothing when it is shorter.
+ByteCursor from(const ByteCursor& body, size_t at) {
+  return at <= body.size() ? body.window(at, body.size() - at) : ByteCursor();
+}
+
 void sheetRange(QproContext* c, CellBlock* block) {
-  if (c->length < LOT_RANGE_LENGTH) ssThrow(ERR_DAMAGED);
+  ByteCursor r = bodyOf(c);
+  r.seek(LOT_RANGE_LAST_COLUMN);
+  uint16_t lastColumn = r.u16le(), lastRow = r.u16le();
+  if (!r.ok()) ssThrow(ERR_DAMAGED);
   // A sheet holds 256 columns of 8,192 rows, whatever the record says.
-  block->columns = static_cast<int16_t>(std::min<int>(le16(c->body + RANGE_LAST_COLUMN) + 1, QPRO_COLUMNS));
-  block->rows = static_cast<int16_t>(std::min<int>(le16(c->body + RANGE_LAST_ROW) + 1, QPRO_ROWS));
+  block->columns = static_cast<int16_t>(std::min<int>(lastColumn + 1, QPRO_COLUMNS));
+  block->rows = static_cast<int16_t>(std::min<int>(lastRow + 1, QPRO_ROWS));
   std::fill_n(block->colWidths, block->columns, QPRO_COLUMN_WIDTH);
   qproMakeRowIndex(c, block->rows);
 }
 
 void window(QproContext* c, CellBlock* block) {
-  if (c->length <= WINDOW_DEFAULT_FORMAT) return;
-  c->defaultFormat = static_cast<int8_t>(c->body[WINDOW_DEFAULT_FORMAT]);
-  if (c->length < WINDOW_DEFAULT_WIDTH + 2) return;
-  int width = std::min<int>(le16(c->body + WINDOW_DEFAULT_WIDTH), INT16_MAX);
-  if (width > QPRO_COLUMN_WIDTH) std::fill_n(block->colWidths, block->columns, static_cast<int16_t>(width));
+  ByteCursor r = bodyOf(c);
+  r.seek(LOT_WINDOW1_FORMAT);
+  int8_t format = r.s8();
+  if (!r.ok()) return;
+  c->defaultFormat = format;
+  r.seek(LOT_WINDOW1_WIDTH);
+  uint16_t width = r.u16le();
+  if (!r.ok()) return;
+  if (width > QPRO_COLUMN_WIDTH)
+    std::fill_n(block->colWidths, block->columns, static_cast<int16_t>(std::min<int>(width, INT16_MAX)));
 }
 
 void columnWidth(const QproContext* c, CellBlock* block) {
-  if (c->length <= COLW_WIDTH) return;
-  uint16_t column = le16(c->body);
-  uint8_t width = c->body[COLW_WIDTH];
-  if (column < QPRO_COLUMNS && width > block->colWidths[column]) block->colWidths[column] = width;
+  ByteCursor r = bodyOf(c);
+  r.seek(LOT_COLW1_COLUMN);
+  uint16_t column = r.u16le();
+  r.seek(LOT_COLW1_WIDTH);
+  uint8_t width = r.u8();
+  if (r.ok() && column < QPRO_COLUMNS && width > block->colWidths[column]) block->colWidths[column] = width;
 }
 
-// The text of a NUL-ended run within the record, as the block's text.
-void setText(QproContext* c, CellBlock* block, int at, size_t most) {
-  size_t room = c->length > at ? std::min<size_t>(c->length - at, most) : 0;
-  const uint8_t* text = c->body + at;
-  const void* nul = std::memchr(text, 0, room);
-  size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : room;
-  ssSetCellText(block, reinterpret_cast<const char*>(text), n);
+// The text of a NUL-ended run, at most most bytes of it, as the block's
+// text.
+void setText(QproContext* c, CellBlock* block, ByteCursor text, size_t most) {
+  size_t room = std::min(text.remaining(), most);
+  const void* nul = std::memchr(text.here(), 0, room);
+  size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text.here()) : room;
+  ssSetCellText(block, reinterpret_cast<const char*>(text.here()), n);
   qproTranslateText(block->text + 1, block->text[0], c->charset);
 }
 
-// The block's FormatCode from a Quattro format byte: types 0 to 4 and 6
-// carry decimals, 5 the dates and times, 7 the special formats.
+// The block's FormatCode from a Quattro format byte: the family's, but for
+// type 5, which holds Quattro's dates and times.
 void formatCode(CellBlock* block, uint8_t format) {
-  int type = (format >> LOT_FORMAT_TYPE_SHIFT) & LOT_FORMAT_TYPE_MASK;
+  lotFormatCode(block, format);
+  if (((format >> LOT_FORMAT_TYPE_SHIFT) & LOT_FORMAT_TYPE_MASK) != FORMAT_DATES) return;
+  constexpr int16_t DATES[10] = {SS_FORMAT_GENERAL, SS_FORMAT_DATE_D1, SS_FORMAT_DATE_D2, SS_FORMAT_DATE_D3,
+                                 SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D5, SS_FORMAT_TIME_D6, SS_FORMAT_TIME_D7,
+                                 SS_FORMAT_TIME_D8, SS_FORMAT_TIME_D9};
   int low = format & LOT_FORMAT_LOW_MASK;
-  block->locked = (format & LOT_FORMAT_PROTECTED) ? 1 : 0;
-  if (type == FORMAT_DATES) {
-    constexpr int16_t DATES[10] = {SS_FORMAT_GENERAL, SS_FORMAT_DATE_D1, SS_FORMAT_DATE_D2, SS_FORMAT_DATE_D3,
-                                   SS_FORMAT_DATE_D4, SS_FORMAT_DATE_D5, SS_FORMAT_TIME_D6, SS_FORMAT_TIME_D7,
-                                   SS_FORMAT_TIME_D8, SS_FORMAT_TIME_D9};
-    block->decimals = 0;
-    // Numbers 0 and above 9 name no date format.
-    block->format = low < 10 ? DATES[low] : int16_t{SS_FORMAT_GENERAL};
-  } else if (type == 7) {
-    block->decimals = 0;
-    block->format = static_cast<int16_t>(SS_FORMAT_PLUS_MINUS + low);
-  } else {
-    block->decimals = static_cast<int16_t>(low);
-    block->format = static_cast<int16_t>(type == 6 ? 7 : type + 1);
-  }
+  block->decimals = 0;
+  // Numbers 0 and above 9 name no date format.
+  block->format = low < 10 ? DATES[low] : int16_t{SS_FORMAT_GENERAL};
+}
+
+// The place of a cell record: its column is a byte, the row a word.
+struct Place {
+  uint8_t column;
+  uint16_t row;
+};
+Place placeOf(const QproContext* c) {
+  ByteCursor head = bodyOf(c);
+  head.seek(LOT_CELL_COLUMN);
+  uint8_t column = head.u8();
+  head.seek(LOT_CELL_ROW);
+  return {column, head.u16le()};
 }
 
 // The record in the context into the block: its kind, 0 when it delivers
-// nothing by itself (a formula whose text follows it).
+// nothing by itself (a formula whose text follows it). READ_BEGIN let in
+// no record shorter than its kind's head and value.
 int16_t cellOf(QproContext* c, CellBlock* block) {
-  block->column = c->body[LOT_CELL_COLUMN];
-  block->row = static_cast<int16_t>(le16(c->body + LOT_CELL_ROW));
-  uint8_t format = lotResolveFormat(c->body[LOT_CELL_FORMAT], static_cast<uint8_t>(c->defaultFormat));
+  Place place = placeOf(c);
+  block->column = place.column;
+  block->row = static_cast<int16_t>(place.row);
+  ByteCursor body = bodyOf(c);
+  uint8_t format = lotResolveFormat(body.peekU8(LOT_CELL_FORMAT), static_cast<uint8_t>(c->defaultFormat));
+  ByteCursor value = from(body, LOT_CELL_HEAD);
   int16_t kind = CELL_NONE;
   if (c->opcode != LOT_STRING) {
     block->text[0] = 0;
@@ -114,33 +135,36 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
   switch (c->opcode) {
     case LOT_BLANK: kind = CELL_BLANK; break;
     case LOT_INTEGER:
-      block->integer = static_cast<int16_t>(le16(c->body + LOT_CELL_HEAD));
+      block->integer = value.s16le();
       kind = CELL_INTEGER;
       break;
     case LOT_NUMBER:
-      block->value = ssDoubleFromBits(le64(c->body + LOT_CELL_HEAD));
+      block->value = ssDoubleFromBits(value.u64le());
       kind = CELL_NUMBER;
       break;
-    case LOT_LABEL:
-      block->alignment = lotLabelAlignment(c->body[LABEL_PREFIX]);
-      setText(c, block, LABEL_TEXT, c->body[LABEL_LENGTH]);
+    case LOT_LABEL: {
+      block->alignment = lotLabelAlignment(body.peekU8(LABEL_PREFIX));
+      setText(c, block, from(body, LABEL_TEXT), body.peekU8(LABEL_LENGTH));
       kind = CELL_LABEL;
       break;
-    case LOT_FORMULA:
-      block->value = ssDoubleFromBits(le64(c->body + LOT_CELL_HEAD));
+    }
+    case LOT_FORMULA: {
+      bool textResult = value.has(8) && lotIsErrorValue(value.here());
+      block->value = ssDoubleFromBits(value.u64le());
       qproFormulaIn(c, block);
-      if (lotIsErrorValue(c->body + LOT_CELL_HEAD)) {
+      if (textResult) {
         block->value = ssDoubleFromBits(SS_ERROR_VALUE);
       } else {
         kind = CELL_FORMULA;
       }
       break;
+    }
     case LOT_STRING:
-      setText(c, block, LOT_CELL_HEAD, SS_PSTR_MAX);
+      setText(c, block, value, SS_PSTR_MAX);
       kind = CELL_FORMULA_TEXT;
       break;
     case QPRO_CELL_ATTRIBUTE: {
-      uint16_t word = le16(c->body + ATTRIBUTE_WORD);
+      uint16_t word = value.u16le();
       block->borderTop = qproBorderKind(word);
       block->borderLeft = qproBorderKind(word >> QPRO_ATTR_LEFT_SHIFT);
       // The rest of the cell's look is the sheet's default.
@@ -158,7 +182,8 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
 }
 
 bool sameCell(const QproContext* c, const CellBlock* block) {
-  return c->body[LOT_CELL_COLUMN] == block->column && le16(c->body + LOT_CELL_ROW) == static_cast<uint16_t>(block->row);
+  Place place = placeOf(c);
+  return place.column == block->column && place.row == static_cast<uint16_t>(block->row);
 }
 
 }  // namespace
@@ -186,7 +211,7 @@ int16_t qproReadBegin(QproContext* c, CellBlock* block) {
   c->cellFile = lotNewTempFile();
   lotSetSourceFont(block);
   for (;;) {
-    lotReadRecord(QPRO_HOOKS, c, qproRecord(c));
+    lotReadContextRecord(QPRO_HOOKS, c);
     uint16_t opcode = c->opcode;
     if (opcode == LOT_EOF) break;
     if (isIndexedCell(opcode)) {
@@ -195,14 +220,15 @@ int16_t qproReadBegin(QproContext* c, CellBlock* block) {
       qproIndexCell(c);
       continue;
     }
+    ByteCursor body = bodyOf(c);
     switch (opcode) {
-      case LOT_BOF:
+      case LOT_BOF: {
         block->colMask = QPRO_COLUMN_MASK;
-        if (c->length >= LOT_BOF_LENGTH) {
-          uint16_t version = le16(c->body);
-          if (version == LOT_VERSION_QPRO || version == LOT_VERSION_QPRO_EARLY) block->rowMask = QPRO_ROW_MASK;
-        }
+        uint16_t version = body.u16le();
+        if (body.ok() && (version == LOT_VERSION_QPRO || version == LOT_VERSION_QPRO_EARLY))
+          block->rowMask = QPRO_ROW_MASK;
         break;
+      }
       case LOT_RANGE: sheetRange(c, block); break;
       case LOT_WINDOW1:
       case LOT_WINDOW2: window(c, block); break;
@@ -211,18 +237,18 @@ int16_t qproReadBegin(QproContext* c, CellBlock* block) {
       // The prefix of labels typed without one: the alignment of the cells
       // that name none.
       case LOT_LABEL_FORMAT:
-        if (c->length >= 1) block->alignment = lotLabelAlignment(c->body[0]);
+        if (body.has(1)) block->alignment = lotLabelAlignment(body.u8());
         break;
       case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
       case QPRO_CELL_EXTENTS:
       case QPRO_ATTRIBUTE_EXTENTS: qproReadExtents(c, block); break;
       case QPRO_FONTS: qproReadFonts(c, block); break;
       case QPRO_DEFAULT_STYLE:
-        if (c->length >= 1) qproReadStyle(c, block, 0, c->body[0] & 0x7F);
+        if (body.has(1)) qproReadStyle(c, block, 0, body.u8() & QPRO_ATTR_STYLE_MASK);
         break;
       case QPRO_STYLES:
-        for (int at = 0; at + STYLE_ENTRY <= c->length; at += STYLE_ENTRY)
-          qproReadStyle(c, block, at, le16(c->body + at));
+        for (int at = 0; body.has(QPRO_STYLE_ENTRY); at += QPRO_STYLE_ENTRY)
+          qproReadStyle(c, block, at, body.sub(QPRO_STYLE_ENTRY).u16le());
         break;
       default: break;
     }

@@ -35,19 +35,16 @@ constexpr uint8_t FORMAT_SPECIAL = LOT_FORMAT_PROTECTED | LOT_FORMAT_SPECIAL;
 constexpr uint32_t RANGE_BODY_OFFSET = 4 + LOT_BOF_LENGTH + 4;
 constexpr const char* TOO_MANY_CELLS = "Error:  The sheet has more cell records than a WQ1 file holds (8190)";
 
+// A WQ1 label has no prefix that repeats it.
 uint8_t labelPrefix(int16_t alignment) {
-  switch (alignment) {
-    case SS_ALIGN_RIGHT: return '"';
-    case SS_ALIGN_CENTER: return '^';
-    default: return '\'';
-  }
+  return alignment == SS_ALIGN_REPEAT ? lotLabelPrefix(SS_ALIGN_LEFT) : lotLabelPrefix(alignment);
 }
 
 // Cells outside a Quattro Pro sheet, embedded objects and kinds of no cell
 // record are not written.
 bool writable(const CellBlock* block) {
   if (block->kind < CELL_BLANK || block->kind > CELL_INTEGER) return false;
-  return block->column >= 0 && block->column <= QPRO_COLUMN_MASK && block->row >= 0 && block->row <= QPRO_ROW_MASK;
+  return lotCellInside(block, {QPRO_COLUMNS, QPRO_ROWS});
 }
 
 // Notes the record about to be written in the cell directory.
@@ -102,7 +99,7 @@ void copyCells(QproContext* c) {
   const auto* entries = lock.as<QproCellEntry>();
   for (uint32_t i = 0; i < c->cellCount; ++i) {
     qproReadRecordAt(c, c->cellFile, entries[i].offset);
-    lotWriteRecordHeader(QPRO_HOOKS, c, qproRecord(c));
+    lotWriteRecordHeader(QPRO_HOOKS, c, lotRecordOf(c));
   }
 }
 
@@ -114,9 +111,7 @@ void qproWriteByte(void* context, uint8_t byte) {
 }
 
 void qproWriteRecord(QproContext* c, uint16_t opcode, uint16_t length) {
-  c->opcode = opcode;
-  c->length = length;
-  lotWriteRecordHeader(QPRO_HOOKS, c, qproRecord(c));
+  lotWriteContextRecord(QPRO_HOOKS, c, opcode, length);
 }
 
 uint8_t qproFormatByte(const CellBlock* block) {

@@ -7,6 +7,7 @@
 
 #include "framework/common/memblock.h"
 #include "framework/sheet/cellblock.h"
+#include "sheets/lotus/qpro/attributes.h"
 
 #pragma pack(push, 2)
 struct QproCellEntry {
@@ -29,7 +30,7 @@ static_assert(QPRO_CELL_LIMIT == 8190);
 
 // Registry entries are laid out as the style table's (record 216); the
 // attribute word can name 128 of them.
-inline constexpr int QPRO_REGISTRY_ENTRY = 12;
+inline constexpr int QPRO_REGISTRY_ENTRY = QPRO_STYLE_ENTRY;
 inline constexpr int QPRO_REGISTRY_MOST = 128;
 
 // True when the cell has borders, shading, an alignment or font attributes

@@ -24,9 +24,8 @@ constexpr uint16_t WWSS_VERSION_LENGTH = 2;
 constexpr uint16_t FLAGS_MASK = 0xFC01;
 constexpr uint16_t FLAGS_WORKS_3 = 3 << 10 | 2 << 13 | 1;
 
-int16_t wwssProgress(const WwssContext* context) {
-  return context ? lotProgress(context->file, context->fileSize) : int16_t{0};
-}
+// SS_CMD_PROGRESS: the family's, over the source's position and size.
+constexpr auto wwssProgress = lotContextProgress<WwssContext>;
 
 }  // namespace
 
@@ -81,11 +80,7 @@ int16_t wwssTest(SizedHandle file) { return wwssIdentify(file, 0) == WWSS_IS_FOR
 
 int16_t wwssIdentify(SizedHandle file, [[maybe_unused]] int32_t variant) {
   uint8_t head[2 * HEAD_WORDS];
-  int32_t at = fileTell(file);
-  fileSeek(file, 0, FILE_SEEK_START);
-  int16_t n = fileRead(file, head, sizeof head);
-  if (at >= 0) fileSeek(file, at, FILE_SEEK_START);
-  if (n != sizeof head) return WWSS_NOT_WORKS;
+  if (!lotReadFileHead(file, head, sizeof head)) return WWSS_NOT_WORKS;
   auto w = [&](size_t i) { return le16(head + 2 * i); };
   if (w(0) != WWSS_START || w(1) != WWSS_START_LENGTH || w(2) != LOT_VERSION_WKS) return WWSS_NOT_WORKS;
   if (w(3) == WORKS_VERSION && w(4) == WWSS_VERSION_LENGTH && (w(5) & FLAGS_MASK) == FLAGS_WORKS_3)

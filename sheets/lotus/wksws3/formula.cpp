@@ -23,9 +23,9 @@ constexpr Wk1OpcodeMap WWSS_OPCODE_MAP = wwssBuildOpcodeMap();
 // The byte code's own opcodes, read before the test that refuses what lies
 // beyond WK1's: so AND, OR and NOT are kept.
 constexpr Wk1ExtraOpcode WWSS_EXTRA_OPCODES[] = {
-    {141, FML_AND_LIST, true},
-    {142, FML_OR_LIST, true},
-    {143, FML_NOT, false},
+    {141, FML_OP_AND_LIST, true},
+    {142, FML_OP_OR_LIST, true},
+    {143, FML_OP_NOT_FUNCTION, false},
 };
 
 // ISNUMBER, ISSTRING, CHAR, CODE, DATEVALUE, TIMEVALUE, CELLPOINTER, the
@@ -44,11 +44,6 @@ const Wk1Dialect WWSS_DIALECT = {
     .npvListError = LOT_WARN_DIFFERENT,
 };
 
-void wwssFormulaIn(WwssContext* c, CellBlock* block) { lotWk1FormulaIn(WWSS_DIALECT, c->body, c->length, block); }
+void wwssFormulaIn(WwssContext* c, CellBlock* block) { lotWk1ContextFormulaIn(WWSS_DIALECT, c, block); }
 
-uint16_t wwssFormulaOut(WwssContext* c, CellBlock* block) {
-  Wk1Limits limits = {c->columnLimit, c->rowLimit};
-  c->opcode = LOT_FORMULA;
-  c->length = lotWk1FormulaOut(WWSS_DIALECT, limits, block, c->body, WWSS_BODY);
-  return c->length;
-}
+uint16_t wwssFormulaOut(WwssContext* c, CellBlock* block) { return lotWk1ContextFormulaOut(WWSS_DIALECT, c, block); }

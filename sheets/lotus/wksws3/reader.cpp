@@ -62,21 +62,9 @@ void fixedBody(const WwssContext* c, uint8_t (&out)[N]) {
   std::memcpy(out, c->body, std::min<size_t>(c->length, N));
 }
 
-struct CellPlace {
-  uint16_t column, row, style;
-};
+constexpr LotusSheetSize SHEET = {WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH};
 
 bool cellRecord(uint16_t opcode) { return lotIsCellRecord(opcode) || opcode == WWSS_RK_NUMBER; }
-
-CellPlace placeOf(ByteCursor& r) {
-  CellPlace p;
-  p.column = r.u16le();
-  p.row = r.u16le();
-  p.style = r.u16le();
-  return p;
-}
-
-bool insideSheet(const CellPlace& p) { return p.column < WWSS_COLUMNS && p.row < WWSS_ROWS; }
 
 // WINDOW1 of a split sheet: the first row and column shown, and the split.
 void window(const WwssContext* c, CellBlock* block) {
@@ -183,108 +171,72 @@ void applyCellStyle(const WwssContext* c, CellBlock* block, uint16_t number) {
   block->color = WWSS_COLOR_TABLE[f.color & FONT_COLOR_MASK];
 }
 
-// The cell of the current record into the block: its kind, 0 for a formula
-// whose result text follows, or LOT_CELL_OUTSIDE.
-int cellOf(WwssContext* c, CellBlock* block) {
+// A cell's look is its cell style's; its texts pass as they are.
+constexpr LotusCellValues VALUES = {
+    .labelPrefix = false,
+    .numbersAlignDefault = false,
+    .blankClearsInteger = true,
+    .rkNumber = WWSS_RK_NUMBER,
+    .textResult = lotIsErrorValue,
+    .translate = nullptr,
+    .formulaIn = [](void* c, CellBlock* block) { wwssFormulaIn(static_cast<WwssContext*>(c), block); },
+};
+
+int cellOf(void* context, CellBlock* block) {
+  auto* c = static_cast<WwssContext*>(context);
   ByteCursor r = bodyOf(c);
-  CellPlace place = placeOf(r);
+  uint16_t column = r.u16le(), row = r.u16le(), style = r.u16le();
   if (!r.ok()) ssThrow(ERR_DAMAGED);
-  if (!insideSheet(place)) return LOT_CELL_OUTSIDE;
-  block->row = static_cast<int16_t>(place.row);
-  block->column = static_cast<int16_t>(place.column);
-  applyCellStyle(c, block, place.style);
-  if (c->opcode == LOT_STRING) {
-    lotSetCellText(block, r.here(), r.remaining());
-    return CELL_FORMULA_TEXT;
-  }
-  block->formulaLength = 0;
-  block->text[0] = 0;
-  switch (c->opcode) {
-    case LOT_BLANK: block->integer = 0; return CELL_BLANK;
-    case LOT_INTEGER:
-      block->integer = r.s16le();
-      if (!r.ok()) ssThrow(ERR_DAMAGED);
-      return CELL_INTEGER;
-    case LOT_NUMBER: block->value = lotCellValue(r); return CELL_NUMBER;
-    case WWSS_RK_NUMBER: {
-      uint32_t rk = r.u32le();
-      if (!r.ok()) ssThrow(ERR_DAMAGED);
-      block->value = ssDoubleFromRk(rk);
-      return CELL_NUMBER;
-    }
-    case LOT_LABEL: lotSetCellText(block, r.here(), r.remaining()); return CELL_LABEL;
-    default: {  // LOT_FORMULA
-      uint8_t value[8] = {};
-      std::memcpy(value, r.here(), r.has(8) ? 8 : 0);
-      block->value = lotCellValue(r);
-      wwssFormulaIn(c, block);
-      if (!lotIsErrorValue(value)) return CELL_FORMULA;
-      block->value = ssDoubleFromBits(SS_ERROR_VALUE);
-      return CELL_NONE;
-    }
-  }
+  if (!lotPlaceCell(SHEET, column, row, block)) return LOT_CELL_OUTSIDE;
+  applyCellStyle(c, block, style);
+  return lotCellContent(VALUES, c, c->opcode, r, block);
 }
 
-LotusCellStream streamOf(WwssContext* c) {
-  return {
-      .opcode = &c->opcode,
-      .isCell = cellRecord,
-      .cellOf = [](void* x, CellBlock* b) { return cellOf(static_cast<WwssContext*>(x), b); },
-      .afterCell = nullptr,
-      // Cell styles may come between the cells.
-      .other =
-          [](void* x) {
-            auto* context = static_cast<WwssContext*>(x);
-            if (context->opcode == WWSS_CELL_STYLE) cellStyle(context);
-          },
-      .readRecord = [](void* x) { return wwssReadRecord(static_cast<WwssContext*>(x)); },
-      .body = c->body,
-      .length = &c->length,
-      .placeOf =
-          [](const uint8_t* body, uint16_t length, uint16_t* column, uint16_t* row) {
-            ByteCursor r(body, length);
-            CellPlace place = placeOf(r);
-            *column = place.column, *row = place.row;
-            return r.ok();
-          },
-  };
+constexpr LotusCellRecords CELLS = {
+    .isCell = cellRecord,
+    .columnAt = WWSS_CELL_COLUMN,
+    .rowAt = WWSS_CELL_ROW,
+    .head = WWSS_CELL_HEAD,
+    .cellOf = cellOf,
+    .afterCell = nullptr,
+    // Cell styles may come between the cells.
+    .other =
+        [](void* x) {
+          auto* c = static_cast<WwssContext*>(x);
+          if (c->opcode == WWSS_CELL_STYLE) cellStyle(c);
+        },
+    .readRecord = [](void* c) { return wwssReadRecord(static_cast<WwssContext*>(c)); },
+};
+
+// The sheet-wide records of Works for Windows 3.0 beyond the family's.
+void sheetRecord(WwssContext* c, CellBlock* block) {
+  switch (c->opcode) {
+    case WWSS_PANE_FLAG: c->paneFlag = bodyOf(c).peekU8(0) != 0; break;
+    case LOT_WINDOW1: window(c, block); break;
+    case WORKS_VERSION: c->mode = WWSS_MODE_WORKS; break;
+    case WWSS_SECOND_WINDOW: secondWindow(c, block); break;
+    case WWSS_COLUMN_BREAK: pageBreak(c, &block->colBreaks, &block->colBreakCount); break;
+    case WWSS_ROW_BREAK: pageBreak(c, &block->rowBreaks, &block->rowBreakCount); break;
+    case WWSS_SHEET_FLAG:
+      if (bodyOf(c).peekU8(0) != 0) block->printOptions |= SS_PRINT_GRIDLINES;
+      break;
+    case WWSS_FONT: font(c, block); break;
+    case WWSS_CELL_STYLE: cellStyle(c); break;
+    case WWSS_ROW_HEIGHT: rowHeight(c); break;
+    default: break;
+  }
 }
 
 }  // namespace
 
-uint16_t wwssReadRecord(WwssContext* c) { return lotReadRecord(WWSS_HOOKS, c, wwssRecord(c)); }
+uint16_t wwssReadRecord(WwssContext* c) { return lotReadContextRecord(WWSS_HOOKS, c); }
 
 int16_t wwssReadBegin(WwssContext* c, CellBlock* block) {
   c->fileSize = lotSourceSize(c->file);
   c->nextFont = 0;
   block->colMask = WWSS_COLUMN_MASK;
   block->rowMask = WWSS_ROW_MASK;
-  block->columns = block->rows = 0;
-  for (;;) {
-    uint16_t onFile = wwssReadRecord(c);
-    switch (c->opcode) {
-      case LOT_BOF: lotReadBofRowMask(c->body, c->length, block); break;
-      case WWSS_PANE_FLAG: c->paneFlag = c->length >= 1 && c->body[0] != 0; break;
-      case LOT_RANGE: lotReadRange(c->body, c->length, block, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH); break;
-      case LOT_WINDOW1: window(c, block); break;
-      case LOT_COLW1: lotReadColumnWidth(c->body, c->length, block); break;
-      case WORKS_VERSION: c->mode = WWSS_MODE_WORKS; break;
-      case WWSS_SECOND_WINDOW: secondWindow(c, block); break;
-      case WWSS_COLUMN_BREAK: pageBreak(c, &block->colBreaks, &block->colBreakCount); break;
-      case WWSS_ROW_BREAK: pageBreak(c, &block->rowBreaks, &block->rowBreakCount); break;
-      case WORKS_PAGE_LAYOUT: lotReadPageLayout(c->body, c->length, block); break;
-      case WWSS_SHEET_FLAG:
-        if (c->length >= 1 && c->body[0] != 0) block->printOptions |= SS_PRINT_GRIDLINES;
-        break;
-      case WWSS_FONT: font(c, block); break;
-      case WWSS_CELL_STYLE: cellStyle(c); break;
-      case WWSS_ROW_HEIGHT: rowHeight(c); break;
-      case LOT_PASSWORD: lotSendPasswordRefusal(); return ERR_FILE_LOCKED;
-      default:
-        if (c->opcode != LOT_EOF && !cellRecord(c->opcode)) break;
-        return lotBeginAtCells(streamOf(c), c, block, onFile, WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH);
-    }
-  }
+  return lotReadSheetHead(lotCellStream(CELLS, c), c, block, SHEET, sheetRecord);
 }
 
-int16_t wwssReadNext(WwssContext* c, CellBlock* block) { return lotReadNextCell(streamOf(c), c, block); }
+int16_t wwssReadNext(WwssContext* c, CellBlock* block) { return lotReadNextCell(lotCellStream(CELLS, c), c, block); }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "framework/sheet/formula.h"
+#include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/wksws3/wksws3.h"
 
 namespace {
@@ -28,10 +29,8 @@ constexpr int16_t DATE_OTHER = SS_FORMAT_DATE_D4;
 constexpr uint16_t WORKS_TIMES = 5, WORKS_DATES = 6;
 
 // Works alignment codes 0 to 5.
-// Works' general alignment, which the writers take as the default.
-constexpr int16_t WORKS_ALIGN_GENERAL = 5;
-constexpr int16_t ALIGNMENTS[] = {WORKS_ALIGN_GENERAL, SS_ALIGN_LEFT,   SS_ALIGN_CENTER,
-                                  SS_ALIGN_RIGHT,      SS_ALIGN_REPEAT, SS_ALIGN_CENTER};
+constexpr int16_t ALIGNMENTS[] = {LOT_WORKS_ALIGN_GENERAL, SS_ALIGN_LEFT,   SS_ALIGN_CENTER,
+                                  SS_ALIGN_RIGHT,          SS_ALIGN_REPEAT, SS_ALIGN_CENTER};
 
 // Works border codes 0 to 9 as the block's line styles.
 constexpr uint8_t BORDERS[] = {0, 1, 5, 4, 3, 2, 6, 6, 5, 0};
@@ -78,7 +77,7 @@ int16_t wwssFormatCode(uint16_t styleA) {
 }
 
 int16_t wwssAlignmentFromWorks(int code) {
-  return code >= 0 && code < static_cast<int>(std::size(ALIGNMENTS)) ? ALIGNMENTS[code] : WORKS_ALIGN_GENERAL;
+  return code >= 0 && code < static_cast<int>(std::size(ALIGNMENTS)) ? ALIGNMENTS[code] : LOT_WORKS_ALIGN_GENERAL;
 }
 
 uint8_t wwssBorderFromWorks(int code) {

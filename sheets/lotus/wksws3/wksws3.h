@@ -10,6 +10,7 @@
 #include "framework/sheet/hooks.h"
 #include "sheets/lotus/common/byte_io.h"
 #include "sheets/lotus/common/records.h"
+#include "sheets/lotus/common/sheet_writing.h"
 #include "sheets/lotus/common/wk1_formula.h"
 
 inline constexpr uint16_t WWSS_BUFFER = 4096;
@@ -100,7 +101,7 @@ struct WwssContext {
   int16_t lastStyleNumber;  // -1: none yet
   // Writer: the columns the header gives a COLW1, fixed at WRITE_BEGIN so
   // that the header written again at the end has the same length.
-  uint8_t headerColumns[WWSS_COLUMNS / 8];
+  LotusHeaderColumns headerColumns;
   LotusInput<WWSS_BUFFER> input;
   LotusOutput<WWSS_BUFFER> output;
   uint16_t opcode;  // the current record
@@ -113,8 +114,6 @@ static_assert(offsetof(WwssContext, ownHandle) == 2);
 
 extern const SheetHooks WWSS_HOOKS;
 extern const Wk1Dialect WWSS_DIALECT;
-
-inline LotusRecord wwssRecord(WwssContext* c) { return {&c->opcode, &c->length, c->body, WWSS_BODY}; }
 
 // entry.cpp
 void* wwssNewContext();

@@ -17,6 +17,7 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/byte_io.h"
 #include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/sheet_writing.h"
 #include "sheets/lotus/wksws3/wksws3.h"
 
 namespace {
@@ -24,8 +25,6 @@ namespace {
 // The version record's flags: Works for Windows 3.0.
 constexpr uint8_t WORKS_3_FLAGS[2] = {0x9D, 0x4C};
 constexpr uint16_t SHEET_FLAG_LENGTH = 18;
-constexpr uint16_t PAGE_LAYOUT_LENGTH = 28;
-constexpr uint16_t PAGE_LAYOUT_FLAG = 1;
 constexpr uint16_t PANES_LENGTH = 12;
 constexpr int PANES_ACTIVE_AT = 10;
 constexpr uint8_t PANE_SPLIT = 1, PANE_NONE = 0xFF;
@@ -46,9 +45,7 @@ constexpr uint16_t NUMBER_LENGTH = WWSS_CELL_HEAD + 8;
 constexpr uint16_t RK_LENGTH = WWSS_CELL_HEAD + 4;
 
 void writeRecord(WwssContext* c, uint16_t opcode, uint16_t length) {
-  c->opcode = opcode;
-  c->length = length;
-  lotWriteRecordHeader(WWSS_HOOKS, c, wwssRecord(c));
+  lotWriteContextRecord(WWSS_HOOKS, c, opcode, length);
 }
 
 // The words into the body from offset at; the offset past them.
@@ -67,31 +64,20 @@ void setOutput(WwssContext* c, SizedHandle file) {
   c->current = file;
 }
 
-uint16_t lastIndex(int count) { return count > 0 ? static_cast<uint16_t>(count - 1) : 0; }
-
-bool hasHeaderWidth(const WwssContext* c, int column) { return c->headerColumns[column / 8] & (1 << (column % 8)); }
-
 void writeHeader(WwssContext* c, const CellBlock* block) {
   putLe16(c->body, LOT_VERSION_WKS);
   writeRecord(c, WWSS_START, LOT_BOF_LENGTH);
   std::memcpy(c->body, WORKS_3_FLAGS, sizeof WORKS_3_FLAGS);
   writeRecord(c, WORKS_VERSION, sizeof WORKS_3_FLAGS);
-  putWords(c, 0, {0, 0, lastIndex(block->columns), lastIndex(block->rows)});
+  putWords(c, 0, {0, 0, lotLastIndex(block->columns), lotLastIndex(block->rows)});
   writeRecord(c, LOT_RANGE, LOT_RANGE_LENGTH);
   std::memset(c->body, 0, SHEET_FLAG_LENGTH);
   c->body[0] = (block->printOptions & SS_PRINT_GRIDLINES) ? 1 : 0;
   writeRecord(c, WWSS_SHEET_FLAG, SHEET_FLAG_LENGTH);
-  putWords(c, 0,
-           {block->topMargin, block->bottomMargin, block->leftMargin, block->rightMargin, block->pageHeight,
-            block->pageWidth, PAGE_LAYOUT_FLAG, 0, 0, block->topMargin / 2, block->bottomMargin / 2,
-            block->pageHeight < block->pageWidth ? 1 : 0, 0, 0});
-  writeRecord(c, WORKS_PAGE_LAYOUT, PAGE_LAYOUT_LENGTH);
-  for (int i = 0; i < WWSS_COLUMNS; ++i) {
-    if (!hasHeaderWidth(c, i)) continue;
-    putLe16(c->body, static_cast<uint16_t>(i));
-    c->body[2] = static_cast<uint8_t>(std::clamp<int>(block->colWidths[i], 0, UINT8_MAX));
-    writeRecord(c, LOT_COLW1, LOT_COLW1_LENGTH);
-  }
+  // Works for Windows 3.0 adds the orientation, 1 for landscape.
+  size_t at = putWords(c, lotPutPageLayout(c->body, block), {block->pageHeight < block->pageWidth ? 1 : 0, 0, 0});
+  writeRecord(c, WORKS_PAGE_LAYOUT, static_cast<uint16_t>(at));
+  lotWriteHeaderWidths(WWSS_HOOKS, c, c->headerColumns, block);
 }
 
 void pageBreaks(WwssContext* c, SizedHandle list, int16_t count, uint16_t opcode) {
@@ -216,7 +202,7 @@ void cellRecord(WwssContext* c, CellBlock* block) {
       else
         lotPutDouble(block->value, value);
       wwssFormulaOut(c, block);
-      lotWriteRecordHeader(WWSS_HOOKS, c, wwssRecord(c));
+      lotWriteRecordHeader(WWSS_HOOKS, c, lotRecordOf(c));
       if (text) writeRecord(c, LOT_STRING, static_cast<uint16_t>(putText(c, WWSS_CELL_HEAD, block)));
       return;
     }
@@ -239,11 +225,7 @@ int16_t wwssWriteBegin(WwssContext* c, CellBlock* block) {
   c->current = c->file;
   c->columnLimit = WWSS_COLUMNS;
   c->rowLimit = static_cast<int16_t>(WWSS_ROWS);
-  std::memset(c->headerColumns, 0, sizeof c->headerColumns);
-  int columns = std::min<int>(WWSS_COLUMNS, block->columns);
-  for (int i = 0; i < columns; ++i)
-    if (block->colWidths[i] > 0 && block->colWidths[i] != WWSS_COLUMN_WIDTH)
-      c->headerColumns[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
+  lotChooseHeaderColumns(&c->headerColumns, block, WWSS_COLUMNS, WWSS_COLUMN_WIDTH, true);
   writeHeader(c, block);
   setOutput(c, c->spool);
   for (const WwssDestFont& f : WWSS_DEST_FONT_TABLE) ssAddDestFont(block, f.id, f.name);
@@ -254,14 +236,10 @@ int16_t wwssWriteBegin(WwssContext* c, CellBlock* block) {
 }
 
 int16_t wwssWriteNext(WwssContext* c, CellBlock* block) {
-  if (block->kind == CELL_OBJECT) return 0;
   // Works shows no cell outside its sheet.
-  if (block->column < 0 || block->column >= c->columnLimit || block->row < 0 || block->row >= c->rowLimit) return 0;
+  if (!lotWriterTakesCell(block, {c->columnLimit, c->rowLimit})) return 0;
   int16_t style = wwssRegisterCellStyle(c, block);
   putWords(c, 0, {block->column, block->row, style});
-  // The sheet's size counts the columns and rows up to this cell's.
-  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
-  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
   cellRecord(c, block);
   return 0;
 }
