@@ -56,3 +56,27 @@ struct WordOperands {
   int16_t s16(int32_t at) const { return static_cast<int16_t>(u16(at)); }
   int32_t s32(int32_t at) const { return at >= 0 && at + 3 < n ? static_cast<int32_t>(wordGet32(p + at, order)) : 0; }
 };
+
+// The opcodes of a table that keep(opcode) keeps; the others have no operand.
+template <typename Keep>
+constexpr WordOpcodeTable wordOpcodeSubset(const WordOpcodeTable& table, Keep keep) {
+  WordOpcodeTable t{};
+  for (int op = 0; op < 256; ++op)
+    if (keep(static_cast<uint8_t>(op))) t.info[op] = table.info[op];
+  return t;
+}
+
+// Walks a grpprl: each opcode, measured by the table, goes to
+// visit(opcode, operand, left), left the bytes of the run from the
+// operand's start on. An operand that runs past the run ends the walk.
+template <typename Visit>
+void wordWalkSprms(const WordOpcodeTable& table, WordOrder order, const uint8_t* run, int32_t length, Visit&& visit) {
+  int32_t at = 0;
+  while (at < length) {
+    uint8_t op = run[at++];
+    int32_t n = wordOperandLength(table, op, run + at, length - at, order);
+    if (n < 0) return;
+    visit(op, WordOperands{run + at, n, order}, length - at);
+    at += n;
+  }
+}

@@ -10,6 +10,9 @@
 
 #include "readers/word/common/word_order.h"
 
+// A paragraph record holds 50 stops in every version.
+inline constexpr int WORD_MAX_TABS = 50;
+
 template <typename Descriptor>
 struct WordTabs {
   int16_t* count;

@@ -14,6 +14,9 @@
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
+#include "readers/word/common/word_story.h"
+#include "readers/word/common/word_tabs.h"
+#include "readers/word/common/word_tap.h"
 #include "readers/word/common/word_text.h"
 
 // ---- The file information block (FIB): the file's first 256 bytes.
@@ -97,8 +100,8 @@ struct Mwd4Chp {
   bool operator==(const Mwd4Chp&) const = default;
 };
 
-inline constexpr int MWD4_MAX_TABS = 50;
-inline constexpr int MWD4_MAX_CELLS = 32;
+inline constexpr int MWD4_MAX_TABS = WORD_MAX_TABS;
+inline constexpr int MWD4_MAX_CELLS = WORD_MAX_CELLS;
 
 // Tab descriptors: the file's descriptor byte in the high byte.
 enum : uint16_t { TAB_ALIGN_MASK = 0xE000, TAB_LEADER_MASK = 0x1C00 };
@@ -138,20 +141,7 @@ struct Mwd4Pap {
 enum : uint16_t { CELL_FIRST_MERGED = 0x8000, CELL_MERGED = 0x4000 };
 inline constexpr uint16_t BORDER_SHADOW_BIT = 0x4000;  // bit 14 of a border code
 
-struct Mwd4Cell {
-  uint16_t flags = 0;
-  int16_t borders[4] = {};  // top, left, bottom, right
-};
-
-struct Mwd4Tap {
-  int16_t justification = 0;
-  int16_t halfGap = 0;
-  int16_t rowHeight = 0;  // negative: exactly its absolute value
-  int16_t cellCount = 0;
-  int16_t boundaries[MWD4_MAX_CELLS + 1] = {};
-  Mwd4Cell cells[MWD4_MAX_CELLS] = {};
-  int16_t shading[MWD4_MAX_CELLS] = {};
-};
+using Mwd4Tap = WordTap;
 
 struct Mwd4Sep {
   uint8_t breakKind = 2;  // 0, 1 no page break (1 a column break while columns run); 2 and up a new page
@@ -188,8 +178,7 @@ inline constexpr uint16_t MWD4_DEFAULT_FONT = 2;  // New York
 inline constexpr uint8_t MWD4_DEFAULT_SIZE = 24;  // half-points
 inline constexpr uint8_t MWD4_NOTE_SIZE = 18;
 
-// ---- Stories.
-enum Mwd4StoryKind : int { STORY_MAIN = 0, STORY_FOOTNOTE = 1, STORY_HEADER = 2 };
+// ---- Stories: the main text, the footnotes, the headers and footers.
 inline constexpr int MWD4_STORY_COUNT = 3;
 
 struct Mwd4TableState {
@@ -202,7 +191,7 @@ struct Mwd4TableState {
 };
 
 struct Mwd4Cursor {
-  Mwd4StoryKind kind = STORY_MAIN;
+  WordStoryKind kind = STORY_MAIN;
   bool present = false;
   int32_t start = 0;  // the story's first position
   int32_t pos = 0;
@@ -331,13 +320,9 @@ void mwd4EmitField(int ch);
 void mwd4CloseTable(Mwd4Cursor* c);
 
 // --- runs.cpp: paragraph and run properties
-// A paragraph's exception and where it ends.
-struct Mwd4ParaRun {
-  WordFkpRun papx;
-  bool found = false;
-  int32_t piece = -1;    // the piece whose PRM applies (complex)
-  int32_t markPos = -1;  // the paragraph mark's position
-};
+// A paragraph's exception and where it ends; its piece is the one whose
+// PRM applies (complex).
+using Mwd4ParaRun = WordParaEnd;
 Mwd4ParaRun mwd4FindPapx(const Mwd4Cursor& c, int32_t pos);
 void mwd4ParagraphProps(const Mwd4ParaRun& run, Mwd4Pap* pap, Mwd4Tap* tap);
 // The character run at fc: its offset byte (0: none; the CHPX in run), or

@@ -37,7 +37,7 @@ uint16_t fibWord(int offset) { return le16(mwd4.fib + offset); }
 bool fibHasTable(int offset) { return fibWord(offset + 4) != 0; }
 int16_t dopWord(const uint8_t* d, int offset) { return static_cast<int16_t>(le16(d + offset)); }
 
-void setStory(Mwd4StoryKind kind, int32_t start, int32_t length, uint8_t size) {
+void setStory(WordStoryKind kind, int32_t start, int32_t length, uint8_t size) {
   Mwd4Cursor& c = mwd4.cursors[kind];
   c = Mwd4Cursor{};
   c.kind = kind;

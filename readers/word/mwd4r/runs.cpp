@@ -34,15 +34,11 @@ Mwd4ParaRun mwd4FindPapx(const Mwd4Cursor& c, int32_t pos) {
   }
   int32_t first = mwd4.pieces.find(pos);
   if (first < 0) return r;
-  WordParaEnd end = wordFindParaEnd(mwd4.pieces, first, mwd4.pieces.fcOf(first, pos), PIECE_NO_PARA_END, papxRun);
-  if (!end.found) return r;
-  r.papx = end.papx;
-  r.found = true;
-  r.piece = end.piece;
-  r.markPos = end.markPos;
+  r = wordFindParaEnd(mwd4.pieces, first, mwd4.pieces.fcOf(first, pos), PIECE_NO_PARA_END, papxRun);
+  if (!r.found) return r;
   // The main text's final mark is looked up after the notes and headers.
   bool otherStories = mwd4.ccpFtn != 0 || mwd4.ccpHdd != 0;
-  if (c.kind == STORY_MAIN && otherStories && end.markPos == mwd4.ccpText - 1) {
+  if (c.kind == STORY_MAIN && otherStories && r.markPos == mwd4.ccpText - 1) {
     int32_t last = mwd4.pieces.count() - 1;
     WordFkpRun run;
     if (papxRun(mwd4.pieces.pieces[static_cast<size_t>(last)].fc, &run)) {

@@ -10,8 +10,10 @@
 
 #include "framework/reader/clamp16.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/word_prop_sprms.h"
 #include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_tabs.h"
+#include "readers/word/common/word_tap.h"
 #include "readers/word/mwd4r/mwd4r.h"
 
 namespace {
@@ -53,13 +55,13 @@ constexpr bool papxKnows(uint8_t op) {
          (op >= 24 && op <= 36) || op == 56 || op == 146 || op == 148 || op == 150 || op == 152 || op == 153 ||
          op == 154 || op == 157;
 }
+constexpr WordOpcodeTable PAPX_OPCODES = wordOpcodeSubset(OPCODES, papxKnows);
 
 enum : uint8_t {
   SPRM_STYLE = 2,
   SPRM_STYLE_MAP = 3,
   SPRM_STYLE_ADD = 4,
   SPRM_TABS = 15,
-  SPRM_LEFT_ADD = 18,
   SPRM_TABS_TOLERANCE = 23,
   SPRM_SHADING = 56,
   SPRM_CLEAR_TOGGLES = 57,
@@ -85,8 +87,6 @@ enum : uint8_t {
 };
 constexpr uint16_t TOGGLE_BITS = 0xFF00;    // bold down to hidden
 constexpr uint16_t STYLE_TOGGLES = 0xFE00;  // bold down to all caps
-constexpr uint8_t TOGGLE_FROM_STYLE = 0x80;
-constexpr uint8_t TOGGLE_AGAINST_STYLE = 0x81;
 constexpr int TAB_DESCRIPTOR_SHIFT = 8;
 constexpr int CELL_DESCRIPTOR_SIZE = 10;
 constexpr int PAPX_SPRMS = 7;  // the sprms start at byte 8, the seventh after the style code
@@ -112,6 +112,7 @@ void takeStyle(Mwd4Pap* pap, uint8_t code, bool keepTableFlags) {
 }
 
 void paragraph(uint8_t op, const Operands& o, Mwd4Pap* pap, bool fromPapx) {
+  if (wordParagraphField(op, o, pap)) return;
   switch (op) {
     case SPRM_STYLE: takeStyle(pap, o.u8(0), !fromPapx); break;
     case SPRM_STYLE_MAP: {
@@ -120,28 +121,13 @@ void paragraph(uint8_t op, const Operands& o, Mwd4Pap* pap, bool fromPapx) {
       break;
     }
     case SPRM_STYLE_ADD: pap->style = static_cast<uint8_t>(pap->style + o.u8(0)); break;
-    case 5: pap->justification = o.u8(0); break;
-    case 6: pap->sideBySide = o.u8(0); break;
-    case 7: pap->keep = o.u8(0); break;
-    case 8: pap->keepNext = o.u8(0); break;
-    case 9: pap->pageBreakBefore = o.u8(0); break;
     case 10: pap->borderLineKind = o.u8(0); break;
     case 11: pap->borderLineStyle = o.u8(0); break;
     case 14: pap->flag14 = o.u8(0); break;
     case SPRM_TABS: changeTabs(pap, o, false); break;
-    case 16: pap->right = o.s16(0); break;
-    case 17: pap->left = o.s16(0); break;
-    case SPRM_LEFT_ADD: pap->left = clamp16(std::max(0, pap->left + o.s16(0))); break;
-    case 19: pap->first = o.s16(0); break;
+    case 18: pap->left = wordLeftIndentMoved(pap->left, o.s16(0)); break;
     case 20: pap->lineSpacing = clamp16(std::abs(int32_t{o.s16(0)})); break;
-    case 21: pap->before = o.u16(0); break;
-    case 22: pap->after = o.u16(0); break;
     case SPRM_TABS_TOLERANCE: changeTabs(pap, o, true); break;
-    case 24: pap->inTable = o.u8(0); break;
-    case 25: pap->rowEnd = o.u8(0); break;
-    case 26: pap->frameX = o.s16(0); break;
-    case 27: pap->frameY = o.s16(0); break;
-    case 28: pap->frameWidth = o.s16(0); break;
     case 29: pap->positionCode = o.u8(0); break;
     case 30:
     case 31:
@@ -157,19 +143,8 @@ void paragraph(uint8_t op, const Operands& o, Mwd4Pap* pap, bool fromPapx) {
 
 // ---- Characters.
 
-void toggle(Mwd4Chp* chp, uint16_t bit, uint8_t operand) {
-  uint16_t base = mwd4.paraStyleChp.attributes & bit;
-  chp->attributes &= static_cast<uint16_t>(~bit);
-  switch (operand) {
-    case 1: chp->attributes |= bit; break;
-    case TOGGLE_FROM_STYLE: chp->attributes |= base; break;
-    case TOGGLE_AGAINST_STYLE: chp->attributes |= base ^ bit; break;
-    default: break;
-  }
-}
-
 void setStyleBits(Mwd4Chp* chp, uint16_t mask, int shift, int value) {
-  chp->style = static_cast<uint16_t>((chp->style & ~mask) | ((value << shift) & mask));
+  chp->style = wordWithBits(chp->style, mask, static_cast<uint16_t>(value << shift));
 }
 
 // Opcodes 78, 81 and 83: what the operand's image names and the CHP still
@@ -183,9 +158,7 @@ void toStyle(Mwd4Chp* chp, uint8_t op, const Operands& o) {
   auto position = static_cast<int8_t>(image[5]);
   uint16_t style = be16(image + 6);
   const Mwd4Chp& s = mwd4.paraStyleChp;
-  for (uint16_t bit = 0x8000; bit & STYLE_TOGGLES; bit >>= 1)
-    if ((chp->attributes & bit) == (attributes & bit))
-      chp->attributes = static_cast<uint16_t>((chp->attributes & ~bit) | (s.attributes & bit));
+  chp->attributes = wordBitsToStyle(chp->attributes, attributes, s.attributes, STYLE_TOGGLES);
   if (chp->font == font) chp->font = s.font;
   if (chp->size == size) {
     if (op == SPRM_TO_STYLE_SIZE || (op == SPRM_TO_STYLE_SIZE_IF && (chp->extension & 0xFFFF) == 0)) {
@@ -197,13 +170,13 @@ void toStyle(Mwd4Chp* chp, uint8_t op, const Operands& o) {
   }
   if (chp->position == position) chp->position = s.position;
   for (uint16_t mask : {CHP_SPACING_MASK, CHP_UNDERLINE_MASK})
-    if ((chp->style & mask) == (style & mask))
-      chp->style = static_cast<uint16_t>((chp->style & ~mask) | (s.style & mask));
+    chp->style = wordFieldToStyle(chp->style, style, s.style, mask);
 }
 
 void character(uint8_t op, const Operands& o, Mwd4Chp* chp) {
   if (op >= SPRM_BOLD && op <= SPRM_HIDDEN) {
-    toggle(chp, static_cast<uint16_t>(0x8000 >> (op - SPRM_BOLD)), o.u8(0));
+    chp->attributes = wordToggled(chp->attributes, static_cast<uint16_t>(0x8000 >> (op - SPRM_BOLD)), o.u8(0),
+                                  mwd4.paraStyleChp.attributes);
     return;
   }
   switch (op) {
@@ -263,8 +236,6 @@ void section(uint8_t op, const Operands& o, Mwd4Sep* sep) {
 // ---- Table rows. A TAP holds 32 cells: counts and indexes from the file
 // are cut to them.
 
-int cellCount(const Mwd4Tap& tap) { return std::clamp<int>(tap.cellCount, 0, MWD4_MAX_CELLS); }
-
 void readCells(Mwd4Tap* tap, const Operands& o) {
   int count = std::min<int>(o.u8(2), MWD4_MAX_CELLS);
   tap->cellCount = static_cast<int16_t>(count);
@@ -277,7 +248,7 @@ void readCells(Mwd4Tap* tap, const Operands& o) {
 }
 
 void insertCells(Mwd4Tap* tap, int index, int k, int16_t width) {
-  int count = cellCount(*tap);
+  int count = wordCellCount(*tap);
   index = std::min(index, MWD4_MAX_CELLS);
   k = std::max(0, std::min(k, MWD4_MAX_CELLS - std::max(index, count)));
   if (index < count) {
@@ -285,20 +256,20 @@ void insertCells(Mwd4Tap* tap, int index, int k, int16_t width) {
     for (int i = count; i >= index; --i) tap->boundaries[i + k] = clamp16(tap->boundaries[i] + k * width);
     for (int i = count - 1; i >= index; --i) tap->cells[i + k] = tap->cells[i];
     for (int j = 1; j <= k; ++j) tap->boundaries[index + j] = clamp16(tap->boundaries[index] + j * width);
-    for (int j = 0; j < k; ++j) tap->cells[index + j] = Mwd4Cell{};
+    for (int j = 0; j < k; ++j) tap->cells[index + j] = WordCell{};
     tap->cellCount = static_cast<int16_t>(count + k);
     return;
   }
   // Past the count: the missing cells w wide, then the k new ones.
   for (int i = count + 1; i <= index + k; ++i) {
     tap->boundaries[i] = clamp16(tap->boundaries[i - 1] + width);
-    tap->cells[i - 1] = Mwd4Cell{};
+    tap->cells[i - 1] = WordCell{};
   }
   tap->cellCount = static_cast<int16_t>(index + k);
 }
 
 void deleteCells(Mwd4Tap* tap, int first, int limit) {
-  int count = cellCount(*tap);
+  int count = wordCellCount(*tap);
   limit = std::min(limit, count);
   int n = limit - first;
   if (first < 0 || n <= 0) return;
@@ -308,7 +279,7 @@ void deleteCells(Mwd4Tap* tap, int first, int limit) {
 }
 
 void setCellWidth(Mwd4Tap* tap, int first, int limit, int16_t width) {
-  int count = cellCount(*tap);
+  int count = wordCellCount(*tap);
   limit = std::min(limit, count);
   if (first < 0 || first >= limit) return;
   int32_t change = tap->boundaries[first] + (limit - first) * width - tap->boundaries[limit];
@@ -317,7 +288,7 @@ void setCellWidth(Mwd4Tap* tap, int first, int limit, int16_t width) {
 }
 
 void mergeCells(Mwd4Tap* tap, int first, int limit, bool merge) {
-  limit = std::min(limit, cellCount(*tap));
+  limit = std::min(limit, wordCellCount(*tap));
   if (!merge) limit = std::max(limit, first + 1);
   limit = std::min(limit, MWD4_MAX_CELLS);
   for (int i = std::max(first, 0); i < limit; ++i) {
@@ -328,14 +299,7 @@ void mergeCells(Mwd4Tap* tap, int first, int limit, bool merge) {
 }
 
 void cellBorders(Mwd4Tap* tap, int first, int limit, uint8_t which, int16_t code) {
-  limit = std::min(limit, cellCount(*tap));
-  for (int i = std::max(first, 0); i < limit; ++i) {
-    int16_t* b = tap->cells[i].borders;
-    if (which & 8) b[BORDER_RIGHT] = code;
-    if (which & 4) b[BORDER_BOTTOM] = code;
-    if (which & 2) b[BORDER_LEFT] = code;
-    if (which & 1) b[BORDER_TOP] = code;
-  }
+  wordSetCellBorders(tap->cells, {std::max(first, 0), std::min(limit, wordCellCount(*tap))}, which, code);
 }
 
 void tableRow(uint8_t op, const Operands& o, Mwd4Tap* tap, bool fromPapx) {
@@ -345,7 +309,7 @@ void tableRow(uint8_t op, const Operands& o, Mwd4Tap* tap, bool fromPapx) {
       // A new left edge: the row's text starts at the value, every boundary
       // moving with the first.
       int32_t shift = o.s16(0) - tap->halfGap - tap->boundaries[0];
-      for (int i = 0; i <= cellCount(*tap); ++i) tap->boundaries[i] = clamp16(tap->boundaries[i] + shift);
+      for (int i = 0; i <= wordCellCount(*tap); ++i) tap->boundaries[i] = clamp16(tap->boundaries[i] + shift);
       break;
     }
     case 148:
@@ -381,23 +345,18 @@ constexpr Target targetOf(uint8_t op) {
 // Walks a run of sprms; the paragraph exception's walk knows fewer opcodes
 // and passes the others as one byte.
 void walk(const uint8_t* run, int32_t length, Mwd4Chp* chp, Mwd4Pap* pap, Mwd4Tap* tap, Mwd4Sep* sep, bool fromPapx) {
-  int32_t at = 0;
-  while (at < length) {
-    uint8_t op = run[at++];
-    if (fromPapx && !papxKnows(op)) continue;
-    int32_t n = wordOperandLength(OPCODES, op, run + at, length - at, WordOrder::Big);
-    if (n < 0) return;
-    Operands o{run + at, n, WordOrder::Big};
-    at += n;
-    switch (targetOf(op)) {
-        // clang-format off
-      case Target::Paragraph: if (pap) paragraph(op, o, pap, fromPapx); break;
-      case Target::Character: if (chp) character(op, o, chp); break;
-      case Target::Section: if (sep) section(op, o, sep); break;
-      case Target::TableRow: if (tap) tableRow(op, o, tap, fromPapx); break;
-        // clang-format on
-    }
-  }
+  wordWalkSprms(fromPapx ? PAPX_OPCODES : OPCODES, WordOrder::Big, run, length,
+                [&](uint8_t op, const Operands& o, int32_t /*left*/) {
+                  if (fromPapx && !papxKnows(op)) return;
+                  switch (targetOf(op)) {
+                      // clang-format off
+                    case Target::Paragraph: if (pap) paragraph(op, o, pap, fromPapx); break;
+                    case Target::Character: if (chp) character(op, o, chp); break;
+                    case Target::Section: if (sep) section(op, o, sep); break;
+                    case Target::TableRow: if (tap) tableRow(op, o, tap, fromPapx); break;
+                      // clang-format on
+                  }
+                });
 }
 
 }  // namespace
@@ -423,12 +382,10 @@ void mwd4ApplyChpx(Mwd4Chp* chp, const uint8_t* chpx, int32_t length) {
     chp->size = image[4];
     if (mwd4.word5 && chp->size == CHP_SIZE_IN_WORD) chp->setSizeWord(be16(image + 8));
   }
-  if (present & 0x20)
-    chp->style = static_cast<uint16_t>((chp->style & ~CHP_COLOR_MASK) | (be16(image + 6) & CHP_COLOR_MASK));
-  if (present & 0x04)
-    chp->style = static_cast<uint16_t>((chp->style & ~CHP_UNDERLINE_MASK) | (be16(image + 6) & CHP_UNDERLINE_MASK));
+  uint16_t style = be16(image + 6);
+  if (present & 0x20) chp->style = wordWithBits(chp->style, CHP_COLOR_MASK, style);
+  if (present & 0x04) chp->style = wordWithBits(chp->style, CHP_UNDERLINE_MASK, style);
   if (present & 0x02) chp->position = static_cast<int8_t>(image[5]);
-  if (present & 0x01)
-    chp->style = static_cast<uint16_t>((chp->style & ~CHP_SPACING_MASK) | (be16(image + 6) & CHP_SPACING_MASK));
+  if (present & 0x01) chp->style = wordWithBits(chp->style, CHP_SPACING_MASK, style);
   if (present & CHP_SPECIAL) chp->extension = be32(image + 8);
 }

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int16_t SHADING_DIVISOR = 100;
 
-int cellCount(const Mwd4Tap& tap) { return std::clamp<int>(tap.cellCount, 0, MWD4_MAX_CELLS); }
-
 // From pos, paragraph by paragraph, to the paragraph that ends the row:
 // its TAP and its mark. False when the story ends first, or when a
 // paragraph's run would not move the search on.
@@ -51,9 +49,9 @@ bool rowTap(Mwd4Cursor* c, Mwd4Tap* tap) {
 void openCell(Mwd4Cursor* c) {
   Mwd4TableState& t = c->table;
   const Mwd4Tap& tap = t.tap;
-  int count = cellCount(tap);
+  int count = wordCellCount(tap);
   int i = std::clamp<int>(t.nextCell, 0, MWD4_MAX_CELLS - 1);
-  const Mwd4Cell& cell = tap.cells[i];
+  const WordCell& cell = tap.cells[i];
   int last = i;
   if (cell.flags & CELL_FIRST_MERGED)
     while (last + 1 < count && (tap.cells[last + 1].flags & CELL_MERGED)) ++last;
@@ -74,7 +72,7 @@ void openCell(Mwd4Cursor* c) {
 void openRow(Mwd4Cursor* c) {
   Mwd4TableState& t = c->table;
   const Mwd4Tap& tap = t.tap;
-  int n = cellCount(tap);
+  int n = wordCellCount(tap);
   struct {
     RowDefHeader head;
     int16_t widths[MWD4_MAX_CELLS];
@@ -111,7 +109,7 @@ void mwd4TableStructure(Mwd4Cursor* c, const Mwd4Pap& pap) {
     return;
   }
   if (t.open && t.rowOpen) {
-    if (!t.cellOpen && t.nextCell < cellCount(t.tap)) openCell(c);
+    if (!t.cellOpen && t.nextCell < wordCellCount(t.tap)) openCell(c);
     return;
   }
   Mwd4Tap tap;
@@ -135,7 +133,7 @@ Mwd4CellMark mwd4CellMark(Mwd4Cursor* c) {
   }
   t.span = 0;
   if (t.cellOpen) {
-    if (t.nextCell < cellCount(t.tap)) return Mwd4CellMark::ParagraphEnds;
+    if (t.nextCell < wordCellCount(t.tap)) return Mwd4CellMark::ParagraphEnds;
     // The row's last cell: the mark after it ends the row.
     t.nextCell = 0;
     recEmit(EMIT_PARA_END);

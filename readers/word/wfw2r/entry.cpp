@@ -1,9 +1,8 @@
 // The library's handler table and identification. The exported entries
 // (QX2RDR, QX2VALID) are the framework's; they reach the format code through
 // the dispatcher and this table.
-#include "framework/common/fileobj.h"
 #include "framework/reader/dispatch.h"
-#include "platform/bytes/bytes.h"
+#include "readers/word/common/word_identify.h"
 #include "readers/word/wfw2r/wfw2r.h"
 
 const RdrHandlers rdrHandlers = {
@@ -14,11 +13,5 @@ const RdrHandlers rdrHandlers = {
     .setVariant = nullptr,  // no variants: answered 0 at once
 };
 
-// The file's first word is the format's, read little-endian; the file is
-// left as it was found.
-int16_t wfw2Identify(SizedHandle file) {
-  uint8_t ident[2] = {};
-  int32_t got = fileReadHead(file, ident, sizeof ident);
-  if (got < 0) rdrThrow(static_cast<ResultCode>(got));
-  return got == 2 && le16(ident) == WFW2_IDENT ? 2 : 0;
-}
+// The file's first word is the format's, read little-endian.
+int16_t wfw2Identify(SizedHandle file) { return wordIdentifyByWord(file, WFW2_IDENT, WordOrder::Little); }

@@ -30,7 +30,7 @@ constexpr int16_t FOOTNOTE_FONT = 0, FOOTNOTE_SIZE = 18;
 int32_t fibLong(int offset) { return static_cast<int32_t>(le32(wfw2.fib + offset)); }
 bool fibHasTable(int offset) { return le16(wfw2.fib + offset + FIB_TABLE_LENGTH) != 0; }
 
-void setStory(Wfw2StoryKind kind, int32_t base, int32_t length, int16_t font, int16_t size) {
+void setStory(WordStoryKind kind, int32_t base, int32_t length, int16_t font, int16_t size) {
   Wfw2Cursor& c = wfw2.cursors[kind];
   c.kind = kind;
   c.present = true;

@@ -36,11 +36,8 @@ Wfw2ParaEnd wfw2FindParaEnd(int32_t pos) {
       wordFindParaEnd(wfw2.pieces, first, wfw2.pieces.fcOf(first, pos), WORD_PIECE_NO_PARA_END,
                       [](int32_t fc, WordFkpRun* run) { return wordFindRun(paragraphBins(), fc, run); });
   if (!found.found) rdrThrow(ERR_PIECE_RANGE);
-  end.papx = found.papx;
-  end.piece = found.piece;
-  end.markPos = found.markPos;
+  static_cast<WordParaEnd&>(end) = found;
   end.next = wordAdd(end.markPos, 1);
-  end.found = true;
   return end;
 }
 

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "readers/word/common/word_prop_sprms.h"
 #include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_tabs.h"
+#include "readers/word/common/word_tap.h"
 #include "readers/word/wfw2r/wfw2r.h"
 
 namespace {
@@ -61,10 +63,6 @@ static_assert(FULL.info[12].kind == Operand::None && FULL.info[155].kind == Oper
 // Opcodes by name, where a case or a bound refers to them.
 enum : uint8_t {
   SPRM_STYLE = 2,
-  SPRM_JUSTIFICATION = 5,
-  SPRM_FLAGS_FIRST = 6,
-  SPRM_FLAGS_LAST = 11,
-  SPRM_FLAG_LINE_NUMBERS = 14,
   SPRM_TABS = 15,
   SPRM_TABS_TOLERANCE = 23,
   SPRM_POSITION = 29,
@@ -100,10 +98,6 @@ enum : int { IMAGE_FLAGS = 0, IMAGE_FONT = 4, IMAGE_SIZE = 6, IMAGE_PACKED = 8, 
 
 using Operands = WordOperands;
 
-uint16_t withBits(uint16_t word, uint16_t mask, uint16_t value) {
-  return static_cast<uint16_t>((word & ~mask) | (value & mask));
-}
-
 // ---- Paragraphs.
 
 void position(Wfw2Pap* pap, uint8_t b) {
@@ -120,27 +114,13 @@ void changeTabs(Wfw2Pap* pap, const Operands& o, bool tolerances) {
 
 // What both interpreters do to a PAP alike; false for an opcode they treat apart.
 bool paragraphCommon(uint8_t op, const Operands& o, Wfw2Pap* pap) {
+  if (wordParagraphField(op, o, pap)) return true;
   switch (op) {
-    case SPRM_JUSTIFICATION: pap->justification = o.u8(0); break;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11: pap->flags[op - SPRM_FLAGS_FIRST] = o.u8(0); break;
-    case SPRM_FLAG_LINE_NUMBERS: pap->flags[SPRM_FLAGS_LAST - SPRM_FLAGS_FIRST + 1] = o.u8(0); break;
+    case 10: pap->brcl = o.u8(0); break;
+    case 11: pap->brcp = o.u8(0); break;
+    case 14: pap->noLineNumbers = o.u8(0); break;
     case SPRM_TABS: changeTabs(pap, o, false); break;
-    case 16: pap->right = o.s16(0); break;
-    case 17: pap->left = o.s16(0); break;
-    case 19: pap->first = o.s16(0); break;
     case 20: pap->lineSpacing = o.s16(0); break;
-    case 21: pap->before = o.s16(0); break;
-    case 22: pap->after = o.s16(0); break;
-    case 24: pap->inTable = o.u8(0); break;
-    case 25: pap->rowEnd = o.u8(0); break;
-    case 26:
-    case 27:
-    case 28: pap->frame[op - 26] = o.s16(0); break;
     case SPRM_POSITION: position(pap, o.u8(0)); break;
     default: return false;
   }
@@ -172,11 +152,7 @@ void paragraphFull(uint8_t op, const Operands& o, Wfw2Pap* pap) {
         pap->rowEnd = rowEnd;
       }
       break;
-    case 18: {
-      int32_t left = pap->left + o.s16(0);
-      pap->left = static_cast<int16_t>(std::clamp<int32_t>(left, 0, INT16_MAX));
-      break;
-    }
+    case 18: pap->left = wordLeftIndentMoved(pap->left, o.s16(0)); break;
     case SPRM_TABS_TOLERANCE: changeTabs(pap, o, true); break;
     default: break;  // 3, 4: read past; the borders and frame words are not applied here
   }
@@ -185,14 +161,7 @@ void paragraphFull(uint8_t op, const Operands& o, Wfw2Pap* pap) {
 // ---- Characters.
 
 uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
-  attributes &= ~bit;
-  uint32_t base = wfw2.toggleBase.attributes & bit;
-  switch (operand) {
-    case 1: return attributes | bit;
-    case 0x80: return attributes | base;
-    case 0x81: return attributes | (base ^ bit);
-    default: return attributes;
-  }
+  return wordToggled(attributes, bit, operand, wfw2.toggleBase.attributes);
 }
 
 // The bits of opcodes 60 to 67 (64 toggles nothing).
@@ -209,15 +178,13 @@ void majority(Wfw2Chp* chp, const Operands& o) {
   // An operand without all its fields compares nothing.
   if (o.n < MAJORITY_OPERAND) return;
   const Wfw2Chp& style = wfw2.toggleBase;
-  uint16_t bits = o.u16(1);
-  for (uint32_t bit = 1; bit & MAJORITY_BITS; bit <<= 1)
-    if ((chp->attributes & bit) == (bits & bit)) chp->attributes = (chp->attributes & ~bit) | (style.attributes & bit);
+  chp->attributes = wordBitsToStyle(chp->attributes, o.u16(1), style.attributes, MAJORITY_BITS);
   if (chp->font == o.s16(3)) chp->font = style.font;
   if (chp->size == o.u8(5)) chp->size = style.size;
   if (chp->raised == o.s8(6)) chp->raised = style.raised;
   uint16_t packed = o.u16(7);
   for (uint16_t mask : {CHP2_SPACING_MASK, CHP2_UNDERLINE_MASK, CHP2_COLOR_MASK})
-    if ((chp->packed & mask) == (packed & mask)) chp->packed = withBits(chp->packed, mask, style.packed);
+    chp->packed = wordFieldToStyle(chp->packed, packed, style.packed, mask);
 }
 
 void character(uint8_t op, const Operands& o, Wfw2Chp* chp) {
@@ -236,7 +203,8 @@ void character(uint8_t op, const Operands& o, Wfw2Chp* chp) {
     case 67: chp->attributes = toggled(chp->attributes, TOGGLE_BITS[op - SPRM_TOGGLE_FIRST], o.u8(0)); break;
     case 68: chp->font = o.s16(0); break;
     case 69:
-      chp->packed = withBits(chp->packed, CHP2_UNDERLINE_MASK, static_cast<uint16_t>(o.u8(0) << CHP2_UNDERLINE_SHIFT));
+      chp->packed =
+          wordWithBits(chp->packed, CHP2_UNDERLINE_MASK, static_cast<uint16_t>(o.u8(0) << CHP2_UNDERLINE_SHIFT));
       break;
     case 70:
       if (o.u8(0) != 0) chp->size = o.u8(0);
@@ -282,50 +250,8 @@ void section(uint8_t op, const Operands& o, Wfw2Sep* sep) {
 
 // ---- Table rows.
 
-int cellCount(const Wfw2Tap& tap) { return std::clamp<int>(tap.cellCount, 0, WFW2_MAX_CELLS); }
-
-// Cells first to limit - 1 of a two-byte cell range, cut to `most`.
-struct CellRange {
-  int first, limit;
-};
-CellRange cellRange(const Operands& o, int most) {
-  int limit = std::min<int>(o.u8(1), most);
-  int first = std::min<int>(o.u8(0), limit);
-  return {first, limit};
-}
-
-// The row's definition: its length word, the cell count, the boundaries,
-// then the cells' descriptors (a flags word and four border words each).
-void defineRow(Wfw2Tap* tap, const Operands& o, bool boundariesAlways) {
-  int stated = o.u8(2);
-  int n = std::min(stated, WFW2_MAX_CELLS);
-  int32_t descriptorsAt = 3 + 2 * (stated + 1);
-  int32_t words = std::max<int32_t>(0, (o.n - descriptorsAt) / 2);
-  tap->cellCount = static_cast<int16_t>(n);
-  if (boundariesAlways || words > 0)
-    for (int i = 0; i <= n; ++i) tap->boundaries[i] = o.s16(3 + 2 * i);
-  constexpr int WORDS_PER_CELL = 5;
-  for (int32_t k = 0; k < words && k / WORDS_PER_CELL < n; ++k) {
-    Wfw2Cell& cell = tap->cells[k / WORDS_PER_CELL];
-    uint16_t w = o.u16(descriptorsAt + 2 * k);
-    if (k % WORDS_PER_CELL == 0)
-      cell.flags = w;
-    else
-      cell.borders[k % WORDS_PER_CELL - 1] = static_cast<int16_t>(w);
-  }
-}
-
-void cellBorders(Wfw2Tap* tap, const Operands& o) {
-  CellRange r = cellRange(o, WFW2_MAX_CELLS);
-  uint8_t sides = o.u8(2);
-  int16_t brc = o.s16(3);
-  for (int i = r.first; i < r.limit; ++i)
-    for (int side = SIDE_TOP; side <= SIDE_RIGHT; ++side)
-      if (sides & (1 << side)) tap->cells[i].borders[side] = brc;
-}
-
 void insertCells(Wfw2Tap* tap, const Operands& o) {
-  int count = cellCount(*tap);
+  int count = wordCellCount(*tap);
   int at = std::min<int>(o.u8(0), count);
   int c = std::min<int>(o.u8(1), WFW2_MAX_CELLS - count);
   int16_t w = o.s16(2);
@@ -343,32 +269,11 @@ void insertCells(Wfw2Tap* tap, const Operands& o) {
   tap->cellCount = static_cast<int16_t>(count + c);
 }
 
-void deleteCells(Wfw2Tap* tap, const Operands& o) {
-  int count = cellCount(*tap);
-  CellRange r = cellRange(o, count);
-  int gone = r.limit - r.first;
-  if (gone == 0) return;
-  for (int k = r.limit; k <= count; ++k) tap->boundaries[k - gone] = tap->boundaries[k];
-  for (int k = r.limit; k < count; ++k) {
-    tap->cells[k - gone] = tap->cells[k];
-    tap->shading[k - gone] = tap->shading[k];
-  }
-  tap->cellCount = static_cast<int16_t>(count - gone);
-}
-
-void cellWidths(Wfw2Tap* tap, const Operands& o) {
-  int count = cellCount(*tap);
-  CellRange r = cellRange(o, count);
-  if (r.first >= r.limit) return;
-  int16_t w = o.s16(2);
-  int oldLimit = tap->boundaries[r.limit];
-  for (int i = r.first; i < r.limit; ++i) tap->boundaries[i + 1] = static_cast<int16_t>(tap->boundaries[i] + w);
-  int change = tap->boundaries[r.limit] - oldLimit;
-  for (int i = r.limit + 1; i <= count; ++i) tap->boundaries[i] = static_cast<int16_t>(tap->boundaries[i] + change);
-}
+// The merge sprms' own bits.
+constexpr WordMergeBits MERGE_BITS = {TC_MERGE_FIRST, TC_MERGE_REST};
 
 void table(uint8_t op, const Operands& o, Wfw2Tap* tap, bool quick) {
-  int count = cellCount(*tap);
+  int count = wordCellCount(*tap);
   switch (op) {
     case 146: tap->justification = static_cast<int16_t>(o.u16(0) & 0xFF); break;
     case 147: {
@@ -376,14 +281,9 @@ void table(uint8_t op, const Operands& o, Wfw2Tap* tap, bool quick) {
       for (int i = 0; i <= count; ++i) tap->boundaries[i] = static_cast<int16_t>(tap->boundaries[i] + delta);
       break;
     }
-    case 148: {
-      int16_t gap = o.s16(0);
-      tap->boundaries[0] = static_cast<int16_t>(tap->boundaries[0] + tap->halfGap - gap);
-      tap->halfGap = gap;
-      break;
-    }
+    case 148: wordSetHalfGap(tap, o.s16(0)); break;
     case 153: tap->rowHeight = o.s16(0); break;
-    case 154: defineRow(tap, o, quick); break;
+    case 154: wordDefineRow(tap, o, quick); break;
     case 155: {
       int n = std::min<int>(o.u8(2), WFW2_MAX_CELLS);
       tap->cellCount = static_cast<int16_t>(n);
@@ -391,27 +291,13 @@ void table(uint8_t op, const Operands& o, Wfw2Tap* tap, bool quick) {
       break;
     }
     case 157:
-    case 163: cellBorders(tap, o); break;
+    case 163: wordSetCellBorders(tap->cells, wordCellRange(o, WFW2_MAX_CELLS), o.u8(2), o.s16(3)); break;
     case 158: insertCells(tap, o); break;
-    case 159: deleteCells(tap, o); break;
-    case 160: cellWidths(tap, o); break;
-    case 161: {
-      CellRange r = cellRange(o, WFW2_MAX_CELLS);
-      for (int i = r.first; i < r.limit; ++i)
-        tap->cells[i].flags =
-            static_cast<uint16_t>(tap->cells[i].flags | (i == r.first ? TC_MERGE_FIRST : TC_MERGE_REST));
-      break;
-    }
-    case 162: {
-      CellRange r = cellRange(o, WFW2_MAX_CELLS);
-      for (int i = r.first; i < r.limit; ++i) tap->cells[i].flags = static_cast<uint16_t>(tap->cells[i].flags & 0x3FFF);
-      break;
-    }
-    case 165: {
-      CellRange r = cellRange(o, WFW2_MAX_CELLS);
-      for (int i = r.first; i < r.limit; ++i) tap->shading[i] = o.s16(2);
-      break;
-    }
+    case 159: wordDeleteCells(tap, o, true); break;
+    case 160: wordSetCellWidths(tap, o); break;
+    case 161: wordMergeCells(tap, wordCellRange(o, WFW2_MAX_CELLS), MERGE_BITS); break;
+    case 162: wordSplitCells(tap, wordCellRange(o, WFW2_MAX_CELLS), MERGE_BITS); break;
+    case 165: wordShadeCells(tap, wordCellRange(o, WFW2_MAX_CELLS), o.s16(2)); break;
     default: break;  // 152: read past, nothing set
   }
 }
@@ -428,41 +314,31 @@ void wfw2ApplyChpx(Wfw2Chp* chp, const uint8_t* chpx, int32_t length) {
   chp->attributes ^= flags & CHPX_TOGGLED;
   if (length <= 2) return;
   uint16_t packed = o.u16(IMAGE_PACKED);
-  if (flags & CHPX_COLOR) chp->packed = withBits(chp->packed, CHP2_COLOR_MASK, packed);
+  if (flags & CHPX_COLOR) chp->packed = wordWithBits(chp->packed, CHP2_COLOR_MASK, packed);
   if (flags & CHPX_FONT) chp->font = o.s16(IMAGE_FONT);
   if (flags & CHPX_SIZE) chp->size = o.s16(IMAGE_SIZE);
-  if (flags & CHPX_UNDERLINE) chp->packed = withBits(chp->packed, CHP2_UNDERLINE_MASK, packed);
+  if (flags & CHPX_UNDERLINE) chp->packed = wordWithBits(chp->packed, CHP2_UNDERLINE_MASK, packed);
   if (flags & CHPX_RAISED) chp->raised = o.s8(IMAGE_RAISED);
-  if (flags & CHPX_SPACING) chp->packed = withBits(chp->packed, CHP2_SPACING_MASK, packed);
+  if (flags & CHPX_SPACING) chp->packed = wordWithBits(chp->packed, CHP2_SPACING_MASK, packed);
   if (flags & CHPX_WORD12) chp->word12 = o.u16(IMAGE_WORD12);
   if (flags & (CHP_SPECIAL | CHP_OBJECT)) chp->pictureLocation = static_cast<uint32_t>(o.s32(IMAGE_PICTURE));
 }
 
 void wfw2ApplyPapx(Wfw2Pap* pap, Wfw2Tap* tap, const uint8_t* papx, int32_t length) {
-  if (papx == nullptr) return;
-  int32_t at = PAPX_SPRMS;
-  while (at < length) {
-    uint8_t op = papx[at++];
-    int32_t n = wordOperandLength(QUICK, op, papx + at, length - at, WordOrder::Little);
-    if (n < 0) break;
-    Operands o{papx + at, n, WordOrder::Little};
-    if (op >= SPRM_TABLE_FIRST) {
-      if (tap) table(op, o, tap, true);
-    } else {
-      paragraphQuick(op, o, pap);
-    }
-    at += n;
-  }
+  if (papx == nullptr || length <= PAPX_SPRMS) return;
+  wordWalkSprms(QUICK, WordOrder::Little, papx + PAPX_SPRMS, length - PAPX_SPRMS,
+                [&](uint8_t op, const Operands& o, int32_t /*left*/) {
+                  if (op >= SPRM_TABLE_FIRST) {
+                    if (tap) table(op, o, tap, true);
+                  } else {
+                    paragraphQuick(op, o, pap);
+                  }
+                });
 }
 
 void wfw2ApplySprms(const uint8_t* grpprl, int32_t length, Wfw2Chp* chp, Wfw2Pap* pap, Wfw2Tap* tap, Wfw2Sep* sep) {
   if (grpprl == nullptr) return;
-  int32_t at = 0;
-  while (at < length) {
-    uint8_t op = grpprl[at++];
-    int32_t n = wordOperandLength(FULL, op, grpprl + at, length - at, WordOrder::Little);
-    if (n < 0) break;
-    Operands o{grpprl + at, n, WordOrder::Little};
+  wordWalkSprms(FULL, WordOrder::Little, grpprl, length, [&](uint8_t op, const Operands& o, int32_t /*left*/) {
     if (op >= SPRM_STYLE && op <= SPRM_PARA_LAST) {
       if (pap) paragraphFull(op, o, pap);
     } else if (op >= SPRM_CHAR_FIRST && op <= SPRM_CHAR_LAST) {
@@ -472,6 +348,5 @@ void wfw2ApplySprms(const uint8_t* grpprl, int32_t length, Wfw2Chp* chp, Wfw2Pap
     } else if (op >= SPRM_TABLE_FIRST && op <= SPRM_TABLE_LAST) {
       if (tap) table(op, o, tap, false);
     }
-    at += n;
-  }
+  });
 }

@@ -29,14 +29,12 @@ bool findRowEnd(const Wfw2Cursor& c, int32_t pos, Wfw2Tap* tap) {
   return false;
 }
 
-int cellCount(const Wfw2Tap& tap) { return std::clamp<int>(tap.cellCount, 0, WFW2_MAX_CELLS); }
-
 void beginCell(Wfw2Cursor* c) {
   Wfw2TableState& t = c->table;
   const Wfw2Tap& tap = t.tap;
-  int count = cellCount(tap);
+  int count = wordCellCount(tap);
   int index = std::clamp<int>(t.cellIndex, 0, WFW2_MAX_CELLS - 1);
-  const Wfw2Cell& cell = tap.cells[index];
+  const WordCell& cell = tap.cells[index];
   int last = index;
   if (cell.flags & TC_FIRST_MERGED)
     while (last + 1 < count && (tap.cells[last + 1].flags & TC_MERGED)) ++last;
@@ -63,7 +61,7 @@ void beginRow(Wfw2Cursor* c) {
   if (!t.inTable) recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);
   t.inTable = true;
   recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_ROW);
-  wordEmitRowDef(cellCount(t.tap), t.tap.justification, t.tap.boundaries, t.tap.halfGap);
+  wordEmitRowDef(wordCellCount(t.tap), t.tap.justification, t.tap.boundaries, t.tap.halfGap);
   t.rowOpen = true;
   t.cellIndex = 0;
   beginCell(c);
@@ -75,7 +73,7 @@ void wfw2TableStructure(Wfw2Cursor* c) {
   Wfw2TableState& t = c->table;
   if (!t.inTable || !t.rowOpen)
     beginRow(c);
-  else if (t.cellIndex < cellCount(t.tap) && !t.cellOpen)
+  else if (t.cellIndex < wordCellCount(t.tap) && !t.cellOpen)
     beginCell(c);
 }
 
@@ -88,7 +86,7 @@ bool wfw2CellMark(Wfw2Cursor* c, bool* rowEnd) {
     return false;
   }
   if (t.cellOpen) {
-    if (t.cellIndex < cellCount(t.tap)) return true;
+    if (t.cellIndex < wordCellCount(t.tap)) return true;
     // The row's last cell: the row-end mark that follows ends the row.
     recEmit(EMIT_PARA_END);
     recEmit(EMIT_GROUP_END, GROUP_TABLE_CELL);

@@ -10,10 +10,14 @@
 #include "framework/reader/records.h"
 #include "readers/word/common/word_emit.h"
 #include "readers/word/common/word_fkp.h"
+#include "readers/word/common/word_para_end.h"
 #include "readers/word/common/word_pieces.h"
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
+#include "readers/word/common/word_story.h"
+#include "readers/word/common/word_tabs.h"
+#include "readers/word/common/word_tap.h"
 #include "readers/word/common/word_text.h"
 #include "readers/word/common/word_win_attributes.h"
 
@@ -58,8 +62,8 @@ enum : uint8_t {
 };
 
 // ---- Property records.
-inline constexpr int WFW2_MAX_TABS = 50;
-inline constexpr int WFW2_MAX_CELLS = 32;
+inline constexpr int WFW2_MAX_TABS = WORD_MAX_TABS;
+inline constexpr int WFW2_MAX_CELLS = WORD_MAX_CELLS;
 inline constexpr int WFW2_CHPX_IMAGE = 18;  // the bytes of a CHP a character exception may give
 inline constexpr int WFW2_STYLE_SLOTS = 256;
 inline constexpr uint8_t WFW2_NULL_STYLE = 222;  // the based-on code of a style without base
@@ -86,7 +90,14 @@ struct Wfw2Chp {
 struct Wfw2Pap {
   uint8_t istd = 0;           // the style code
   uint8_t justification = 0;  // 0 left, 1 centre, 2 right, 3 both
-  uint8_t flags[7] = {};      // set by opcodes 6 to 11 and 14
+  // The flags of opcodes 6 to 11 and 14.
+  uint8_t sideBySide = 0;
+  uint8_t keep = 0;
+  uint8_t keepNext = 0;
+  uint8_t pageBreakBefore = 0;
+  uint8_t brcl = 0;
+  uint8_t brcp = 0;
+  uint8_t noLineNumbers = 0;
   uint8_t position = 0;
   int16_t right = 0;
   int16_t left = 0;
@@ -96,7 +107,7 @@ struct Wfw2Pap {
   int16_t after = 0;
   uint8_t inTable = 0;
   uint8_t rowEnd = 0;
-  int16_t frame[3] = {};
+  int16_t frameX = 0, frameY = 0, frameWidth = 0;
   int16_t borders[6] = {};  // top, left, bottom, right, between, bar
   int16_t further[3] = {};
   int16_t tabCount = 0;
@@ -109,20 +120,7 @@ struct Wfw2Pap {
 enum : uint16_t { TC_FIRST_MERGED = 0x0001, TC_MERGED = 0x0002, TC_MERGE_FIRST = 0x8000, TC_MERGE_REST = 0x4000 };
 enum : int { SIDE_TOP = 0, SIDE_LEFT = 1, SIDE_BOTTOM = 2, SIDE_RIGHT = 3 };
 
-struct Wfw2Cell {
-  uint16_t flags = 0;
-  int16_t borders[4] = {};  // top, left, bottom, right
-};
-
-struct Wfw2Tap {
-  int16_t justification = 0;
-  int16_t halfGap = 0;
-  int16_t rowHeight = 0;
-  int16_t cellCount = 0;  // 0 to 32
-  int16_t boundaries[WFW2_MAX_CELLS + 1] = {};
-  Wfw2Cell cells[WFW2_MAX_CELLS] = {};
-  int16_t shading[WFW2_MAX_CELLS] = {};
-};
+using Wfw2Tap = WordTap;
 
 struct Wfw2Sep {
   uint8_t breakCode = 0;
@@ -151,20 +149,10 @@ struct Wfw2Style {
   Wfw2Pap pap;
 };
 
-// ---- Stories.
-enum Wfw2StoryKind : int { STORY_MAIN = 0, STORY_FOOTNOTE = 1, STORY_HEADER = 2 };
+// ---- Stories: the main text, the footnotes, the headers and footers.
 inline constexpr int WFW2_STORY_COUNT = 3;
 
-enum : uint8_t { PENDING_NONE = 0, PENDING_SECTION_MARK = 1, PENDING_PAGE_BREAK = 2 };
-
-struct Wfw2TableState {
-  bool inTable = false;
-  bool rowOpen = false;
-  bool cellOpen = false;
-  int16_t cellIndex = 0;
-  int16_t mergeLeft = 0;  // cells of the open cell's merged span still to come
-  Wfw2Tap tap;
-};
+using Wfw2TableState = WordTableStateOf<Wfw2Tap>;
 
 // The field a story is in: fields do not nest, so there is one.
 struct Wfw2Field {
@@ -177,7 +165,7 @@ struct Wfw2Field {
 inline constexpr size_t WFW2_FIELD_TEXT = 32;  // what a collected field keeps of itself
 
 struct Wfw2Cursor {
-  Wfw2StoryKind kind = STORY_MAIN;
+  WordStoryKind kind = STORY_MAIN;
   bool present = false;
   int32_t base = 0;  // the story's first position
   int32_t pos = 0;
@@ -302,12 +290,9 @@ void wfw2CloseGroups(Wfw2Cursor* c);
 void wfw2EmitChar(int ch);
 
 // --- runs.cpp: paragraph and run properties
-struct Wfw2ParaEnd {
-  int32_t markPos = -1;  // the paragraph's last position
-  int32_t piece = -1;    // the piece holding it (complex)
-  WordFkpRun papx;       // its paragraph run
-  bool found = false;    // a run describes the paragraph
-  int32_t next = -1;     // where the next paragraph starts, as far as the runs say
+// Found: a run describes the paragraph.
+struct Wfw2ParaEnd : WordParaEnd {
+  int32_t next = -1;  // where the next paragraph starts, as far as the runs say
 };
 Wfw2ParaEnd wfw2FindParaEnd(int32_t pos);
 void wfw2ParagraphProps(const Wfw2ParaEnd& end, Wfw2Style* record, Wfw2Tap* tap);

@@ -51,7 +51,7 @@ void buildPageStarts() {
   }
 }
 
-void setStory(Wfw6StoryKind kind, int32_t start, int32_t length, int16_t font, int16_t size) {
+void setStory(WordStoryKind kind, int32_t start, int32_t length, int16_t font, int16_t size) {
   Wfw6Cursor& c = wfw6.cursors[kind];
   c.kind = kind;
   c.present = true;
@@ -85,7 +85,7 @@ void setStories() {
     setStory(STORY_ENDNOTE, wfw6.ccpText + wfw6.ccpFtn + wfw6.ccpHdd + wfw6.ccpAtn, wfw6.ccpEdn, 0, 18);
 }
 
-void loadNotes(Wfw6Notes* notes, int refOffset, int textOffset, int fieldOffset, Wfw6StoryKind story) {
+void loadNotes(Wfw6Notes* notes, int refOffset, int textOffset, int fieldOffset, WordStoryKind story) {
   if (!fibHasTable(refOffset)) return;
   notes->references = wfw6LoadPlc(refOffset, NOTE_REF_ENTRY_SIZE);
   notes->texts = wfw6LoadPlc(textOffset, 0);

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "readers/word/common/word_order.h"
+#include "readers/word/common/word_prop_sprms.h"
 #include "readers/word/common/word_sprm.h"
 #include "readers/word/common/word_tabs.h"
+#include "readers/word/common/word_tap.h"
 #include "readers/word/wfw6r/wfw6r.h"
 
 namespace {
@@ -71,7 +73,6 @@ static_assert(OPCODES.info[52].kind == Operand::None && OPCODES.info[84].kind ==
 // Opcodes by name, where a case refers to them.
 enum : uint8_t {
   SPRM_STYLE = 2,
-  SPRM_JUSTIFICATION = 5,
   SPRM_TABS = 15,
   SPRM_TABS_TOLERANCE = 23,
   SPRM_POSITION = 29,
@@ -80,18 +81,11 @@ enum : uint8_t {
 };
 
 uint32_t toggled(uint32_t attributes, uint32_t bit, uint8_t operand) {
-  attributes &= ~bit;
-  uint32_t base = wfw6.toggleBase.attributes & bit;
-  switch (operand) {
-    case 1: return attributes | bit;
-    case 0x80: return attributes | base;
-    case 0x81: return attributes | (base ^ bit);
-    default: return attributes;
-  }
+  return wordToggled(attributes, bit, operand, wfw6.toggleBase.attributes);
 }
 
 uint16_t withPacked(uint16_t packed, uint16_t mask, int shift, unsigned value) {
-  return static_cast<uint16_t>((packed & ~mask) | ((value << shift) & mask));
+  return wordWithBits(packed, mask, static_cast<uint16_t>(value << shift));
 }
 
 // ---- Paragraphs.
@@ -119,6 +113,7 @@ void changeTabs(Wfw6Pap* pap, const Operands& o, bool tolerances) {
 
 void paragraph(uint8_t op, const Operands& o, Wfw6Style* record) {
   Wfw6Pap* pap = &record->pap;
+  if (wordParagraphField(op, o, pap)) return;
   switch (op) {
     case SPRM_STYLE: {
       const Wfw6Style* style = wfw6StyleHandle(o.u8(0));
@@ -129,35 +124,16 @@ void paragraph(uint8_t op, const Operands& o, Wfw6Style* record) {
       record->pap.rowEnd = rowEnd;
       break;
     }
-    case SPRM_JUSTIFICATION: pap->justification = o.u8(0); break;
-    case 6: pap->sideBySide = o.u8(0); break;
-    case 7: pap->keep = o.u8(0); break;
-    case 8: pap->keepNext = o.u8(0); break;
-    case 9: pap->pageBreakBefore = o.u8(0); break;
     case 10: pap->brcl = o.u8(0); break;
     case 11: pap->brcp = o.u8(0); break;
     case 14: pap->noLineNumbers = o.u8(0); break;
     case SPRM_TABS: changeTabs(pap, o, false); break;
-    case 16: pap->right = o.s16(0); break;
-    case 17: pap->left = o.s16(0); break;
-    case 18: {
-      int32_t left = pap->left + o.s16(0);
-      pap->left = static_cast<int16_t>(std::clamp<int32_t>(left, 0, INT16_MAX));
-      break;
-    }
-    case 19: pap->first = o.s16(0); break;
+    case 18: pap->left = wordLeftIndentMoved(pap->left, o.s16(0)); break;
     case 20:
       pap->lineSpacing = o.s16(0);
       pap->multipleLine = o.s16(2);
       break;
-    case 21: pap->before = o.s16(0); break;
-    case 22: pap->after = o.s16(0); break;
     case SPRM_TABS_TOLERANCE: changeTabs(pap, o, true); break;
-    case 24: pap->inTable = o.u8(0); break;
-    case 25: pap->rowEnd = o.u8(0); break;
-    case 26: pap->frameX = o.s16(0); break;
-    case 27: pap->frameY = o.s16(0); break;
-    case 28: pap->frameWidth = o.s16(0); break;
     case SPRM_POSITION: positionReferences(pap, o.u8(0)); break;
     case 37: pap->wrap = o.u8(0); break;
     case 38:
@@ -184,21 +160,18 @@ constexpr int32_t MAJORITY_IMAGE_SIZE = 10;
 
 void majority(Wfw6Chp* chp, const uint8_t* image) {
   const Wfw6Chp& style = wfw6.toggleBase;
-  uint16_t bits = le16(image);
   int16_t font = static_cast<int16_t>(le16(image + 2));
   uint8_t size = image[4];
   int8_t raised = static_cast<int8_t>(image[5]);
   int16_t spacing = static_cast<int16_t>(le16(image + 6));
   uint16_t packed = le16(image + 8);
-  for (uint32_t bit = 1; bit & MAJORITY_BITS; bit <<= 1)
-    if ((chp->attributes & bit) == (bits & bit)) chp->attributes = (chp->attributes & ~bit) | (style.attributes & bit);
+  chp->attributes = wordBitsToStyle(chp->attributes, le16(image), style.attributes, MAJORITY_BITS);
   if (chp->font == font) chp->font = style.font;
   if (chp->size == size) chp->size = style.size;
   if (chp->raised == raised) chp->raised = style.raised;
   chp->spacing = spacing;
   for (uint16_t mask : {CHP_SUPER_SUB_MASK, CHP_UNDERLINE_MASK, CHP_COLOR_MASK})
-    if ((chp->packed & mask) == (packed & mask))
-      chp->packed = static_cast<uint16_t>((chp->packed & ~mask) | (style.packed & mask));
+    chp->packed = wordFieldToStyle(chp->packed, packed, style.packed, mask);
 }
 
 constexpr uint32_t TOGGLE_BITS[] = {CHP_BOLD,   CHP_ITALIC,     CHP_STRIKE, CHP_OUTLINE,
@@ -316,32 +289,6 @@ void section(uint8_t op, const Operands& o, Wfw6Sep* sep) {
 
 // ---- Table rows.
 
-// Cells first to limit - 1 of a two-byte cell range, cut to the row's 32.
-struct CellRange {
-  int first, limit;
-};
-CellRange cellRange(const Operands& o, int most) {
-  int first = o.u8(0), limit = std::min<int>(o.u8(1), most);
-  return {first, std::max(first, limit)};
-}
-
-void defineRow(Wfw6Tap* tap, const Operands& o) {
-  int n = std::min<int>(o.u8(2), WFW6_MAX_CELLS);
-  tap->cellCount = static_cast<int16_t>(n);
-  int32_t at = 3;
-  for (int i = 0; i <= n; ++i) tap->boundaries[i] = o.s16(at + 2 * i);
-  at += 2 * (o.u8(2) + 1);
-  int32_t words = std::max<int32_t>(0, (o.n - 1 - 2 * (o.u8(2) + 1)) / 2);
-  for (int32_t k = 0; k < words && k / 5 < n && at + 2 * k + 1 < o.n; ++k) {
-    Wfw6Cell& cell = tap->cells[k / 5];
-    uint16_t w = o.u16(at + 2 * k);
-    if (k % 5 == 0)
-      cell.flags = w;
-    else
-      cell.borders[k % 5 - 1] = static_cast<int16_t>(w);
-  }
-}
-
 void insertCells(Wfw6Tap* tap, const Operands& o) {
   int p = std::min<int>(o.u8(0), WFW6_MAX_CELLS);
   int16_t w = o.s16(2);
@@ -364,8 +311,11 @@ void insertCells(Wfw6Tap* tap, const Operands& o) {
   tap->cellCount = static_cast<int16_t>(count + c);
 }
 
+// The merge sprms' bits.
+constexpr WordMergeBits MERGE_BITS = {TC_FIRST_MERGED, TC_MERGED};
+
 void table(uint8_t op, const Operands& o, Wfw6Tap* tap) {
-  int count = std::clamp<int>(tap->cellCount, 0, WFW6_MAX_CELLS);
+  int count = wordCellCount(*tap);
   switch (op) {
     case 182: tap->justification = o.u8(0); break;
     case 183: {
@@ -373,70 +323,26 @@ void table(uint8_t op, const Operands& o, Wfw6Tap* tap) {
       for (int i = 0; i < count; ++i) tap->boundaries[i] = static_cast<int16_t>(tap->boundaries[i] + delta);
       break;
     }
-    case 184: {
-      int16_t gap = o.s16(0);
-      tap->boundaries[0] = static_cast<int16_t>(tap->boundaries[0] + tap->halfGap - gap);
-      tap->halfGap = gap;
-      break;
-    }
+    case 184: wordSetHalfGap(tap, o.s16(0)); break;
     case 187:
       for (int i = 0; i < 6; ++i) tap->tableBorders[i] = o.s16(2 * i);
       wfw6.tableBorders = true;
       break;
     case 189: tap->rowHeight = o.s16(0); break;
-    case 190: defineRow(tap, o); break;
+    case 190: wordDefineRow(tap, o, true); break;
     case 191: {
       int n = std::min<int>({o.u8(1), WFW6_MAX_CELLS, std::max<int>(0, o.n - 2)});
       for (int i = 0; i < n; ++i) tap->shading[i] = o.u8(2 + i);
       break;
     }
     case 193:
-    case 199: {
-      CellRange r = cellRange(o, WFW6_MAX_CELLS);
-      uint8_t sides = o.u8(2);
-      int16_t brc = o.s16(3);
-      for (int i = r.first; i < r.limit; ++i)
-        for (int side = 0; side < 4; ++side)
-          if (sides & (1 << side)) tap->cells[i].borders[side] = brc;
-      break;
-    }
+    case 199: wordSetCellBorders(tap->cells, wordCellRange(o, WFW6_MAX_CELLS), o.u8(2), o.s16(3)); break;
     case 194: insertCells(tap, o); break;
-    case 195: {
-      CellRange r = cellRange(o, count);
-      int gone = r.limit - r.first;
-      if (gone == 0) break;
-      for (int k = r.limit; k <= count; ++k) tap->boundaries[k - gone] = tap->boundaries[k];
-      for (int k = r.limit; k < count; ++k) tap->cells[k - gone] = tap->cells[k];
-      tap->cellCount = static_cast<int16_t>(count - gone);
-      break;
-    }
-    case 196: {
-      CellRange r = cellRange(o, count);
-      if (r.first >= r.limit) break;
-      int16_t w = o.s16(2);
-      int oldLimit = tap->boundaries[r.limit];
-      for (int i = r.first; i < r.limit; ++i) tap->boundaries[i + 1] = static_cast<int16_t>(tap->boundaries[i] + w);
-      int change = tap->boundaries[r.limit] - oldLimit;
-      for (int i = r.limit + 1; i <= count; ++i) tap->boundaries[i] = static_cast<int16_t>(tap->boundaries[i] + change);
-      break;
-    }
-    case 197: {
-      CellRange r = cellRange(o, WFW6_MAX_CELLS);
-      for (int i = r.first; i < r.limit; ++i)
-        tap->cells[i].flags = static_cast<uint16_t>(tap->cells[i].flags | (i == r.first ? TC_FIRST_MERGED : TC_MERGED));
-      break;
-    }
-    case 198: {
-      CellRange r = cellRange(o, WFW6_MAX_CELLS);
-      for (int i = r.first; i < r.limit; ++i)
-        tap->cells[i].flags = static_cast<uint16_t>(tap->cells[i].flags & ~(TC_FIRST_MERGED | TC_MERGED));
-      break;
-    }
-    case 200: {
-      CellRange r = cellRange(o, WFW6_MAX_CELLS);
-      for (int i = r.first; i < r.limit; ++i) tap->shading[i] = o.u8(2);
-      break;
-    }
+    case 195: wordDeleteCells(tap, o, false); break;
+    case 196: wordSetCellWidths(tap, o); break;
+    case 197: wordMergeCells(tap, wordCellRange(o, WFW6_MAX_CELLS), MERGE_BITS); break;
+    case 198: wordSplitCells(tap, wordCellRange(o, WFW6_MAX_CELLS), MERGE_BITS); break;
+    case 200: wordShadeCells(tap, wordCellRange(o, WFW6_MAX_CELLS), o.u8(2)); break;
     default: break;  // 185, 186, 188, 192: read past, nothing set
   }
 }
@@ -456,25 +362,19 @@ void wfw6ApplySprms(const uint8_t* grpprl, int32_t length, Wfw6Chp* chp, Wfw6Sty
     para->pap.istd = static_cast<int16_t>(istd < wfw6.styleCount ? istd : 0);
     at = 2;
   }
-  while (at < length) {
-    uint8_t op = grpprl[at++];
-    int32_t n = wordOperandLength(OPCODES, op, grpprl + at, length - at, WordOrder::Little);
-    if (n < 0) break;
-    Operands o{grpprl + at, n, WordOrder::Little};
+  wordWalkSprms(OPCODES, WordOrder::Little, grpprl + at, length - at, [&](uint8_t op, const Operands& o, int32_t left) {
     if (op < 64) {
       if (para) paragraph(op, o, para);
     } else if (op < 128) {
       // The majority image is read whole when the grpprl holds it, whatever
       // its length byte says.
       const uint8_t* image = nullptr;
-      if ((op == SPRM_MAJORITY || op == SPRM_MAJORITY_ALT) && length - at - 1 >= MAJORITY_IMAGE_SIZE)
-        image = grpprl + at + 1;
+      if ((op == SPRM_MAJORITY || op == SPRM_MAJORITY_ALT) && left - 1 >= MAJORITY_IMAGE_SIZE) image = o.p + 1;
       if (chp) character(op, o, image, chp);
     } else if (op < 182) {
       if (sep) section(op, o, sep);
     } else {
       if (tap) table(op, o, tap);
     }
-    at += n;
-  }
+  });
 }

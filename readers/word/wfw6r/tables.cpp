@@ -59,9 +59,9 @@ int16_t countRows(const Wfw6Cursor& c, int32_t pos) {
 void beginCell(Wfw6Cursor* c) {
   Wfw6TableState& t = c->table;
   const Wfw6Tap& tap = t.tap;
-  int count = std::clamp<int>(tap.cellCount, 0, WFW6_MAX_CELLS);
+  int count = wordCellCount(tap);
   int index = std::clamp<int>(t.cellIndex, 0, WFW6_MAX_CELLS - 1);
-  const Wfw6Cell& cell = tap.cells[index];
+  const WordCell& cell = tap.cells[index];
   int span = 1;
   int lastOfSpan = index;
   if (cell.flags & TC_FIRST_MERGED)
@@ -102,8 +102,7 @@ void beginRow(Wfw6Cursor* c) {
   if (!t.inTable) recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE);
   t.inTable = true;
   recEmit(EMIT_GROUP_BEGIN, GROUP_TABLE_ROW);
-  wordEmitRowDef(std::clamp<int>(t.tap.cellCount, 0, WFW6_MAX_CELLS), t.tap.justification, t.tap.boundaries,
-                 t.tap.halfGap);
+  wordEmitRowDef(wordCellCount(t.tap), t.tap.justification, t.tap.boundaries, t.tap.halfGap);
   t.rowOpen = true;
   t.cellIndex = 0;
   t.rowEndPending = false;

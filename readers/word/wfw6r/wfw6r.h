@@ -15,6 +15,9 @@
 #include "readers/word/common/word_plc.h"
 #include "readers/word/common/word_positions.h"
 #include "readers/word/common/word_source.h"
+#include "readers/word/common/word_story.h"
+#include "readers/word/common/word_tabs.h"
+#include "readers/word/common/word_tap.h"
 #include "readers/word/common/word_text.h"
 #include "readers/word/common/word_win_attributes.h"
 
@@ -68,8 +71,8 @@ inline constexpr int WFW6_DOP_SIZE = 52;
 enum : int { DOP_FACING_PAGES = 0, DOP_HEADER_FLAGS = 1, DOP_TAB_WIDTH = 10 };
 
 // ---- Property records.
-inline constexpr int WFW6_MAX_TABS = 50;
-inline constexpr int WFW6_MAX_CELLS = 32;
+inline constexpr int WFW6_MAX_TABS = WORD_MAX_TABS;
+inline constexpr int WFW6_MAX_CELLS = WORD_MAX_CELLS;
 inline constexpr int WFW6_STYLE_NAME_SIZE = 64;   // 63 characters and a NUL
 inline constexpr int16_t WFW6_NULL_STYLE = 4095;  // the based-on istd of a style without base
 inline constexpr int16_t WFW6_DEFAULT_CHAR_STYLE = 10;
@@ -144,20 +147,8 @@ struct Wfw6Pap {
 
 enum : uint16_t { TC_FIRST_MERGED = 0x0001, TC_MERGED = 0x0002 };
 
-struct Wfw6Cell {
-  uint16_t flags;
-  int16_t borders[4];  // top, left, bottom, right
-};
-
-struct Wfw6Tap {
-  int16_t justification;
-  int16_t halfGap;
-  int16_t rowHeight;
-  int16_t cellCount;
-  int16_t boundaries[WFW6_MAX_CELLS + 1];
-  Wfw6Cell cells[WFW6_MAX_CELLS];
-  uint8_t shading[WFW6_MAX_CELLS];
-  int16_t tableBorders[6];  // top, left, bottom, right, inside horizontal, inside vertical
+struct Wfw6Tap : WordTapOf<uint8_t> {
+  int16_t tableBorders[6] = {};  // top, left, bottom, right, inside horizontal, inside vertical
 };
 
 inline constexpr int WFW6_MAX_COLUMNS = 32;  // a table row of the record file holds 32
@@ -209,23 +200,14 @@ struct WordTableSpan {
   int32_t length = 0;
 };
 
-// ---- Stories.
-enum Wfw6StoryKind : int { STORY_MAIN = 0, STORY_FOOTNOTE = 1, STORY_HEADER = 2, STORY_ENDNOTE = 3 };
+// ---- Stories: the main text, the footnotes, the headers and footers, the endnotes.
 inline constexpr int WFW6_STORY_COUNT = 4;
 
-enum : uint8_t { PENDING_NONE = 0, PENDING_SECTION_MARK = 1, PENDING_PAGE_BREAK = 2 };
-
-struct Wfw6TableState {
-  bool inTable = false;
-  bool rowOpen = false;
-  bool cellOpen = false;
-  int16_t cellIndex = 0;
-  int16_t mergeLeft = 0;  // cells still covered by a merged cell
+struct Wfw6TableState : WordTableStateOf<Wfw6Tap> {
   int16_t rows = 0;
   int16_t row = 0;
   int16_t cell = 0;
   bool rowEndPending = false;
-  Wfw6Tap tap = {};
 };
 
 // One open field of a story: its type and whether its separator was read.
@@ -237,7 +219,7 @@ inline constexpr int WFW6_MAX_FIELD_LEVELS = 32;  // deeper ones are counted, no
 inline constexpr int WFW6_FIELD_TEXT = 64;        // what a date, time or page field keeps of itself
 
 struct Wfw6Cursor {
-  Wfw6StoryKind kind = STORY_MAIN;
+  WordStoryKind kind = STORY_MAIN;
   int32_t start = 0;       // first position of the story
   int32_t pos = 0;         // current position
   int32_t last = -1;       // last position to read (inclusive): the story's, a note's or a header's

@@ -8,13 +8,7 @@
 #include "readers/works/wksw2r/wksw2r.h"
 #include "readers/works/works/works.h"
 
-const RdrHandlers rdrHandlers = {
-    .identify = wksw2Identify,
-    .open = wksw2Open,
-    .close = wksw2Close,
-    .convert = worksReadNext,
-    .setVariant = nullptr,  // no variants: answered 0 at once
-};
+const RdrHandlers rdrHandlers = worksHandlers(wksw2Identify, wksw2Open, wksw2Close);
 
 const WorksDialect worksDialect = {
     .charset = CHRSET_PC437_TO_ANSI,

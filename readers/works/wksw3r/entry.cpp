@@ -7,13 +7,7 @@
 #include "readers/works/wksw3r/wksw3r.h"
 #include "readers/works/works/works.h"
 
-const RdrHandlers rdrHandlers = {
-    .identify = wksw3Identify,
-    .open = wksw3Open,
-    .close = wksw3Close,
-    .convert = worksReadNext,
-    .setVariant = nullptr,  // no variants: answered 0 at once
-};
+const RdrHandlers rdrHandlers = worksHandlers(wksw3Identify, wksw3Open, wksw3Close);
 
 const WorksDialect worksDialect = {
     .charset = CHRSET_ANSI,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/common/chrset.h"
+#include "framework/reader/dispatch.h"
 #include "framework/reader/records.h"
 
 // ---- The document header: offsets into its first 256 bytes, little-endian.
@@ -213,6 +214,13 @@ const uint8_t* worksRunRecord(const WorksRuns& runs, int* length);
 int16_t worksTextLoop();
 int16_t worksReadNext(void* pointer);
 void worksProgress();
+
+// A Works reader's handler table: its own identification, open and close,
+// the shared text loop, and no variants (answered 0 at once).
+constexpr RdrHandlers worksHandlers(int16_t (*identify)(SizedHandle), int16_t (*open)(SizedHandle, void*, int16_t),
+                                    int16_t (*close)(int16_t)) {
+  return {.identify = identify, .open = open, .close = close, .convert = worksReadNext, .setVariant = nullptr};
+}
 
 // ---- formats.cpp: the runs' properties.
 void worksCharFormat();

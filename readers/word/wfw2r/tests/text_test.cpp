@@ -2,6 +2,7 @@
 // runs, fields, footnotes, tables and pieces.
 #include "framework/common/result.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/tests/word_field_case.h"
 #include "tests/support/records.h"
 #include "w2_harness.h"
 
@@ -93,27 +94,12 @@ TEST_F(W2TextTest, AParagraphThatStartsInsideItsRunTakesStyleZeroWithoutExceptio
 
 // ---- Fields.
 
-struct FieldCase {
-  const char* name;
-  uint8_t type;
-  std::string code;   // after the 19
-  std::string field;  // the field record, or empty for none
-};
+using FieldCase = WordFieldCase;
 
 class W2FieldTest : public W2TextTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(W2FieldTest, GivesItsRecordAndNoneOfItsText) {
-  W2File f;
-  f.text = "a\x13" + GetParam().code + "\x14old\x15z\r\n";
-  int32_t sep = static_cast<int32_t>(2 + GetParam().code.size());
-  f.mainFields = {{1, 19, GetParam().type}, {sep, 20, 0}, {sep + 4, 21, 0}};
-  W2Result r = run(f);
-  EXPECT_EQ(r.text, "az\n");
-  std::vector<std::string> fields = linesWith(r, "REC_FIELD");
-  if (GetParam().field.empty())
-    EXPECT_TRUE(fields.empty());
-  else
-    EXPECT_EQ(fields, (std::vector<std::string>{GetParam().field}));
+  expectFieldResult(run(wordFieldDocument<W2File>(GetParam(), "\r\n")), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

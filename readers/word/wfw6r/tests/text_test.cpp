@@ -4,6 +4,7 @@
 #include "framework/common/result.h"
 #include "framework/reader/ansi_text.h"
 #include "platform/bytes/bytes.h"
+#include "readers/word/common/tests/word_field_case.h"
 #include "w6_harness.h"
 
 namespace {
@@ -129,27 +130,12 @@ TEST_F(W6TextTest, APlainCharacterWithAReferenceTakesItsNoteBeforeIt) {
 
 // ---- Fields.
 
-struct FieldCase {
-  const char* name;
-  uint8_t type;
-  std::string code;
-  std::string field;  // the field record, or empty for none
-};
+using FieldCase = WordFieldCase;
 
 class W6FieldTest : public W6TextTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(W6FieldTest, GivesItsRecordAndNoneOfItsText) {
-  W6File f;
-  f.text = "a\x13" + GetParam().code + "\x14old\x15z\r";
-  int32_t sep = static_cast<int32_t>(2 + GetParam().code.size());
-  f.mainFields = {{1, 19, GetParam().type}, {sep, 20, 0}, {sep + 4, 21, 0}};
-  W6Result r = run(f);
-  EXPECT_EQ(r.text, "az\n");
-  std::vector<std::string> fields = linesWith(r, "REC_FIELD");
-  if (GetParam().field.empty())
-    EXPECT_TRUE(fields.empty());
-  else
-    EXPECT_EQ(fields, (std::vector<std::string>{GetParam().field}));
+  expectFieldResult(run(wordFieldDocument<W6File>(GetParam(), "\r")), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

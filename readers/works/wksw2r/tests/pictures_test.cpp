@@ -23,13 +23,6 @@ std::vector<size_t> dataSizes(const WorksResult& r) {
   return sizes;
 }
 
-Bytes dataOf(const WorksResult& r) {
-  Bytes all;
-  for (const RecFileRecord& rec : r.records.records)
-    if (rec.code == REC_PICTURE_DATA) all.insert(all.end(), rec.payload.begin(), rec.payload.end());
-  return all;
-}
-
 // An embedded object's data with its presentation's name at `at` and the
 // metafile 33 bytes after it.
 Bytes objectData(size_t at, const Bytes& metafile, size_t total) {
@@ -50,7 +43,7 @@ TEST_F(Wksw2PicturesTest, APictureTravelsIn512BytePieces) {
       inOrder(r.lines, {"REC_GROUP_BEGIN GROUP_PICTURE", "REC_PICTURE_FRAME kind=4 rect=0,0,1440,2880 borders=0/0/0/0",
                         "REC_GROUP_END GROUP_PICTURE"}));
   EXPECT_EQ(dataSizes(r), (std::vector<size_t>{512, 512, 176}));
-  EXPECT_EQ(dataOf(r), worksMetafile(1200));
+  EXPECT_EQ(pictureDataOf(r), worksMetafile(1200));
 }
 
 TEST_F(Wksw2PicturesTest, AnEmbeddedObjectGivesTheMetafileOfItsPresentation) {
@@ -60,7 +53,7 @@ TEST_F(Wksw2PicturesTest, AnEmbeddedObjectGivesTheMetafileOfItsPresentation) {
     o.kind = 4;
     o.data = objectData(at, metafile, 0);
     WorksResult r = convertWhole(withObjects({o}).build());
-    EXPECT_EQ(dataOf(r), metafile) << "name at " << at;
+    EXPECT_EQ(pictureDataOf(r), metafile) << "name at " << at;
     EXPECT_EQ(linesWith(r, "REC_PICTURE_FRAME"),
               (std::vector<std::string>{"REC_PICTURE_FRAME kind=4 rect=0,0,1440,2880 borders=0/0/0/0"}));
   }
@@ -82,7 +75,7 @@ TEST_F(Wksw2PicturesTest, AnObjectWithoutAPresentationIsAnEmptyPicture) {
     o.data = c.data;
     WorksResult r = convertWhole(withObjects({o, o}).build());
     EXPECT_EQ(linesWith(r, "REC_GROUP_BEGIN GROUP_PICTURE").size(), 2u) << c.what;
-    EXPECT_TRUE(dataOf(r).empty()) << c.what;
+    EXPECT_TRUE(pictureDataOf(r).empty()) << c.what;
   }
 }
 

@@ -25,7 +25,8 @@ WorksFile withObjects(const std::vector<WorksObjectSpec>& objects, size_t charac
 WorksObjectSpec picture(size_t metafileBytes) {
   WorksObjectSpec o;
   o.kind = 3;
-  o.data = Bytes(8, 0xEE) + worksMetafile(metafileBytes);
+  o.data = worksMetafile(metafileBytes);
+  o.data.insert(o.data.begin(), 8, 0xEE);
   return o;
 }
 
@@ -56,13 +57,6 @@ std::vector<size_t> dataSizes(const WorksResult& r, int16_t group) {
   return sizes;
 }
 
-Bytes dataOf(const WorksResult& r) {
-  Bytes all;
-  for (const RecFileRecord& rec : r.records.records)
-    if (rec.code == REC_PICTURE_DATA) all.insert(all.end(), rec.payload.begin(), rec.payload.end());
-  return all;
-}
-
 TEST_F(Wksw3PicturesTest, APictureInTheStreamTravelsInPiecesAfterItsHeader) {
   WorksObjectSpec o = picture(5000);
   WorksResult r = convertWhole(withObjects({o}));
@@ -71,7 +65,7 @@ TEST_F(Wksw3PicturesTest, APictureInTheStreamTravelsInPiecesAfterItsHeader) {
                                 "REC_GROUP_END GROUP_PICTURE", "REC_TEXT \" after.\\r\""}))
       << r.text;
   EXPECT_EQ(dataSizes(r, GROUP_PICTURE), (std::vector<size_t>{2048, 2048, 904}));
-  EXPECT_EQ(dataOf(r), Bytes(o.data.begin() + 8, o.data.end()));
+  EXPECT_EQ(pictureDataOf(r), Bytes(o.data.begin() + 8, o.data.end()));
 }
 
 TEST_F(Wksw3PicturesTest, APictureOfItsHeaderAloneIsItsFrame) {
@@ -95,7 +89,7 @@ TEST_F(Wksw3PicturesTest, AnEmbeddedObjectIsAFrameNamingItsStorageWithItsPresent
                         "REC_PICTURE_FRAME kind=4 rect=0,0,720,1440 borders=1/1/1/1",
                         "REC_GROUP_END GROUP_OBJECT_PICTURE", "REC_GROUP_END GROUP_FRAME"}))
       << r.text;
-  EXPECT_EQ(dataOf(r), metafile);
+  EXPECT_EQ(pictureDataOf(r), metafile);
   for (size_t n : dataSizes(r, GROUP_OBJECT_PICTURE)) EXPECT_LE(n, 512u);
   EXPECT_EQ(files(), (std::vector<std::string>{"in.wps", "out.rec"})) << "the temporary file is gone";
 }

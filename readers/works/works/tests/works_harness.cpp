@@ -35,3 +35,10 @@ std::vector<std::string> between(const WorksResult& r, const std::string& from, 
   }
   return out;
 }
+
+Bytes pictureDataOf(const WorksResult& r) {
+  Bytes all;
+  for (const RecFileRecord& rec : r.records.records)
+    if (rec.code == REC_PICTURE_DATA) all.insert(all.end(), rec.payload.begin(), rec.payload.end());
+  return all;
+}

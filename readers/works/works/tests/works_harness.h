@@ -33,3 +33,5 @@ inline bool inOrder(const std::vector<std::string>& lines, const std::vector<std
 // The lines from the first that begins with from up to the first after it
 // that begins with to (both included); empty when from is not there.
 std::vector<std::string> between(const WorksResult& r, const std::string& from, const std::string& to);
+// The payloads of the picture data records, one after another.
+Bytes pictureDataOf(const WorksResult& r);
