@@ -39,7 +39,8 @@ endfunction()
 # kv_module(name SOURCES ... [LIBS ...]): a converter library, loaded at run
 # time by its DOS name (NAME.DLL is name.so), never linked. Its code is
 # compiled once, into the object library name_code, which the module's tests
-# link as well (kv_module_test).
+# link as well (kv_module_test). A module outside a tests/ folder is one the
+# program loads: the target kalvex, which ./kalvex builds, includes it.
 function(kv_module name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name}_code OBJECT ${A_SOURCES})
@@ -54,6 +55,11 @@ function(kv_module name)
   # Under clang's sanitizers the runtime comes with the program, not the module.
   if(NOT KV_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+
+  file(RELATIVE_PATH inside ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT "/${inside}" MATCHES "/tests(/|$)")
+    add_dependencies(kalvex ${name})
   endif()
 endfunction()
 

@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Its "--build" makes the program the first time and prints a progress
-// line; later it has nothing to do. FAIL_BUILD makes it fail.
+// line; later it has nothing to do. It notes its arguments in CMAKE_CALLS.
+// FAIL_BUILD makes it fail.
 const char STAND_IN_CMAKE[] = R"(#!/bin/sh
+echo "cmake $*" >>"$CMAKE_CALLS"
 [ "$1" = "--preset" ] && exit 0
 if [ -n "$FAIL_BUILD" ]; then echo "FAILED: shell/ui/main.cpp.o"; exit 1; fi
 kvw="$2/bin/kvw"
@@ -40,7 +42,8 @@ class LauncherTest : public ScratchDrive {
     chmod(host("tools/cmake").c_str(), 0755);
   }
   int run(std::string* out, std::string* err, bool failBuild = false) {
-    std::vector<std::string> env = {"PATH=" + host("tools") + ":/usr/bin:/bin", "HOME=" + root_};
+    std::vector<std::string> env = {"PATH=" + host("tools") + ":/usr/bin:/bin", "HOME=" + root_,
+                                    "CMAKE_CALLS=" + host("cmake-calls")};
     if (failBuild) env.push_back("FAIL_BUILD=1");
     return runProgram({host("repo/kalvex"), "one", "two"}, ProgramOptions{env}, out, err);
   }
@@ -57,6 +60,14 @@ TEST_F(LauncherTest, TheFirstStartSaysItBuildsAndShowsTheProgress) {
   ASSERT_EQ(run(&out, &err), 0) << err;
   EXPECT_EQ(err, "");
   EXPECT_EQ(out, "kvw ran with one two\n");
+}
+
+TEST_F(LauncherTest, ItBuildsTheProgramsTargetAlone) {
+  std::string out, err;
+  ASSERT_EQ(run(&out, &err), 0) << err;
+  EXPECT_NE(readHost("cmake-calls").find("cmake --build " + host("repo/build/default") + " --target kalvex\n"),
+            std::string::npos)
+      << readHost("cmake-calls");
 }
 
 TEST_F(LauncherTest, AFailedBuildSaysSoAndStartsNothing) {
