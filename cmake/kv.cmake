@@ -37,19 +37,30 @@ function(kv_platform_library name)
 endfunction()
 
 # kv_module(name SOURCES ... [LIBS ...]): a converter library, loaded at run
-# time by its DOS name (NAME.DLL is name.so), never linked.
+# time by its DOS name (NAME.DLL is name.so), never linked. Its code is
+# compiled once, into the object library name_code, which the module's tests
+# link as well (kv_module_test). A module outside a tests/ folder is one the
+# program loads: the target kalvex, which ./kalvex builds, includes it.
 function(kv_module name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} MODULE ${A_SOURCES})
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  add_library(${name}_code OBJECT ${A_SOURCES})
+  set_target_properties(${name}_code PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name}_code PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_code PUBLIC ${A_LIBS})
+  kv_warnings(${name}_code)
+
+  add_library(${name} MODULE)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" KV_MODULE_LIBS "${A_LIBS}")
+  target_link_libraries(${name} PRIVATE ${name}_code ${A_LIBS})
   # Under clang's sanitizers the runtime comes with the program, not the module.
   if(NOT KV_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
-  kv_warnings(${name})
+
+  file(RELATIVE_PATH inside ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT "/${inside}" MATCHES "/tests(/|$)")
+    add_dependencies(kalvex ${name})
+  endif()
 endfunction()
 
 # kv_test(name SOURCES ... [LIBS ...] [DEPENDS ...]): a GoogleTest program run by
@@ -72,6 +83,22 @@ function(kv_test name)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()
+
+# kv_module_test(module SOURCES ... [NAME name] [LIBS ...] [DEPENDS ...]): a
+# test program (module_test unless NAME says) with the module's code linked
+# in, to drive it in-process, and the module built beside it for the tests
+# that load it.
+function(kv_module_test module)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT A_NAME)
+    set(A_NAME ${module}_test)
+  endif()
+  get_target_property(moduleLibs ${module} KV_MODULE_LIBS)
+  kv_test(${A_NAME}
+    SOURCES ${A_SOURCES}
+    LIBS ${A_LIBS} ${module}_code ${moduleLibs}
+    DEPENDS ${module} ${A_DEPENDS})
 endfunction()
 
 # The Python that runs the peer scripts: the system's, where the peers'
