@@ -89,6 +89,19 @@ TEST_F(MwpHostileTest, LengthsLongerThanTheFileAreDamage) {
     }
 }
 
+TEST_F(MwpHostileTest, AFileCutBeforeAStreamTheObjectListPlacesIsDamaged) {
+  MwpFile f;
+  f.mainText(MwpText("text\r"));
+  MwpLayout layout;
+  Bytes whole = f.build(&layout);
+  // The tables and the object list are whole; the main text is not there.
+  size_t text = offsetOf(layout.mainTextBlock);
+  ASSERT_LT(text, whole.size());
+  MwpConversion c = convert(Bytes(whole.begin(), whole.begin() + long(text)));
+  EXPECT_EQ(c.result, ERR_DAMAGED);
+  EXPECT_EQ(c.text, "");
+}
+
 TEST_F(MwpHostileTest, PiecesOutsideTheFileOrHoldingMoreThanItAreRefused) {
   MwpFile f;
   f.mainText(MwpText("abcdefghij\r").pieceSize(2));
