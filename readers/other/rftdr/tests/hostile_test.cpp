@@ -118,6 +118,10 @@ TEST_F(RftHostileTest, LengthsPastTheEndOfTheFile) {
   Conversion field = convert(f.build() + fieldOfLength(0xE777, 65535, {1, 2, 3}));
   expectSound(field, "field");
   EXPECT_EQ(field.text, "whole\n");
+  // A text unit whose every byte lies past the end gives no character.
+  Conversion head = convert(f.build() + fieldOfLength(0xE807, 60000));
+  expectSound(head, "a text unit's head alone");
+  EXPECT_EQ(head.text, "whole\n");
 }
 
 std::vector<std::pair<std::string, Bytes>> fixtures() {
