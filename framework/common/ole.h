@@ -41,6 +41,8 @@ static_assert(offsetof(StorageBlock, slotCount) == 8 + sizeof(void*));
 static_assert(sizeof(StorageBlock) == 10 + sizeof(void*));
 
 inline constexpr int OLE_MIN_SLOTS = 8;
+// The status code of an element that the storage does not hold.
+inline constexpr ResultCode OLE_STATUS_NOT_FOUND = 2;
 inline constexpr uint32_t OLE_STATUS_MASK = 0x800FFFFF;
 
 // 1 when the file is a compound file (signature at 0, at least 256 bytes),

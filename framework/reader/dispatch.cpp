@@ -59,14 +59,22 @@ int16_t route(OpenForm form, int16_t command, void* first, void* second) {
   }
 }
 
+// The open and convert commands read the source: a read there that finds
+// no byte is a file that ends before its data, which is damage, not a
+// fault of the reader. Identification keeps its own answer for an empty file.
+int16_t sourceResult(int16_t command, int16_t result) {
+  bool readsSource = command == RDR_CMD_OPEN || command == RDR_CMD_OPEN_NESTED || command == RDR_CMD_CONVERT;
+  return readsSource && result == ERR_EOF ? ERR_DAMAGED : result;
+}
+
 }  // namespace
 
 int16_t fmtDispatch(int16_t command, void* first, void* second) {
-  return errCatch(&gCatch, [&] { return route(OpenForm::PointerArg, command, first, second); });
+  return sourceResult(command, errCatch(&gCatch, [&] { return route(OpenForm::PointerArg, command, first, second); }));
 }
 
 int16_t fmtDispatchB(int16_t command, void* first, void* second) {
-  return errCatch(&gCatch, [&] { return route(OpenForm::ZeroWords, command, first, second); });
+  return sourceResult(command, errCatch(&gCatch, [&] { return route(OpenForm::ZeroWords, command, first, second); }));
 }
 
 RdrDispatchProc rdrLibraryDispatcher() {

@@ -59,6 +59,8 @@ extern const RdrHandlers rdrHandlers;
 
 // Version A: routes each command to rdrHandlers, the open handler getting
 // (file, null pointer, flag). Unknown commands answer 0 and call nothing.
+// An open or convert that ends with ERR_EOF (a read past the end of the
+// source) answers ERR_DAMAGED.
 int16_t fmtDispatch(int16_t command, void* first, void* second);
 // Version B: the same, the open handler getting (file, 0, 0, flag).
 int16_t fmtDispatchB(int16_t command, void* first, void* second);

@@ -41,7 +41,21 @@ CatchPoint* ssCatchPoint() {
 
 void ssThrow(ResultCode code) { errThrow(ssCatchPoint(), code); }
 
+namespace {
+
+// The commands that read the source.
+bool readsSource(int16_t command) {
+  return command == SS_CMD_OPEN_READER || command == SS_CMD_READ_BEGIN || command == SS_CMD_READ_NEXT ||
+         command == SS_CMD_READ_END;
+}
+
+}  // namespace
+
 int16_t ssCommandResult(const SheetHooks& hooks, int16_t command, bool thrown, ResultCode result) {
+  // A read past the end of the source is a file that ends before its data:
+  // damaged, not a fault of the library. The writers' reads of their own
+  // working files keep the code.
+  if (result == ERR_EOF && readsSource(command)) return ERR_DAMAGED;
   if (thrown) return result < -1 ? result : ERR_IO;
   if (command == SS_CMD_READ_NEXT && result == -1 && hooks.readEndsWithMinusOne) return 0;
   return result;

@@ -11,7 +11,8 @@
 // What a command's handler answered, as the entry returns it: a thrown code
 // is always a failure, so one that would read as success or as the end of
 // the data becomes ERR_IO; the reader's own end of data is answered as 0
-// (see SheetHooks).
+// (see SheetHooks); ERR_EOF from a command that reads the source (open,
+// begin, next, end of the reader) is ERR_DAMAGED.
 int16_t ssCommandResult(const SheetHooks& hooks, int16_t command, bool thrown, ResultCode result);
 
 // Runs one command's handler under the library's catch point, so nothing

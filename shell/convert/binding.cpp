@@ -5,6 +5,7 @@
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dosfile.h"
 #include "shell/convert/cnv_codes.h"
+#include "shell/convert/xfer_shell.h"
 #include "shell/core/cnv_log.h"
 #include "shell/core/log.h"
 #include "shell/core/shell_state.h"
@@ -55,6 +56,17 @@ bool cnvReportDiskFailure(int16_t code, const char* input, const char* output) {
   return true;
 }
 
+bool cnvReportDamage(int16_t code, const char* input) {
+  if (code != ERR_DAMAGED) return false;
+  const char* log = shellState().logPath.c_str();
+  logLine(log, cnvResultText(code).c_str());
+  // The path the user chose the file by: a staged copy of a Macintosh
+  // source names nothing the user knows.
+  std::string source = cnvSourcePath();
+  logContinue(log, !source.empty() ? source.c_str() : input ? input : "");
+  return true;
+}
+
 int16_t cnvCallEntry(const char* library, const char* entry, const char* input, const char* output) {
   if (!cnvLibraryPresent(library)) return CNV_ERR_DLL_MISSING;
   ConversionBlock* block = cnvBlock();
@@ -78,12 +90,13 @@ int16_t cnvCallEntry(const char* library, const char* entry, const char* input, 
 void cnvReportError(int16_t code, const char* input, const char* output, const char* entry) {
   const ShellState& s = shellState();
   const char* log = s.logPath.c_str();
-  if (cnvReportDiskFailure(code, input, output)) {
+  bool reader = std::strcmp(entry, "QX2RDR") == 0;
+  if (cnvReportDiskFailure(code, input, output) || (reader && cnvReportDamage(code, input))) {
     return;
   } else if (code == CNV_ERR_DLL_MISSING || code == CNV_ERR_ENTRY_MISSING) {
     const char* source = s.sourceEntry ? s.sourceEntry->name : "";
     const char* result = s.destEntry ? s.destEntry->name : "";
-    if (std::strcmp(entry, "QX2RDR") == 0)
+    if (reader)
       logLine(log, strFormat(STR_LOG_READER_DAMAGED, {source}).c_str());
     else if (std::strcmp(entry, "QX2WTR") == 0)
       logLine(log, strFormat(STR_LOG_WRITER_DAMAGED, {result}).c_str());

@@ -30,8 +30,14 @@ int cnvLoadDll(const char* library);
 
 // The log line of a step that failed for want of its library or of room:
 // the disk failures of cnvReportDiskFailure, the missing or damaged reader,
-// writer or translator by the entry's name; nothing for other codes.
+// writer or translator by the entry's name, a source the reader found
+// damaged (cnvReportDamage); nothing for other codes.
 void cnvReportError(int16_t code, const char* input, const char* output, const char* entry);
+// The log lines of a source its converter found damaged (ERR_DAMAGED): the
+// code's text, then the current file's path as its pane shows it (the
+// input path when there is no current file). False, and nothing logged,
+// for any other code.
+bool cnvReportDamage(int16_t code, const char* input);
 // The log lines of a step's disk failure: "Disk Full on Drive %s" and
 // "Disk Write protected on drive %s" with the drive of the step's output,
 // or the text of a denied access or a missing file; then the path of the

@@ -44,6 +44,10 @@ ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char*
   job.sink = logConverterMessage;
   if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
   ResultCode r = ssRunConversion(job);
-  cnvReportDiskFailure(r, input, output);
+  // The identification took the source for this format: a reader that
+  // refuses it, or finds its data not of the format, has met a damaged
+  // file. A format forced past the identification keeps the refusal.
+  if (r == CNV_ERR_WRONG_FORMAT && s.sourceEntry->mark() != 0) r = ERR_DAMAGED;
+  if (!cnvReportDamage(r, input)) cnvReportDiskFailure(r, input, output);
   return r;
 }

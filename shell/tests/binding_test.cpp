@@ -143,7 +143,11 @@ TEST_F(BindingTest, ReportLinesForMissingLibrariesAndFullDisks) {
       {-1002, "QXVG", "The PICT to WordPerfect Graphics translator is missing or damaged"},
       {-1008, "QX2RDR", "the document is too large: its intermediate file would pass 2 GB"},
       {-1002, "rdrMain", nullptr},
-      {-208, "QX2RDR", nullptr},
+      // A source the reader found damaged is named; a damaged intermediate
+      // file is the program's own affair.
+      {-208, "QX2RDR", "\tSorry, the file may be damaged or incomplete.\r\n\t\tC:\\IN\r\n"},
+      {-208, "QX2WTR", nullptr},
+      {-39, "QX2RDR", nullptr},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(pc("KV.LOG"));
@@ -165,6 +169,9 @@ TEST_F(BindingTest, ResultTextsKeepTheShellsCodesApart) {
   EXPECT_EQ(cnvResultText(-44), "Sorry, the disk is write-protected.");
   EXPECT_EQ(cnvResultText(-54), "Sorry, access to the file or directory was denied.");
   EXPECT_EQ(cnvResultText(-1002), "An internal error (code = -1002) has occurred, Please contact Tessvan.");
+  EXPECT_EQ(cnvResultText(-208), "Sorry, the file may be damaged or incomplete.");
+  // A document nested past a converter's limit is no fault of the program.
+  EXPECT_EQ(cnvResultText(-1000), "Sorry, the document nests its parts deeper than the converter can follow.");
   EXPECT_EQ(cnvResultStringId(-1010), 13010u);
   EXPECT_EQ(cnvResultStringId(-6), 12006u);
   // Positive results count down from 12000: only the OLE writer's has a text.

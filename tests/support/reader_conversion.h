@@ -51,10 +51,10 @@ inline void expectWholeDocument(const ReaderConversion& c) {
 }
 
 // A conversion of a cut or damaged file that ended soundly: success or the
-// code of a file that ends early or is damaged, the records file whole, and
-// on success groups that nest.
+// code of a damaged file (one that ends early included), the records file
+// whole, and on success groups that nest.
 inline void expectEndedSoundly(const ReaderConversion& c, const std::string& what) {
-  EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_EOF) << what << ": " << c.result;
+  EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED) << what << ": " << c.result;
   EXPECT_EQ(c.records.result, 0) << what;
   if (c.result == 0) {
     EXPECT_TRUE(recordsNest(c.records)) << what;

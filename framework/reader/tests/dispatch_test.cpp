@@ -95,6 +95,39 @@ TEST_F(DispatchTest, AThrowBecomesTheCommandsResult) {
   EXPECT_EQ(fmtDispatch(RDR_CMD_CONVERT, nullptr, nullptr), ERR_NO_MEMORY);
 }
 
+TEST_F(DispatchTest, AReadPastTheEndOfTheSourceIsDamageWhereTheSourceIsRead) {
+  struct Case {
+    int16_t command;
+    bool inIdentify;
+    int16_t expected;
+  };
+  // Identification keeps its own answer: an empty file is no file of the
+  // format, not a damaged one.
+  const Case cases[] = {
+      {RDR_CMD_OPEN, false, ERR_DAMAGED},
+      {RDR_CMD_OPEN_NESTED, false, ERR_DAMAGED},
+      {RDR_CMD_CONVERT, false, ERR_DAMAGED},
+      {RDR_CMD_IDENTIFY, true, ERR_EOF},
+  };
+  SizedHandle file = 9;
+  for (RdrDispatchProc dispatch : {fmtDispatch, fmtDispatchB})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.command);
+      fakeReset();
+      fakeScript().openReadsFile = false;
+      fakeScript().identifyThrow = c.inIdentify ? ERR_EOF : int16_t{0};
+      fakeScript().openThrow = ERR_EOF;
+      fakeScript().convertThrowAt = 1;
+      fakeScript().convertThrowCode = ERR_EOF;
+      EXPECT_EQ(dispatch(c.command, &file, nullptr), c.expected);
+    }
+  // Other failures come back as they were thrown.
+  fakeReset();
+  fakeScript().convertThrowAt = 1;
+  fakeScript().convertThrowCode = ERR_IO;
+  EXPECT_EQ(fmtDispatch(RDR_CMD_CONVERT, nullptr, nullptr), ERR_IO);
+}
+
 TEST_F(DispatchTest, CloseAfterAnOpenThatThrewSucceeds) {
   SizedHandle file = 5;
   fakeScript().openThrow = ERR_FILE_LOCKED;

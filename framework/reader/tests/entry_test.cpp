@@ -168,6 +168,19 @@ TEST_F(EntryTest, TheFirstFailureDecidesAndTheLaterStepsStillRun) {
   }
 }
 
+TEST_F(EntryTest, ASourceThatEndsBeforeItsDataIsDamaged) {
+  // The format reads past the end of the real file, in its open and in a
+  // later convert command.
+  for (int at : {1, 3}) {
+    SCOPED_TRACE(at);
+    fakeReset();
+    fakeScript().readPastEndAt = at;
+    EXPECT_EQ(QX2RDR(&block_), ERR_DAMAGED);
+    EXPECT_EQ(fakeLog().back(), "close top=1");
+    EXPECT_TRUE(closed(input_));
+  }
+}
+
 TEST_F(EntryTest, AFormatThatNeverEndsIsStopped) {
   fakeScript().convertIdle = true;
   EXPECT_EQ(QX2RDR(&block_), ERR_DAMAGED);

@@ -16,6 +16,13 @@ size_t gByte = 0;
 
 std::string str(int v) { return std::to_string(v); }
 
+void readPastEnd() {
+  uint8_t byte = 0;
+  fileSeek(gFile, 0, FILE_SEEK_END);
+  fileRead(gFile, &byte, 1);
+  errThrowFileError(gFile, rdrCatchPoint());
+}
+
 int16_t identify(SizedHandle file) {
   gLog.push_back("identify file=" + str(file));
   if (gScript.identifyThrow) rdrThrow(gScript.identifyThrow);
@@ -31,6 +38,7 @@ void start(SizedHandle file, int16_t topLevel) {
   if (topLevel && gScript.openReadsFile) {
     if (ResultCode r = fileOpen(file, FILE_OPEN_READ)) rdrThrow(r);
   }
+  if (gScript.readPastEndAt == 1) readPastEnd();
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
   recEmitFontDef(1, "Times");
 }
@@ -59,6 +67,7 @@ int16_t convert(void* pointer) {
   gLog.push_back(std::string("convert pointer=") + (pointer ? "set" : "null"));
   if (gScript.convertBadAlloc) throw std::bad_alloc();
   if (gScript.convertThrowAt == gConverts) rdrThrow(gScript.convertThrowCode);
+  if (gScript.readPastEndAt == gConverts + 1) readPastEnd();
   if (gScript.convertIdle) return 0;
   if (gScript.reportProgress && gScript.paragraphs > 0)
     rdrReportProgress(static_cast<int16_t>((gConverts - 1) * 100 / gScript.paragraphs));

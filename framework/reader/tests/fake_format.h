@@ -19,8 +19,11 @@ struct FakeScript {
   int16_t convertThrowCode = 0;
   bool convertBadAlloc = false;  // the first convert throws std::bad_alloc
   bool convertIdle = false;      // convert emits nothing, ever
-  bool reportProgress = true;    // convert reports (call - 1) * 100 / paragraphs
-  std::vector<int16_t> bytes;    // what nextByte gives, then -1
+  // 0: never; 1: the open, n > 1: convert call n - 1 reads a byte past the
+  // end of the source through the file layer and throws its error.
+  int readPastEndAt = 0;
+  bool reportProgress = true;  // convert reports (call - 1) * 100 / paragraphs
+  std::vector<int16_t> bytes;  // what nextByte gives, then -1
 };
 
 FakeScript& fakeScript();

@@ -133,6 +133,8 @@ int16_t scriptedDispatch(int16_t command, void*, intptr_t argument, void*) {
     case 2: errThrow(&testPoint, 0);
     case 3: errThrow(&testPoint, ERR_DISK_FULL);
     case 4: return -1;
+    case 5: errThrow(&testPoint, ERR_EOF);
+    case 6: return ERR_EOF;
     default: return command;
   }
 }
@@ -150,6 +152,26 @@ TEST_F(Handlers, EntryMakesEveryThrowAFailureAndMapsADeclaredEnd) {
   EXPECT_EQ(ssEntry(endsWithMinusOne, scriptedDispatch, SS_CMD_READ_NEXT, nullptr, 1, nullptr), ERR_IO);
   EXPECT_EQ(ssEntry(endsWithMinusOne, scriptedDispatch, SS_CMD_WRITE_NEXT, nullptr, 4, nullptr), -1);
   EXPECT_EQ(ssEntry(TEST_HOOKS, scriptedDispatch, SS_CMD_QUERY, nullptr, 0, nullptr), SS_CMD_QUERY);
+  EXPECT_EQ(testPoint.depth, 0);
+}
+
+TEST_F(Handlers, AReadPastTheEndOfTheSourceIsDamageAndAWritersStaysItsOwn) {
+  struct Case {
+    int16_t command;
+    int16_t expected;
+  };
+  // A writer reading back its own working file past its end is a fault of
+  // the library, not of the source.
+  const Case cases[] = {
+      {SS_CMD_OPEN_READER, ERR_DAMAGED}, {SS_CMD_READ_BEGIN, ERR_DAMAGED}, {SS_CMD_READ_NEXT, ERR_DAMAGED},
+      {SS_CMD_READ_END, ERR_DAMAGED},    {SS_CMD_WRITE_BEGIN, ERR_EOF},    {SS_CMD_WRITE_NEXT, ERR_EOF},
+      {SS_CMD_WRITE_END, ERR_EOF},       {SS_CMD_OPEN_WRITER, ERR_EOF},
+  };
+  for (const Case& c : cases)
+    for (intptr_t thrownOrAnswered : {5, 6}) {
+      SCOPED_TRACE(testing::Message() << c.command << " " << thrownOrAnswered);
+      EXPECT_EQ(ssEntry(TEST_HOOKS, scriptedDispatch, c.command, nullptr, thrownOrAnswered, nullptr), c.expected);
+    }
   EXPECT_EQ(testPoint.depth, 0);
 }
 

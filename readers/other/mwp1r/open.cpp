@@ -22,6 +22,22 @@ bool mwp1BlockNamesSomething(int32_t block) {
 
 namespace {
 
+// A block the object list names that starts at or past the end of the file:
+// the file was cut short of that stream. No block (0, or the -1 of an
+// entry's filling) names nothing.
+bool pastTheEnd(int32_t block) { return block > 1 && mwp1BlockOffset(block) >= mwp1.fileSize; }
+
+// Every stream the object list locates lies in the file; a file cut before
+// one of them is damaged, not a document with less in it.
+void checkObjectBlocks() {
+  bool cut = false;
+  for (const auto* list : {&mwp1.texts, &mwp1.headerFooters, &mwp1.notes, &mwp1.frames})
+    for (const MwpTextEntry& e : *list) cut = cut || pastTheEnd(e.textBlock);
+  for (const MwpPictureEntry& p : mwp1.pictures) cut = cut || pastTheEnd(p.dataBlock);
+  for (const MwpTableItem& t : mwp1.tableItems) cut = cut || (!t.isTable && pastTheEnd(t.textBlock));
+  if (cut) rdrThrow(ERR_DAMAGED);
+}
+
 void readHeader() {
   uint8_t h[MWP1_HEADER_SIZE] = {};
   if (fileSeek(mwp1.file, 0, FILE_SEEK_START) != 0) rdrThrow(fileLastError(mwp1.file));
@@ -96,6 +112,7 @@ int16_t mwp1Open(SizedHandle file, void* pointer, int16_t topLevel) {
   mwp1StreamSeek(mwp1BlockOffset(MWP1_TABLE_STREAM_BLOCK), &tables);
   mwp1ReadTables(&tables);
   mwp1ReadObjectList(&tables);
+  checkObjectBlocks();
 
   mwp1.sectionIndex = 0;
   mwp1StartSection();

@@ -207,6 +207,13 @@ int16_t rftdTextChunk() {
   uint8_t previous = 0;
   bool done = false;
   while (!done && s.text.bytesLeft > 0) {
+    // Nothing at or past the end of what is read is text: a unit that
+    // starts there (a file cut right after its field's head) gives none.
+    if (rftdTextPosition() >= s.currentEnd) {
+      s.text.bytesLeft = 0;
+      rftdEndParagraph();
+      break;
+    }
     uint8_t c = rftdTextByte();
     switch (c) {
       case RFT_NUL:

@@ -46,6 +46,14 @@ int16_t readHead() {
   return r;
 }
 
+// The answer of a step of the head, once its fields were found in the
+// file: a head that runs past the end of the file (read as 0xFF bytes) is
+// a file cut short, damaged, whatever the fields it gave.
+int16_t headRead(int16_t answer) {
+  if (rftdTell() > rftd.fileSize) rdrThrow(ERR_DAMAGED);
+  return answer;
+}
+
 // A format unit's field after its 0xE103: 1 when it is not the expected one.
 int16_t readFormatUnit(uint16_t expected, RftFormat* unit) {
   rftdReadField(RFT_FIELD_BEGIN, nullptr);
@@ -73,18 +81,18 @@ int16_t rftdOpen(SizedHandle file, [[maybe_unused]] void* pointer, [[maybe_unuse
 
   recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
   rftdEmitFonts();
-  if (int16_t r = readHead()) return r;
+  if (int16_t r = headRead(readHead())) return r;
 
   int16_t r = readFormatUnit(RFT_FIELD_PRIMARY_FORMAT, &s.units[0]);
   s.units[1] = s.units[0];
   s.unitInForce = 0;
   rftdLoadFormat();
   rftdSkipPageFields();
-  if (r != 0) return r;
+  if (headRead(r) != 0) return r;
   if (rftdPeekField() == RFT_FIELD_BEGIN) {
     r = readFormatUnit(RFT_FIELD_ALTERNATE_FORMAT, &s.units[1]);
     rftdSkipPageFields();
-    if (r != 0) return r;
+    if (headRead(r) != 0) return r;
   }
   rftdEmitFormat();
   s.inNote = false;

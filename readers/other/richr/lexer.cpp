@@ -43,6 +43,9 @@ int hexValue(int16_t b) {
 }
 
 bool isLetter(int16_t b) { return b >= 'a' && b <= 'z'; }
+// A word begins with a lower-case letter; later programs go on in mixed
+// case (\mmathPr, \trftsWidthB), and the whole word is one name.
+bool continuesWord(int16_t b) { return isLetter(b) || (b >= 'A' && b <= 'Z'); }
 
 // A byte the loops take as a character of text, as it stands.
 bool isPlainText(uint8_t b) { return b >= ' ' && b != '\\' && b != '{' && b != '}'; }
@@ -150,7 +153,7 @@ int16_t richReadControlWord(int16_t firstLetter) {
   s.param = 1;
   s.longParam = 0;
   int16_t b = nextByte(s);
-  for (; isLetter(b); b = nextByte(s)) {
+  for (; continuesWord(b); b = nextByte(s)) {
     if (length < RICH_WORD_MAX)
       s.word[length++] = static_cast<char>(b);
     else

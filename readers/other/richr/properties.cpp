@@ -210,7 +210,9 @@ bool richParagraphValue(ParaProps& p, int16_t token, int16_t n) {
 
 int16_t richPushLevel() {
   RichState& s = rich();
-  if (s.propLevel + 1 >= RICH_LEVELS) rdrThrow(ERR_IO);
+  // Deeper groups are sound RTF past what the reader follows: a limit, told
+  // as one, not a failing disk.
+  if (s.propLevel + 1 >= RICH_LEVELS) rdrThrow(ERR_NESTING);
   s.propLevel++;
   s.para[s.propLevel] = s.para[s.propLevel - 1];
   s.chars[s.propLevel] = s.chars[s.propLevel - 1];

@@ -158,7 +158,10 @@ int16_t wfw6Open(SizedHandle file, void* /*pointer*/, [[maybe_unused]] int16_t t
   if (wfw6.storage == 0) return ERR_NO_MEMORY;
   // Anything that is no compound file is no document of this kind.
   if (oleOpenRoot(wfw6.storage, 0) != 0) return ERR_DAMAGED;
-  if (wfw6ReadFib(wfw6.storage, WFW6_STREAM, &wfw6.slot, wfw6.fib) != 0) return -1;
+  // No document stream: no document of this kind. One the file cannot give
+  // (its sectors cut off or broken) is damaged.
+  if (wfw6ReadFib(wfw6.storage, WFW6_STREAM, &wfw6.slot, wfw6.fib) != 0)
+    return oleLastError(wfw6.storage) == OLE_STATUS_NOT_FOUND ? int16_t{-1} : ERR_DAMAGED;
   uint8_t raw[WFW6_FIB_SIZE];
   std::memcpy(raw, wfw6.fib, sizeof raw);
   wordUnpackRecord(FIB_TEMPLATE, raw, sizeof raw, wfw6.fib, sizeof wfw6.fib);

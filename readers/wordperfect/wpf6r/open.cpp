@@ -289,6 +289,10 @@ int16_t wpf6Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
   if (got != WP_PREFIX_SIZE || !wpParsePrefix(raw, false, &prefix) || !wpPrefixMatches(prefix, WPF6_IDENTITY))
     rdrThrow(ERR_DAMAGED);
   if (prefix.encryption != 0) rdrThrow(ERR_FILE_LOCKED);
+  // A file cut short of its document area has lost all of its text: it is
+  // damaged, never an empty document. An area that starts at the very end
+  // is an empty one.
+  if (prefix.documentStart > wpf6.in.fileSize) rdrThrow(ERR_DAMAGED);
   wpf6.in.documentStart = prefix.documentStart;
   uint32_t indexPos = prefix.indexOffset < 16 ? 16 : prefix.indexOffset;
 

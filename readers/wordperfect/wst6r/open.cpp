@@ -64,8 +64,11 @@ int16_t wst6Open(SizedHandle file, [[maybe_unused]] int16_t zero1, [[maybe_unuse
 
   uint8_t head[WST6_HEADER_SIZE] = {};
   wst6Seek(0);
-  fileRead(file, head, WST6_HEADER_SIZE);
+  int16_t got = fileRead(file, head, WST6_HEADER_SIZE);
   wst6CheckFile(file);
+  // A file that ends inside its header is cut short: its version and the
+  // place of its style library are not there.
+  if (got != WST6_HEADER_SIZE) rdrThrow(ERR_DAMAGED);
   setDefaults(head[WST6_VERSION_OFFSET]);
   wst6.libraryOffset = static_cast<int32_t>(le32(head + WST6_LIBRARY_OFFSET));
 

@@ -89,15 +89,28 @@ void convertSection(int32_t groupKind) {
   wksmSeek(end);
 }
 
-// Where the note records begin: past the main records, which count as the
-// record loop counts them, pictures not.
-int64_t findNotes(int32_t records) {
-  int64_t back = wksmTell();
-  for (int32_t i = 0; i < records && !wksmAtEnd();) {
+// Passes over as many records as the record loop counts (pictures not);
+// the header's counts are the file's, so a file that ends before them is
+// damaged, not a shorter document.
+void skipCountedRecords(int32_t records) {
+  for (int32_t i = 0; i < records;) {
+    if (wksmAtEnd()) rdrThrow(ERR_DAMAGED);
     if ((wksmNextByte() & WKSM_KIND_MASK) != WKSM_PICTURE) ++i;
     wksmSkipRecord();
   }
+  if (wksmTell() > st().fileSize) rdrThrow(ERR_DAMAGED);
+}
+
+// Where the note records begin: past the header and footer sections and
+// the main records. Every record the header counts, the notes' too, must
+// be in the file.
+int64_t findNotes(uint8_t sections, int32_t records, int32_t notes) {
+  int64_t back = wksmTell();
+  if (sections & WKSM_HEADER_SECTION) skipSection();
+  if (sections & WKSM_FOOTER_SECTION) skipSection();
+  skipCountedRecords(records);
   int64_t at = wksmTell();
+  skipCountedRecords(notes);
   wksmSeek(back);
   return at;
 }
@@ -136,8 +149,6 @@ int16_t wksmOpen(SizedHandle file, [[maybe_unused]] void* pointer, int16_t topLe
   s.fileSize = s.fileLength = size;
   s.noteBudget = WKSM_NOTE_BUDGET_FACTOR * size + WKSM_NOTE_BUDGET_BASE;
   chrByteTable(CHRSET_MAC_TO_ANSI, s.macToAnsi);
-  recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
-  macFontEmitAll();
 
   uint8_t head[WORKS_MAC_HEADER_SIZE];
   wksmReadBytes(head, sizeof head);
@@ -148,14 +159,20 @@ int16_t wksmOpen(SizedHandle file, [[maybe_unused]] void* pointer, int16_t topLe
   records = std::max(records, 0);
   notes = std::max(notes, 0);
   int32_t mainRecords = std::max(records - notes, 0);
+  int32_t counted = wksmDialect.notesCounted ? mainRecords : records;
+  // Before anything is written: a damaged file leaves no records.
+  int64_t notesStart = findNotes(sections, counted, notes);
+
+  recEmit(EMIT_GROUP_BEGIN, GROUP_DOCUMENT);
+  macFontEmitAll();
   findPageSetup(sections, mainRecords);
   emitPageSetup();
   if (sections & WKSM_HEADER_SECTION) convertSection(GROUP_HEADER);
   if (sections & WKSM_FOOTER_SECTION) convertSection(GROUP_FOOTER);
 
-  s.recordsLeft = wksmDialect.notesCounted ? mainRecords : records;
+  s.recordsLeft = counted;
   s.noteRecords = static_cast<int16_t>(notes);
-  s.notesStart = s.nextNote = findNotes(s.recordsLeft);
+  s.notesStart = s.nextNote = notesStart;
   return 0;
 }
 

@@ -220,7 +220,7 @@ TEST_F(HostileTest, CountsThatTheFileCannotHoldEndAtItsEnd) {
   for (int i = 0; i < 14; ++i) cut += "\t\t1\r\n";
   cut += "\t\t30000\r\n";
   for (int i = 0; i < 30; ++i) cut += "\t\t1\r\n";
-  EXPECT_EQ(convert(samBytes(cut)).result, ERR_EOF);
+  EXPECT_EQ(convert(samBytes(cut)).result, ERR_DAMAGED);
   // Negative counts are none.
   SamFile h;
   h.layouts[0].right->statedColumns = -5;

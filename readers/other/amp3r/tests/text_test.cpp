@@ -237,8 +237,8 @@ TEST_F(TextTest, NulInTextBecomesAnUnderscore) {
 }
 
 TEST_F(TextTest, TheEndOfTheFileInsideAParagraphIsAnError) {
-  EXPECT_EQ(convert(samBytes("[ver]\r\n\t4\r\n[sty]\r\n\r\n[edoc]\r\nunfinished")).result, ERR_EOF);
-  EXPECT_EQ(convert(samBytes("[ver]\r\n\t4\r\n[sty]\r\n\r\n[edoc]\r\ntext<+!")).result, ERR_EOF);
+  EXPECT_EQ(convert(samBytes("[ver]\r\n\t4\r\n[sty]\r\n\r\n[edoc]\r\nunfinished")).result, ERR_DAMAGED);
+  EXPECT_EQ(convert(samBytes("[ver]\r\n\t4\r\n[sty]\r\n\r\n[edoc]\r\ntext<+!")).result, ERR_DAMAGED);
 }
 
 }  // namespace

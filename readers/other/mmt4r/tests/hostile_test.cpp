@@ -10,7 +10,7 @@ namespace {
 class MmHostileTest : public MmTest {
  protected:
   static void expectSound(const MmConversion& c, const std::string& what) {
-    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_EOF) << what << ": " << c.result;
+    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED) << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     for (int16_t p : c.progress) EXPECT_TRUE(p >= 0 && p <= 50) << what << ": progress " << p;
     EXPECT_TRUE(c.result != 0 || recordsNest(c.records)) << what;

@@ -48,7 +48,7 @@ TEST_F(MwpHostileTest, LinksAndRunsOutsideTheFileFindItsEnd) {
   for (int32_t link : {100000, INT32_MAX, -100000, INT32_MIN}) {
     Bytes file = whole;
     put32(&file, offsetOf(3) + 252, link);
-    EXPECT_EQ(convert(file).result, ERR_EOF) << link;
+    EXPECT_EQ(convert(file).result, ERR_DAMAGED) << link;
   }
 }
 
@@ -89,6 +89,19 @@ TEST_F(MwpHostileTest, LengthsLongerThanTheFileAreDamage) {
     }
 }
 
+TEST_F(MwpHostileTest, AFileCutBeforeAStreamTheObjectListPlacesIsDamaged) {
+  MwpFile f;
+  f.mainText(MwpText("text\r"));
+  MwpLayout layout;
+  Bytes whole = f.build(&layout);
+  // The tables and the object list are whole; the main text is not there.
+  size_t text = offsetOf(layout.mainTextBlock);
+  ASSERT_LT(text, whole.size());
+  MwpConversion c = convert(Bytes(whole.begin(), whole.begin() + long(text)));
+  EXPECT_EQ(c.result, ERR_DAMAGED);
+  EXPECT_EQ(c.text, "");
+}
+
 TEST_F(MwpHostileTest, PiecesOutsideTheFileOrHoldingMoreThanItAreRefused) {
   MwpFile f;
   f.mainText(MwpText("abcdefghij\r").pieceSize(2));
@@ -97,7 +110,7 @@ TEST_F(MwpHostileTest, PiecesOutsideTheFileOrHoldingMoreThanItAreRefused) {
   size_t pieces = offsetOf(layout.mainTextBlock) + 8;
   Bytes outside = whole;
   put32(&outside, pieces + 6, 5000);  // the second piece's block
-  EXPECT_EQ(convert(outside).result, ERR_EOF);
+  EXPECT_EQ(convert(outside).result, ERR_DAMAGED);
   // Six pieces each claiming 65535 characters of a small file.
   Bytes greedy = whole;
   for (int i = 0; i < 6; ++i) {
@@ -159,7 +172,7 @@ TEST_F(MwpHostileTest, PictureLengthsPastTheFileArePassedOver) {
   // A length the file can hold but the picture's chain cannot: its end.
   Bytes file = whole;
   put32(&file, offsetOf(layout.pictureBlocks[0]), int32_t(whole.size()) - 10);
-  EXPECT_EQ(convert(file).result, ERR_EOF);
+  EXPECT_EQ(convert(file).result, ERR_DAMAGED);
 }
 
 TEST_F(MwpHostileTest, TextsThatAnchorThemselvesStopAtTheDepthLimit) {
@@ -228,7 +241,7 @@ TEST_F(MwpHostileTest, AShortFileEndsWithoutAStream) {
     Bytes file(size, 0);
     file[1] = file[3] = 4;
     MwpConversion c = convert(file);
-    EXPECT_EQ(c.result, ERR_EOF) << size;
+    EXPECT_EQ(c.result, ERR_DAMAGED) << size;
   }
 }
 

@@ -12,7 +12,7 @@ class RftHostileTest : public RftTest {
  protected:
   // A conversion that went through has whole records that nest.
   static void expectSound(const Conversion& c, const std::string& what) {
-    EXPECT_TRUE(c.result == 0 || c.result == 1) << what << ": " << c.result;
+    EXPECT_TRUE(c.result == 0 || c.result == 1 || c.result == ERR_DAMAGED) << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     EXPECT_TRUE(c.result != 0 || recordsNest(c.records)) << what;
   }
@@ -118,6 +118,10 @@ TEST_F(RftHostileTest, LengthsPastTheEndOfTheFile) {
   Conversion field = convert(f.build() + fieldOfLength(0xE777, 65535, {1, 2, 3}));
   expectSound(field, "field");
   EXPECT_EQ(field.text, "whole\n");
+  // A text unit whose every byte lies past the end gives no character.
+  Conversion head = convert(f.build() + fieldOfLength(0xE807, 60000));
+  expectSound(head, "a text unit's head alone");
+  EXPECT_EQ(head.text, "whole\n");
 }
 
 std::vector<std::pair<std::string, Bytes>> fixtures() {
@@ -147,6 +151,8 @@ TEST_F(RftHostileTest, EveryPrefixEndsWell) {
     for (size_t n = 0; n <= file.size(); ++n) {
       Conversion c = convert(Bytes(file.begin(), file.begin() + n));
       expectSound(c, name + " cut at " + std::to_string(n));
+      // Its head is as a head should be: cut, it is damaged.
+      EXPECT_NE(c.result, 1) << name << " cut at " << n;
     }
   }
 }

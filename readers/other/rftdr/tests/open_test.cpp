@@ -59,6 +59,27 @@ TEST_F(RftOpenTest, AHeadNotLaidOutAsExpectedEndsWithOne) {
   EXPECT_EQ(convert(file).result, 1);
 }
 
+TEST_F(RftOpenTest, AHeadCutByTheEndOfTheFileIsDamaged) {
+  RftFile f;
+  f.withAlternate = true;
+  f.text(RftText().text("x").ret());
+  Bytes whole = f.build();
+  RftFile bare;
+  bare.withAlternate = true;
+  Bytes head = bare.build();
+  ASSERT_LT(head.size(), whole.size());
+  // Past its end the file reads as 0xFF bytes, which no head field is: the
+  // answer is the file's state, not a head laid out wrongly.
+  for (size_t cut : {size_t(3), size_t(20), head.size() / 2, head.size() - 1}) {
+    Conversion c = convert(Bytes(whole.begin(), whole.begin() + long(cut)));
+    EXPECT_EQ(c.result, ERR_DAMAGED) << cut;
+  }
+  // A whole head and no text is an empty document.
+  Conversion empty = convert(head);
+  EXPECT_EQ(empty.result, 0);
+  EXPECT_EQ(empty.text, "");
+}
+
 TEST_F(RftOpenTest, PageAndParagraphParametersBecomeThePageAndTheIndents) {
   RftFile f;
   f.primary.page = {11904, 16836, 1656, 15420};

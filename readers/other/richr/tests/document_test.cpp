@@ -205,7 +205,7 @@ TEST_F(DocumentTest, FifteenLevelsAreReadAndSixteenEndTheConversion) {
   EXPECT_EQ(deep.result, 0);
   EXPECT_EQ(deep.text, "x\n");
   Conversion deeper = convert("{\\rtf1" + std::string(15, '{') + "x" + std::string(15, '}') + "}");
-  EXPECT_EQ(deeper.result, ERR_IO);
+  EXPECT_EQ(deeper.result, ERR_NESTING);
 }
 
 TEST_F(DocumentTest, TheEndOfTheInputEndsTheDocument) {

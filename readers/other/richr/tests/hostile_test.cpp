@@ -16,8 +16,7 @@ class HostileTest : public RtfTest {
     Conversion c = convert(rtf);
     // Too deep a nesting of groups is the one failure a document can cause;
     // a source that is no document at all is damaged.
-    EXPECT_TRUE(c.result == 0 || c.result == ERR_IO || c.result == ERR_DAMAGED || c.result == ERR_NESTING)
-        << what << ": " << c.result;
+    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_NESTING) << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     if (c.result == 0) {
       EXPECT_TRUE(wellFormed(c.records)) << what;

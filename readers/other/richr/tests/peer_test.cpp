@@ -178,6 +178,21 @@ TEST_F(PeerTest, RealFilesKeepUnrtfsTableCells) {
   EXPECT_EQ(fromRecords(c.records), fromHtml(unrtf(host("real.rtf"), "--html")));
 }
 
+TEST_F(PeerTest, ADocumentOfLaterWordVersionsKeepsItsMixedCaseWordsOutOfTheText) {
+  // Word 2007 and later: the math properties before the text, tables with
+  // \trftsWidthB and \trwWidthB, all in mixed case.
+  std::string rtf = readWholeFile(std::string(KV_SOURCE_DIR) + "/data/word2007.rtf");
+  ASSERT_FALSE(rtf.empty());
+  writeHost("word2007.rtf", rtf);
+  std::string ours = mainText(kvread(host("word2007.rtf")));
+  EXPECT_EQ(wordsOf(ours), wordsOf(peerText(unrtf(host("word2007.rtf"), "--text")))) << ours;
+  for (const char* junk : {"Pr", "Font34", "BinSub0", "Width", "Lim1"})
+    EXPECT_EQ(ours.find(junk), std::string::npos) << junk;
+  Conversion c = convert(rtf);
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(fromRecords(c.records), fromHtml(unrtf(host("word2007.rtf"), "--html")));
+}
+
 TEST_F(PeerTest, FixturesReadAsUnrtfReadsThem) {
   struct Case {
     const char* name;

@@ -48,4 +48,18 @@ TEST_F(RoadTest, KvconvertConvertsARealFileThroughTheReader) {
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("\tConversion Complete\r\n"), std::string::npos);
 }
 
+TEST_F(RoadTest, ADocumentNestedPastTheReadersDepthIsToldAsALimit) {
+  install(std::string(KV_BIN_DIR) + "/richr.so", "richr.so");
+  install(KV_TXTW_MODULE, "wfw2w.so");
+  writeWholeFile(host("pc/deep.rtf"), "{\\rtf1" + std::string(15, '{') + "x" + std::string(15, '}') + "}");
+  std::string out;
+  EXPECT_EQ(kvconvert({"--to", "201", host("pc/deep.rtf"), host("pc")}, &out), 1) << out;
+  // No disk failed and the program has no fault: the converter stops short.
+  EXPECT_NE(out.find("-1000 Sorry, the document nests its parts deeper than the converter can follow."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("Conversion Failed (Error Code = -1000)"), std::string::npos);
+  EXPECT_FALSE(existsHost("pc/deep.DOC"));
+}
+
 }  // namespace

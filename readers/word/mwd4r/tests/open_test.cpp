@@ -161,6 +161,18 @@ TEST_F(MwdOpenTest, AClxStartingWithZeroIsRefused) {
   EXPECT_EQ(convertBytes(file).result, ERR_PIECE_TABLE);
 }
 
+TEST_F(MwdOpenTest, AFileCutInsideItsFibIsDamaged) {
+  // The complex part would be read at the file's first byte, a zero.
+  MwdFile f = hello();
+  f.pieces = {{0, 6}};
+  Bytes file = f.build();
+  for (size_t cut : {size_t(4), size_t(200), size_t(255)}) {
+    MwdResult r = convertBytes(Bytes(file.begin(), file.begin() + long(cut)));
+    EXPECT_EQ(r.result, ERR_DAMAGED) << cut;
+    EXPECT_TRUE(r.records.records.empty()) << cut;
+  }
+}
+
 TEST_F(MwdOpenTest, AnEmptyDocumentIsItsGroupsAlone) {
   MwdFile f;
   MwdResult r = convertWhole(f);

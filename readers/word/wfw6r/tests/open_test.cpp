@@ -4,6 +4,7 @@
 
 #include "framework/common/result.h"
 #include "platform/bytes/bytes.h"
+#include "tests/support/host_files.h"
 #include "w6_harness.h"
 
 namespace {
@@ -29,6 +30,17 @@ TEST_F(W6OpenTest, ACompoundFileWithoutTheDocumentStreamIsNotClaimedAndGivesMinu
   EXPECT_EQ(identify(f), 0);
   W6Result r = convert(f);
   EXPECT_EQ(r.result, -1);
+  EXPECT_TRUE(r.records.records.empty());
+}
+
+TEST_F(W6OpenTest, ADocumentStreamTheFileCannotGiveWholeIsDamage) {
+  W6File f;
+  f.text = std::string(3000, 'x') + "\r";
+  f.write(host("whole.doc"));
+  std::vector<uint8_t> whole = readWholeFileBytes(host("whole.doc"));
+  // Cut inside the stream's sectors: the directory still names it.
+  W6Result r = convertBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+  EXPECT_EQ(r.result, ERR_DAMAGED);
   EXPECT_TRUE(r.records.records.empty());
 }
 

@@ -16,8 +16,7 @@ class HostileTest : public Wp6Test {
     // Only the header can make a file unreadable (an empty file is at its
     // end at once); everything after it is
     // read as far as it makes sense, and the groups always nest.
-    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_FILE_LOCKED || c.result == ERR_EOF)
-        << what << ": " << c.result;
+    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED || c.result == ERR_FILE_LOCKED) << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     if (c.result != 0) return;
     int depth = 0;

@@ -63,6 +63,25 @@ TEST_F(OpenTest, APasswordProtectedDocumentIsRefused) {
   EXPECT_TRUE(c.records.records.empty());
 }
 
+TEST_F(OpenTest, ADocumentAreaPastTheEndOfTheFileIsDamage) {
+  Wp6File f;
+  f.initialFont(f.fontDescriptor("Times"));
+  f.doc.text("text").hardReturn();
+  Bytes whole = f.build();
+  uint32_t start = whole[4] | whole[5] << 8 | whole[6] << 16 | uint32_t(whole[7]) << 24;
+  ASSERT_LT(start, whole.size());
+  // Cut anywhere before its document area, the file has lost every word.
+  for (size_t cut : {size_t(16), size_t(start) - 1}) {
+    Conversion c = convert(Bytes(whole.begin(), whole.begin() + long(cut)));
+    EXPECT_EQ(c.result, ERR_DAMAGED) << cut;
+    EXPECT_TRUE(c.records.records.empty()) << cut;
+  }
+  // Cut where the area begins, it is an empty document.
+  Conversion empty = convert(Bytes(whole.begin(), whole.begin() + long(start)));
+  EXPECT_EQ(empty.result, 0);
+  EXPECT_EQ(allText(empty.records), "");
+}
+
 TEST_F(OpenTest, AMissingSourceIsNotFound) {
   ConversionBlock block = {};
   block.inputPath = "D:\\missing.wpd";

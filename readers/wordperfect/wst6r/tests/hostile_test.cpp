@@ -16,7 +16,7 @@ class Wst6HostileTest : public WsTest {
   // Whole records, every group closed by an end of its own kind, the
   // document group around them all.
   static void expectSound(const WsConversion& c, const std::string& what) {
-    EXPECT_TRUE(c.result == 0 || c.result == ERR_EOF) << what << ": " << c.result;
+    EXPECT_TRUE(c.result == 0 || c.result == ERR_DAMAGED) << what << ": " << c.result;
     EXPECT_EQ(c.records.result, 0) << what;
     if (c.result != 0) return;
     std::vector<int16_t> open;
@@ -91,9 +91,9 @@ TEST_F(Wst6HostileTest, DamagedCopiesEndSoundly) {
   }
 }
 
-TEST_F(Wst6HostileTest, AnEmptyFileIsAnEndOfFile) {
+TEST_F(Wst6HostileTest, AnEmptyFileIsDamaged) {
   WsConversion c = convert(Bytes{});
-  EXPECT_EQ(c.result, ERR_EOF);
+  EXPECT_EQ(c.result, ERR_DAMAGED);
 }
 
 TEST_F(Wst6HostileTest, NoteOffsetsOutsideTheirData) {

@@ -134,6 +134,21 @@ TEST_F(Wst6OpenTest, TheEndMarkOrTheEndOfTheFileEndsTheDocument) {
   EXPECT_EQ(convert(between).outline, "D{ ( 'one|' ) }");
 }
 
+TEST_F(Wst6OpenTest, AFileThatEndsInsideItsHeaderIsDamaged) {
+  WsFile f;
+  f.text.line("text");
+  Bytes whole = f.build();
+  for (size_t cut : {size_t(1), size_t(20), size_t(127)}) {
+    WsConversion c = convert(Bytes(whole.begin(), whole.begin() + long(cut)));
+    EXPECT_EQ(c.result, ERR_DAMAGED) << cut;
+    EXPECT_TRUE(c.records.records.empty()) << cut;
+  }
+  // Its header whole and nothing after it, the document is empty.
+  WsConversion empty = convert(Bytes(whole.begin(), whole.begin() + 128));
+  EXPECT_EQ(empty.result, 0);
+  EXPECT_EQ(empty.text, "");
+}
+
 // The percentages the format reports, through the entry's thunk.
 std::vector<int16_t> gPercents;
 int16_t record(ConversionBlock*, int16_t percent) {

@@ -31,6 +31,20 @@ TEST_F(WksmOpen, OnlyTheModulesOwnVersionOfAWordProcessingDocumentIsIdentified) 
   EXPECT_EQ(identify(Bytes(doc.begin(), doc.begin() + 31)), 0) << "a short header";
 }
 
+TEST_F(WksmOpen, AFileThatEndsBeforeTheRecordsItsHeaderCountsIsDamaged) {
+  WksmFile f = file();
+  f.main = {wksmText("First paragraph."), wksmText("Second" + wksmNoteRef(1) + ".")};
+  f.notes = {wksmText(wksmNoteRef(1) + "The note.")};
+  Bytes whole = f.build();
+  ASSERT_EQ(convert(whole).result, 0);
+  // Cut after the header, inside the main records, inside the note.
+  for (size_t cut : {size_t(32), size_t(40), whole.size() / 2, whole.size() - 3}) {
+    WksmConversion c = convert(Bytes(whole.begin(), whole.begin() + long(cut)));
+    EXPECT_EQ(c.result, ERR_DAMAGED) << cut;
+    EXPECT_TRUE(c.records.records.empty()) << cut;
+  }
+}
+
 TEST_F(WksmOpen, ThePageIsLetterWithInchMarginsUntilADocumentRecordSetsIt) {
   WksmFile f = file();
   f.main = {wksmText("x")};

@@ -72,7 +72,7 @@ TEST_F(Exl4Test, RefusesAPasswordAndATruncatedFile) {
   B5Bytes whole = b4Sheet({b5Number(0, 0, 1), b5Number(1, 0, 2)});
   for (size_t cut : {size_t{12}, size_t{16}, whole.size() - 2}) {
     readBytes(B5Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), 0, &result);
-    EXPECT_EQ(result, ERR_EOF) << cut;
+    EXPECT_EQ(result, ERR_DAMAGED) << cut;
   }
   // A record longer than it can be held is passed over whole.
   std::vector<B5Cell> cells = sheet({b5Record(0x00EF, B5Bytes(5000, 7)), b5Number(0, 0, 3)});

@@ -6,7 +6,7 @@ const std::string SHEET = Wk1Builder().range(1, 1).integer(0, 0, 1).label(0, 1, 
 
 }  // namespace
 
-TEST_F(Lotwk, AFileCutShortEndsWithEndOfFile) {
+TEST_F(Lotwk, AFileCutShortIsDamaged) {
   int16_t refused = 0;
   read(SHEET.substr(0, 5), &refused);  // not even a start record
   EXPECT_EQ(refused, SS_ERR_WRONG_FORMAT);
@@ -14,7 +14,7 @@ TEST_F(Lotwk, AFileCutShortEndsWithEndOfFile) {
        {size_t{6}, size_t{8}, size_t{14}, size_t{20}, SHEET.size() - 10, SHEET.size() - 4, SHEET.size() - 1}) {
     int16_t result = 0;
     read(SHEET.substr(0, cut), &result);
-    EXPECT_EQ(result, ERR_EOF) << cut;
+    EXPECT_EQ(result, ERR_DAMAGED) << cut;
   }
 }
 

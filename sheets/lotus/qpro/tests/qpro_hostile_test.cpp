@@ -6,12 +6,12 @@ const std::string SHEET = Wq1Builder().range(1, 1).integer(0, 0, 1).label(0, 1, 
 
 }  // namespace
 
-TEST_F(Qpro, AFileCutShortEndsWithEndOfFile) {
+TEST_F(Qpro, AFileCutShortIsDamaged) {
   for (size_t cut :
        {size_t{6}, size_t{8}, size_t{14}, size_t{20}, SHEET.size() - 10, SHEET.size() - 4, SHEET.size() - 1}) {
     int16_t result = 0;
     read(SHEET.substr(0, cut), &result);
-    EXPECT_EQ(result, ERR_EOF) << cut;
+    EXPECT_EQ(result, ERR_DAMAGED) << cut;
   }
   EXPECT_EQ(readHost("source.wq1"), SHEET.substr(0, SHEET.size() - 1));  // the source is left as it was
   EXPECT_EQ(temporaries(), 0);

@@ -56,7 +56,7 @@ TEST_F(Wwss, DamagedAndLockedSheets) {
   for (size_t cut : {size_t{16}, size_t{22}, size_t{40}, sheet.size() - 10, sheet.size() - 1}) {
     int16_t result = 0;
     read(sheet.substr(0, cut), &result);
-    EXPECT_EQ(result, ERR_EOF) << cut;
+    EXPECT_EQ(result, ERR_DAMAGED) << cut;
   }
   struct Case {
     const char* what;
