@@ -75,13 +75,22 @@ enum : uint16_t {
 };
 
 // A worksheet's rows 0 to 16,383 and columns 0 to 255.
+inline constexpr int16_t XLS_LAST_ROW = 16383;
+inline constexpr int XLS_LAST_COLUMN = 255;
 inline constexpr int16_t XLS_ROW_MASK = 0x3FFF;
 inline constexpr int16_t XLS_COLUMN_MASK = 255;
-inline constexpr int XLS_LAST_COLUMN = 255;
+static_assert(XLS_ROW_MASK == XLS_LAST_ROW && XLS_COLUMN_MASK == XLS_LAST_COLUMN);
 // Days from the 1900 date system's day 0 to the 1904 system's.
 inline constexpr double XLS_1904_DAYS = 1462;
 // The option bit of a file in the 1904 date system.
 inline constexpr int32_t XLS_OPTION_1904 = 1;
+
+// An XF record's bytes.
+inline constexpr int BIFF4_XF_SIZE = 12;
+inline constexpr int BIFF5_XF_SIZE = 16;
+// The cell XF among the XF records every file starts with: the format of a
+// cell that names none.
+inline constexpr uint16_t XLS_DEFAULT_CELL_XF = 15;
 
 // The substream a BOF record opens (its second word).
 enum : uint16_t {

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int16_t LETTER_WIDTH = 12240, LETTER_HEIGHT = 15840;
 constexpr int LAST_COLUMN = SS_COLUMNS - 1;
-constexpr int32_t LAST_ROW = 16383;
 
 int16_t* marginOf(uint16_t number, CellBlock* b) {
   switch (number) {
@@ -38,7 +37,7 @@ int16_t splitRow(const XlsRowTables& rows, int32_t split, const CellBlock* b, co
   if (split <= m.firstRowLimit) return 1;
   int32_t done = m.rowStart;
   int32_t row = b->topRow < 0 ? 0 : b->topRow;
-  for (; row < LAST_ROW; ++row) {
+  for (; row < XLS_LAST_ROW; ++row) {
     XlsRowEntry e;
     int32_t height = xlsRowTableFind(rows, row, &e) && e.height > 0 ? e.height : m.rowHeight;
     height += m.rowMargin;

@@ -21,8 +21,6 @@ inline constexpr int16_t BIFF4_DEFAULT_WIDTH = 10;
 // The BOF of a worksheet: its length and version word.
 inline constexpr uint16_t BIFF4_BOF_LENGTH = 6;
 inline constexpr uint16_t BIFF4_VERSION = 0;
-// The XF records' bytes.
-inline constexpr int BIFF4_XF_SIZE = 12;
 
 // A split's position in twips: columns start past the row headings at 680
 // and take 140 twips a character plus 20; rows start at 245 and take their

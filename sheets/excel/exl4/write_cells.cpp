@@ -18,8 +18,6 @@ namespace {
 
 constexpr int FORMULA_RESULT = 6, FORMULA_OPTIONS = 14, FORMULA_TOKEN_COUNT = 16;
 constexpr uint16_t FORMULA_RECALCULATE = 0x0001;
-// A worksheet's last row.
-constexpr int16_t LAST_ROW = 0x3FFF;
 
 void put16(Biff4WriterContext* c, int at, uint16_t v) { putLe16(c->body + at, v); }
 
@@ -76,7 +74,7 @@ int16_t biff4WriteNext(Biff4WriterContext* c, CellBlock* b) {
   if (b->kind == CELL_OBJECT) return 0;
   // A worksheet holds rows 0 to 16,383 and columns 0 to 255: other cells
   // are left out.
-  if (b->column < 0 || b->column > XLS_LAST_COLUMN || b->row < 0 || b->row > LAST_ROW) return 0;
+  if (b->column < 0 || b->column > XLS_LAST_COLUMN || b->row < 0 || b->row > XLS_LAST_ROW) return 0;
   put16(c, 0, static_cast<uint16_t>(b->row));
   put16(c, 2, static_cast<uint16_t>(b->column));
   put16(c, 4, biff4CellXf(c, b));

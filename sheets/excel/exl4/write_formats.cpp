@@ -110,7 +110,6 @@ constexpr uint32_t KEY_LINE = 7;
 // many combinations. Past them a cell takes the default.
 constexpr int MOST_FORMATS = 256, MOST_FONT_NUMBER = 255;
 constexpr int MOST_XFS = 4000;
-constexpr uint16_t DEFAULT_CELL_XF = 15;
 
 constexpr uint8_t XF_USES = 0x0C, XF_USES_FILL = 0x40, XF_USES_BORDERS = 0x20;
 constexpr uint8_t XF_NO_FILL = 0xCE, XF_FILL_BACKGROUND = 0xC8, XF_SOLID = 0x01;
@@ -202,7 +201,7 @@ uint16_t biff4CellXf(Biff4WriterContext* c, CellBlock* b) {
       if (e.key == xf.key && e.fill == xf.fill) return static_cast<uint16_t>(BIFF4_DEFAULT_XFS + i);
     }
   }
-  if (c->xfCount >= MOST_XFS) return DEFAULT_CELL_XF;
+  if (c->xfCount >= MOST_XFS) return XLS_DEFAULT_CELL_XF;
   if (!xlsTableAppend(&c->xfs, &xf, sizeof xf)) ssThrow(ERR_NO_MEMORY);
   return static_cast<uint16_t>(BIFF4_DEFAULT_XFS + c->xfCount++);
 }

@@ -26,11 +26,9 @@ constexpr int16_t LEGAL_ABOVE = 20159, A4_ABOVE = 16819, LETTER_ABOVE = 15839;
 constexpr uint16_t PAPER_LEGAL = 5, PAPER_A4 = 9, PAPER_LETTER = 1, PAPER_B5 = 13;
 constexpr uint16_t SETUP_SCALE = 100;
 
-// COLINFO: a column's width word holds 182 in its low byte; XF 15 is the
-// default cell XF.
+// COLINFO: a column's width word holds 182 in its low byte.
 constexpr uint8_t WIDTH_LOW_BYTE = 182;
 constexpr int16_t EMPTY_COLUMN_WIDTH = 9;
-constexpr uint16_t DEFAULT_CELL_XF = 15;
 constexpr uint16_t ROW_OPTIONS = 0x0140;
 
 constexpr int COPY_CHUNK = 512;
@@ -107,7 +105,7 @@ void columns(Biff4WriterContext* c, const CellBlock* b) {
     putLe16(body + 2, static_cast<uint16_t>(col));
     body[4] = WIDTH_LOW_BYTE;
     body[5] = static_cast<uint8_t>(std::clamp<int16_t>(width, 0, UINT8_MAX));
-    putLe16(body + 6, DEFAULT_CELL_XF);
+    putLe16(body + 6, XLS_DEFAULT_CELL_XF);
     biff4PutRecord(c, BIFF_COLINFO, body, sizeof body);
   }
 }

@@ -102,7 +102,7 @@ void borders(const uint8_t* xf, CellBlock* b) {
 
 void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
   xlsDefaultCellFormat(b);
-  uint8_t xf[16];
+  uint8_t xf[BIFF5_XF_SIZE];
   {
     XlsTableView xfs(c->xfs);
     if (xfIndex >= c->xfCount || static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;

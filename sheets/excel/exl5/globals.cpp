@@ -30,7 +30,6 @@ constexpr int NAME_LENGTH = 3, NAME_EXPRESSION_LENGTH = 4, NAME_TEXT = 14;
 
 constexpr int FONT_OPTIONS = 2, FONT_COLOR = 4, FONT_UNDERLINE = 10, FONT_NAME = 14;
 constexpr uint8_t FONT_UNDERLINED = 0x03;
-constexpr int XF_SIZE = 16;
 constexpr int BOUNDSHEET_OPTIONS = 4, BOUNDSHEET_NAME = 6;
 constexpr int FORMAT_HEAD = 3;  // number word, length byte
 
@@ -66,9 +65,9 @@ void addFormat(Biff5ReaderContext* c) {
 }
 
 void addXf(Biff5ReaderContext* c) {
-  uint8_t xf[XF_SIZE] = {};
-  std::memcpy(xf, c->record.data, std::min<size_t>(XF_SIZE, c->record.length));
-  if (xlsTableAppend(&c->xfs, xf, XF_SIZE)) ++c->xfCount;
+  uint8_t xf[BIFF5_XF_SIZE] = {};
+  std::memcpy(xf, c->record.data, std::min<size_t>(BIFF5_XF_SIZE, c->record.length));
+  if (xlsTableAppend(&c->xfs, xf, BIFF5_XF_SIZE)) ++c->xfCount;
 }
 
 // A name's text and expression go in together, or neither does, so that a

@@ -43,7 +43,7 @@ constexpr double SETUP_HEADER_MARGIN = 0.5;  // inches, header and footer alike
 
 // A column's width: characters in the high byte, a fraction of one in the
 // low byte; its XF and options.
-constexpr uint16_t COLINFO_FRACTION = 182, COLINFO_XF = 15, COLINFO_LAST = 0x0044;
+constexpr uint16_t COLINFO_FRACTION = 182, COLINFO_LAST = 0x0044;
 constexpr uint16_t ROW_OPTIONS = 0x0140;  // the height is the row's own
 constexpr uint16_t WINDOW2_SHEET = 0x06B6, WINDOW2_EMPTY_SHEET = 0x00B6;
 constexpr uint16_t PANE_ACTIVE = 3;
@@ -121,7 +121,7 @@ int16_t widthOf(const CellBlock* b, int column) { return b->colWidths[column]; }
 
 SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
   SheetPlan p;
-  p.rows = static_cast<uint16_t>(std::clamp<int>(b->rows, 0, BIFF5_LAST_ROW + 1));
+  p.rows = static_cast<uint16_t>(std::clamp<int>(b->rows, 0, XLS_LAST_ROW + 1));
   p.columns = static_cast<uint16_t>(std::clamp<int>(b->columns, 0, XLS_LAST_COLUMN + 1));
   for (int col = 0; col < p.columns;) {
     int16_t width = widthOf(b, col);
@@ -132,9 +132,9 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
                         static_cast<uint16_t>(std::min<int>(width, UINT8_MAX))});
     col = last + 1;
   }
-  p.rowBreaks = breaks(b->rowBreaks, b->rowBreakCount, BIFF5_LAST_ROW + 1);
+  p.rowBreaks = breaks(b->rowBreaks, b->rowBreakCount, XLS_LAST_ROW + 1);
   p.columnBreaks = breaks(b->colBreaks, b->colBreakCount, XLS_LAST_COLUMN + 1);
-  for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
+  for (int row = 0; row <= XLS_LAST_ROW; ++row) {
     XlsRowEntry e;
     if (xlsRowTableFind(c->rowTables, row, &e)) ++p.rowEntries;
   }
@@ -210,7 +210,7 @@ void pageBreaks(Biff5WriterContext* c, uint16_t number, const std::vector<uint16
 }
 
 void rows(Biff5WriterContext* c) {
-  for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
+  for (int row = 0; row <= XLS_LAST_ROW; ++row) {
     XlsRowEntry e;
     if (!xlsRowTableFind(c->rowTables, row, &e)) continue;
     put(c, BIFF_ROW,
@@ -275,18 +275,18 @@ uint16_t splitDown(const Biff5WriterContext* c, const CellBlock* b) {
 
 void window(Biff5WriterContext* c, CellBlock* b, bool split) {
   if (!split) b->topRow = b->leftColumn = 0;
-  uint16_t top = clampWord(b->topRow, BIFF5_LAST_ROW), left = clampWord(b->leftColumn, XLS_LAST_COLUMN);
+  uint16_t top = clampWord(b->topRow, XLS_LAST_ROW), left = clampWord(b->leftColumn, XLS_LAST_COLUMN);
   put(c, BIFF_WINDOW2,
       Body().u16(b->frozen ? WINDOW2_SHEET | BIFF_WINDOW2_FROZEN : WINDOW2_SHEET).u16(top).u16(left).u32(0));
   if (!split) return;
   Body pane;
   if (b->frozen) {
     int32_t across = std::max<int>(b->splitColumn, 0), down = std::max<int>(b->splitRow, 0);
-    pane.u16(clampWord(across, XLS_LAST_COLUMN)).u16(clampWord(down, BIFF5_LAST_ROW));
-    pane.u16(clampWord(down + top, BIFF5_LAST_ROW)).u16(clampWord(across + left, XLS_LAST_COLUMN));
+    pane.u16(clampWord(across, XLS_LAST_COLUMN)).u16(clampWord(down, XLS_LAST_ROW));
+    pane.u16(clampWord(down + top, XLS_LAST_ROW)).u16(clampWord(across + left, XLS_LAST_COLUMN));
   } else {
     pane.u16(splitAcross(b)).u16(splitDown(c, b));
-    pane.u16(clampWord(b->splitRow, BIFF5_LAST_ROW)).u16(clampWord(b->splitColumn, XLS_LAST_COLUMN));
+    pane.u16(clampWord(b->splitRow, XLS_LAST_ROW)).u16(clampWord(b->splitColumn, XLS_LAST_COLUMN));
   }
   put(c, BIFF_PANE, pane.u16(PANE_ACTIVE));
 }
@@ -323,7 +323,7 @@ void firstSheet(Biff5WriterContext* c, CellBlock* b, const SheetPlan& p, int32_t
             .u16(r.first)
             .u16(r.last)
             .u16(static_cast<uint16_t>(r.characters << 8 | COLINFO_FRACTION))
-            .u16(COLINFO_XF)
+            .u16(XLS_DEFAULT_CELL_XF)
             .u16(0)
             .u16(COLINFO_LAST));
   put(c, BIFF_DIMENSIONS, Body().u16(0).u16(p.rows).u16(0).u16(p.columns).u16(0));

@@ -38,7 +38,7 @@ void note(Biff5WriterContext* c, const CellBlock* b) {
 int16_t biff5WriteNext(Biff5WriterContext* c, CellBlock* b) {
   // A worksheet holds rows 0 to 16,383 and columns 0 to 255: other cells
   // are left out.
-  if (b->column < 0 || b->column > XLS_LAST_COLUMN || b->row < 0 || b->row > BIFF5_LAST_ROW) return 0;
+  if (b->column < 0 || b->column > XLS_LAST_COLUMN || b->row < 0 || b->row > XLS_LAST_ROW) return 0;
   putLe16(c->body, static_cast<uint16_t>(b->row));
   putLe16(c->body + 2, static_cast<uint16_t>(b->column));
   putLe16(c->body + 4, static_cast<uint16_t>(biff5CellXf(c, b)));

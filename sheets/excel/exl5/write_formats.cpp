@@ -106,7 +106,6 @@ constexpr DefaultStyle BIFF5_DEFAULT_STYLES[] = {
 };
 constexpr uint8_t BIFF5_STYLE_LEVEL = 0xFF;
 
-constexpr uint16_t XF_LENGTH = 16;
 constexpr uint8_t XF_USES_FORMAT_AND_FONT = 0x0C, XF_USES_BORDERS = 0x20, XF_USES_PATTERN = 0x40;
 constexpr uint8_t XF_AUTOMATIC_PATTERN = 0xC0, XF_PATTERN_COLORS = 0x20, XF_SOLID = 0x01;
 // A line's colour, automatic (64), where each border's colour starts.
@@ -199,7 +198,7 @@ int16_t addXf(Biff5WriterContext* c, const Biff5XfKey& key) {
 uint8_t line(uint8_t border) { return static_cast<uint8_t>(xlsLineStyle(border)); }
 
 void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
-  uint8_t xf[XF_LENGTH] = {};
+  uint8_t xf[BIFF5_XF_SIZE] = {};
   uint8_t top = line(k.top), left = line(k.left), bottom = line(k.bottom), right = line(k.right);
   putLe16(xf, k.font);
   putLe16(xf + 2, k.format);
@@ -280,7 +279,7 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
       biff5PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
   }
   for (const DefaultXf& d : BIFF5_DEFAULT_XF_RECORDS) {
-    uint8_t xf[XF_LENGTH] = {};
+    uint8_t xf[BIFF5_XF_SIZE] = {};
     putLe16(xf, d.font);
     putLe16(xf + 2, d.format);
     putLe16(xf + 4, d.protection);

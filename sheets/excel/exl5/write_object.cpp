@@ -192,7 +192,7 @@ bool copyStorage(Biff5WriterContext* c, CellBlock* b) {
   return true;
 }
 
-uint16_t clampRow(int16_t row) { return static_cast<uint16_t>(std::clamp<int>(row, 0, BIFF5_LAST_ROW)); }
+uint16_t clampRow(int16_t row) { return static_cast<uint16_t>(std::clamp<int>(row, 0, XLS_LAST_ROW)); }
 uint16_t clampColumn(int16_t column) { return static_cast<uint16_t>(std::clamp<int>(column, 0, XLS_LAST_COLUMN)); }
 
 }  // namespace

@@ -29,8 +29,6 @@ inline constexpr int BIFF5_DEFAULT_XFS = 20;
 inline constexpr int BIFF5_FORMAT_BASE = 121;
 // The sheets of every workbook; the cells go into the first.
 inline constexpr int BIFF5_WRITTEN_SHEETS = 16;
-// The last row a worksheet holds.
-inline constexpr int16_t BIFF5_LAST_ROW = 0x3FFF;
 
 #pragma pack(push, 2)
 
