@@ -280,6 +280,45 @@ TEST_F(Exl4Test, WritesCellRecordsAndSharesXfs) {
   EXPECT_EQ(word(numbers[5].data, 4), FIRST_XF + 4);
 }
 
+TEST_F(Exl4Test, NumberFormatsTakeABuiltInFormatOrTheirOwn) {
+  struct Case {
+    int16_t format, decimals;
+    uint8_t index;     // in the XF: the format's place in the file's list
+    const char* text;  // the FORMAT record's, for a format of the writer's own
+  };
+  const Case cases[] = {
+      {SS_FORMAT_FIXED, 0, 1, nullptr},
+      {SS_FORMAT_FIXED, 2, 2, nullptr},
+      {SS_FORMAT_FIXED, 3, 27, "0.000"},
+      {SS_FORMAT_SCIENTIFIC, 0, 15, nullptr},
+      {SS_FORMAT_SCIENTIFIC, 2, 15, nullptr},
+      {SS_FORMAT_SCIENTIFIC, 4, 27, "0.0000E+00"},
+      {SS_FORMAT_PERCENT, 0, 13, nullptr},
+      {SS_FORMAT_PERCENT, 1, 14, nullptr},
+      {SS_FORMAT_PERCENT, 3, 27, "#,##0.000%"},
+      {SS_FORMAT_COMMA, 0, 3, nullptr},
+      {SS_FORMAT_COMMA, 2, 4, nullptr},
+      {SS_FORMAT_CURRENCY, 0, 27, "\"$\"#,##0_);[RED](\"$\"#,##0)"},
+      {SS_FORMAT_CURRENCY, 2, 27, "\"$\"#,##0.00_);[RED](\"$\"#,##0.00)"},
+      {200, 2, 27, "\"$\"#,##0.00_);[RED](\"$\"#,##0.00)"},  // another reader's currency
+      {SS_FORMAT_GENERAL, 2, 0, nullptr},
+      {SS_FORMAT_TEXT, 2, 0, nullptr},
+      {SS_FORMAT_HIDDEN, 2, 0, nullptr},
+      {SS_FORMAT_DATE_D4, 2, 18, nullptr},
+      {SS_FORMAT_DATE_D1, 2, 27, "d/m/yy"},
+  };
+  for (const Case& c : cases) {
+    B5Written w = write({b5NumberCell(0, 0, 1.5, c.format, c.decimals)});
+    std::vector<B5Record> xfs = w.records(XF), formats = w.records(FORMAT);
+    ASSERT_EQ(xfs.size(), FIRST_XF + 1u) << c.format << "." << c.decimals;
+    EXPECT_EQ(xfs[FIRST_XF].data[1], c.index) << c.format << "." << c.decimals;
+    ASSERT_EQ(formats.size(), c.text ? 28u : 27u) << c.format << "." << c.decimals;
+    if (c.text) {
+      EXPECT_EQ(std::string(formats[27].data.begin() + 3, formats[27].data.end()), c.text) << c.format;
+    }
+  }
+}
+
 TEST_F(Exl4Test, WritesTheSheetWideRecords) {
   auto prepare = [](CellBlock* b) {
     b->colWidths[0] = 0;
