@@ -136,6 +136,17 @@ std::string xlsBuildFormatText(int16_t code, int16_t decimals) {
   return text.substr(0, XLS_FORMAT_TEXT_MAX);
 }
 
+const XlsDecimalFormats* xlsDecimalFormatsOf(std::span<const XlsDecimalFormats> table, int16_t code) {
+  for (const XlsDecimalFormats& f : table)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+int xlsBuiltinForDecimals(const XlsDecimalFormats& f, int16_t decimals) {
+  if (decimals <= 0 && f.whole != XLS_NO_BUILTIN) return f.whole;
+  return decimals <= 2 ? f.upToTwo : XLS_NO_BUILTIN;
+}
+
 uint16_t xlsShadeColor(int16_t shading) {
   if (shading == 0) return 0;
   for (const Shade& s : XLS_SHADES)

@@ -3,6 +3,7 @@
 // FORMAT table, and the fill colour of a shading code.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,19 @@ int32_t xlsFindFormat(const XlsTable& formats, std::string_view text);
 // The text of a FormatCode with its decimals: fixed, scientific, currency,
 // percent, comma.
 std::string xlsBuildFormatText(int16_t code, int16_t decimals);
+
+// The built-in formats of a FormatCode of decimals: one for none and one
+// for up to two (XLS_NO_BUILTIN where the format has none). Any other
+// number of decimals builds a format text of its own.
+inline constexpr int XLS_NO_BUILTIN = -1;
+struct XlsDecimalFormats {
+  int16_t code;
+  int16_t whole, upToTwo;
+};
+// The row of the code, or null.
+const XlsDecimalFormats* xlsDecimalFormatsOf(std::span<const XlsDecimalFormats> table, int16_t code);
+// The built-in format for the decimals, or XLS_NO_BUILTIN.
+int xlsBuiltinForDecimals(const XlsDecimalFormats& formats, int16_t decimals);
 
 // The palette index of a solid fill for a shading code (0: none).
 uint16_t xlsShadeColor(int16_t shading);

@@ -50,6 +50,30 @@ constexpr Builtin BIFF4_FORMATS[BIFF4_BUILTIN_FORMATS] = {
     {0x0404, "m/d/yy\\ h:mm"},
 };
 
+// The built-in formats a number format of few decimals takes, by index.
+enum : uint8_t {
+  FORMAT_GENERAL = 0,
+  FORMAT_WHOLE = 1,
+  FORMAT_TWO_PLACES = 2,
+  FORMAT_COMMA = 3,
+  FORMAT_COMMA_TWO_PLACES = 4,
+  FORMAT_PERCENT = 13,
+  FORMAT_PERCENT_TWO_PLACES = 14,
+  FORMAT_SCIENTIFIC = 15,
+};
+static_assert(std::string_view(BIFF4_FORMATS[FORMAT_TWO_PLACES].text) == "0.00" &&
+              std::string_view(BIFF4_FORMATS[FORMAT_COMMA_TWO_PLACES].text) == "#,##0.00" &&
+              std::string_view(BIFF4_FORMATS[FORMAT_PERCENT_TWO_PLACES].text) == "0.00%" &&
+              std::string_view(BIFF4_FORMATS[FORMAT_SCIENTIFIC].text) == "0.00E+00");
+
+constexpr XlsDecimalFormats BIFF4_DECIMAL_FORMATS[] = {
+    {SS_FORMAT_FIXED, FORMAT_WHOLE, FORMAT_TWO_PLACES},
+    {SS_FORMAT_SCIENTIFIC, XLS_NO_BUILTIN, FORMAT_SCIENTIFIC},
+    {SS_FORMAT_PERCENT, FORMAT_PERCENT, FORMAT_PERCENT_TWO_PLACES},
+    {SS_FORMAT_COMMA, FORMAT_COMMA, FORMAT_COMMA_TWO_PLACES},
+    {SS_FORMAT_CURRENCY, XLS_NO_BUILTIN, XLS_NO_BUILTIN},
+};
+
 // Date and time FormatCodes: a built-in format's index, or a text.
 struct DateFormat {
   int16_t code;
@@ -154,20 +178,19 @@ uint8_t cellFormat(Biff4WriterContext* c, CellBlock* b) {
     b->customFormat[0] = 0;
     return index;
   }
-  int16_t d = b->decimals;
   switch (b->format) {
     case SS_FORMAT_NONE:
     case SS_FORMAT_GENERAL:
     case SS_FORMAT_TEXT:
-    case SS_FORMAT_HIDDEN: return 0;
-    case SS_FORMAT_FIXED: return d <= 0 ? 1 : d <= 2 ? 2 : buildFormat(c, b->format, d);
-    case SS_FORMAT_SCIENTIFIC: return d <= 2 ? 15 : buildFormat(c, b->format, d);
-    case SS_FORMAT_PERCENT: return d <= 0 ? 13 : d <= 2 ? 14 : buildFormat(c, b->format, d);
-    case SS_FORMAT_COMMA: return d <= 0 ? 3 : d <= 2 ? 4 : buildFormat(c, b->format, d);
-    case SS_FORMAT_CURRENCY: return buildFormat(c, b->format, d);
-    case CURRENCY_VARIANT: b->format = SS_FORMAT_CURRENCY; return buildFormat(c, b->format, d);
-    default: return dateFormat(c, b->format);
+    case SS_FORMAT_HIDDEN: return FORMAT_GENERAL;
+    case CURRENCY_VARIANT: b->format = SS_FORMAT_CURRENCY; break;
+    default: break;
   }
+  if (const XlsDecimalFormats* f = xlsDecimalFormatsOf(BIFF4_DECIMAL_FORMATS, b->format)) {
+    int builtin = xlsBuiltinForDecimals(*f, b->decimals);
+    return builtin != XLS_NO_BUILTIN ? static_cast<uint8_t>(builtin) : buildFormat(c, b->format, b->decimals);
+  }
+  return dateFormat(c, b->format);
 }
 
 uint32_t line(uint8_t& border) {

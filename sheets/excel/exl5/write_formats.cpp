@@ -66,6 +66,35 @@ constexpr FormatText BIFF5_BUILTIN_TEXTS[] = {
     {22, "m/d/yy\\ h:mm"},
 };
 
+// Excel's numbers of the built-in formats a number format of few decimals
+// takes.
+enum : uint16_t {
+  FORMAT_WHOLE = 1,
+  FORMAT_TWO_PLACES = 2,
+  FORMAT_COMMA = 3,
+  FORMAT_COMMA_TWO_PLACES = 4,
+  FORMAT_PERCENT = 9,
+  FORMAT_PERCENT_TWO_PLACES = 10,
+  FORMAT_SCIENTIFIC = 11,
+};
+constexpr std::string_view builtinText(uint16_t number) {
+  for (const FormatText& f : BIFF5_BUILTIN_TEXTS)
+    if (f.number == number) return f.text;
+  return {};
+}
+static_assert(builtinText(FORMAT_WHOLE) == "0" && builtinText(FORMAT_TWO_PLACES) == "0.00" &&
+              builtinText(FORMAT_COMMA) == "#,##0" && builtinText(FORMAT_COMMA_TWO_PLACES) == "#,##0.00" &&
+              builtinText(FORMAT_PERCENT) == "0%" && builtinText(FORMAT_PERCENT_TWO_PLACES) == "0.00%" &&
+              builtinText(FORMAT_SCIENTIFIC) == "0.00E+00");
+
+constexpr XlsDecimalFormats BIFF5_DECIMAL_FORMATS[] = {
+    {SS_FORMAT_FIXED, FORMAT_WHOLE, FORMAT_TWO_PLACES},
+    {SS_FORMAT_SCIENTIFIC, XLS_NO_BUILTIN, FORMAT_SCIENTIFIC},
+    {SS_FORMAT_CURRENCY, XLS_NO_BUILTIN, XLS_NO_BUILTIN},
+    {SS_FORMAT_PERCENT, FORMAT_PERCENT, FORMAT_PERCENT_TWO_PLACES},
+    {SS_FORMAT_COMMA, FORMAT_COMMA, FORMAT_COMMA_TWO_PLACES},
+};
+
 // The built-in format of a FormatCode, when it has one for every number
 // of decimals.
 struct CodeFormat {
@@ -129,27 +158,15 @@ uint16_t buildFormat(Biff5WriterContext* c, int16_t code, int16_t decimals) {
   return findFormat(c, xlsBuildFormatText(code, decimals));
 }
 
-// The built-in number for one or two decimals, or up to two; any more are
-// built.
-uint16_t byDecimals(Biff5WriterContext* c, int16_t code, int16_t decimals, int none, int few, int most) {
-  if (decimals <= 0 && none >= 0) return static_cast<uint16_t>(none);
-  if (decimals <= most) return static_cast<uint16_t>(few);
-  return buildFormat(c, code, decimals);
-}
-
 uint16_t formatNumber(Biff5WriterContext* c, CellBlock* b) {
   if (uint8_t n = std::min<uint8_t>(b->customFormat[0], sizeof b->customFormat - 1)) {
     uint16_t number = findFormat(c, std::string_view(reinterpret_cast<const char*>(b->customFormat + 1), n));
     b->customFormat[0] = 0;
     return number;
   }
-  switch (b->format) {
-    case SS_FORMAT_FIXED: return byDecimals(c, b->format, b->decimals, 1, 2, 2);
-    case SS_FORMAT_SCIENTIFIC: return byDecimals(c, b->format, b->decimals, -1, 11, 2);
-    case SS_FORMAT_CURRENCY: return buildFormat(c, b->format, b->decimals);
-    case SS_FORMAT_PERCENT: return byDecimals(c, b->format, b->decimals, 9, 10, 2);
-    case SS_FORMAT_COMMA: return byDecimals(c, b->format, b->decimals, 3, 4, 2);
-    default: break;
+  if (const XlsDecimalFormats* f = xlsDecimalFormatsOf(BIFF5_DECIMAL_FORMATS, b->format)) {
+    int builtin = xlsBuiltinForDecimals(*f, b->decimals);
+    return builtin != XLS_NO_BUILTIN ? static_cast<uint16_t>(builtin) : buildFormat(c, b->format, b->decimals);
   }
   for (const CodeFormat& f : BIFF5_CODE_FORMATS)
     if (f.code == b->format) return f.number;
