@@ -62,11 +62,11 @@ void biff4FreeWriteContext(Biff4WriterContext* c) {
 int16_t biff4WriteBegin(Biff4WriterContext* c, CellBlock* block) {
   if (ResultCode opened = xlsOpenCellStream(&c->cellStream)) return opened;
   fileSetMacType(c->file, BIFF4_FILE_TYPE, BIFF4_FILE_CREATOR);
-  c->fill = 0;
-  c->target = c->file;
+  c->output.fill = 0;
+  c->output.target = c->file;
   xlsDeclareFonts(block);
   biff4StartFormats(c);
-  biff4SetOutput(c, c->cellStream);
+  xlsSetTarget(c, c->cellStream);
   return 0;
 }
 
@@ -93,7 +93,7 @@ int16_t biff4WriteNext(Biff4WriterContext* c, CellBlock* b) {
     case CELL_FORMULA_TEXT:
       formula(c, b);
       xlsTextResult(c->body);
-      biff4PutRecord(c, c->recordNumber, c->body, c->recordLength);
+      xlsPutRecord(c, c->recordNumber, c->body, c->recordLength);
       setRecord(c, xlsStringRecord(c->body, b));
       break;
     case CELL_INTEGER: setRecord(c, xlsIntegerCell(c->body, b, c->date1904)); break;
@@ -101,6 +101,6 @@ int16_t biff4WriteNext(Biff4WriterContext* c, CellBlock* b) {
   }
   addNote(c, b);
   if (b->rowHeight > 0) xlsWidenRow(c->rowTables, b);
-  if (record) biff4PutRecord(c, c->recordNumber, c->body, c->recordLength);
+  if (record) xlsPutRecord(c, c->recordNumber, c->body, c->recordLength);
   return 0;
 }

@@ -241,22 +241,22 @@ void biff4PutFonts(Biff4WriterContext* c) {
     putLe16(body + 4, f.color);
     body[6] = static_cast<uint8_t>(n);
     std::memcpy(body + FONT_HEAD, f.name, n);
-    biff4PutRecord(c, BIFF4_FONT, body, static_cast<uint16_t>(FONT_HEAD + n));
+    xlsPutRecord(c, BIFF4_FONT, body, static_cast<uint16_t>(FONT_HEAD + n));
   }
 }
 
 void biff4PutFormats(Biff4WriterContext* c) {
   uint8_t count[2];
   putLe16(count, static_cast<uint16_t>(c->formatCount));
-  biff4PutRecord(c, BIFF_BUILTINFMTCOUNT, count, sizeof count);
+  xlsPutRecord(c, BIFF_BUILTINFMTCOUNT, count, sizeof count);
   XlsTableView formats(c->formats);
   const uint8_t* p = formats.data();
   for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
-    biff4PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
+    xlsPutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
 }
 
 void biff4PutXfs(Biff4WriterContext* c) {
-  for (const auto& xf : BIFF4_DEFAULT_XF_RECORDS) biff4PutRecord(c, BIFF4_XF, xf, BIFF4_XF_SIZE);
+  for (const auto& xf : BIFF4_DEFAULT_XF_RECORDS) xlsPutRecord(c, BIFF4_XF, xf, BIFF4_XF_SIZE);
   {
     XlsTableView xfs(c->xfs);
     for (int i = 0; i < c->xfCount; ++i) {
@@ -283,7 +283,7 @@ void biff4PutXfs(Biff4WriterContext* c) {
         xf[7] = XF_NO_FILL;
       }
       std::memcpy(xf + 8, borders, sizeof borders);
-      biff4PutRecord(c, BIFF4_XF, xf, sizeof xf);
+      xlsPutRecord(c, BIFF4_XF, xf, sizeof xf);
     }
   }
   for (const Style& s : BIFF4_STYLES) {
@@ -291,6 +291,6 @@ void biff4PutXfs(Biff4WriterContext* c) {
     putLe16(style, static_cast<uint16_t>(s.xf | STYLE_BUILTIN));
     style[2] = s.builtin;
     style[3] = STYLE_LEVEL;
-    biff4PutRecord(c, BIFF_STYLE, style, sizeof style);
+    xlsPutRecord(c, BIFF_STYLE, style, sizeof style);
   }
 }

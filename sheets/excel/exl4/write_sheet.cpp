@@ -42,20 +42,20 @@ constexpr int32_t SPLIT_ROW_START = 255;
 void word(Biff4WriterContext* c, uint16_t number, uint16_t value) {
   uint8_t body[2];
   putLe16(body, value);
-  biff4PutRecord(c, number, body, sizeof body);
+  xlsPutRecord(c, number, body, sizeof body);
 }
 
 void words(Biff4WriterContext* c, uint16_t number, std::initializer_list<uint16_t> values) {
   uint8_t body[32];
   size_t n = 0;
   for (uint16_t v : values) putLe16(body + 2 * n++, v);
-  biff4PutRecord(c, number, body, static_cast<uint16_t>(2 * n));
+  xlsPutRecord(c, number, body, static_cast<uint16_t>(2 * n));
 }
 
 void margin(Biff4WriterContext* c, int16_t twips, uint16_t number) {
   uint8_t body[8];
   putLe64(body, ssBitsOfDouble(twips / static_cast<double>(XLS_TWIPS_PER_INCH)));
-  biff4PutRecord(c, number, body, sizeof body);
+  xlsPutRecord(c, number, body, sizeof body);
 }
 
 void breaks(Biff4WriterContext* c, uint16_t number, int16_t count, SizedHandle list) {
@@ -70,7 +70,7 @@ void breaks(Biff4WriterContext* c, uint16_t number, int16_t count, SizedHandle l
     size_t at = 2 * static_cast<size_t>(i);
     putLe16(body + 2 + at, static_cast<uint16_t>(le16(stored + at) - 1));
   }
-  biff4PutRecord(c, number, body, static_cast<uint16_t>(2 + 2 * n));
+  xlsPutRecord(c, number, body, static_cast<uint16_t>(2 + 2 * n));
 }
 
 void setup(Biff4WriterContext* c, const CellBlock* b) {
@@ -92,7 +92,7 @@ void pageRecords(Biff4WriterContext* c, const CellBlock* b) {
   putLe16(pls, BIFF_PLS_MACINTOSH);
   uint8_t(&record)[XLS_MAC_PRINT_RECORD] = *reinterpret_cast<uint8_t(*)[XLS_MAC_PRINT_RECORD]>(pls + BIFF_PLS_RECORD);
   xlsPageDefaults(b->pageHeight, b->pageWidth, record);
-  biff4PutRecord(c, BIFF_PLS, pls, sizeof pls);
+  xlsPutRecord(c, BIFF_PLS, pls, sizeof pls);
   setup(c, b);
 }
 
@@ -106,7 +106,7 @@ void columns(Biff4WriterContext* c, const CellBlock* b) {
     body[4] = WIDTH_LOW_BYTE;
     body[5] = static_cast<uint8_t>(std::clamp<int16_t>(width, 0, UINT8_MAX));
     putLe16(body + 6, XLS_DEFAULT_CELL_XF);
-    biff4PutRecord(c, BIFF_COLINFO, body, sizeof body);
+    xlsPutRecord(c, BIFF_COLINFO, body, sizeof body);
   }
 }
 
@@ -133,7 +133,7 @@ void copyCells(Biff4WriterContext* c) {
     int16_t want = static_cast<int16_t>(std::min<int32_t>(COPY_CHUNK, size - done));
     int16_t got = fileRead(c->cellStream, chunk, want);
     if (got <= 0) ssThrow(got < 0 ? got : ERR_EOF);
-    biff4PutBytes(c, chunk, got);
+    xlsPutBytes(c, chunk, got);
     done += got;
   }
 }
@@ -148,7 +148,7 @@ void notes(Biff4WriterContext* c) {
     putLe16(body + 2, static_cast<uint16_t>(n.column));
     putLe16(body + 4, n.text[0]);
     std::memcpy(body + 6, n.text + 1, n.text[0]);
-    biff4PutRecord(c, BIFF_NOTE, body, static_cast<uint16_t>(6 + n.text[0]));
+    xlsPutRecord(c, BIFF_NOTE, body, static_cast<uint16_t>(6 + n.text[0]));
   }
 }
 
@@ -176,7 +176,7 @@ void window(Biff4WriterContext* c, const CellBlock* b) {
   if (b->splitRow <= 0 && b->splitColumn <= 0) return;
   uint8_t window1[sizeof WINDOW1];
   for (size_t i = 0; i < std::size(WINDOW1); ++i) putLe16(window1 + 2 * i, WINDOW1[i]);
-  biff4PutRecord(c, BIFF_WINDOW1, window1, sizeof window1);
+  xlsPutRecord(c, BIFF_WINDOW1, window1, sizeof window1);
   words(c, BIFF_WINDOW2,
         {b->frozen ? WINDOW2_FROZEN : WINDOW2_SPLIT, static_cast<uint16_t>(b->topRow),
          static_cast<uint16_t>(b->leftColumn), 0, 0});
@@ -200,13 +200,13 @@ void window(Biff4WriterContext* c, const CellBlock* b) {
 }  // namespace
 
 int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
-  biff4SetOutput(c, c->file);
+  xlsSetTarget(c, c->file);
   words(c, BIFF4_BOF, {BIFF4_VERSION, BOF_WORKSHEET, 0});
   uint8_t access[WRITEACCESS_LENGTH];
   std::memset(access, ' ', sizeof access);
   access[0] = WRITEACCESS_NAME;
   std::copy_n(WRITER_NAME, std::min<size_t>(std::strlen(WRITER_NAME), WRITEACCESS_NAME), access + 1);
-  biff4PutRecord(c, BIFF_WRITEACCESS, access, sizeof access);
+  xlsPutRecord(c, BIFF_WRITEACCESS, access, sizeof access);
   word(c, BIFF_CODEPAGE, CODEPAGE_ANSI);
   word(c, BIFF_DATEMODE, c->date1904 ? 1 : 0);
   word(c, BIFF_PRINTHEADERS, (b->printOptions & SS_PRINT_HEADINGS) ? 1 : 0);
@@ -228,7 +228,7 @@ int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
   copyCells(c);
   notes(c);
   window(c, b);
-  biff4PutRecord(c, BIFF_EOF, nullptr, 0);
-  biff4SetOutput(c, c->file);
+  xlsPutRecord(c, BIFF_EOF, nullptr, 0);
+  xlsSetTarget(c, c->file);
   return 0;
 }

@@ -81,7 +81,7 @@ class Body {
 };
 
 void put(Biff5WriterContext* c, uint16_t number, const Body& b = Body()) {
-  biff5PutRecord(c, number, b.data(), b.size());
+  xlsPutRecord(c, number, b.data(), b.size());
 }
 
 void bof(Biff5WriterContext* c, uint16_t type) {
@@ -140,7 +140,7 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
   }
   XlsTableView notes(c->notes);
   for (size_t at = 0; at + 5 <= notes.size(); at += 5 + notes.data()[at + 4])
-    p.noteBytes += BIFF5_RECORD_HEADER + 6 + notes.data()[at + 4];
+    p.noteBytes += XLS_RECORD_HEADER + 6 + notes.data()[at + 4];
   p.split = b->splitRow > 0 || b->splitColumn > 0;
   return p;
 }
@@ -148,10 +148,10 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
 // The bytes of the first worksheet beyond its fixed records.
 int32_t variableSize(const SheetPlan& p, int32_t cells) {
   auto list = [](const std::vector<uint16_t>& v) {
-    return v.empty() ? 0 : BIFF5_RECORD_HEADER + 2 + 2 * int32_t(v.size());
+    return v.empty() ? 0 : XLS_RECORD_HEADER + 2 + 2 * int32_t(v.size());
   };
-  return p.rowEntries * (BIFF5_RECORD_HEADER + 16) + p.noteBytes + list(p.rowBreaks) + list(p.columnBreaks) +
-         (p.split ? BIFF5_RECORD_HEADER + 10 : 0) + int32_t(p.runs.size()) * (BIFF5_RECORD_HEADER + 12) + cells;
+  return p.rowEntries * (XLS_RECORD_HEADER + 16) + p.noteBytes + list(p.rowBreaks) + list(p.columnBreaks) +
+         (p.split ? XLS_RECORD_HEADER + 10 : 0) + int32_t(p.runs.size()) * (XLS_RECORD_HEADER + 12) + cells;
 }
 
 uint16_t paperCode(const CellBlock* b) {
@@ -179,7 +179,7 @@ void globals(Biff5WriterContext* c, int32_t firstSheetVariable) {
   put(c, BIFF_DATEMODE, Body().u16(c->date1904 ? 1 : 0));
   put(c, BIFF_BOOKBOOL, Body().u16(0));
   biff5PutFormatRecords(c);
-  int32_t start = c->bookBytes + BIFF5_SHEET_LIST_SIZE;
+  int32_t start = c->output.streamBytes + BIFF5_SHEET_LIST_SIZE;
   for (int i = 0; i < BIFF5_WRITTEN_SHEETS; ++i) {
     std::string name = BIFF5_SHEET_NAME + std::to_string(i + 1);
     put(c, BIFF_BOUNDSHEET,
@@ -206,7 +206,7 @@ void pageBreaks(Biff5WriterContext* c, uint16_t number, const std::vector<uint16
   std::vector<uint8_t> body(2 + 2 * list.size());
   putLe16(body.data(), static_cast<uint16_t>(list.size()));
   for (size_t i = 0; i < list.size(); ++i) putLe16(body.data() + 2 + 2 * i, list[i]);
-  biff5PutRecord(c, number, body.data(), static_cast<uint16_t>(body.size()));
+  xlsPutRecord(c, number, body.data(), static_cast<uint16_t>(body.size()));
 }
 
 void rows(Biff5WriterContext* c) {
@@ -230,12 +230,12 @@ void rows(Biff5WriterContext* c) {
 // was written, fails the conversion.
 void copyCells(Biff5WriterContext* c, int32_t size) {
   if (ResultCode r = fileSeek(c->cellStream, 0, FILE_SEEK_START)) ssThrow(r);
-  uint8_t part[BIFF5_OUTPUT_SIZE];
+  uint8_t part[XLS_OUTPUT_SIZE];
   for (int32_t copied = 0; copied < size;) {
     int32_t want = std::min<int32_t>(sizeof part, size - copied);
     int32_t got = fileReadLong(c->cellStream, part, want);
     if (got != want) ssThrow(got < 0 ? static_cast<ResultCode>(got) : ERR_IO);
-    biff5PutBytes(c, part, static_cast<int>(got));
+    xlsPutBytes(c, part, static_cast<int>(got));
     copied += got;
   }
 }
@@ -365,22 +365,22 @@ void emptySheet(Biff5WriterContext* c, uint16_t paper) {
 int16_t biff5WriteEnd(Biff5WriterContext* c, CellBlock* b) {
   // The cells' buffer into the cell stream; from here on bytes go into
   // "Book".
-  biff5SetCellTarget(c, 0);
-  c->bookBytes = 0;
+  xlsSetTarget(c, 0);
+  c->output.streamBytes = 0;
   int32_t cells = fileSize(c->cellStream);
   if (cells < 0) ssThrow(ERR_IO);
   SheetPlan plan = planSheet(c, b);
   int32_t variable = variableSize(plan, cells);
 
   globals(c, variable);
-  int32_t sheetStart = c->bookBytes;
+  int32_t sheetStart = c->output.streamBytes;
   firstSheet(c, b, plan, cells);
   // The places the globals gave hold only if the worksheet took what was
   // reckoned for it.
-  if (c->bookBytes - sheetStart != BIFF5_FIRST_SHEET_FIXED + variable) ssThrow(ERR_IO);
+  if (c->output.streamBytes - sheetStart != BIFF5_FIRST_SHEET_FIXED + variable) ssThrow(ERR_IO);
   uint16_t paper = paperCode(b);
   for (int i = 1; i < BIFF5_WRITTEN_SHEETS; ++i) emptySheet(c, paper);
-  biff5SetCellTarget(c, 0);
+  xlsSetTarget(c, 0);
   if (ResultCode r = fileLastError(c->file)) ssThrow(r);
   if (ResultCode r = biff5ReleaseWorkbook(c)) ssThrow(r);
   return 0;

@@ -75,7 +75,7 @@ int16_t biff5WriteNext(Biff5WriterContext* c, CellBlock* b) {
   return 0;
 }
 
-void biff5PutCellRecord(Biff5WriterContext* c) { biff5PutRecord(c, c->recordNumber, c->body, c->recordLength); }
+void biff5PutCellRecord(Biff5WriterContext* c) { xlsPutRecord(c, c->recordNumber, c->body, c->recordLength); }
 
 void biff5FormulaOut(Biff5WriterContext* c, CellBlock* b) {
   int size = xlsFormulaOut(b, c->body + BIFF5_FORMULA_HEAD, XlsFormulaDialect::BIFF5);

@@ -231,7 +231,7 @@ void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
   xf[13] = static_cast<uint8_t>((right >> 2) | (top ? XF_TOP_COLOR : 0));
   xf[14] = left ? XF_LEFT_COLOR : 0;
   xf[15] = right ? XF_RIGHT_COLOR : 0;
-  biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
+  xlsPutRecord(c, BIFF5_XF, xf, sizeof xf);
 }
 
 void fontRecord(Biff5WriterContext* c, const XlsFont& f) {
@@ -244,7 +244,7 @@ void fontRecord(Biff5WriterContext* c, const XlsFont& f) {
   if (f.bits & XLS_FONT_UNDERLINE) body[10] = 1, body[11] = 2;
   body[14] = static_cast<uint8_t>(n);
   std::memcpy(body + 15, f.name, n);
-  biff5PutRecord(c, BIFF5_FONT, body, static_cast<uint16_t>(15 + n));
+  xlsPutRecord(c, BIFF5_FONT, body, static_cast<uint16_t>(15 + n));
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     XlsTableView formats(c->formats);
     const uint8_t* p = formats.data();
     for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
-      biff5PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
+      xlsPutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
   }
   for (const DefaultXf& d : BIFF5_DEFAULT_XF_RECORDS) {
     uint8_t xf[BIFF5_XF_SIZE] = {};
@@ -302,7 +302,7 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     putLe16(xf + 4, d.protection);
     putLe16(xf + 6, d.alignment);
     putLe32(xf + 8, BIFF5_DEFAULT_PATTERN);
-    biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
+    xlsPutRecord(c, BIFF5_XF, xf, sizeof xf);
   }
   {
     XlsTableView xfs(c->xfs);
@@ -317,6 +317,6 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     putLe16(style, s.xf);
     style[2] = s.builtin;
     style[3] = BIFF5_STYLE_LEVEL;
-    biff5PutRecord(c, BIFF_STYLE, style, sizeof style);
+    xlsPutRecord(c, BIFF_STYLE, style, sizeof style);
   }
 }
