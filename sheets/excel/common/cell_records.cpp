@@ -16,6 +16,8 @@ constexpr int LABEL_TEXT = 8;
 constexpr int BOOLERR_IS_ERROR = 7;
 constexpr uint16_t NUMBER_LENGTH = 14, BOOLERR_LENGTH = 8, RK_LENGTH = 10;
 constexpr int STRING_TEXT = 2;
+constexpr int FORMULA_OPTIONS = 14;
+constexpr uint16_t FORMULA_RECALCULATE = 0x0001;
 // A FORMULA's cached result: a special one is marked in its first byte and
 // its top word, an error or a logical value with the value in its third
 // byte.
@@ -49,6 +51,18 @@ bool xlsMovesWith1904(bool date1904, const CellBlock* b, double value) {
   return ssIsDateFormat(b) || (b->format >= XLS_FIRST_OWN_FORMAT && b->format <= XLS_LAST_OWN_FORMAT);
 }
 
+bool xlsCellFits(const CellBlock* b) {
+  return b->column >= 0 && b->column <= XLS_LAST_COLUMN && b->row >= 0 && b->row <= XLS_LAST_ROW;
+}
+
+void xlsStartCell(uint8_t* body, CellBlock* b, uint16_t xf) {
+  putLe16(body, static_cast<uint16_t>(b->row));
+  putLe16(body + 2, static_cast<uint16_t>(b->column));
+  putLe16(body + 4, xf);
+  b->rows = std::max<int16_t>(b->rows, static_cast<int16_t>(b->row + 1));
+  b->columns = std::max<int16_t>(b->columns, static_cast<int16_t>(b->column + 1));
+}
+
 XlsBuilt xlsBlankCell() { return {BIFF_BLANK, XLS_CELL_HEAD}; }
 
 XlsBuilt xlsNumberCell(uint8_t* body, const CellBlock* b, bool date1904) {
@@ -71,6 +85,15 @@ XlsBuilt xlsLabelCell(uint8_t* body, const CellBlock* b) {
   putLe16(body + CELL_VALUE, n);
   std::memcpy(body + LABEL_TEXT, b->text + 1, n);
   return {BIFF_LABEL, static_cast<uint16_t>(LABEL_TEXT + n)};
+}
+
+XlsBuilt xlsFormulaCell(uint8_t* body, CellBlock* b, const XlsFormulaRecord& f) {
+  int size = xlsFormulaOut(b, body + f.head, f.dialect);
+  int tokenCount = f.head - 2;
+  std::memset(body + RESULT_KIND, 0, static_cast<size_t>(tokenCount - RESULT_KIND));
+  putLe16(body + FORMULA_OPTIONS, FORMULA_RECALCULATE);
+  putLe16(body + tokenCount, static_cast<uint16_t>(size));
+  return {f.number, static_cast<uint16_t>(f.head + size)};
 }
 
 void xlsFormulaResult(uint8_t* body, const CellBlock* b) {

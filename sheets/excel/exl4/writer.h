@@ -6,14 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sheets/excel/common/formula_out.h"
+#include "sheets/excel/common/cell_records.h"
 #include "sheets/excel/common/write_output.h"
 #include "sheets/excel/exl4/exl4.h"
 
-// A FORMULA record's fields before its tokens (row, column, XF, result,
-// option word, token count).
-inline constexpr int BIFF4_FORMULA_HEAD = 18;
-inline constexpr int BIFF4_BODY_SIZE = BIFF4_FORMULA_HEAD + XLS_FORMULA_TOKENS;
 // The XF records every file starts with; a cell's XF counts on from there.
 inline constexpr int BIFF4_DEFAULT_XFS = 19;
 // The built-in formats every file starts with.
@@ -45,9 +41,7 @@ struct Biff4WriterContext {
   int16_t noteCount;
   XlsTable notes;  // XlsNote entries
   XlsRowTables rowTables;
-  uint16_t recordNumber;  // the cell record being built
-  uint16_t recordLength;
-  uint8_t body[BIFF4_BODY_SIZE];
+  XlsCellRecord cell;  // the cell record being built
   XlsOutput output;  // to the cell stream, then to the destination
 };
 #pragma pack(pop)

@@ -7,16 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sheets/excel/common/formula_out.h"
+#include "sheets/excel/common/cell_records.h"
 #include "sheets/excel/common/write_output.h"
 #include "sheets/excel/exl5/exl5.h"
 
-// A FORMULA record's fields before its tokens (row, column, XF, result,
-// flags, a reserved long, the token count), and the most token bytes a
-// formula may take: one more makes it untranslatable.
-inline constexpr int BIFF5_FORMULA_HEAD = 22;
-inline constexpr int BIFF5_FORMULA_TOKENS = XLS_FORMULA_TOKENS;
-inline constexpr int BIFF5_BODY_SIZE = BIFF5_FORMULA_HEAD + BIFF5_FORMULA_TOKENS;
 // The XF records every workbook starts with; a cell's XF counts on from
 // there.
 inline constexpr int BIFF5_DEFAULT_XFS = 20;
@@ -56,7 +50,6 @@ struct Biff5WriterContext {
   SizedHandle storage;     // the workbook's StorageBlock
   int16_t bookSlot;        // the "Book" stream's slot; -1 while it is not open
   int16_t date1904;
-  int16_t lastRow, lastColumn;  // the cells written reach them; -1 before the first
   int16_t fontCount;
   XlsTable fonts;  // XlsFont entries, by BIFF font index (no font 4)
   int16_t formatCount;
@@ -69,9 +62,7 @@ struct Biff5WriterContext {
   XlsTable notes;  // row, column, length byte, text
   XlsRowTables rowTables;
   int16_t objectCount;
-  uint16_t recordNumber;  // the cell record being built
-  uint16_t recordLength;
-  uint8_t body[BIFF5_BODY_SIZE];
+  XlsCellRecord cell;  // the cell record being built
   // To the cell stream, then into "Book" (the writer's stream, whose bytes
   // it counts: the worksheets are placed by them).
   XlsOutput output;
@@ -103,8 +94,6 @@ void xlsDrain(Biff5WriterContext* context, int32_t n);
 
 // write_cells.cpp
 int16_t biff5WriteNext(Biff5WriterContext* context, CellBlock* block);
-// The record being built, into the output.
-void biff5PutCellRecord(Biff5WriterContext* context);
 
 // write_object.cpp: an embedded object's storage copied into the workbook,
 // and its OBJ and picture records.
@@ -121,6 +110,3 @@ int16_t biff5CellXf(Biff5WriterContext* context, CellBlock* block);
 // The records of the globals: FONT, FORMAT, the XF records (the defaults
 // and the cells'), STYLE.
 void biff5PutFormatRecords(Biff5WriterContext* context);
-
-// The cell's formula as a FORMULA record in the body.
-void biff5FormulaOut(Biff5WriterContext* context, CellBlock* block);
