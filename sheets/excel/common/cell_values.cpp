@@ -206,23 +206,22 @@ void xlsRkCell(CellBlock* b, uint32_t rk, bool date1904) {
   xlsDateValue(b, date1904);
 }
 
-void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, int paletteCount, int index,
-                 bool keepStyle, CellBlock* b) {
+void xlsCellFont(const XlsReaderTables& t, int index, bool keepStyle, CellBlock* b) {
   if (index >= XLS_NO_FONT_INDEX) --index;
-  if (index < 0 || index >= fontCount) index = 0;
+  if (index < 0 || index >= t.fontCount) index = 0;
   b->font = static_cast<int16_t>(index);
-  if (fontCount == 0) return;
+  if (t.fontCount == 0) return;
   XlsFont f;
   {
-    XlsTableView view(fonts);
+    XlsTableView view(t.fonts);
     if (static_cast<size_t>(index + 1) * sizeof f > view.size()) return;
     std::memcpy(&f, view.data() + index * sizeof f, sizeof f);
   }
   b->fontSize = f.height;
   if (!keepStyle) b->style = xlsFontStyle(f.bits);
   int entry = f.color - XLS_FIRST_PALETTE_INDEX;
-  if (entry < 0 || entry >= paletteCount) entry = 0;
-  XlsTableView colors(palette);
+  if (entry < 0 || entry >= t.paletteCount) entry = 0;
+  XlsTableView colors(t.palette);
   if (static_cast<size_t>(entry + 1) * 4 <= colors.size())
     b->color = le32(colors.data() + 4 * static_cast<size_t>(entry)) & 0xFFFFFF;
 }

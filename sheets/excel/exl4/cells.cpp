@@ -56,7 +56,7 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
   switch (r.number) {
     case BIFF_VERTICALPAGEBREAKS:
     case BIFF_HORIZONTALPAGEBREAKS: xlsReplaceBreaks(r, b); break;
-    case BIFF_PANE: xlsReadPane(r, c->rowTables, b, BIFF4_SPLIT); break;
+    case BIFF_PANE: xlsReadPane(r, c->tables.rowTables, b, BIFF4_SPLIT); break;
     case BIFF_WINDOW2: xlsReadWindow2(r, b); break;
     case BIFF_BLANK:
       if (!place(c, b)) break;

@@ -124,8 +124,7 @@ int16_t biff4TestHead(SizedHandle file, bool* password) {
 void* biff4NewReadContext() { return memNewRecord<Biff4ReaderContext>(); }
 
 void biff4FreeReadContext(Biff4ReaderContext* c) {
-  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions, &c->xfs})
-    xlsTableFree(t);
-  xlsRowTablesFree(c->rowTables);
+  xlsFreeReaderTables(c->tables);
+  xlsTableFree(&c->formats);
   memFreeRecord(c);
 }

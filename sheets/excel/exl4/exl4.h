@@ -52,19 +52,8 @@ struct Biff4ReaderContext {
   int32_t bufferFill;
   XlsRecord record;
 
-  int16_t fontCount;
-  XlsTable fonts;  // XlsFont entries
-  int16_t paletteCount;
-  XlsTable palette;  // 32-bit colours, red in the low byte
-  int16_t noteCount;
-  XlsTable notes;  // XlsNote entries
-  XlsRowTables rowTables;
-  XlsTable formats;  // the FORMAT texts, length-prefixed, in file order
-  int16_t nameCount;
-  XlsTable nameTexts;        // per name: a length byte and the text
-  XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
-  int16_t xfCount;
-  XlsTable xfs;  // the XF records' 12 bytes
+  XlsReaderTables tables;  // its XF records of BIFF4_XF_SIZE bytes
+  XlsTable formats;        // the FORMAT texts, length-prefixed, in file order
   XlsOperandStack formula;
   uint8_t buffer[BIFF4_INPUT_SIZE];
 };

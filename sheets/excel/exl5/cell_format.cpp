@@ -103,13 +103,9 @@ void borders(const uint8_t* xf, CellBlock* b) {
 void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
   xlsDefaultCellFormat(b);
   uint8_t xf[BIFF5_XF_SIZE];
-  {
-    XlsTableView xfs(c->xfs);
-    if (xfIndex >= c->xfCount || static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
-    std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
-  }
+  if (!xlsFindXf(c->tables, xfIndex, sizeof xf, xf)) return;
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  xlsCellFont(c->fonts, c->fontCount, c->palette, c->paletteCount, le16(xf + XF_FONT), blank, b);
+  xlsCellFont(c->tables, le16(xf + XF_FONT), blank, b);
   numberFormat(c, b, le16(xf + XF_FORMAT));
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_ALIGNMENT_BITS);
   borders(xf, b);
@@ -146,10 +142,10 @@ void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool
   }
   b->shading = 0;
   b->rowHeight = 0;
-  if (xfIndex >= c->xfCount) return;
+  if (xfIndex >= c->tables.xfCount) return;
   XlsRowEntry row;
-  if (xlsRowTableFind(c->rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (xlsRowTableFind(c->tables.rowTables, b->row, &row)) b->rowHeight = row.height;
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   // Notes are the first sheet's.
-  if (c->noteCount > 0 && c->sheetIndex == 0) xlsFindNote(c->notes, b->row, b->column, b->note);
+  if (c->tables.noteCount > 0 && c->sheetIndex == 0) xlsFindNote(c->tables.notes, b->row, b->column, b->note);
 }

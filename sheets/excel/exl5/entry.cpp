@@ -115,9 +115,7 @@ void* biff5NewReadContext() {
 }
 
 void biff5FreeReadContext(Biff5ReaderContext* c) {
-  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions, &c->xfs,
-                      &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap})
-    xlsTableFree(t);
-  xlsRowTablesFree(c->rowTables);
+  xlsFreeReaderTables(c->tables);
+  for (XlsTable* t : {&c->formats, &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap}) xlsTableFree(t);
   memFreeRecord(c);
 }

@@ -97,19 +97,8 @@ struct Biff5ReaderContext {
   Biff5Input input;
 
   // Tables of the globals.
-  int16_t fontCount;
-  XlsTable fonts;  // XlsFont entries
-  int16_t paletteCount;
-  XlsTable palette;  // 32-bit colours, red in the low byte
-  int16_t noteCount;
-  XlsTable notes;          // XlsNote entries
-  XlsRowTables rowTables;  // XlsRowEntry, XLS_ROW_TABLE_ROWS each
+  XlsReaderTables tables;  // its XF records of BIFF5_XF_SIZE bytes
   XlsTable formats;        // FORMAT data as stored: number, length byte, text
-  int16_t nameCount;
-  XlsTable nameTexts;        // per name: a length byte and the text
-  XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
-  int16_t xfCount;
-  XlsTable xfs;  // the XF records' first 16 bytes
 
   XlsOperandStack formula;
   Biff5Shared shared;
