@@ -9,6 +9,7 @@
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
 #include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/context.h"
 #include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
@@ -58,11 +59,7 @@ struct Biff4ReaderContext {
   uint8_t buffer[BIFF4_INPUT_SIZE];
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff4ReaderContext, ownHandle) == 0);
-static_assert(offsetof(Biff4ReaderContext, file) == 2);
-// Both sides' contexts say whose they are at this offset.
-inline constexpr int BIFF4_SIDE_FLAG = 4;
-static_assert(offsetof(Biff4ReaderContext, isWriter) == BIFF4_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff4ReaderContext>());
 
 inline constexpr OSType BIFF4_FILE_TYPE = makeOSType("XLS4");
 inline constexpr OSType BIFF4_FILE_CREATOR = makeOSType("XCEL");

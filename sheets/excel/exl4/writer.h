@@ -28,7 +28,7 @@ struct Biff4Xf {
 struct Biff4WriterContext {
   SizedHandle ownHandle;
   SizedHandle file;  // the destination FileObject (the context's second word)
-  uint8_t isWriter;  // 1 (see BIFF4_SIDE_FLAG)
+  uint8_t isWriter;  // 1 (see XLS_SIDE_FLAG)
   uint8_t reserved;
   SizedHandle cellStream;  // the temporary file the cell records wait in
   int16_t date1904;
@@ -45,9 +45,7 @@ struct Biff4WriterContext {
   XlsOutput output;  // to the cell stream, then to the destination
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff4WriterContext, ownHandle) == 0);
-static_assert(offsetof(Biff4WriterContext, file) == 2);
-static_assert(offsetof(Biff4WriterContext, isWriter) == BIFF4_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff4WriterContext>());
 
 extern const SheetHooks BIFF4_WRITER_HOOKS;
 

@@ -9,6 +9,7 @@
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
 #include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/context.h"
 #include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
@@ -124,11 +125,7 @@ struct Biff5ReaderContext {
   uint8_t readingEnded;
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff5ReaderContext, ownHandle) == 0);
-static_assert(offsetof(Biff5ReaderContext, file) == 2);
-// Both sides' contexts say whose they are at this offset.
-inline constexpr int BIFF5_SIDE_FLAG = 4;
-static_assert(offsetof(Biff5ReaderContext, isWriter) == BIFF5_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff5ReaderContext>());
 
 // The entry for "no sheet" of an external-sheet map.
 inline constexpr uint8_t BIFF5_NO_SHEET = 255;

@@ -44,7 +44,7 @@ struct Biff5XfInputs {
 struct Biff5WriterContext {
   SizedHandle ownHandle;
   SizedHandle file;        // the destination FileObject (the context's second word)
-  uint8_t isWriter;        // 1 (see BIFF5_SIDE_FLAG)
+  uint8_t isWriter;        // 1 (see XLS_SIDE_FLAG)
   uint8_t oleStarted;      // WRITE_BEGIN started the compound-file layer
   SizedHandle cellStream;  // the temporary file the cell records wait in
   SizedHandle storage;     // the workbook's StorageBlock
@@ -68,9 +68,7 @@ struct Biff5WriterContext {
   XlsOutput output;
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff5WriterContext, ownHandle) == 0);
-static_assert(offsetof(Biff5WriterContext, file) == 2);
-static_assert(offsetof(Biff5WriterContext, isWriter) == BIFF5_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff5WriterContext>());
 
 // write_entry.cpp: the writer's context and its commands around the cells.
 void* biff5NewWriteContext();
