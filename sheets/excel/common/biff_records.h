@@ -124,6 +124,16 @@ enum : uint8_t {
   BIFF_ERROR_NA = 0x2A,
 };
 
+// Where a cell record's fields lie: its row, column and XF words, then its
+// value; a LABEL's length word and characters; a BOOLERR's value and the
+// byte that makes it an error; a FORMULA's cached result (8 bytes), whose
+// first byte says what a special result is, its third holds the value and
+// its top word marks it.
+inline constexpr int BIFF_CELL_VALUE = 6;
+inline constexpr int BIFF_LABEL_LENGTH = 6, BIFF_LABEL_TEXT = 8;
+inline constexpr int BIFF_BOOLERR_IS_ERROR = 7;
+inline constexpr int BIFF_RESULT_KIND = 6, BIFF_RESULT_VALUE = 8, BIFF_RESULT_TOP = 12;
+
 // A FORMULA whose cached result is no number: the last word of the result
 // is 0xFFFF and its first byte says what it is.
 inline constexpr uint16_t BIFF_RESULT_SPECIAL = 0xFFFF;

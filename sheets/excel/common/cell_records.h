@@ -13,7 +13,7 @@
 #include "sheets/excel/common/write_output.h"
 
 // Row, column and XF: the words every cell record starts with.
-inline constexpr int XLS_CELL_HEAD = 6;
+inline constexpr int XLS_CELL_HEAD = BIFF_CELL_VALUE;
 
 struct XlsBuilt {
   uint16_t number;
