@@ -368,6 +368,43 @@ TEST_F(Exl4Test, WritesTheSheetWideRecords) {
   EXPECT_TRUE(write({b5NumberCell(0, 0, 1)}).records(WINDOW1).empty());
 }
 
+TEST_F(Exl4Test, WritesTheSplitThePaperAndTheRows) {
+  // An unfrozen split after column 2 and row 2, the rows measured from the
+  // first, the second with a height of its own.
+  auto split = [](CellBlock* b) {
+    b->colWidths[0] = 10, b->colWidths[1] = 12;
+    b->splitColumn = 2, b->splitRow = 2, b->frozen = 0;
+  };
+  B5Cell tall = b5NumberCell(1, 3, 1);
+  tall.rowHeight = 400;
+  B5Cell wider = b5NumberCell(1, 5, 1);
+  wider.rowHeight = 300;
+  B5Written w = write({b5NumberCell(0, 0, 1), tall, wider}, 0, split);
+  std::vector<B5Record> pane = w.records(PANE), rows = w.records(0x0208);
+  ASSERT_EQ(pane.size(), 1u);
+  EXPECT_EQ(word(pane[0].data, 0), 680 + (10 * 140 + 20) + (12 * 140 + 20));
+  EXPECT_EQ(word(pane[0].data, 2), 255 + 255 + 400);
+  EXPECT_EQ(word(pane[0].data, 4), 2);
+  EXPECT_EQ(word(pane[0].data, 6), 2);
+  ASSERT_EQ(rows.size(), 1u);  // the row's first height stays, its columns grow
+  EXPECT_EQ(rows[0].data, (B5Bytes{1, 0, 3, 0, 6, 0, 0x90, 0x01, 0, 0, 0, 0, 0x40, 0x01, 0, 0}));
+
+  struct Page {
+    int16_t width, height;
+    uint16_t paper, options;
+  } pages[] = {
+      {12240, 15840, 1, 2}, {15840, 12240, 1, 0}, {11880, 16820, 9, 2}, {12240, 20160, 5, 2}, {9980, 14160, 13, 2},
+  };
+  for (const Page& p : pages) {
+    B5Written page =
+        write({b5NumberCell(0, 0, 1)}, 0, [&](CellBlock* b) { b->pageWidth = p.width, b->pageHeight = p.height; });
+    std::vector<B5Record> setup = page.records(SETUP);
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(word(setup[0].data, 0), p.paper) << p.width << "x" << p.height;
+    EXPECT_EQ(word(setup[0].data, 10), p.options) << p.width << "x" << p.height;
+  }
+}
+
 TEST_F(Exl4Test, WritesFormulasAndReadsThemBack) {
   using namespace b5t;
   B5Cell sum = b5FormulaCell(0, 1, B5Words{FML_OP_CELL, 0, 0} + integerWords(4) + B5Words{FML_OP_ADD, FML_OP_END}, 5);
