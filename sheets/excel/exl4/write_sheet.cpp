@@ -8,6 +8,7 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/write_formats.h"
 #include "sheets/excel/common/write_sheet.h"
 #include "sheets/excel/common/print_records.h"
 #include "sheets/excel/exl4/writer.h"
@@ -172,7 +173,7 @@ int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
   word(c, BIFF_WSBOOL, WSBOOL_OPTIONS);
   breaks(c, BIFF_HORIZONTALPAGEBREAKS, b->rowBreakCount, b->rowBreaks);
   breaks(c, BIFF_VERTICALPAGEBREAKS, b->colBreakCount, b->colBreaks);
-  biff4PutFonts(c);
+  xlsPutFonts(c, c->fonts, c->fontCount, BIFF4_FONT_RECORD);
   pageRecords(c, b);
   biff4PutFormats(c);
   biff4PutXfs(c);

@@ -61,8 +61,7 @@ int16_t biff4WriteNext(Biff4WriterContext* context, CellBlock* block);
 // write_formats.cpp: fonts, number formats and XF combinations.
 void biff4StartFormats(Biff4WriterContext* context);
 uint16_t biff4CellXf(Biff4WriterContext* context, CellBlock* block);
-// FONT, BUILTINFMTCOUNT and FORMAT records; the XF and STYLE records.
-void biff4PutFonts(Biff4WriterContext* context);
+// BUILTINFMTCOUNT and FORMAT records; the XF and STYLE records.
 void biff4PutFormats(Biff4WriterContext* context);
 void biff4PutXfs(Biff4WriterContext* context);
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint16_t BIFF5_BOLD_WEIGHT = 700, BIFF5_NORMAL_WEIGHT = 400;
-
 struct FormatText {
   uint16_t number;
   const char* text;
@@ -126,14 +124,9 @@ constexpr DefaultXf BIFF5_DEFAULT_XF_RECORDS[BIFF5_DEFAULT_XFS] = {
 };
 constexpr uint32_t BIFF5_DEFAULT_PATTERN = 0x20C0;  // automatic colours, no fill
 
-struct DefaultStyle {
-  uint16_t xf;
-  uint8_t builtin;
+constexpr XlsStyle BIFF5_DEFAULT_STYLES[] = {
+    {0x10, 3}, {0x11, 6}, {0x12, 4}, {0x13, 7}, {0x00, 0}, {0x14, 5},
 };
-constexpr DefaultStyle BIFF5_DEFAULT_STYLES[] = {
-    {0x8010, 3}, {0x8011, 6}, {0x8012, 4}, {0x8013, 7}, {0x8000, 0}, {0x8014, 5},
-};
-constexpr uint8_t BIFF5_STYLE_LEVEL = 0xFF;
 
 constexpr uint8_t XF_USES_FORMAT_AND_FONT = 0x0C, XF_USES_BORDERS = 0x20, XF_USES_PATTERN = 0x40;
 constexpr uint8_t XF_AUTOMATIC_PATTERN = 0xC0, XF_PATTERN_COLORS = 0x20, XF_SOLID = 0x01;
@@ -200,15 +193,9 @@ Biff5XfKey keyOf(Biff5WriterContext* c, CellBlock* b) {
   return k;
 }
 
+// The table is bounded by its block alone.
 int16_t addXf(Biff5WriterContext* c, const Biff5XfKey& key) {
-  {
-    XlsTableView xfs(c->xfs);
-    for (int i = 0; i < c->xfCount; ++i)
-      if (std::memcmp(xfs.data() + i * sizeof key, &key, sizeof key) == 0)
-        return static_cast<int16_t>(BIFF5_DEFAULT_XFS + i);
-  }
-  if (!xlsTableAppend(&c->xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
-  return static_cast<int16_t>(BIFF5_DEFAULT_XFS + c->xfCount++);
+  return static_cast<int16_t>(BIFF5_DEFAULT_XFS + xlsXfOfKey(&c->xfs, &c->xfCount, key, INT16_MAX));
 }
 
 // A line style in the XF's three bits, and whether it is there at all.
@@ -232,19 +219,6 @@ void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
   xf[14] = left ? XF_LEFT_COLOR : 0;
   xf[15] = right ? XF_RIGHT_COLOR : 0;
   xlsPutRecord(c, BIFF5_XF, xf, sizeof xf);
-}
-
-void fontRecord(Biff5WriterContext* c, const XlsFont& f) {
-  uint8_t body[15 + XLS_FONT_NAME_SIZE] = {};
-  size_t n = strnlen(f.name, sizeof f.name - 1);
-  putLe16(body, static_cast<uint16_t>(f.height));
-  putLe16(body + 2, f.bits);
-  putLe16(body + 4, f.color);
-  putLe16(body + 6, (f.bits & XLS_FONT_BOLD) ? BIFF5_BOLD_WEIGHT : BIFF5_NORMAL_WEIGHT);
-  if (f.bits & XLS_FONT_UNDERLINE) body[10] = 1, body[11] = 2;
-  body[14] = static_cast<uint8_t>(n);
-  std::memcpy(body + 15, f.name, n);
-  xlsPutRecord(c, BIFF5_FONT, body, static_cast<uint16_t>(15 + n));
 }
 
 }  // namespace
@@ -281,20 +255,8 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     if (!xlsTableAppend(&c->fonts, &first, sizeof first)) ssThrow(ERR_NO_MEMORY);
     ++c->fontCount;
   }
-  {
-    XlsTableView fonts(c->fonts);
-    for (int i = 0; i < c->fontCount; ++i) {
-      XlsFont f;
-      std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
-      fontRecord(c, f);
-    }
-  }
-  {
-    XlsTableView formats(c->formats);
-    const uint8_t* p = formats.data();
-    for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
-      xlsPutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
-  }
+  xlsPutFonts(c, c->fonts, c->fontCount, BIFF5_FONT_RECORD);
+  xlsPutFormats(c, c->formats);
   for (const DefaultXf& d : BIFF5_DEFAULT_XF_RECORDS) {
     uint8_t xf[BIFF5_XF_SIZE] = {};
     putLe16(xf, d.font);
@@ -312,11 +274,5 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
       xfRecord(c, k);
     }
   }
-  for (const DefaultStyle& s : BIFF5_DEFAULT_STYLES) {
-    uint8_t style[4];
-    putLe16(style, s.xf);
-    style[2] = s.builtin;
-    style[3] = BIFF5_STYLE_LEVEL;
-    xlsPutRecord(c, BIFF_STYLE, style, sizeof style);
-  }
+  xlsPutStyles(c, BIFF5_DEFAULT_STYLES);
 }
