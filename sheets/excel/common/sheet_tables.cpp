@@ -145,10 +145,10 @@ void xlsKeepNote(const XlsRecord& r, int16_t charset, XlsReaderTables& t) {
   XlsNote note{};
   note.row = static_cast<int16_t>(xlsWord(r, 0));
   note.column = static_cast<int16_t>(xlsWord(r, 2));
-  int n = std::clamp(r.length - NOTE_TEXT, 0, std::min<int>(xlsWord(r, NOTE_LENGTH), SS_PSTR_MAX));
-  note.text[0] = static_cast<uint8_t>(n);
-  std::memcpy(note.text + 1, r.data + NOTE_TEXT, static_cast<size_t>(n));
-  xlsTranslateText(charset, note.text + 1, n);
+  ByteCursor text = xlsRecordPart(r, NOTE_TEXT, std::min<size_t>(xlsWord(r, NOTE_LENGTH), SS_PSTR_MAX));
+  note.text[0] = static_cast<uint8_t>(text.size());
+  std::memcpy(note.text + 1, text.data(), text.size());
+  xlsTranslateText(charset, note.text + 1, note.text[0]);
   if (xlsTableAppend(&t.notes, &note, sizeof note)) ++t.noteCount;
 }
 
