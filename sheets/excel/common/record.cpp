@@ -24,4 +24,6 @@ ByteCursor xlsRecordPart(const XlsRecord& r, int at, size_t n) {
   return ByteCursor(r.data + from, std::min<size_t>(n, r.length - from));
 }
 
-ByteCursor xlsRecordText(const XlsRecord& r, int lengthAt) { return xlsRecordPart(r, lengthAt + 1, xlsByte(r, lengthAt)); }
+ByteCursor xlsRecordText(const XlsRecord& r, int lengthAt) {
+  return xlsRecordPart(r, lengthAt + 1, xlsByte(r, lengthAt));
+}

@@ -8,9 +8,9 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/print_records.h"
 #include "sheets/excel/common/write_formats.h"
 #include "sheets/excel/common/write_sheet.h"
-#include "sheets/excel/common/print_records.h"
 #include "sheets/excel/exl4/writer.h"
 
 namespace {

@@ -42,7 +42,7 @@ struct Biff4WriterContext {
   XlsTable notes;  // XlsNote entries
   XlsRowTables rowTables;
   XlsCellRecord cell;  // the cell record being built
-  XlsOutput output;  // to the cell stream, then to the destination
+  XlsOutput output;    // to the cell stream, then to the destination
 };
 #pragma pack(pop)
 static_assert(xlsHasContextHead<Biff4WriterContext>());
