@@ -12,6 +12,7 @@
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/hooks.h"
 #include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/number_format.h"
 #include "sheets/excel/common/tables.h"
 #include "sheets/excel/common/write_output.h"
 
@@ -19,8 +20,6 @@ inline constexpr const char* XLS_DEFAULT_FONT = "Arial";
 inline constexpr int16_t XLS_DEFAULT_FONT_HEIGHT = 200;  // twips
 inline constexpr int XLS_DEFAULT_FONTS = 4;              // regular, bold, italic, bold italic
 inline constexpr uint16_t XLS_AUTOMATIC_COLOR = 0x7FFF;
-// Format texts are kept to this many characters.
-inline constexpr int XLS_FORMAT_TEXT_MAX = 63;
 
 // The destination font table: the default font as 0, the Macintosh fonts
 // by their number + 1.

@@ -13,7 +13,6 @@ namespace {
 constexpr int XF_FONT = 0, XF_FORMAT = 1, XF_PROTECTION = 2, XF_ALIGNMENT = 4, XF_BORDERS = 8;
 constexpr uint8_t XF_LOCKED = 0x01;
 constexpr uint8_t XF_LINE_BITS = 0x07;
-constexpr int CUSTOM_FORMAT_MAX = 63;
 constexpr int16_t LARGE_FONT = 240;
 constexpr int16_t LARGE_FONT_LEADING = 100;
 
@@ -29,10 +28,7 @@ void numberFormat(const Biff4ReaderContext* c, CellBlock* b, int index) {
   XlsTableView formats(c->formats);
   const uint8_t* text = xlsNthText(formats, index);
   if (!text || text + 1 + text[0] > formats.data() + formats.size()) return;
-  int n = text[0] > CUSTOM_FORMAT_MAX ? CUSTOM_FORMAT_MAX : text[0];
-  b->customFormat[0] = static_cast<uint8_t>(n);
-  std::memcpy(b->customFormat + 1, text + 1, static_cast<size_t>(n));
-  xlsParseFormat(b->customFormat + 1, static_cast<size_t>(n), &b->format, &b->decimals);
+  xlsSetCustomFormat(b, text + 1, text[0]);
 }
 
 }  // namespace

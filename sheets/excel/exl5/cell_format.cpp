@@ -13,7 +13,6 @@ namespace {
 constexpr int XF_FONT = 0, XF_FORMAT = 2, XF_PROTECTION = 4, XF_ALIGNMENT = 6;
 constexpr uint8_t XF_LOCKED = 0x01;
 constexpr uint8_t XF_ALIGNMENT_BITS = 0x07;
-constexpr int CUSTOM_FORMAT_MAX = 63;
 constexpr int16_t LARGE_FONT = 240;
 constexpr int16_t LARGE_FONT_LEADING = 100;
 
@@ -53,13 +52,6 @@ constexpr BuiltinText BIFF5_BUILTIN_TEXTS[] = {
     {48, "##0.0E+0"},
 };
 
-void setCustomFormat(CellBlock* b, const uint8_t* text, int n) {
-  if (n > CUSTOM_FORMAT_MAX) n = CUSTOM_FORMAT_MAX;
-  b->customFormat[0] = static_cast<uint8_t>(n);
-  std::memcpy(b->customFormat + 1, text, static_cast<size_t>(n));
-  xlsParseFormat(b->customFormat + 1, static_cast<size_t>(n), &b->format, &b->decimals);
-}
-
 // A format of the file's FORMAT records (each its number, a length byte
 // and the text), else of the built-in texts, else General.
 void fileFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
@@ -69,14 +61,14 @@ void fileFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
     size_t n = p[at + 2];
     if (at + 3 + n > formats.size()) break;
     if (le16(p + at) == index) {
-      setCustomFormat(b, p + at + 3, static_cast<int>(n));
+      xlsSetCustomFormat(b, p + at + 3, n);
       return;
     }
     at += 3 + n;
   }
   for (const BuiltinText& t : BIFF5_BUILTIN_TEXTS) {
     if (t.index == index) {
-      setCustomFormat(b, reinterpret_cast<const uint8_t*>(t.text), static_cast<int>(std::strlen(t.text)));
+      xlsSetCustomFormat(b, reinterpret_cast<const uint8_t*>(t.text), std::strlen(t.text));
       return;
     }
   }
