@@ -75,13 +75,22 @@ enum : uint16_t {
 };
 
 // A worksheet's rows 0 to 16,383 and columns 0 to 255.
+inline constexpr int16_t XLS_LAST_ROW = 16383;
+inline constexpr int XLS_LAST_COLUMN = 255;
 inline constexpr int16_t XLS_ROW_MASK = 0x3FFF;
 inline constexpr int16_t XLS_COLUMN_MASK = 255;
-inline constexpr int XLS_LAST_COLUMN = 255;
+static_assert(XLS_ROW_MASK == XLS_LAST_ROW && XLS_COLUMN_MASK == XLS_LAST_COLUMN);
 // Days from the 1900 date system's day 0 to the 1904 system's.
 inline constexpr double XLS_1904_DAYS = 1462;
 // The option bit of a file in the 1904 date system.
 inline constexpr int32_t XLS_OPTION_1904 = 1;
+
+// An XF record's bytes.
+inline constexpr int BIFF4_XF_SIZE = 12;
+inline constexpr int BIFF5_XF_SIZE = 16;
+// The cell XF among the XF records every file starts with: the format of a
+// cell that names none.
+inline constexpr uint16_t XLS_DEFAULT_CELL_XF = 15;
 
 // The substream a BOF record opens (its second word).
 enum : uint16_t {
@@ -114,6 +123,16 @@ enum : uint8_t {
   BIFF_ERROR_NUM = 0x24,
   BIFF_ERROR_NA = 0x2A,
 };
+
+// Where a cell record's fields lie: its row, column and XF words, then its
+// value; a LABEL's length word and characters; a BOOLERR's value and the
+// byte that makes it an error; a FORMULA's cached result (8 bytes), whose
+// first byte says what a special result is, its third holds the value and
+// its top word marks it.
+inline constexpr int BIFF_CELL_VALUE = 6;
+inline constexpr int BIFF_LABEL_LENGTH = 6, BIFF_LABEL_TEXT = 8;
+inline constexpr int BIFF_BOOLERR_IS_ERROR = 7;
+inline constexpr int BIFF_RESULT_KIND = 6, BIFF_RESULT_VALUE = 8, BIFF_RESULT_TOP = 12;
 
 // A FORMULA whose cached result is no number: the last word of the result
 // is 0xFFFF and its first byte says what it is.

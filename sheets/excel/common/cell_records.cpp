@@ -11,15 +11,10 @@
 
 namespace {
 
-constexpr int CELL_VALUE = XLS_CELL_HEAD;
-constexpr int LABEL_TEXT = 8;
-constexpr int BOOLERR_IS_ERROR = 7;
 constexpr uint16_t NUMBER_LENGTH = 14, BOOLERR_LENGTH = 8, RK_LENGTH = 10;
 constexpr int STRING_TEXT = 2;
-// A FORMULA's cached result: a special one is marked in its first byte and
-// its top word, an error or a logical value with the value in its third
-// byte.
-constexpr int RESULT_KIND = 6, RESULT_VALUE = 8, RESULT_TOP = 12;
+constexpr int FORMULA_OPTIONS = 14;
+constexpr uint16_t FORMULA_RECALCULATE = 0x0001;
 
 // The first FormatCode of the Excel converters' own formats, all dates,
 // and the last.
@@ -31,13 +26,13 @@ bool isTime(int16_t format) {
 }
 
 XlsBuilt number(uint8_t* body, double value) {
-  putLe64(body + CELL_VALUE, ssBitsOfDouble(value));
+  putLe64(body + BIFF_CELL_VALUE, ssBitsOfDouble(value));
   return {BIFF_NUMBER, NUMBER_LENGTH};
 }
 
 XlsBuilt error(uint8_t* body, uint8_t code) {
-  body[CELL_VALUE] = code;
-  body[BOOLERR_IS_ERROR] = 1;
+  body[BIFF_CELL_VALUE] = code;
+  body[BIFF_BOOLERR_IS_ERROR] = 1;
   return {BIFF_BOOLERR, BOOLERR_LENGTH};
 }
 
@@ -47,6 +42,18 @@ bool xlsMovesWith1904(bool date1904, const CellBlock* b, double value) {
   if (!date1904) return false;
   if (isTime(b->format)) return value >= XLS_1904_DAYS;
   return ssIsDateFormat(b) || (b->format >= XLS_FIRST_OWN_FORMAT && b->format <= XLS_LAST_OWN_FORMAT);
+}
+
+bool xlsCellFits(const CellBlock* b) {
+  return b->column >= 0 && b->column <= XLS_LAST_COLUMN && b->row >= 0 && b->row <= XLS_LAST_ROW;
+}
+
+void xlsStartCell(uint8_t* body, CellBlock* b, uint16_t xf) {
+  putLe16(body, static_cast<uint16_t>(b->row));
+  putLe16(body + 2, static_cast<uint16_t>(b->column));
+  putLe16(body + 4, xf);
+  b->rows = std::max<int16_t>(b->rows, static_cast<int16_t>(b->row + 1));
+  b->columns = std::max<int16_t>(b->columns, static_cast<int16_t>(b->column + 1));
 }
 
 XlsBuilt xlsBlankCell() { return {BIFF_BLANK, XLS_CELL_HEAD}; }
@@ -62,19 +69,28 @@ XlsBuilt xlsIntegerCell(uint8_t* body, const CellBlock* b, bool date1904) {
   int16_t v = b->integer;
   if (xlsMovesWith1904(date1904, b, v)) return number(body, v - XLS_1904_DAYS);
   if (v < 0) return number(body, v);
-  putLe32(body + CELL_VALUE, ssRkFromInt(v));
+  putLe32(body + BIFF_CELL_VALUE, ssRkFromInt(v));
   return {BIFF_RK, RK_LENGTH};
 }
 
 XlsBuilt xlsLabelCell(uint8_t* body, const CellBlock* b) {
   uint8_t n = b->text[0];
-  putLe16(body + CELL_VALUE, n);
-  std::memcpy(body + LABEL_TEXT, b->text + 1, n);
-  return {BIFF_LABEL, static_cast<uint16_t>(LABEL_TEXT + n)};
+  putLe16(body + BIFF_CELL_VALUE, n);
+  std::memcpy(body + BIFF_LABEL_TEXT, b->text + 1, n);
+  return {BIFF_LABEL, static_cast<uint16_t>(BIFF_LABEL_TEXT + n)};
+}
+
+XlsBuilt xlsFormulaCell(uint8_t* body, CellBlock* b, const XlsFormulaRecord& f) {
+  int size = xlsFormulaOut(b, body + f.head, f.dialect);
+  int tokenCount = f.head - 2;
+  std::memset(body + BIFF_RESULT_KIND, 0, static_cast<size_t>(tokenCount - BIFF_RESULT_KIND));
+  putLe16(body + FORMULA_OPTIONS, FORMULA_RECALCULATE);
+  putLe16(body + tokenCount, static_cast<uint16_t>(size));
+  return {f.number, static_cast<uint16_t>(f.head + size)};
 }
 
 void xlsFormulaResult(uint8_t* body, const CellBlock* b) {
-  uint8_t* result = body + RESULT_KIND;
+  uint8_t* result = body + BIFF_RESULT_KIND;
   double v = b->value;
   uint8_t special = 0, value = 0;
   bool isSpecial = true;
@@ -89,15 +105,15 @@ void xlsFormulaResult(uint8_t* body, const CellBlock* b) {
   if (!isSpecial) return putLe64(result, ssBitsOfDouble(v));
   std::memset(result, 0, 8);
   result[0] = special;
-  result[RESULT_VALUE - RESULT_KIND] = value;
-  putLe16(body + RESULT_TOP, BIFF_RESULT_SPECIAL);
+  result[BIFF_RESULT_VALUE - BIFF_RESULT_KIND] = value;
+  putLe16(body + BIFF_RESULT_TOP, BIFF_RESULT_SPECIAL);
 }
 
 void xlsTextResult(uint8_t* body) {
-  uint8_t* result = body + RESULT_KIND;
+  uint8_t* result = body + BIFF_RESULT_KIND;
   std::memset(result, 0, 8);
   result[0] = BIFF_RESULT_TEXT;
-  putLe16(body + RESULT_TOP, BIFF_RESULT_SPECIAL);
+  putLe16(body + BIFF_RESULT_TOP, BIFF_RESULT_SPECIAL);
 }
 
 XlsBuilt xlsStringRecord(uint8_t* body, const CellBlock* b) {

@@ -157,15 +157,14 @@ void xlsSetFormula(CellBlock* b, std::initializer_list<uint16_t> words) {
 }
 
 void xlsCellText(const XlsRecord& r, int16_t charset, CellBlock* b, int lengthAt, int textAt) {
-  int n = std::clamp(r.length - textAt, 0, std::min<int>(xlsWord(r, lengthAt), SS_PSTR_MAX));
-  ssSetCellText(b, reinterpret_cast<const char*>(r.data + textAt), static_cast<size_t>(n));
-  xlsTranslateText(charset, b->text + 1, n);
+  ByteCursor text = xlsRecordPart(r, textAt, std::min<size_t>(xlsWord(r, lengthAt), SS_PSTR_MAX));
+  ssSetCellText(b, reinterpret_cast<const char*>(text.data()), text.size());
+  xlsTranslateText(charset, b->text + 1, static_cast<int>(text.size()));
 }
 
 void xlsBoolErr(const XlsRecord& r, CellBlock* b) {
-  constexpr int VALUE = 6, IS_ERROR = 7;
-  uint8_t value = xlsByte(r, VALUE);
-  if (xlsByte(r, IS_ERROR)) {
+  uint8_t value = xlsByte(r, BIFF_CELL_VALUE);
+  if (xlsByte(r, BIFF_BOOLERR_IS_ERROR)) {
     bool na = value == BIFF_ERROR_NA;
     b->value = ssDoubleFromBits(na ? SS_NEG_INFINITY : SS_POS_INFINITY);
     xlsSetFormula(b, {static_cast<uint16_t>(na ? FML_OP_NA : FML_OP_ERR), FML_OP_END});
@@ -206,23 +205,54 @@ void xlsRkCell(CellBlock* b, uint32_t rk, bool date1904) {
   xlsDateValue(b, date1904);
 }
 
-void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, int paletteCount, int index,
-                 bool keepStyle, CellBlock* b) {
+bool xlsReadValueCell(const XlsRecord& r, int16_t charset, bool date1904, CellBlock* b) {
+  switch (r.number) {
+    case BIFF_NUMBER:
+      xlsPlainValue(b, CELL_NUMBER);
+      b->value = xlsDouble(r, BIFF_CELL_VALUE);
+      xlsDateValue(b, date1904);
+      return true;
+    case BIFF_LABEL:
+    case BIFF_RSTRING:
+      xlsPlainValue(b, CELL_LABEL);
+      xlsCellText(r, charset, b, BIFF_LABEL_LENGTH, BIFF_LABEL_TEXT);
+      return true;
+    case BIFF_BOOLERR: xlsBoolErr(r, b); return true;
+    case BIFF_RK: xlsRkCell(b, xlsLong(r, BIFF_CELL_VALUE), date1904); return true;
+    default: return false;
+  }
+}
+
+bool xlsSpecialResult(const XlsRecord& r, CellBlock* b) {
+  if (xlsWord(r, BIFF_RESULT_TOP) != BIFF_RESULT_SPECIAL) return false;
+  uint8_t value = xlsByte(r, BIFF_RESULT_VALUE);
+  switch (xlsByte(r, BIFF_RESULT_KIND)) {
+    case BIFF_RESULT_TEXT: return true;
+    case BIFF_RESULT_BOOLEAN: b->value = value ? 1.0 : 0.0; break;
+    case BIFF_RESULT_ERROR:
+      b->value = ssDoubleFromBits(value == BIFF_ERROR_NA ? uint64_t{SS_NEG_INFINITY} : uint64_t{SS_POS_INFINITY});
+      break;
+    default: break;
+  }
+  return false;
+}
+
+void xlsCellFont(const XlsReaderTables& t, int index, bool keepStyle, CellBlock* b) {
   if (index >= XLS_NO_FONT_INDEX) --index;
-  if (index < 0 || index >= fontCount) index = 0;
+  if (index < 0 || index >= t.fontCount) index = 0;
   b->font = static_cast<int16_t>(index);
-  if (fontCount == 0) return;
+  if (t.fontCount == 0) return;
   XlsFont f;
   {
-    XlsTableView view(fonts);
+    XlsTableView view(t.fonts);
     if (static_cast<size_t>(index + 1) * sizeof f > view.size()) return;
     std::memcpy(&f, view.data() + index * sizeof f, sizeof f);
   }
   b->fontSize = f.height;
   if (!keepStyle) b->style = xlsFontStyle(f.bits);
   int entry = f.color - XLS_FIRST_PALETTE_INDEX;
-  if (entry < 0 || entry >= paletteCount) entry = 0;
-  XlsTableView colors(palette);
+  if (entry < 0 || entry >= t.paletteCount) entry = 0;
+  XlsTableView colors(t.palette);
   if (static_cast<size_t>(entry + 1) * 4 <= colors.size())
     b->color = le32(colors.data() + 4 * static_cast<size_t>(entry)) & 0xFFFFFF;
 }

@@ -84,7 +84,13 @@ void xlsDateValue(CellBlock* block, bool date1904);
 // An RK cell: an integer cell when it is a small whole number of no date
 // format, else a number cell.
 void xlsRkCell(CellBlock* block, uint32_t rk, bool date1904);
-// The font of a FONT table's entry (its BIFF index: there is no 4) as the
+// The value of a cell record both formats have (NUMBER, LABEL or RSTRING,
+// BOOLERR, RK), the cell's place and format set; false for any other
+// record.
+bool xlsReadValueCell(const XlsRecord& r, int16_t charset, bool date1904, CellBlock* block);
+// A FORMULA's cached result when it is no number: a logical value or an
+// error as the block's value. True for a text, whose STRING follows.
+bool xlsSpecialResult(const XlsRecord& r, CellBlock* block);
+// The font of the tables' entry (its BIFF index: there is no 4) as the
 // block's font, size, colour from the palette and, unless keepStyle, style.
-void xlsCellFont(const XlsTable& fonts, int fontCount, const XlsTable& palette, int paletteCount, int index,
-                 bool keepStyle, CellBlock* block);
+void xlsCellFont(const XlsReaderTables& tables, int index, bool keepStyle, CellBlock* block);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/sheet/formula.h"
+#include "framework/sheet/protocol.h"
 #include "framework/sheet/values.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/biff_tokens.h"
@@ -175,6 +176,16 @@ bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(
   }
   t.y = name.y;
   return true;
+}
+
+void xlsFmlFormula(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t)) {
+  t.block->kind = CELL_FORMULA;
+  t.stack().count = 0;
+  t.stack().error = 0;
+  if (t.in.size() == 0) t.failed = true;
+  xlsFmlTranslate(t, one);
+  if (!t.failed && t.state == 0 && t.stack().count != 1) t.failed = true;
+  xlsFmlFinish(t);
 }
 
 void xlsFmlFinish(XlsFmlIn& t) {

@@ -66,6 +66,11 @@ void xlsFmlTranslate(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t));
 bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(XlsFmlIn&, uint8_t));
 // The formula's end: a failed one becomes ERR with the value +infinity.
 void xlsFmlFinish(XlsFmlIn& t);
+// A FORMULA's expression translated through one as the block's formula,
+// from an empty operand stack, and ended: an empty expression fails, and
+// so does one that leaves other than one operand (unless a token ended the
+// translation).
+void xlsFmlFormula(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t));
 
 // Writes a word at the output position; a formula that would not leave room
 // for its end fails instead.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "framework/sheet/formula.h"
@@ -34,86 +35,18 @@ enum : char {
   K_BINARY = 'b',
   K_LOGICAL = 'o',
   K_COUNTED = 'v',     // a function with an argument count
-  K_ONE_BY_ONE = '$',  // handled opcode by opcode
+  K_ERROR = '!',       // the error #VALUE!
+  K_ONE_BY_ONE = '$',  // a row of ONE_BY_ONE
   K_NONE = '-',        // no equivalent
   K_NO_EQUIVALENT = 'e',
 };
 
 struct XlsOpcode {
   char kind;
-  uint8_t value;  // the token, the Excel function, or the logical value
+  uint8_t value;  // the token, the Excel function, the logical value or error, or the row
 };
 
 inline constexpr int XLS_OPCODES = 144;
-
-using Pairs = std::initializer_list<std::array<int, 2>>;
-
-constexpr std::array<XlsOpcode, XLS_OPCODES> buildOpcodes() {
-  std::array<XlsOpcode, XLS_OPCODES> t{};
-  for (XlsOpcode& e : t) e = {K_NONE, 0};
-  auto set = [&t](char kind, Pairs rows) {
-    for (const auto& r : rows) t[r[0]] = {kind, static_cast<uint8_t>(r[1])};
-  };
-  set(K_NUMBER, {{0, 0}});
-  set(K_CELL, {{1, 0}});
-  set(K_RANGE, {{2, 0}});
-  set(K_END, {{3, 0}});
-  set(K_PAREN, {{4, BIFF_T_PAREN}});
-  set(K_INTEGER, {{5, 0}});
-  set(K_STRING, {{6, 0}});
-  set(K_UNARY, {{8, BIFF_T_UMINUS}, {23, BIFF_T_UPLUS}});
-  // clang-format off
-  set(K_BINARY, {{9, BIFF_T_ADD}, {10, BIFF_T_SUB}, {11, BIFF_T_MUL}, {12, BIFF_T_DIV}, {13, BIFF_T_POWER},
-                 {14, BIFF_T_EQ}, {15, BIFF_T_NE}, {16, BIFF_T_LE}, {17, BIFF_T_GE}, {18, BIFF_T_LT},
-                 {19, BIFF_T_GT}, {24, BIFF_T_CONCAT}});
-  // clang-format on
-  set(K_LOGICAL, {{51, 0}, {52, 1}});
-  set('0', {{31, 10}, {38, 19}, {53, 63}, {55, 74}});
-  set('1', {{33, 24},   {35, 20},   {36, 23},   {37, 22},  {39, 15},   {40, 16},   {41, 17},   {43, 18},
-            {44, 98},   {45, 99},   {46, 21},   {49, 2},   {50, 126},  {60, 67},   {61, 68},   {62, 69},
-            {65, 71},   {66, 72},   {67, 73},   {69, 127}, {70, 32},   {71, 33},   {74, 111},  {75, 121},
-            {77, 140},  {78, 141},  {99, 77},   {100, 76}, {102, 113}, {103, 112}, {107, 114}, {109, 118},
-            {110, 162}, {111, 130}, {112, 131}, {122, 26}, {126, 129}, {127, 25},  {136, 38}});
-  set('2', {{42, 97}, {47, 39}, {63, 27}, {101, 30}, {113, 117}});
-  set('3', {{54, 65}, {64, 66}, {119, 142}, {133, 61}, {138, 64}});
-  set('4', {{120, 143}});
-  set(K_COUNTED, {{80, 4},
-                  {81, 5},
-                  {82, 169},
-                  {83, 6},
-                  {84, 7},
-                  {87, 194},
-                  {88, 193},
-                  {123, 12},
-                  {124, 46},
-                  {125, 11},
-                  {131, 58},
-                  {134, 36},
-                  {135, 37},
-                  {142, 227}});
-  set(K_ONE_BY_ONE,
-      {{20, 36},   {21, 37},   {22, 38},   {32, 0},    {34, 197},  {48, 100}, {56, 59},  {57, 56},   {58, 57},
-       {59, 1},    {68, 190},  {72, 14},   {73, 31},   {76, 124},  {79, 125}, {85, 102}, {86, 11},   {89, 62},
-       {90, 101},  {91, 41},   {92, 42},   {93, 199},  {94, 43},   {95, 44},  {96, 196}, {97, 195},  {98, 29},
-       {104, 115}, {105, 116}, {106, 119}, {108, 125}, {115, 148}, {116, 60}, {117, 58}, {118, 58},  {121, 144},
-       {128, 59},  {129, 56},  {130, 57},  {132, 60},  {137, 28},  {139, 0},  {140, 0},  {141, 219}, {143, 0}});
-  set(K_NO_EQUIVALENT, {{114, 0}});
-  return t;
-}
-
-constexpr auto BIFF5_OPCODE_TABLE = buildOpcodes();
-static_assert(BIFF5_OPCODE_TABLE[80].kind == K_COUNTED && BIFF5_OPCODE_TABLE[80].value == 4);
-static_assert(BIFF5_OPCODE_TABLE[7].kind == K_NONE && BIFF5_OPCODE_TABLE[30].kind == K_NONE);
-
-// Excel 4's writer calls the functions TRUE() and FALSE() for the logical
-// constants.
-constexpr std::array<XlsOpcode, XLS_OPCODES> buildBiff4Opcodes() {
-  std::array<XlsOpcode, XLS_OPCODES> t = buildOpcodes();
-  t[FML_OP_FALSE] = {'0', 35};
-  t[FML_OP_TRUE] = {'0', 34};
-  return t;
-}
-constexpr auto BIFF4_OPCODE_TABLE = buildBiff4Opcodes();
 
 // Tokens written, beyond the operators: a function with its argument
 // count, in the value class too.
@@ -513,109 +446,257 @@ void followedBy(Translation& t, int8_t binds, std::initializer_list<Tokens> part
   t.rank[t.count - 1] = binds;
 }
 
-const Tokens PI_CALL = {BIFF_T_FUNC, 19, 0};
+const Tokens PI_CALL = {BIFF_T_FUNC, XLS_FN_PI, 0};
 const Tokens HALF_TURN = {BIFF_T_INT, DEGREES_HALF_TURN, 0};
 
 void warnNearest(const Translation& t, const char* name) { xlsSendWarning(t.block, false, XLS_WARN_NEAREST, name); }
 
-void oneByOne(Translation& t, uint16_t op, uint8_t value) {
-  using A = std::vector<Argument>;
-  switch (op) {
-    case FML_OP_AND:
-    case FML_OP_OR: {
-      // a b c #AND# #AND# is one AND of three.
-      int n = 2;
-      while (t.at < t.wordCount && t.words[t.at] == op) ++t.at, ++n;
-      return counted(t, n, value);
-    }
-    case FML_OP_NOT: return apply(t, 1, [&] { functionToken(t, value); });
-    case FML_OP_ERR:
-      t.push(t.size);
-      t.put(BIFF_T_ERR);
-      t.put(BIFF_ERROR_VALUE);
-      return;
-    case FML_OP_INT: return counted(t, 1, value);
-    case FML_OP_CHOOSE: {
-      int n = t.take();
-      // clang-format off
-      return rewritten(t, n, [](A a) { if (!a.empty()) plusOne(a[0]); return a; }, value, true);
-    }
-    case 56:  // PMT, PV, FV (principal or payment, interest, term)
-    case 57:
-    case 58: return rewritten(t, 3, [](A a) { toggleSign(a[0]); return A{a[1], a[2], a[0]}; }, value, true);
-      // clang-format on
-    case FML_OP_IF: return counted(t, 3, value);
-    case 68:  // ISNUMBER
-      warnNearest(t, "ISNUMBER");
-      return apply(t, 1, [&] { functionToken(t, value); });
-    case 72:  // STRING
-    case 86:  // NPV
-    case FML_OP_LEFT:
-    case FML_OP_RIGHT: return counted(t, 2, value);
-    case 73:  // MID
-              // clang-format off
-      return rewritten(t, 3, [](A a) { plusOne(a[1]); return a; }, value, false);
-              // clang-format on
-    case FML_OP_FIND: {
-      rewritten(
-          t, 3,
-          [](A a) {
-            before(a[2], RANK_ADD);
-            a[2].tokens.insert(a[2].tokens.end(), PLUS_ONE.begin(), PLUS_ONE.end());
-            return a;
-          },
-          value, true);
-      // FIND counts from 1: one less, unless the formula adds that one back.
-      if (t.at + 2 < t.wordCount && t.words[t.at] == FML_OP_INTEGER && t.words[t.at + 1] == 1 &&
-          t.words[t.at + 2] == FML_OP_ADD) {
-        t.at += 3;
-        return;
-      }
-      return followedBy(t, RANK_ADD, {{BIFF_T_INT, 1, 0}, {BIFF_T_SUB}});
-    }
-    case FML_OP_CELLPOINTER: return counted(t, 1, value, true);
-    case 85:  // VLOOKUP
-    case 90:  // HLOOKUP
-              // clang-format off
-      return rewritten(t, 3, [](A a) { plusOne(a[2]); return a; }, value, true);
-    case FML_OP_IRR: return rewritten(t, 2, [](A a) { return A{a[1], a[0]}; }, value, true);
-              // clang-format on
-    case 91:  // DSUM, DAVG, DCOUNT, DMIN, DMAX, DVAR, DSTD
-    case 92:
-    case 93:
-    case 94:
-    case 95:
-    case 96:
-      // clang-format off
-    case 97: return rewritten(t, 3, [](A a) { databaseField(a[1]); return a; }, value, false);
-    case FML_OP_INDEX:
-      // INDEX(range, column, row) from 0: Excel's row and column from 1.
-      return rewritten(t, 3, [](A a) { plusOne(a[1]), plusOne(a[2]); return A{a[0], a[2], a[1]}; }, value, true,
-                       true);
-    case FML_OP_REPLACE: return rewritten(t, 4, [](A a) { plusOne(a[1]); return a; }, value, false);
-    case FML_OP_CELL_INFO: return counted(t, 2, value, true);
-    case FML_OP_INDIRECT: return counted(t, 1, value, true);
-    case 116:  // RATE (future value, present value, term)
-      return rewritten(t, 3, [](A a) { toggleSign(a[1]); return A{a[2], ZERO, a[1], a[0]}; }, value, true);
-    case 117:  // TERM (payment, interest, future value)
-      return rewritten(t, 3, [](A a) { toggleSign(a[0]); return A{a[1], a[0], ZERO, a[2]}; }, value, true);
-    case 118:  // CTERM (interest, future value, present value)
-      return rewritten(t, 3, [](A a) { toggleSign(a[2]); return A{a[0], ZERO, a[2], a[1]}; }, value, true);
-      // clang-format on
-    case FML_OP_DDB: return counted(t, 4, value, true);
-    case FML_OP_PMT_FULL:
-    case FML_OP_PV_FULL:
-    case FML_OP_FV_FULL: return counted(t, FINANCIAL_ARGUMENTS, value);
-    case FML_OP_RATE_FULL: return counted(t, RATE_ARGUMENTS, value);
-    case FML_OP_LOOKUP: return counted(t, 3, value);
-    case 139:  // RADIANS
-      return followedBy(t, RANK_MULTIPLY, {PI_CALL, {BIFF_T_MUL}, HALF_TURN, {BIFF_T_DIV}});
-    case 140:  // DEGREES
-      return followedBy(t, RANK_MULTIPLY, {HALF_TURN, {BIFF_T_MUL}, PI_CALL, {BIFF_T_DIV}});
-    case FML_OP_ADDRESS: return counted(t, t.block->formulaExtra, value, true);
-    default: t.failed = true; return;
-  }
+// ---- the functions whose arguments are counted or ordered otherwise ----
+
+using Arguments = std::vector<Argument>;
+
+// CHOOSE's index counts from 1.
+Arguments chooseIndex(Arguments a) {
+  if (!a.empty()) plusOne(a[0]);
+  return a;
 }
+
+// PMT, PV and FV (principal or payment, interest, term): interest, term and
+// the amount paid out.
+Arguments payment(Arguments a) {
+  toggleSign(a[0]);
+  return {a[1], a[2], a[0]};
+}
+
+// MID's and REPLACE's start counts from 1.
+Arguments startFromOne(Arguments a) {
+  plusOne(a[1]);
+  return a;
+}
+
+// VLOOKUP's and HLOOKUP's offset is a column or row counted from 1.
+Arguments offsetFromOne(Arguments a) {
+  plusOne(a[2]);
+  return a;
+}
+
+// FIND's start counts from 1 (and so does its result: findResult).
+Arguments findStart(Arguments a) {
+  before(a[2], RANK_ADD);
+  a[2].tokens.insert(a[2].tokens.end(), PLUS_ONE.begin(), PLUS_ONE.end());
+  return a;
+}
+
+// IRR (guess, range): the range first.
+Arguments rangeFirst(Arguments a) { return {a[1], a[0]}; }
+
+// The database functions' field.
+Arguments fieldFromOne(Arguments a) {
+  databaseField(a[1]);
+  return a;
+}
+
+// INDEX (range, column, row) from 0: Excel's row and column from 1.
+Arguments rowThenColumn(Arguments a) {
+  plusOne(a[1]), plusOne(a[2]);
+  return {a[0], a[2], a[1]};
+}
+
+// RATE (future value, present value, term): term, no payment, the present
+// value paid out, the future value.
+Arguments rate(Arguments a) {
+  toggleSign(a[1]);
+  return {a[2], ZERO, a[1], a[0]};
+}
+
+// TERM (payment, interest, future value) as NPER: interest, the payment paid
+// out, no present value, the future value.
+Arguments term(Arguments a) {
+  toggleSign(a[0]);
+  return {a[1], a[0], ZERO, a[2]};
+}
+
+// CTERM (interest, future value, present value) as NPER: interest, no
+// payment, the present value paid out, the future value.
+Arguments compoundTerm(Arguments a) {
+  toggleSign(a[2]);
+  return {a[0], ZERO, a[2], a[1]};
+}
+
+// FIND counts from 1: one less, unless the formula adds that one back.
+void findResult(Translation& t) {
+  if (t.at + 2 < t.wordCount && t.words[t.at] == FML_OP_INTEGER && t.words[t.at + 1] == 1 &&
+      t.words[t.at + 2] == FML_OP_ADD) {
+    t.at += 3;
+    return;
+  }
+  followedBy(t, RANK_ADD, {{BIFF_T_INT, 1, 0}, {BIFF_T_SUB}});
+}
+
+// RADIANS and DEGREES have no Excel function: the operand times PI() / 180,
+// or times 180 / PI().
+void toRadians(Translation& t) { followedBy(t, RANK_MULTIPLY, {PI_CALL, {BIFF_T_MUL}, HALF_TURN, {BIFF_T_DIV}}); }
+void toDegrees(Translation& t) { followedBy(t, RANK_MULTIPLY, {HALF_TURN, {BIFF_T_MUL}, PI_CALL, {BIFF_T_DIV}}); }
+
+// How the Excel function is called: tFunc, tFuncVar with the argument
+// count, tFuncVar in the value class, or not at all.
+enum class Call : uint8_t { FUNC, COUNTED, COUNTED_VALUE, NONE };
+
+// Argument counts that the formula gives: the operator and as many more of
+// it as follow at once, the word after the opcode, the block's
+// formulaExtra.
+enum : int8_t { ARGS_RUN = -1, ARGS_WORD = -2, ARGS_EXTRA = -3 };
+
+struct OneByOne {
+  uint16_t op;
+  uint8_t function;  // Excel's
+  int8_t args;
+  Call call;
+  Arguments (*rewrite)(Arguments) = nullptr;  // none: the arguments as they stand
+  void (*finish)(Translation&) = nullptr;     // what follows the call
+  const char* nearest = nullptr;              // the name of a function only nearly translated, for the warning
+};
+
+constexpr OneByOne ONE_BY_ONE[] = {
+    // clang-format off
+    // opcode                Excel function    arguments            call                  rewrite         finish      warning
+    {FML_OP_AND,             XLS_FN_AND,       ARGS_RUN,            Call::COUNTED},
+    {FML_OP_OR,              XLS_FN_OR,        ARGS_RUN,            Call::COUNTED},
+    {FML_OP_NOT,             XLS_FN_NOT,       1,                   Call::FUNC},
+    {FML_OP_INT,             XLS_FN_TRUNC,     1,                   Call::COUNTED},
+    {FML_OP_CHOOSE,          XLS_FN_CHOOSE,    ARGS_WORD,           Call::COUNTED,        chooseIndex},
+    {FML_OP_PMT,             XLS_FN_PMT,       3,                   Call::COUNTED,        payment},
+    {FML_OP_PV,              XLS_FN_PV,        3,                   Call::COUNTED,        payment},
+    {FML_OP_FV,              XLS_FN_FV,        3,                   Call::COUNTED,        payment},
+    {FML_OP_IF,              XLS_FN_IF,        3,                   Call::COUNTED},
+    {FML_OP_ISNUMBER,        XLS_FN_ISNONTEXT, 1,                   Call::FUNC,           nullptr,        nullptr,    "ISNUMBER"},
+    {FML_OP_STRING_FUNCTION, XLS_FN_FIXED,     2,                   Call::COUNTED},
+    {FML_OP_MID,             XLS_FN_MID,       3,                   Call::FUNC,           startFromOne},
+    {FML_OP_FIND,            XLS_FN_FIND,      3,                   Call::COUNTED,        findStart,      findResult},
+    {FML_OP_CELLPOINTER,     XLS_FN_CELL,      1,                   Call::COUNTED_VALUE},
+    {FML_OP_VLOOKUP,         XLS_FN_VLOOKUP,   3,                   Call::COUNTED,        offsetFromOne},
+    {FML_OP_NPV,             XLS_FN_NPV,       2,                   Call::COUNTED},
+    {FML_OP_IRR,             XLS_FN_IRR,       2,                   Call::COUNTED,        rangeFirst},
+    {FML_OP_HLOOKUP,         XLS_FN_HLOOKUP,   3,                   Call::COUNTED,        offsetFromOne},
+    {FML_OP_DSUM,            XLS_FN_DSUM,      3,                   Call::FUNC,           fieldFromOne},
+    {FML_OP_DAVG,            XLS_FN_DAVERAGE,  3,                   Call::FUNC,           fieldFromOne},
+    {FML_OP_DCOUNT,          XLS_FN_DCOUNTA,   3,                   Call::FUNC,           fieldFromOne},
+    {FML_OP_DMIN,            XLS_FN_DMIN,      3,                   Call::FUNC,           fieldFromOne},
+    {FML_OP_DMAX,            XLS_FN_DMAX,      3,                   Call::FUNC,           fieldFromOne},
+    {FML_OP_DVAR,            XLS_FN_DVARP,     3,                   Call::FUNC,           fieldFromOne},
+    {FML_OP_DSTD,            XLS_FN_DSTDEVP,   3,                   Call::FUNC,           fieldFromOne},
+    {FML_OP_INDEX,           XLS_FN_INDEX,     3,                   Call::COUNTED_VALUE,  rowThenColumn},
+    {FML_OP_LEFT,            XLS_FN_LEFT,      2,                   Call::COUNTED},
+    {FML_OP_RIGHT,           XLS_FN_RIGHT,     2,                   Call::COUNTED},
+    {FML_OP_REPLACE,         XLS_FN_REPLACE,   4,                   Call::FUNC,           startFromOne},
+    {FML_OP_CELL_INFO,       XLS_FN_CELL,      2,                   Call::COUNTED_VALUE},
+    {FML_OP_INDIRECT,        XLS_FN_INDIRECT,  1,                   Call::COUNTED_VALUE},
+    {FML_OP_RATE,            XLS_FN_RATE,      3,                   Call::COUNTED,        rate},
+    {FML_OP_TERM,            XLS_FN_NPER,      3,                   Call::COUNTED,        term},
+    {FML_OP_CTERM,           XLS_FN_NPER,      3,                   Call::COUNTED,        compoundTerm},
+    {FML_OP_DDB,             XLS_FN_DDB,       4,                   Call::COUNTED_VALUE},
+    {FML_OP_PMT_FULL,        XLS_FN_PMT,       FINANCIAL_ARGUMENTS, Call::COUNTED},
+    {FML_OP_PV_FULL,         XLS_FN_PV,        FINANCIAL_ARGUMENTS, Call::COUNTED},
+    {FML_OP_FV_FULL,         XLS_FN_FV,        FINANCIAL_ARGUMENTS, Call::COUNTED},
+    {FML_OP_RATE_FULL,       XLS_FN_RATE,      RATE_ARGUMENTS,      Call::COUNTED},
+    {FML_OP_LOOKUP,          XLS_FN_LOOKUP,    3,                   Call::COUNTED},
+    {FML_OP_RADIANS,         0,                1,                   Call::NONE,           nullptr,        toRadians},
+    {FML_OP_DEGREES,         0,                1,                   Call::NONE,           nullptr,        toDegrees},
+    {FML_OP_ADDRESS,         XLS_FN_ADDRESS,   ARGS_EXTRA,          Call::COUNTED_VALUE},
+    // clang-format on
+};
+
+void call(Translation& t, const OneByOne& f, int n) {
+  bool withCount = f.call != Call::FUNC, valueClass = f.call == Call::COUNTED_VALUE;
+  if (f.rewrite) return rewritten(t, n, f.rewrite, f.function, withCount, valueClass);
+  if (withCount) return counted(t, n, f.function, valueClass);
+  apply(t, n, [&] { functionToken(t, f.function); });
+}
+
+void oneByOne(Translation& t, uint16_t op, const OneByOne& f) {
+  if (f.nearest) warnNearest(t, f.nearest);
+  int n = f.args;
+  if (n == ARGS_RUN) {
+    // a b c #AND# #AND# is one AND of three.
+    n = 2;
+    while (t.at < t.wordCount && t.words[t.at] == op) ++t.at, ++n;
+  } else if (n == ARGS_WORD) {
+    n = t.take();
+  } else if (n == ARGS_EXTRA) {
+    n = t.block->formulaExtra;
+  }
+  if (f.call != Call::NONE) call(t, f, n);
+  if (f.finish) f.finish(t);
+}
+
+// ---- the opcode tables ----
+
+using Pairs = std::initializer_list<std::array<int, 2>>;
+
+constexpr std::array<XlsOpcode, XLS_OPCODES> buildOpcodes() {
+  std::array<XlsOpcode, XLS_OPCODES> t{};
+  for (XlsOpcode& e : t) e = {K_NONE, 0};
+  auto set = [&t](char kind, Pairs rows) {
+    for (const auto& r : rows) t[r[0]] = {kind, static_cast<uint8_t>(r[1])};
+  };
+  set(K_NUMBER, {{0, 0}});
+  set(K_CELL, {{1, 0}});
+  set(K_RANGE, {{2, 0}});
+  set(K_END, {{3, 0}});
+  set(K_PAREN, {{4, BIFF_T_PAREN}});
+  set(K_INTEGER, {{5, 0}});
+  set(K_STRING, {{6, 0}});
+  set(K_UNARY, {{8, BIFF_T_UMINUS}, {23, BIFF_T_UPLUS}});
+  // clang-format off
+  set(K_BINARY, {{9, BIFF_T_ADD}, {10, BIFF_T_SUB}, {11, BIFF_T_MUL}, {12, BIFF_T_DIV}, {13, BIFF_T_POWER},
+                 {14, BIFF_T_EQ}, {15, BIFF_T_NE}, {16, BIFF_T_LE}, {17, BIFF_T_GE}, {18, BIFF_T_LT},
+                 {19, BIFF_T_GT}, {24, BIFF_T_CONCAT}});
+  // clang-format on
+  set(K_LOGICAL, {{51, 0}, {52, 1}});
+  set('0', {{31, 10}, {38, 19}, {53, 63}, {55, 74}});
+  set('1', {{33, 24},   {35, 20},   {36, 23},   {37, 22},  {39, 15},   {40, 16},   {41, 17},   {43, 18},
+            {44, 98},   {45, 99},   {46, 21},   {49, 2},   {50, 126},  {60, 67},   {61, 68},   {62, 69},
+            {65, 71},   {66, 72},   {67, 73},   {69, 127}, {70, 32},   {71, 33},   {74, 111},  {75, 121},
+            {77, 140},  {78, 141},  {99, 77},   {100, 76}, {102, 113}, {103, 112}, {107, 114}, {109, 118},
+            {110, 162}, {111, 130}, {112, 131}, {122, 26}, {126, 129}, {127, 25},  {136, 38}});
+  set('2', {{42, 97}, {47, 39}, {63, 27}, {101, 30}, {113, 117}});
+  set('3', {{54, 65}, {64, 66}, {119, 142}, {133, 61}, {138, 64}});
+  set('4', {{120, 143}});
+  set(K_COUNTED, {{80, 4},
+                  {81, 5},
+                  {82, 169},
+                  {83, 6},
+                  {84, 7},
+                  {87, 194},
+                  {88, 193},
+                  {123, 12},
+                  {124, 46},
+                  {125, 11},
+                  {131, 58},
+                  {134, 36},
+                  {135, 37},
+                  {142, 227}});
+  set(K_ERROR, {{FML_OP_ERR, BIFF_ERROR_VALUE}});
+  for (size_t i = 0; i < std::size(ONE_BY_ONE); ++i) t[ONE_BY_ONE[i].op] = {K_ONE_BY_ONE, static_cast<uint8_t>(i)};
+  set(K_NO_EQUIVALENT, {{114, 0}});
+  return t;
+}
+
+constexpr auto BIFF5_OPCODE_TABLE = buildOpcodes();
+static_assert(BIFF5_OPCODE_TABLE[80].kind == K_COUNTED && BIFF5_OPCODE_TABLE[80].value == 4);
+static_assert(BIFF5_OPCODE_TABLE[7].kind == K_NONE && BIFF5_OPCODE_TABLE[30].kind == K_NONE);
+static_assert(std::size(ONE_BY_ONE) <= UINT8_MAX + 1);
+static_assert(ONE_BY_ONE[BIFF5_OPCODE_TABLE[FML_OP_FIND].value].function == XLS_FN_FIND);
+
+// Excel 4's writer calls the functions TRUE() and FALSE() for the logical
+// constants.
+constexpr std::array<XlsOpcode, XLS_OPCODES> buildBiff4Opcodes() {
+  std::array<XlsOpcode, XLS_OPCODES> t = buildOpcodes();
+  t[FML_OP_FALSE] = {'0', 35};
+  t[FML_OP_TRUE] = {'0', 34};
+  return t;
+}
+constexpr auto BIFF4_OPCODE_TABLE = buildBiff4Opcodes();
 
 // One word of the formula and what follows it; false at its end.
 bool translateWord(Translation& t) {
@@ -657,7 +738,12 @@ bool translateWord(Translation& t) {
       counted(t, n, e.value);
       break;
     }
-    case K_ONE_BY_ONE: oneByOne(t, op, e.value); break;
+    case K_ERROR:
+      t.push(t.size);
+      t.put(BIFF_T_ERR);
+      t.put(e.value);
+      break;
+    case K_ONE_BY_ONE: oneByOne(t, op, ONE_BY_ONE[e.value]); break;
     default: t.failed = true; break;
   }
   return !t.failed;

@@ -1,5 +1,8 @@
 #include "sheets/excel/common/number_format.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "framework/sheet/formula.h"
 
 namespace {
@@ -106,4 +109,11 @@ void xlsParseFormat(const uint8_t* text, size_t length, int16_t* format, int16_t
     *decimals = s.places;
   else if (s.digits)
     *decimals = 0;
+}
+
+void xlsSetCustomFormat(CellBlock* b, const uint8_t* text, size_t length) {
+  size_t n = std::min<size_t>(length, XLS_FORMAT_TEXT_MAX);
+  b->customFormat[0] = static_cast<uint8_t>(n);
+  std::memcpy(b->customFormat + 1, text, n);
+  xlsParseFormat(b->customFormat + 1, n, &b->format, &b->decimals);
 }

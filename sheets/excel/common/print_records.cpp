@@ -1,5 +1,6 @@
 #include "sheets/excel/common/print_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -35,9 +36,11 @@ struct PrintRecord {
   uint8_t paperIndex;
 };
 
-// The least length of each paper, the larger first: legal, A4, letter.
+// The least length of each paper, the larger first: legal, A4, letter;
+// their codes in SETUP, and that of any smaller page (B5).
 constexpr int16_t XLS_PAPER_THRESHOLDS[] = {20160, 16820, 15840};
 constexpr int XLS_PAPERS = 4;
+constexpr uint16_t XLS_SETUP_PAPERS[XLS_PAPERS] = {5, 9, 1, 13};
 
 // By orientation (portrait first), then by paper as the thresholds order
 // them, the last row for anything smaller. A landscape page smaller than
@@ -59,14 +62,18 @@ constexpr PrintRecord XLS_PRINT_RECORDS[2][XLS_PAPERS] = {
 
 void putWord(uint8_t* out, int at, int16_t value) { putBe16(out + at, static_cast<uint16_t>(value)); }
 
+// The paper of a page's longer side, as the thresholds order them.
+int paperOf(int16_t side) {
+  int paper = 0;
+  while (paper < XLS_PAPERS - 1 && side < XLS_PAPER_THRESHOLDS[paper]) ++paper;
+  return paper;
+}
+
 }  // namespace
 
 void xlsPageDefaults(int16_t height, int16_t width, uint8_t (&out)[XLS_MAC_PRINT_RECORD]) {
   bool portrait = height >= width;
-  int16_t side = portrait ? height : width;
-  int paper = 0;
-  while (paper < XLS_PAPERS - 1 && side < XLS_PAPER_THRESHOLDS[paper]) ++paper;
-  const PrintRecord& r = XLS_PRINT_RECORDS[portrait ? 0 : 1][paper];
+  const PrintRecord& r = XLS_PRINT_RECORDS[portrait ? 0 : 1][paperOf(portrait ? height : width)];
   std::memcpy(out, XLS_PRINT_RECORD_BASE, sizeof out);
   for (int page : {XLS_MAC_PAGE_TOP, XLS_MAC_PAGE_COPY_TOP}) {
     putWord(out, page + XLS_MAC_PAGE_BOTTOM, r.pageBottom);
@@ -81,3 +88,5 @@ void xlsPageDefaults(int16_t height, int16_t width, uint8_t (&out)[XLS_MAC_PRINT
   putWord(out, XLS_MAC_DIMENSION_2, r.dimension2);
   out[XLS_MAC_PAPER_INDEX] = r.paperIndex;
 }
+
+uint16_t xlsSetupPaper(int16_t height, int16_t width) { return XLS_SETUP_PAPERS[paperOf(std::max(height, width))]; }

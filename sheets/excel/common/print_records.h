@@ -17,3 +17,7 @@ inline constexpr int XLS_MAC_PAPER_BOTTOM = 20, XLS_MAC_PAPER_RIGHT = 22;
 // page no wider than high is portrait and its height picks the paper, any
 // other is landscape and its width picks it.
 void xlsPageDefaults(int16_t height, int16_t width, uint8_t (&out)[XLS_MAC_PRINT_RECORD]);
+
+// The paper code of SETUP for a page, by its longer side: legal, A4,
+// letter, or B5 for anything smaller.
+uint16_t xlsSetupPaper(int16_t height, int16_t width);

@@ -1,8 +1,11 @@
 // One BIFF record as the Excel readers hold it: its number, its length and
 // its data, cut to the buffer. Fields are read through xlsByte, xlsWord,
-// xlsLong and xlsDouble, which answer 0 past the record's end.
+// xlsLong and xlsDouble, which answer 0 past the record's end, and runs of
+// bytes through a cursor over the record.
 #pragma once
 #include <cstdint>
+
+#include "platform/bytes/cursor.h"
 
 // A record's data is read into a buffer of this size; a longer record is
 // cut to it (the rest is passed over).
@@ -24,3 +27,10 @@ uint8_t xlsByte(const XlsRecord& r, int offset);
 uint16_t xlsWord(const XlsRecord& r, int offset);
 uint32_t xlsLong(const XlsRecord& r, int offset);
 double xlsDouble(const XlsRecord& r, int offset);
+
+// At most n bytes from offset at: a cursor over what the record holds of
+// them.
+ByteCursor xlsRecordPart(const XlsRecord& r, int at, size_t n);
+// A text of a length byte at lengthAt and the characters after it: what
+// the record holds of them.
+ByteCursor xlsRecordText(const XlsRecord& r, int lengthAt);

@@ -1,5 +1,6 @@
 #include "sheets/excel/common/sheet_setup.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sheets/excel/common/biff_records.h"
@@ -9,7 +10,7 @@ namespace {
 
 constexpr int16_t LETTER_WIDTH = 12240, LETTER_HEIGHT = 15840;
 constexpr int LAST_COLUMN = SS_COLUMNS - 1;
-constexpr int32_t LAST_ROW = 16383;
+constexpr int DIMENSIONS_ROWS = 2, DIMENSIONS_COLUMNS = 6;
 
 int16_t* marginOf(uint16_t number, CellBlock* b) {
   switch (number) {
@@ -38,7 +39,7 @@ int16_t splitRow(const XlsRowTables& rows, int32_t split, const CellBlock* b, co
   if (split <= m.firstRowLimit) return 1;
   int32_t done = m.rowStart;
   int32_t row = b->topRow < 0 ? 0 : b->topRow;
-  for (; row < LAST_ROW; ++row) {
+  for (; row < XLS_LAST_ROW; ++row) {
     XlsRowEntry e;
     int32_t height = xlsRowTableFind(rows, row, &e) && e.height > 0 ? e.height : m.rowHeight;
     height += m.rowMargin;
@@ -82,6 +83,14 @@ void xlsReadWindow2(const XlsRecord& r, CellBlock* b) {
   b->frozen = (xlsWord(r, 0) & BIFF_WINDOW2_FROZEN) ? SS_FROZEN_TITLES : 0;
   b->topRow = static_cast<int16_t>(xlsWord(r, 2));
   b->leftColumn = static_cast<int16_t>(xlsWord(r, 4));
+}
+
+int16_t xlsDimensionRows(const XlsRecord& r) {
+  return static_cast<int16_t>(std::min<int>(xlsWord(r, DIMENSIONS_ROWS), XLS_LAST_ROW + 1));
+}
+
+int16_t xlsDimensionColumns(const XlsRecord& r) {
+  return static_cast<int16_t>(std::min<int>(xlsWord(r, DIMENSIONS_COLUMNS), XLS_LAST_COLUMN + 1));
 }
 
 void xlsReadPane(const XlsRecord& r, const XlsRowTables& rows, CellBlock* b, const XlsSplitMeasures& m) {

@@ -16,6 +16,10 @@ void xlsReadPrintFlags(const XlsRecord& r, CellBlock* block);
 void xlsReadSetup(const XlsRecord& r, CellBlock* block, bool keepPage);
 void xlsReadPls(const XlsRecord& r, CellBlock* block);
 void xlsReadWindow2(const XlsRecord& r, CellBlock* block);
+// DIMENSIONS: one past the sheet's last row and its last column, at most
+// the rows and columns a sheet has.
+int16_t xlsDimensionRows(const XlsRecord& r);
+int16_t xlsDimensionColumns(const XlsRecord& r);
 
 // How a split pane's position in twips is measured out in columns and
 // rows: where the first column and row start, what a column's character

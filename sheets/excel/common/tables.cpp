@@ -1,6 +1,7 @@
 #include "sheets/excel/common/tables.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "framework/sheet/hooks.h"
 
@@ -91,6 +92,21 @@ bool xlsRowTableFind(const XlsRowTables& tables, int32_t row, XlsRowEntry* out) 
   MemLock rows(tables[table]);
   *out = rows.as<XlsRowEntry>()[index];
   return out->height >= 0;
+}
+
+void xlsFreeReaderTables(XlsReaderTables& t) {
+  for (XlsTable* table : {&t.fonts, &t.palette, &t.notes, &t.nameTexts, &t.nameExpressions, &t.xfs})
+    xlsTableFree(table);
+  xlsRowTablesFree(t.rowTables);
+}
+
+bool xlsFindXf(const XlsReaderTables& t, uint16_t index, int size, uint8_t* out) {
+  if (index >= t.xfCount) return false;
+  XlsTableView xfs(t.xfs);
+  size_t at = static_cast<size_t>(index) * static_cast<size_t>(size);
+  if (at + static_cast<size_t>(size) > xfs.size()) return false;
+  std::memcpy(out, xfs.data() + at, static_cast<size_t>(size));
+  return true;
 }
 
 bool xlsFindNote(const XlsTable& notes, int row, int column, uint8_t* note) {

@@ -75,3 +75,25 @@ bool xlsRowTableFind(const XlsRowTables& tables, int32_t row, XlsRowEntry* out);
 // The note of a table of XlsNote entries at the cell, into the block's
 // note; false when there is none.
 bool xlsFindNote(const XlsTable& notes, int row, int column, uint8_t* note);
+
+// What a reader keeps of the records ahead of the cells: fonts, palette,
+// notes, row heights, names and XF records.
+#pragma pack(push, 2)
+struct XlsReaderTables {
+  int16_t fontCount;
+  XlsTable fonts;  // XlsFont entries
+  int16_t paletteCount;
+  XlsTable palette;  // 32-bit colours, red in the low byte
+  int16_t noteCount;
+  XlsTable notes;          // XlsNote entries
+  XlsRowTables rowTables;  // XlsRowEntry, XLS_ROW_TABLE_ROWS each
+  int16_t nameCount;
+  XlsTable nameTexts;        // per name: a length byte and the text
+  XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
+  int16_t xfCount;
+  XlsTable xfs;  // the XF records, each as many bytes as the format's
+};
+#pragma pack(pop)
+void xlsFreeReaderTables(XlsReaderTables& tables);
+// XF record index, of size bytes, into out; false past the table.
+bool xlsFindXf(const XlsReaderTables& tables, uint16_t index, int size, uint8_t* out);

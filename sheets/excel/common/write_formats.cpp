@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int16_t XLS_LEAST_FONT_HEIGHT = 180;
+// A BIFF5 FONT's weight, and the bytes of an underlined font.
+constexpr int FONT_WEIGHT = 6, FONT_UNDERLINE = 10, FONT_FAMILY = 11;
+constexpr uint16_t FONT_BOLD_WEIGHT = 700, FONT_NORMAL_WEIGHT = 400;
 
 struct FontRename {
   const char* from;
@@ -134,6 +137,32 @@ std::string xlsBuildFormatText(int16_t code, int16_t decimals) {
   if (code == SS_FORMAT_SCIENTIFIC) text += "E+00";
   if (code == SS_FORMAT_CURRENCY || code == SS_FORMAT_COMMA) text = text + "_);[RED](" + text + ")";
   return text.substr(0, XLS_FORMAT_TEXT_MAX);
+}
+
+uint16_t xlsFontRecord(const XlsFont& f, const XlsFontRecord& record, uint8_t* body) {
+  std::memset(body, 0, XLS_FONT_RECORD_SIZE);
+  size_t n = strnlen(f.name, sizeof f.name - 1);
+  putLe16(body, static_cast<uint16_t>(f.height));
+  putLe16(body + 2, f.bits);
+  putLe16(body + 4, f.color);
+  if (record.weighted) {
+    putLe16(body + FONT_WEIGHT, (f.bits & XLS_FONT_BOLD) ? FONT_BOLD_WEIGHT : FONT_NORMAL_WEIGHT);
+    if (f.bits & XLS_FONT_UNDERLINE) body[FONT_UNDERLINE] = 1, body[FONT_FAMILY] = 2;
+  }
+  body[record.nameAt] = static_cast<uint8_t>(n);
+  std::memcpy(body + record.nameAt + 1, f.name, n);
+  return static_cast<uint16_t>(record.nameAt + 1 + n);
+}
+
+const XlsDecimalFormats* xlsDecimalFormatsOf(std::span<const XlsDecimalFormats> table, int16_t code) {
+  for (const XlsDecimalFormats& f : table)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+int xlsBuiltinForDecimals(const XlsDecimalFormats& f, int16_t decimals) {
+  if (decimals <= 0 && f.whole != XLS_NO_BUILTIN) return f.whole;
+  return decimals <= 2 ? f.upToTwo : XLS_NO_BUILTIN;
 }
 
 uint16_t xlsShadeColor(int16_t shading) {

@@ -1,20 +1,25 @@
 // What the Excel writers share of a cell's format fields: the font a cell
 // asks for and the font table, the format texts of FormatCodes and the
-// FORMAT table, and the fill colour of a shading code.
+// FORMAT table, the fill colour of a shading code, the table of XF keys;
+// and the FONT, FORMAT and STYLE records of those tables.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/hooks.h"
+#include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/number_format.h"
 #include "sheets/excel/common/tables.h"
+#include "sheets/excel/common/write_output.h"
 
 inline constexpr const char* XLS_DEFAULT_FONT = "Arial";
 inline constexpr int16_t XLS_DEFAULT_FONT_HEIGHT = 200;  // twips
 inline constexpr int XLS_DEFAULT_FONTS = 4;              // regular, bold, italic, bold italic
 inline constexpr uint16_t XLS_AUTOMATIC_COLOR = 0x7FFF;
-// Format texts are kept to this many characters.
-inline constexpr int XLS_FORMAT_TEXT_MAX = 63;
 
 // The destination font table: the default font as 0, the Macintosh fonts
 // by their number + 1.
@@ -34,5 +39,85 @@ int32_t xlsFindFormat(const XlsTable& formats, std::string_view text);
 // percent, comma.
 std::string xlsBuildFormatText(int16_t code, int16_t decimals);
 
+// The built-in formats of a FormatCode of decimals: one for none and one
+// for up to two (XLS_NO_BUILTIN where the format has none). Any other
+// number of decimals builds a format text of its own.
+inline constexpr int XLS_NO_BUILTIN = -1;
+struct XlsDecimalFormats {
+  int16_t code;
+  int16_t whole, upToTwo;
+};
+// The row of the code, or null.
+const XlsDecimalFormats* xlsDecimalFormatsOf(std::span<const XlsDecimalFormats> table, int16_t code);
+// The built-in format for the decimals, or XLS_NO_BUILTIN.
+int xlsBuiltinForDecimals(const XlsDecimalFormats& formats, int16_t decimals);
+
 // The palette index of a solid fill for a shading code (0: none).
 uint16_t xlsShadeColor(int16_t shading);
+
+// The index of an XF key in a table of such keys (their bytes compared),
+// the key added when new; -1 when the table already holds most.
+template <class Key>
+int xlsXfOfKey(XlsTable* xfs, int16_t* count, const Key& key, int most) {
+  {
+    XlsTableView view(*xfs);
+    for (int i = 0; i < *count; ++i)
+      if (std::memcmp(view.data() + i * sizeof key, &key, sizeof key) == 0) return i;
+  }
+  if (*count >= most) return -1;
+  if (!xlsTableAppend(xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
+  return (*count)++;
+}
+
+// How a FONT record holds a font: its number and where the name's length
+// byte lies; BIFF5's also gives a weight and an underline byte.
+struct XlsFontRecord {
+  uint16_t number;
+  int nameAt;
+  bool weighted;
+};
+inline constexpr XlsFontRecord BIFF4_FONT_RECORD = {BIFF4_FONT, 6, false};
+inline constexpr XlsFontRecord BIFF5_FONT_RECORD = {BIFF5_FONT, 14, true};
+inline constexpr int XLS_FONT_RECORD_SIZE = 15 + XLS_FONT_NAME_SIZE;
+// The record of a font in body (XLS_FONT_RECORD_SIZE bytes); its length.
+uint16_t xlsFontRecord(const XlsFont& font, const XlsFontRecord& record, uint8_t* body);
+
+// One FONT record for each font of the table, in order.
+template <class Writer>
+void xlsPutFonts(Writer* c, const XlsTable& fonts, int count, const XlsFontRecord& record) {
+  XlsTableView view(fonts);
+  for (int i = 0; i < count; ++i) {
+    XlsFont f;
+    std::memcpy(&f, view.data() + i * sizeof f, sizeof f);
+    uint8_t body[XLS_FONT_RECORD_SIZE];
+    xlsPutRecord(c, record.number, body, xlsFontRecord(f, record, body));
+  }
+}
+
+// One FORMAT record for each entry of a FORMAT table, as it is held.
+template <class Writer>
+void xlsPutFormats(Writer* c, const XlsTable& formats) {
+  XlsTableView view(formats);
+  const uint8_t* p = view.data();
+  for (size_t at = 0; at + 3 <= view.size(); at += 3 + p[at + 2])
+    xlsPutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
+}
+
+// The STYLE records of the built-in styles over the default XF records:
+// the XF with the built-in mark, the style's number, level 0xFF.
+struct XlsStyle {
+  uint16_t xf;
+  uint8_t builtin;
+};
+template <class Writer>
+void xlsPutStyles(Writer* c, std::span<const XlsStyle> styles) {
+  constexpr uint16_t STYLE_BUILTIN = 0x8000;
+  constexpr uint8_t STYLE_LEVEL = 0xFF;
+  for (const XlsStyle& s : styles) {
+    uint8_t style[4];
+    putLe16(style, static_cast<uint16_t>(s.xf | STYLE_BUILTIN));
+    style[2] = s.builtin;
+    style[3] = STYLE_LEVEL;
+    xlsPutRecord(c, BIFF_STYLE, style, sizeof style);
+  }
+}

@@ -13,7 +13,6 @@ namespace {
 constexpr int XF_FONT = 0, XF_FORMAT = 1, XF_PROTECTION = 2, XF_ALIGNMENT = 4, XF_BORDERS = 8;
 constexpr uint8_t XF_LOCKED = 0x01;
 constexpr uint8_t XF_LINE_BITS = 0x07;
-constexpr int CUSTOM_FORMAT_MAX = 63;
 constexpr int16_t LARGE_FONT = 240;
 constexpr int16_t LARGE_FONT_LEADING = 100;
 
@@ -29,25 +28,17 @@ void numberFormat(const Biff4ReaderContext* c, CellBlock* b, int index) {
   XlsTableView formats(c->formats);
   const uint8_t* text = xlsNthText(formats, index);
   if (!text || text + 1 + text[0] > formats.data() + formats.size()) return;
-  int n = text[0] > CUSTOM_FORMAT_MAX ? CUSTOM_FORMAT_MAX : text[0];
-  b->customFormat[0] = static_cast<uint8_t>(n);
-  std::memcpy(b->customFormat + 1, text + 1, static_cast<size_t>(n));
-  xlsParseFormat(b->customFormat + 1, static_cast<size_t>(n), &b->format, &b->decimals);
+  xlsSetCustomFormat(b, text + 1, text[0]);
 }
 
 }  // namespace
 
 void biff4CellFormat(Biff4ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
   defaults(b);
-  if (xfIndex >= c->xfCount) return;
   uint8_t xf[BIFF4_XF_SIZE];
-  {
-    XlsTableView xfs(c->xfs);
-    if (static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
-    std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
-  }
+  if (!xlsFindXf(c->tables, xfIndex, sizeof xf, xf)) return;
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  xlsCellFont(c->fonts, c->fontCount, c->palette, c->paletteCount, xf[XF_FONT], false, b);
+  xlsCellFont(c->tables, xf[XF_FONT], false, b);
   numberFormat(c, b, xf[XF_FORMAT]);
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_LINE_BITS);
   b->borderTop = xlsBorderStyle(xf[XF_BORDERS] & XF_LINE_BITS);
@@ -56,6 +47,6 @@ void biff4CellFormat(Biff4ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
   b->borderRight = xlsBorderStyle(xf[XF_BORDERS + 3] & XF_LINE_BITS);
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   XlsRowEntry row;
-  if (xlsRowTableFind(c->rowTables, b->row, &row)) b->rowHeight = row.height;
-  if (c->noteCount > 0) xlsFindNote(c->notes, b->row, b->column, b->note);
+  if (xlsRowTableFind(c->tables.rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (c->tables.noteCount > 0) xlsFindNote(c->tables.notes, b->row, b->column, b->note);
 }

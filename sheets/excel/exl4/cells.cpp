@@ -11,12 +11,8 @@
 
 namespace {
 
-constexpr int CELL_XF = 4, CELL_VALUE = 6;
-constexpr int LABEL_LENGTH = 6, LABEL_TEXT = 8;
+constexpr int CELL_XF = 4;
 constexpr int STRING_LENGTH = 0, STRING_TEXT = 2;
-// A FORMULA's cached result at 6: its first byte says what a special
-// result is, its top word at 12 marks it.
-constexpr int FORMULA_RESULT_TYPE = 6, FORMULA_RESULT_BYTE = 8, FORMULA_RESULT_TOP = 12;
 
 // The cell's place and format; false for a cell beyond the rows and
 // columns a sheet has, which is passed over.
@@ -33,20 +29,11 @@ bool place(Biff4ReaderContext* c, CellBlock* b) {
 void formula(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   b->text[0] = 0;
-  b->value = xlsDouble(r, CELL_VALUE);
+  b->value = xlsDouble(r, BIFF_CELL_VALUE);
   if (biff4FormulaIn(c, b)) return;
-  if (xlsWord(r, FORMULA_RESULT_TOP) != BIFF_RESULT_SPECIAL) return;
-  uint8_t result = xlsByte(r, FORMULA_RESULT_BYTE);
-  switch (xlsByte(r, FORMULA_RESULT_TYPE)) {
-    case BIFF_RESULT_TEXT:
-      b->kind = CELL_NONE;
-      c->stringResult = 1;
-      break;
-    case BIFF_RESULT_BOOLEAN: b->value = result ? 1.0 : 0.0; break;
-    case BIFF_RESULT_ERROR:
-      b->value = ssDoubleFromBits(result == BIFF_ERROR_NA ? SS_NEG_INFINITY : SS_POS_INFINITY);
-      break;
-    default: break;
+  if (xlsSpecialResult(r, b)) {
+    b->kind = CELL_NONE;
+    c->stringResult = 1;
   }
 }
 
@@ -56,7 +43,7 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
   switch (r.number) {
     case BIFF_VERTICALPAGEBREAKS:
     case BIFF_HORIZONTALPAGEBREAKS: xlsReplaceBreaks(r, b); break;
-    case BIFF_PANE: xlsReadPane(r, c->rowTables, b, BIFF4_SPLIT); break;
+    case BIFF_PANE: xlsReadPane(r, c->tables.rowTables, b, BIFF4_SPLIT); break;
     case BIFF_WINDOW2: xlsReadWindow2(r, b); break;
     case BIFF_BLANK:
       if (!place(c, b)) break;
@@ -64,21 +51,10 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
       b->formulaLength = 0;
       break;
     case BIFF_NUMBER:
-      if (!place(c, b)) break;
-      xlsPlainValue(b, CELL_NUMBER);
-      b->value = xlsDouble(r, CELL_VALUE);
-      xlsDateValue(b, c->date1904);
-      break;
     case BIFF_LABEL:
-      if (!place(c, b)) break;
-      xlsPlainValue(b, CELL_LABEL);
-      xlsCellText(r, c->charset, b, LABEL_LENGTH, LABEL_TEXT);
-      break;
     case BIFF_BOOLERR:
-      if (place(c, b)) xlsBoolErr(r, b);
-      break;
     case BIFF_RK:
-      if (place(c, b)) xlsRkCell(b, xlsLong(r, CELL_VALUE), c->date1904);
+      if (place(c, b)) xlsReadValueCell(r, c->charset, c->date1904, b);
       break;
     case BIFF4_FORMULA:
       c->stringResult = 0;

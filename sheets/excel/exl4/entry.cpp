@@ -18,8 +18,6 @@ constexpr int BOF_VERSION = 4, BOF_TYPE = 6, NEXT_RECORD = 10;
 constexpr uint8_t BOF_TYPE_BITS = 0x70;
 constexpr int16_t IDENTIFIED = 2, IDENTIFIED_WITH_PASSWORD = 3;
 
-bool isWriters(const void* context) { return static_cast<const uint8_t*>(context)[BIFF4_SIDE_FLAG] != 0; }
-
 int16_t biff4Test(SizedHandle file) {
   bool password;
   return biff4TestHead(file, &password);
@@ -37,7 +35,7 @@ int16_t biff4Identify(SizedHandle file, [[maybe_unused]] int32_t variant) {
 int16_t biff4SetOption(void* context, const int32_t* option) {
   if (!option) return 0;
   int16_t date1904 = (*option & XLS_OPTION_1904) ? 1 : 0;
-  if (isWriters(context))
+  if (xlsIsWriters(context))
     static_cast<Biff4WriterContext*>(context)->date1904 = date1904;
   else
     static_cast<Biff4ReaderContext*>(context)->date1904 = date1904;
@@ -49,7 +47,7 @@ int16_t biff4SetOption(void* context, const int32_t* option) {
 int16_t biff4Progress(const void* context, const CellBlock* block) {
   if (!context) return 0;
   double percent = 0;
-  if (!isWriters(context)) {
+  if (!xlsIsWriters(context)) {
     const auto* c = static_cast<const Biff4ReaderContext*>(context);
     int32_t at = fileTell(c->file);
     if (c->fileSize > 0 && at > 0) percent = at * 100.0 / c->fileSize;
@@ -65,7 +63,7 @@ int16_t biff4OpenWriter(void** contextOut, void** blockOut, SizedHandle file) {
 }
 
 void biff4FreeContext(void* context) {
-  if (isWriters(context))
+  if (xlsIsWriters(context))
     biff4FreeWriteContext(static_cast<Biff4WriterContext*>(context));
   else
     biff4FreeReadContext(static_cast<Biff4ReaderContext*>(context));
@@ -82,7 +80,7 @@ const SheetHooks BIFF4_HOOKS = {
     .formatTest = biff4Test,
     .fileType = BIFF4_FILE_TYPE,
     .fileCreator = BIFF4_FILE_CREATOR,
-    .writerFlag = BIFF4_SIDE_FLAG,
+    .writerFlag = XLS_SIDE_FLAG,
 };
 
 // The writer's contexts come from their own allocator.
@@ -124,8 +122,7 @@ int16_t biff4TestHead(SizedHandle file, bool* password) {
 void* biff4NewReadContext() { return memNewRecord<Biff4ReaderContext>(); }
 
 void biff4FreeReadContext(Biff4ReaderContext* c) {
-  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions, &c->xfs})
-    xlsTableFree(t);
-  xlsRowTablesFree(c->rowTables);
+  xlsFreeReaderTables(c->tables);
+  xlsTableFree(&c->formats);
   memFreeRecord(c);
 }

@@ -9,6 +9,7 @@
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
 #include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/context.h"
 #include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
@@ -21,8 +22,6 @@ inline constexpr int16_t BIFF4_DEFAULT_WIDTH = 10;
 // The BOF of a worksheet: its length and version word.
 inline constexpr uint16_t BIFF4_BOF_LENGTH = 6;
 inline constexpr uint16_t BIFF4_VERSION = 0;
-// The XF records' bytes.
-inline constexpr int BIFF4_XF_SIZE = 12;
 
 // A split's position in twips: columns start past the row headings at 680
 // and take 140 twips a character plus 20; rows start at 245 and take their
@@ -54,28 +53,13 @@ struct Biff4ReaderContext {
   int32_t bufferFill;
   XlsRecord record;
 
-  int16_t fontCount;
-  XlsTable fonts;  // XlsFont entries
-  int16_t paletteCount;
-  XlsTable palette;  // 32-bit colours, red in the low byte
-  int16_t noteCount;
-  XlsTable notes;  // XlsNote entries
-  XlsRowTables rowTables;
-  XlsTable formats;  // the FORMAT texts, length-prefixed, in file order
-  int16_t nameCount;
-  XlsTable nameTexts;        // per name: a length byte and the text
-  XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
-  int16_t xfCount;
-  XlsTable xfs;  // the XF records' 12 bytes
+  XlsReaderTables tables;  // its XF records of BIFF4_XF_SIZE bytes
+  XlsTable formats;        // the FORMAT texts, length-prefixed, in file order
   XlsOperandStack formula;
   uint8_t buffer[BIFF4_INPUT_SIZE];
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff4ReaderContext, ownHandle) == 0);
-static_assert(offsetof(Biff4ReaderContext, file) == 2);
-// Both sides' contexts say whose they are at this offset.
-inline constexpr int BIFF4_SIDE_FLAG = 4;
-static_assert(offsetof(Biff4ReaderContext, isWriter) == BIFF4_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff4ReaderContext>());
 
 inline constexpr OSType BIFF4_FILE_TYPE = makeOSType("XLS4");
 inline constexpr OSType BIFF4_FILE_CREATOR = makeOSType("XCEL");

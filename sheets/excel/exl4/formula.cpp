@@ -1,7 +1,6 @@
 // A FORMULA record's parsed expression into the intermediate formula: the
 // tokens of sheets/excel/common, and defined names replaced by the
 // reference they stand for.
-#include <algorithm>
 #include <string_view>
 
 #include "framework/sheet/formula.h"
@@ -43,16 +42,8 @@ bool token(XlsFmlIn& t, uint8_t code) {
 
 bool biff4FormulaIn(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
-  b->kind = CELL_FORMULA;
-  c->formula.count = 0;
-  c->formula.error = 0;
-  int size = std::min<int>(xlsWord(r, FORMULA_EXPRESSION_LENGTH), r.length - FORMULA_EXPRESSION);
-  Biff4Translation t{
-      {b, ByteCursor(r.data + FORMULA_EXPRESSION, size > 0 ? size : 0), &c->formula, &XLS_FUNCTIONS_SECOND, 0}, c};
-  if (size <= 0) t.failed = true;
-  xlsFmlTranslate(t, token);
-  // A whole formula leaves one operand.
-  if (!t.failed && c->formula.count != 1) t.failed = true;
-  xlsFmlFinish(t);
+  ByteCursor expression = xlsRecordPart(r, FORMULA_EXPRESSION, xlsWord(r, FORMULA_EXPRESSION_LENGTH));
+  Biff4Translation t{{b, expression, &c->formula, &XLS_FUNCTIONS_SECOND, 0}, c};
+  xlsFmlFormula(t, token);
   return t.failed;
 }

@@ -50,6 +50,30 @@ constexpr Builtin BIFF4_FORMATS[BIFF4_BUILTIN_FORMATS] = {
     {0x0404, "m/d/yy\\ h:mm"},
 };
 
+// The built-in formats a number format of few decimals takes, by index.
+enum : uint8_t {
+  FORMAT_GENERAL = 0,
+  FORMAT_WHOLE = 1,
+  FORMAT_TWO_PLACES = 2,
+  FORMAT_COMMA = 3,
+  FORMAT_COMMA_TWO_PLACES = 4,
+  FORMAT_PERCENT = 13,
+  FORMAT_PERCENT_TWO_PLACES = 14,
+  FORMAT_SCIENTIFIC = 15,
+};
+static_assert(std::string_view(BIFF4_FORMATS[FORMAT_TWO_PLACES].text) == "0.00" &&
+              std::string_view(BIFF4_FORMATS[FORMAT_COMMA_TWO_PLACES].text) == "#,##0.00" &&
+              std::string_view(BIFF4_FORMATS[FORMAT_PERCENT_TWO_PLACES].text) == "0.00%" &&
+              std::string_view(BIFF4_FORMATS[FORMAT_SCIENTIFIC].text) == "0.00E+00");
+
+constexpr XlsDecimalFormats BIFF4_DECIMAL_FORMATS[] = {
+    {SS_FORMAT_FIXED, FORMAT_WHOLE, FORMAT_TWO_PLACES},
+    {SS_FORMAT_SCIENTIFIC, XLS_NO_BUILTIN, FORMAT_SCIENTIFIC},
+    {SS_FORMAT_PERCENT, FORMAT_PERCENT, FORMAT_PERCENT_TWO_PLACES},
+    {SS_FORMAT_COMMA, FORMAT_COMMA, FORMAT_COMMA_TWO_PLACES},
+    {SS_FORMAT_CURRENCY, XLS_NO_BUILTIN, XLS_NO_BUILTIN},
+};
+
 // Date and time FormatCodes: a built-in format's index, or a text.
 struct DateFormat {
   int16_t code;
@@ -87,13 +111,7 @@ constexpr uint8_t BIFF4_DEFAULT_XF_RECORDS[BIFF4_DEFAULT_XFS][BIFF4_XF_SIZE] = {
     {0x05, 0x04, 0x05, 0x0F, 0xF0, 0xFF, 0x00, 0xCE}, {0x05, 0x08, 0x05, 0x0F, 0xF0, 0xFF, 0x00, 0xCE},
     {0x05, 0x09, 0x05, 0x0F, 0xF0, 0xFF, 0x00, 0xCE},
 };
-struct Style {
-  uint16_t xf;
-  uint8_t builtin;
-};
-constexpr uint16_t STYLE_BUILTIN = 0x8000;
-constexpr Style BIFF4_STYLES[] = {{16, 3}, {17, 4}, {0, 0}, {18, 5}};
-constexpr uint8_t STYLE_LEVEL = 0xFF;
+constexpr XlsStyle BIFF4_STYLES[] = {{16, 3}, {17, 4}, {0, 0}, {18, 5}};
 
 // The CellBlock's alignment (default, left, right, centre, repeat) as the
 // XF's.
@@ -110,12 +128,10 @@ constexpr uint32_t KEY_LINE = 7;
 // many combinations. Past them a cell takes the default.
 constexpr int MOST_FORMATS = 256, MOST_FONT_NUMBER = 255;
 constexpr int MOST_XFS = 4000;
-constexpr uint16_t DEFAULT_CELL_XF = 15;
 
 constexpr uint8_t XF_USES = 0x0C, XF_USES_FILL = 0x40, XF_USES_BORDERS = 0x20;
 constexpr uint8_t XF_NO_FILL = 0xCE, XF_FILL_BACKGROUND = 0xC8, XF_SOLID = 0x01;
 constexpr uint8_t XF_BORDER_COLOR = 0xC0;
-constexpr int FONT_HEAD = 7;
 
 uint8_t formatIndex(Biff4WriterContext* c, std::string_view text) {
   XlsTableView formats(c->formats);
@@ -155,20 +171,19 @@ uint8_t cellFormat(Biff4WriterContext* c, CellBlock* b) {
     b->customFormat[0] = 0;
     return index;
   }
-  int16_t d = b->decimals;
   switch (b->format) {
     case SS_FORMAT_NONE:
     case SS_FORMAT_GENERAL:
     case SS_FORMAT_TEXT:
-    case SS_FORMAT_HIDDEN: return 0;
-    case SS_FORMAT_FIXED: return d <= 0 ? 1 : d <= 2 ? 2 : buildFormat(c, b->format, d);
-    case SS_FORMAT_SCIENTIFIC: return d <= 2 ? 15 : buildFormat(c, b->format, d);
-    case SS_FORMAT_PERCENT: return d <= 0 ? 13 : d <= 2 ? 14 : buildFormat(c, b->format, d);
-    case SS_FORMAT_COMMA: return d <= 0 ? 3 : d <= 2 ? 4 : buildFormat(c, b->format, d);
-    case SS_FORMAT_CURRENCY: return buildFormat(c, b->format, d);
-    case CURRENCY_VARIANT: b->format = SS_FORMAT_CURRENCY; return buildFormat(c, b->format, d);
-    default: return dateFormat(c, b->format);
+    case SS_FORMAT_HIDDEN: return FORMAT_GENERAL;
+    case CURRENCY_VARIANT: b->format = SS_FORMAT_CURRENCY; break;
+    default: break;
   }
+  if (const XlsDecimalFormats* f = xlsDecimalFormatsOf(BIFF4_DECIMAL_FORMATS, b->format)) {
+    int builtin = xlsBuiltinForDecimals(*f, b->decimals);
+    return builtin != XLS_NO_BUILTIN ? static_cast<uint8_t>(builtin) : buildFormat(c, b->format, b->decimals);
+  }
+  return dateFormat(c, b->format);
 }
 
 uint32_t line(uint8_t& border) {
@@ -193,48 +208,19 @@ uint16_t biff4CellXf(Biff4WriterContext* c, CellBlock* b) {
     key |= BIFF4_ALIGNMENTS[b->alignment] << KEY_ALIGNMENT;
   key |= line(b->borderTop) << KEY_TOP | line(b->borderLeft) << KEY_LEFT | line(b->borderBottom) << KEY_BOTTOM |
          line(b->borderRight) << KEY_RIGHT;
-  Biff4Xf xf{key, xlsShadeColor(b->shading)};
-  {
-    XlsTableView xfs(c->xfs);
-    for (int i = 0; i < c->xfCount; ++i) {
-      Biff4Xf e;
-      std::memcpy(&e, xfs.data() + i * sizeof e, sizeof e);
-      if (e.key == xf.key && e.fill == xf.fill) return static_cast<uint16_t>(BIFF4_DEFAULT_XFS + i);
-    }
-  }
-  if (c->xfCount >= MOST_XFS) return DEFAULT_CELL_XF;
-  if (!xlsTableAppend(&c->xfs, &xf, sizeof xf)) ssThrow(ERR_NO_MEMORY);
-  return static_cast<uint16_t>(BIFF4_DEFAULT_XFS + c->xfCount++);
-}
-
-void biff4PutFonts(Biff4WriterContext* c) {
-  XlsTableView fonts(c->fonts);
-  for (int i = 0; i < c->fontCount; ++i) {
-    XlsFont f;
-    std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
-    uint8_t body[FONT_HEAD + XLS_FONT_NAME_SIZE] = {};
-    size_t n = strnlen(f.name, sizeof f.name - 1);
-    putLe16(body, static_cast<uint16_t>(f.height));
-    putLe16(body + 2, f.bits);
-    putLe16(body + 4, f.color);
-    body[6] = static_cast<uint8_t>(n);
-    std::memcpy(body + FONT_HEAD, f.name, n);
-    biff4PutRecord(c, BIFF4_FONT, body, static_cast<uint16_t>(FONT_HEAD + n));
-  }
+  int xf = xlsXfOfKey(&c->xfs, &c->xfCount, Biff4Xf{key, xlsShadeColor(b->shading)}, MOST_XFS);
+  return xf < 0 ? XLS_DEFAULT_CELL_XF : static_cast<uint16_t>(BIFF4_DEFAULT_XFS + xf);
 }
 
 void biff4PutFormats(Biff4WriterContext* c) {
   uint8_t count[2];
   putLe16(count, static_cast<uint16_t>(c->formatCount));
-  biff4PutRecord(c, BIFF_BUILTINFMTCOUNT, count, sizeof count);
-  XlsTableView formats(c->formats);
-  const uint8_t* p = formats.data();
-  for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
-    biff4PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
+  xlsPutRecord(c, BIFF_BUILTINFMTCOUNT, count, sizeof count);
+  xlsPutFormats(c, c->formats);
 }
 
 void biff4PutXfs(Biff4WriterContext* c) {
-  for (const auto& xf : BIFF4_DEFAULT_XF_RECORDS) biff4PutRecord(c, BIFF4_XF, xf, BIFF4_XF_SIZE);
+  for (const auto& xf : BIFF4_DEFAULT_XF_RECORDS) xlsPutRecord(c, BIFF4_XF, xf, BIFF4_XF_SIZE);
   {
     XlsTableView xfs(c->xfs);
     for (int i = 0; i < c->xfCount; ++i) {
@@ -261,14 +247,8 @@ void biff4PutXfs(Biff4WriterContext* c) {
         xf[7] = XF_NO_FILL;
       }
       std::memcpy(xf + 8, borders, sizeof borders);
-      biff4PutRecord(c, BIFF4_XF, xf, sizeof xf);
+      xlsPutRecord(c, BIFF4_XF, xf, sizeof xf);
     }
   }
-  for (const Style& s : BIFF4_STYLES) {
-    uint8_t style[4];
-    putLe16(style, static_cast<uint16_t>(s.xf | STYLE_BUILTIN));
-    style[2] = s.builtin;
-    style[3] = STYLE_LEVEL;
-    biff4PutRecord(c, BIFF_STYLE, style, sizeof style);
-  }
+  xlsPutStyles(c, BIFF4_STYLES);
 }

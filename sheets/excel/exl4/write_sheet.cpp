@@ -9,6 +9,8 @@
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
 #include "sheets/excel/common/print_records.h"
+#include "sheets/excel/common/write_formats.h"
+#include "sheets/excel/common/write_sheet.h"
 #include "sheets/excel/exl4/writer.h"
 
 namespace {
@@ -21,43 +23,38 @@ constexpr int WRITEACCESS_LENGTH = 32, WRITEACCESS_NAME = 18;
 constexpr const char* WRITER_NAME = "Kalvex Converters";
 static_assert(WRITEACCESS_NAME <= WRITEACCESS_LENGTH - 1);
 
-// SETUP: paper sizes by the longer side of the page.
-constexpr int16_t LEGAL_ABOVE = 20159, A4_ABOVE = 16819, LETTER_ABOVE = 15839;
-constexpr uint16_t PAPER_LEGAL = 5, PAPER_A4 = 9, PAPER_LETTER = 1, PAPER_B5 = 13;
 constexpr uint16_t SETUP_SCALE = 100;
 
-// COLINFO: a column's width word holds 182 in its low byte; XF 15 is the
-// default cell XF.
+// COLINFO: a column's width word holds 182 in its low byte.
 constexpr uint8_t WIDTH_LOW_BYTE = 182;
 constexpr int16_t EMPTY_COLUMN_WIDTH = 9;
-constexpr uint16_t DEFAULT_CELL_XF = 15;
-constexpr uint16_t ROW_OPTIONS = 0x0140;
 
 constexpr int COPY_CHUNK = 512;
 
-// WINDOW1 and WINDOW2; a split measured out in twips as a reader of the
-// file will measure it back.
+// WINDOW1 and WINDOW2; a split measured out in twips: its columns as the
+// reader measures them, its rows from 255.
 constexpr uint16_t WINDOW1[] = {680, 100, 11420, 7720, 0};
 constexpr uint16_t WINDOW2_FROZEN = 0x00BE, WINDOW2_SPLIT = 0x00B6;
-constexpr int32_t SPLIT_ROW_START = 255;
+constexpr XlsSplitMeasures WRITTEN_SPLIT = {.columnStart = BIFF4_SPLIT.columnStart,
+                                            .character = BIFF4_SPLIT.character,
+                                            .columnMargin = BIFF4_SPLIT.columnMargin,
+                                            .defaultWidth = BIFF4_DEFAULT_WIDTH,
+                                            .firstRowLimit = 0,
+                                            .rowStart = 255,
+                                            .rowHeight = BIFF4_SPLIT.rowHeight,
+                                            .rowMargin = 0};
 
 void word(Biff4WriterContext* c, uint16_t number, uint16_t value) {
   uint8_t body[2];
   putLe16(body, value);
-  biff4PutRecord(c, number, body, sizeof body);
+  xlsPutRecord(c, number, body, sizeof body);
 }
 
 void words(Biff4WriterContext* c, uint16_t number, std::initializer_list<uint16_t> values) {
   uint8_t body[32];
   size_t n = 0;
   for (uint16_t v : values) putLe16(body + 2 * n++, v);
-  biff4PutRecord(c, number, body, static_cast<uint16_t>(2 * n));
-}
-
-void margin(Biff4WriterContext* c, int16_t twips, uint16_t number) {
-  uint8_t body[8];
-  putLe64(body, ssBitsOfDouble(twips / static_cast<double>(XLS_TWIPS_PER_INCH)));
-  biff4PutRecord(c, number, body, sizeof body);
+  xlsPutRecord(c, number, body, static_cast<uint16_t>(2 * n));
 }
 
 void breaks(Biff4WriterContext* c, uint16_t number, int16_t count, SizedHandle list) {
@@ -72,29 +69,21 @@ void breaks(Biff4WriterContext* c, uint16_t number, int16_t count, SizedHandle l
     size_t at = 2 * static_cast<size_t>(i);
     putLe16(body + 2 + at, static_cast<uint16_t>(le16(stored + at) - 1));
   }
-  biff4PutRecord(c, number, body, static_cast<uint16_t>(2 + 2 * n));
+  xlsPutRecord(c, number, body, static_cast<uint16_t>(2 + 2 * n));
 }
 
 void setup(Biff4WriterContext* c, const CellBlock* b) {
-  int16_t longer = std::max(b->pageWidth, b->pageHeight);
-  uint16_t paper = longer > LEGAL_ABOVE    ? PAPER_LEGAL
-                   : longer > A4_ABOVE     ? PAPER_A4
-                   : longer > LETTER_ABOVE ? PAPER_LETTER
-                                           : PAPER_B5;
   uint16_t options = b->pageWidth < b->pageHeight ? BIFF_SETUP_PORTRAIT : 0;
-  words(c, BIFF_SETUP, {paper, SETUP_SCALE, 1, 1, 1, options});
+  words(c, BIFF_SETUP, {xlsSetupPaper(b->pageHeight, b->pageWidth), SETUP_SCALE, 1, 1, 1, options});
 }
 
 void pageRecords(Biff4WriterContext* c, const CellBlock* b) {
-  margin(c, b->leftMargin, BIFF_LEFTMARGIN);
-  margin(c, b->rightMargin, BIFF_RIGHTMARGIN);
-  margin(c, b->topMargin, BIFF_TOPMARGIN);
-  margin(c, b->bottomMargin, BIFF_BOTTOMMARGIN);
+  xlsPutMargins(c, b);
   uint8_t pls[BIFF_PLS_RECORD + XLS_MAC_PRINT_RECORD];
   putLe16(pls, BIFF_PLS_MACINTOSH);
   uint8_t(&record)[XLS_MAC_PRINT_RECORD] = *reinterpret_cast<uint8_t(*)[XLS_MAC_PRINT_RECORD]>(pls + BIFF_PLS_RECORD);
   xlsPageDefaults(b->pageHeight, b->pageWidth, record);
-  biff4PutRecord(c, BIFF_PLS, pls, sizeof pls);
+  xlsPutRecord(c, BIFF_PLS, pls, sizeof pls);
   setup(c, b);
 }
 
@@ -107,22 +96,8 @@ void columns(Biff4WriterContext* c, const CellBlock* b) {
     putLe16(body + 2, static_cast<uint16_t>(col));
     body[4] = WIDTH_LOW_BYTE;
     body[5] = static_cast<uint8_t>(std::clamp<int16_t>(width, 0, UINT8_MAX));
-    putLe16(body + 6, DEFAULT_CELL_XF);
-    biff4PutRecord(c, BIFF_COLINFO, body, sizeof body);
-  }
-}
-
-void rows(Biff4WriterContext* c) {
-  for (int32_t row = 0; row < 2 * XLS_ROW_TABLE_ROWS; ++row) {
-    if (!c->rowTables[row / XLS_ROW_TABLE_ROWS]) {
-      row += XLS_ROW_TABLE_ROWS - 1 - row % XLS_ROW_TABLE_ROWS;
-      continue;
-    }
-    XlsRowEntry e;
-    if (!xlsRowTableFind(c->rowTables, row, &e)) continue;
-    words(c, BIFF_ROW,
-          {static_cast<uint16_t>(row), static_cast<uint16_t>(e.firstColumn), static_cast<uint16_t>(e.lastColumn + 1),
-           static_cast<uint16_t>(e.height), 0, 0, ROW_OPTIONS, 0});
+    putLe16(body + 6, XLS_DEFAULT_CELL_XF);
+    xlsPutRecord(c, BIFF_COLINFO, body, sizeof body);
   }
 }
 
@@ -135,7 +110,7 @@ void copyCells(Biff4WriterContext* c) {
     int16_t want = static_cast<int16_t>(std::min<int32_t>(COPY_CHUNK, size - done));
     int16_t got = fileRead(c->cellStream, chunk, want);
     if (got <= 0) ssThrow(got < 0 ? got : ERR_EOF);
-    biff4PutBytes(c, chunk, got);
+    xlsPutBytes(c, chunk, got);
     done += got;
   }
 }
@@ -150,35 +125,15 @@ void notes(Biff4WriterContext* c) {
     putLe16(body + 2, static_cast<uint16_t>(n.column));
     putLe16(body + 4, n.text[0]);
     std::memcpy(body + 6, n.text + 1, n.text[0]);
-    biff4PutRecord(c, BIFF_NOTE, body, static_cast<uint16_t>(6 + n.text[0]));
+    xlsPutRecord(c, BIFF_NOTE, body, static_cast<uint16_t>(6 + n.text[0]));
   }
-}
-
-int32_t splitX(const CellBlock* b) {
-  if (b->splitColumn <= 0) return 0;
-  int32_t x = BIFF4_SPLIT.columnStart;
-  for (int col = std::max<int>(b->leftColumn, 0); col < b->splitColumn && col < SS_COLUMNS; ++col) {
-    int32_t width = b->colWidths[col] < 1 ? BIFF4_DEFAULT_WIDTH : b->colWidths[col];
-    x += width * BIFF4_SPLIT.character + BIFF4_SPLIT.columnMargin;
-  }
-  return x;
-}
-
-int32_t splitY(const Biff4WriterContext* c, const CellBlock* b) {
-  if (b->splitRow <= 0) return 0;
-  int32_t y = SPLIT_ROW_START;
-  for (int row = std::max<int>(b->topRow, 0); row < b->splitRow; ++row) {
-    XlsRowEntry e;
-    y += xlsRowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : BIFF4_SPLIT.rowHeight;
-  }
-  return y;
 }
 
 void window(Biff4WriterContext* c, const CellBlock* b) {
   if (b->splitRow <= 0 && b->splitColumn <= 0) return;
   uint8_t window1[sizeof WINDOW1];
   for (size_t i = 0; i < std::size(WINDOW1); ++i) putLe16(window1 + 2 * i, WINDOW1[i]);
-  biff4PutRecord(c, BIFF_WINDOW1, window1, sizeof window1);
+  xlsPutRecord(c, BIFF_WINDOW1, window1, sizeof window1);
   words(c, BIFF_WINDOW2,
         {b->frozen ? WINDOW2_FROZEN : WINDOW2_SPLIT, static_cast<uint16_t>(b->topRow),
          static_cast<uint16_t>(b->leftColumn), 0, 0});
@@ -189,8 +144,8 @@ void window(Biff4WriterContext* c, const CellBlock* b) {
     top = b->splitRow + b->topRow;
     left = b->splitColumn + b->leftColumn;
   } else {
-    x = splitX(b);
-    y = splitY(c, b);
+    x = xlsSplitAcross(b, WRITTEN_SPLIT);
+    y = xlsSplitDown(b, c->rowTables, WRITTEN_SPLIT);
     top = b->splitRow;
     left = b->splitColumn;
   }
@@ -202,13 +157,13 @@ void window(Biff4WriterContext* c, const CellBlock* b) {
 }  // namespace
 
 int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
-  biff4SetOutput(c, c->file);
+  xlsSetTarget(c, c->file);
   words(c, BIFF4_BOF, {BIFF4_VERSION, BOF_WORKSHEET, 0});
   uint8_t access[WRITEACCESS_LENGTH];
   std::memset(access, ' ', sizeof access);
   access[0] = WRITEACCESS_NAME;
   std::copy_n(WRITER_NAME, std::min<size_t>(std::strlen(WRITER_NAME), WRITEACCESS_NAME), access + 1);
-  biff4PutRecord(c, BIFF_WRITEACCESS, access, sizeof access);
+  xlsPutRecord(c, BIFF_WRITEACCESS, access, sizeof access);
   word(c, BIFF_CODEPAGE, CODEPAGE_ANSI);
   word(c, BIFF_DATEMODE, c->date1904 ? 1 : 0);
   word(c, BIFF_PRINTHEADERS, (b->printOptions & SS_PRINT_HEADINGS) ? 1 : 0);
@@ -218,7 +173,7 @@ int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
   word(c, BIFF_WSBOOL, WSBOOL_OPTIONS);
   breaks(c, BIFF_HORIZONTALPAGEBREAKS, b->rowBreakCount, b->rowBreaks);
   breaks(c, BIFF_VERTICALPAGEBREAKS, b->colBreakCount, b->colBreaks);
-  biff4PutFonts(c);
+  xlsPutFonts(c, c->fonts, c->fontCount, BIFF4_FONT_RECORD);
   pageRecords(c, b);
   biff4PutFormats(c);
   biff4PutXfs(c);
@@ -226,11 +181,11 @@ int16_t biff4WriteEnd(Biff4WriterContext* c, CellBlock* b) {
   words(c, BIFF_DIMENSIONS,
         {0, static_cast<uint16_t>(std::max<int16_t>(b->rows, 0)), 0,
          static_cast<uint16_t>(std::clamp<int>(b->columns, 0, SS_COLUMNS)), 0});
-  rows(c);
+  xlsPutRows(c, c->rowTables);
   copyCells(c);
   notes(c);
   window(c, b);
-  biff4PutRecord(c, BIFF_EOF, nullptr, 0);
-  biff4SetOutput(c, c->file);
+  xlsPutRecord(c, BIFF_EOF, nullptr, 0);
+  xlsSetTarget(c, c->file);
   return 0;
 }

@@ -6,16 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sheets/excel/common/formula_out.h"
+#include "sheets/excel/common/cell_records.h"
+#include "sheets/excel/common/write_output.h"
 #include "sheets/excel/exl4/exl4.h"
 
-// Bytes go through a buffer of this size: to the temporary file, then to
-// the destination.
-inline constexpr int BIFF4_OUTPUT_SIZE = 512;
-// A FORMULA record's fields before its tokens (row, column, XF, result,
-// option word, token count).
-inline constexpr int BIFF4_FORMULA_HEAD = 18;
-inline constexpr int BIFF4_BODY_SIZE = BIFF4_FORMULA_HEAD + XLS_FORMULA_TOKENS;
 // The XF records every file starts with; a cell's XF counts on from there.
 inline constexpr int BIFF4_DEFAULT_XFS = 19;
 // The built-in formats every file starts with.
@@ -34,12 +28,10 @@ struct Biff4Xf {
 struct Biff4WriterContext {
   SizedHandle ownHandle;
   SizedHandle file;  // the destination FileObject (the context's second word)
-  uint8_t isWriter;  // 1 (see BIFF4_SIDE_FLAG)
+  uint8_t isWriter;  // 1 (see XLS_SIDE_FLAG)
   uint8_t reserved;
   SizedHandle cellStream;  // the temporary file the cell records wait in
-  SizedHandle target;      // where the buffer goes
   int16_t date1904;
-  int32_t fill;  // bytes in buffer
   int16_t fontCount;
   XlsTable fonts;  // XlsFont entries, by position (font number: no 4)
   int16_t formatCount;
@@ -49,23 +41,16 @@ struct Biff4WriterContext {
   int16_t noteCount;
   XlsTable notes;  // XlsNote entries
   XlsRowTables rowTables;
-  uint16_t recordNumber;  // the cell record being built
-  uint16_t recordLength;
-  uint8_t body[BIFF4_BODY_SIZE];
-  uint8_t buffer[BIFF4_OUTPUT_SIZE];
+  XlsCellRecord cell;  // the cell record being built
+  XlsOutput output;    // to the cell stream, then to the destination
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff4WriterContext, ownHandle) == 0);
-static_assert(offsetof(Biff4WriterContext, file) == 2);
-static_assert(offsetof(Biff4WriterContext, isWriter) == BIFF4_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff4WriterContext>());
 
 extern const SheetHooks BIFF4_WRITER_HOOKS;
 
-// write_output.cpp: bytes through the buffer to the present target.
-void biff4PutBytes(Biff4WriterContext* context, const void* bytes, int n);
-void biff4PutRecord(Biff4WriterContext* context, uint16_t number, const void* body, uint16_t length);
-// The buffer written to the present target, which file then replaces.
-void biff4SetOutput(Biff4WriterContext* context, SizedHandle file);
+// The output's target is always a file.
+inline void xlsDrain(Biff4WriterContext* c, int32_t n) { xlsWriteFile(c->output.target, c->output.buffer, n); }
 
 // write_cells.cpp
 void* biff4NewWriteContext();
@@ -76,8 +61,7 @@ int16_t biff4WriteNext(Biff4WriterContext* context, CellBlock* block);
 // write_formats.cpp: fonts, number formats and XF combinations.
 void biff4StartFormats(Biff4WriterContext* context);
 uint16_t biff4CellXf(Biff4WriterContext* context, CellBlock* block);
-// FONT, BUILTINFMTCOUNT and FORMAT records; the XF and STYLE records.
-void biff4PutFonts(Biff4WriterContext* context);
+// BUILTINFMTCOUNT and FORMAT records; the XF and STYLE records.
 void biff4PutFormats(Biff4WriterContext* context);
 void biff4PutXfs(Biff4WriterContext* context);
 

@@ -13,7 +13,6 @@ namespace {
 constexpr int XF_FONT = 0, XF_FORMAT = 2, XF_PROTECTION = 4, XF_ALIGNMENT = 6;
 constexpr uint8_t XF_LOCKED = 0x01;
 constexpr uint8_t XF_ALIGNMENT_BITS = 0x07;
-constexpr int CUSTOM_FORMAT_MAX = 63;
 constexpr int16_t LARGE_FONT = 240;
 constexpr int16_t LARGE_FONT_LEADING = 100;
 
@@ -53,13 +52,6 @@ constexpr BuiltinText BIFF5_BUILTIN_TEXTS[] = {
     {48, "##0.0E+0"},
 };
 
-void setCustomFormat(CellBlock* b, const uint8_t* text, int n) {
-  if (n > CUSTOM_FORMAT_MAX) n = CUSTOM_FORMAT_MAX;
-  b->customFormat[0] = static_cast<uint8_t>(n);
-  std::memcpy(b->customFormat + 1, text, static_cast<size_t>(n));
-  xlsParseFormat(b->customFormat + 1, static_cast<size_t>(n), &b->format, &b->decimals);
-}
-
 // A format of the file's FORMAT records (each its number, a length byte
 // and the text), else of the built-in texts, else General.
 void fileFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
@@ -69,14 +61,14 @@ void fileFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t index) {
     size_t n = p[at + 2];
     if (at + 3 + n > formats.size()) break;
     if (le16(p + at) == index) {
-      setCustomFormat(b, p + at + 3, static_cast<int>(n));
+      xlsSetCustomFormat(b, p + at + 3, n);
       return;
     }
     at += 3 + n;
   }
   for (const BuiltinText& t : BIFF5_BUILTIN_TEXTS) {
     if (t.index == index) {
-      setCustomFormat(b, reinterpret_cast<const uint8_t*>(t.text), static_cast<int>(std::strlen(t.text)));
+      xlsSetCustomFormat(b, reinterpret_cast<const uint8_t*>(t.text), std::strlen(t.text));
       return;
     }
   }
@@ -102,14 +94,10 @@ void borders(const uint8_t* xf, CellBlock* b) {
 
 void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
   xlsDefaultCellFormat(b);
-  uint8_t xf[16];
-  {
-    XlsTableView xfs(c->xfs);
-    if (xfIndex >= c->xfCount || static_cast<size_t>(xfIndex + 1) * sizeof xf > xfs.size()) return;
-    std::memcpy(xf, xfs.data() + xfIndex * sizeof xf, sizeof xf);
-  }
+  uint8_t xf[BIFF5_XF_SIZE];
+  if (!xlsFindXf(c->tables, xfIndex, sizeof xf, xf)) return;
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  xlsCellFont(c->fonts, c->fontCount, c->palette, c->paletteCount, le16(xf + XF_FONT), blank, b);
+  xlsCellFont(c->tables, le16(xf + XF_FONT), blank, b);
   numberFormat(c, b, le16(xf + XF_FORMAT));
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_ALIGNMENT_BITS);
   borders(xf, b);
@@ -146,10 +134,10 @@ void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool
   }
   b->shading = 0;
   b->rowHeight = 0;
-  if (xfIndex >= c->xfCount) return;
+  if (xfIndex >= c->tables.xfCount) return;
   XlsRowEntry row;
-  if (xlsRowTableFind(c->rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (xlsRowTableFind(c->tables.rowTables, b->row, &row)) b->rowHeight = row.height;
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   // Notes are the first sheet's.
-  if (c->noteCount > 0 && c->sheetIndex == 0) xlsFindNote(c->notes, b->row, b->column, b->note);
+  if (c->tables.noteCount > 0 && c->sheetIndex == 0) xlsFindNote(c->tables.notes, b->row, b->column, b->note);
 }

@@ -13,11 +13,9 @@
 
 namespace {
 
-constexpr int CELL_XF = 4, CELL_VALUE = 6;
-constexpr int LABEL_LENGTH = 6, LABEL_TEXT = 8;
-// A FORMULA: the cached result at 6 (its top word at 12), flags at 14, the
-// expression at 20.
-constexpr int FORMULA_EXPRESSION = 20, FORMULA_RESULT_TOP = 12, FORMULA_RESULT_BYTE = 8;
+constexpr int CELL_XF = 4;
+// A FORMULA's expression (its length word, then the tokens) at 20.
+constexpr int FORMULA_EXPRESSION = 20;
 constexpr int SHRFMLA_EXPRESSION = 8;
 // A MULRK holds {XF, RK} pairs, a MULBLANK XF indexes, from offset 4; its
 // last word is the last column.
@@ -127,31 +125,12 @@ void failedFormula(CellBlock* b) {
   b->kind = CELL_FORMULA;
 }
 
-// The cached result when it is no number: a text (its STRING follows), a
-// logical value or an error.
-void specialResult(Biff5ReaderContext* c, CellBlock* b) {
-  const XlsRecord& r = c->record;
-  if (xlsWord(r, FORMULA_RESULT_TOP) != BIFF_RESULT_SPECIAL) return;
-  uint8_t value = xlsByte(r, FORMULA_RESULT_BYTE);
-  switch (xlsByte(r, CELL_VALUE)) {
-    case BIFF_RESULT_TEXT:
-      b->kind = CELL_NONE;
-      c->stringResult = 1;
-      break;
-    case BIFF_RESULT_BOOLEAN: b->value = value ? 1.0 : 0.0; break;
-    case BIFF_RESULT_ERROR:
-      b->value = ssDoubleFromBits(value == BIFF_ERROR_NA ? uint64_t{SS_NEG_INFINITY} : uint64_t{SS_POS_INFINITY});
-      break;
-    default: break;
-  }
-}
-
 void formula(Biff5ReaderContext* c, CellBlock* b) {
   if (!placeRecord(c, b, false)) return;
   b->formulaLength = 0;
   b->text[0] = 0;
   c->stringResult = 0;
-  b->value = xlsDouble(c->record, CELL_VALUE);
+  b->value = xlsDouble(c->record, BIFF_CELL_VALUE);
   int16_t result = biff5FormulaIn(c, b);
   if (result == BIFF5_FML_SHARED_BASE) {
     int16_t before = c->shared.count;
@@ -166,7 +145,11 @@ void formula(Biff5ReaderContext* c, CellBlock* b) {
     failedFormula(b);
     return;
   }
-  specialResult(c, b);
+  // A text result's STRING follows.
+  if (xlsSpecialResult(c->record, b)) {
+    b->kind = CELL_NONE;
+    c->stringResult = 1;
+  }
 }
 
 void stringRecord(Biff5ReaderContext* c, CellBlock* b) {
@@ -202,7 +185,7 @@ void object(Biff5ReaderContext* c, CellBlock* b) {
 void readRow(Biff5ReaderContext* c) {
   const XlsRecord& r = c->record;
   int32_t row = c->rowOffset + xlsWord(r, 0);
-  xlsRowTableSet(c->rowTables, row, static_cast<int16_t>(xlsWord(r, ROW_FIRST)),
+  xlsRowTableSet(c->tables.rowTables, row, static_cast<int16_t>(xlsWord(r, ROW_FIRST)),
                  static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
 }
 
@@ -247,13 +230,11 @@ void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
       if (placeRecord(c, b, true)) xlsPlainValue(b, CELL_BLANK);
       break;
     case BIFF_NUMBER:
-      if (!placeRecord(c, b, false)) break;
-      xlsPlainValue(b, CELL_NUMBER);
-      b->value = xlsDouble(r, CELL_VALUE);
-      xlsDateValue(b, c->date1904);
-      break;
     case BIFF_RK:
-      if (placeRecord(c, b, false)) xlsRkCell(b, xlsLong(r, CELL_VALUE), c->date1904);
+    case BIFF_LABEL:
+    case BIFF_RSTRING:
+    case BIFF_BOOLERR:
+      if (placeRecord(c, b, false)) xlsReadValueCell(r, c->charset, c->date1904, b);
       break;
     case BIFF_MULRK:
       startMul(c, MULRK_ITEM);
@@ -262,15 +243,6 @@ void cellRecord(Biff5ReaderContext* c, CellBlock* b) {
     case BIFF_MULBLANK:
       startMul(c, MULBLANK_ITEM);
       nextMulItem(c, b);
-      break;
-    case BIFF_LABEL:
-    case BIFF_RSTRING:
-      if (!placeRecord(c, b, false)) break;
-      xlsPlainValue(b, CELL_LABEL);
-      xlsCellText(c->record, c->charset, b, LABEL_LENGTH, LABEL_TEXT);
-      break;
-    case BIFF_BOOLERR:
-      if (placeRecord(c, b, false)) xlsBoolErr(c->record, b);
       break;
     case BIFF_FORMULA: formula(c, b); break;
     case BIFF_STRING: stringRecord(c, b); break;

@@ -13,15 +13,13 @@ namespace {
 // the rest.
 constexpr double BIFF5_PROGRESS_SHARE = 90;
 
-bool isWriters(const void* context) { return static_cast<const uint8_t*>(context)[BIFF5_SIDE_FLAG] != 0; }
-
 int16_t biff5ReadSetOption(Biff5ReaderContext* context, const int32_t* option) {
   if (option) context->date1904 = (*option & XLS_OPTION_1904) ? 1 : 0;
   return 0;
 }
 
 int16_t biff5SetOption(void* context, const int32_t* option) {
-  if (isWriters(context)) return biff5WriteSetOption(static_cast<Biff5WriterContext*>(context), option);
+  if (xlsIsWriters(context)) return biff5WriteSetOption(static_cast<Biff5WriterContext*>(context), option);
   return biff5ReadSetOption(static_cast<Biff5ReaderContext*>(context), option);
 }
 
@@ -33,7 +31,7 @@ int16_t biff5ReadProgress(const CellBlock* block) {
 
 int16_t biff5Progress(const void* context, const CellBlock* block) {
   if (!context || !block) return 0;
-  if (isWriters(context)) return biff5WriteProgress(static_cast<const Biff5WriterContext*>(context), block);
+  if (xlsIsWriters(context)) return biff5WriteProgress(static_cast<const Biff5WriterContext*>(context), block);
   return biff5ReadProgress(block);
 }
 
@@ -49,7 +47,7 @@ int16_t biff5OpenReader(void** contextOut, SizedHandle file) {
 
 // A reader never deletes its source, whatever the result.
 int16_t biff5Close(void* context, void* block, const int32_t* result) {
-  if (context && isWriters(context))
+  if (context && xlsIsWriters(context))
     return biff5WriteClose(static_cast<Biff5WriterContext*>(context), static_cast<CellBlock*>(block), result);
   if (context) {
     auto* c = static_cast<Biff5ReaderContext*>(context);
@@ -62,7 +60,7 @@ int16_t biff5Close(void* context, void* block, const int32_t* result) {
 }
 
 void biff5FreeContext(void* context) {
-  if (isWriters(context))
+  if (xlsIsWriters(context))
     biff5FreeWriteContext(static_cast<Biff5WriterContext*>(context));
   else
     biff5FreeReadContext(static_cast<Biff5ReaderContext*>(context));
@@ -85,7 +83,7 @@ const SheetHooks BIFF5_HOOKS = {
     .formatTest = biff5Test,
     .fileType = makeOSType("XLS5"),
     .fileCreator = makeOSType("XCEL"),
-    .writerFlag = BIFF5_SIDE_FLAG,
+    .writerFlag = XLS_SIDE_FLAG,
 };
 
 const SheetModule ssModule = {
@@ -115,9 +113,7 @@ void* biff5NewReadContext() {
 }
 
 void biff5FreeReadContext(Biff5ReaderContext* c) {
-  for (XlsTable* t : {&c->fonts, &c->palette, &c->notes, &c->formats, &c->nameTexts, &c->nameExpressions, &c->xfs,
-                      &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap})
-    xlsTableFree(t);
-  xlsRowTablesFree(c->rowTables);
+  xlsFreeReaderTables(c->tables);
+  for (XlsTable* t : {&c->formats, &c->shared.store, &c->sheetNames, &c->globalsMap, &c->externMap}) xlsTableFree(t);
   memFreeRecord(c);
 }

@@ -9,6 +9,7 @@
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/protocol.h"
 #include "sheets/excel/common/biff_records.h"
+#include "sheets/excel/common/context.h"
 #include "sheets/excel/common/formula_in.h"
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
@@ -97,19 +98,8 @@ struct Biff5ReaderContext {
   Biff5Input input;
 
   // Tables of the globals.
-  int16_t fontCount;
-  XlsTable fonts;  // XlsFont entries
-  int16_t paletteCount;
-  XlsTable palette;  // 32-bit colours, red in the low byte
-  int16_t noteCount;
-  XlsTable notes;          // XlsNote entries
-  XlsRowTables rowTables;  // XlsRowEntry, XLS_ROW_TABLE_ROWS each
+  XlsReaderTables tables;  // its XF records of BIFF5_XF_SIZE bytes
   XlsTable formats;        // FORMAT data as stored: number, length byte, text
-  int16_t nameCount;
-  XlsTable nameTexts;        // per name: a length byte and the text
-  XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
-  int16_t xfCount;
-  XlsTable xfs;  // the XF records' first 16 bytes
 
   XlsOperandStack formula;
   Biff5Shared shared;
@@ -135,11 +125,7 @@ struct Biff5ReaderContext {
   uint8_t readingEnded;
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff5ReaderContext, ownHandle) == 0);
-static_assert(offsetof(Biff5ReaderContext, file) == 2);
-// Both sides' contexts say whose they are at this offset.
-inline constexpr int BIFF5_SIDE_FLAG = 4;
-static_assert(offsetof(Biff5ReaderContext, isWriter) == BIFF5_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff5ReaderContext>());
 
 // The entry for "no sheet" of an external-sheet map.
 inline constexpr uint8_t BIFF5_NO_SHEET = 255;

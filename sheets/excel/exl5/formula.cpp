@@ -124,17 +124,9 @@ bool nameToken(Biff5Translation& t) { return xlsFmlNameToken(t, TOKEN_NAME_SKIP,
 }  // namespace
 
 int16_t biff5FormulaIn(Biff5ReaderContext* c, CellBlock* b) {
-  const XlsRecord& r = c->record;
-  b->kind = CELL_FORMULA;
-  c->formula.count = 0;
-  c->formula.error = 0;
-  int size = r.length - FORMULA_EXPRESSION;
-  Biff5Translation t{
-      {b, ByteCursor(r.data + FORMULA_EXPRESSION, size > 0 ? size : 0), &c->formula, &XLS_FUNCTIONS, c->rowOffset}, c};
-  if (size <= 0) t.failed = true;
-  xlsFmlTranslate(t, token);
-  // A whole formula leaves one operand.
-  if (!t.failed && t.state == BIFF5_FML_DONE && c->formula.count != 1) t.failed = true;
-  xlsFmlFinish(t);
+  // The expression is the rest of the record, whatever its length word says.
+  ByteCursor expression = xlsRecordPart(c->record, FORMULA_EXPRESSION, XLS_RECORD_SIZE);
+  Biff5Translation t{{b, expression, &c->formula, &XLS_FUNCTIONS, c->rowOffset}, c};
+  xlsFmlFormula(t, token);
   return t.failed ? int16_t{BIFF5_FML_FAILED} : t.state;
 }

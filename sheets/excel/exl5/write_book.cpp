@@ -12,6 +12,7 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
+#include "sheets/excel/common/write_sheet.h"
 #include "sheets/excel/exl5/writer.h"
 
 namespace {
@@ -30,28 +31,25 @@ constexpr int32_t BIFF5_SHEET_LIST_SIZE = 283;
 constexpr int32_t BIFF5_FIRST_SHEET_FIXED = 305;
 constexpr int32_t BIFF5_EMPTY_SHEET_SIZE = 125;
 
-// The paper code of the page's longer side.
-struct Paper {
-  int16_t least;
-  uint16_t code;
-};
-constexpr Paper BIFF5_PAPERS[] = {{20160, 5}, {16820, 9}, {15840, 1}};
-constexpr uint16_t BIFF5_SMALL_PAPER = 13;
-
 constexpr uint16_t SETUP_SCALE = 100, EMPTY_SETUP_SCALE = 1, EMPTY_SETUP_COPIES = 9987;
 constexpr double SETUP_HEADER_MARGIN = 0.5;  // inches, header and footer alike
 
 // A column's width: characters in the high byte, a fraction of one in the
 // low byte; its XF and options.
-constexpr uint16_t COLINFO_FRACTION = 182, COLINFO_XF = 15, COLINFO_LAST = 0x0044;
-constexpr uint16_t ROW_OPTIONS = 0x0140;  // the height is the row's own
+constexpr uint16_t COLINFO_FRACTION = 182, COLINFO_LAST = 0x0044;
 constexpr uint16_t WINDOW2_SHEET = 0x06B6, WINDOW2_EMPTY_SHEET = 0x00B6;
 constexpr uint16_t PANE_ACTIVE = 3;
 // A split's place in twips: past the row headings, each column its width
 // in characters at this many twips plus a margin; past the column
 // headings, each row its height.
-constexpr int32_t SPLIT_COLUMN_START = 375, SPLIT_CHARACTER = 105, SPLIT_COLUMN_MARGIN = 30;
-constexpr int32_t SPLIT_ROW_START = 255, SPLIT_ROW_HEIGHT = 255;
+constexpr XlsSplitMeasures WRITTEN_SPLIT = {.columnStart = 375,
+                                            .character = 105,
+                                            .columnMargin = 30,
+                                            .defaultWidth = BIFF5_DEFAULT_WIDTH,
+                                            .firstRowLimit = 0,
+                                            .rowStart = 255,
+                                            .rowHeight = 255,
+                                            .rowMargin = 0};
 // Pane 3, A1 active, one range A1:A1.
 constexpr uint8_t BIFF5_SELECTION[] = {3, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
 
@@ -81,7 +79,7 @@ class Body {
 };
 
 void put(Biff5WriterContext* c, uint16_t number, const Body& b = Body()) {
-  biff5PutRecord(c, number, b.data(), b.size());
+  xlsPutRecord(c, number, b.data(), b.size());
 }
 
 void bof(Biff5WriterContext* c, uint16_t type) {
@@ -121,7 +119,7 @@ int16_t widthOf(const CellBlock* b, int column) { return b->colWidths[column]; }
 
 SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
   SheetPlan p;
-  p.rows = static_cast<uint16_t>(std::clamp<int>(b->rows, 0, BIFF5_LAST_ROW + 1));
+  p.rows = static_cast<uint16_t>(std::clamp<int>(b->rows, 0, XLS_LAST_ROW + 1));
   p.columns = static_cast<uint16_t>(std::clamp<int>(b->columns, 0, XLS_LAST_COLUMN + 1));
   for (int col = 0; col < p.columns;) {
     int16_t width = widthOf(b, col);
@@ -132,15 +130,15 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
                         static_cast<uint16_t>(std::min<int>(width, UINT8_MAX))});
     col = last + 1;
   }
-  p.rowBreaks = breaks(b->rowBreaks, b->rowBreakCount, BIFF5_LAST_ROW + 1);
+  p.rowBreaks = breaks(b->rowBreaks, b->rowBreakCount, XLS_LAST_ROW + 1);
   p.columnBreaks = breaks(b->colBreaks, b->colBreakCount, XLS_LAST_COLUMN + 1);
-  for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
+  for (int row = 0; row <= XLS_LAST_ROW; ++row) {
     XlsRowEntry e;
     if (xlsRowTableFind(c->rowTables, row, &e)) ++p.rowEntries;
   }
   XlsTableView notes(c->notes);
   for (size_t at = 0; at + 5 <= notes.size(); at += 5 + notes.data()[at + 4])
-    p.noteBytes += BIFF5_RECORD_HEADER + 6 + notes.data()[at + 4];
+    p.noteBytes += XLS_RECORD_HEADER + 6 + notes.data()[at + 4];
   p.split = b->splitRow > 0 || b->splitColumn > 0;
   return p;
 }
@@ -148,17 +146,10 @@ SheetPlan planSheet(const Biff5WriterContext* c, const CellBlock* b) {
 // The bytes of the first worksheet beyond its fixed records.
 int32_t variableSize(const SheetPlan& p, int32_t cells) {
   auto list = [](const std::vector<uint16_t>& v) {
-    return v.empty() ? 0 : BIFF5_RECORD_HEADER + 2 + 2 * int32_t(v.size());
+    return v.empty() ? 0 : XLS_RECORD_HEADER + 2 + 2 * int32_t(v.size());
   };
-  return p.rowEntries * (BIFF5_RECORD_HEADER + 16) + p.noteBytes + list(p.rowBreaks) + list(p.columnBreaks) +
-         (p.split ? BIFF5_RECORD_HEADER + 10 : 0) + int32_t(p.runs.size()) * (BIFF5_RECORD_HEADER + 12) + cells;
-}
-
-uint16_t paperCode(const CellBlock* b) {
-  int16_t side = std::max(b->pageWidth, b->pageHeight);
-  for (const Paper& p : BIFF5_PAPERS)
-    if (side >= p.least) return p.code;
-  return BIFF5_SMALL_PAPER;
+  return p.rowEntries * (XLS_RECORD_HEADER + 16) + p.noteBytes + list(p.rowBreaks) + list(p.columnBreaks) +
+         (p.split ? XLS_RECORD_HEADER + 10 : 0) + int32_t(p.runs.size()) * (XLS_RECORD_HEADER + 12) + cells;
 }
 
 // The worksheets' places follow from where their list starts: the first
@@ -179,7 +170,7 @@ void globals(Biff5WriterContext* c, int32_t firstSheetVariable) {
   put(c, BIFF_DATEMODE, Body().u16(c->date1904 ? 1 : 0));
   put(c, BIFF_BOOKBOOL, Body().u16(0));
   biff5PutFormatRecords(c);
-  int32_t start = c->bookBytes + BIFF5_SHEET_LIST_SIZE;
+  int32_t start = c->output.streamBytes + BIFF5_SHEET_LIST_SIZE;
   for (int i = 0; i < BIFF5_WRITTEN_SHEETS; ++i) {
     std::string name = BIFF5_SHEET_NAME + std::to_string(i + 1);
     put(c, BIFF_BOUNDSHEET,
@@ -193,49 +184,24 @@ void globals(Biff5WriterContext* c, int32_t firstSheetVariable) {
   put(c, BIFF_EOF);
 }
 
-void margins(Biff5WriterContext* c, const CellBlock* b) {
-  const std::pair<uint16_t, int16_t> all[] = {{BIFF_LEFTMARGIN, b->leftMargin},
-                                              {BIFF_RIGHTMARGIN, b->rightMargin},
-                                              {BIFF_TOPMARGIN, b->topMargin},
-                                              {BIFF_BOTTOMMARGIN, b->bottomMargin}};
-  for (const auto& [number, twips] : all) put(c, number, Body().f64(twips / double(XLS_TWIPS_PER_INCH)));
-}
-
 void pageBreaks(Biff5WriterContext* c, uint16_t number, const std::vector<uint16_t>& list) {
   if (list.empty()) return;
   std::vector<uint8_t> body(2 + 2 * list.size());
   putLe16(body.data(), static_cast<uint16_t>(list.size()));
   for (size_t i = 0; i < list.size(); ++i) putLe16(body.data() + 2 + 2 * i, list[i]);
-  biff5PutRecord(c, number, body.data(), static_cast<uint16_t>(body.size()));
-}
-
-void rows(Biff5WriterContext* c) {
-  for (int row = 0; row <= BIFF5_LAST_ROW; ++row) {
-    XlsRowEntry e;
-    if (!xlsRowTableFind(c->rowTables, row, &e)) continue;
-    put(c, BIFF_ROW,
-        Body()
-            .u16(static_cast<uint16_t>(row))
-            .u16(static_cast<uint16_t>(e.firstColumn))
-            .u16(static_cast<uint16_t>(e.lastColumn + 1))
-            .u16(static_cast<uint16_t>(e.height))
-            .u16(0)
-            .u16(0)
-            .u16(ROW_OPTIONS)
-            .u16(0));
-  }
+  xlsPutRecord(c, number, body.data(), static_cast<uint16_t>(body.size()));
 }
 
 // The temporary cell stream, whole: a read that fails, or finds less than
 // was written, fails the conversion.
 void copyCells(Biff5WriterContext* c, int32_t size) {
   if (ResultCode r = fileSeek(c->cellStream, 0, FILE_SEEK_START)) ssThrow(r);
-  uint8_t part[BIFF5_OUTPUT_SIZE];
+  uint8_t part[XLS_OUTPUT_SIZE];
   for (int32_t copied = 0; copied < size;) {
     int32_t want = std::min<int32_t>(sizeof part, size - copied);
     int32_t got = fileReadLong(c->cellStream, part, want);
     if (got != want) ssThrow(got < 0 ? static_cast<ResultCode>(got) : ERR_IO);
-    biff5PutBytes(c, part, static_cast<int>(got));
+    xlsPutBytes(c, part, static_cast<int>(got));
     copied += got;
   }
 }
@@ -251,42 +217,21 @@ void notes(Biff5WriterContext* c) {
 
 uint16_t clampWord(int32_t v, int32_t most) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, most)); }
 
-// The split's place in twips: across the columns left of it, down the rows
-// above it.
-uint16_t splitAcross(const CellBlock* b) {
-  if (b->splitColumn <= 0) return 0;
-  int32_t x = SPLIT_COLUMN_START;
-  for (int col = std::max<int>(b->leftColumn, 0); col < std::min<int>(b->splitColumn, SS_COLUMNS); ++col) {
-    int32_t width = b->colWidths[col] > 0 ? b->colWidths[col] : BIFF5_DEFAULT_WIDTH;
-    x += width * SPLIT_CHARACTER + SPLIT_COLUMN_MARGIN;
-  }
-  return clampWord(x, UINT16_MAX);
-}
-
-uint16_t splitDown(const Biff5WriterContext* c, const CellBlock* b) {
-  if (b->splitRow <= 0) return 0;
-  int32_t y = SPLIT_ROW_START;
-  for (int row = std::max<int>(b->topRow, 0); row < b->splitRow; ++row) {
-    XlsRowEntry e;
-    y += xlsRowTableFind(c->rowTables, row, &e) && e.height > 0 ? e.height : SPLIT_ROW_HEIGHT;
-  }
-  return clampWord(y, UINT16_MAX);
-}
-
 void window(Biff5WriterContext* c, CellBlock* b, bool split) {
   if (!split) b->topRow = b->leftColumn = 0;
-  uint16_t top = clampWord(b->topRow, BIFF5_LAST_ROW), left = clampWord(b->leftColumn, XLS_LAST_COLUMN);
+  uint16_t top = clampWord(b->topRow, XLS_LAST_ROW), left = clampWord(b->leftColumn, XLS_LAST_COLUMN);
   put(c, BIFF_WINDOW2,
       Body().u16(b->frozen ? WINDOW2_SHEET | BIFF_WINDOW2_FROZEN : WINDOW2_SHEET).u16(top).u16(left).u32(0));
   if (!split) return;
   Body pane;
   if (b->frozen) {
     int32_t across = std::max<int>(b->splitColumn, 0), down = std::max<int>(b->splitRow, 0);
-    pane.u16(clampWord(across, XLS_LAST_COLUMN)).u16(clampWord(down, BIFF5_LAST_ROW));
-    pane.u16(clampWord(down + top, BIFF5_LAST_ROW)).u16(clampWord(across + left, XLS_LAST_COLUMN));
+    pane.u16(clampWord(across, XLS_LAST_COLUMN)).u16(clampWord(down, XLS_LAST_ROW));
+    pane.u16(clampWord(down + top, XLS_LAST_ROW)).u16(clampWord(across + left, XLS_LAST_COLUMN));
   } else {
-    pane.u16(splitAcross(b)).u16(splitDown(c, b));
-    pane.u16(clampWord(b->splitRow, BIFF5_LAST_ROW)).u16(clampWord(b->splitColumn, XLS_LAST_COLUMN));
+    pane.u16(clampWord(xlsSplitAcross(b, WRITTEN_SPLIT), UINT16_MAX))
+        .u16(clampWord(xlsSplitDown(b, c->rowTables, WRITTEN_SPLIT), UINT16_MAX));
+    pane.u16(clampWord(b->splitRow, XLS_LAST_ROW)).u16(clampWord(b->splitColumn, XLS_LAST_COLUMN));
   }
   put(c, BIFF_PANE, pane.u16(PANE_ACTIVE));
 }
@@ -299,13 +244,13 @@ void firstSheet(Biff5WriterContext* c, CellBlock* b, const SheetPlan& p, int32_t
   put(c, BIFF_GRIDSET, Body().u16(1));
   pageBreaks(c, BIFF_HORIZONTALPAGEBREAKS, p.rowBreaks);
   pageBreaks(c, BIFF_VERTICALPAGEBREAKS, p.columnBreaks);
-  margins(c, b);
+  xlsPutMargins(c, b);
   uint8_t printRecord[XLS_MAC_PRINT_RECORD];
   xlsPageDefaults(b->pageHeight, b->pageWidth, printRecord);
   put(c, BIFF_PLS, Body().u16(BIFF_PLS_MACINTOSH).raw(printRecord, sizeof printRecord));
   put(c, BIFF_SETUP,
       Body()
-          .u16(paperCode(b))
+          .u16(xlsSetupPaper(b->pageHeight, b->pageWidth))
           .u16(SETUP_SCALE)
           .u16(1)
           .u16(1)
@@ -323,11 +268,11 @@ void firstSheet(Biff5WriterContext* c, CellBlock* b, const SheetPlan& p, int32_t
             .u16(r.first)
             .u16(r.last)
             .u16(static_cast<uint16_t>(r.characters << 8 | COLINFO_FRACTION))
-            .u16(COLINFO_XF)
+            .u16(XLS_DEFAULT_CELL_XF)
             .u16(0)
             .u16(COLINFO_LAST));
   put(c, BIFF_DIMENSIONS, Body().u16(0).u16(p.rows).u16(0).u16(p.columns).u16(0));
-  rows(c);
+  xlsPutRows(c, c->rowTables);
   copyCells(c, cells);
   notes(c);
   window(c, b, p.split);
@@ -365,22 +310,22 @@ void emptySheet(Biff5WriterContext* c, uint16_t paper) {
 int16_t biff5WriteEnd(Biff5WriterContext* c, CellBlock* b) {
   // The cells' buffer into the cell stream; from here on bytes go into
   // "Book".
-  biff5SetCellTarget(c, 0);
-  c->bookBytes = 0;
+  xlsSetTarget(c, 0);
+  c->output.streamBytes = 0;
   int32_t cells = fileSize(c->cellStream);
   if (cells < 0) ssThrow(ERR_IO);
   SheetPlan plan = planSheet(c, b);
   int32_t variable = variableSize(plan, cells);
 
   globals(c, variable);
-  int32_t sheetStart = c->bookBytes;
+  int32_t sheetStart = c->output.streamBytes;
   firstSheet(c, b, plan, cells);
   // The places the globals gave hold only if the worksheet took what was
   // reckoned for it.
-  if (c->bookBytes - sheetStart != BIFF5_FIRST_SHEET_FIXED + variable) ssThrow(ERR_IO);
-  uint16_t paper = paperCode(b);
+  if (c->output.streamBytes - sheetStart != BIFF5_FIRST_SHEET_FIXED + variable) ssThrow(ERR_IO);
+  uint16_t paper = xlsSetupPaper(b->pageHeight, b->pageWidth);
   for (int i = 1; i < BIFF5_WRITTEN_SHEETS; ++i) emptySheet(c, paper);
-  biff5SetCellTarget(c, 0);
+  xlsSetTarget(c, 0);
   if (ResultCode r = fileLastError(c->file)) ssThrow(r);
   if (ResultCode r = biff5ReleaseWorkbook(c)) ssThrow(r);
   return 0;

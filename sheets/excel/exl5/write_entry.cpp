@@ -80,7 +80,6 @@ void* biff5NewWriteContext() {
   if (!c) return nullptr;
   c->isWriter = 1;
   c->bookSlot = -1;
-  c->lastRow = c->lastColumn = -1;
   c->lastXf = -1;
   return c;
 }
@@ -139,13 +138,13 @@ int16_t biff5WriteBegin(Biff5WriterContext* c, CellBlock* block) {
   writeSmallStream(c->storage, BIFF5_COMPOBJ_STREAM, BIFF5_COMPOBJ, sizeof BIFF5_COMPOBJ);
   writeSmallStream(c->storage, BIFF5_SUMMARY_STREAM, nullptr, 0);
 
-  c->fill = 0;
+  c->output.fill = 0;
   c->xfCount = 0;
   c->noteCount = 0;
   biff5DeclareFonts(block);
   biff5DefaultFonts(c);
   biff5DefaultFormats(c);
-  biff5SetCellTarget(c, c->cellStream);
+  xlsSetTarget(c, c->cellStream);
   return 0;
 }
 

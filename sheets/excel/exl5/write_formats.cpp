@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint16_t BIFF5_BOLD_WEIGHT = 700, BIFF5_NORMAL_WEIGHT = 400;
-
 struct FormatText {
   uint16_t number;
   const char* text;
@@ -66,6 +64,35 @@ constexpr FormatText BIFF5_BUILTIN_TEXTS[] = {
     {22, "m/d/yy\\ h:mm"},
 };
 
+// Excel's numbers of the built-in formats a number format of few decimals
+// takes.
+enum : uint16_t {
+  FORMAT_WHOLE = 1,
+  FORMAT_TWO_PLACES = 2,
+  FORMAT_COMMA = 3,
+  FORMAT_COMMA_TWO_PLACES = 4,
+  FORMAT_PERCENT = 9,
+  FORMAT_PERCENT_TWO_PLACES = 10,
+  FORMAT_SCIENTIFIC = 11,
+};
+constexpr std::string_view builtinText(uint16_t number) {
+  for (const FormatText& f : BIFF5_BUILTIN_TEXTS)
+    if (f.number == number) return f.text;
+  return {};
+}
+static_assert(builtinText(FORMAT_WHOLE) == "0" && builtinText(FORMAT_TWO_PLACES) == "0.00" &&
+              builtinText(FORMAT_COMMA) == "#,##0" && builtinText(FORMAT_COMMA_TWO_PLACES) == "#,##0.00" &&
+              builtinText(FORMAT_PERCENT) == "0%" && builtinText(FORMAT_PERCENT_TWO_PLACES) == "0.00%" &&
+              builtinText(FORMAT_SCIENTIFIC) == "0.00E+00");
+
+constexpr XlsDecimalFormats BIFF5_DECIMAL_FORMATS[] = {
+    {SS_FORMAT_FIXED, FORMAT_WHOLE, FORMAT_TWO_PLACES},
+    {SS_FORMAT_SCIENTIFIC, XLS_NO_BUILTIN, FORMAT_SCIENTIFIC},
+    {SS_FORMAT_CURRENCY, XLS_NO_BUILTIN, XLS_NO_BUILTIN},
+    {SS_FORMAT_PERCENT, FORMAT_PERCENT, FORMAT_PERCENT_TWO_PLACES},
+    {SS_FORMAT_COMMA, FORMAT_COMMA, FORMAT_COMMA_TWO_PLACES},
+};
+
 // The built-in format of a FormatCode, when it has one for every number
 // of decimals.
 struct CodeFormat {
@@ -97,16 +124,10 @@ constexpr DefaultXf BIFF5_DEFAULT_XF_RECORDS[BIFF5_DEFAULT_XFS] = {
 };
 constexpr uint32_t BIFF5_DEFAULT_PATTERN = 0x20C0;  // automatic colours, no fill
 
-struct DefaultStyle {
-  uint16_t xf;
-  uint8_t builtin;
+constexpr XlsStyle BIFF5_DEFAULT_STYLES[] = {
+    {0x10, 3}, {0x11, 6}, {0x12, 4}, {0x13, 7}, {0x00, 0}, {0x14, 5},
 };
-constexpr DefaultStyle BIFF5_DEFAULT_STYLES[] = {
-    {0x8010, 3}, {0x8011, 6}, {0x8012, 4}, {0x8013, 7}, {0x8000, 0}, {0x8014, 5},
-};
-constexpr uint8_t BIFF5_STYLE_LEVEL = 0xFF;
 
-constexpr uint16_t XF_LENGTH = 16;
 constexpr uint8_t XF_USES_FORMAT_AND_FONT = 0x0C, XF_USES_BORDERS = 0x20, XF_USES_PATTERN = 0x40;
 constexpr uint8_t XF_AUTOMATIC_PATTERN = 0xC0, XF_PATTERN_COLORS = 0x20, XF_SOLID = 0x01;
 // A line's colour, automatic (64), where each border's colour starts.
@@ -130,27 +151,15 @@ uint16_t buildFormat(Biff5WriterContext* c, int16_t code, int16_t decimals) {
   return findFormat(c, xlsBuildFormatText(code, decimals));
 }
 
-// The built-in number for one or two decimals, or up to two; any more are
-// built.
-uint16_t byDecimals(Biff5WriterContext* c, int16_t code, int16_t decimals, int none, int few, int most) {
-  if (decimals <= 0 && none >= 0) return static_cast<uint16_t>(none);
-  if (decimals <= most) return static_cast<uint16_t>(few);
-  return buildFormat(c, code, decimals);
-}
-
 uint16_t formatNumber(Biff5WriterContext* c, CellBlock* b) {
   if (uint8_t n = std::min<uint8_t>(b->customFormat[0], sizeof b->customFormat - 1)) {
     uint16_t number = findFormat(c, std::string_view(reinterpret_cast<const char*>(b->customFormat + 1), n));
     b->customFormat[0] = 0;
     return number;
   }
-  switch (b->format) {
-    case SS_FORMAT_FIXED: return byDecimals(c, b->format, b->decimals, 1, 2, 2);
-    case SS_FORMAT_SCIENTIFIC: return byDecimals(c, b->format, b->decimals, -1, 11, 2);
-    case SS_FORMAT_CURRENCY: return buildFormat(c, b->format, b->decimals);
-    case SS_FORMAT_PERCENT: return byDecimals(c, b->format, b->decimals, 9, 10, 2);
-    case SS_FORMAT_COMMA: return byDecimals(c, b->format, b->decimals, 3, 4, 2);
-    default: break;
+  if (const XlsDecimalFormats* f = xlsDecimalFormatsOf(BIFF5_DECIMAL_FORMATS, b->format)) {
+    int builtin = xlsBuiltinForDecimals(*f, b->decimals);
+    return builtin != XLS_NO_BUILTIN ? static_cast<uint16_t>(builtin) : buildFormat(c, b->format, b->decimals);
   }
   for (const CodeFormat& f : BIFF5_CODE_FORMATS)
     if (f.code == b->format) return f.number;
@@ -184,22 +193,16 @@ Biff5XfKey keyOf(Biff5WriterContext* c, CellBlock* b) {
   return k;
 }
 
+// The table is bounded by its block alone.
 int16_t addXf(Biff5WriterContext* c, const Biff5XfKey& key) {
-  {
-    XlsTableView xfs(c->xfs);
-    for (int i = 0; i < c->xfCount; ++i)
-      if (std::memcmp(xfs.data() + i * sizeof key, &key, sizeof key) == 0)
-        return static_cast<int16_t>(BIFF5_DEFAULT_XFS + i);
-  }
-  if (!xlsTableAppend(&c->xfs, &key, sizeof key)) ssThrow(ERR_NO_MEMORY);
-  return static_cast<int16_t>(BIFF5_DEFAULT_XFS + c->xfCount++);
+  return static_cast<int16_t>(BIFF5_DEFAULT_XFS + xlsXfOfKey(&c->xfs, &c->xfCount, key, INT16_MAX));
 }
 
 // A line style in the XF's three bits, and whether it is there at all.
 uint8_t line(uint8_t border) { return static_cast<uint8_t>(xlsLineStyle(border)); }
 
 void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
-  uint8_t xf[XF_LENGTH] = {};
+  uint8_t xf[BIFF5_XF_SIZE] = {};
   uint8_t top = line(k.top), left = line(k.left), bottom = line(k.bottom), right = line(k.right);
   putLe16(xf, k.font);
   putLe16(xf + 2, k.format);
@@ -215,20 +218,7 @@ void xfRecord(Biff5WriterContext* c, const Biff5XfKey& k) {
   xf[13] = static_cast<uint8_t>((right >> 2) | (top ? XF_TOP_COLOR : 0));
   xf[14] = left ? XF_LEFT_COLOR : 0;
   xf[15] = right ? XF_RIGHT_COLOR : 0;
-  biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
-}
-
-void fontRecord(Biff5WriterContext* c, const XlsFont& f) {
-  uint8_t body[15 + XLS_FONT_NAME_SIZE] = {};
-  size_t n = strnlen(f.name, sizeof f.name - 1);
-  putLe16(body, static_cast<uint16_t>(f.height));
-  putLe16(body + 2, f.bits);
-  putLe16(body + 4, f.color);
-  putLe16(body + 6, (f.bits & XLS_FONT_BOLD) ? BIFF5_BOLD_WEIGHT : BIFF5_NORMAL_WEIGHT);
-  if (f.bits & XLS_FONT_UNDERLINE) body[10] = 1, body[11] = 2;
-  body[14] = static_cast<uint8_t>(n);
-  std::memcpy(body + 15, f.name, n);
-  biff5PutRecord(c, BIFF5_FONT, body, static_cast<uint16_t>(15 + n));
+  xlsPutRecord(c, BIFF5_XF, xf, sizeof xf);
 }
 
 }  // namespace
@@ -265,28 +255,16 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
     if (!xlsTableAppend(&c->fonts, &first, sizeof first)) ssThrow(ERR_NO_MEMORY);
     ++c->fontCount;
   }
-  {
-    XlsTableView fonts(c->fonts);
-    for (int i = 0; i < c->fontCount; ++i) {
-      XlsFont f;
-      std::memcpy(&f, fonts.data() + i * sizeof f, sizeof f);
-      fontRecord(c, f);
-    }
-  }
-  {
-    XlsTableView formats(c->formats);
-    const uint8_t* p = formats.data();
-    for (size_t at = 0; at + 3 <= formats.size(); at += 3 + p[at + 2])
-      biff5PutRecord(c, BIFF_FORMAT, p + at, static_cast<uint16_t>(3 + p[at + 2]));
-  }
+  xlsPutFonts(c, c->fonts, c->fontCount, BIFF5_FONT_RECORD);
+  xlsPutFormats(c, c->formats);
   for (const DefaultXf& d : BIFF5_DEFAULT_XF_RECORDS) {
-    uint8_t xf[XF_LENGTH] = {};
+    uint8_t xf[BIFF5_XF_SIZE] = {};
     putLe16(xf, d.font);
     putLe16(xf + 2, d.format);
     putLe16(xf + 4, d.protection);
     putLe16(xf + 6, d.alignment);
     putLe32(xf + 8, BIFF5_DEFAULT_PATTERN);
-    biff5PutRecord(c, BIFF5_XF, xf, sizeof xf);
+    xlsPutRecord(c, BIFF5_XF, xf, sizeof xf);
   }
   {
     XlsTableView xfs(c->xfs);
@@ -296,11 +274,5 @@ void biff5PutFormatRecords(Biff5WriterContext* c) {
       xfRecord(c, k);
     }
   }
-  for (const DefaultStyle& s : BIFF5_DEFAULT_STYLES) {
-    uint8_t style[4];
-    putLe16(style, s.xf);
-    style[2] = s.builtin;
-    style[3] = BIFF5_STYLE_LEVEL;
-    biff5PutRecord(c, BIFF_STYLE, style, sizeof style);
-  }
+  xlsPutStyles(c, BIFF5_DEFAULT_STYLES);
 }

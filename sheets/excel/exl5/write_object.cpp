@@ -192,7 +192,7 @@ bool copyStorage(Biff5WriterContext* c, CellBlock* b) {
   return true;
 }
 
-uint16_t clampRow(int16_t row) { return static_cast<uint16_t>(std::clamp<int>(row, 0, BIFF5_LAST_ROW)); }
+uint16_t clampRow(int16_t row) { return static_cast<uint16_t>(std::clamp<int>(row, 0, XLS_LAST_ROW)); }
 uint16_t clampColumn(int16_t column) { return static_cast<uint16_t>(std::clamp<int>(column, 0, XLS_LAST_COLUMN)); }
 
 }  // namespace
@@ -211,12 +211,12 @@ void biff5WriteObject(Biff5WriterContext* c, CellBlock* b) {
   putLe16(obj + 22, clampRow(b->objectBottomRow));
   std::memcpy(obj + 26, OBJ_PICTURE_PART, sizeof OBJ_PICTURE_PART);
   putLe32(obj + 26 + sizeof OBJ_PICTURE_PART, b->objectId + BIFF5_OBJECT_NUMBER_BASE);
-  biff5PutRecord(c, BIFF_OBJ, obj, sizeof obj);
+  xlsPutRecord(c, BIFF_OBJ, obj, sizeof obj);
 
   uint8_t picture[8 + PICTURE_BYTES];
   putLe16(picture, PICTURE_FORMAT_METAFILE);
   putLe16(picture + 2, PICTURE_ENVIRONMENT_WINDOWS);
   putLe32(picture + 4, PICTURE_BYTES);
   std::memcpy(picture + 8, BIFF5_PLACEHOLDER_PICTURE.data(), PICTURE_BYTES);
-  biff5PutRecord(c, BIFF_IMDATA, picture, sizeof picture);
+  xlsPutRecord(c, BIFF_IMDATA, picture, sizeof picture);
 }

@@ -7,20 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sheets/excel/common/formula_out.h"
+#include "sheets/excel/common/cell_records.h"
+#include "sheets/excel/common/write_output.h"
 #include "sheets/excel/exl5/exl5.h"
 
-// Cells go through a buffer of this size: to the temporary file, then to
-// "Book".
-inline constexpr int BIFF5_OUTPUT_SIZE = 512;
-// A record's number and length before its body.
-inline constexpr int BIFF5_RECORD_HEADER = 4;
-// A FORMULA record's fields before its tokens (row, column, XF, result,
-// flags, a reserved long, the token count), and the most token bytes a
-// formula may take: one more makes it untranslatable.
-inline constexpr int BIFF5_FORMULA_HEAD = 22;
-inline constexpr int BIFF5_FORMULA_TOKENS = XLS_FORMULA_TOKENS;
-inline constexpr int BIFF5_BODY_SIZE = BIFF5_FORMULA_HEAD + BIFF5_FORMULA_TOKENS;
 // The XF records every workbook starts with; a cell's XF counts on from
 // there.
 inline constexpr int BIFF5_DEFAULT_XFS = 20;
@@ -29,8 +19,6 @@ inline constexpr int BIFF5_DEFAULT_XFS = 20;
 inline constexpr int BIFF5_FORMAT_BASE = 121;
 // The sheets of every workbook; the cells go into the first.
 inline constexpr int BIFF5_WRITTEN_SHEETS = 16;
-// The last row a worksheet holds.
-inline constexpr int16_t BIFF5_LAST_ROW = 0x3FFF;
 
 #pragma pack(push, 2)
 
@@ -56,16 +44,12 @@ struct Biff5XfInputs {
 struct Biff5WriterContext {
   SizedHandle ownHandle;
   SizedHandle file;        // the destination FileObject (the context's second word)
-  uint8_t isWriter;        // 1 (see BIFF5_SIDE_FLAG)
+  uint8_t isWriter;        // 1 (see XLS_SIDE_FLAG)
   uint8_t oleStarted;      // WRITE_BEGIN started the compound-file layer
   SizedHandle cellStream;  // the temporary file the cell records wait in
-  SizedHandle target;      // where the buffer goes: the cell stream, or 0 for "Book"
   SizedHandle storage;     // the workbook's StorageBlock
   int16_t bookSlot;        // the "Book" stream's slot; -1 while it is not open
   int16_t date1904;
-  int32_t fill;                 // bytes in buffer
-  int32_t bookBytes;            // bytes written into "Book" so far
-  int16_t lastRow, lastColumn;  // the cells written reach them; -1 before the first
   int16_t fontCount;
   XlsTable fonts;  // XlsFont entries, by BIFF font index (no font 4)
   int16_t formatCount;
@@ -78,15 +62,13 @@ struct Biff5WriterContext {
   XlsTable notes;  // row, column, length byte, text
   XlsRowTables rowTables;
   int16_t objectCount;
-  uint16_t recordNumber;  // the cell record being built
-  uint16_t recordLength;
-  uint8_t body[BIFF5_BODY_SIZE];
-  uint8_t buffer[BIFF5_OUTPUT_SIZE];
+  XlsCellRecord cell;  // the cell record being built
+  // To the cell stream, then into "Book" (the writer's stream, whose bytes
+  // it counts: the worksheets are placed by them).
+  XlsOutput output;
 };
 #pragma pack(pop)
-static_assert(offsetof(Biff5WriterContext, ownHandle) == 0);
-static_assert(offsetof(Biff5WriterContext, file) == 2);
-static_assert(offsetof(Biff5WriterContext, isWriter) == BIFF5_SIDE_FLAG);
+static_assert(xlsHasContextHead<Biff5WriterContext>());
 
 // write_entry.cpp: the writer's context and its commands around the cells.
 void* biff5NewWriteContext();
@@ -104,19 +86,12 @@ int16_t biff5WriteClose(Biff5WriterContext* context, CellBlock* block, const int
 // release's failure as a result code; 0 also without a compound file.
 ResultCode biff5ReleaseWorkbook(Biff5WriterContext* context);
 
-// write_output.cpp: bytes through the buffer, to the cell stream while it
-// is the target, else into "Book".
-void biff5PutBytes(Biff5WriterContext* context, const void* bytes, int n);
-// One whole record: number, length and body.
-void biff5PutRecord(Biff5WriterContext* context, uint16_t number, const void* body, uint16_t length);
-// The buffer written to the present target, which file (0: "Book") then
-// replaces.
-void biff5SetCellTarget(Biff5WriterContext* context, SizedHandle file);
+// write_output.cpp: the output's bytes to the cell stream while it is the
+// target, else into "Book".
+void xlsDrain(Biff5WriterContext* context, int32_t n);
 
 // write_cells.cpp
 int16_t biff5WriteNext(Biff5WriterContext* context, CellBlock* block);
-// The record being built, into the output.
-void biff5PutCellRecord(Biff5WriterContext* context);
 
 // write_object.cpp: an embedded object's storage copied into the workbook,
 // and its OBJ and picture records.
@@ -133,6 +108,3 @@ int16_t biff5CellXf(Biff5WriterContext* context, CellBlock* block);
 // The records of the globals: FONT, FORMAT, the XF records (the defaults
 // and the cells'), STYLE.
 void biff5PutFormatRecords(Biff5WriterContext* context);
-
-// The cell's formula as a FORMULA record in the body.
-void biff5FormulaOut(Biff5WriterContext* context, CellBlock* block);

@@ -30,12 +30,7 @@ B5Bytes b4FormulaSpecial(int row, int column, const B5Bytes& expression, int kin
                                .u16(row)
                                .u16(column)
                                .u16(xf)
-                               .u8(kind)
-                               .u8(0)
-                               .u8(value)
-                               .u8(0)
-                               .u16(0)
-                               .u16(0xFFFF)
+                               .raw(b5SpecialResult(kind, value))
                                .u16(0)
                                .u16(expression.size())
                                .raw(expression));

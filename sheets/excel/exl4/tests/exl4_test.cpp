@@ -280,6 +280,45 @@ TEST_F(Exl4Test, WritesCellRecordsAndSharesXfs) {
   EXPECT_EQ(word(numbers[5].data, 4), FIRST_XF + 4);
 }
 
+TEST_F(Exl4Test, NumberFormatsTakeABuiltInFormatOrTheirOwn) {
+  struct Case {
+    int16_t format, decimals;
+    uint8_t index;     // in the XF: the format's place in the file's list
+    const char* text;  // the FORMAT record's, for a format of the writer's own
+  };
+  const Case cases[] = {
+      {SS_FORMAT_FIXED, 0, 1, nullptr},
+      {SS_FORMAT_FIXED, 2, 2, nullptr},
+      {SS_FORMAT_FIXED, 3, 27, "0.000"},
+      {SS_FORMAT_SCIENTIFIC, 0, 15, nullptr},
+      {SS_FORMAT_SCIENTIFIC, 2, 15, nullptr},
+      {SS_FORMAT_SCIENTIFIC, 4, 27, "0.0000E+00"},
+      {SS_FORMAT_PERCENT, 0, 13, nullptr},
+      {SS_FORMAT_PERCENT, 1, 14, nullptr},
+      {SS_FORMAT_PERCENT, 3, 27, "#,##0.000%"},
+      {SS_FORMAT_COMMA, 0, 3, nullptr},
+      {SS_FORMAT_COMMA, 2, 4, nullptr},
+      {SS_FORMAT_CURRENCY, 0, 27, "\"$\"#,##0_);[RED](\"$\"#,##0)"},
+      {SS_FORMAT_CURRENCY, 2, 27, "\"$\"#,##0.00_);[RED](\"$\"#,##0.00)"},
+      {200, 2, 27, "\"$\"#,##0.00_);[RED](\"$\"#,##0.00)"},  // another reader's currency
+      {SS_FORMAT_GENERAL, 2, 0, nullptr},
+      {SS_FORMAT_TEXT, 2, 0, nullptr},
+      {SS_FORMAT_HIDDEN, 2, 0, nullptr},
+      {SS_FORMAT_DATE_D4, 2, 18, nullptr},
+      {SS_FORMAT_DATE_D1, 2, 27, "d/m/yy"},
+  };
+  for (const Case& c : cases) {
+    B5Written w = write({b5NumberCell(0, 0, 1.5, c.format, c.decimals)});
+    std::vector<B5Record> xfs = w.records(XF), formats = w.records(FORMAT);
+    ASSERT_EQ(xfs.size(), FIRST_XF + 1u) << c.format << "." << c.decimals;
+    EXPECT_EQ(xfs[FIRST_XF].data[1], c.index) << c.format << "." << c.decimals;
+    ASSERT_EQ(formats.size(), c.text ? 28u : 27u) << c.format << "." << c.decimals;
+    if (c.text) {
+      EXPECT_EQ(std::string(formats[27].data.begin() + 3, formats[27].data.end()), c.text) << c.format;
+    }
+  }
+}
+
 TEST_F(Exl4Test, WritesTheSheetWideRecords) {
   auto prepare = [](CellBlock* b) {
     b->colWidths[0] = 0;
@@ -327,6 +366,43 @@ TEST_F(Exl4Test, WritesTheSheetWideRecords) {
   EXPECT_EQ(std::string(kept[0].data.begin() + 6, kept[0].data.end()), "kept");
   // Without panes no window records.
   EXPECT_TRUE(write({b5NumberCell(0, 0, 1)}).records(WINDOW1).empty());
+}
+
+TEST_F(Exl4Test, WritesTheSplitThePaperAndTheRows) {
+  // An unfrozen split after column 2 and row 2, the rows measured from the
+  // first, the second with a height of its own.
+  auto split = [](CellBlock* b) {
+    b->colWidths[0] = 10, b->colWidths[1] = 12;
+    b->splitColumn = 2, b->splitRow = 2, b->frozen = 0;
+  };
+  B5Cell tall = b5NumberCell(1, 3, 1);
+  tall.rowHeight = 400;
+  B5Cell wider = b5NumberCell(1, 5, 1);
+  wider.rowHeight = 300;
+  B5Written w = write({b5NumberCell(0, 0, 1), tall, wider}, 0, split);
+  std::vector<B5Record> pane = w.records(PANE), rows = w.records(0x0208);
+  ASSERT_EQ(pane.size(), 1u);
+  EXPECT_EQ(word(pane[0].data, 0), 680 + (10 * 140 + 20) + (12 * 140 + 20));
+  EXPECT_EQ(word(pane[0].data, 2), 255 + 255 + 400);
+  EXPECT_EQ(word(pane[0].data, 4), 2);
+  EXPECT_EQ(word(pane[0].data, 6), 2);
+  ASSERT_EQ(rows.size(), 1u);  // the row's first height stays, its columns grow
+  EXPECT_EQ(rows[0].data, (B5Bytes{1, 0, 3, 0, 6, 0, 0x90, 0x01, 0, 0, 0, 0, 0x40, 0x01, 0, 0}));
+
+  struct Page {
+    int16_t width, height;
+    uint16_t paper, options;
+  } pages[] = {
+      {12240, 15840, 1, 2}, {15840, 12240, 1, 0}, {11880, 16820, 9, 2}, {12240, 20160, 5, 2}, {9980, 14160, 13, 2},
+  };
+  for (const Page& p : pages) {
+    B5Written page =
+        write({b5NumberCell(0, 0, 1)}, 0, [&](CellBlock* b) { b->pageWidth = p.width, b->pageHeight = p.height; });
+    std::vector<B5Record> setup = page.records(SETUP);
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(word(setup[0].data, 0), p.paper) << p.width << "x" << p.height;
+    EXPECT_EQ(word(setup[0].data, 10), p.options) << p.width << "x" << p.height;
+  }
 }
 
 TEST_F(Exl4Test, WritesFormulasAndReadsThemBack) {

@@ -17,7 +17,6 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "exl5", "tests"))
 import peer_excel as px  # noqa: E402
-from peers import run_check, skip  # noqa: E402
 
 
 def worksheets(kvcells, samples, corpus, work):
@@ -39,26 +38,7 @@ def worksheets(kvcells, samples, corpus, work):
 
 
 def main():
-    peer, kvcells, samples, corpus = sys.argv[1:5]
-    try:
-        import xlrd  # noqa: F401
-    except ImportError:
-        skip("python3-xlrd is not installed")
-    if peer == "gnumeric" and not shutil.which("ssconvert"):
-        skip("gnumeric (ssconvert) is not installed")
-
-    def check(work):
-        problems, counted = [], 0
-        for path in worksheets(kvcells, samples, corpus, work):
-            if peer == "xlrd":
-                counted += px.check_xlrd(kvcells, path, problems, "exl4.so")
-            else:
-                counted += px.check_gnumeric(kvcells, path, work, problems, "exl4.so")
-        return problems, counted
-
-    what = "cells" if peer == "xlrd" else "formulas"
-    return run_check("exl4_%s_" % peer, check,
-                     lambda problems, n: "%d problems in %d %s against %s" % (len(problems), n, what, peer))
+    return px.peer_main("exl4", worksheets, "exl4.so")
 
 
 if __name__ == "__main__":

@@ -77,15 +77,11 @@ B5Bytes b5Formula(int row, int column, const B5Bytes& expression, double value, 
                               .u16(static_cast<unsigned>(expression.size()))
                               .raw(expression));
 }
+B5Bytes b5SpecialResult(int kind, int value) { return B5Data().u8(kind).u8(0).u8(value).u8(0).u16(0).u16(0xFFFF); }
 B5Bytes b5FormulaSpecial(int row, int column, const B5Bytes& expression, int kind, int value, int xf) {
   return b5Record(0x0006, B5Data()
                               .raw(cellHead(row, column, xf))
-                              .u8(kind)
-                              .u8(0)
-                              .u8(value)
-                              .u8(0)
-                              .u16(0)
-                              .u16(0xFFFF)
+                              .raw(b5SpecialResult(kind, value))
                               .u16(0)
                               .u32(0)
                               .u16(static_cast<unsigned>(expression.size()))

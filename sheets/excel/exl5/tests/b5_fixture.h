@@ -36,6 +36,8 @@ B5Bytes b5BoolErr(int row, int column, int value, bool error, int xf = 0);
 B5Bytes b5Formula(int row, int column, const B5Bytes& expression, double value = 0, int xf = 0);
 // ... with a result that is no number (result byte, value byte).
 B5Bytes b5FormulaSpecial(int row, int column, const B5Bytes& expression, int kind, int value = 0, int xf = 0);
+// The 8 bytes of such a result, in Excel 4's FORMULA records too.
+B5Bytes b5SpecialResult(int kind, int value);
 B5Bytes b5String(const std::string& text);
 B5Bytes b5MulRk(int row, int first, const std::vector<uint32_t>& rks, int xf = 0);
 B5Bytes b5MulBlank(int row, int first, int count, int xf = 0);

@@ -638,7 +638,13 @@ def check_gnumeric(kvcells, path, work, problems, module="exl5.so"):
     return checked
 
 
-def main():
+def peer_main(name, books, module="exl5.so", more=None):
+    """The command of a reader's peer script (usage: PEER KVCELLS
+    EXL5_SAMPLES CORPUS_DIR): the workbooks books(kvcells, samples, corpus,
+    work) gives, read through module, checked against the peer named:
+    their cells against xlrd, their formulas against gnumeric. more(peer,
+    kvcells, work, problems), when given, checks what else the reader
+    must do."""
     peer, kvcells, samples, corpus = sys.argv[1:5]
     try:
         import xlrd  # noqa: F401  (both checks place the sheets with it)
@@ -649,21 +655,32 @@ def main():
 
     def check(work):
         problems, counted = [], 0
-        for path in workbooks(work, samples, corpus):
+        for path in books(kvcells, samples, corpus, work):
             if peer == "xlrd":
-                counted += check_xlrd(kvcells, path, problems)
+                counted += check_xlrd(kvcells, path, problems, module)
             else:
-                counted += check_gnumeric(kvcells, path, work, problems)
-        # A workbook with a password is no workbook either reader opens.
-        if peer == "xlrd":
-            locked = subprocess.run([kvcells, "exl5.so", os.path.join(work, "password.xls")], capture_output=True)
-            if locked.returncode == 0 or b"-45" not in locked.stderr:
-                problems.append("password.xls: kvcells %d %s" % (locked.returncode, locked.stderr))
+                counted += check_gnumeric(kvcells, path, work, problems, module)
+        if more:
+            more(peer, kvcells, work, problems)
         return problems, counted
 
     what = "cells" if peer == "xlrd" else "formulas"
-    return run_check("exl5_%s_" % peer, check,
+    return run_check("%s_%s_" % (name, peer), check,
                      lambda problems, n: "%d problems in %d %s against %s" % (len(problems), n, what, peer))
+
+
+def refuses_password(peer, kvcells, work, problems):
+    """A workbook with a password is no workbook either reader opens."""
+    if peer != "xlrd":
+        return
+    locked = subprocess.run([kvcells, "exl5.so", os.path.join(work, "password.xls")], capture_output=True)
+    if locked.returncode == 0 or b"-45" not in locked.stderr:
+        problems.append("password.xls: kvcells %d %s" % (locked.returncode, locked.stderr))
+
+
+def main():
+    return peer_main("exl5", lambda kvcells, samples, corpus, work: workbooks(work, samples, corpus),
+                     more=refuses_password)
 
 
 if __name__ == "__main__":
