@@ -1,6 +1,9 @@
 // The module on the program's road: the format table finds amp3r.so, so
 // Ami Pro is offered as a source, and kvconvert runs it into a writer;
 // without the module the format is hidden.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "sam_fixture.h"
@@ -58,6 +61,28 @@ TEST_F(Amp3RoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
   EXPECT_FALSE(entryExists(host("pc/cut.RTF")));
   EXPECT_EQ(readWholeFile(host("pc/cut.sam")), b);
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("cut.sam"), std::string::npos);
+}
+
+// A style sheet that is no file, a named pipe nothing writes to or an
+// endless device, is no style sheet: the document converts at once, as
+// without one (kvconvert is killed if it hangs).
+TEST_F(Amp3RoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
+  SamFile f;
+  f.styleSheet = "letter.sty";
+  f.body = "Dear Ann,\r\n\r\n";
+  Bytes b = f.build();
+  writeWholeFile(host("pc/letter.sam"), std::string(b.begin(), b.end()));
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << out;
+  std::string without = readWholeFile(host("pc/letter.RTF"));
+  for (const char* kind : {"pipe", "device"}) {
+    std::filesystem::remove(host("pc/letter.RTF"));
+    std::string sheet = host("pc/letter.sty");
+    ASSERT_EQ(std::string(kind) == "pipe" ? mkfifo(sheet.c_str(), 0600) : symlink("/dev/zero", sheet.c_str()), 0);
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << kind << "\n" << out;
+    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << kind;
+    std::filesystem::remove(sheet);
+  }
 }
 
 }  // namespace

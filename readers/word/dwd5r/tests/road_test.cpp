@@ -2,6 +2,9 @@
 // Word for DOS 5.5 is offered as a source, and kvconvert runs it into a
 // writer with the style sheet beside the document; without the module the
 // format is hidden; a damaged document fails and leaves its source alone.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "dwd_documents.h"
@@ -57,6 +60,24 @@ TEST_F(DwdRoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
   EXPECT_EQ(readWholeFileBytes(host("pc/cut.doc")), cut);
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("(Error Code = -208)"), std::string::npos) << log;
+}
+
+// A style sheet that is no file, a named pipe nothing writes to or an
+// endless device, is no style sheet: the document converts at once with
+// its built-in styles, as without one (kvconvert is killed if it hangs).
+TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
+  writeWholeFile(host("pc/letter.doc"), letter());
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
+  std::string without = readWholeFile(host("pc/letter.RTF"));
+  for (const char* kind : {"pipe", "device"}) {
+    std::filesystem::remove(host("pc/letter.RTF"));
+    std::string sheet = host("pc/styles.sty");
+    ASSERT_EQ(std::string(kind) == "pipe" ? mkfifo(sheet.c_str(), 0600) : symlink("/dev/zero", sheet.c_str()), 0);
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << kind << "\n" << out;
+    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << kind;
+    std::filesystem::remove(sheet);
+  }
 }
 
 }  // namespace
