@@ -141,8 +141,9 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
     return failOpenErrno();
   }
   // Only a regular file is a file: a directory, a pipe, a socket or a
-  // device is refused, the same way whatever it is.
-  if (!S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // device is refused, the same way whatever it is. A regular file's reads
+  // and writes never wait on O_NONBLOCK, so the flag stays.
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     return failWith(DOSERR_ACCESS_DENIED);
   }
