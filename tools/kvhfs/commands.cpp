@@ -195,9 +195,7 @@ int cmdPut(const std::string& volumeName, const Options& o) {
   uint32_t parent = resolveParent(parseMacPath(o.args[1], volumeName), &leaf);
   // A file of that name gives way to the new one.
   for (const MacDirEntry& e : listFolder(parent)) {
-    if (entryName(e).size() != leaf.size()) continue;
-    MacDirEntry found;
-    if (!resolve(parseMacPath(o.args[1], volumeName), &found) || found.id != e.id) continue;
+    if (!sameName(e, leaf)) continue;
     if (e.kind == MAC_ENTRY_FOLDER) fail("a folder has that name: " + o.args[1]);
     if (hfsDeleteFile(e.id) != 0) fail(hfsLastError());
     break;

@@ -8,10 +8,10 @@ namespace kvhfs {
 void fail(const std::string& message) { throw Failure{message}; }
 
 std::vector<MacDirEntry> listFolder(uint32_t folder) {
+  // One walk of the folder: the kit hands out the entries it loaded.
   if (hfsLoadDirectory(folder) != 0) fail(hfsLastError());
-  int n = hfsFolderEntryCount(folder);
-  std::vector<MacDirEntry> entries(static_cast<size_t>(n));
-  int got = n ? hfsReadDirectory(folder, entries.data()) : 0;
+  std::vector<MacDirEntry> entries(HFS_MAX_ENTRIES);
+  int got = hfsReadDirectory(folder, entries.data());
   entries.resize(static_cast<size_t>(got));
   return entries;
 }
@@ -41,14 +41,10 @@ MacPath parseMacPath(const std::string& text, const std::string& volumeName) {
   return p;
 }
 
-namespace {
-
 bool sameName(const MacDirEntry& e, const std::string& name) {
   return hfs::macNameCompare(reinterpret_cast<const uint8_t*>(e.name), e.nameLength,
                              reinterpret_cast<const uint8_t*>(name.data()), static_cast<int>(name.size())) == 0;
 }
-
-}  // namespace
 
 bool resolve(const MacPath& path, MacDirEntry* out) {
   MacDirEntry e{};
@@ -66,8 +62,7 @@ bool resolve(const MacPath& path, MacDirEntry* out) {
     }
     if (!found) return false;
   }
-  // Leave the entry's own folder as the one last read.
-  if (!path.parts.empty()) listFolder(e.parentId);
+  // The entry's own folder was the last one read.
   *out = e;
   return true;
 }

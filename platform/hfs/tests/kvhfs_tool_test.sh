@@ -85,6 +85,12 @@ hcopy -r :Spread back.bin && cmp spread.bin back.bin || fail "spread file throug
 hls -1 : | grep -qx Wide && fail "refused file listed by hfsutils"
 humount
 
+# A file put over one of its name, in any case, replaces it.
+"$KVHFS" kit.img put data.bin :Twice
+"$KVHFS" kit.img put rsrc.bin :TWICE
+"$KVHFS" kit.img get :twice again.bin && cmp again.bin rsrc.bin || fail "put over a file of the name"
+[[ $("$KVHFS" kit.img ls | grep -ci twice) == 1 ]] || fail "two files of one name: $("$KVHFS" kit.img ls)"
+
 # A named pipe is no disk: refused at once (the tool is killed if it waits).
 mkfifo pipe.img
 status=0
