@@ -48,15 +48,7 @@ class Fragments : public HfsTest {
 
   uint32_t largestRunBytes() { return hfs::kit().vol.largestFreeRun(nullptr) * hfs::kit().vol.blockSize(); }
 
-  hfs::CatEntry entry(const std::string& name) {
-    std::unique_ptr<hfs::BTree> cat = hfs::openTree(hfs::kit().vol, hfs::TreeKind::CATALOG);
-    hfs::CatEntry e;
-    bool found = false;
-    EXPECT_TRUE(cat && hfs::catalogFindName(*cat, HFS_ROOT_FOLDER, reinterpret_cast<const uint8_t*>(name.data()),
-                                            static_cast<int>(name.size()), &e, &found));
-    EXPECT_TRUE(found) << name;
-    return e;
-  }
+  hfs::CatEntry entry(const std::string& name) { return catalogEntry(HFS_ROOT_FOLDER, name); }
 
   static int usedExtents(const hfs::ExtentRecord& rec) {
     return static_cast<int>(std::count_if(rec.begin(), rec.end(), [](const hfs::Extent& e) { return e.count != 0; }));

@@ -12,6 +12,7 @@
 #include "platform/kernel/doserror.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
+#include "tests/support/host_files.h"
 #include "tests/support/processes.h"
 #include "tests/support/scratch_drive.h"
 
@@ -128,8 +129,8 @@ TEST_F(DosFileTest, OpenOfAMissingFileAndOfADirectory) {
 TEST_F(DosFileTest, OnlyRegularFilesOpenAndNothingWaits) {
   // Should an open wait on the pipe, the alarm ends the test program.
   alarm(60);
-  ASSERT_EQ(mkfifo(host("pipe").c_str(), 0600), 0);
-  std::filesystem::create_symlink("/dev/zero", host("zero"));
+  ASSERT_TRUE(makeNotAFile(host("pipe"), NotAFile::PIPE));
+  ASSERT_TRUE(makeNotAFile(host("zero"), NotAFile::DEVICE));
   std::filesystem::create_symlink(host("pipe"), host("topipe"));
   writeHost("plain.txt", "plain");
   std::filesystem::create_symlink(host("plain.txt"), host("toplain"));

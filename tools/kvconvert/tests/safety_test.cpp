@@ -163,9 +163,10 @@ TEST_F(Safety, ACompanionThatIsNoFileIsNoCompanion) {
   std::string disk = image("disk.img");
   writeWholeFile(host("pc/report.doc"), pattern(7000, 3));
   makeHostDir("pc/RESOURCE.FRK");
-  for (std::string kind : {"pipe", "device"}) {
+  for (NotAFile notAFile : NOT_A_FILE_KINDS) {
+    std::string kind = notAFileName(notAFile);
     for (const std::string& at : {host("pc/crlfr9.fm3"), host("pc/RESOURCE.FRK/report.doc")})
-      ASSERT_EQ(kind == "pipe" ? mkfifo(at.c_str(), 0600) : symlink("/dev/zero", at.c_str()), 0) << at;
+      ASSERT_TRUE(makeNotAFile(at, notAFile)) << at;
     EXPECT_EQ(run({"--to", "259", "-n", kind + ".csv", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << kind << out;
     EXPECT_EQ(readWholeFile(host("pc/" + kind + ".csv")), alone) << kind;
     EXPECT_EQ(run({"--copy", "binary", "--from", "208", "-n", kind, host("pc/report.doc"), disk + "::"}, &out), 0)
@@ -174,7 +175,8 @@ TEST_F(Safety, ACompanionThatIsNoFileIsNoCompanion) {
     fs::remove(host("pc/RESOURCE.FRK/report.doc"));
   }
   ASSERT_EQ(hfs({"hmount", disk}), 0);
-  for (const char* kind : {"pipe", "device"}) {
+  for (NotAFile notAFile : NOT_A_FILE_KINDS) {
+    const char* kind = notAFileName(notAFile);
     ASSERT_EQ(hfs({"hcopy", "-m", std::string(":") + kind, host("back.bin")}), 0) << kind;
     MacBinaryFile back;
     ASSERT_TRUE(macBinaryParse(readWholeFileBytes(host("back.bin")), &back)) << kind;

@@ -1,9 +1,6 @@
 // The module on the program's road: the format table finds amp3r.so, so
 // Ami Pro is offered as a source, and kvconvert runs it into a writer;
 // without the module the format is hidden.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "sam_fixture.h"
@@ -75,13 +72,12 @@ TEST_F(Amp3RoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << out;
   std::string without = readWholeFile(host("pc/letter.RTF"));
-  for (const char* kind : {"pipe", "device"}) {
+  for (NotAFile kind : NOT_A_FILE_KINDS) {
     std::filesystem::remove(host("pc/letter.RTF"));
-    std::string sheet = host("pc/letter.sty");
-    ASSERT_EQ(std::string(kind) == "pipe" ? mkfifo(sheet.c_str(), 0600) : symlink("/dev/zero", sheet.c_str()), 0);
-    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << kind << "\n" << out;
-    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << kind;
-    std::filesystem::remove(sheet);
+    ASSERT_TRUE(makeNotAFile(host("pc/letter.sty"), kind));
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << notAFileName(kind) << out;
+    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
+    std::filesystem::remove(host("pc/letter.sty"));
   }
 }
 

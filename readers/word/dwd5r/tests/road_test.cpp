@@ -2,9 +2,6 @@
 // Word for DOS 5.5 is offered as a source, and kvconvert runs it into a
 // writer with the style sheet beside the document; without the module the
 // format is hidden; a damaged document fails and leaves its source alone.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "dwd_documents.h"
@@ -70,13 +67,12 @@ TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
   std::string without = readWholeFile(host("pc/letter.RTF"));
-  for (const char* kind : {"pipe", "device"}) {
+  for (NotAFile kind : NOT_A_FILE_KINDS) {
     std::filesystem::remove(host("pc/letter.RTF"));
-    std::string sheet = host("pc/styles.sty");
-    ASSERT_EQ(std::string(kind) == "pipe" ? mkfifo(sheet.c_str(), 0600) : symlink("/dev/zero", sheet.c_str()), 0);
-    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << kind << "\n" << out;
-    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << kind;
-    std::filesystem::remove(sheet);
+    ASSERT_TRUE(makeNotAFile(host("pc/styles.sty"), kind));
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << notAFileName(kind) << out;
+    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
+    std::filesystem::remove(host("pc/styles.sty"));
   }
 }
 
