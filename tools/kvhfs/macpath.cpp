@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 
 #include "platform/hfs/macname.h"
 #include "tools/kvhfs/tool.h"
@@ -10,10 +11,11 @@ void fail(const std::string& message) { throw Failure{message}; }
 std::vector<MacDirEntry> listFolder(uint32_t folder) {
   // One walk of the folder: the kit hands out the entries it loaded.
   if (hfsLoadDirectory(folder) != 0) fail(hfsLastError());
-  std::vector<MacDirEntry> entries(HFS_MAX_ENTRIES);
-  int got = hfsReadDirectory(folder, entries.data());
-  entries.resize(static_cast<size_t>(got));
-  return entries;
+  // Room for the most a folder lists, left unfilled: only what the kit
+  // writes is touched.
+  std::unique_ptr<MacDirEntry[]> room(new MacDirEntry[HFS_MAX_ENTRIES]);
+  int got = hfsReadDirectory(folder, room.get());
+  return std::vector<MacDirEntry>(room.get(), room.get() + got);
 }
 
 MacPath parseMacPath(const std::string& text, const std::string& volumeName) {
