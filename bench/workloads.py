@@ -668,6 +668,19 @@ def identification(ctx):
         peer_name="file")
 
 
+def identification_each(ctx):
+    """The corpus files, each identified by a process of its own: what a
+    batch of single files pays for every start."""
+    files = sorted(p for p in glob.glob(os.path.join(ctx.repo, "corpus", "**", "*"), recursive=True)
+                   if os.path.isfile(p) and not p.endswith((".md", ".tsv")))
+    kvident = os.path.join(ctx.bin, "kvident")
+    return Setup(
+        amount=len(files), size=f"{len(files)} corpus files, a process each",
+        ours=Command(_each([f'"{kvident}" "{f}" >/dev/null' for f in files]), env=ctx.env()),
+        peer=Command(_each([f'file -b "{f}" >/dev/null' for f in files])),
+        peer_name="file")
+
+
 def shell_startup(ctx):
     """The program up to its waiting main window, on the headless screen,
     over a small world of its own: a drive, the Windows directory, TEMP."""
@@ -767,5 +780,6 @@ WORKLOADS = [
     Workload("Word for Windows 2 -> text (WFW2R)", "MB", ["kvread", "wfw2r.so", "w2doc"], ["catdoc"], word2_text),
     Workload("Works for DOS -> text (WKSW2R)", "MB", ["kvread", "wksw2r.so", "worksdoc"], ["wps2text"], works_text),
     Workload("identification (kvident)", "files", ["kvident"], ["file"], identification),
+    Workload("identification, a process per file (kvident)", "files", ["kvident"], ["file"], identification_each),
     Workload("shell start-up (kvw)", "starts", ["kvw_startup"], [], shell_startup),
 ]

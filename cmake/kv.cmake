@@ -27,12 +27,49 @@ function(kv_warnings target)
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
 endfunction()
 
+# The C++ runtime is the program's. A tool started once for each file of a
+# batch spent most of its start binding the shared C++ runtime's own symbols
+# (some 3,000 of them, in every process); so the developer tools carry the
+# runtime themselves (kv_program_runtime) and give it to the platform
+# libraries and converter modules they load, which name no runtime of their
+# own. Every other program (the shell, the tests) links the shared runtime,
+# which the libraries and modules then use. The platform stays one set of
+# shared libraries, so a process still has one table of memory handles,
+# file handles and loaded modules. Not under the sanitizers or clang.
+set(KV_PROGRAM_RUNTIME OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KV_SANITIZE AND NOT KV_FUZZ)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.a
+                  OUTPUT_VARIABLE KV_LIBSTDCXX_ARCHIVE OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${KV_LIBSTDCXX_ARCHIVE}" AND EXISTS "${KV_LIBSTDCXX_ARCHIVE}")
+    set(KV_PROGRAM_RUNTIME ON)
+  endif()
+endif()
+
+# A shared library or module without the C++ runtime: the C library, libm
+# and the shared unwinder, as the compiler would link them, but no libstdc++.
+function(kv_without_runtime target)
+  if(KV_PROGRAM_RUNTIME)
+    target_link_options(${target} PRIVATE -nodefaultlibs)
+    target_link_libraries(${target} PRIVATE m gcc_s gcc c gcc_s gcc)
+  endif()
+endfunction()
+
+# kv_program_runtime(target): a program that carries the whole C++ runtime
+# and lends it to the libraries and modules it loads.
+function(kv_program_runtime target)
+  if(KV_PROGRAM_RUNTIME)
+    target_link_options(${target} PRIVATE -static-libstdc++ -Wl,--export-dynamic)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${KV_LIBSTDCXX_ARCHIVE}>")
+  endif()
+endfunction()
+
 # kv_platform_library(name SOURCES ... [LIBS ...]): a shared platform stand-in.
 function(kv_platform_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  kv_without_runtime(${name})
   kv_warnings(${name})
 endfunction()
 
@@ -52,10 +89,13 @@ function(kv_module name)
   add_library(${name} MODULE)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" KV_MODULE_LIBS "${A_LIBS}")
   target_link_libraries(${name} PRIVATE ${name}_code ${A_LIBS})
-  # Under clang's sanitizers the runtime comes with the program, not the module.
-  if(NOT KV_FUZZ)
+  # Under clang's sanitizers the runtime comes with the program, not the
+  # module; so does the C++ runtime when the program carries it (a module
+  # is loaded with every symbol bound at once, so one missing fails there).
+  if(NOT KV_FUZZ AND NOT KV_PROGRAM_RUNTIME)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  kv_without_runtime(${name})
 
   file(RELATIVE_PATH inside ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT "/${inside}" MATCHES "/tests(/|$)")

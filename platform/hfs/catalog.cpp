@@ -227,16 +227,16 @@ int catalogCreateFile(BTree& cat, const NewFile& f, uint32_t now, uint32_t* newI
   std::memcpy(p + fil::USR_WDS, f.type, 4);
   std::memcpy(p + fil::USR_WDS + 4, f.creator, 4);
   putBe32(p + fil::FL_NUM, id);
-  putBe16(p + fil::ST_BLK, f.data.start);
+  putBe16(p + fil::ST_BLK, f.data[0].start);
   putBe32(p + fil::LG_LEN, f.dataLen);
-  putBe32(p + fil::PY_LEN, uint32_t{f.data.count} * f.blockSize);
-  putBe16(p + fil::R_ST_BLK, f.rsrc.start);
+  putBe32(p + fil::PY_LEN, extentBlocks(f.data) * f.blockSize);
+  putBe16(p + fil::R_ST_BLK, f.rsrc[0].start);
   putBe32(p + fil::R_LG_LEN, f.rsrcLen);
-  putBe32(p + fil::R_PY_LEN, uint32_t{f.rsrc.count} * f.blockSize);
+  putBe32(p + fil::R_PY_LEN, extentBlocks(f.rsrc) * f.blockSize);
   putBe32(p + fil::CR_DAT, now);
   putBe32(p + fil::MD_DAT, now);
-  writeExtentRecord(p + fil::EXT_REC, ExtentRecord{f.data, Extent{}, Extent{}});
-  writeExtentRecord(p + fil::R_EXT_REC, ExtentRecord{f.rsrc, Extent{}, Extent{}});
+  writeExtentRecord(p + fil::EXT_REC, f.data);
+  writeExtentRecord(p + fil::R_EXT_REC, f.rsrc);
 
   int r = treeError(cat.insert(file));
   if (r == 0) r = touchFolder(cat, f.parent, +1, now);

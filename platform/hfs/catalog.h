@@ -43,7 +43,7 @@ struct NewFile {
   uint8_t type[4], creator[4];
   uint32_t parent;
   uint32_t dataLen, rsrcLen;
-  Extent data, rsrc;  // already allocated
+  ExtentRecord data, rsrc;  // already allocated
   uint32_t blockSize;
 };
 

@@ -65,7 +65,7 @@ enum : int {
 // Results of the calls that fail (0 is success).
 enum : int {
   HFS_ERR_FAILED = 1,     // not mounted, not found, bad name, damaged volume ...
-  HFS_ERR_NO_ROOM = 2,    // no contiguous run large enough
+  HFS_ERR_NO_ROOM = 2,    // the free runs cannot hold the file
   HFS_ERR_PROTECTED = 3,  // the disk is write-protected
   HFS_ERR_EXISTS = 4,     // the name is taken in that folder
   HFS_ERR_END = 5,        // no block left in the open fork
@@ -101,7 +101,9 @@ const char* hfsLastError();
 int hfsFolderEntryCount(uint32_t folderId);                     // at most HFS_MAX_ENTRIES
 int hfsReadDirectory(uint32_t folderId, MacDirEntry* entries);  // count written
 int hfsLoadDirectory(uint32_t folderId);
-uint32_t hfsLargestFree();  // bytes, a multiple of 4,096
+// The room for a new file, in bytes, a multiple of 4,096: the three largest
+// free runs, in which each of its forks may take up to three.
+uint32_t hfsLargestFree();
 
 int hfsDeleteFile(uint32_t fileId);
 // Gives a file a new name in its folder. When replacedId is not 0, that
@@ -118,9 +120,11 @@ int hfsOpenResourceFork(uint32_t fileId, uint32_t* blocks);
 int hfsReadDataBlock(void* block512, uint32_t* count);
 int hfsReadResourceBlock(void* block512, uint32_t* count);
 
-// A new file whose two forks lie in one contiguous run. typeCreator holds
-// the type's four characters, then the creator's. HFS_ERR_NO_ROOM when the
-// largest free run is below both sizes plus 4,096 bytes. The disk gets the
+// A new file: its two forks in one run where a free run holds both, else
+// each fork in up to three runs (the three extents of its catalog entry).
+// typeCreator holds the type's four characters, then the creator's.
+// HFS_ERR_NO_ROOM when the three largest free runs are below both sizes plus
+// 4,096 bytes. The disk gets the
 // file's blocks first and its catalog entry with the volume's counts last,
 // once both forks are written: a file whose writing stops (a failure, a
 // mount, another change, the program's end) is not on the disk, which keeps

@@ -60,26 +60,34 @@ void fillEntry(const CatEntry& e, MacDirEntry* out) {
   }
 }
 
-// Sends a new fork's run to the disk up to upTo bytes (at least to pos):
-// what was written of it, and zeros where nothing was. False (and the
-// volume unmounted: the disk no longer says what the kit holds) when the
-// disk cannot be written.
+// Sends a new fork's bytes to the disk up to upTo bytes (at least to pos),
+// each extent's part where that extent lies: what was written of it, and
+// zeros where nothing was. False (and the volume unmounted: the disk no
+// longer says what the kit holds) when the disk cannot be written.
 bool sendRun(ForkWriter& w, uint32_t upTo) {
   Kit& k = kit();
   if (upTo <= w.sent) return true;
-  uint64_t start = k.vol.blockOffset(w.run.start);
   w.pending.resize(upTo - w.sent, 0);
-  if (!k.dev.write(start + w.sent, w.pending.data(), w.pending.size())) {
-    k.mounted = false;
-    return false;
+  uint64_t bs = k.vol.blockSize(), from = 0;
+  for (const Extent& e : w.runs) {
+    uint64_t to = from + e.count * bs;
+    uint64_t a = std::max<uint64_t>(from, w.sent), b = std::min<uint64_t>(to, upTo);
+    if (a < b) {
+      uint64_t disk = k.vol.blockOffset(e.start) + (a - from);
+      if (!k.dev.write(disk, w.pending.data() + (a - w.sent), b - a)) {
+        k.mounted = false;
+        return false;
+      }
+      k.vol.image().release(disk, b - a);
+    }
+    from = to;
   }
-  k.vol.image().release(start + w.sent, w.pending.size());
   w.sent = upTo;
   w.pending.clear();
   return true;
 }
 
-uint32_t runBytes(const ForkWriter& w) { return uint32_t{w.run.count} * kit().vol.blockSize(); }
+uint32_t runBytes(const ForkWriter& w) { return extentBlocks(w.runs) * kit().vol.blockSize(); }
 
 // Before a fork is read from the disk: the new file's forks there as far as
 // they were written, zeros after, while their writers go on from where they
@@ -369,7 +377,7 @@ int hfsReadDirectory(uint32_t folderId, MacDirEntry* entries) {
 uint32_t hfsLargestFree() {
   Kit& k = kit();
   if (!k.mounted) return 0;
-  uint64_t bytes = uint64_t{k.vol.largestFreeRun(nullptr)} * k.vol.blockSize();
+  uint64_t bytes = uint64_t{k.vol.roomInThreeRuns()} * k.vol.blockSize();
   if (bytes > UINT32_MAX) bytes = UINT32_MAX;
   return static_cast<uint32_t>(bytes) / HFS_FREE_UNIT * HFS_FREE_UNIT;
 }
@@ -464,29 +472,36 @@ int createFile(const char* name, const char* typeCreator, uint32_t parentId, uin
                uint32_t replacedId, uint32_t* newId) {
   if (!typeCreator) return kitFail(HFS_ERR_FAILED, "no type and creator");
   kit().error.clear();
-  Extent data, rsrc;
+  ExtentRecord data{}, rsrc{};
   uint32_t id = 0;
   bool empty = dataSize == 0 && rsrcSize == 0;
   int r = transact(
       [&] {
         Volume& v = kit().vol;
         uint32_t bs = v.blockSize();
-        uint64_t largest = uint64_t{v.largestFreeRun(nullptr)} * bs;
-        if (largest < uint64_t{dataSize} + rsrcSize + HFS_FREE_UNIT)
-          return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
+        uint64_t room = uint64_t{v.roomInThreeRuns()} * bs;
+        if (room < uint64_t{dataSize} + rsrcSize + HFS_FREE_UNIT)
+          return kitFail(HFS_ERR_NO_ROOM, "not enough room on the disk for the file");
         uint32_t nd = static_cast<uint32_t>((uint64_t{dataSize} + bs - 1) / bs);
         uint32_t nr = static_cast<uint32_t>((uint64_t{rsrcSize} + bs - 1) / bs);
         uint32_t start = 0;
-        if (nd + nr > 0) {
-          if (!v.findFreeRun(nd + nr, &start) || nd > UINT16_MAX || nr > UINT16_MAX)
-            return kitFail(HFS_ERR_NO_ROOM, "no contiguous room for the file");
+        // Both forks in one run where one holds them, else each fork in up
+        // to three runs of its own.
+        if (nd + nr > 0 && v.findFreeRun(nd + nr, &start)) {
           v.markBlocks(start, nd + nr, true);
-          // The forks' writer sends these blocks, written or zero.
-          v.holdBlocks(start, nd + nr);
-          v.mdb().allocPtr = static_cast<uint16_t>(start + nd + nr < v.blockCount() ? start + nd + nr : 0);
+          if (nd) data[0] = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(nd)};
+          if (nr) rsrc[0] = Extent{static_cast<uint16_t>(start + nd), static_cast<uint16_t>(nr)};
+        } else if (nd + nr > 0 && (!v.takeRuns(nd, &data) || !v.takeRuns(nr, &rsrc))) {
+          return kitFail(HFS_ERR_NO_ROOM, "not enough room on the disk for the file");
         }
-        if (nd) data = Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(nd)};
-        if (nr) rsrc = Extent{static_cast<uint16_t>(start + nd), static_cast<uint16_t>(nr)};
+        for (const ExtentRecord* fork : {&data, &rsrc})
+          for (const Extent& e : *fork) {
+            if (e.count == 0) continue;
+            // The forks' writer sends these blocks, written or zero.
+            v.holdBlocks(e.start, e.count);
+            uint32_t end = uint32_t{e.start} + e.count;
+            v.mdb().allocPtr = static_cast<uint16_t>(end < v.blockCount() ? end : 0);
+          }
         std::unique_ptr<BTree> cat = catalog();
         if (!cat) return int{HFS_ERR_FAILED};
         NewFile f{};
@@ -495,7 +510,7 @@ int createFile(const char* name, const char* typeCreator, uint32_t parentId, uin
         f.parent = parentId;
         CatEntry old;
         if (replacedId != 0) {
-          // The new run is taken before the old file's blocks are let go: the
+          // The new blocks are taken before the old file's are let go: the
           // old file stays whole on the disk until the change lands.
           int found = findFile(*cat, replacedId, &old);
           if (found != 0) return found;

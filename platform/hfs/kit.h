@@ -28,7 +28,7 @@ struct ForkReader {
 // writer's buffer; the last run takes the zeros after the fork's end with it.
 struct ForkWriter {
   bool open = false;
-  Extent run;  // the fork's blocks, contiguous
+  ExtentRecord runs;  // the fork's blocks, in the fork's order
   uint32_t length = 0;
   uint32_t pos = 0;
   uint32_t sent = 0;             // bytes of the run on the disk

@@ -52,7 +52,15 @@ UnitOpen UnitDevice::open(int unit, bool held) {
   close();
   if (device.empty()) return UnitOpen::NO_UNIT;
   path_ = device;
-  int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
+  // A unit is an image file or a block device. Anything else (a named pipe
+  // would hold the open for ever) is not opened; an image is opened without
+  // waiting, in case the name changed since, a device as it asks to be.
+  struct stat named;
+  if (::stat(device.c_str(), &named) != 0)
+    return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK : UnitOpen::FAILED;
+  if (!S_ISREG(named.st_mode) && !S_ISBLK(named.st_mode)) return UnitOpen::FAILED;
+  const int noWait = S_ISREG(named.st_mode) ? O_NONBLOCK : 0;
+  int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC | noWait);
   if (fd < 0) return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK : UnitOpen::FAILED;
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -74,7 +82,7 @@ UnitOpen UnitDevice::open(int unit, bool held) {
     return UnitOpen::FAILED;
   }
   if (!ro) {
-    int rw = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    int rw = ::open(device.c_str(), O_RDWR | O_CLOEXEC | noWait);
     if (rw < 0) {
       ro = true;
     } else {

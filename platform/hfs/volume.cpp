@@ -1,5 +1,6 @@
 #include "platform/hfs/volume.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bytes/bytes.h"
@@ -20,6 +21,12 @@ void writeExtentRecord(uint8_t* p, const ExtentRecord& rec) {
     putBe16(p + 4 * i, rec[i].start);
     putBe16(p + 4 * i + 2, rec[i].count);
   }
+}
+
+uint32_t extentBlocks(const ExtentRecord& rec) {
+  uint32_t n = 0;
+  for (const Extent& e : rec) n += e.count;
+  return n;
 }
 
 bool Volume::fail(const std::string& why) {
@@ -209,6 +216,64 @@ bool Volume::findFreeRun(uint32_t count, uint32_t* start) const {
     }
   }
   return false;
+}
+
+namespace {
+
+// The free runs of a bitmap, largest first (the first on the disk first
+// among equals).
+template <typename Used>
+std::vector<Extent> freeRunsBySize(uint32_t blocks, Used used) {
+  std::vector<Extent> runs;
+  for (uint32_t b = 0; b < blocks;) {
+    if (used(b)) {
+      ++b;
+      continue;
+    }
+    uint32_t start = b;
+    while (b < blocks && !used(b)) ++b;
+    runs.push_back(Extent{static_cast<uint16_t>(start), static_cast<uint16_t>(b - start)});
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Extent& a, const Extent& b) { return a.count > b.count; });
+  return runs;
+}
+
+}  // namespace
+
+uint32_t Volume::roomInThreeRuns() const {
+  std::vector<Extent> runs = freeRunsBySize(mdb_.nmAlBlks, [this](uint32_t b) { return blockUsed(b); });
+  uint32_t room = 0;
+  for (size_t i = 0; i < runs.size() && i < std::tuple_size_v<ExtentRecord>; ++i) room += runs[i].count;
+  return room;
+}
+
+bool Volume::takeRuns(uint32_t count, ExtentRecord* out) {
+  *out = ExtentRecord{};
+  if (count == 0) return true;
+  std::vector<Extent> runs = freeRunsBySize(mdb_.nmAlBlks, [this](uint32_t b) { return blockUsed(b); });
+  std::vector<bool> taken(runs.size(), false);
+  uint32_t left = count;
+  for (Extent& piece : *out) {
+    if (left == 0) break;
+    // The first run on the disk that holds the rest, else the largest left.
+    size_t pick = runs.size();
+    for (size_t i = 0; i < runs.size(); ++i)
+      if (!taken[i] && runs[i].count >= left && (pick == runs.size() || runs[i].start < runs[pick].start)) pick = i;
+    if (pick == runs.size())
+      for (size_t i = 0; i < runs.size() && pick == runs.size(); ++i)
+        if (!taken[i]) pick = i;
+    if (pick == runs.size()) break;
+    taken[pick] = true;
+    uint32_t n = std::min<uint32_t>(runs[pick].count, left);
+    piece = Extent{runs[pick].start, static_cast<uint16_t>(n)};
+    left -= n;
+  }
+  if (left != 0) {
+    *out = ExtentRecord{};
+    return false;
+  }
+  for (const Extent& e : *out) markBlocks(e.start, e.count, true);
+  return true;
 }
 
 void Volume::zeroBlocks(uint32_t start, uint32_t count) {

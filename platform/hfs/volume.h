@@ -19,6 +19,9 @@ struct Extent {
 };
 using ExtentRecord = std::array<Extent, 3>;
 
+// The blocks an extent record maps.
+uint32_t extentBlocks(const ExtentRecord& rec);
+
 // The master directory block's fields that the kit reads or keeps up.
 struct Mdb {
   uint32_t crDate = 0, lsMod = 0;
@@ -84,6 +87,15 @@ class Volume {
   uint32_t largestFreeRun(uint32_t* start) const;
   // The first run of count free blocks; false when there is none.
   bool findFreeRun(uint32_t count, uint32_t* start) const;
+  // The free blocks of the three largest runs: what one fork's extent
+  // record can be given, and, split between them, what both forks of a
+  // file can.
+  uint32_t roomInThreeRuns() const;
+  // Takes count free blocks for a fork in at most three runs: the first
+  // run that holds them all, else the largest runs, the last piece from the
+  // first run that holds it. False, with nothing taken, when three runs
+  // cannot hold them.
+  bool takeRuns(uint32_t count, ExtentRecord* out);
   // Blocks taken for new contents, zeroed without reading them: written
   // with the change, or, held, by the writer of a new file's forks.
   void zeroBlocks(uint32_t start, uint32_t count);

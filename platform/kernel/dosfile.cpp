@@ -127,7 +127,9 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
   std::string host;
   if (!hostPathOf(path, &host)) return DOS_INVALID_HANDLE;
   if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && hostChangeRefused(host)) return failOpenErrno();
-  int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, DEFFILEMODE);
+  // Opened without waiting: a named pipe or a device at the name would
+  // otherwise hold the open (or the first read) for ever.
+  int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK, DEFFILEMODE);
   // A link at a name being made is never followed: the name is taken.
   if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW)) return failWith(DOSERR_ACCESS_DENIED);
   if (fd < 0) return failOpenErrno();
@@ -138,7 +140,10 @@ DosHandle openHost(const char* path, int flags, unsigned shareMode) {
     errno = err;
     return failOpenErrno();
   }
-  if (S_ISDIR(st.st_mode)) {
+  // Only a regular file is a file: a directory, a pipe, a socket or a
+  // device is refused, the same way whatever it is. A regular file's reads
+  // and writes never wait on O_NONBLOCK, so the flag stays.
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     return failWith(DOSERR_ACCESS_DENIED);
   }

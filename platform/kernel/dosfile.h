@@ -34,6 +34,8 @@ enum : uint8_t {
 };
 
 // Every call sets the DOS extended error (lastDosError) when it fails.
+// Opens only regular files, and never waits: a directory, a named pipe, a
+// socket or a device at the name is DOSERR_ACCESS_DENIED.
 DosHandle dosOpen(const char* path, unsigned mode);
 // Creates or truncates a file with normal attributes, open for read and write;
 // a link at the name is not followed (DOSERR_ACCESS_DENIED).

@@ -46,11 +46,12 @@ std::string hostCwd() {
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
-// The entry of dir named name, exactly or else without regard to case.
-std::string matchComponent(const std::string& dir, const std::string& name) {
+// The entry of dir named name, exactly (unless it is known to be missing)
+// or else without regard to case.
+std::string matchComponent(const std::string& dir, const std::string& name, bool tryExact = true) {
   std::string exact = (dir == "/" ? "" : dir) + "/" + name;
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return name;
+  if (tryExact && lstat(exact.c_str(), &st) == 0) return name;
   DIR* d = opendir(dir.c_str());
   if (!d) return name;
   std::string found = name;
@@ -123,10 +124,27 @@ bool hostPathOf(const char* dosPath, std::string* hostPath) {
     parts.push_back(name);
   }
 
-  std::string host = root;
-  for (const std::string& name : parts) {
-    std::string actual = matchComponent(host, name);
-    host = (host == "/" ? "" : host) + "/" + actual;
+  // The names as given, where the host has them so: one look for the whole
+  // path, or for its directory, instead of one for each component.
+  auto joined = [&](size_t count) {
+    std::string path = root == "/" ? "" : root;
+    for (size_t i = 0; i < count; ++i) path += "/" + parts[i];
+    return path.empty() ? std::string("/") : path;
+  };
+  struct stat st;
+  std::string host = joined(parts.size());
+  if (!parts.empty() && lstat(host.c_str(), &st) != 0) {
+    size_t exact = 0;
+    host = joined(parts.size() - 1);
+    if (parts.size() > 1 && lstat(host.c_str(), &st) == 0)
+      exact = parts.size() - 1;
+    else
+      host = root;
+    for (size_t i = exact; i < parts.size(); ++i) {
+      // Below an exact directory the last name is known to be missing as given.
+      std::string actual = matchComponent(host, parts[i], exact == 0 || i + 1 < parts.size());
+      host = (host == "/" ? "" : host) + "/" + actual;
+    }
   }
   if (host.size() >= 4096) return fail();
   *hostPath = host;

@@ -224,7 +224,9 @@ bool libraryPresent(const FmtCheckContext& ctx, const std::string& library) {
   std::string path = ctx.programDir;
   if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
   path += file;
-  return fmtDllExists(path.c_str()) == 1;
+  auto known = ctx.found.find(path);
+  if (known == ctx.found.end()) known = ctx.found.emplace(path, fmtDllExists(path.c_str()) == 1).first;
+  return known->second;
 }
 
 void markMissingReader(const FmtCheckContext& ctx, FormatEntry* e, void (*dropSource)(ConversionPathTable&, FormatId)) {

@@ -2,6 +2,7 @@
 // the formats whose converter library is missing hidden at start-up.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "shell/formats/conversion_paths.h"
@@ -34,6 +35,9 @@ struct FmtCheckContext {
   std::string programDir;  // DOS directory ending in a backslash
   std::string logPath;     // the log that gets the "not installed" lines
   ConversionPathTable* paths;
+  // Whether each library file was found: one that several entries need is
+  // looked for once.
+  mutable std::map<std::string, bool> found = {};
 };
 
 // The presence checks: each tests the library file its entry needs, and

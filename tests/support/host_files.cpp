@@ -1,5 +1,8 @@
 #include "tests/support/host_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +47,12 @@ bool entryExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
+
+bool makeNotAFile(const std::string& path, NotAFile kind) {
+  return kind == NotAFile::PIPE ? mkfifo(path.c_str(), 0600) == 0 : symlink("/dev/zero", path.c_str()) == 0;
+}
+
+const char* notAFileName(NotAFile kind) { return kind == NotAFile::PIPE ? "pipe" : "device"; }
 
 void linkFile(const std::string& target, const std::string& link) {
   std::error_code ec;

@@ -19,6 +19,14 @@ bool entryExists(const std::string& path);
 // module put into a program directory under a module's file name).
 void linkFile(const std::string& target, const std::string& link);
 
+// Something at a name that is no regular file: a named pipe that nothing
+// writes to, whose open would wait for ever, or a link to an endless device.
+enum class NotAFile { PIPE, DEVICE };
+inline constexpr NotAFile NOT_A_FILE_KINDS[] = {NotAFile::PIPE, NotAFile::DEVICE};
+// Makes one at the path (nothing must hold the name); false when it cannot.
+bool makeNotAFile(const std::string& path, NotAFile kind);
+const char* notAFileName(NotAFile kind);  // "pipe", "device"
+
 // A file of the repo's corpus by its path there ("dbf/dbase_03.dbf").
 std::string readCorpusFile(const std::string& rel);
 std::vector<uint8_t> readCorpusBytes(const std::string& rel);

@@ -1,9 +1,11 @@
 #include "tests/support/processes.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,6 +45,31 @@ class Capture {
   int fd_ = -1;
 };
 
+// Long past any conversion a test makes: only a program that hangs meets it.
+constexpr int KVCONVERT_DEADLINE = 120;
+
+// Waits for the child, killed once the deadline (seconds, 0: none) passes;
+// false when it could not be waited for or was killed.
+bool waitWithin(pid_t pid, int deadlineSeconds, int* status) {
+  if (deadlineSeconds <= 0) return waitpid(pid, status, 0) == pid;
+  struct timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    pid_t done = waitpid(pid, status, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0) return false;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - start.tv_sec >= deadlineSeconds) {
+      kill(pid, SIGKILL);
+      waitpid(pid, status, 0);
+      return false;
+    }
+    struct timespec pause = {0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> p;
   for (std::string& s : strings) p.push_back(s.data());
@@ -55,7 +82,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 int runKvconvert(const std::string& kvconvert, const std::string& root, const std::vector<std::string>& args,
                  std::string* out, std::string* err) {
   ProgramOptions world{{"HOME=" + root + "/home", "KALVEX_DRIVES=C=/", "TEMP=" + root + "/temp",
-                        "KALVEX_PROGDIR=" + root + "/prog", "KALVEX_WINDIR=" + root + "/win", "PATH=/usr/bin:/bin"}};
+                        "KALVEX_PROGDIR=" + root + "/prog", "KALVEX_WINDIR=" + root + "/win", "PATH=/usr/bin:/bin"},
+                       KVCONVERT_DEADLINE};
   std::vector<std::string> argv = {kvconvert};
   argv.insert(argv.end(), args.begin(), args.end());
   return runProgram(argv, world, out, err);
@@ -83,10 +111,10 @@ int runProgram(const std::vector<std::string>& argv, const ProgramOptions& optio
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
+  bool ended = waitWithin(pid, options.deadlineSeconds, &status);
   if (out) *out = output.text();
   if (err) *err = errors.text();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool programsOnPath(const std::vector<std::string>& names) {

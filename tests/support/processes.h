@@ -10,6 +10,9 @@ struct ProgramOptions {
   // The program's whole environment ("NAME=value" each); empty: the test's
   // own environment.
   std::vector<std::string> environment;
+  // Seconds the program may run before it is killed (runProgram then
+  // returns -1); 0: no limit.
+  int deadlineSeconds = 0;
 };
 
 // Runs a program (argv[0] looked up on PATH, no shell) with its standard
@@ -23,7 +26,8 @@ int runProgram(const std::vector<std::string>& argv, const ProgramOptions& optio
 // kvconvert (the program at the path given) run over the world of a scratch
 // directory: the host's root as drive C:, the program directory root/prog,
 // the Windows directory root/win, TEMP root/temp, HOME root/home. Its exit
-// status, its standard output and error as runProgram gives them.
+// status, its standard output and error as runProgram gives them. A run
+// that has not ended after two minutes is killed: -1.
 int runKvconvert(const std::string& kvconvert, const std::string& root, const std::vector<std::string>& args,
                  std::string* out = nullptr, std::string* err = nullptr);
 

@@ -195,16 +195,14 @@ int cmdPut(const std::string& volumeName, const Options& o) {
   uint32_t parent = resolveParent(parseMacPath(o.args[1], volumeName), &leaf);
   // A file of that name gives way to the new one.
   for (const MacDirEntry& e : listFolder(parent)) {
-    if (entryName(e).size() != leaf.size()) continue;
-    MacDirEntry found;
-    if (!resolve(parseMacPath(o.args[1], volumeName), &found) || found.id != e.id) continue;
+    if (!sameName(e, leaf)) continue;
     if (e.kind == MAC_ENTRY_FOLDER) fail("a folder has that name: " + o.args[1]);
     if (hfsDeleteFile(e.id) != 0) fail(hfsLastError());
     break;
   }
   uint32_t id;
   int r = hfsCreateFile(leaf.c_str(), typeCreator.data(), parent, data.length(), rsrc ? rsrc->length() : 0, &id);
-  if (r == HFS_ERR_NO_ROOM) fail("no contiguous room on the disk for " + o.args[0]);
+  if (r == HFS_ERR_NO_ROOM) fail("not enough room on the disk for " + o.args[0]);
   if (r != 0) fail(hfsLastError());
   putFork(data, false);
   if (rsrc) putFork(*rsrc, true);
@@ -229,7 +227,7 @@ int cmdRm(const std::string& volumeName, const Options& o) {
 }
 
 int cmdFree() {
-  std::printf("%u bytes free in one run\n", hfsLargestFree());
+  std::printf("%u bytes free for one file\n", hfsLargestFree());
   return 0;
 }
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 
 #include "platform/hfs/macname.h"
 #include "tools/kvhfs/tool.h"
@@ -8,12 +9,13 @@ namespace kvhfs {
 void fail(const std::string& message) { throw Failure{message}; }
 
 std::vector<MacDirEntry> listFolder(uint32_t folder) {
+  // One walk of the folder: the kit hands out the entries it loaded.
   if (hfsLoadDirectory(folder) != 0) fail(hfsLastError());
-  int n = hfsFolderEntryCount(folder);
-  std::vector<MacDirEntry> entries(static_cast<size_t>(n));
-  int got = n ? hfsReadDirectory(folder, entries.data()) : 0;
-  entries.resize(static_cast<size_t>(got));
-  return entries;
+  // Room for the most a folder lists, left unfilled: only what the kit
+  // writes is touched.
+  std::unique_ptr<MacDirEntry[]> room(new MacDirEntry[HFS_MAX_ENTRIES]);
+  int got = hfsReadDirectory(folder, room.get());
+  return std::vector<MacDirEntry>(room.get(), room.get() + got);
 }
 
 MacPath parseMacPath(const std::string& text, const std::string& volumeName) {
@@ -41,14 +43,10 @@ MacPath parseMacPath(const std::string& text, const std::string& volumeName) {
   return p;
 }
 
-namespace {
-
 bool sameName(const MacDirEntry& e, const std::string& name) {
   return hfs::macNameCompare(reinterpret_cast<const uint8_t*>(e.name), e.nameLength,
                              reinterpret_cast<const uint8_t*>(name.data()), static_cast<int>(name.size())) == 0;
 }
-
-}  // namespace
 
 bool resolve(const MacPath& path, MacDirEntry* out) {
   MacDirEntry e{};
@@ -66,8 +64,7 @@ bool resolve(const MacPath& path, MacDirEntry* out) {
     }
     if (!found) return false;
   }
-  // Leave the entry's own folder as the one last read.
-  if (!path.parts.empty()) listFolder(e.parentId);
+  // The entry's own folder was the last one read.
   *out = e;
   return true;
 }

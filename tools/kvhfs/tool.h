@@ -25,7 +25,10 @@ struct MacPath {
   std::vector<std::string> parts;
 };
 MacPath parseMacPath(const std::string& text, const std::string& volumeName);
-// The entry a path names; the root folder for an empty path.
+// Whether the entry holds the name, as the disk compares names.
+bool sameName(const MacDirEntry& e, const std::string& name);
+// The entry a path names, its folder left as the one last read; the root
+// folder for an empty path.
 bool resolve(const MacPath& path, MacDirEntry* out);
 // The folder that holds the path's last part, and that part.
 uint32_t resolveParent(const MacPath& path, std::string* leaf);

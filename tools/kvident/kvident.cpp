@@ -6,10 +6,14 @@
 //
 // --as-is identifies as for a copy as is (a text format is then certain).
 // A format found only possibly is printed with "(possibly)"; a file that
-// nothing but "As Is (Binary)" fits prints "-" and "unknown".
+// nothing but "As Is (Binary)" fits prints "-" and "unknown"; a name that
+// holds no regular file (a folder, a named pipe, a device) prints "-" and
+// says so.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/dospath.h"
@@ -54,6 +58,13 @@ int main(int argc, char** argv) {
   int status = 0;
   for (int i = first; i < argc; ++i) {
     std::string path;
+    std::error_code error;
+    std::filesystem::file_status st = std::filesystem::status(argv[i], error);
+    if (!error && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+      std::printf("%s\t-\tnot a regular file\n", argv[i]);
+      status = 1;
+      continue;
+    }
     if (!kern::dosPathOfArgument(argv[i], &path) || fmtIdentifyFile(group, path.c_str(), copyMode) < 0) {
       std::printf("%s\t-\tcannot be opened or is empty\n", argv[i]);
       status = 1;

@@ -1,8 +1,12 @@
 #include "platform/hfs/tests/hfs_fixture.h"
 
 #include <cstring>
+#include <memory>
 
+#include "platform/hfs/btree.h"
+#include "platform/hfs/fork.h"
 #include "platform/hfs/format.h"
+#include "platform/hfs/kit.h"
 #include "platform/kernel/settings.h"
 #include "tests/support/processes.h"
 
@@ -105,6 +109,16 @@ Bytes HfsTest::readFork(uint32_t fileId, bool rsrc) {
   EXPECT_NE(rsrc ? hfsReadResourceBlock(block, &n) : hfsReadDataBlock(block, &n), 0);
   EXPECT_EQ(n, 0u);
   return out;
+}
+
+hfs::CatEntry HfsTest::catalogEntry(uint32_t folder, const std::string& name) {
+  std::unique_ptr<hfs::BTree> cat = hfs::openTree(hfs::kit().vol, hfs::TreeKind::CATALOG);
+  hfs::CatEntry e;
+  bool found = false;
+  EXPECT_TRUE(cat && hfs::catalogFindName(*cat, folder, reinterpret_cast<const uint8_t*>(name.data()),
+                                          static_cast<int>(name.size()), &e, &found));
+  EXPECT_TRUE(found) << name;
+  return e;
 }
 
 Bytes pattern(size_t size, uint32_t seed) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hfs/catalog.h"
 #include "platform/hfs/hfs.h"
 #include "tests/support/host_files.h"
 #include "tests/support/scratch_drive.h"
@@ -43,6 +44,9 @@ class HfsTest : public ScratchDrive {
   std::optional<MacDirEntry> find(const std::vector<MacDirEntry>& entries, const std::string& name);
   // Reads a fork of a file of the folder last listed.
   Bytes readFork(uint32_t fileId, bool rsrc);
+  // The catalog's record of the file or folder of that name in the folder,
+  // from the mounted volume.
+  hfs::CatEntry catalogEntry(uint32_t folder, const std::string& name);
 };
 
 Bytes pattern(size_t size, uint32_t seed);

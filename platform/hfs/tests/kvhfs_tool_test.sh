@@ -67,4 +67,35 @@ if "$KVHFS" bad.img ls 2> err.txt; then fail "damaged image listed"; fi
 [[ $(wc -l < err.txt) == 1 ]] || fail "message: $(cat err.txt)"
 if "$KVHFS" missing.img ls 2> err.txt; then fail "missing image listed"; fi
 [[ $(wc -l < err.txt) == 1 ]] || fail "message: $(cat err.txt)"
+# A disk whose free space is in holes of 40 KB: a file of 100 KB takes
+# three of them, and hfsutils reads it back byte for byte.
+"$KVHFS" holes.img format "Holes"
+head -c 40000 /dev/urandom > hole.bin
+n=0
+while "$KVHFS" holes.img put hole.bin ":f$n" 2>/dev/null; do n=$((n + 1)); done
+(( n > 20 )) || fail "only $n files of 40 KB on a disk"
+for ((i = 0; i + 1 < n; i += 2)); do "$KVHFS" holes.img rm ":f$i"; done
+head -c 100000 /dev/urandom > spread.bin
+"$KVHFS" holes.img put spread.bin :Spread || fail "a file over three holes"
+head -c 200000 /dev/urandom > wide.bin
+if "$KVHFS" holes.img put wide.bin :Wide 2> err.txt; then fail "a file over five holes"; fi
+grep -q "not enough room" err.txt || fail "message: $(cat err.txt)"
+hmount holes.img >/dev/null
+hcopy -r :Spread back.bin && cmp spread.bin back.bin || fail "spread file through hfsutils"
+hls -1 : | grep -qx Wide && fail "refused file listed by hfsutils"
+humount
+
+# A file put over one of its name, in any case, replaces it.
+"$KVHFS" kit.img put data.bin :Twice
+"$KVHFS" kit.img put rsrc.bin :TWICE
+"$KVHFS" kit.img get :twice again.bin && cmp again.bin rsrc.bin || fail "put over a file of the name"
+[[ $("$KVHFS" kit.img ls | grep -ci twice) == 1 ]] || fail "two files of one name: $("$KVHFS" kit.img ls)"
+
+# A named pipe is no disk: refused at once (the tool is killed if it waits).
+mkfifo pipe.img
+status=0
+timeout 60 "$KVHFS" pipe.img ls 2> err.txt || status=$?
+[[ $status != 0 && $status != 124 ]] || fail "named pipe as a disk: status $status"
+[[ $(wc -l < err.txt) == 1 ]] || fail "message: $(cat err.txt)"
+
 echo "kvhfs tool: all checks passed"

@@ -28,12 +28,7 @@ class KitRuns : public HfsTest {
   // The bytes of the blocks the file's fork lies in, from the image file.
   Bytes forkBlocks(const std::string& image, const std::string& name, bool rsrc) {
     mount();
-    std::unique_ptr<hfs::BTree> cat = hfs::openTree(hfs::kit().vol, hfs::TreeKind::CATALOG);
-    hfs::CatEntry e;
-    bool found = false;
-    EXPECT_TRUE(cat && hfs::catalogFindName(*cat, HFS_ROOT_FOLDER, reinterpret_cast<const uint8_t*>(name.data()),
-                                            static_cast<int>(name.size()), &e, &found));
-    EXPECT_TRUE(found) << name;
+    hfs::CatEntry e = catalogEntry(HFS_ROOT_FOLDER, name);
     const hfs::Extent& x = (rsrc ? e.rsrcExt : e.dataExt)[0];
     Bytes disk = readWholeFileBytes(image);
     uint64_t start = hfs::kit().vol.blockOffset(x.start);

@@ -12,6 +12,7 @@
 #include "platform/kernel/doserror.h"
 #include "platform/kernel/dosfile.h"
 #include "platform/kernel/faults.h"
+#include "tests/support/host_files.h"
 #include "tests/support/processes.h"
 #include "tests/support/scratch_drive.h"
 
@@ -120,6 +121,38 @@ TEST_F(DosFileTest, OpenOfAMissingFileAndOfADirectory) {
   EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED);
   EXPECT_EQ(dosOpen("Q:\\X", DOS_OPEN_READ), DOS_INVALID_HANDLE);
   EXPECT_EQ(lastDosError(), DOSERR_INVALID_DRIVE);
+}
+
+// A named pipe nothing writes to, a device and a socket are no files: each
+// open is refused at once, for reading and for writing, and a regular file
+// beside them, or reached through a link, opens as always.
+TEST_F(DosFileTest, OnlyRegularFilesOpenAndNothingWaits) {
+  // Should an open wait on the pipe, the alarm ends the test program.
+  alarm(60);
+  ASSERT_TRUE(makeNotAFile(host("pipe"), NotAFile::PIPE));
+  ASSERT_TRUE(makeNotAFile(host("zero"), NotAFile::DEVICE));
+  std::filesystem::create_symlink(host("pipe"), host("topipe"));
+  writeHost("plain.txt", "plain");
+  std::filesystem::create_symlink(host("plain.txt"), host("toplain"));
+  for (const char* name : {"D:\\PIPE", "D:\\ZERO", "D:\\TOPIPE"}) {
+    for (unsigned mode : {DOS_OPEN_READ, DOS_OPEN_WRITE, DOS_OPEN_READWRITE}) {
+      EXPECT_EQ(dosOpen(name, mode | DOS_SHARE_DENY_WRITE), DOS_INVALID_HANDLE) << name << " " << mode;
+      EXPECT_NE(lastDosError(), DOSERR_NONE) << name;
+    }
+    EXPECT_EQ(dosOpen(name, DOS_OPEN_READ), DOS_INVALID_HANDLE) << name;
+    EXPECT_EQ(lastDosError(), DOSERR_ACCESS_DENIED) << name;
+  }
+  // Made over a pipe, a create neither waits nor empties anything.
+  EXPECT_EQ(dosCreate("D:\\PIPE"), DOS_INVALID_HANDLE);
+  EXPECT_EQ(dosOpenHandleCount(), 0u);
+  for (const char* name : {"D:\\PLAIN.TXT", "D:\\TOPLAIN"}) {
+    DosHandle h = dosOpen(name, DOS_OPEN_READ);
+    ASSERT_NE(h, DOS_INVALID_HANDLE) << name;
+    char buf[8] = {};
+    EXPECT_EQ(dosRead(h, buf, sizeof buf), 5) << name;
+    EXPECT_EQ(dosClose(h), 0);
+  }
+  alarm(0);
 }
 
 TEST_F(DosFileTest, HostErrorsBecomeTheDosErrorsThatFit) {

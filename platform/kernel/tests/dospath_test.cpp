@@ -17,6 +17,10 @@ using DosPathTest = ScratchDriveWithWindir;
 TEST_F(DosPathTest, MapsDrivesAndFallsBackToAnyCase) {
   std::filesystem::create_directories(host("Old Files/Letters"));
   writeHost("Old Files/Letters/May.wpd", "x");
+  // Two names that differ only in case: the exact one is taken.
+  std::filesystem::create_directories(host("Twins"));
+  writeHost("Twins/a.txt", "a");
+  writeHost("Twins/A.txt", "A");
   struct Case {
     const char* dos;
     std::string hostRel;
@@ -26,6 +30,14 @@ TEST_F(DosPathTest, MapsDrivesAndFallsBackToAnyCase) {
       {"d:/old files/letters/may.wpd", "Old Files/Letters/May.wpd"},
       {"D:\\Old Files\\.\\Letters\\..\\Letters\\May.wpd", "Old Files/Letters/May.wpd"},
       {"D:\\OLD FILES\\LETTERS\\NEW.TXT", "Old Files/Letters/NEW.TXT"},  // a new name as given
+      {"D:\\Old Files\\Letters\\May.wpd", "Old Files/Letters/May.wpd"},
+      {"D:\\Old Files\\Letters\\MAY.WPD", "Old Files/Letters/May.wpd"},
+      {"D:\\Old Files\\Letters\\New.txt", "Old Files/Letters/New.txt"},
+      {"D:\\Old Files\\LETTERS\\may.wpd", "Old Files/Letters/May.wpd"},
+      {"D:\\Twins\\a.txt", "Twins/a.txt"},
+      {"D:\\Twins\\A.txt", "Twins/A.txt"},
+      {"D:\\TWINS\\a.txt", "Twins/a.txt"},
+      {"D:\\twins\\A.txt", "Twins/A.txt"},
       {"D:\\\\OLD FILES\\\\LETTERS", "Old Files/Letters"},
       {"D:\\", ""},
   };

@@ -149,6 +149,43 @@ TEST_F(Safety, AResourceForkIsNeverWrittenThroughALink) {
   EXPECT_EQ(names("pc/b"), (std::vector<std::string>{"RESOURCE.FRK"}));
 }
 
+// What lies at a companion's name may be no file: a named pipe nothing
+// writes to, an endless device. Either is no companion, at once: a sheet
+// converts without its formatting file, a copy onto a Macintosh disk goes
+// without a resource fork (kvconvert is killed if it hangs).
+TEST_F(Safety, ACompanionThatIsNoFileIsNoCompanion) {
+  NEED_PEER();
+  install("lotw3.so", "lotw3.so");
+  fs::copy_file(std::string(KV_CORPUS_DIR) + "/wk3/CRLFR9.WK3", host("pc/crlfr9.wk3"));
+  std::string out;
+  ASSERT_EQ(run({"--to", "259", "-n", "alone.csv", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << out;
+  std::string alone = readWholeFile(host("pc/alone.csv"));
+  std::string disk = image("disk.img");
+  writeWholeFile(host("pc/report.doc"), pattern(7000, 3));
+  makeHostDir("pc/RESOURCE.FRK");
+  for (NotAFile notAFile : NOT_A_FILE_KINDS) {
+    std::string kind = notAFileName(notAFile);
+    for (const std::string& at : {host("pc/crlfr9.fm3"), host("pc/RESOURCE.FRK/report.doc")})
+      ASSERT_TRUE(makeNotAFile(at, notAFile)) << at;
+    EXPECT_EQ(run({"--to", "259", "-n", kind + ".csv", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << kind << out;
+    EXPECT_EQ(readWholeFile(host("pc/" + kind + ".csv")), alone) << kind;
+    EXPECT_EQ(run({"--copy", "binary", "--from", "208", "-n", kind, host("pc/report.doc"), disk + "::"}, &out), 0)
+        << kind << out;
+    fs::remove(host("pc/crlfr9.fm3"));
+    fs::remove(host("pc/RESOURCE.FRK/report.doc"));
+  }
+  ASSERT_EQ(hfs({"hmount", disk}), 0);
+  for (NotAFile notAFile : NOT_A_FILE_KINDS) {
+    const char* kind = notAFileName(notAFile);
+    ASSERT_EQ(hfs({"hcopy", "-m", std::string(":") + kind, host("back.bin")}), 0) << kind;
+    MacBinaryFile back;
+    ASSERT_TRUE(macBinaryParse(readWholeFileBytes(host("back.bin")), &back)) << kind;
+    EXPECT_EQ(back.data, pattern(7000, 3)) << kind;
+    EXPECT_TRUE(back.rsrc.empty()) << kind;
+  }
+  ASSERT_EQ(hfs({"humount"}), 0);
+}
+
 // Staging directories: a link planted at one's name is passed by, one left
 // by a killed run is removed, one a running program holds stays.
 TEST_F(Safety, StagingDirectoriesAreOursAndLeftOnesGo) {

@@ -60,4 +60,25 @@ TEST_F(Amp3RoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("cut.sam"), std::string::npos);
 }
 
+// A style sheet that is no file, a named pipe nothing writes to or an
+// endless device, is no style sheet: the document converts at once, as
+// without one (kvconvert is killed if it hangs).
+TEST_F(Amp3RoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
+  SamFile f;
+  f.styleSheet = "letter.sty";
+  f.body = "Dear Ann,\r\n\r\n";
+  Bytes b = f.build();
+  writeWholeFile(host("pc/letter.sam"), std::string(b.begin(), b.end()));
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << out;
+  std::string without = readWholeFile(host("pc/letter.RTF"));
+  for (NotAFile kind : NOT_A_FILE_KINDS) {
+    std::filesystem::remove(host("pc/letter.RTF"));
+    ASSERT_TRUE(makeNotAFile(host("pc/letter.sty"), kind));
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << notAFileName(kind) << out;
+    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
+    std::filesystem::remove(host("pc/letter.sty"));
+  }
+}
+
 }  // namespace

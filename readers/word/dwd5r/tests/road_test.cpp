@@ -59,4 +59,21 @@ TEST_F(DwdRoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
   EXPECT_NE(log.find("(Error Code = -208)"), std::string::npos) << log;
 }
 
+// A style sheet that is no file, a named pipe nothing writes to or an
+// endless device, is no style sheet: the document converts at once with
+// its built-in styles, as without one (kvconvert is killed if it hangs).
+TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
+  writeWholeFile(host("pc/letter.doc"), letter());
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
+  std::string without = readWholeFile(host("pc/letter.RTF"));
+  for (NotAFile kind : NOT_A_FILE_KINDS) {
+    std::filesystem::remove(host("pc/letter.RTF"));
+    ASSERT_TRUE(makeNotAFile(host("pc/styles.sty"), kind));
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << notAFileName(kind) << out;
+    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
+    std::filesystem::remove(host("pc/styles.sty"));
+  }
+}
+
 }  // namespace
