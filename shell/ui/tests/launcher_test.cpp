@@ -80,6 +80,15 @@ TEST_F(LauncherTest, ItBuildsTheProgramsTargetAlone) {
       << readHost("cmake-calls");
 }
 
+TEST_F(LauncherTest, AConfiguredBuildIsNotConfiguredAgain) {
+  makeHostDir("repo/build/default");
+  writeWholeFile(host("repo/build/default/build.ninja"), "");
+  std::string out, err;
+  ASSERT_EQ(run(&out, &err), 0) << err;
+  EXPECT_EQ(readHost("cmake-calls").find("cmake --preset"), std::string::npos) << readHost("cmake-calls");
+  EXPECT_EQ(out, "kvw ran with one two\n");
+}
+
 TEST_F(LauncherTest, AFailedBuildSaysSoAndStartsNothing) {
   std::string out, err;
   EXPECT_EQ(run(&out, &err, true), 2);
