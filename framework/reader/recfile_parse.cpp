@@ -105,19 +105,20 @@ RecFileReader::RecFileReader(const char* dosPath) : file_(fileFromPath(dosPath))
     return;
   }
   // Room for a block and the longest record that may straddle it.
-  buffer_.resize(READ_BLOCK + REC_HEADER_SIZE + REC_MAX_PAYLOAD);
+  capacity_ = READ_BLOCK + REC_HEADER_SIZE + REC_MAX_PAYLOAD;
+  buffer_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
 }
 
 // Makes the buffer hold at least wanted unread bytes, or all the file has
 // left; false after a file error.
 bool RecFileReader::fill(size_t wanted) {
   if (end_ - begin_ >= wanted || fileEnded_) return true;
-  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
   end_ -= begin_;
   begin_ = 0;
   while (end_ < wanted && !fileEnded_) {
-    size_t room = buffer_.size() - end_;
-    int32_t n = fileReadLong(file_.get(), buffer_.data() + end_, static_cast<int32_t>(room));
+    size_t room = capacity_ - end_;
+    int32_t n = fileReadLong(file_.get(), buffer_.get() + end_, static_cast<int32_t>(room));
     if (n == ERR_EOF || n == 0) {
       fileEnded_ = true;
     } else if (n < 0) {
@@ -140,7 +141,7 @@ bool RecFileReader::next(RecFileView* view) {
   if (begin_ == end_) return false;
   int16_t code = 0;
   int16_t length = 0;
-  if (Fault fault = splitRecord(buffer_.data() + begin_, end_ - begin_, &code, &length); fault != Fault::None) {
+  if (Fault fault = splitRecord(buffer_.get() + begin_, end_ - begin_, &code, &length); fault != Fault::None) {
     error_ = faultText(fault, length);
     errorOffset_ = offset_;
     result_ = ERR_DAMAGED;
@@ -149,7 +150,7 @@ bool RecFileReader::next(RecFileView* view) {
   view->offset = offset_;
   view->code = code;
   view->length = length;
-  view->payload = buffer_.data() + begin_ + REC_HEADER_SIZE;
+  view->payload = buffer_.get() + begin_ + REC_HEADER_SIZE;
   begin_ += REC_HEADER_SIZE + size_t(length);
   offset_ += static_cast<uint32_t>(REC_HEADER_SIZE + length);
   return true;

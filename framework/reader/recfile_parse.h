@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "framework/common/fileobj.h"
@@ -64,7 +65,8 @@ class RecFileReader {
   bool fill(size_t wanted);
 
   OwnedFile file_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;  // left unfilled: a small file touches few pages
+  size_t capacity_ = 0;
   size_t begin_ = 0;  // the unread bytes of the buffer
   size_t end_ = 0;
   uint32_t offset_ = 0;  // file offset of buffer_[begin_]
