@@ -12,6 +12,7 @@
 #include "platform/bytes/cursor.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/sheet_records.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/qpro/attributes.h"
 #include "sheets/lotus/qpro/qpro.h"
@@ -151,7 +152,8 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
     case LOT_FORMULA: {
       bool textResult = value.has(8) && lotIsErrorValue(value.here());
       block->value = ssDoubleFromBits(value.u64le());
-      qproFormulaIn(c, block);
+      // Without words the cell goes as its result (qproReadNext).
+      if (!qproFormulaIn(c, block)) block->formulaLength = 0;
       if (textResult) {
         block->value = ssDoubleFromBits(SS_ERROR_VALUE);
       } else {
@@ -268,5 +270,5 @@ int16_t qproReadNext(QproContext* c, CellBlock* block) {
     // A formula's text in the STRING after it completes the same cell.
     if (kind == CELL_FORMULA && c->haveRecord && c->opcode == LOT_STRING && sameCell(c, block)) kind = CELL_NONE;
   }
-  return block->kind = kind;
+  return lotDeliverCell(block, kind);
 }

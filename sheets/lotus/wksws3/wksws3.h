@@ -168,5 +168,5 @@ int16_t wwssRegisterFont(WwssContext* context, CellBlock* block);
 int16_t wwssRegisterCellStyle(WwssContext* context, CellBlock* block);
 
 // formula.cpp
-void wwssFormulaIn(WwssContext* context, CellBlock* block);
+bool wwssFormulaIn(WwssContext* context, CellBlock* block);
 uint16_t wwssFormulaOut(WwssContext* context, CellBlock* block);

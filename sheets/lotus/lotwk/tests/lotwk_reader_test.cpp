@@ -135,6 +135,32 @@ TEST_F(Lotwk, AFormulaWithATextResult) {
   EXPECT_EQ(cells[1].text, "x");
 }
 
+TEST_F(Lotwk, AFormulaThatDoesNotTranslateKeepsItsResult) {
+  listen();
+  // An add-in function (opcode 0x9C): the text of the STRING record as a
+  // label, the number as a number, ERR (positive infinity) as it is; a
+  // text that never comes is an error too.
+  const std::string addIn("\x9C\x03", 2);
+  Cells cells = read(Wk1Builder()
+                         .range(1, 1)
+                         .formulaBits(0, 0, 0x7FF0000000000001ull, addIn)
+                         .string(0, 0, "total")
+                         .formula(0, 1, 42, addIn)
+                         .formulaBits(1, 0, 0x7FF0000000000000ull, addIn)
+                         .formulaBits(1, 1, 0x7FF0000000000001ull, addIn)
+                         .end());
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0].kind, CELL_LABEL);
+  EXPECT_EQ(cells[0].text, "total");
+  EXPECT_EQ(cells[1], Cell::number(0, 1, 42));
+  EXPECT_EQ(cells[2].kind, CELL_NUMBER);
+  EXPECT_EQ(ssBitsOfDouble(cells[2].value), 0x7FF0000000000000ull);
+  EXPECT_EQ(cells[3].kind, CELL_NUMBER);
+  EXPECT_EQ(ssBitsOfDouble(cells[3].value), 0x7FF0000000000000ull);
+  for (const Cell& c : cells) EXPECT_TRUE(c.formula.empty()) << c;
+  EXPECT_EQ(sheetMessages().size(), 4u);
+}
+
 TEST_F(Lotwk, AFormulaWhoseTextNeverComesIsStillDelivered) {
   Cells cells = read(Wk1Builder()
                          .range(1, 1)

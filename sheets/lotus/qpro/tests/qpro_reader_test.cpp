@@ -63,6 +63,26 @@ TEST_F(Qpro, AFormulaWithATextResultIsOneCell) {
   EXPECT_EQ(cells[0], Cell::integerCell(0, 1, 4));
 }
 
+TEST_F(Qpro, AFormulaThatDoesNotTranslateKeepsItsResult) {
+  listen();
+  // SUMPRODUCT has no intermediate form: a text result as a label, a
+  // number as a number, the message sent for each.
+  const std::string sumproduct("\x85\x03", 2);
+  Cells cells = read(Wq1Builder()
+                         .range(1, 0)
+                         .formulaBits(0, 0, 0x7FF0000000000001ull, sumproduct)
+                         .string(0, 0, "total")
+                         .formula(0, 1, 42.0, sumproduct)
+                         .end());
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0].kind, CELL_LABEL);
+  EXPECT_EQ(cells[0].text, "total");
+  EXPECT_TRUE(cells[0].formula.empty());
+  EXPECT_EQ(cells[1].kind, CELL_NUMBER);
+  EXPECT_EQ(cells[1].value, 42.0);
+  EXPECT_EQ(sheetMessages().size(), 2u);
+}
+
 TEST_F(Qpro, TheFirstRecordOfACellWins) {
   Cells cells = read(Wq1Builder().range(0, 0).integer(0, 0, 1).number(0, 0, 2).label(0, 0, "x").end());
   ASSERT_EQ(cells.size(), 1u);

@@ -120,15 +120,18 @@ TEST_F(Wwss, TheWorksOpcodesOfAndOrAndNot) {
       {std::string("\x05\x01\x00\x05\x00\x00\x8D\x02\x03", 9), {5, 1, 5, 0, 134, 2, 3}},
       {std::string("\x05\x01\x00\x8E\x01\x03", 6), {5, 1, 135, 1, 3}},
       {std::string("\x05\x01\x00\x8F\x03", 5), {5, 1, 136, 3}},
-      // Other opcodes past WK1's are refused, as a count cut short is.
-      {std::string("\x05\x01\x00\x8A\x03", 5), {31, 3}},
-      {std::string("\x05\x01\x00\x8D", 4), {31, 3}},
+      // Other opcodes past WK1's are refused, as a count cut short is: the
+      // cell is the number it holds.
+      {std::string("\x05\x01\x00\x8A\x03", 5), {}},
+      {std::string("\x05\x01\x00\x8D", 4), {}},
   };
   listen();
   for (const Case& c : cases) {
-    Cells cells = read(WwssBuilder().range(0, 0).formula(0, 0, c.code).end());
+    Cells cells = read(WwssBuilder().range(0, 0).formula(0, 0, c.code, 42).end());
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].formula, c.words);
+    EXPECT_EQ(cells[0].kind, c.words.empty() ? CELL_NUMBER : CELL_FORMULA);
+    EXPECT_EQ(cells[0].value, 42);
   }
   ASSERT_EQ(sheetMessages().size(), 2u);
   EXPECT_EQ(sheetMessages()[0], "Error!  At A1 : Invalid formula");
