@@ -47,6 +47,15 @@ ByteCursor from(const ByteCursor& body, size_t at) {
   return at <= body.size() ? body.window(at, body.size() - at) : ByteCursor();
 }
 
+// A formula's text result, at +5 of its STRING record: NUL-ended, or as
+// Quattro Pro writes it, a length byte that counts every byte after it,
+// with no NUL among them.
+ByteCursor resultText(const ByteCursor& text) {
+  ByteCursor rest = from(text, 1);
+  bool counted = text.size() > 0 && text.peekU8(0) == rest.size() && !std::memchr(rest.here(), 0, rest.size());
+  return counted ? rest : text;
+}
+
 void sheetRange(QproContext* c, CellBlock* block) {
   ByteCursor r = bodyOf(c);
   r.seek(LOT_RANGE_LAST_COLUMN);
@@ -162,7 +171,7 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
       break;
     }
     case LOT_STRING:
-      setText(c, block, value, SS_PSTR_MAX);
+      setText(c, block, resultText(value), SS_PSTR_MAX);
       kind = CELL_FORMULA_TEXT;
       break;
     case QPRO_CELL_ATTRIBUTE: {
