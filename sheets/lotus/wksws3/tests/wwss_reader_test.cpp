@@ -186,3 +186,29 @@ TEST_F(Wwss, TheCorpusWorksSheetIsLotwks) {
   EXPECT_EQ(result, SS_ERR_WRONG_FORMAT);
   EXPECT_FALSE(readFile("works.wks", 0, "LOTWK.DLL").empty());
 }
+
+TEST_F(Wwss, SheetsOfLaterWorks) {
+  // Later Works write the flags of their version, cell styles two bytes
+  // longer (colours) and the columns' widths in records of their own; the
+  // cells are read as Works for Windows 3.0's.
+  for (uint16_t flags : {uint16_t{0x5375}, uint16_t{0x53C3}}) {
+    std::string sheet = WwssBuilder(flags)
+                            .range(1, 0)
+                            .font(0x01, "Arial", 12)
+                            .record(0x545A, word(0x0462) + word(0x0052) + word(0) + word(0) + word(0x0021))
+                            .record(0x546B, word(0) + word(0x8000 | 1440))
+                            .record(0x546B, word(1) + word(0x8000 | 2880))
+                            .number(0, 0, 2.5)
+                            .label(0, 1, "text")
+                            .end();
+    Cells cells = read(sheet);
+    ASSERT_EQ(cells.size(), 2u) << flags;
+    EXPECT_EQ(cells[0].value, 2.5) << flags;
+    EXPECT_EQ(cells[0].format, SS_FORMAT_CURRENCY) << flags;
+    EXPECT_EQ(cells[0].decimals, 3) << flags;
+    EXPECT_EQ(cells[0].style, SS_STYLE_BOLD) << flags;
+    EXPECT_EQ(cells[0].borders[0], 5) << flags;  // left
+    EXPECT_EQ(cells[0].borders[2], 2) << flags;  // top
+    EXPECT_EQ(cells[1].text, "text") << flags;
+  }
+}
