@@ -25,7 +25,7 @@ from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
 from lotus_peers import (ARGUMENTS, csv_problems, csv_sheet, csv_values, folded, formula_tree,  # noqa: E402
-                         one_sided, our_cells as module_cells, our_tree, reference,
+                         kept_values_problems, one_sided, our_cells as module_cells, our_tree, reference,
                          main as lotus_main, read_check as lotus_read_check, same_tree, same_value, sheetjs_cells,
                          shown_problems, sources as lotus_sources, wks2csv_cells, write_summary)
 
@@ -154,7 +154,20 @@ def text_result_sheet():
     return out + record(1)
 
 
+def untranslated_sheet():
+    """Formulas of Quattro Pro's functions that have no intermediate form
+    (SUMPRODUCT, TODAY, an add-in's ISAAF), beside numbers: their values as
+    Quattro Pro left them."""
+    out = start(1, 2) + b"".join(record(14, head(0, r) + struct.pack("<d", r + 1.5)) for r in range(3))
+    out += formula_record(1, 0, b"\x02\x02\x85", ranges=[(0, 0, 0, 2), (0, 0, 0, 2)], value=15.75)
+    out += formula_record(1, 1, b"\x8e", value=36000.0)
+    out += formula_record(1, 2, b"\x01\x9c", cells=[(0, 2)], value=-2.0)
+    return out + record(1)
+
+
 FIXTURES = {"formulas.wq1": formula_sheet, "values.wq1": value_sheet, "text-results.wq1": text_result_sheet}
+# Sheets whose formulas QPRO cannot translate, judged by their values.
+KEPT_FIXTURES = {"untranslated.wq1": untranslated_sheet}
 
 
 def sources(corpus, work):
@@ -365,6 +378,10 @@ def write_check(peer, kvcells, corpus):
             compared += 1
             if want.get(key) != back.get(key):
                 problems.append("CSV through WQ1: cell %s: %r, back %r" % (key, want.get(key), back.get(key)))
+        if peer == "wks2csv":
+            for path in lotus_sources(corpus, (), KEPT_FIXTURES, work):
+                p, n = kept_values_problems(kvcells, "qpro.so", path, wks2csv_cells(work, path), work)
+                problems, compared = problems + p, compared + n
         return problems, compared
     return run_check("kvpeer-", check, write_summary(peer))
 

@@ -28,7 +28,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "common", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "qpro", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "lotwk", "tests"))
-from lotus_peers import (csv_sheet, csv_values, csv_problems, formula_tree, our_cells as module_cells,  # noqa: E402
+from lotus_peers import (csv_sheet, csv_values, csv_problems, formula_tree, kept_values_problems,  # noqa: E402
+                         our_cells as module_cells,
                          main as lotus_main, read_check as lotus_read_check, sources as lotus_sources,
                          wks2csv_cells, write_summary)
 # QPRO's comparison of cells and of formulas with libwps' serves as it is,
@@ -146,7 +147,19 @@ def later_works_sheet(flags):
     return out + record(1)
 
 
+def untranslated_sheet():
+    """Formulas of opcodes past those of Works for Windows 3.0, row by row
+    beside numbers: their values as Works left them."""
+    out = start(1, 2)
+    codes = ((cell_ref(0, 0) + b"\x9c", 42.0), (b"\xa5", 7.25), (cell_ref(0, 2) + b"\xfe\x01", -3.5))
+    for r, (code, value) in enumerate(codes):
+        out += record(14, head(0, r) + struct.pack("<d", r + 1.5)) + formula_record(1, r, code, value)
+    return out + record(1)
+
+
 FIXTURES = {"values.wks": value_sheet, "formulas.wks": formula_sheet}
+# Sheets whose formulas WKSWS3 cannot translate, judged by their values.
+KEPT_FIXTURES = {"untranslated.wks": untranslated_sheet}
 GNUMERIC_FIXTURES = {}
 for later in LATER_WORKS:
     GNUMERIC_FIXTURES["later-%04x.wks" % later] = lambda flags=later: later_works_sheet(flags)
@@ -254,6 +267,10 @@ def write_check(peer, kvcells, corpus):
             compared += 1
             if want.get(key) != back.get(key):
                 problems.append("CSV through WKSWS3: cell %s: %r, back %r" % (key, want.get(key), back.get(key)))
+        if peer == "wks2csv":
+            for path in lotus_sources(os.path.dirname(work), (), KEPT_FIXTURES, work):
+                p, n = kept_values_problems(kvcells, "wksws3.so", path, wks2csv_cells(work, path), work)
+                problems, compared = problems + p, compared + n
         return problems, compared
     return run_check("kvpeer-", check, write_summary(peer))
 
