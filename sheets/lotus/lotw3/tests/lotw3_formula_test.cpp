@@ -111,11 +111,8 @@ TEST_F(Lotw3Formula, ReadingWhatDoesNotTranslate) {
                          .formula(1, 0, na, code({0x26, 0x78}) + RETURN)
                          .end());
   ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells[0].kind, CELL_LABEL);
-  EXPECT_EQ(cells[0].text, "total");
-  EXPECT_TRUE(cells[0].formula.empty());
-  EXPECT_EQ(cells[1].kind, CELL_NUMBER);
-  EXPECT_TRUE(std::isinf(cells[1].value) && cells[1].value < 0);
+  EXPECT_EQ(cells[0], Cell::label(0, 0, "total"));
+  EXPECT_EQ(cells[1], Cell::number(1, 0, -INFINITY));
 }
 
 TEST_F(Lotw3Formula, Writing) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 
 #include "framework/sheet/fonts.h"
@@ -149,15 +150,9 @@ TEST_F(Lotwk, AFormulaThatDoesNotTranslateKeepsItsResult) {
                          .formulaBits(1, 0, 0x7FF0000000000000ull, addIn)
                          .formulaBits(1, 1, 0x7FF0000000000001ull, addIn)
                          .end());
-  ASSERT_EQ(cells.size(), 4u);
-  EXPECT_EQ(cells[0].kind, CELL_LABEL);
-  EXPECT_EQ(cells[0].text, "total");
-  EXPECT_EQ(cells[1], Cell::number(0, 1, 42));
-  EXPECT_EQ(cells[2].kind, CELL_NUMBER);
-  EXPECT_EQ(ssBitsOfDouble(cells[2].value), 0x7FF0000000000000ull);
-  EXPECT_EQ(cells[3].kind, CELL_NUMBER);
-  EXPECT_EQ(ssBitsOfDouble(cells[3].value), 0x7FF0000000000000ull);
-  for (const Cell& c : cells) EXPECT_TRUE(c.formula.empty()) << c;
+  const Cells kept = {Cell::label(0, 0, "total"), Cell::number(0, 1, 42), Cell::number(1, 0, INFINITY),
+                      Cell::number(1, 1, INFINITY)};
+  EXPECT_EQ(cells, kept);
   EXPECT_EQ(sheetMessages().size(), 4u);
 }
 

@@ -101,11 +101,8 @@ TEST_F(Qpro, AFormulaThatDoesNotTranslateKeepsItsResult) {
                          .formula(0, 1, 42.0, sumproduct)
                          .end());
   ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells[0].kind, CELL_LABEL);
-  EXPECT_EQ(cells[0].text, "total");
-  EXPECT_TRUE(cells[0].formula.empty());
-  EXPECT_EQ(cells[1].kind, CELL_NUMBER);
-  EXPECT_EQ(cells[1].value, 42.0);
+  EXPECT_EQ(cells[0], Cell::label(0, 0, "total"));
+  EXPECT_EQ(cells[1], Cell::number(0, 1, 42.0));
   EXPECT_EQ(sheetMessages().size(), 2u);
 }
 
