@@ -1,7 +1,11 @@
 #include "framework/sheet/formula.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "framework/sheet/protocol.h"
+#include "framework/sheet/values.h"
 
 namespace {
 
@@ -90,4 +94,12 @@ int ssIsDateFormat(const CellBlock* block) {
 void fmlPopN(const SheetHooks& hooks, void* context, int n) {
   if (!hooks.formulaPop) return;
   for (int i = 0; i < n; ++i) hooks.formulaPop(context);
+}
+
+int16_t ssKeepCachedResult(CellBlock* block, int16_t kind) {
+  block->formulaLength = 0;
+  if (kind == CELL_FORMULA_TEXT) return CELL_LABEL;
+  if (kind != CELL_FORMULA) return kind;
+  if (std::isnan(block->value)) block->value = ssDoubleFromBits(SS_POS_INFINITY);
+  return CELL_NUMBER;
 }

@@ -164,3 +164,11 @@ int ssIsDateFormat(const CellBlock* block);
 
 // Calls the library's formula-stack pop n times; n <= 0 does nothing.
 void fmlPopN(const SheetHooks& hooks, void* context, int n);
+
+// A formula cell whose formula the reader could not translate keeps the
+// result the file holds, without the formula: the kind to deliver it as.
+// A formula (CELL_FORMULA) becomes a number of its value: the reader sets
+// a boolean as 1 or 0 and an error as -infinity (NA) or +infinity before,
+// and a NaN (a text result that never came) becomes +infinity. A text
+// result (CELL_FORMULA_TEXT) becomes a label of its text. Other kinds stay.
+int16_t ssKeepCachedResult(CellBlock* block, int16_t kind);

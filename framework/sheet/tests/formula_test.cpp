@@ -4,9 +4,12 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/sheet/formula.h"
+#include "framework/sheet/protocol.h"
+#include "framework/sheet/values.h"
 
 namespace {
 
@@ -164,4 +167,35 @@ TEST(Formula, PopNCallsTheLibrarysPop) {
   fmlPopN(hooks, &stack, 0);
   fmlPopN(hooks, &stack, -2);
   EXPECT_EQ(stack.pops, 3);
+}
+
+TEST(Formula, AFormulaNotTranslatedKeepsTheResultTheFileHolds) {
+  struct Case {
+    const char* what;
+    int16_t kind;
+    uint64_t value;
+    int16_t delivered;
+    uint64_t kept;
+  };
+  const uint64_t fortyTwo = ssBitsOfDouble(42.0), one = ssBitsOfDouble(1.0);
+  const Case cases[] = {
+      {"a number", CELL_FORMULA, fortyTwo, CELL_NUMBER, fortyTwo},
+      {"a boolean the reader made 1", CELL_FORMULA, one, CELL_NUMBER, one},
+      {"NA", CELL_FORMULA, SS_NEG_INFINITY, CELL_NUMBER, SS_NEG_INFINITY},
+      {"another error", CELL_FORMULA, SS_POS_INFINITY, CELL_NUMBER, SS_POS_INFINITY},
+      {"a text result that never came", CELL_FORMULA, SS_ERROR_VALUE, CELL_NUMBER, SS_POS_INFINITY},
+      {"a text result", CELL_FORMULA_TEXT, SS_ERROR_VALUE, CELL_LABEL, SS_ERROR_VALUE},
+      {"no formula at all", CELL_BLANK, fortyTwo, CELL_BLANK, fortyTwo},
+  };
+  for (const Case& c : cases) {
+    Block b(ssNewCellBlock());
+    fmlPutWord(b.get(), FML_OP_NA);
+    fmlPutWord(b.get(), FML_OP_END);
+    ssSetCellText(b.get(), "total", 5);
+    b->value = ssDoubleFromBits(c.value);
+    EXPECT_EQ(ssKeepCachedResult(b.get(), c.kind), c.delivered) << c.what;
+    EXPECT_EQ(ssBitsOfDouble(b->value), c.kept) << c.what;
+    EXPECT_EQ(b->formulaLength, 0) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]), "total") << c.what;
+  }
 }

@@ -90,6 +90,11 @@ void lotClearCell(CellBlock* block) {
   block->borderLeft = block->borderRight = block->borderTop = block->borderBottom = 0;
 }
 
+int16_t lotDeliverCell(CellBlock* block, int kind) {
+  bool untranslated = (kind == CELL_FORMULA || kind == CELL_FORMULA_TEXT) && block->formulaLength == 0;
+  return block->kind = untranslated ? ssKeepCachedResult(block, static_cast<int16_t>(kind)) : static_cast<int16_t>(kind);
+}
+
 bool lotPlaceCell(const LotusSheetSize& size, uint16_t column, uint16_t row, CellBlock* block) {
   if (column >= size.columns || row >= size.rows) return false;
   block->row = static_cast<int16_t>(row);
@@ -129,7 +134,8 @@ int lotCellContent(const LotusCellValues& v, void* context, uint16_t opcode, Byt
       uint8_t value[8] = {};
       std::memcpy(value, r.here(), r.has(8) ? 8 : 0);
       block->value = lotCellValue(r);
-      v.formulaIn(context, block);
+      // Without words the cell goes as its result (lotReadNextCell).
+      if (!v.formulaIn(context, block)) block->formulaLength = 0;
       if (!v.textResult(value)) return CELL_FORMULA;
       block->value = ssDoubleFromBits(SS_ERROR_VALUE);
       return CELL_NONE;
@@ -148,7 +154,7 @@ int16_t lotReadNextCell(const LotusCellStream& s, void* context, CellBlock* bloc
       return ERR_FILE_LOCKED;
     }
     bool cell = r.isCell(opcode);
-    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return block->kind = CELL_FORMULA;
+    if (textPending && (opcode == LOT_EOF || (cell && opcode != LOT_STRING))) return lotDeliverCell(block, CELL_FORMULA);
     if (opcode == LOT_EOF) return CELL_NONE;
     if (!cell && r.other) r.other(context);
     int kind = cell ? r.cellOf(context, block) : LOT_CELL_OUTSIDE;
@@ -163,7 +169,7 @@ int16_t lotReadNextCell(const LotusCellStream& s, void* context, CellBlock* bloc
       textPending = true;
       continue;
     }
-    return block->kind = static_cast<int16_t>(kind);
+    return lotDeliverCell(block, kind);
   }
 }
 

@@ -41,6 +41,11 @@ double lotCellValue(ByteCursor& r);
 // The properties a cell record sets, cleared before the next is read.
 void lotClearCell(CellBlock* block);
 
+// The kind a cell goes as, into the block: a formula its reader left
+// without words, one whose code did not translate, as the result the file
+// holds (ssKeepCachedResult).
+int16_t lotDeliverCell(CellBlock* block, int kind);
+
 // What a cell stays when its record lies outside the sheet: not delivered.
 inline constexpr int LOT_CELL_OUTSIDE = -1;
 
@@ -82,7 +87,8 @@ LotusCellStream lotCellStream(const LotusCellRecords& records, Context* c) {
 // (with the password message) at a PASSWORD record. A formula whose result
 // is a text waits for the STRING record after it; without one it is
 // delivered as it stands, and the record met instead stays for the next
-// call.
+// call. A formula that did not translate is delivered as the result the
+// file holds: its number, or the text of its STRING record as a label.
 int16_t lotReadNextCell(const LotusCellStream& stream, void* context, CellBlock* block);
 
 // The columns and rows a reader takes, and each column's width unless a
@@ -115,8 +121,9 @@ struct LotusCellValues {
   int (*textResult)(const void* value);
   // A label's text in place into the block's character set; null: as read.
   void (*translate)(const void* context, uint8_t* text, size_t length);
-  // The FORMULA record's byte code into the block's formula.
-  void (*formulaIn)(void* context, CellBlock* block);
+  // The FORMULA record's byte code into the block's formula; false when it
+  // does not translate, and the cell then goes as the result it holds.
+  bool (*formulaIn)(void* context, CellBlock* block);
 };
 
 // The value of the current cell record (its opcode), the cursor just past

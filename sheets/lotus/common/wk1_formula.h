@@ -68,10 +68,11 @@ inline constexpr LotusWarningText WK1_WARNING_TEXTS[] = {{LOT_WARN_BAD_CELL, "In
 inline constexpr int WK1_FORMULA_MAX = 2048;
 
 // The formula of a FORMULA record's body (length bytes) into the block's
-// formula words and count. Byte code that does not read (an opcode beyond
-// WK1's, an operand past the code, a code past the record) becomes the
-// formula NA, and the sink is told "Invalid formula".
-void lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block);
+// formula words and count; false when it does not translate. Byte code
+// that does not read (an opcode beyond WK1's, an operand past the code, a
+// code past the record) becomes the formula NA, and the sink is told
+// "Invalid formula".
+bool lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block);
 
 // The references a destination sheet can hold.
 using Wk1Limits = LotusLimits;
@@ -86,8 +87,8 @@ uint16_t lotWk1FormulaOut(const Wk1Dialect& dialect, const Wk1Limits& limits, Ce
 // The same for the FORMULA record in a context with the family's record
 // area (records.h) and a writer's column and row limits.
 template <class Context>
-void lotWk1ContextFormulaIn(const Wk1Dialect& dialect, Context* c, CellBlock* block) {
-  lotWk1FormulaIn(dialect, c->body, c->length, block);
+bool lotWk1ContextFormulaIn(const Wk1Dialect& dialect, Context* c, CellBlock* block) {
+  return lotWk1FormulaIn(dialect, c->body, c->length, block);
 }
 template <class Context>
 uint16_t lotWk1ContextFormulaOut(const Wk1Dialect& dialect, Context* c, CellBlock* block) {

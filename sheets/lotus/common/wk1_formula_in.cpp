@@ -79,13 +79,15 @@ void refuse(CellBlock* block) {
 
 }  // namespace
 
-void lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block) {
+bool lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block) {
   block->formulaLength = 0;
   ByteCursor record(body, length);
   record.seek(dialect.sizeOffset);
   uint16_t size = record.u16le();
   // The code lies within the record; a size beyond it is a damaged record.
-  if (!record.ok() || !record.has(size) || !translate(dialect, record.sub(size), block) ||
-      block->formulaLength > SS_FORMULA_WORDS)
-    refuse(block);
+  if (record.ok() && record.has(size) && translate(dialect, record.sub(size), block) &&
+      block->formulaLength <= SS_FORMULA_WORDS)
+    return true;
+  refuse(block);
+  return false;
 }

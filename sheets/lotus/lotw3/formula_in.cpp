@@ -164,7 +164,7 @@ void replaceFormula(CellBlock* block, uint16_t function) {
 
 }  // namespace
 
-void wk3FormulaIn(Lotw3Context* c, CellBlock* block) {
+bool wk3FormulaIn(Lotw3Context* c, CellBlock* block) {
   block->formulaLength = 0;
   int size = c->length > WK3_FORMULA_CODE ? c->length - WK3_FORMULA_CODE : 0;
   Reader r{c, block, ByteCursor(c->body + WK3_FORMULA_CODE, static_cast<size_t>(size))};
@@ -181,7 +181,6 @@ void wk3FormulaIn(Lotw3Context* c, CellBlock* block) {
     replaceFormula(block, FML_OP_NA);
   } else if (o == Outcome::Refused) {
     replaceFormula(block, FML_OP_ERR);
-    block->value = ssDoubleFromBits(SS_POS_INFINITY);
-    c->pendingString = 0;
   }
+  return o == Outcome::Ended;
 }

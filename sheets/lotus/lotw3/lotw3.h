@@ -226,6 +226,8 @@ uint8_t wk3FormatByte(const CellBlock* block);
 uint8_t wk3SizeByte(int16_t twips);
 
 // formula_in.cpp, formula_out.cpp
-void wk3FormulaIn(Lotw3Context* context, CellBlock* block);
+// False when the formula does not translate: it is then NA (code that does
+// not read, with its message) or ERR (what has no intermediate form).
+bool wk3FormulaIn(Lotw3Context* context, CellBlock* block);
 // The block's formula as byte code from body offset 14; the record length.
 uint16_t wk3FormulaOut(Lotw3Context* context, CellBlock* block);

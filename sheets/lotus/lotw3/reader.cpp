@@ -10,6 +10,7 @@
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/cells.h"
+#include "sheets/lotus/common/sheet_records.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/lotw3/lotw3.h"
 
@@ -112,9 +113,8 @@ int cellOf(Lotw3Context* c, CellBlock* block) {
       } else {
         block->value = wk3ExtendedToDouble(value);
       }
-      wk3FormulaIn(c, block);
-      // A formula refused as ERR waits for no string: it is delivered now.
-      if (kind == CELL_NONE && !c->pendingString) kind = CELL_FORMULA;
+      // Without words the cell goes as its result (wk3ReadNext).
+      if (!wk3FormulaIn(c, block)) block->formulaLength = 0;
       return kind;
     }
   }
@@ -180,7 +180,7 @@ int16_t wk3ReadNext(Lotw3Context* c, CellBlock* block) {
   for (;;) {
     if (c->opcode == WK3_EOF) {
       // A string-valued formula without its string is delivered as it stands.
-      if (c->pendingString) return block->kind = CELL_FORMULA;
+      if (c->pendingString) return lotDeliverCell(block, CELL_FORMULA);
       return CELL_NONE;
     }
     if (c->opcode == WK3_PASSWORD) {
@@ -189,10 +189,10 @@ int16_t wk3ReadNext(Lotw3Context* c, CellBlock* block) {
     }
     if (c->pendingString && isCell(c->opcode) && c->opcode != WK3_FORMULA_STRING) {
       c->pendingString = 0;
-      return block->kind = CELL_FORMULA;
+      return lotDeliverCell(block, CELL_FORMULA);
     }
     int kind = isCell(c->opcode) ? cellOf(c, block) : CELL_NONE;
     readRecord(c);
-    if (kind != CELL_NONE) return block->kind = static_cast<int16_t>(kind);
+    if (kind != CELL_NONE) return lotDeliverCell(block, kind);
   }
 }

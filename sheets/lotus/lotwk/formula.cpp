@@ -6,6 +6,6 @@
 
 const Wk1Dialect LOTWK_DIALECT = {LOTWK_FORMULA_SIZE, &WK1_OPCODE_MAP, WK1_WARNING_TEXTS};
 
-void lotwkFormulaIn(LotwkContext* c, CellBlock* block) { lotWk1ContextFormulaIn(LOTWK_DIALECT, c, block); }
+bool lotwkFormulaIn(LotwkContext* c, CellBlock* block) { return lotWk1ContextFormulaIn(LOTWK_DIALECT, c, block); }
 
 uint16_t lotwkFormulaOut(LotwkContext* c, CellBlock* block) { return lotWk1ContextFormulaOut(LOTWK_DIALECT, c, block); }

@@ -107,5 +107,5 @@ void lotwkWriteByte(void* context, uint8_t byte);
 uint8_t lotwkFormatByte(CellBlock* block);
 
 // formula.cpp
-void lotwkFormulaIn(LotwkContext* context, CellBlock* block);
+bool lotwkFormulaIn(LotwkContext* context, CellBlock* block);
 uint16_t lotwkFormulaOut(LotwkContext* context, CellBlock* block);

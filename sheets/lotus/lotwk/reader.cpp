@@ -41,7 +41,7 @@ constexpr LotusCellValues VALUES = {
     .textResult = lotwkStringMarker,
     .translate = [](const void* c, uint8_t* text,
                     size_t length) { lotwkTranslateText(static_cast<const LotwkContext*>(c), text, length); },
-    .formulaIn = [](void* c, CellBlock* block) { lotwkFormulaIn(static_cast<LotwkContext*>(c), block); },
+    .formulaIn = [](void* c, CellBlock* block) { return lotwkFormulaIn(static_cast<LotwkContext*>(c), block); },
 };
 
 int cellOf(void* context, CellBlock* block) {

@@ -187,7 +187,7 @@ Outcome token(Reader& r) {
 
 }  // namespace
 
-void qproFormulaIn(QproContext* c, CellBlock* block) {
+bool qproFormulaIn(QproContext* c, CellBlock* block) {
   block->formulaLength = 0;
   const uint8_t* body = c->body;
   uint16_t sizes = le16(body + QPRO_FORMULA_SIZES);
@@ -198,7 +198,7 @@ void qproFormulaIn(QproContext* c, CellBlock* block) {
       QPRO_FORMULA_BASE + sizes > c->length) {
     refuse(block);
     lotSendInvalidFormula(block);
-    return;
+    return false;
   }
   Reader r(block, ByteCursor(body + QPRO_FORMULA_CODE, cellsAt - (QPRO_FORMULA_CODE - QPRO_FORMULA_BASE)),
            ByteCursor(body + QPRO_FORMULA_BASE + cellsAt, rangesAt - cellsAt),
@@ -209,8 +209,12 @@ void qproFormulaIn(QproContext* c, CellBlock* block) {
   if (outcome == Outcome::Invalid || block->formulaLength > SS_FORMULA_WORDS) {
     refuse(block);
     lotSendInvalidFormula(block);
-    return;
+    return false;
   }
-  if (outcome == Outcome::Refused) return refuse(block);
+  if (outcome == Outcome::Refused) {
+    refuse(block);
+    return false;
+  }
   if (r.financial) block->formulaExtra = static_cast<int16_t>(r.stack.count - 1);
+  return true;
 }

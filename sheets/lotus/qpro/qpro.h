@@ -183,7 +183,8 @@ void qproWriteFormatting(QproContext* context);
 void qproWriteAttributes(QproContext* context);
 
 // formula_in.cpp, formula_out.cpp
-void qproFormulaIn(QproContext* context, CellBlock* block);
+// False when the formula does not translate: it is then refused as NA.
+bool qproFormulaIn(QproContext* context, CellBlock* block);
 // Turns the NUMBER record in the body into a FORMULA with the block's
 // formula; its length.
 uint16_t qproFormulaOut(QproContext* context, CellBlock* block);

@@ -12,6 +12,7 @@
 #include "platform/bytes/cursor.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
+#include "sheets/lotus/common/sheet_records.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/qpro/attributes.h"
 #include "sheets/lotus/qpro/qpro.h"
@@ -44,6 +45,15 @@ ByteCursor bodyOf(const QproContext* c) { return ByteCursor(c->body, c->length);
 // The body from an offset on; nothing when it is shorter.
 ByteCursor from(const ByteCursor& body, size_t at) {
   return at <= body.size() ? body.window(at, body.size() - at) : ByteCursor();
+}
+
+// A formula's text result, at +5 of its STRING record: NUL-ended, or as
+// Quattro Pro writes it, a length byte that counts every byte after it,
+// with no NUL among them.
+ByteCursor resultText(const ByteCursor& text) {
+  ByteCursor rest = from(text, 1);
+  bool counted = text.size() > 0 && text.peekU8(0) == rest.size() && !std::memchr(rest.here(), 0, rest.size());
+  return counted ? rest : text;
 }
 
 void sheetRange(QproContext* c, CellBlock* block) {
@@ -151,7 +161,8 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
     case LOT_FORMULA: {
       bool textResult = value.has(8) && lotIsErrorValue(value.here());
       block->value = ssDoubleFromBits(value.u64le());
-      qproFormulaIn(c, block);
+      // Without words the cell goes as its result (qproReadNext).
+      if (!qproFormulaIn(c, block)) block->formulaLength = 0;
       if (textResult) {
         block->value = ssDoubleFromBits(SS_ERROR_VALUE);
       } else {
@@ -160,7 +171,7 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
       break;
     }
     case LOT_STRING:
-      setText(c, block, value, SS_PSTR_MAX);
+      setText(c, block, resultText(value), SS_PSTR_MAX);
       kind = CELL_FORMULA_TEXT;
       break;
     case QPRO_CELL_ATTRIBUTE: {
@@ -268,5 +279,5 @@ int16_t qproReadNext(QproContext* c, CellBlock* block) {
     // A formula's text in the STRING after it completes the same cell.
     if (kind == CELL_FORMULA && c->haveRecord && c->opcode == LOT_STRING && sameCell(c, block)) kind = CELL_NONE;
   }
-  return block->kind = kind;
+  return lotDeliverCell(block, kind);
 }

@@ -331,7 +331,9 @@ int16_t wmssReadNext(WmssContext* c, CellBlock* block) {
     block->value = valueOf(c->data + n - WMSS_VALUE_SIZE);
     block->kind = CELL_FORMULA;
     block->formulaLength = 0;
-    wmssFormulaIn(c, block, c->data, n - WMSS_VALUE_SIZE - WMSS_CHAIN_BYTES);
+    // A formula that does not translate goes as the result it holds.
+    if (wmssFormulaIn(c, block, c->data, n - WMSS_VALUE_SIZE - WMSS_CHAIN_BYTES) < 0)
+      block->kind = ssKeepCachedResult(block, CELL_FORMULA);
   }
   if (ssIsDateFormat(block)) block->value += WMSS_DATE_SHIFT;
   return block->kind;

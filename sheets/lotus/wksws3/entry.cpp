@@ -18,11 +18,12 @@ constexpr int16_t WWSS_IS_FORMAT = 2;
 // then the Works version record (opcode, length, flags).
 constexpr int HEAD_WORDS = 8;
 constexpr uint16_t WWSS_START_LENGTH = 2;
-constexpr uint16_t WWSS_VERSION_LENGTH = 2;
-// The flags word of Works for Windows 3.0: bits 10 to 12 hold 3, bits 13 to
-// 15 hold 2, bit 0 is set.
-constexpr uint16_t FLAGS_MASK = 0xFC01;
-constexpr uint16_t FLAGS_WORKS_3 = 3 << 10 | 2 << 13 | 1;
+// The flags word of a sheet of this kind: bit 0 set, and a version in bits
+// 10, 11 or 14. Works for Windows 3.0 writes 0x4C01; later Works saving
+// such a sheet write other versions (0x5375, 0x53C3) in the same records,
+// and the shell offers every one of them to this library.
+constexpr uint16_t FLAGS_SHEET = 0x0001;
+constexpr uint16_t FLAGS_VERSIONS = 0x4C00;
 
 // SS_CMD_PROGRESS: the family's, over the source's position and size.
 constexpr auto wwssProgress = lotContextProgress<WwssContext>;
@@ -82,8 +83,7 @@ int16_t wwssIdentify(SizedHandle file, [[maybe_unused]] int32_t variant) {
   uint8_t head[2 * HEAD_WORDS];
   if (!lotReadFileHead(file, head, sizeof head)) return WWSS_NOT_WORKS;
   auto w = [&](size_t i) { return le16(head + 2 * i); };
-  if (w(0) != WWSS_START || w(1) != WWSS_START_LENGTH || w(2) != LOT_VERSION_WKS) return WWSS_NOT_WORKS;
-  if (w(3) == WORKS_VERSION && w(4) == WWSS_VERSION_LENGTH && (w(5) & FLAGS_MASK) == FLAGS_WORKS_3)
-    return WWSS_IS_FORMAT;
+  if (w(0) != WWSS_START || w(1) != WWSS_START_LENGTH) return WWSS_NOT_WORKS;
+  if (w(3) == WORKS_VERSION && (w(5) & FLAGS_SHEET) && (w(5) & FLAGS_VERSIONS)) return WWSS_IS_FORMAT;
   return WWSS_OTHER_WORKS;
 }

@@ -44,6 +44,6 @@ const Wk1Dialect WWSS_DIALECT = {
     .npvListError = LOT_WARN_DIFFERENT,
 };
 
-void wwssFormulaIn(WwssContext* c, CellBlock* block) { lotWk1ContextFormulaIn(WWSS_DIALECT, c, block); }
+bool wwssFormulaIn(WwssContext* c, CellBlock* block) { return lotWk1ContextFormulaIn(WWSS_DIALECT, c, block); }
 
 uint16_t wwssFormulaOut(WwssContext* c, CellBlock* block) { return lotWk1ContextFormulaOut(WWSS_DIALECT, c, block); }

@@ -179,7 +179,7 @@ constexpr LotusCellValues VALUES = {
     .rkNumber = WWSS_RK_NUMBER,
     .textResult = lotIsErrorValue,
     .translate = nullptr,
-    .formulaIn = [](void* c, CellBlock* block) { wwssFormulaIn(static_cast<WwssContext*>(c), block); },
+    .formulaIn = [](void* c, CellBlock* block) { return wwssFormulaIn(static_cast<WwssContext*>(c), block); },
 };
 
 int cellOf(void* context, CellBlock* block) {

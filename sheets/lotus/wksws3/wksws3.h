@@ -119,8 +119,8 @@ extern const Wk1Dialect WWSS_DIALECT;
 void* wwssNewContext();
 void wwssFreeContext(WwssContext* context);
 int16_t wwssTest(SizedHandle file);
-// 2: a Works for Windows 3.0 sheet; 1: the Works start record without this
-// version; 0: another format.
+// 2: a sheet of Works for Windows 3.0's kind, as it and later Works write
+// it; 1: the Works start record without such a version; 0: another format.
 int16_t wwssIdentify(SizedHandle file, int32_t variant);
 
 // tables.cpp: the fixed tables of the format.
@@ -168,5 +168,5 @@ int16_t wwssRegisterFont(WwssContext* context, CellBlock* block);
 int16_t wwssRegisterCellStyle(WwssContext* context, CellBlock* block);
 
 // formula.cpp
-void wwssFormulaIn(WwssContext* context, CellBlock* block);
+bool wwssFormulaIn(WwssContext* context, CellBlock* block);
 uint16_t wwssFormulaOut(WwssContext* context, CellBlock* block);

@@ -263,6 +263,25 @@ TEST_F(Roads, WorksForWindows3SheetsThroughTheirConverterBothSides) {
       << log();
   ASSERT_EQ(run({"--to", "259", "-n", "pf.csv", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
   EXPECT_EQ(readWholeFile(host("pc/works.CSV")), readWholeFile(host("pc/pf.csv")));
+  // The same sheet as later Works write it, their version in the flags:
+  // identified alike, and read alike.
+  for (const char* flags : {"\x75\x53", "\xC3\x53"}) {
+    std::string later = readWholeFile(host("pc/works.wks"));
+    later.replace(10, 2, flags, 2);
+    writeWholeFile(host("pc/later.wks"), later);
+    ASSERT_EQ(run({"--to", "259", "-o", host("pc/later.wks"), host("pc")}, &out), 0) << out;
+    EXPECT_EQ(readWholeFile(host("pc/later.CSV")), readWholeFile(host("pc/pf.csv")));
+  }
+  // A sheet the shell offers whose records are not of this kind (a cell
+  // head of Works for Windows 2.0): damaged, not an internal error.
+  std::string other("\xFF\0\2\0\4\4\5\x54\2\0\x01\x48", 12);
+  other += std::string("\x06\0\x08\0", 4) + std::string(8, '\0');
+  other += std::string("\x0E\0\x0D\0\x71\0\0\0\0", 9) + std::string(8, '\0') + std::string("\x01\0\0\0", 4);
+  writeWholeFile(host("pc/other.wks"), other);
+  EXPECT_EQ(run({"--to", "259", "-n", "other.csv", host("pc/other.wks"), host("pc")}, &out), 1);
+  EXPECT_NE(out.find("-208 Sorry, the file may be damaged or incomplete."), std::string::npos) << out;
+  EXPECT_EQ(out.find("-209"), std::string::npos) << out;
+  EXPECT_FALSE(entryExists(host("pc/other.csv")));
   // Without the library: -1002, and no result.
   std::filesystem::remove(prog("wksws3.so"));
   EXPECT_EQ(

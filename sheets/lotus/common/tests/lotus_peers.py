@@ -396,6 +396,45 @@ def csv_problems(peer, want, got):
     return problems, len(keys)
 
 
+def xlrd_cells(path):
+    """The first sheet of an Excel file as xlrd reads it: numbers and texts
+    (an error as a NaN)."""
+    try:
+        import xlrd
+    except ImportError:
+        skip("python3-xlrd is not installed")
+    sheet = xlrd.open_workbook(path).sheet_by_index(0)
+    cells = {}
+    for r in range(sheet.nrows):
+        for c, cell in enumerate(sheet.row(r)):
+            if cell.ctype == xlrd.XL_CELL_TEXT:
+                cells[(r, c)] = {"text": cell.value}
+            elif cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_BOOLEAN):
+                cells[(r, c)] = {"value": float(cell.value)}
+            elif cell.ctype == xlrd.XL_CELL_ERROR:
+                cells[(r, c)] = {"value": math.nan}
+    return cells
+
+
+def kept_values_problems(kvcells, module, path, shown, work):
+    """A sheet whose formulas its reader cannot translate, read by the
+    module into comma values (DLMSS) and into Excel 5 (read by xlrd),
+    against the cells wks2csv shows of it (shown): every formula keeps the
+    value the file holds. The problems and the cells compared."""
+    name = os.path.basename(path)
+    comma, excel = os.path.join(work, "kept.csv"), os.path.join(work, "kept.xls")
+    run_kvcells(kvcells, [module, path, "--to", "dlmss.so", comma, "--option", "0x4D530001"], path)
+    run_kvcells(kvcells, [module, path, "--to", "exl5.so", excel], path)
+    problems, compared = [], 0
+    for road, cells in (("comma values", csv_values(kvcells, comma)), ("Excel 5", xlrd_cells(excel))):
+        for key in sorted(set(shown) | set(cells)):
+            compared += 1
+            a, b = cells.get(key), shown.get(key)
+            if a is None or b is None or not shown_alike(dict(a, format=17), b["shown"]):
+                problems.append("%s into %s: cell %s: %r, wks2csv shows %r" % (name, road, key, a, b))
+    return problems, compared
+
+
 def write_summary(peer):
     """The closing line of a write check."""
     return lambda problems, n: "%s: %d cells of our sheets compared, %d differ" % (peer, n, len(problems))

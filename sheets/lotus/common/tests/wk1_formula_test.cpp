@@ -80,9 +80,10 @@ class Wk1Formula : public ::testing::Test {
     Bytes body(CODE_AT, 0);
     putLe16(&body[SIZE_AT], static_cast<uint16_t>(size < 0 ? code.size() : size));
     body = body + code;
-    lotWk1FormulaIn(DIALECT, body.data(), static_cast<uint16_t>(body.size()), block_.get());
+    translated_ = lotWk1FormulaIn(DIALECT, body.data(), static_cast<uint16_t>(body.size()), block_.get());
     return Words(block_->formula, block_->formula + block_->formulaLength);
   }
+  bool translated_ = false;  // what the last in() answered
   std::unique_ptr<CellBlock, LotusBlockDeleter> block_;
   LotusTestSink sink_;
 };
@@ -130,6 +131,7 @@ TEST_F(Wk1Formula, ReadingByteCode) {
   EXPECT_EQ(in({6, 'a', 0, 3}).size(), 3u);            // one: one word
   EXPECT_EQ(in(numberB(2.5) + Bytes(1, 3)), numberW(2.5) + Words(1, 3));
   EXPECT_EQ(in({1, 0, 0, 0, 0}), (Words{1, 0, 0}));  // no end token: the formula ends at its size
+  EXPECT_TRUE(translated_);
   EXPECT_TRUE(sink_.messages().empty());
 }
 
@@ -148,12 +150,13 @@ TEST_F(Wk1Formula, CodeThatDoesNotReadBecomesNa) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(in(c.code, c.size), NA_FORMULA) << c.what;
+    EXPECT_FALSE(translated_) << c.what;
     ASSERT_FALSE(sink_.messages().empty()) << c.what;
     EXPECT_EQ(sink_.messages().back(), "Error!  At B5 : Invalid formula") << c.what;
   }
   // A record too short for the size word.
   uint8_t body[SIZE_AT + 1] = {};
-  lotWk1FormulaIn(DIALECT, body, sizeof body, block_.get());
+  EXPECT_FALSE(lotWk1FormulaIn(DIALECT, body, sizeof body, block_.get()));
   EXPECT_EQ(Words(block_->formula, block_->formula + block_->formulaLength), NA_FORMULA);
 }
 

@@ -76,27 +76,43 @@ TEST_F(Lotw3Formula, ReadingNames) {
   // Not found: the name as a string.
   EXPECT_EQ(readFormula("\x08\x01NONE" + std::string(1, '\0') + RETURN, 6, 2, named).formula,
             (Words{6, 'N' | 'O' << 8, 'N' | 'E' << 8, 0, 3}));
-  // A file without names: ERR, and the value infinity.
+  // A file without names: the cell keeps the value the file holds.
   Cell c = readFormula("\x07TOTALS" + std::string(1, '\0') + RETURN);
-  EXPECT_EQ(c.formula, (Words{32, 3}));
-  EXPECT_TRUE(std::isinf(c.value));
+  EXPECT_EQ(c.kind, CELL_NUMBER);
+  EXPECT_TRUE(c.formula.empty());
+  EXPECT_EQ(c.value, 1);
 }
 
 TEST_F(Lotw3Formula, ReadingWhatDoesNotTranslate) {
   listen();
-  Cell syd = readFormula(code({0x26, 0x26, 0x26, 0x26, 0x78}) + RETURN);
-  EXPECT_EQ(syd.formula, (Words{32, 3}));
-  EXPECT_TRUE(std::isinf(syd.value) && syd.value > 0);
+  // What has no intermediate form (SYD, a database function of four
+  // arguments): the cell is the number the file holds, without a message.
+  for (const std::string& refused : {code({0x26, 0x26, 0x26, 0x26, 0x78}) + RETURN, code({0x5B, 4}) + RETURN}) {
+    Cell c = readFormula(refused);
+    EXPECT_EQ(c.kind, CELL_NUMBER);
+    EXPECT_TRUE(c.formula.empty());
+    EXPECT_EQ(c.value, 1);
+  }
   EXPECT_EQ(invalid(), 0);
-  EXPECT_EQ(readFormula(code({0x5B, 4}) + RETURN).formula, (Words{32, 3}));
-  // Code that does not read: NA, the value kept, and the message.
+  // Code that does not read: the number too, and the message.
   for (const std::string& bad : {code({200}) + RETURN, code({1, 0, 0}), code({0x26}), code({6, 'a'})}) {
     sheetMessages().clear();
     Cell c = readFormula(bad);
-    EXPECT_EQ(c.formula, (Words{31, 3}));
+    EXPECT_EQ(c.kind, CELL_NUMBER);
+    EXPECT_TRUE(c.formula.empty());
     EXPECT_EQ(c.value, 1);
     EXPECT_EQ(invalid(), 1);
   }
+  // A text result: its string as a label; NA kept as -infinity.
+  const std::string text = std::string(7, '\0') + "\xE0\xFF\xFF", na = std::string(7, '\0') + "\xD0\xFF\xFF";
+  Cells cells = read(Wk3Builder()
+                         .formula(0, 0, text, code({0x26, 0x78}) + RETURN)
+                         .formulaString(0, 0, "total")
+                         .formula(1, 0, na, code({0x26, 0x78}) + RETURN)
+                         .end());
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0], Cell::label(0, 0, "total"));
+  EXPECT_EQ(cells[1], Cell::number(1, 0, -INFINITY));
 }
 
 TEST_F(Lotw3Formula, Writing) {

@@ -28,7 +28,7 @@ from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
 from lotus_peers import (ARGUMENTS, DATE_FORMATS, csv_problems, csv_sheet, csv_values, one_sided,  # noqa: E402
-                         our_cells as module_cells, main as lotus_main, read_check as lotus_read_check,
+                         kept_values_problems, our_cells as module_cells, sources as lotus_sources, main as lotus_main, read_check as lotus_read_check,
                          same_value, serial_date, sheetjs_cells, shown_problems, wks2csv_cells, write_summary)
 
 # ---- sheets this script writes: WK3 records, 80-bit reals, 4-byte addresses ----
@@ -135,7 +135,22 @@ def value_sheet():
     return out + record(1)
 
 
+def untranslated_sheet():
+    """Formulas of release 3's functions that have no intermediate form
+    (SUMPRODUCT, TODAY, SYD), row by row beside numbers: their values as
+    1-2-3 left them."""
+    out = start()
+    column = b"\x02\x00" + address(0, 0) + address(2, 0)
+    codes = ((15.75, column + column + b"\x7d\x02"), (36000, b"\x83"),
+             (0.5, cell(0, 0) + cell(1, 0) + cell(2, 0) + cell(0, 0) + b"\x78"))
+    for r, (value, code) in enumerate(codes):
+        out += number(r, 0, r + 1.5) + formula(r, 1, value, code)
+    return out + record(1)
+
+
 FIXTURES = {"formulas.wk3": formula_sheet, "reckoned.wk3": reckoned_sheet, "values.wk3": value_sheet}
+# Sheets whose formulas LOTW3 cannot translate, judged by their values.
+KEPT_FIXTURES = {"untranslated.wk3": untranslated_sheet}
 
 
 def sources(corpus, work):
@@ -309,6 +324,10 @@ def write_check(peer, kvcells, corpus):
             compared += 1
             if want.get(key) != back.get(key):
                 problems.append("CSV through WK3: cell %s: %r, back %r" % (key, want.get(key), back.get(key)))
+        if peer == "wks2csv":
+            for path in lotus_sources(corpus, (), KEPT_FIXTURES, work):
+                p, n = kept_values_problems(kvcells, "lotw3.so", path, wks2csv_cells(work, path), work)
+                problems, compared = problems + p, compared + n
         return problems, compared
     return run_check("kvpeer-", check, write_summary(peer))
 

@@ -64,13 +64,14 @@ TEST_F(Lotwk, TextsStayWithinTheirRecordAndTheCell) {
   EXPECT_EQ(cells[0].text, "");
 }
 
-TEST_F(Lotwk, FormulaCodeBeyondItsRecordBecomesNa) {
+TEST_F(Lotwk, FormulaCodeBeyondItsRecordKeepsTheValue) {
   listen();
   std::string body = std::string("\x71\x01\x00\x04\x00", 5) + dbl(1) + word(500) + std::string("\x01\x00\x00", 3);
   Cells cells = read(Wk1Builder().range(1, 4).record(16, body).end());
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0].kind, CELL_FORMULA);
-  EXPECT_EQ(cells[0].formula, (Words{31, 3}));
+  EXPECT_EQ(cells[0].kind, CELL_NUMBER);
+  EXPECT_EQ(cells[0].value, 1);
+  EXPECT_TRUE(cells[0].formula.empty());
   ASSERT_EQ(sheetMessages().size(), 1u);
   EXPECT_EQ(sheetMessages()[0], "Error!  At B5 : Invalid formula");
 }

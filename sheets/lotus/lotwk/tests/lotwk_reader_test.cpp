@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 
 #include "framework/sheet/fonts.h"
@@ -133,6 +134,26 @@ TEST_F(Lotwk, AFormulaWithATextResult) {
   EXPECT_EQ(bits, 0x7FF0000000000001ull);
   EXPECT_EQ(cells[1].kind, CELL_FORMULA_TEXT);
   EXPECT_EQ(cells[1].text, "x");
+}
+
+TEST_F(Lotwk, AFormulaThatDoesNotTranslateKeepsItsResult) {
+  listen();
+  // An add-in function (opcode 0x9C): the text of the STRING record as a
+  // label, the number as a number, ERR (positive infinity) as it is; a
+  // text that never comes is an error too.
+  const std::string addIn("\x9C\x03", 2);
+  Cells cells = read(Wk1Builder()
+                         .range(1, 1)
+                         .formulaBits(0, 0, 0x7FF0000000000001ull, addIn)
+                         .string(0, 0, "total")
+                         .formula(0, 1, 42, addIn)
+                         .formulaBits(1, 0, 0x7FF0000000000000ull, addIn)
+                         .formulaBits(1, 1, 0x7FF0000000000001ull, addIn)
+                         .end());
+  const Cells kept = {Cell::label(0, 0, "total"), Cell::number(0, 1, 42), Cell::number(1, 0, INFINITY),
+                      Cell::number(1, 1, INFINITY)};
+  EXPECT_EQ(cells, kept);
+  EXPECT_EQ(sheetMessages().size(), 4u);
 }
 
 TEST_F(Lotwk, AFormulaWhoseTextNeverComesIsStillDelivered) {

@@ -26,7 +26,7 @@ from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
 from lotus_peers import (ARGUMENTS, csv_problems, csv_sheet, csv_values, formula_tree, one_sided,  # noqa: E402
-                         our_cells as module_cells, our_tree, main as lotus_main, read_check as lotus_read_check,
+                         kept_values_problems, our_cells as module_cells, our_tree, main as lotus_main, read_check as lotus_read_check,
                          same_tree, sheetjs_cells, shown_problems, sources as lotus_sources,
                          wks2csv_cells, write_summary)
 
@@ -134,7 +134,19 @@ def value_sheet():
     return out + record(1)
 
 
+def untranslated_sheet():
+    """Formulas of add-in functions (opcodes past WK1's), row by row beside
+    numbers: their values as 1-2-3 left them."""
+    out = record(0, struct.pack("<H", 0x0406)) + record(6, struct.pack("<HHHH", 0, 0, 1, 2))
+    codes = ((cell_ref(0, 0) + b"\x9c", 42.0), (b"\xa5", 7.25), (cell_ref(0, 2) + b"\xfe\x01", -3.5))
+    for r, (code, value) in enumerate(codes):
+        out += record(14, head(0, r) + struct.pack("<d", r + 1.5)) + formula_record(1, r, code, value)
+    return out + record(1)
+
+
 FIXTURES = {"formulas.wk1": formula_sheet, "values.wk1": value_sheet}
+# Sheets whose formulas LOTWK cannot translate, judged by their values.
+KEPT_FIXTURES = {"untranslated.wk1": untranslated_sheet}
 
 
 def sources(corpus, work):
@@ -270,6 +282,10 @@ def write_check(peer, kvcells, corpus):
                               "--option", "2"], source)
         p, n = csv_problems(peer, csv_values(kvcells, source), PEERS[peer](work, sheet))
         problems, compared = problems + p, compared + n
+        if peer == "wks2csv":
+            for path in lotus_sources(corpus, (), KEPT_FIXTURES, work):
+                p, n = kept_values_problems(kvcells, "lotwk.so", path, wks2csv_cells(work, path), work)
+                problems, compared = problems + p, compared + n
         return problems, compared
     return run_check("kvpeer-", check, write_summary(peer))
 

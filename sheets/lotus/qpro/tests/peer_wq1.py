@@ -25,7 +25,7 @@ from peers import kvcells as run_kvcells, run_check, skip
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "tests"))
 from lotus_peers import (ARGUMENTS, csv_problems, csv_sheet, csv_values, folded, formula_tree,  # noqa: E402
-                         one_sided, our_cells as module_cells, our_tree,
+                         kept_values_problems, one_sided, our_cells as module_cells, our_tree, reference,
                          main as lotus_main, read_check as lotus_read_check, same_tree, same_value, sheetjs_cells,
                          shown_problems, sources as lotus_sources, wks2csv_cells, write_summary)
 
@@ -42,13 +42,14 @@ def head(column, row, fmt=0xF1):
 
 def formula_record(column, row, code, cells=(), ranges=(), value=0.0):
     """A FORMULA: the code with its end, then the cell list and the range
-    list, each a reference's words."""
+    list, each a reference's words; the value a double, or its 8 bytes."""
     code += b"\x03"
     cell_list = b"".join(struct.pack("<HH", *c) for c in cells)
     range_list = b"".join(struct.pack("<HHHH", *r) for r in ranges)
     c = len(code) + 4
     sizes = struct.pack("<HHH", c + len(cell_list) + len(range_list), c, c + len(cell_list))
-    return record(16, head(column, row) + struct.pack("<d", value) + sizes + code + cell_list + range_list)
+    stored = value if isinstance(value, bytes) else struct.pack("<d", value)
+    return record(16, head(column, row) + stored + sizes + code + cell_list + range_list)
 
 
 def relative(column, row, here):
@@ -136,7 +137,37 @@ def value_sheet():
     return out + record(1)
 
 
-FIXTURES = {"formulas.wq1": formula_sheet, "values.wq1": value_sheet}
+# The value of a formula whose result is a text, in the STRING after it.
+TEXT_RESULT = struct.pack("<Q", 0x7FF0000000000001)
+
+
+def text_result_sheet():
+    """Labels, and formulas whose results are texts, +A1 of each label: the
+    STRING records as Quattro Pro writes them, a length byte and the text."""
+    texts = ("abc", "hello world", "x" * 40, "a", "9 lives")
+    out = start(1, len(texts) - 1)
+    for r, t in enumerate(texts):
+        out += record(15, head(0, r) + b"'" + bytes([len(t)]) + t.encode() + b"\x00")
+    for r, t in enumerate(texts):
+        out += formula_record(1, r, b"\x01", [(0, r)], value=TEXT_RESULT)
+        out += record(51, head(1, r) + bytes([len(t)]) + t.encode())
+    return out + record(1)
+
+
+def untranslated_sheet():
+    """Formulas of Quattro Pro's functions that have no intermediate form
+    (SUMPRODUCT, TODAY, an add-in's ISAAF), beside numbers: their values as
+    Quattro Pro left them."""
+    out = start(1, 2) + b"".join(record(14, head(0, r) + struct.pack("<d", r + 1.5)) for r in range(3))
+    out += formula_record(1, 0, b"\x02\x02\x85", ranges=[(0, 0, 0, 2), (0, 0, 0, 2)], value=15.75)
+    out += formula_record(1, 1, b"\x8e", value=36000.0)
+    out += formula_record(1, 2, b"\x01\x9c", cells=[(0, 2)], value=-2.0)
+    return out + record(1)
+
+
+FIXTURES = {"formulas.wq1": formula_sheet, "values.wq1": value_sheet, "text-results.wq1": text_result_sheet}
+# Sheets whose formulas QPRO cannot translate, judged by their values.
+KEPT_FIXTURES = {"untranslated.wq1": untranslated_sheet}
 
 
 def sources(corpus, work):
@@ -259,6 +290,18 @@ PEERS = {"wks2csv": wks2csv_cells, "sheetjs": sheetjs_cells, "libwps": libwps_ce
 WRITTEN = dict(PEERS, sheetjs=lambda work, path: sheetjs_cells(work, path, formats=True))
 
 
+def referred_text_problems(key, a, theirs, masks):
+    """A text result of a formula that is one cell's reference against the
+    text wks2csv shows for that cell (it shows no text result itself)."""
+    words = a.get("formula") or []
+    if a["kind"] != "formula-text" or len(words) != 4 or words[0] != 1 or words[3] != 3:
+        return []
+    _, column, row, _, _ = reference(words[1], words[2], key, masks)
+    shown = theirs.get((row, column), {"shown": ""})["shown"]
+    return [] if shown == a["text"] else ["cell %s: ours %r, wks2csv shows %r in the cell it refers to" %
+                                          (key, a, shown)]
+
+
 def compare(peer, ours, masks, theirs):
     """The differences between our cells and the peer's; the count of cells
     and of formulas compared."""
@@ -281,7 +324,7 @@ def compare(peer, ours, masks, theirs):
             problems += missing
             continue
         if peer == "wks2csv":
-            problems += shown_problems(key, a, b["shown"])
+            problems += shown_problems(key, a, b["shown"]) + referred_text_problems(key, a, theirs, masks)
         elif "text" in b:
             if a.get("text") != b["text"]:
                 problems.append("cell %s: ours %r, %s %r" % (key, a, peer, b))
@@ -335,6 +378,10 @@ def write_check(peer, kvcells, corpus):
             compared += 1
             if want.get(key) != back.get(key):
                 problems.append("CSV through WQ1: cell %s: %r, back %r" % (key, want.get(key), back.get(key)))
+        if peer == "wks2csv":
+            for path in lotus_sources(corpus, (), KEPT_FIXTURES, work):
+                p, n = kept_values_problems(kvcells, "qpro.so", path, wks2csv_cells(work, path), work)
+                problems, compared = problems + p, compared + n
         return problems, compared
     return run_check("kvpeer-", check, write_summary(peer))
 

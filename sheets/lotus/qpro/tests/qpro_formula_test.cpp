@@ -11,8 +11,10 @@ std::string bytes(std::initializer_list<int> b) {
   return s;
 }
 
-// The formula words QPRO reads for one FORMULA record in B2.
+// The cell QPRO reads for one FORMULA record in B2 whose value is 7: its
+// kind and formula words.
 struct Read {
+  int16_t kind;
   Words words;
   int16_t extra;
   std::vector<std::string> messages;
@@ -25,10 +27,10 @@ class QproFormula : public Qpro {
     OwnedFile source(newFile("f.wq1", Wq1Builder().range(1, 1).formula(1, 1, 7.0, code, cells, ranges).end()));
     SheetReaderSession reader(rdr(), source.get());
     EXPECT_EQ(reader.begin(), 0);
-    EXPECT_EQ(reader.next(), CELL_FORMULA);
+    int16_t kind = reader.next();
     const CellBlock* b = reader.block();
     EXPECT_EQ(b->value, 7.0);
-    Read r{Words(b->formula, b->formula + std::min<int>(b->formulaLength, SS_FORMULA_WORDS)), b->formulaExtra,
+    Read r{kind, Words(b->formula, b->formula + std::min<int>(b->formulaLength, SS_FORMULA_WORDS)), b->formulaExtra,
            sheetMessages()};
     return r;
   }
@@ -52,7 +54,8 @@ class QproFormula : public Qpro {
   }
 };
 
-const Words NA = {31, 3};
+// A formula that does not translate: the number it holds, no formula.
+const Words NONE = {};
 
 }  // namespace
 
@@ -79,7 +82,11 @@ TEST_F(QproFormula, ReadingOperandsAndReferences) {
       {"IRATE", bytes({130, 3}), {}, {}, {5, 0, 132, 3}},
       {"no end", bytes({5, 1, 0}), {}, {}, {5, 1, 3}},
   };
-  for (const Case& c : cases) EXPECT_EQ(formulaOf(c.code, c.cells, c.ranges).words, c.words) << c.what;
+  for (const Case& c : cases) {
+    Read r = formulaOf(c.code, c.cells, c.ranges);
+    EXPECT_EQ(r.kind, CELL_FORMULA) << c.what;
+    EXPECT_EQ(r.words, c.words) << c.what;
+  }
 }
 
 TEST_F(QproFormula, TheFinancialFunctionsAndTheirArguments) {
@@ -92,7 +99,7 @@ TEST_F(QproFormula, TheFinancialFunctionsAndTheirArguments) {
   EXPECT_EQ(formulaOf(bytes({5, 1, 0, 5, 2, 0, 80, 2, 3})).extra, 2);
 }
 
-TEST_F(QproFormula, FunctionsWithoutAnIntermediateFormAreNA) {
+TEST_F(QproFormula, FunctionsWithoutAnIntermediateFormKeepTheValue) {
   struct Case {
     int opcode;
     std::string message;
@@ -108,7 +115,8 @@ TEST_F(QproFormula, FunctionsWithoutAnIntermediateFormAreNA) {
   };
   for (const Case& c : cases) {
     Read r = formulaOf(bytes({1, c.opcode, 3}), {0, 0});
-    EXPECT_EQ(r.words, NA) << c.opcode;
+    EXPECT_EQ(r.kind, CELL_NUMBER) << c.opcode;
+    EXPECT_EQ(r.words, NONE) << c.opcode;
     EXPECT_EQ(r.messages, (std::vector<std::string>{c.message})) << c.opcode;
   }
 }
@@ -117,13 +125,14 @@ TEST_F(QproFormula, ACellOfAnotherDocumentIsRefused) {
   listen();
   Cells cells = read(Wq1Builder().range(1, 1).formula(1, 1, 7.0, bytes({1, 3}), {0x0100, 0}).end());
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0].formula, NA);
+  EXPECT_EQ(cells[0].kind, CELL_NUMBER);
+  EXPECT_EQ(cells[0].formula, NONE);
   EXPECT_EQ(cells[0].value, 7.0);
   EXPECT_EQ(sheetMessages(), (std::vector<std::string>{"Error!  At B2: Function refers to cell in other document "}));
-  EXPECT_EQ(formulaOf(bytes({2, 3}), {}, {0, 0, 0x0200, 0}).words, NA);
+  EXPECT_EQ(formulaOf(bytes({2, 3}), {}, {0, 0, 0x0200, 0}).kind, CELL_NUMBER);
 }
 
-TEST_F(QproFormula, ByteCodeBeyondItsListsOrItsRecordIsNA) {
+TEST_F(QproFormula, ByteCodeBeyondItsListsOrItsRecordKeepsTheValue) {
   const std::string invalid = "Error!  At B2 : Invalid formula";
   struct Case {
     const char* what;
@@ -140,7 +149,8 @@ TEST_F(QproFormula, ByteCodeBeyondItsListsOrItsRecordIsNA) {
   };
   for (const Case& c : cases) {
     Read r = formulaOf(c.code, c.cells, c.ranges);
-    EXPECT_EQ(r.words, NA) << c.what;
+    EXPECT_EQ(r.kind, CELL_NUMBER) << c.what;
+    EXPECT_EQ(r.words, NONE) << c.what;
     EXPECT_EQ(r.messages, (std::vector<std::string>{invalid})) << c.what;
   }
   // Sizes that do not lie within the record.
@@ -154,7 +164,8 @@ TEST_F(QproFormula, ByteCodeBeyondItsListsOrItsRecordIsNA) {
   for (const std::string& body : bodies) {
     Cells cells = read(Wq1Builder().range(1, 1).record(16, body).end());
     ASSERT_EQ(cells.size(), 1u);
-    EXPECT_EQ(cells[0].formula, NA);
+    EXPECT_EQ(cells[0].kind, CELL_NUMBER);
+    EXPECT_EQ(cells[0].value, 7.0);
   }
 }
 

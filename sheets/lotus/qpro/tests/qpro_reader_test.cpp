@@ -63,6 +63,49 @@ TEST_F(Qpro, AFormulaWithATextResultIsOneCell) {
   EXPECT_EQ(cells[0], Cell::integerCell(0, 1, 4));
 }
 
+TEST_F(Qpro, AFormulaTextWithALengthByte) {
+  // Quattro Pro writes the text of a formula's result as a length byte and
+  // the text, without a NUL.
+  struct Case {
+    const char* what;
+    std::string stored, text;
+  };
+  const Case cases[] = {
+      {"a length byte", "\x05hello", "hello"},
+      {"an empty text", std::string(1, '\0'), ""},
+      {"NUL-ended", std::string("hello\0", 6), "hello"},
+      {"NUL-ended, its first character the count after it", std::string("\x03" "ab\0", 4), "\x03" "ab"},
+      {"a first byte that counts other than the rest", "\x08" "abc", "\x08" "abc"},
+  };
+  for (const Case& c : cases) {
+    Cells cells = read(Wq1Builder()
+                           .range(0, 0)
+                           .formulaBits(0, 0, 0x7FF0000000000001ull, std::string("\x06\x01x\x03", 4))
+                           .record(51, lotCellHeadBytes(0, 0, 0x71) + c.stored)
+                           .end());
+    ASSERT_EQ(cells.size(), 1u) << c.what;
+    EXPECT_EQ(cells[0].kind, CELL_FORMULA_TEXT) << c.what;
+    EXPECT_EQ(cells[0].text, c.text) << c.what;
+  }
+}
+
+TEST_F(Qpro, AFormulaThatDoesNotTranslateKeepsItsResult) {
+  listen();
+  // SUMPRODUCT has no intermediate form: a text result as a label, a
+  // number as a number, the message sent for each.
+  const std::string sumproduct("\x85\x03", 2);
+  Cells cells = read(Wq1Builder()
+                         .range(1, 0)
+                         .formulaBits(0, 0, 0x7FF0000000000001ull, sumproduct)
+                         .string(0, 0, "total")
+                         .formula(0, 1, 42.0, sumproduct)
+                         .end());
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0], Cell::label(0, 0, "total"));
+  EXPECT_EQ(cells[1], Cell::number(0, 1, 42.0));
+  EXPECT_EQ(sheetMessages().size(), 2u);
+}
+
 TEST_F(Qpro, TheFirstRecordOfACellWins) {
   Cells cells = read(Wq1Builder().range(0, 0).integer(0, 0, 1).number(0, 0, 2).label(0, 0, "x").end());
   ASSERT_EQ(cells.size(), 1u);

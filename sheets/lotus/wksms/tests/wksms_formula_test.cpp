@@ -15,6 +15,14 @@ class WksmsFormula : public Wksms {
     if (cells.size() != 1) return {};
     return cells[0].formula;
   }
+  // A formula that does not translate: the cell is the number it holds.
+  void expectItsValue(const WmssTokens& t, const char* what) {
+    Cells cells = read(WmssBuilder(9).formula(2, 2, t.end(), 42).build());
+    ASSERT_EQ(cells.size(), 1u) << what;
+    EXPECT_EQ(cells[0].kind, CELL_NUMBER) << what;
+    EXPECT_EQ(cells[0].value, 42) << what;
+    EXPECT_TRUE(cells[0].formula.empty()) << what;
+  }
   static uint16_t rel(int offset) { return uint16_t((offset & 0x3FFF) | FML_RELATIVE); }
 };
 
@@ -86,7 +94,7 @@ struct FailureCase {
   const char* message;
 };
 
-TEST_F(WksmsFormula, FormulasThatDoNotTranslateBecomeErrWithAMessage) {
+TEST_F(WksmsFormula, FormulasThatDoNotTranslateKeepTheirValueWithAMessage) {
   WmssTokens andRange, pmt4, empty, deep;
   andRange.function(10).code(OPEN).range(0, 0, 1, 1).code(CLOSE);
   // clang-format off
@@ -106,7 +114,7 @@ TEST_F(WksmsFormula, FormulasThatDoNotTranslateBecomeErrWithAMessage) {
   for (const FailureCase& k : cases) {
     listen();
     sheetMessages().clear();
-    EXPECT_EQ(formulaOf(k.tokens), (Words{32, 3})) << k.name;
+    expectItsValue(k.tokens, k.name);
     ASSERT_FALSE(sheetMessages().empty()) << k.name;
     EXPECT_EQ(sheetMessages().back(), k.message) << k.name;
   }
@@ -117,7 +125,7 @@ TEST_F(WksmsFormula, FunctionsWithoutEquivalentOrReadDifferentlySaySo) {
   sheetMessages().clear();
   WmssTokens weekday, hlookup;
   weekday.function(126).code(OPEN).number(1, "1").code(CLOSE);
-  EXPECT_EQ(formulaOf(weekday), (Words{32, 3}));
+  expectItsValue(weekday, "WEEKDAY");
   ASSERT_EQ(sheetMessages().size(), 1u);
   EXPECT_EQ(sheetMessages()[0], "Error!  At C3 : Function \"WEEKDAY\" has no equivalent");
   hlookup.function(32).code(OPEN).number(1, "1").code(COMMA).range(0, 0, 3, 3).code(COMMA).number(2, "2").code(CLOSE);

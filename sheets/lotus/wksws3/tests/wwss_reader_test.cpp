@@ -120,15 +120,18 @@ TEST_F(Wwss, TheWorksOpcodesOfAndOrAndNot) {
       {std::string("\x05\x01\x00\x05\x00\x00\x8D\x02\x03", 9), {5, 1, 5, 0, 134, 2, 3}},
       {std::string("\x05\x01\x00\x8E\x01\x03", 6), {5, 1, 135, 1, 3}},
       {std::string("\x05\x01\x00\x8F\x03", 5), {5, 1, 136, 3}},
-      // Other opcodes past WK1's are refused, as a count cut short is.
-      {std::string("\x05\x01\x00\x8A\x03", 5), {31, 3}},
-      {std::string("\x05\x01\x00\x8D", 4), {31, 3}},
+      // Other opcodes past WK1's are refused, as a count cut short is: the
+      // cell is the number it holds.
+      {std::string("\x05\x01\x00\x8A\x03", 5), {}},
+      {std::string("\x05\x01\x00\x8D", 4), {}},
   };
   listen();
   for (const Case& c : cases) {
-    Cells cells = read(WwssBuilder().range(0, 0).formula(0, 0, c.code).end());
+    Cells cells = read(WwssBuilder().range(0, 0).formula(0, 0, c.code, 42).end());
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].formula, c.words);
+    EXPECT_EQ(cells[0].kind, c.words.empty() ? CELL_NUMBER : CELL_FORMULA);
+    EXPECT_EQ(cells[0].value, 42);
   }
   ASSERT_EQ(sheetMessages().size(), 2u);
   EXPECT_EQ(sheetMessages()[0], "Error!  At A1 : Invalid formula");
@@ -182,4 +185,30 @@ TEST_F(Wwss, TheCorpusWorksSheetIsLotwks) {
   readFile("works.wks", 0, nullptr, &result);
   EXPECT_EQ(result, SS_ERR_WRONG_FORMAT);
   EXPECT_FALSE(readFile("works.wks", 0, "LOTWK.DLL").empty());
+}
+
+TEST_F(Wwss, SheetsOfLaterWorks) {
+  // Later Works write the flags of their version, cell styles two bytes
+  // longer (colours) and the columns' widths in records of their own; the
+  // cells are read as Works for Windows 3.0's.
+  for (uint16_t flags : {uint16_t{0x5375}, uint16_t{0x53C3}}) {
+    std::string sheet = WwssBuilder(flags)
+                            .range(1, 0)
+                            .font(0x01, "Arial", 12)
+                            .record(0x545A, word(0x0462) + word(0x0052) + word(0) + word(0) + word(0x0021))
+                            .record(0x546B, word(0) + word(0x8000 | 1440))
+                            .record(0x546B, word(1) + word(0x8000 | 2880))
+                            .number(0, 0, 2.5)
+                            .label(0, 1, "text")
+                            .end();
+    Cells cells = read(sheet);
+    ASSERT_EQ(cells.size(), 2u) << flags;
+    EXPECT_EQ(cells[0].value, 2.5) << flags;
+    EXPECT_EQ(cells[0].format, SS_FORMAT_CURRENCY) << flags;
+    EXPECT_EQ(cells[0].decimals, 3) << flags;
+    EXPECT_EQ(cells[0].style, SS_STYLE_BOLD) << flags;
+    EXPECT_EQ(cells[0].borders[0], 5) << flags;  // left
+    EXPECT_EQ(cells[0].borders[2], 2) << flags;  // top
+    EXPECT_EQ(cells[1].text, "text") << flags;
+  }
 }
