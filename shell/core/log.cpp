@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/bytes/ascii.h"
 #include "platform/kernel/directories.h"
 
 namespace {
@@ -18,12 +19,23 @@ std::string clockText(const LogTime& t) {
   return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
 }
 
-// A text is one line: a line end inside it (a host file name may carry
-// one) would split it and make up lines of its own.
+// A text is one line of printable characters: a line end inside it (a
+// host or Macintosh file name may carry one) would make up lines of its
+// own, a tab a field of its own, and an escape would reach the terminal
+// that shows the log. Each control character shows as a caret and a letter
+// (TAB as ^I, ESC as ^[, DEL as ^?).
 std::string oneLine(const char* text) {
-  std::string s = text ? text : "";
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = '?';
+  constexpr unsigned CARET_OFFSET = 0x40;  // ^A is 1
+  std::string s;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (asciiControl(c)) {
+      s += '^';
+      s += static_cast<char>(c == ASCII_DELETE ? '?' : c + CARET_OFFSET);
+    } else {
+      s += *p;
+    }
+  }
   return s;
 }
 
