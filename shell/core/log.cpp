@@ -107,12 +107,14 @@ void logStartAt(const char* path, const char* title, const char* version, const 
 
 void logStart(const char* path, const char* title, const char* version) { logStartAt(path, title, version, logNow()); }
 
-void logResume(const char* path, const char* title, const char* version) {
-  if (!path || !*path) return;
+bool logResume(const char* path, const char* title, const char* version) {
+  if (!path || !*path) return false;
   kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
   bool holdsLines = h != kern::DOS_INVALID_HANDLE && kern::dosFileLength(h) > 0;
   if (h != kern::DOS_INVALID_HANDLE) kern::dosClose(h);
-  if (!holdsLines) logStart(path, title, version);
+  if (holdsLines) return false;
+  logStart(path, title, version);
+  return true;
 }
 
 void logLineAt(const char* path, const char* text, const LogTime& t) { appendText(path, logStampedText(text, t)); }

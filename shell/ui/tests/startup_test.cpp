@@ -76,6 +76,14 @@ TEST_F(StartupTest, StartsTheLogAnewWithItsHeader) {
   EXPECT_EQ(text.rfind(std::string("Kalvex Log File") + date, 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\tVersion 2.53\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("old line"), std::string::npos);
+  // The word-processing writers and graphics converters are not part of the
+  // program: that they are absent is one line, the last of the start.
+  size_t outside = text.find("\tWord-processing writers and graphics converters (not part of Kalvex) not installed: ");
+  ASSERT_NE(outside, std::string::npos) << text;
+  EXPECT_EQ(text.find("not part of Kalvex", text.find("not part of Kalvex") + 1), std::string::npos) << text;
+  EXPECT_EQ(text.find("\r\n", outside), text.size() - 2) << text;
+  EXPECT_NE(text.find("wmf2pict.so", outside), std::string::npos) << text;
+  EXPECT_EQ(text.find("The Writer for RTF"), std::string::npos) << text;
   EXPECT_EQ(shellState().logPath, "C:\\KALVEX\\KV.LOG");
   EXPECT_EQ(shellState().settingsPath, "C:\\WINDOWS\\KV.INI");
   EXPECT_EQ(shellState().programDir, "C:\\KALVEX\\");
