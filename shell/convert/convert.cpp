@@ -20,6 +20,7 @@
 #include "shell/formats/conversion_paths.h"
 #include "shell/formats/format_entry.h"
 #include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
 #include "shell/transfer/xfer_mac.h"
 
 namespace {
@@ -43,11 +44,14 @@ constexpr TextPair TEXT_TABLES[] = {
 
 bool onMac(const PaneLocation* p) { return p && p->onMac(); }
 
-// The result name must name one file of the destination's directory.
+// The result name must name one file of the destination's directory; on
+// a PC disk it is a DOS name (8.3, no wildcard, no device), as the names
+// the program builds are.
 bool resultNameUsable(const char* name, bool mac) {
   if (!name[0]) return false;
   if (mac) return std::strchr(name, ':') == nullptr;
-  return !std::strpbrk(name, "\\/:") && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+  std::string dos = name;
+  return std::strcmp(name, ".") != 0 && nameIsValidDos(dos.data());
 }
 
 // The result would be the source itself.

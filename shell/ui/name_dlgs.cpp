@@ -101,6 +101,9 @@ void initNewName(Wnd dlg) {
   std::string dir = s.destLocation ? itemFullPath(s.destLocation) : "";
   uiShortenPath(&dir, getDlgItem(dlg, IDC_NN_DIRECTORY));
   setDlgItemText(dlg, IDC_NN_DIRECTORY, dir.c_str());
+  // A DOS name is written in upper case: the field shows it so as it is typed.
+  Wnd field = getDlgItem(dlg, IDC_NN_NEW_NAME);
+  if (!onMac(s.destLocation)) setWindowLong(field, GWL_STYLE, getWindowLong(field, GWL_STYLE) | ES_UPPERCASE);
   sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_LIMITTEXT, NAME_MAC_MAX);
   setDlgItemText(dlg, IDC_NN_NEW_NAME, edit.c_str());
   sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_SETSEL, 0, EM_SEL_ALL);

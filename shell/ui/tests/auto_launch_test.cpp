@@ -67,9 +67,9 @@ class AutoLaunchTest : public QueueTest {
     }
     return out;
   }
-  std::string result() const { return pc(DEST + "/report.DOC"); }
+  std::string result() const { return pc(DEST + "/REPORT.DOC"); }
   void expectConverted() {
-    EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+    EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT.DOC", "Word for Windows 2.0"));
   }
   bool ended() {
     settle();
@@ -182,7 +182,7 @@ TEST_F(AutoLaunchTest, NotAfterARunOverSeveralFiles) {
   copy();
   EXPECT_FALSE(ended());
   EXPECT_EQ(front(), main());
-  EXPECT_TRUE(entryExists(pc(DEST + "/second.DOC")));
+  EXPECT_TRUE(entryExists(pc(DEST + "/SECOND.DOC")));
   EXPECT_TRUE(launched(false).empty());
 }
 

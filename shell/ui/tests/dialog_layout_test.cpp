@@ -62,7 +62,7 @@ TEST_F(DialogLayoutTest, AnEditSitsOnItsLabelsRowAtEverySize) {
     std::string labelRow = headless::screenTextOf(
         Rect{headless::windowCells(dlg).left, e.top, headless::windowCells(dlg).right, e.top + 1});
     EXPECT_NE(labelRow.find("New Name:"), std::string::npos) << headless::screenText();
-    EXPECT_NE(labelRow.find("a.WPG"), std::string::npos) << headless::screenText();
+    EXPECT_NE(labelRow.find("A.WPG"), std::string::npos) << headless::screenText();
     for (int row = headless::windowCells(dlg).top; row < headless::windowCells(dlg).bottom; ++row)
       EXPECT_FALSE(emptyBoxOnRow(dlg, row)) << row << "\n" << headless::screenText();
     press(VK_ESCAPE);
@@ -91,7 +91,7 @@ TEST_F(DialogLayoutTest, TheProgressDialogShowsEveryLineAtEverySize) {
     Wnd dlg = front();
     ASSERT_EQ(text(dlg), "Conversion In Progress");
     std::string shown = rowsOf(dlg);
-    for (const char* want : {"From:", "To:", "Filename:", "report.wmf", "report.WPG", "Format:", "Windows Metafile",
+    for (const char* want : {"From:", "To:", "Filename:", "report.wmf", "REPORT.WPG", "Format:", "Windows Metafile",
                              "WordPerfect Graphics", "Result Directory:", "d:\\dst", "40%", "Stop"})
       EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
     // The whole dialog is on the screen.

@@ -54,19 +54,19 @@ TEST_F(SetFormatsTest, ShownOnceForAKindInARunOverSeveralFiles) {
   press(VK_RETURN);
   EXPECT_EQ(front(), main());
 
-  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.RTF", "b.RTF", "c.RTF", "d.CSV"}));
-  for (const char* name : {"a.RTF", "b.RTF", "c.RTF"})
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.RTF", "B.RTF", "C.RTF", "D.CSV"}));
+  for (const char* name : {"A.RTF", "B.RTF", "C.RTF"})
     EXPECT_NE(readWholeFile(pc(std::string("dst/") + name)).find("Sluwe Sjaantje sloeg de slome slager"),
               std::string::npos)
         << name;
-  std::string csv = readWholeFile(pc("dst/d.CSV"));
+  std::string csv = readWholeFile(pc("dst/D.CSV"));
   EXPECT_EQ(csv.rfind("\"Point_ID\",\"Type\"", 0), 0u) << csv.substr(0, 80);
   std::vector<std::string> expected;
-  for (const char* f : {"a", "b", "c"})
+  for (auto [f, result] : {std::pair{"a", "A"}, std::pair{"b", "B"}, std::pair{"c", "C"}})
     for (const std::string& line : {std::string("Converting ") + f + ".wpd - WordPerfect 6.0, 6.1",
-                                    std::string("  To ") + f + ".RTF - RTF", std::string("Conversion Complete")})
+                                    std::string("  To ") + result + ".RTF - RTF", std::string("Conversion Complete")})
       expected.push_back(line);
-  for (const char* line : {"Converting d.dbf - DBase III", "  To d.CSV - Comma Values (CSV)", "Conversion Complete"})
+  for (const char* line : {"Converting d.dbf - DBase III", "  To D.CSV - Comma Values (CSV)", "Conversion Complete"})
     expected.emplace_back(line);
   EXPECT_EQ(logEvents(), expected);
 
@@ -86,9 +86,9 @@ TEST_F(SetFormatsTest, AReachablePreferredDestinationDecidesWithoutShowing) {
   select({"a.wpd"});
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.DOC"});
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"A.DOC"});
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wpd - WordPerfect 6.0, 6.1",
-                                                   "  To a.DOC - Word for Windows 2.0", "Conversion Complete"}));
+                                                   "  To A.DOC - Word for Windows 2.0", "Conversion Complete"}));
 }
 
 TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
@@ -107,9 +107,9 @@ TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
   select({"b.wpd"});
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.DOC", "b.DOC"}));
-  EXPECT_EQ(logEvents(), logFile("a.wpd", "WordPerfect 6.0, 6.1", "a.DOC", "Word for Windows 2.0") +
-                             logFile("b.wpd", "WordPerfect 6.0, 6.1", "b.DOC", "Word for Windows 2.0"));
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.DOC", "B.DOC"}));
+  EXPECT_EQ(logEvents(), logFile("a.wpd", "WordPerfect 6.0, 6.1", "A.DOC", "Word for Windows 2.0") +
+                             logFile("b.wpd", "WordPerfect 6.0, 6.1", "B.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
@@ -155,9 +155,9 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "As Is (Binary)");
   EXPECT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(readWholeFile(pc("dst/notes.txt")), "plain words\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/NOTES.TXT")), "plain words\r\n");
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting notes.txt - As Is (Binary)",
-                                                   "  To notes.txt - As Is (Binary)", "Conversion Complete"}));
+                                                   "  To NOTES.TXT - As Is (Binary)", "Conversion Complete"}));
 }
 
 TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
@@ -182,9 +182,9 @@ TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "RTF");
   ASSERT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(readWholeFile(pc("dst/notes.RTF")), "plain words\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/NOTES.RTF")), "plain words\r\n");
   EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), FMT_ID_RTF));
-  EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "notes.RTF", "RTF"));
+  EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "NOTES.RTF", "RTF"));
 }
 
 TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
