@@ -25,6 +25,39 @@ class SetFormatsTest : public QueueTest {
   bool okEnabled(Wnd dlg) const { return isWindowEnabled(getDlgItem(dlg, IDOK)); }
 };
 
+// A database result preferred in Destination Formats is the database's
+// result after a new start too: the dialog is not shown for it.
+TEST_F(SetFormatsTest, APreferredCommaValuesDatabaseIsTakenAfterARestart) {
+  copyCorpus(DBF, pc("src/goods.dbf"));
+  settings("src", "dst");
+  start();
+  press('P', MOD_ALT);
+  press('D');
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Destination Formats");
+  Wnd db = getDlgItem(dlg, IDC_PREF_DB);
+  int n = static_cast<int>(sendMessage(db, CB_GETCOUNT)), at = -1;
+  for (int i = 0; i < n && at < 0; ++i) {
+    char name[64] = {};
+    sendMessage(db, CB_GETLBTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
+    if (std::string(name) == "Comma Values (CSV)") at = i;
+  }
+  ASSERT_GE(at, 0);
+  sendMessage(db, CB_SETCURSEL, static_cast<WParam>(at));
+  sendMessage(dlg, WM_COMMAND, IDC_PREF_DB, makeLParam(db, CBN_SELCHANGE));
+  press(VK_RETURN);
+  press('P', MOD_ALT);
+  press('S');  // Save Preferences
+  EXPECT_EQ(iniValue("PC Preferred Formats", "DB Format ID"), std::to_string(FMT_ID_CSV_DB));
+  stop();
+  headless::start(100, 34);
+  start();
+  select({"goods.dbf"});
+  copy();
+  EXPECT_EQ(front(), main()) << text(front());
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"GOODS.CSV"});
+}
+
 TEST_F(SetFormatsTest, ShownOnceForAKindInARunOverSeveralFiles) {
   for (const char* name : {"a.wpd", "b.wpd", "c.wpd"}) copyCorpus(WP6, pc(std::string("src/") + name));
   copyCorpus(DBF, pc("src/d.dbf"));
