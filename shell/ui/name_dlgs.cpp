@@ -95,6 +95,7 @@ void initNewName(Wnd dlg) {
   // Host names show as the host has them: two names that differ in case
   // only are two files here.
   old = onMac(s.sourceLocation) ? macDisplay(old) : oemToAnsi(old);
+  uiShortenName(&old, getDlgItem(dlg, IDC_NN_OLD_NAME));
   setDlgItemText(dlg, IDC_NN_OLD_NAME, old.c_str());
   std::string edit = s.resultName;
   if (!onMac(s.sourceLocation)) edit = oemToAnsi(edit);

@@ -8,6 +8,7 @@
 #include "platform/kernel/dosfile.h"
 #include "platform/user/user.h"
 #include "shell/convert/convert.h"
+#include "shell/convert/result_name.h"
 #include "shell/convert/xfer_shell.h"
 #include "shell/core/cnv_log.h"
 #include "shell/core/shell_state.h"
@@ -149,15 +150,6 @@ void stepSetFormats() {
   }
 }
 
-void buildResultName() {
-  ShellState& s = shellState();
-  std::snprintf(s.resultName, sizeof s.resultName, "%s", s.currentFile ? s.currentFile->name : "");
-  if (s.destLocation && s.destLocation->onMac())
-    nameMakeMacResult(s.resultName, s.nameCounter);
-  else
-    nameMakePcResult(s.resultName, s.nameCounter);
-}
-
 void askNewName() {
   ShellState& s = shellState();
   s.queueChoice &= static_cast<uint16_t>(~QCHOICE_CHANGE_NAME);
@@ -172,7 +164,7 @@ void askNewName() {
 void stepName() {
   ShellState& s = shellState();
   if (!s.currentFile) return;
-  buildResultName();
+  cnvMakeResultName(s.nameCounter);
   if ((s.fileControl & FILECTL_PROMPT_NAME) || (s.queueChoice & QCHOICE_CHANGE_NAME))
     askNewName();
   else

@@ -16,6 +16,7 @@
 #include "platform/kernel/settings.h"
 #include "shell/convert/cnv_codes.h"
 #include "shell/convert/convert.h"
+#include "shell/convert/result_name.h"
 #include "shell/convert/status.h"
 #include "shell/convert/temp_files.h"
 #include "shell/convert/xfer_shell.h"
@@ -297,16 +298,6 @@ void listFormats() {
   }
 }
 
-// The result name of the file and the destination, with the counter.
-void buildName(int counter) {
-  ShellState& s = shellState();
-  std::snprintf(s.resultName, sizeof s.resultName, "%s", s.currentFile->name);
-  if (s.destLocation->onMac())
-    nameMakeMacResult(s.resultName, counter);
-  else
-    nameMakePcResult(s.resultName, counter);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -401,10 +392,10 @@ int main(int argc, char** argv) {
   if (!o.name.empty())
     std::snprintf(s.resultName, sizeof s.resultName, "%s", o.name.c_str());
   else
-    buildName(counter);
+    cnvMakeResultName(counter);
   while (!o.overwrite && paneFindChild(s.resultName, s.destLocation)) {
     if (!o.name.empty() || counter >= 1000) fail(std::string(s.resultName) + " exists (--overwrite replaces it)");
-    buildName(++counter);
+    cnvMakeResultName(++counter);
   }
   s.nameCounter = static_cast<uint16_t>(counter);
 

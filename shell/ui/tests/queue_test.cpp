@@ -13,6 +13,7 @@
 #include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/name_dlgs.h"
+#include "shell/ui/panes_view.h"
 #include "shell/ui/set_formats_dlg.h"
 #include "shell/ui/tests/queue_fixture.h"
 
@@ -42,6 +43,36 @@ TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
   EXPECT_TRUE(sourceSelection().empty());
   // The destination's list shows the result.
   EXPECT_TRUE(screenHas("LETTER.RTF"));
+}
+
+// A host name longer than a pane item held once is listed, shown with its
+// start and its end, and converted to a DOS name made from the whole of it.
+TEST_F(QueueTest, AFileWithALongHostNameIsListedAndConverted) {
+  const std::string name = "Quarterly report of the water department, 1996.txt";
+  writeWholeFile(pc("src/" + name), "Dear Ann,\r\nThanks.\r\n");
+  writeWholeFile(pc("src/" + name + ".bak"), "the one before\r\n");
+  settings("src", "dst", FILECTL_PROMPT_NAME);
+  start();
+  std::string shown = headless::screenTextOf(headless::windowCells(getDlgItem(main(), paneSourceSide().fileList)));
+  EXPECT_NE(shown.find("Quarterly"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1996.txt"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("...1996.txt.bak"), std::string::npos) << shown;
+  select({name});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  clickFormat(getDlgItem(dlg, IDC_SX_LEFT_LIST), "Text (IBM PC)");
+  clickFormat(getDlgItem(dlg, IDC_SX_RIGHT_LIST), "RTF");
+  press(VK_RETURN);
+  dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "QUARTERL.RTF");
+  std::string old = itemText(dlg, IDC_NN_OLD_NAME);
+  EXPECT_EQ(old.rfind("Quarterly", 0), 0u) << old;
+  EXPECT_EQ(old.substr(old.size() - 8), "1996.txt") << old;
+  press(VK_RETURN);
+  EXPECT_EQ(readWholeFile(pc("dst/QUARTERL.RTF")), "Dear Ann,\r\nThanks.\r\n");
+  EXPECT_EQ(logEvents(), logFile(name, "Text (IBM PC)", "QUARTERL.RTF", "RTF"));
 }
 
 class NamingTest : public QueueTest {

@@ -51,6 +51,28 @@ TEST_F(Roads, WordProcessingThroughThePlainReaderAndAWriter) {
   expectNoTemporaries();
 }
 
+// Every host file can be named, however long its name: identified,
+// converted and copied, the result named from the whole name (its
+// extension is at its end), on a Macintosh disk with its first 31
+// characters.
+TEST_F(Roads, AHostFileWithALongNameIsConvertedAndCopied) {
+  const std::string name = "Quarterly report of the water department, 1996.txt";
+  writeWholeFile(host("pc/" + name), "Dear Ann,\r\n");
+  std::filesystem::create_directories(host("pc/out"));
+  std::string out;
+  ASSERT_EQ(run({"--to", "207", host("pc/" + name), host("pc/out")}, &out), 0) << out;
+  EXPECT_NE(out.find("source:  " + name + " (4 Text (IBM PC))"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/out/QUARTERL.RTF")), "Dear Ann,\r\n");
+  ASSERT_EQ(run({"--copy", "text", host("pc/" + name), host("pc/out")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/out/QUARTERL.TXT")), "Dear Ann,\r\n");
+  std::string disk = image("disk.img");
+  ASSERT_EQ(run({"--copy", "binary", host("pc/" + name), disk + "::"}, &out), 0) << out;
+  EXPECT_NE(out.find("result:  " + name.substr(0, 31) + " "), std::string::npos) << out;
+  ASSERT_EQ(run({"--copy", "binary", disk + "::" + name.substr(0, 31), host("pc/out"), "-n", "back.txt"}, &out), 0)
+      << out;
+  EXPECT_EQ(readWholeFile(host("pc/out/back.txt")), "Dear Ann,\r\n");
+}
+
 TEST_F(Roads, MissingAndBrokenLibrariesEndTheFileWithTheirCodes) {
   writeWholeFile(host("pc/a.txt"), "text\r\n");
   struct Case {
