@@ -158,6 +158,20 @@ TEST_F(StartupTest, RestoresTheSavedPathsAndTheDirection) {
   EXPECT_FALSE(isWindowVisible(item(IDC_RIGHT_FAMILY)));
 }
 
+// A directory with a long host name is where the pane comes back to.
+TEST_F(StartupTest, ADirectoryWithALongNameIsRestored) {
+  const std::string name = "Reports of the water department for 1996, all four quarters";
+  fs::create_directories(c(name + "/May"));
+  writeIni("[Left Path]\r\nDepth=4\r\nlevel2=C:\r\nlevel3=" + name + "\r\nlevel4=May\r\n");
+  start();
+  EXPECT_EQ(panePathText(shellUi().left), "C:\\" + name + "\\May");
+  menu('F', 'X');
+  stop();
+  EXPECT_EQ(iniValue("Left Path", "level3"), name);
+  start();
+  EXPECT_EQ(panePathText(shellUi().left), "C:\\" + name + "\\May");
+}
+
 TEST_F(StartupTest, AMissingSavedLevelEndsTheRestoreAboveIt) {
   fs::create_directories(c("DOCS"));
   writeIni("[Left Path]\r\nDepth=4\r\nlevel2=C:\r\nlevel3=DOCS\r\nlevel4=GONE\r\n");
