@@ -10,6 +10,7 @@
 #include "shell/convert/binding.h"
 #include "shell/convert/cnv_roads.h"
 #include "shell/convert/replace_result.h"
+#include "shell/convert/result_name.h"
 #include "shell/convert/status.h"
 #include "shell/convert/temp_files.h"
 #include "shell/convert/xfer_shell.h"
@@ -141,8 +142,9 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
       if (r == 0) r = xferToMac(window, tempPath(TEMP_QX3), block);
       tempRemove(TEMP_QX3);
     } else {
-      r = cnvWriteReplacing(result,
-                            [&](const char* out) { return convertInto(conv, window, tempPath(TEMP_QX2), out); });
+      r = cnvWriteReplacing(
+          result, [&](const char* out) { return convertInto(conv, window, tempPath(TEMP_QX2), out); },
+          cnvResultCompanions());
     }
     forgetStaged();
     return r;
@@ -154,7 +156,8 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
     tempRemove(TEMP_QX2);
     return r;
   }
-  return cnvWriteReplacing(result, [&](const char* out) { return convertInto(conv, window, source.c_str(), out); });
+  return cnvWriteReplacing(
+      result, [&](const char* out) { return convertInto(conv, window, source.c_str(), out); }, cnvResultCompanions());
 }
 
 // A converter road joins a reader and a writer of its own kind: a road

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel/oemansi.h"
+#include "shell/convert/result_name.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
 #include "shell/formats/format_entry.h"
@@ -136,7 +137,10 @@ void initOverwrite(Wnd dlg) {
   const ShellState& s = shellState();
   uiCenterDialog(dlg);
   std::string source = pathWithName(s.sourceLocation, s.currentFile ? s.currentFile->name : "");
-  std::string dest = pathWithName(s.destLocation, s.resultName);
+  // What would be replaced: the result's file, or the companion that holds
+  // the result's name.
+  const PaneItem* existing = cnvResultTaken();
+  std::string dest = pathWithName(s.destLocation, existing ? existing->name : s.resultName);
   if (onMac(s.sourceLocation)) {
     source = macDisplay(source);
   } else {
@@ -146,7 +150,6 @@ void initOverwrite(Wnd dlg) {
   uiShortenPath(&dest, getDlgItem(dlg, IDC_OW_REPLACE_PATH));
   uiShortenPath(&source, getDlgItem(dlg, IDC_OW_WITH_PATH));
   setDlgItemText(dlg, IDC_OW_REPLACE_PATH, dest.c_str());
-  const PaneItem* existing = s.destLocation ? paneFindChild(s.resultName, s.destLocation) : nullptr;
   if (existing && existing->kind == ITEM_FILE)
     setDlgItemText(dlg, IDC_OW_REPLACE_DETAIL, itemDetailText(static_cast<const FileItem*>(existing)).c_str());
   bool copy = (s.copyMode & COPY_MODE_AS_IS) || (s.destEntry && s.destEntry->id == FMT_ID_AS_IS);

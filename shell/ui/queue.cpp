@@ -171,10 +171,11 @@ void stepName() {
     post(QSTEP_START);
 }
 
-// The existing PC file must open for reading and writing, and must not be
-// marked read-only (which a privileged user could otherwise replace).
-bool pcResultWritable() {
-  std::string path = cnvResultPath();
+// The existing PC file (the result's, or a companion's that holds its
+// name) must open for reading and writing, and must not be marked
+// read-only (which a privileged user could otherwise replace).
+bool pcResultWritable(const PaneItem* existing) {
+  std::string path = panePathText(shellState().destLocation) + "\\" + existing->name;
   int attributes = kern::dosGetAttributes(path.c_str());
   if (attributes >= 0 && (attributes & kern::DOS_ATTR_READONLY)) return false;
   kern::DosHandle h = kern::dosOpen(path.c_str(), kern::DOS_OPEN_READWRITE);
@@ -197,12 +198,12 @@ void startConversion() {
 void stepStart() {
   ShellState& s = shellState();
   if (!s.currentFile || !s.destLocation) return;
-  PaneItem* existing = paneFindChild(s.resultName, s.destLocation);
+  PaneItem* existing = cnvResultTaken();
   if (!existing) {
     startConversion();
     return;
   }
-  if (!s.destLocation->onMac() && !pcResultWritable()) {
+  if (!s.destLocation->onMac() && !pcResultWritable(existing)) {
     msgError(mainWindow(), PANE_ERR_CANNOT_OVERWRITE);
     post(QSTEP_RENAME);
     return;

@@ -393,7 +393,9 @@ int main(int argc, char** argv) {
     std::snprintf(s.resultName, sizeof s.resultName, "%s", o.name.c_str());
   else
     cnvMakeResultName(counter);
-  while (!o.overwrite && paneFindChild(s.resultName, s.destLocation)) {
+  // A name is taken when the result or a file its writer makes beside it
+  // (a sheet's formatting file) holds it.
+  while (!o.overwrite && cnvResultTaken()) {
     if (!o.name.empty() || counter >= 1000) fail(std::string(s.resultName) + " exists (--overwrite replaces it)");
     cnvMakeResultName(++counter);
   }

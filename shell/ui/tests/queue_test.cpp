@@ -465,4 +465,45 @@ TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
                                       "  To TABLE.DBF - DBase IV", "Conversion Complete"}));
 }
 
+// A WK3 result is two files, the sheet and its .FM3: a leftover .FM3 of
+// the name is a name taken, which the counter passes over or which a
+// replacement replaces.
+TEST_F(QueueTest, AWk3ResultsFormattingFileIsPartOfItsName) {
+  install(std::string(KV_BIN_DIR) + "/lotw3.so", "lotw3.so");
+  std::string sheet("\x00\x00\x02\x00\x06\x04\x06\x00\x08", 9);
+  sheet.resize(19, '\0');
+  sheet += '\x03';
+  writeWholeFile(pc("src/sheet.wk1"), sheet);
+  writeWholeFile(pc("dst/SHEET.FM3"), "left over");
+  for (uint16_t control : {uint16_t{0}, uint16_t{FILECTL_OK_OVERWRITE}}) {
+    SCOPED_TRACE(control);
+    stop();
+    headless::start(100, 34);
+    settings("src", "dst", control);
+    start();
+    prefer(FMT_KIND_SS, FMT_ID_LOTUS_WK3);
+    select({"sheet.wk1"});
+    copy();
+    EXPECT_EQ(front(), main()) << text(front());
+  }
+  // Resolved by the counter first, then replaced.
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"SHEET.FM3", "SHEET.WK3", "SHEET1.FM3", "SHEET1.WK3"}));
+  EXPECT_EQ(readWholeFile(pc("dst/SHEET.FM3")), readWholeFile(pc("dst/SHEET1.FM3")));
+  EXPECT_EQ(logEvents(), logFile("sheet.wk1", "Lotus 1-2-3 (WK1)", "SHEET.WK3", "Lotus 1-2-3 (WK3)"));
+  // Asked about, the file that holds the name is the one shown.
+  std::filesystem::remove(pc("dst/SHEET.WK3"));
+  stop();
+  headless::start(100, 34);
+  settings("src", "dst", FILECTL_NOTIFY_CONFLICT);
+  start();
+  prefer(FMT_KIND_SS, FMT_ID_LOTUS_WK3);
+  select({"sheet.wk1"});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "File Already Exists");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\SHEET.FM3");
+  EXPECT_NE(itemText(dlg, IDC_OW_REPLACE_DETAIL).find(" bytes "), std::string::npos);
+  press(VK_ESCAPE);
+}
+
 }  // namespace

@@ -270,6 +270,32 @@ TEST_F(Roads, Lotus3SheetsWithTheirFormattingFileBothSides) {
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
 
+// A leftover .FM3 of the result's name is part of the result: the counter
+// passes over its name, and replacing the result replaces it too.
+TEST_F(Roads, AWk3ResultsFormattingFileIsPartOfTheResult) {
+  install("lotw3.so", "lotw3.so");
+  writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
+  writeWholeFile(host("pc/SHEET.FM3"), "left over");
+  std::string out;
+  ASSERT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", host("pc/sheet.csv"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("result:  SHEET1.WK3"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/SHEET.FM3")), "left over");
+  EXPECT_TRUE(entryExists(host("pc/SHEET1.FM3")));
+  EXPECT_FALSE(entryExists(host("pc/SHEET.WK3")));
+  // Replacing: both files of the name are the new result's.
+  ASSERT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", "-o", host("pc/sheet.csv"), host("pc")}, &out), 0)
+      << out;
+  EXPECT_TRUE(entryExists(host("pc/SHEET.WK3")));
+  EXPECT_EQ(readWholeFile(host("pc/SHEET.FM3")), readWholeFile(host("pc/SHEET1.FM3")));
+  // A name given: taken by the companion alone, it is refused without -o.
+  writeWholeFile(host("pc/MINE.FM3"), "left over");
+  EXPECT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "MINE.WK3", host("pc/sheet.csv"), host("pc")},
+                &out),
+            1)
+      << out;
+  EXPECT_EQ(readWholeFile(host("pc/MINE.FM3")), "left over");
+}
+
 TEST_F(Roads, WorksForWindows3SheetsThroughTheirConverterBothSides) {
   install("wksws3.so", "wksws3.so");
   install("lotwk.so", "lotwk.so");
