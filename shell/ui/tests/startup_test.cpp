@@ -244,9 +244,13 @@ TEST_F(StartupTest, ASecondInstanceEndsAtOnce) {
 
 TEST_F(StartupTest, ExitEndsTheProgramWithZero) {
   start();
+  EXPECT_TRUE(fs::exists(c("WINDOWS/KVW.LCK")));
   menu('F', 'X');
   EXPECT_TRUE(program_->finished());
   EXPECT_EQ(program_->exitCode(), 0);
+  // A normal end takes its lock file away; a second start found it held
+  // and took nothing of the first's.
+  EXPECT_FALSE(fs::exists(c("WINDOWS/KVW.LCK")));
 }
 
 TEST_F(StartupTest, AProgramDirectoryTheUserCannotWriteIsSaidOnceAtStartUp) {
