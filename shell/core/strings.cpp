@@ -150,6 +150,9 @@ constexpr ShellString SHELL_STRINGS[] = {
     {11032, "The destination file is currently in use or marked as read-only."},
     {11033, "Disk may be write protected."},
     {11034, "%s is no longer there: it was moved or deleted after the list was read."},
+    {11035,
+     "%s is no longer in the destination directory: it was moved or deleted after the list was read.  The list "
+     "now shows the directory as it is."},
     {11967,
      "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different "
      "destination drive."},
@@ -290,6 +293,7 @@ constexpr ShellString SHELL_STRINGS[] = {
     {16032, "Cannot Overwrite File"},
     {16033, "Cannot Format Mac disk"},
     {16034, "File Not Found"},
+    {16035, "File Not Found"},
 };
 
 constexpr bool sortedAndUnique() {

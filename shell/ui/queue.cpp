@@ -195,10 +195,29 @@ void startConversion() {
   enableWindow(mainWindow(), false);
 }
 
+// A listed file that holds the result's name but that another program has
+// taken away since the list was read: the list is read again, and the user
+// told; the name is free then.
+bool resultNameWentAway(const PaneItem* existing) {
+  const ShellState& s = shellState();
+  if (s.destLocation->onMac()) return false;
+  std::string path = panePathText(s.destLocation) + "\\" + existing->name;
+  if (kern::dosExists(path.c_str())) return false;
+  std::string name = existing->name;
+  rescanDestination();
+  mainUpdateButtons(mainWindow());
+  msgErrorNaming(mainWindow(), PANE_ERR_RESULT_GONE, name);
+  return true;
+}
+
 void stepStart() {
   ShellState& s = shellState();
   if (!s.currentFile || !s.destLocation) return;
   PaneItem* existing = cnvResultTaken();
+  if (existing && resultNameWentAway(existing)) {
+    post(QSTEP_START);
+    return;
+  }
   if (!existing) {
     startConversion();
     return;

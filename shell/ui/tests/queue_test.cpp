@@ -128,6 +128,23 @@ TEST_F(NamingTest, ATypedNameShowsAsItIsWritten) {
   EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "BUD_1996.DOC", "Word for Windows 2.0"));
 }
 
+// A listed destination file of the result's name that another program
+// deleted: the list is read again and the user told; the result is written.
+TEST_F(NamingTest, AListedResultNameThatWentAwayIsSaidAndTheResultWritten) {
+  writeWholeFile(pc("dst/REPORT.DOC"), "the old one\r\n");
+  startWith(0);
+  ASSERT_TRUE(screenHas("REPORT.DOC"));
+  std::filesystem::remove(pc("dst/REPORT.DOC"));  // by another program
+  copy();
+  ASSERT_EQ(text(front()), "File Not Found");
+  EXPECT_TRUE(screenHas("REPORT.DOC is no longer in the destination directory")) << headless::screenText();
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"REPORT.DOC"});
+  EXPECT_TRUE(converted(result("REPORT.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT.DOC", "Word for Windows 2.0"));
+}
+
 TEST_F(NamingTest, CancelInNewFileNameEndsTheRun) {
   startWith(FILECTL_PROMPT_NAME);
   copy();
