@@ -153,6 +153,8 @@ constexpr ShellString SHELL_STRINGS[] = {
     {11035,
      "%s is no longer in the destination directory: it was moved or deleted after the list was read.  The list "
      "now shows the directory as it is."},
+    {11036, "Select the files to copy in the Source file list first."},
+    {11037, "Open the directory or disk the results go to in the Destination pane first."},
     {11967,
      "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different "
      "destination drive."},
@@ -294,6 +296,8 @@ constexpr ShellString SHELL_STRINGS[] = {
     {16033, "Cannot Format Mac disk"},
     {16034, "File Not Found"},
     {16035, "File Not Found"},
+    {16036, "Nothing to Copy"},
+    {16037, "No Destination"},
 };
 
 constexpr bool sortedAndUnique() {
