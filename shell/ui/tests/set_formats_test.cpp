@@ -246,4 +246,40 @@ TEST_F(SetFormatsTest, AFileThatCannotBeReadIsReportedAndEndsTheRun) {
   EXPECT_TRUE(logEvents().empty());
 }
 
+// The keyboard in the lists: the caret shows where the keys are, starts at
+// the top, and an arrow chooses what it moves to, which shows selected.
+TEST_F(SetFormatsTest, TheCaretShowsAndAnArrowChooses) {
+  writeWholeFile(pc("src/letter.txt"), "Dear Ann,\r\n");
+  startAndCopy({"letter.txt"});
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  Wnd list = dests(dlg);
+  ASSERT_EQ(getFocus(), list);
+  EXPECT_EQ(sendMessage(list, LB_GETCURSEL), LB_ERR);
+  EXPECT_EQ(sendMessage(list, LB_GETCARETINDEX), 0);
+  Rect cells = headless::windowCells(list, true);
+  auto rowShowsFocus = [&](int row) {
+    for (int col = cells.left; col < cells.right; ++col)
+      if (headless::cellAt(col, cells.top + row).focus) return true;
+    return false;
+  };
+  auto rowSelected = [&](int row) {
+    return headless::cellAt(cells.left + 1, cells.top + row).bg == getSysColor(COLOR_HIGHLIGHT);
+  };
+  EXPECT_TRUE(rowShowsFocus(0)) << headless::screenText();
+  EXPECT_FALSE(rowShowsFocus(1));
+  press(VK_DOWN);
+  EXPECT_EQ(selectedFormat(list), "As Is (Binary)");
+  EXPECT_EQ(shellState().destEntry, fmtAsIsEntry());
+  EXPECT_TRUE(rowSelected(0));
+  press(VK_DOWN);
+  EXPECT_EQ(selectedFormat(list), "RTF");
+  EXPECT_TRUE(rowSelected(1));
+  EXPECT_FALSE(rowSelected(0));
+  EXPECT_TRUE(rowShowsFocus(1));
+  ASSERT_NE(shellState().destEntry, nullptr);
+  EXPECT_STREQ(shellState().destEntry->name, "RTF");
+  press(VK_ESCAPE);
+}
+
 }  // namespace
