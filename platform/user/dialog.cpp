@@ -340,6 +340,9 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   }
   switch (msg) {
     case WM_INITDIALOG: return 1;
+    case WM_HELP:
+      if (d->owner && isWindow(d->owner)) return sendMessage(d->owner, WM_HELP, wParam, lParam);
+      return 0;
     case WM_CLOSE: {
       Wnd cancel = getDlgItem(dlg, IDCANCEL);
       if (cancel && !isWindowEnabled(cancel)) {

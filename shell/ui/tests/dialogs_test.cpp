@@ -193,6 +193,52 @@ TEST_F(DialogsTest, EveryChoiceOfEveryKindAndFamilyComesBackAfterARestart) {
   }
 }
 
+// F1 in a dialog opens the help at that dialog's topic; in a box, at the
+// error messages. Escape leaves the help, and the dialog is as it was.
+TEST_F(DialogsTest, F1OpensTheDialogsOwnHelpTopic) {
+  start();
+  struct Case {
+    char bar, item;
+    const char* caption;
+    const char* topicText;  // the topic's first words
+  };
+  const Case cases[] = {
+      {'P', 'D', "Destination Formats", "Destination Formats chooses, for PC results"},
+      {'P', 'F', "File Naming & Controls", "\"Prompt me to assign file names\" asks"},
+      {'P', 'G', "Graphics", "Whether converted documents keep the pictures"},
+      {'L', 'V', "Kalvex Log", "Kalvex writes what it did into the file KV.LOG"},
+      {'H', 'A', "About Kalvex", "The main window shows two panes side by side."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    menu(c.bar, c.item);
+    ASSERT_EQ(activeCaption(), c.caption);
+    Wnd dlg = active();
+    press(VK_F1);
+    EXPECT_EQ(activeCaption(), "Help - KVHELP.HLP");
+    EXPECT_TRUE(screenHas(c.topicText)) << headless::screenText();
+    press(VK_ESCAPE);
+    EXPECT_EQ(active(), dlg);
+    press(VK_ESCAPE);
+    EXPECT_EQ(active(), main());
+  }
+  // The destination's word-processing choice says why it holds As Is only.
+  menu('P', 'D');
+  press(VK_F1);
+  EXPECT_TRUE(screenHas("Word-processing documents can only be copied As Is")) << headless::screenText();
+  press(VK_ESCAPE);
+  press(VK_ESCAPE);
+  // A box over the main window.
+  menu('F', 'D');  // Delete with nothing selected
+  ASSERT_EQ(activeCaption(), "Cannot Delete Files");
+  press(VK_F1);
+  EXPECT_EQ(activeCaption(), "Help - KVHELP.HLP");
+  EXPECT_TRUE(screenHas("\"Select files to delete from the Source.\"")) << headless::screenText();
+  press(VK_ESCAPE);
+  EXPECT_EQ(activeCaption(), "Cannot Delete Files");
+  press(VK_RETURN);
+}
+
 TEST_F(DialogsTest, CancelRestoresBothGroupsAndTheCopyChoice) {
   start();
   int db = fmtKindSlot(FMT_KIND_DB);

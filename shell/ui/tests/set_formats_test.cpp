@@ -250,6 +250,7 @@ TEST_F(SetFormatsTest, AFileThatCannotBeReadIsReportedAndEndsTheRun) {
 // the top, and an arrow chooses what it moves to, which shows selected.
 TEST_F(SetFormatsTest, TheCaretShowsAndAnArrowChooses) {
   writeWholeFile(pc("src/letter.txt"), "Dear Ann,\r\n");
+  install(std::string(KV_BIN_DIR) + "/KVHELP.HLP", "KVHELP.HLP");
   startAndCopy({"letter.txt"});
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "Set Formats");
@@ -279,6 +280,13 @@ TEST_F(SetFormatsTest, TheCaretShowsAndAnArrowChooses) {
   EXPECT_TRUE(rowShowsFocus(1));
   ASSERT_NE(shellState().destEntry, nullptr);
   EXPECT_STREQ(shellState().destEntry->name, "RTF");
+  // F1: the dialog's topic, which says why documents are copied As Is.
+  press(VK_F1);
+  EXPECT_EQ(text(front()), "Help - KVHELP.HLP");
+  EXPECT_TRUE(screenHas("Set Formats asks how a file is to be converted.")) << headless::screenText();
+  EXPECT_TRUE(screenHas("Word-processing documents can only be copied As Is")) << headless::screenText();
+  press(VK_ESCAPE);
+  EXPECT_EQ(front(), dlg);
   press(VK_ESCAPE);
 }
 
