@@ -19,6 +19,7 @@
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
+#include "shell/ui/tests/dialog_check.h"
 #include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
@@ -111,6 +112,28 @@ TEST_F(AutoLaunchTest, ThenTheProgramsNameOnTheSearchPath) {
   run();
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), std::vector<std::string>{result()});
+}
+
+// Cannot Find Program at the sizes terminals have: inside the main window's
+// frame, drawn whole, and as its picture shows it.
+TEST_F(AutoLaunchTest, CannotFindProgramDrawsWholeAtEachSize) {
+  setEnv("PATH", "/usr/bin:/bin");
+  for (auto [cols, rows] : {std::pair{80, 24}, std::pair{100, 32}, std::pair{120, 40}, std::pair{160, 50}}) {
+    std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+    SCOPED_TRACE(size);
+    stop();
+    headless::start(cols, rows);
+    fs::remove_all(pc(DEST));
+    fs::create_directories(pc(DEST));
+    run();
+    Wnd dlg = front();
+    ASSERT_EQ(text(dlg), "Cannot Find Program");
+    std::vector<std::string> faults = dialogcheck::faults(dlg, main());
+    EXPECT_TRUE(faults.empty()) << dialogcheck::joined(faults) << headless::screenText();
+    dialogcheck::expectPicture(dialogcheck::picture(dlg), std::string(KV_SOURCE_DIR) + "/data/dialogs",
+                               "Cannot_Find_Program_" + size);
+    press(VK_ESCAPE);
+  }
 }
 
 TEST_F(AutoLaunchTest, TheRememberedCommandLineIsSplitIntoWordsNeverHandedToAShell) {

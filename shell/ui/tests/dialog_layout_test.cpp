@@ -17,6 +17,7 @@
 #include "shell/ui/name_dlgs.h"
 #include "shell/ui/panes_view.h"
 #include "shell/ui/progress_dlg.h"
+#include "shell/ui/tests/dialog_check.h"
 #include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
@@ -168,6 +169,46 @@ TEST_F(DialogLayoutTest, ALongPathLosesItsMiddleNeverItsEnd) {
     else
       press('S', MOD_ALT);
     fs::remove_all(pc(levels[0]));
+    sourceHashes_.clear();
+  }
+}
+
+// The queue's dialogs at the sizes terminals have: inside the main
+// window's frame, drawn whole, and as their pictures show them.
+TEST_F(DialogLayoutTest, TheQueuesDialogsDrawWholeAtEachSize) {
+  writeWholeFile(pc("src/letter.txt"), "Dear Ann,\r\n");
+  writeWholeFile(pc("src/a.wmf"), wmfScript("p10 kI p40"));
+  writeWholeFile(pc("dst/A.WPG"), "an old one");
+  auto expectWhole = [&](const char* caption, const std::string& size, const std::vector<int>& masked) {
+    Wnd dlg = front();
+    ASSERT_EQ(text(dlg), caption);
+    std::vector<std::string> faults = dialogcheck::faults(dlg, main());
+    EXPECT_TRUE(faults.empty()) << caption << " " << size << "\n"
+                                << dialogcheck::joined(faults) << headless::screenText();
+    std::vector<Wnd> masks;
+    for (int id : masked) masks.push_back(getDlgItem(dlg, id));
+    std::string name = caption;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    dialogcheck::expectPicture(dialogcheck::picture(dlg, masks), std::string(KV_SOURCE_DIR) + "/data/dialogs",
+                               name + "_" + size);
+  };
+  for (auto [cols, rows] : {std::pair{80, 24}, std::pair{100, 32}, std::pair{120, 40}, std::pair{160, 50}}) {
+    std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+    SCOPED_TRACE(size);
+    startOn(cols, rows, FILECTL_PROMPT_NAME | FILECTL_NOTIFY_CONFLICT);
+    select({"letter.txt"});
+    copy();
+    expectWhole("Set Formats", size, {});
+    press(VK_ESCAPE);
+    select({"a.wmf"});
+    copy();
+    expectWhole("New File Name", size, {});
+    press(VK_RETURN);
+    expectWhole("File Already Exists", size, {IDC_OW_REPLACE_DETAIL});  // the old file's time
+    press('Y', MOD_ALT);
+    expectWhole("Conversion In Progress", size, {});
+    press('S', MOD_ALT);
     sourceHashes_.clear();
   }
 }
