@@ -3,6 +3,9 @@
 // a host path, a log line for every failure, result names that are DOS
 // names, names that come from outside shown as printable text, and the
 // lines a conversion logs for its warnings.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -217,3 +220,51 @@ TEST_F(CommandLine, ControlCharactersOfAMacintoshNameShowInTheLog) {
   EXPECT_EQ(l.find('\x1b'), std::string::npos);
   EXPECT_TRUE(linesWith(l, "May").size() == 1u) << l;
 }
+
+// Runs started side by side, as a run over an archive starts them, append
+// to one KV.LOG: every line of every run is there whole, none written over
+// (their lines mix), and none starts the log anew under the others.
+TEST_F(CommandLine, RunsSideBySideKeepEachOthersLogLines) {
+  constexpr int RUNS = 12;
+  makeHostDir("pc/out");
+  for (int i = 0; i < RUNS; ++i) writeWholeFile(host("pc/f" + std::to_string(i) + ".txt"), "text\r\n");
+  std::string out;
+  ASSERT_EQ(run({"--copy", "binary", host("pc/f0.txt"), host("pc/out"), "-n", "first.txt"}, &out), 0) << out;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < RUNS; ++i) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      char c;
+      (void)!read(go[0], &c, 1);  // every run waits here until all are started
+      std::string o, e;
+      _exit(runKvconvert(KV_KVCONVERT, root_, {"--copy", "binary", host("pc/f" + std::to_string(i) + ".txt"), host("pc/out")},
+                         &o, &e));
+    }
+    children.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string l = log();
+  EXPECT_EQ(linesWith(l, "Kalvex Log File").size(), 1u) << l;
+  for (int i = 0; i < RUNS; ++i) {
+    std::string n = std::to_string(i);
+    EXPECT_EQ(linesWith(l, "\tCopying f" + n + ".txt - Text").size(), i == 0 ? 2u : 1u) << n << "\n" << l;
+    EXPECT_EQ(linesWith(l, "\t\tTo F" + n + ".TXT - As Is (Binary)").size(), 1u) << n << "\n" << l;
+  }
+  EXPECT_EQ(linesWith(l, "Conversion Complete").size(), static_cast<size_t>(RUNS + 1)) << l;
+  // Each line a stamped one or a continuation.
+  for (const std::string& line : linesWith(l, "")) {
+    bool stamped = line.size() > 9 && line[2] == ':' && line[5] == ':' && line[8] == '\t';
+    bool continued = line.rfind("\t\t", 0) == 0;
+    EXPECT_TRUE(stamped || continued || line.rfind("Kalvex Log File", 0) == 0 || line == "\tVersion 2.53") << line;
+  }
+}
+
