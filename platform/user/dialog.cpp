@@ -2,8 +2,8 @@
 // dialog behaviour.
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -89,7 +89,9 @@ std::string mnemonicFree(const std::string& text) {
   return out;
 }
 
-bool isGroupBox(const Window* w) { return w->cls && w->cls->name == "button" && (w->style & BS_TYPEMASK) == BS_GROUPBOX; }
+bool isGroupBox(const Window* w) {
+  return w->cls && w->cls->name == "button" && (w->style & BS_TYPEMASK) == BS_GROUPBOX;
+}
 
 // A control the design puts inside a group box's frame.
 bool designedInside(const Window* k, const Window* g) {
@@ -125,7 +127,8 @@ void fitTexts(Window* d) {
   for (Window* g : kids) {
     if (!isGroupBox(g)) continue;
     for (const Window* k : kids)
-      if (designedInside(k, g) && k->rect.right > g->rect.right - CELL_WIDTH) g->rect.right = k->rect.right + CELL_WIDTH;
+      if (designedInside(k, g) && k->rect.right > g->rect.right - CELL_WIDTH)
+        g->rect.right = k->rect.right + CELL_WIDTH;
   }
   // Group boxes the design ends at one edge keep ending together.
   for (Window* g : kids)

@@ -50,7 +50,8 @@ void logWarnings() {
   const std::string& log = shellState().logPath;
   const Warnings& w = warnings();
   for (const CnvWarning& k : w.kept)
-    logContinue(log.c_str(), k.count > 1 ? strFormat(STR_LOG_WARNING_REPEATED, {k.text, k.count}).c_str() : k.text.c_str());
+    logContinue(log.c_str(),
+                k.count > 1 ? strFormat(STR_LOG_WARNING_REPEATED, {k.text, k.count}).c_str() : k.text.c_str());
   if (w.others > 0) logContinue(log.c_str(), strFormat(STR_LOG_OTHER_WARNINGS, {w.others}).c_str());
 }
 

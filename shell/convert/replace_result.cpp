@@ -113,7 +113,8 @@ bool sameName(const std::string& a, const std::string& b) {
 bool moveAll(const std::string& from, const std::string& to, const std::vector<std::string>& replaced) {
   for (const std::string& f : filesIn(from)) {
     std::string a = from + f, b = to + f;
-    bool replacing = std::any_of(replaced.begin(), replaced.end(), [&](const std::string& r) { return sameName(r, f); });
+    bool replacing =
+        std::any_of(replaced.begin(), replaced.end(), [&](const std::string& r) { return sameName(r, f); });
     if ((replacing ? kern::dosReplace(a.c_str(), b.c_str()) : kern::dosRename(a.c_str(), b.c_str())) != 0) return false;
   }
   return true;

@@ -43,7 +43,8 @@ TEST_F(DirListTest, PcListingHidesResourceForksAndNamesItCannotHold) {
   std::filesystem::remove_all(pc("RESOURCE.FRK"));
   writeWholeFile(pc("RESOURCE.FRK"), "plain");
   paneScan(p);
-  EXPECT_EQ(names(p, ITEM_FILE), (std::vector<std::string>{"alpha.doc", longName, "RESOURCE.FRK", longest, "Zeta.txt"}));
+  EXPECT_EQ(names(p, ITEM_FILE),
+            (std::vector<std::string>{"alpha.doc", longName, "RESOURCE.FRK", longest, "Zeta.txt"}));
   paneLocationDestroy(p);
 }
 

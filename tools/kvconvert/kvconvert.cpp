@@ -488,8 +488,8 @@ int main(int argc, char** argv) {
   ResultCode r = cnvConvertFile(&window);
   if (!o.quiet)
     for (const CnvWarning& w : cnvLastWarnings())
-      std::printf("warning: %s\n", w.count > 1 ? strFormat(STR_LOG_WARNING_REPEATED, {w.text, w.count}).c_str()
-                                                   : w.text.c_str());
+      std::printf("warning: %s\n",
+                  w.count > 1 ? strFormat(STR_LOG_WARNING_REPEATED, {w.text, w.count}).c_str() : w.text.c_str());
   if (r == 0)
     std::printf("0 %s\n", strText(STR_LOG_COMPLETE));
   else if (r == ERR_CANCELLED)

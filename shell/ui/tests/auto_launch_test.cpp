@@ -126,12 +126,8 @@ TEST_F(AutoLaunchTest, CannotFindProgramDrawsWholeAtEachSize) {
     fs::remove_all(pc(DEST));
     fs::create_directories(pc(DEST));
     run();
-    Wnd dlg = front();
-    ASSERT_EQ(text(dlg), "Cannot Find Program");
-    std::vector<std::string> faults = dialogcheck::faults(dlg, main());
-    EXPECT_TRUE(faults.empty()) << dialogcheck::joined(faults) << headless::screenText();
-    dialogcheck::expectPicture(dialogcheck::picture(dlg), std::string(KV_SOURCE_DIR) + "/data/dialogs",
-                               "Cannot_Find_Program_" + size);
+    dialogcheck::expectDrawnWhole(front(), main(), "Cannot Find Program", size, {},
+                                  std::string(KV_SOURCE_DIR) + "/data/dialogs");
     press(VK_ESCAPE);
   }
 }

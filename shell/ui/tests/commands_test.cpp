@@ -206,7 +206,8 @@ TEST_F(CommandsTest, CopyStartsNothingWhileItIsDisabled) {
   press('C', MOD_ALT);
   EXPECT_EQ(shellState().selectedCount, 0);
   EXPECT_EQ(activeCaption(), "No Destination");
-  EXPECT_TRUE(activeHas("Open the directory or disk the results go to in the Destination pane first.")) << activeTexts();
+  EXPECT_TRUE(activeHas("Open the directory or disk the results go to in the Destination pane first."))
+      << activeTexts();
   press(VK_RETURN);
   EXPECT_EQ(active(), main());
   // With a destination and nothing selected, the box asks for files.

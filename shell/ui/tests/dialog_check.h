@@ -3,6 +3,9 @@
 // cell, a group's controls inside its frame, and each control's text shown
 // in full. The faults it finds, one a line (empty: none).
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,8 +38,10 @@ inline std::string shownForm(const std::string& text, bool mnemonics) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (mnemonics && c == '&') {
-      if (i + 1 < text.size() && text[i + 1] == '&') ++i;
-      else continue;
+      if (i + 1 < text.size() && text[i + 1] == '&')
+        ++i;
+      else
+        continue;
       c = '&';
     }
     if (c != ' ' && c != '\n' && c != '\r') out += c;
@@ -121,11 +126,29 @@ inline std::vector<std::string> faults(usr::Wnd dlg, usr::Wnd main) {
   return out;
 }
 
+// A row of code points as UTF-8.
+inline std::string utf8Of(const std::u32string& row) {
+  std::string out;
+  for (char32_t cp : row) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
 // The dialog's cells as text, with the cells of the given controls (whose
 // text changes from run to run: times, sizes) shown as '#'.
 inline std::string picture(usr::Wnd dlg, const std::vector<usr::Wnd>& masked = {}) {
   usr::Rect d = usr::headless::windowCells(dlg);
-  std::vector<std::u32string> rows;
+  std::string out;
   for (int y = d.top; y < d.bottom; ++y) {
     std::u32string row;
     for (int x = d.left; x < d.right; ++x) {
@@ -134,23 +157,7 @@ inline std::string picture(usr::Wnd dlg, const std::vector<usr::Wnd>& masked = {
         if (usr::headless::windowCells(m, true).contains(usr::Point{x, y})) ch = U'#';
       row += ch;
     }
-    rows.push_back(row);
-  }
-  std::string out;
-  for (const std::u32string& row : rows) {
-    for (char32_t cp : row) {
-      if (cp < 0x80) {
-        out += static_cast<char>(cp);
-      } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      }
-    }
-    out += '\n';
+    out += utf8Of(row) + '\n';
   }
   return out;
 }
@@ -169,6 +176,24 @@ inline std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
+}
+
+// The dialog in front has its caption, is drawn whole, and looks as its
+// picture (dataDir/CAPTION_SIZE.txt, the caption's other characters as
+// '_') shows it; the masked controls' cells are left out of the picture.
+inline void expectDrawnWhole(usr::Wnd dlg, usr::Wnd main, const std::string& caption, const std::string& size,
+                             const std::vector<int>& masked, const std::string& dataDir) {
+  char text[128] = {};
+  usr::getWindowText(dlg, text, sizeof text);
+  ASSERT_EQ(std::string(text), caption);
+  std::vector<std::string> found = faults(dlg, main);
+  EXPECT_TRUE(found.empty()) << caption << " " << size << "\n" << joined(found) << usr::headless::screenText();
+  std::vector<usr::Wnd> masks;
+  for (int id : masked) masks.push_back(usr::getDlgItem(dlg, id));
+  std::string name = caption;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  expectPicture(picture(dlg, masks), dataDir, name + "_" + size);
 }
 
 }  // namespace dialogcheck

@@ -180,18 +180,7 @@ TEST_F(DialogLayoutTest, TheQueuesDialogsDrawWholeAtEachSize) {
   writeWholeFile(pc("src/a.wmf"), wmfScript("p10 kI p40"));
   writeWholeFile(pc("dst/A.WPG"), "an old one");
   auto expectWhole = [&](const char* caption, const std::string& size, const std::vector<int>& masked) {
-    Wnd dlg = front();
-    ASSERT_EQ(text(dlg), caption);
-    std::vector<std::string> faults = dialogcheck::faults(dlg, main());
-    EXPECT_TRUE(faults.empty()) << caption << " " << size << "\n"
-                                << dialogcheck::joined(faults) << headless::screenText();
-    std::vector<Wnd> masks;
-    for (int id : masked) masks.push_back(getDlgItem(dlg, id));
-    std::string name = caption;
-    for (char& ch : name)
-      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    dialogcheck::expectPicture(dialogcheck::picture(dlg, masks), std::string(KV_SOURCE_DIR) + "/data/dialogs",
-                               name + "_" + size);
+    dialogcheck::expectDrawnWhole(front(), main(), caption, size, masked, std::string(KV_SOURCE_DIR) + "/data/dialogs");
   };
   for (auto [cols, rows] : {std::pair{80, 24}, std::pair{100, 32}, std::pair{120, 40}, std::pair{160, 50}}) {
     std::string size = std::to_string(cols) + "x" + std::to_string(rows);

@@ -25,20 +25,9 @@ const std::pair<int, int> SIZES[] = {{80, 24}, {100, 32}, {120, 40}, {160, 50}};
 
 class DialogPictures : public KvwTest {
  protected:
-  // The dialog in front: drawn whole, and as its picture.
   void expectWhole(const std::string& caption, const std::string& size, const std::vector<int>& masked = {}) {
-    Wnd dlg = active();
-    ASSERT_EQ(activeCaption(), caption);
-    std::vector<std::string> faults = dialogcheck::faults(dlg, main());
-    EXPECT_TRUE(faults.empty()) << caption << " " << size << "\n"
-                                << dialogcheck::joined(faults) << headless::screenText();
-    std::vector<Wnd> masks;
-    for (int id : masked) masks.push_back(getDlgItem(dlg, id));
-    std::string name = caption;
-    for (char& ch : name)
-      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    dialogcheck::expectPicture(dialogcheck::picture(dlg, masks), std::string(KV_SOURCE_DIR) + "/data/dialogs",
-                               name + "_" + size);
+    dialogcheck::expectDrawnWhole(active(), main(), caption, size, masked,
+                                  std::string(KV_SOURCE_DIR) + "/data/dialogs");
   }
 };
 
@@ -49,7 +38,9 @@ TEST_F(DialogPictures, EveryDialogDrawsWholeAtEachSize) {
   for (auto [cols, rows] : SIZES) {
     std::string size = std::to_string(cols) + "x" + std::to_string(rows);
     SCOPED_TRACE(size);
-    writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n");
+    writeIni(
+        "[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right "
+        "Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n");
     start(cols, rows);
     struct Menu {
       char bar, item;
@@ -57,7 +48,7 @@ TEST_F(DialogPictures, EveryDialogDrawsWholeAtEachSize) {
       std::vector<int> masked;
     };
     const Menu menus[] = {
-        {'P', 'D', "Destination Formats", {}}, {'P', 'F', "File Naming & Controls", {}}, {'P', 'G', "Graphics", {}},
+        {'P', 'D', "Destination Formats", {}},    {'P', 'F', "File Naming & Controls", {}}, {'P', 'G', "Graphics", {}},
         {'L', 'V', "Kalvex Log", {IDC_LOG_VIEW}},  // times of day
         {'H', 'A', "About Kalvex", {}},
     };

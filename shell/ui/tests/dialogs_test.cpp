@@ -140,11 +140,11 @@ TEST_F(DialogsTest, ChoicesStayInTheirGroupWhenTheGroupSwitches) {
 // format by its own id, though two kinds share a format's name.
 TEST_F(DialogsTest, EveryChoiceOfEveryKindAndFamilyComesBackAfterARestart) {
   // Every converter library present, so that every format is offered.
-  for (const char* m : {"amp3w", "clw1w", "mwr2w", "mwp1w", "wksm3w", "mmt4w", "mwd4w", "dwd5w", "wfw2w", "wfw6w",
-                        "wpm2w", "wpm3w", "wpf5w", "wpf6w", "wst6w", "wksw2w", "wksw3w", "richw", "rftdw", "plainw",
-                        "pict2wmf", "wpg2wmf", "wpg22wmf", "bmp2wmf", "pcx2wmf", "wmf2pict", "wmf2wpg", "wmf2wpg2", "exl5",
-                        "exl4", "wkswd3", "wkspdb", "dlmdb", "wksmd3", "lotwk", "lotw3", "qpro", "wksms", "wksws3",
-                        "dlmss"})
+  for (const char* m :
+       {"amp3w",    "clw1w",   "mwr2w",    "mwp1w",   "wksm3w",  "mmt4w",    "mwd4w",   "dwd5w",    "wfw2w",  "wfw6w",
+        "wpm2w",    "wpm3w",   "wpf5w",    "wpf6w",   "wst6w",   "wksw2w",   "wksw3w",  "richw",    "rftdw",  "plainw",
+        "pict2wmf", "wpg2wmf", "wpg22wmf", "bmp2wmf", "pcx2wmf", "wmf2pict", "wmf2wpg", "wmf2wpg2", "exl5",   "exl4",
+        "wkswd3",   "wkspdb",  "dlmdb",    "wksmd3",  "lotwk",   "lotw3",    "qpro",    "wksms",    "wksws3", "dlmss"})
     writeWholeFile(progDir() + "/" + m + ".so", "module");
   const int kinds[] = {IDC_PREF_WP, IDC_PREF_SS, IDC_PREF_DB, IDC_PREF_GR};
   const char* families[] = {"IBM PC Files", "Macintosh Files"};

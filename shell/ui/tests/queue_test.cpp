@@ -492,8 +492,8 @@ TEST_F(QueueTest, AWk3ResultsFormattingFileIsPartOfItsName) {
   sheet += '\x03';
   writeWholeFile(pc("src/sheet.wk1"), sheet);
   writeWholeFile(pc("dst/SHEET.FM3"), "left over");
-  for (uint16_t control : {uint16_t{0}, uint16_t{FILECTL_OK_OVERWRITE}}) {
-    SCOPED_TRACE(control);
+  // A new start with the file controls, and the sheet copied to WK3.
+  auto copyWith = [&](uint16_t control) {
     stop();
     headless::start(100, 34);
     settings("src", "dst", control);
@@ -501,6 +501,10 @@ TEST_F(QueueTest, AWk3ResultsFormattingFileIsPartOfItsName) {
     prefer(FMT_KIND_SS, FMT_ID_LOTUS_WK3);
     select({"sheet.wk1"});
     copy();
+  };
+  for (uint16_t control : {uint16_t{0}, uint16_t{FILECTL_OK_OVERWRITE}}) {
+    SCOPED_TRACE(control);
+    copyWith(control);
     EXPECT_EQ(front(), main()) << text(front());
   }
   // Resolved by the counter first, then replaced.
@@ -509,13 +513,7 @@ TEST_F(QueueTest, AWk3ResultsFormattingFileIsPartOfItsName) {
   EXPECT_EQ(logEvents(), logFile("sheet.wk1", "Lotus 1-2-3 (WK1)", "SHEET.WK3", "Lotus 1-2-3 (WK3)"));
   // Asked about, the file that holds the name is the one shown.
   std::filesystem::remove(pc("dst/SHEET.WK3"));
-  stop();
-  headless::start(100, 34);
-  settings("src", "dst", FILECTL_NOTIFY_CONFLICT);
-  start();
-  prefer(FMT_KIND_SS, FMT_ID_LOTUS_WK3);
-  select({"sheet.wk1"});
-  copy();
+  copyWith(FILECTL_NOTIFY_CONFLICT);
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "File Already Exists");
   EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\SHEET.FM3");

@@ -3,9 +3,6 @@
 // a host path, a log line for every failure, result names that are DOS
 // names, names that come from outside shown as printable text, and the
 // lines a conversion logs for its warnings.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -91,7 +88,8 @@ TEST_F(CommandLine, EveryFailedRunLogsItsLine) {
   };
   const Case cases[] = {
       {{"--to", "207", host("pc/gone.txt"), host("pc")}, "kvconvert %s: no file gone.txt"},
-      {{"--to", "253", host("pc/a.txt"), host("pc")}, "kvconvert %s: no conversion path from Text (IBM PC) to DBase IV"},
+      {{"--to", "253", host("pc/a.txt"), host("pc")},
+       "kvconvert %s: no conversion path from Text (IBM PC) to DBase IV"},
       {{"--to", "999", host("pc/a.txt"), host("pc")}, "kvconvert %s: no format 999 in IBM PC Files"},
       {{"--bogus", host("pc/a.txt"), host("pc")}, "kvconvert %s: unknown option"},
   };
@@ -142,8 +140,8 @@ TEST_F(CommandLine, ALogOfItsOwnIsAHostPath) {
 // whatever its extension; refused with -1012 before anything is written.
 TEST_F(CommandLine, APcResultNameIsADosName) {
   writeWholeFile(host("pc/a.txt"), "text\r\n");
-  const std::vector<std::string> refused = {"NUL",    "CON.CSV", "aux",          "*.CSV",
-                                            "X?.CSV", "lpt1.rtf", "toolongname.rtf", "a.rtff"};
+  const std::vector<std::string> refused = {"NUL",      "CON.CSV",         "aux",   "*.CSV", "X?.CSV",
+                                            "lpt1.rtf", "toolongname.rtf", "a.rtff"};
   for (const std::string& name : refused) {
     std::string out;
     EXPECT_EQ(run({"--to", "207", "-n", name, host("pc/a.txt"), host("pc")}, &out), 1) << name << out;
@@ -230,28 +228,10 @@ TEST_F(CommandLine, RunsSideBySideKeepEachOthersLogLines) {
   for (int i = 0; i < RUNS; ++i) writeWholeFile(host("pc/f" + std::to_string(i) + ".txt"), "text\r\n");
   std::string out;
   ASSERT_EQ(run({"--copy", "binary", host("pc/f0.txt"), host("pc/out"), "-n", "first.txt"}, &out), 0) << out;
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> children;
-  for (int i = 0; i < RUNS; ++i) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(go[1]);
-      char c;
-      (void)!read(go[0], &c, 1);  // every run waits here until all are started
-      std::string o, e;
-      _exit(runKvconvert(KV_KVCONVERT, root_, {"--copy", "binary", host("pc/f" + std::to_string(i) + ".txt"), host("pc/out")},
-                         &o, &e));
-    }
-    children.push_back(pid);
-  }
-  close(go[0]);
-  close(go[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  std::vector<std::vector<std::string>> runs;
+  for (int i = 0; i < RUNS; ++i)
+    runs.push_back({"--copy", "binary", host("pc/f" + std::to_string(i) + ".txt"), host("pc/out")});
+  EXPECT_EQ(runAtOnce(runs), std::vector<int>(RUNS, 0));
   std::string l = log();
   EXPECT_EQ(linesWith(l, "Kalvex Log File").size(), 1u) << l;
   for (int i = 0; i < RUNS; ++i) {
@@ -267,4 +247,3 @@ TEST_F(CommandLine, RunsSideBySideKeepEachOthersLogLines) {
     EXPECT_TRUE(stamped || continued || line.rfind("Kalvex Log File", 0) == 0 || line == "\tVersion 2.53") << line;
   }
 }
-

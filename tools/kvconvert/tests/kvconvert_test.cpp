@@ -289,9 +289,9 @@ TEST_F(Roads, AWk3ResultsFormattingFileIsPartOfTheResult) {
   EXPECT_EQ(readWholeFile(host("pc/SHEET.FM3")), readWholeFile(host("pc/SHEET1.FM3")));
   // A name given: taken by the companion alone, it is refused without -o.
   writeWholeFile(host("pc/MINE.FM3"), "left over");
-  EXPECT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "MINE.WK3", host("pc/sheet.csv"), host("pc")},
-                &out),
-            1)
+  EXPECT_EQ(
+      run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "MINE.WK3", host("pc/sheet.csv"), host("pc")}, &out),
+      1)
       << out;
   EXPECT_EQ(readWholeFile(host("pc/MINE.FM3")), "left over");
 }

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -275,39 +274,18 @@ TEST_F(Safety, WritersStartedAtOnceGetTheDiskOneAtATime) {
   constexpr int WRITERS = 6;
   for (int i = 0; i < WRITERS; ++i)
     writeWholeFile(host("pc/f" + std::to_string(i) + ".bin"), pattern(150000 + 1000 * i, static_cast<uint32_t>(i)));
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> children;
-  for (int i = 0; i < WRITERS; ++i) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(go[1]);
-      char c;
-      (void)!read(go[0], &c, 1);  // every writer waits here until all are started
-      std::string out, err;
-      int status =
-          runKvconvert(KV_KVCONVERT, root_,
-                       {"--copy", "binary", host("pc/f" + std::to_string(i) + ".bin"), disk + "::"}, &out, &err);
-      writeWholeFile(host("out" + std::to_string(i)), out + err);
-      _exit(status);
-    }
-    children.push_back(pid);
-  }
-  close(go[0]);
-  close(go[1]);
-  std::vector<int> status;
-  for (pid_t pid : children) {
-    int s = 0;
-    waitpid(pid, &s, 0);
-    status.push_back(WIFEXITED(s) ? WEXITSTATUS(s) : -1);
-  }
+  std::vector<std::vector<std::string>> runs;
+  for (int i = 0; i < WRITERS; ++i)
+    runs.push_back({"--copy", "binary", host("pc/f" + std::to_string(i) + ".bin"), disk + "::"});
+  std::vector<std::string> outs;
+  std::vector<int> status = runAtOnce(runs, &outs);
   ASSERT_EQ(hfs({"hmount", disk}), 0);
   std::string listing;
   ASSERT_EQ(hfs({"hls", "-1", ":"}, &listing), 0);
   int written = 0;
   for (int i = 0; i < WRITERS; ++i) {
     std::string name = "f" + std::to_string(i) + ".bin";
-    std::string said = readWholeFile(host("out" + std::to_string(i)));
+    const std::string& said = outs[static_cast<size_t>(i)];
     if (status[static_cast<size_t>(i)] == 0) {
       ++written;
       ASSERT_EQ(hfs({"hcopy", "-r", ":" + name, host("back.bin")}), 0) << name;
