@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -70,7 +71,76 @@ void placeDialog(Wnd dlg, const DialogTemplate& t, uint32_t style, Wnd owner, in
 
 bool columnsMeet(const Rect& a, const Rect& b) { return a.left < b.right && b.left < a.right; }
 
+constexpr double SLACK = 1e-6;
+// Controls the design overlaps by this little stand one above the other:
+// in a proportional font their texts pass each other, in cells they meet.
+constexpr double STACKED_OVERLAP_DU = 2;
+
+// The text as a control shows it: "&x" shows x, "&&" one ampersand.
+std::string mnemonicFree(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+    } else if (i + 1 < text.size()) {
+      out += text[++i];
+    }
+  }
+  return out;
+}
+
+bool isGroupBox(const Window* w) {
+  return w->cls && w->cls->name == "button" && (w->style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// A control the design puts inside a group box's frame.
+bool designedInside(const Window* k, const Window* g) {
+  return k != g && k->du[0] >= g->du[0] - SLACK && k->du[2] <= g->du[2] + SLACK && k->du[1] >= g->du[1] - SLACK &&
+         k->du[3] <= g->du[3] + SLACK;
+}
+
+// The cells a check box's or radio button's mark and text take on their row.
+int checkTextWidth(const Window* w) {
+  if (!w->cls || w->cls->name != "button") return 0;
+  uint32_t k = w->style & BS_TYPEMASK;
+  bool check = k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE ||
+               k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+  constexpr int MARK_CELLS = 4;  // "(•) " or "[ ] "
+  return check ? (MARK_CELLS + static_cast<int>(mnemonicFree(w->text).size())) * CELL_WIDTH : 0;
+}
+
 }  // namespace
+
+void fitTexts(Window* d) {
+  if (!d || !d->dialog) return;
+  std::vector<Window*> kids;
+  for (Wnd h : d->children)
+    if (Window* k = win(h)) kids.push_back(k);
+  int rightmost = 0, widest = 0;
+  for (Window* k : kids) rightmost = std::max(rightmost, k->rect.right);
+  // A text cut at its control's end is no text: the control takes the
+  // cells its text needs, and the group box around it grows with it.
+  for (Window* k : kids) {
+    int need = checkTextWidth(k);
+    if (need > k->rect.width()) k->rect.right = k->rect.left + need;
+  }
+  for (Window* g : kids) {
+    if (!isGroupBox(g)) continue;
+    for (const Window* k : kids)
+      if (designedInside(k, g) && k->rect.right > g->rect.right - CELL_WIDTH)
+        g->rect.right = k->rect.right + CELL_WIDTH;
+  }
+  // Group boxes the design ends at one edge keep ending together.
+  for (Window* g : kids)
+    for (const Window* h : kids)
+      if (isGroupBox(g) && isGroupBox(h) && std::abs(g->du[2] - h->du[2]) < SLACK)
+        g->rect.right = std::max(g->rect.right, h->rect.right);
+  for (Window* k : kids) widest = std::max(widest, k->rect.right);
+  // The dialog keeps its right margin.
+  NcLayout l = ncLayout(d);
+  int clientRight = l.client.width() * CELL_WIDTH;
+  if (widest > rightmost) d->rect.right += widest - rightmost + std::max(0, rightmost - clientRight);
+}
 
 void keepRowsApart(Window* d) {
   if (!d || !d->dialog) return;
@@ -78,22 +148,32 @@ void keepRowsApart(Window* d) {
   for (Wnd h : d->children)
     if (Window* k = win(h)) kids.push_back(k);
   std::stable_sort(kids.begin(), kids.end(), [](const Window* a, const Window* b) { return a->du[1] < b->du[1]; });
-  constexpr double SLACK = 1e-6;
   int lowest = 0;
   for (size_t i = 0; i < kids.size(); ++i) {
     Window* b = kids[i];
     int need = b->rect.top;
     for (size_t j = 0; j < i; ++j) {
-      const Window* a = kids[j];
-      if (a->du[3] <= b->du[1] + SLACK && columnsMeet(a->rect, b->rect)) need = std::max(need, a->rect.bottom);
+      Window* a = kids[j];
+      bool above = a->du[3] <= b->du[1] + SLACK ||
+                   (a->du[1] < b->du[1] && a->du[3] <= b->du[1] + STACKED_OVERLAP_DU && !isGroupBox(a));
+      if (above && columnsMeet(a->rect, b->rect)) need = std::max(need, a->rect.bottom);
+      // Inside a group box: below its top frame.
+      if (isGroupBox(a) && designedInside(b, a)) need = std::max(need, a->rect.top + CELL_HEIGHT);
     }
     if (need > b->rect.top) {
       int h = b->rect.height();
       b->rect.top = need;
       b->rect.bottom = need + h;
     }
+    // A group box's bottom frame stays below what it holds.
+    for (size_t j = 0; j < i; ++j) {
+      Window* g = kids[j];
+      if (isGroupBox(g) && designedInside(b, g) && b->rect.bottom > g->rect.bottom - CELL_HEIGHT)
+        g->rect.bottom = b->rect.bottom + CELL_HEIGHT;
+    }
     lowest = std::max(lowest, b->rect.bottom);
   }
+  for (Window* k : kids) lowest = std::max(lowest, k->rect.bottom);
   // The dialog grows by the rows the moves added.
   NcLayout l = ncLayout(d);
   int clientBottom = l.client.height() * CELL_HEIGHT;
@@ -107,11 +187,12 @@ namespace {
 // The template's controls, in its order; the first default push button
 // gives the dialog its default id. False when the dialog is gone (a control
 // that cannot be made takes the dialog with it).
-bool makeItems(Wnd dlg, const DialogTemplate& t) {
+bool makeItems(Wnd dlg, const DialogTemplate& t, double fitX, double fitY) {
   bool hasDef = false;
   for (const DialogItem& item : t.items) {
-    int l0 = duToPxX(item.x), t0 = duToPxY(item.y);
-    int r0 = duToPxX(item.x + item.cx), b0 = duToPxY(item.y + item.cy);
+    double x = item.x * fitX, y = item.y * fitY, x1 = (item.x + item.cx) * fitX, y1 = (item.y + item.cy) * fitY;
+    int l0 = duToPxX(x), t0 = duToPxY(y);
+    int r0 = duToPxX(x1), b0 = duToPxY(y1);
     Wnd k =
         createWindow(item.className, item.text ? item.text : "", item.style | WS_CHILD, l0, t0,
                      std::max(r0 - l0, item.cx > 0 ? CELL_WIDTH : 0), std::max(b0 - t0, item.cy > 0 ? CELL_HEIGHT : 0),
@@ -124,17 +205,17 @@ bool makeItems(Wnd dlg, const DialogTemplate& t) {
     Window* kw = win(k);
     if (kw) {
       Rect one = kw->rect;
-      keepEditToOneRow(kw, &one, item.y * st().pxPerDuY, (item.y + item.cy) * st().pxPerDuY);
+      keepEditToOneRow(kw, &one, y * st().pxPerDuY, y1 * st().pxPerDuY);
       if (one.top != kw->rect.top || one.bottom != kw->rect.bottom)
         moveWindow(k, one.left, one.top, one.width(), one.height(), false);
     }
     // A combo box keeps the design size of its one-row field: the
     // template's height is that of its dropped list.
     if (kw && !(kw->cls->name == "combobox")) {
-      kw->du[0] = item.x;
-      kw->du[1] = item.y;
-      kw->du[2] = item.x + item.cx;
-      kw->du[3] = item.y + item.cy;
+      kw->du[0] = x;
+      kw->du[1] = y;
+      kw->du[2] = x1;
+      kw->du[3] = y1;
     }
     if (!hasDef && kw && isDefPushButton(kw)) {
       hasDef = true;
@@ -173,8 +254,25 @@ Wnd makeDialog(const DialogTemplate& t, Wnd owner, WndProc dlgProc, LParam initP
     s.fillDialog = dlg;
     fitFillDialog();
   }
-  if (!makeItems(dlg, t)) return 0;
+  // A dialog over the program's main window stays inside its frame: one
+  // the scale makes larger is drawn smaller.
+  double fitX = 1, fitY = 1;
+  Window* main = win(s.fillDialog);
+  if (!fill && !(style & WS_CHILD) && main) {
+    Window* d = win(dlg);
+    int ncw = d->rect.width() - cw, nch = d->rect.height() - ch;
+    int roomW = main->rect.width() - 2 * CELL_WIDTH - ncw, roomH = main->rect.height() - 2 * CELL_HEIGHT - nch;
+    if (cw > roomW && roomW > 0) fitX = static_cast<double>(roomW) / cw;
+    if (ch > roomH && roomH > 0) fitY = static_cast<double>(roomH) / ch;
+    if (fitX < 1 || fitY < 1) {
+      cw = std::min(cw, std::max(CELL_WIDTH, roomW));
+      ch = std::min(ch, std::max(CELL_HEIGHT, roomH));
+      placeDialog(dlg, t, style, owner, cw, ch);
+    }
+  }
+  if (!makeItems(dlg, t, fitX, fitY)) return 0;
   if (!fill) {
+    fitTexts(win(dlg));
     keepRowsApart(win(dlg));
     // Kept on the screen when it grew.
     Window* d = win(dlg);
@@ -340,6 +438,9 @@ LResult defDlgProc(Wnd dlg, unsigned msg, WParam wParam, LParam lParam) {
   }
   switch (msg) {
     case WM_INITDIALOG: return 1;
+    case WM_HELP:
+      if (d->owner && isWindow(d->owner)) return sendMessage(d->owner, WM_HELP, wParam, lParam);
+      return 0;
     case WM_CLOSE: {
       Wnd cancel = getDlgItem(dlg, IDCANCEL);
       if (cancel && !isWindowEnabled(cancel)) {

@@ -215,6 +215,7 @@ bool dialogKey(Wnd dlg, Msg* m) {
       return true;
     case VK_RETURN: returnKey(dlg); return true;
     case VK_ESCAPE: escapeKey(dlg); return true;
+    case VK_F1: sendMessage(dlg, WM_HELP, 0, static_cast<LParam>(dlg)); return true;
     default: return false;
   }
 }

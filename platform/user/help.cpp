@@ -336,7 +336,11 @@ bool winHelp(Wnd owner, const char* helpFile, unsigned command, uintptr_t data) 
       showIndex(w, !h->topics.empty());
   } else if (command == HELP_KEY && data) {
     const char* key = reinterpret_cast<const char*>(data);
+    // A heading that is the key itself comes before one that holds it.
     int found = -1;
+    for (size_t i = 0; i < h->topics.size() && found < 0; ++i)
+      if (sameText(h->lines[static_cast<size_t>(h->topics[i])], (std::string("# ") + key).c_str()))
+        found = static_cast<int>(i);
     for (size_t i = 0; i < h->topics.size() && found < 0; ++i)
       if (containsText(h->lines[static_cast<size_t>(h->topics[i])], key)) found = static_cast<int>(i);
     if (found >= 0)

@@ -284,6 +284,10 @@ void fitFillDialog();
 // row, and then the lower one, with what lies below it, moves down a row;
 // the dialog grows by the rows that adds.
 void keepRowsApart(Window* dialog);
+// A check box's or radio button's text is never cut at the control's end:
+// the control widens to it, and the group box around it and the dialog
+// with it.
+void fitTexts(Window* dialog);
 
 // Focus and activation.
 void activateTopLevel(Window* top, bool byClick);

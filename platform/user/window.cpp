@@ -292,7 +292,10 @@ void rescale(double sx, double sy) {
     w->rect = r;
   }
   for (Wnd h : all)
-    if (Window* w = win(h); w && w->dialog && h != s.fillDialog) keepRowsApart(w);
+    if (Window* w = win(h); w && w->dialog && h != s.fillDialog) {
+      fitTexts(w);
+      keepRowsApart(w);
+    }
   for (Wnd h : all)
     if (Window* w = win(h)) syncClient(w);
 }

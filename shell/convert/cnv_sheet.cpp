@@ -6,19 +6,58 @@
 #include "shell/convert/variants.h"
 #include "shell/core/log.h"
 #include "shell/core/shell_state.h"
+#include "shell/core/strings.h"
 #include "shell/formats/format_table.h"
 
 namespace {
 
-// A library's warning (a length byte, then the text) under the file's lines
-// of the log: what the result could not carry is not kept from the user.
-int16_t logConverterMessage(const uint8_t* message) {
+// Distinct warnings kept of one conversion; the rest are only counted.
+constexpr size_t WARNINGS_KEPT = 100;
+
+// The sink the libraries call has no context: one conversion runs at a
+// time, and its warnings gather here.
+struct Warnings {
+  std::vector<CnvWarning> kept;
+  int others = 0;  // past WARNINGS_KEPT distinct texts
+};
+Warnings& warnings() {
+  static Warnings w;
+  return w;
+}
+
+// A library's warning (a length byte, then the text, which may end in a
+// line end of its own): a warning a converter sends for every cell is one
+// line of the log, not one per cell.
+int16_t collectConverterMessage(const uint8_t* message) {
   std::string text(reinterpret_cast<const char*>(message + 1), message[0]);
-  logContinue(shellState().logPath.c_str(), text.c_str());
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  Warnings& w = warnings();
+  for (CnvWarning& k : w.kept)
+    if (k.text == text) {
+      ++k.count;
+      return 0;
+    }
+  if (w.kept.size() < WARNINGS_KEPT)
+    w.kept.push_back({text, 1});
+  else
+    ++w.others;
   return 0;
 }
 
+// What the result could not carry is not kept from the user: each warning
+// under the file's lines of the log.
+void logWarnings() {
+  const std::string& log = shellState().logPath;
+  const Warnings& w = warnings();
+  for (const CnvWarning& k : w.kept)
+    logContinue(log.c_str(),
+                k.count > 1 ? strFormat(STR_LOG_WARNING_REPEATED, {k.text, k.count}).c_str() : k.text.c_str());
+  if (w.others > 0) logContinue(log.c_str(), strFormat(STR_LOG_OTHER_WARNINGS, {w.others}).c_str());
+}
+
 }  // namespace
+
+const std::vector<CnvWarning>& cnvLastWarnings() { return warnings().kept; }
 
 ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char* output) {
   const ShellState& s = shellState();
@@ -41,13 +80,15 @@ ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char*
   job.outputPath = output;
   job.readerOption = block->sourceVariant;
   job.writerOption = block->destVariant;
-  job.sink = logConverterMessage;
+  job.sink = collectConverterMessage;
   if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
+  warnings() = Warnings{};
   ResultCode r = ssRunConversion(job);
   // The identification took the source for this format: a reader that
   // refuses it, or finds its data not of the format, has met a damaged
   // file. A format forced past the identification keeps the refusal.
   if (r == CNV_ERR_WRONG_FORMAT && s.sourceEntry->mark() != 0) r = ERR_DAMAGED;
+  logWarnings();
   if (!cnvReportDamage(r, input)) cnvReportDiskFailure(r, input, output);
   return r;
 }

@@ -10,6 +10,7 @@
 #include "shell/convert/binding.h"
 #include "shell/convert/cnv_roads.h"
 #include "shell/convert/replace_result.h"
+#include "shell/convert/result_name.h"
 #include "shell/convert/status.h"
 #include "shell/convert/temp_files.h"
 #include "shell/convert/xfer_shell.h"
@@ -20,6 +21,7 @@
 #include "shell/formats/conversion_paths.h"
 #include "shell/formats/format_entry.h"
 #include "shell/panes/panes.h"
+#include "shell/transfer/names.h"
 #include "shell/transfer/xfer_mac.h"
 
 namespace {
@@ -43,11 +45,14 @@ constexpr TextPair TEXT_TABLES[] = {
 
 bool onMac(const PaneLocation* p) { return p && p->onMac(); }
 
-// The result name must name one file of the destination's directory.
+// The result name must name one file of the destination's directory; on
+// a PC disk it is a DOS name (8.3, no wildcard, no device), as the names
+// the program builds are.
 bool resultNameUsable(const char* name, bool mac) {
   if (!name[0]) return false;
   if (mac) return std::strchr(name, ':') == nullptr;
-  return !std::strpbrk(name, "\\/:") && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+  std::string dos = name;
+  return std::strcmp(name, ".") != 0 && nameIsValidDos(dos.data());
 }
 
 // The result would be the source itself.
@@ -137,8 +142,9 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
       if (r == 0) r = xferToMac(window, tempPath(TEMP_QX3), block);
       tempRemove(TEMP_QX3);
     } else {
-      r = cnvWriteReplacing(result,
-                            [&](const char* out) { return convertInto(conv, window, tempPath(TEMP_QX2), out); });
+      r = cnvWriteReplacing(
+          result, [&](const char* out) { return convertInto(conv, window, tempPath(TEMP_QX2), out); },
+          cnvResultCompanions());
     }
     forgetStaged();
     return r;
@@ -150,7 +156,8 @@ ResultCode conversionRoad(ProgressWindow* window, const Road& conv) {
     tempRemove(TEMP_QX2);
     return r;
   }
-  return cnvWriteReplacing(result, [&](const char* out) { return convertInto(conv, window, source.c_str(), out); });
+  return cnvWriteReplacing(
+      result, [&](const char* out) { return convertInto(conv, window, source.c_str(), out); }, cnvResultCompanions());
 }
 
 // A converter road joins a reader and a writer of its own kind: a road

@@ -1,5 +1,7 @@
 #include "shell/convert/replace_result.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -100,22 +102,43 @@ class Staging {
   int hold_ = -1;
 };
 
-// Moves every file of from into to, over what holds a name or onto free
-// names only; false at the first that will not move.
-bool moveAll(const std::string& from, const std::string& to, bool replacing) {
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// Moves every file of from into to: over what holds a name that replaced
+// names, onto a free name otherwise; false at the first that will not move.
+bool moveAll(const std::string& from, const std::string& to, const std::vector<std::string>& replaced) {
   for (const std::string& f : filesIn(from)) {
     std::string a = from + f, b = to + f;
+    bool replacing =
+        std::any_of(replaced.begin(), replaced.end(), [&](const std::string& r) { return sameName(r, f); });
     if ((replacing ? kern::dosReplace(a.c_str(), b.c_str()) : kern::dosRename(a.c_str(), b.c_str())) != 0) return false;
   }
   return true;
 }
 
+// Replacing everything: the forks, which always go with their files.
+bool moveAll(const std::string& from, const std::string& to) {
+  for (const std::string& f : filesIn(from))
+    if (kern::dosReplace((from + f).c_str(), (to + f).c_str()) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
-ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<ResultCode(const char*)>& write) {
+ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<ResultCode(const char*)>& write,
+                             const std::vector<std::string>& companions) {
   std::string dir = dirOf(resultPath);
   std::string name = resultPath.substr(dir.size());
-  bool replacing = kern::dosExists(resultPath.c_str());
+  // What holds one of the result's names now is what the caller chose to
+  // replace; a name taken while the result is written is left alone.
+  std::vector<std::string> replaced;
+  for (const std::string& n : companions)
+    if (kern::dosExists((dir + n).c_str())) replaced.push_back(n);
+  if (kern::dosExists(resultPath.c_str())) replaced.push_back(name);
   Staging staging;
   // The directory refuses the new file beside the old one: say why, as
   // writing the result there would.
@@ -135,8 +158,8 @@ ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<
   if (newFork && !xferForkDirReady(resultPath.c_str())) return cnvDosError(oldFork.c_str());
   std::string forks = dir + RESOURCE_FORK_DIR + "\\";
   // Forks first: a result never stands without the fork it came with.
-  if (newFork && !moveAll(staging.path() + RESOURCE_FORK_DIR + "\\", forks, true)) return cnvDosError(oldFork.c_str());
-  if (!moveAll(staging.path(), dir, replacing)) {
+  if (newFork && !moveAll(staging.path() + RESOURCE_FORK_DIR + "\\", forks)) return cnvDosError(oldFork.c_str());
+  if (!moveAll(staging.path(), dir, replaced)) {
     if (newFork) kern::dosDelete(oldFork.c_str());
     return cnvDosError(resultPath.c_str());
   }

@@ -7,11 +7,16 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/common/result.h"
 
 // write(path) makes the result at path and answers 0 or a failure. A
 // directory that takes no new file, a RESOURCE.FRK that is not a directory
 // of its own, or a result that will not move into place fails as the
-// host's refusal says (logged with the path).
-ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<ResultCode(const char*)>& write);
+// host's refusal says (logged with the path). companions are the names of
+// the files the writer makes beside the result: each that stands in the
+// directory when the write begins is replaced, as the result is; any other
+// file the writer made lands only on a free name.
+ResultCode cnvWriteReplacing(const std::string& resultPath, const std::function<ResultCode(const char*)>& write,
+                             const std::vector<std::string>& companions = {});

@@ -2,9 +2,13 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "platform/bytes/ascii.h"
 #include "platform/kernel/directories.h"
+#include "platform/kernel/doserror.h"
 
 namespace {
 
@@ -18,18 +22,36 @@ std::string clockText(const LogTime& t) {
   return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
 }
 
-// A text is one line: a line end inside it (a host file name may carry
-// one) would split it and make up lines of its own.
+// A text is one line of printable characters: a line end inside it (a
+// host or Macintosh file name may carry one) would make up lines of its
+// own, a tab a field of its own, and an escape would reach the terminal
+// that shows the log. Each control character shows as a caret and a letter
+// (TAB as ^I, ESC as ^[, DEL as ^?).
 std::string oneLine(const char* text) {
-  std::string s = text ? text : "";
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = '?';
+  constexpr unsigned CARET_OFFSET = 0x40;  // ^A is 1
+  std::string s;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (asciiControl(c)) {
+      s += '^';
+      s += static_cast<char>(c == ASCII_DELETE ? '?' : c + CARET_OFFSET);
+    } else {
+      s += *p;
+    }
+  }
   return s;
 }
 
 void writeAll(kern::DosHandle h, const std::string& bytes) {
   kern::dosWrite(h, bytes.data(), static_cast<uint32_t>(bytes.size()));
   kern::dosClose(h);
+}
+
+// The handle positioned at the end of its file, or -1 (closed) when it cannot be.
+kern::DosHandle atEnd(kern::DosHandle h) {
+  if (h == kern::DOS_INVALID_HANDLE || kern::dosSeek(h, 0, kern::DOS_SEEK_END) >= 0) return h;
+  kern::dosClose(h);
+  return kern::DOS_INVALID_HANDLE;
 }
 
 void appendText(const char* path, const std::string& line) {
@@ -69,13 +91,25 @@ std::string logDefaultPath() { return kern::programDirectory() + "KV.LOG"; }
 
 kern::DosHandle logOpen(const char* path) {
   if (!path || !*path) return kern::DOS_INVALID_HANDLE;
-  kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READWRITE);
-  if (h != kern::DOS_INVALID_HANDLE) {
-    if (kern::dosSeek(h, 0, kern::DOS_SEEK_END) >= 0) return h;
-    kern::dosClose(h);
-    return kern::DOS_INVALID_HANDLE;
+  // Writers append one at a time: runs of kvconvert side by side, and the
+  // program, would otherwise each write at the end they found, over each
+  // other's lines. A reader that holds the log (the viewer) is waited for
+  // a moment, then written past.
+  constexpr int TRIES = 200;
+  constexpr auto PAUSE = std::chrono::milliseconds(5);
+  for (int i = 0; i < TRIES; ++i) {
+    kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_DENY_WRITE);
+    if (h != kern::DOS_INVALID_HANDLE) return atEnd(h);
+    if (kern::lastDosError() == kern::DOSERR_SHARING_VIOLATION) {
+      std::this_thread::sleep_for(PAUSE);
+      continue;
+    }
+    if (kern::dosExists(path)) return kern::DOS_INVALID_HANDLE;
+    h = kern::dosCreateNew(path);
+    if (h != kern::DOS_INVALID_HANDLE || !kern::dosExists(path)) return h;
+    // Another writer made it meanwhile: it is opened as the others are.
   }
-  return kern::dosCreate(path);
+  return atEnd(kern::dosOpen(path, kern::DOS_OPEN_READWRITE));
 }
 
 bool logWritable(const char* path) {
@@ -95,12 +129,16 @@ void logStartAt(const char* path, const char* title, const char* version, const 
 
 void logStart(const char* path, const char* title, const char* version) { logStartAt(path, title, version, logNow()); }
 
-void logResume(const char* path, const char* title, const char* version) {
-  if (!path || !*path) return;
+bool logResume(const char* path, const char* title, const char* version) {
+  if (!path || !*path) return false;
   kern::DosHandle h = kern::dosOpen(path, kern::DOS_OPEN_READ | kern::DOS_SHARE_DENY_NONE);
-  bool holdsLines = h != kern::DOS_INVALID_HANDLE && kern::dosFileLength(h) > 0;
+  // One that a writer holds this moment is in use: it is never started anew.
+  bool holdsLines = h != kern::DOS_INVALID_HANDLE ? kern::dosFileLength(h) > 0
+                                                  : kern::lastDosError() == kern::DOSERR_SHARING_VIOLATION;
   if (h != kern::DOS_INVALID_HANDLE) kern::dosClose(h);
-  if (!holdsLines) logStart(path, title, version);
+  if (holdsLines) return false;
+  logStart(path, title, version);
+  return true;
 }
 
 void logLineAt(const char* path, const char* text, const LogTime& t) { appendText(path, logStampedText(text, t)); }

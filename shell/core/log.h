@@ -38,7 +38,8 @@ void logStart(const char* path, const char* title, const char* version);
 void logStartAt(const char* path, const char* title, const char* version, const LogTime& t);
 // Joins a log that may be in use: one that holds lines is kept as it is
 // (what follows is appended), one that is missing or empty is started.
-void logResume(const char* path, const char* title, const char* version);
+// True when it started the log.
+bool logResume(const char* path, const char* title, const char* version);
 // Appends a stamped line. Writes nothing when the log cannot be opened;
 // never reports an error.
 void logLine(const char* path, const char* text);

@@ -106,6 +106,9 @@ constexpr ShellString SHELL_STRINGS[] = {
     {10103, "Destination Format:"},
     {10104, "The log %s cannot be written: what this session does is not logged."},
     {10105, "Kalvex Log"},
+    {10106, "Word-processing writers and graphics converters (not part of Kalvex) not installed: %s"},
+    {10107, "%s (%d times)"},
+    {10108, "and %d other warnings"},
     {10109, "Conversion "},
     {10110, " of "},
     {10111, "&Interrupt"},
@@ -147,6 +150,11 @@ constexpr ShellString SHELL_STRINGS[] = {
     {11032, "The destination file is currently in use or marked as read-only."},
     {11033, "Disk may be write protected."},
     {11034, "%s is no longer there: it was moved or deleted after the list was read."},
+    {11035,
+     "%s is no longer in the destination directory: it was moved or deleted after the list was read.  The list "
+     "now shows the directory as it is."},
+    {11036, "Select the files to copy in the Source file list first."},
+    {11037, "Open the directory or disk the results go to in the Destination pane first."},
     {11967,
      "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different "
      "destination drive."},
@@ -288,6 +296,9 @@ constexpr ShellString SHELL_STRINGS[] = {
     {16032, "Cannot Overwrite File"},
     {16033, "Cannot Format Mac disk"},
     {16034, "File Not Found"},
+    {16035, "File Not Found"},
+    {16036, "Nothing to Copy"},
+    {16037, "No Destination"},
 };
 
 constexpr bool sortedAndUnique() {

@@ -60,11 +60,19 @@ FormatEntry* fmtFindById(const FormatGroup* group, FormatId id) {
   return nullptr;
 }
 
-bool fmtSetPreferredById(FormatGroup* group, int kind, FormatId id) {
+bool fmtFitsSlot(const FormatEntry* e, int kind) { return e && (e->kind == kind || e->kind == FMT_KIND_OTHER); }
+
+bool fmtSetPreferredById(FormatGroup* group, int kind, FormatId id, const char* name) {
   int slot = fmtKindSlot(kind);
   if (!group || slot < 0 || group->preferred[slot]) return false;
   FormatEntry* e = fmtFindById(group, id);
-  if (!e || e->kind != kind) return false;
+  if (name && *name)
+    for (FormatEntry* named : *group)
+      if (named->id == id && std::strcmp(named->name, name) == 0) {
+        e = named;
+        break;
+      }
+  if (!fmtFitsSlot(e, kind)) return false;
   group->preferred[slot] = e;
   return true;
 }

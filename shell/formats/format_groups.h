@@ -63,6 +63,10 @@ FormatGroup* fmtNewGroup(const char* name);
 void fmtClearMarks(FormatGroup* group);
 // The first entry of the group with that id, or null.
 FormatEntry* fmtFindById(const FormatGroup* group, FormatId id);
+// Whether the entry may stand in the kind's slot: an entry of that kind, or
+// one of no kind (As Is), which every kind's choice offers.
+bool fmtFitsSlot(const FormatEntry* e, int kind);
 // Sets the preferred slot of the kind to the first entry with that id when
-// the slot is empty and the entry is of that kind; true when it was set.
-bool fmtSetPreferredById(FormatGroup* group, int kind, FormatId id);
+// the slot is empty and the entry fits the slot; true when it was set. With
+// a name, the entry of that id and that name comes first, when there is one.
+bool fmtSetPreferredById(FormatGroup* group, int kind, FormatId id, const char* name = nullptr);

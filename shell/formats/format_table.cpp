@@ -1,5 +1,6 @@
 #include "shell/formats/format_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -229,17 +230,45 @@ bool libraryPresent(const FmtCheckContext& ctx, const std::string& library) {
   return known->second;
 }
 
-void markMissingReader(const FmtCheckContext& ctx, FormatEntry* e, void (*dropSource)(ConversionPathTable&, FormatId)) {
-  e->flags |= FMT_FLAG_MISSING;
-  dropSource(*ctx.paths, e->id);
-  logLine(ctx.logPath.c_str(), strFormat(STR_LOG_READER_MISSING, {loggedName(e)}).c_str());
+// Word-processing writers and graphics converters are not part of this
+// system: their absence is the rule, said once in the build's last line.
+bool outsideLibrary(const FormatEntry* e, bool writer) {
+  return e->kind == FMT_KIND_GR || (writer && e->kind == FMT_KIND_WP);
 }
 
-void markMissingWriter(const FmtCheckContext& ctx, FormatEntry* e, int (*dropDest)(ConversionPathTable&, FormatId)) {
+void noteOutsideMissing(const FmtCheckContext& ctx, const std::string& library) {
+  char file[64];
+  if (!ctx.outsideMissing || !kern::moduleFileName(library.c_str(), file, sizeof file)) return;
+  std::vector<std::string>& missing = *ctx.outsideMissing;
+  if (std::find(missing.begin(), missing.end(), file) == missing.end()) missing.emplace_back(file);
+}
+
+void markMissingReader(const FmtCheckContext& ctx, FormatEntry* e, const std::string& library,
+                       void (*dropSource)(ConversionPathTable&, FormatId)) {
+  e->flags |= FMT_FLAG_MISSING;
+  dropSource(*ctx.paths, e->id);
+  if (outsideLibrary(e, false))
+    noteOutsideMissing(ctx, library);
+  else
+    logLine(ctx.logPath.c_str(), strFormat(STR_LOG_READER_MISSING, {loggedName(e)}).c_str());
+}
+
+void markMissingWriter(const FmtCheckContext& ctx, FormatEntry* e, const std::string& library,
+                       int (*dropDest)(ConversionPathTable&, FormatId)) {
   e->flags |= FMT_FLAG_MISSING;
   // A format that stands in both destination groups is logged once.
-  if (dropDest(*ctx.paths, e->id))
+  if (!dropDest(*ctx.paths, e->id)) return;
+  if (outsideLibrary(e, true))
+    noteOutsideMissing(ctx, library);
+  else
     logLine(ctx.logPath.c_str(), strFormat(STR_LOG_WRITER_MISSING, {loggedName(e)}).c_str());
+}
+
+void logOutsideMissing(const FmtCheckContext& ctx) {
+  if (!ctx.outsideMissing || ctx.outsideMissing->empty()) return;
+  std::string list;
+  for (const std::string& file : *ctx.outsideMissing) list += (list.empty() ? "" : ", ") + file;
+  logLine(ctx.logPath.c_str(), strFormat(STR_LOG_OUTSIDE_MISSING, {list}).c_str());
 }
 
 bool isWmf(const FormatEntry* e) { return std::strcmp(e->base, "WMF") == 0; }
@@ -295,32 +324,32 @@ std::string fmtWriterLibrary(const FormatEntry* e) {
 
 void fmtCheckWpReader(const FmtCheckContext& ctx, FormatEntry* e) {
   std::string lib = fmtReaderLibrary(e);
-  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingReader(ctx, e, convPathDropWpSource);
+  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingReader(ctx, e, lib, convPathDropWpSource);
 }
 
 void fmtCheckWpWriter(const FmtCheckContext& ctx, FormatEntry* e) {
   std::string lib = fmtWriterLibrary(e);
-  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingWriter(ctx, e, convPathDropWpDest);
+  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingWriter(ctx, e, lib, convPathDropWpDest);
 }
 
 void fmtCheckGrReader(const FmtCheckContext& ctx, FormatEntry* e) {
   std::string lib = fmtReaderLibrary(e);
-  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingReader(ctx, e, convPathDropGrSource);
+  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingReader(ctx, e, lib, convPathDropGrSource);
 }
 
 void fmtCheckGrWriter(const FmtCheckContext& ctx, FormatEntry* e) {
   std::string lib = fmtWriterLibrary(e);
-  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingWriter(ctx, e, convPathDropGrDest);
+  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingWriter(ctx, e, lib, convPathDropGrDest);
 }
 
 void fmtCheckSsdbReader(const FmtCheckContext& ctx, FormatEntry* e) {
   std::string lib = fmtReaderLibrary(e);
-  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingReader(ctx, e, convPathDropSsdbSource);
+  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingReader(ctx, e, lib, convPathDropSsdbSource);
 }
 
 void fmtCheckSsdbWriter(const FmtCheckContext& ctx, FormatEntry* e) {
   std::string lib = fmtWriterLibrary(e);
-  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingWriter(ctx, e, convPathDropSsdbDest);
+  if (!lib.empty() && !libraryPresent(ctx, lib)) markMissingWriter(ctx, e, lib, convPathDropSsdbDest);
 }
 
 void fmtBuildTable(const std::string& programDir, const std::string& logPath) {
@@ -328,7 +357,8 @@ void fmtBuildTable(const std::string& programDir, const std::string& logPath) {
   FormatTable& t = table();
   ConversionPathTable& paths = convPathTable();
   convPathReset(paths);
-  FmtCheckContext ctx{programDir, logPath, &paths};
+  std::vector<std::string> outsideMissing;
+  FmtCheckContext ctx{programDir, logPath, &paths, &outsideMissing};
 
   t.source.reset(fmtNewGroup(strText(STR_GROUP_SOURCE)));
   t.mac.reset(fmtNewGroup(strText(STR_GROUP_MAC)));
@@ -357,6 +387,7 @@ void fmtBuildTable(const std::string& programDir, const std::string& logPath) {
       }
     }
   }
+  logOutsideMissing(ctx);
 }
 
 void fmtFreeTable() {

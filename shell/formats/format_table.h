@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "shell/formats/conversion_paths.h"
 #include "shell/formats/format_entry.h"
@@ -12,7 +13,8 @@
 // Builds the whole table (groups, entries, the shared As Is entry, the text
 // entry), resetting the conversion-path table first and running the
 // presence checks in programDir (a DOS directory ending in a backslash);
-// missing libraries are logged to the log at logPath. Building again
+// missing libraries are logged to the log at logPath (nothing with an empty
+// path), the outside ones together in one line at the end. Building again
 // replaces the table.
 void fmtBuildTable(const std::string& programDir, const std::string& logPath);
 // Frees the table (the program's end; tests).
@@ -38,11 +40,16 @@ struct FmtCheckContext {
   // Whether each library file was found: one that several entries need is
   // looked for once.
   mutable std::map<std::string, bool> found = {};
+  // The outside libraries found missing (word-processing writers, graphics
+  // converters), by module file, each once: the build logs them in one line.
+  std::vector<std::string>* outsideMissing = nullptr;
 };
 
 // The presence checks: each tests the library file its entry needs, and
-// when it is missing flags the entry, blanks its id on one side of the
-// road's path groups and logs it.
+// when it is missing flags the entry and blanks its id on one side of the
+// road's path groups. A missing library of this system (a reader, a
+// spreadsheet or database converter) is logged at once; an outside one is
+// added to outsideMissing.
 void fmtCheckWpReader(const FmtCheckContext& ctx, FormatEntry* e);
 void fmtCheckWpWriter(const FmtCheckContext& ctx, FormatEntry* e);
 void fmtCheckGrReader(const FmtCheckContext& ctx, FormatEntry* e);

@@ -103,7 +103,10 @@ void readPreferred(const char* ini, const char* section, FormatGroup* group) {
   for (int slot = 0; slot < FMT_SLOT_COUNT; ++slot) {
     unsigned id = readNumber(ini, section, k.formatId[slot], std::numeric_limits<FormatId>::max(), 0);
     if (id == 0) continue;
-    fmtSetPreferredById(group, FMT_KIND_WP + slot, static_cast<FormatId>(id));
+    // Formats of one writer share an id (WordPerfect 5.1 and WordPerfect
+    // Windows 5.x): the name written beside it says which one was chosen.
+    fmtSetPreferredById(group, FMT_KIND_WP + slot, static_cast<FormatId>(id),
+                        readValue(ini, section, k.program[slot]).c_str());
     write(ini, section, k.program[slot], nullptr);
     write(ini, section, k.formatId[slot], nullptr);
   }

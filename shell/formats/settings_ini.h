@@ -19,7 +19,9 @@ struct IniPreferences {
   bool autoLaunchOn = false;
 };
 
-inline constexpr int INI_LEVEL_NAME_SIZE = 32;  // a pane item's name and NUL
+// A pane item's name and NUL: a host directory's name whole (one of 255
+// characters is longer than a value KV.INI gives back, and is not restored).
+inline constexpr int INI_LEVEL_NAME_SIZE = 256;
 // The deepest level whose key ("level" and the character '0' + n) is still
 // a printable character; a saved "Depth" beyond it is no depth at all.
 inline constexpr int INI_MAX_DEPTH = '~' - '0';

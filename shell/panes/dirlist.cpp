@@ -13,7 +13,9 @@ namespace {
 
 // A host name the pane cannot hold whole, or that a DOS path would read as
 // more than one component, names no file the pane could reach again.
-bool pcNameUsable(const char* name) { return std::strlen(name) < ITEM_NAME_SIZE && !std::strpbrk(name, "\\/:"); }
+bool pcNameUsable(const char* name) {
+  return std::strlen(name) < static_cast<size_t>(ITEM_NAME_SIZE) && !std::strpbrk(name, "\\/:");
+}
 
 constexpr uint32_t MAC_TO_1980 = 2398377600u;  // seconds from 1904 to 1980
 constexpr time_t UNIX_TO_1980 = 315532800;     // seconds from 1970 to 1980

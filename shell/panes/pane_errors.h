@@ -33,6 +33,9 @@ enum : int {
   PANE_ERR_CANNOT_OVERWRITE = 32,  // the result is in use or read-only
   PANE_ERR_FORMAT_PROTECTED = 33,  // the disk to format is write-protected
   PANE_ERR_SOURCE_GONE = 34,       // the source file went after the list was read (%s: its name)
+  PANE_ERR_RESULT_GONE = 35,       // a destination file of the result's name went after the list was read (%s)
+  PANE_ERR_NOTHING_TO_COPY = 36,   // Copy with no file selected in the source
+  PANE_ERR_COPY_AT_DRIVES = 37,    // Copy with the destination at the drives level
 };
 
 enum PaneErrorBox {

@@ -23,7 +23,9 @@ enum : uint16_t {
   ITEM_WRITE_PROTECTED = 0x40,  // a write-protected disk
 };
 
-inline constexpr int ITEM_NAME_SIZE = 32;  // 31 characters and the NUL
+// A host name whole (the host's longest, 255 bytes, and the NUL); a
+// Macintosh name has at most 31 characters.
+inline constexpr int ITEM_NAME_SIZE = 256;
 
 class PaneItem : public kvlist::Element {
  public:
@@ -70,8 +72,8 @@ class FileItem : public PaneItem {
   uint32_t staged = 0;  // 1 once the data was copied to $$qx2 for identification
 };
 
-// Constructors: the name is copied and cut to 31 characters. Null when
-// memory runs out.
+// Constructors: the name is copied (cut to ITEM_NAME_SIZE - 1 bytes). Null
+// when memory runs out.
 void itemInit(PaneItem* item, const char* name, uint16_t kind, uint16_t flags);
 TopLevelItem* topLevelItemInit();
 DriveItem* driveItemInit(const char* name, int16_t drive, uint16_t flags);

@@ -150,8 +150,9 @@ VolumeItem* paneOpenDrive(DriveItem* item, char side) {
 void paneMacVolumeName(int drive, const char* volume, char* out) {
   char name[64];
   std::snprintf(name, sizeof name, "%c:%.40s", 'A' + drive - 1, volume);
-  if (std::strlen(name) > ITEM_NAME_SIZE - 1) std::memcpy(name + ITEM_NAME_SIZE - sizeof "...", "...", sizeof "...");
-  std::memcpy(out, name, ITEM_NAME_SIZE);
+  if (std::strlen(name) > PANE_VOLUME_NAME_MAX)
+    std::memcpy(name + PANE_VOLUME_NAME_MAX + 1 - sizeof "...", "...", sizeof "...");
+  std::memcpy(out, name, PANE_VOLUME_NAME_MAX + 1);
 }
 
 VolumeItem* paneOpenMacVolume(int drive) {
@@ -162,7 +163,7 @@ VolumeItem* paneOpenMacVolume(int drive) {
   if (p & (HFS_PROBE_NO_DISK | HFS_PROBE_UNREADABLE)) return nullptr;
   uint16_t flags = ITEM_ON_MAC;
   if (p & HFS_PROBE_WRITE_PROTECTED) flags |= ITEM_WRITE_PROTECTED;
-  char name[ITEM_NAME_SIZE];
+  char name[PANE_VOLUME_NAME_MAX + 1];
   paneMacVolumeName(drive, volume, name);
   return volumeItemInit(name, static_cast<int16_t>(drive), 0, hfsLargestFree(), flags);
 }

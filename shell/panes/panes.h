@@ -52,7 +52,9 @@ void paneGoToLevel(PaneLocation* pane, PaneItem* item);
 VolumeItem* paneOpenDrive(DriveItem* item, char side);
 VolumeItem* paneOpenMacVolume(int drive);
 VolumeItem* paneOpenPcDrive(int drive, const char* name);
-// "A:" and the volume name, cut to 31 characters ending in "..." when longer.
+inline constexpr size_t PANE_VOLUME_NAME_MAX = 31;  // "A:" and the volume name, as shown
+// "A:" and the volume name, cut to 31 characters ending in "..." when
+// longer; out holds PANE_VOLUME_NAME_MAX + 1 bytes.
 void paneMacVolumeName(int drive, const char* volume, char* out);
 
 int panePathDepth(const PaneLocation* pane);

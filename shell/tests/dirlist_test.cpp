@@ -16,18 +16,25 @@ std::vector<std::string> names(const PaneLocation* p, uint16_t kind) {
   return out;
 }
 
+// Every host name is held whole, the longest a host has too; only a name a
+// DOS path would read as more than one component stays out.
 TEST_F(DirListTest, PcListingHidesResourceForksAndNamesItCannotHold) {
   std::filesystem::create_directories(pc("RESOURCE.FRK"));
   std::filesystem::create_directories(pc("Sub"));
+  std::string longName = std::string(40, 'L'), longest = std::string(251, 'x') + ".txt";
+  std::filesystem::create_directories(pc(longName + " dir"));
   writeWholeFile(pc("Zeta.txt"), "12345");
   writeWholeFile(pc("alpha.doc"), "1");
   writeWholeFile(pc("RESOURCE.FRK/alpha.doc"), "fork");
-  writeWholeFile(pc(std::string(40, 'L')), "long");
+  writeWholeFile(pc(longName), "long");
+  writeWholeFile(pc(longest), "longest");
   writeWholeFile(pc("back\\slash"), "x");
+  writeWholeFile(pc("co:lon"), "x");
   PaneLocation* p = paneLocationInit("Left Files", 0);
   paneEnterDrive(p, static_cast<DriveItem*>(paneFindChild("D:", p)));
-  EXPECT_EQ(names(p, ITEM_DIRECTORY), (std::vector<std::string>{"Sub"}));
-  EXPECT_EQ(names(p, ITEM_FILE), (std::vector<std::string>{"alpha.doc", "Zeta.txt"}));
+  EXPECT_EQ(names(p, ITEM_DIRECTORY), (std::vector<std::string>{longName + " dir", "Sub"}));
+  EXPECT_EQ(names(p, ITEM_FILE), (std::vector<std::string>{"alpha.doc", longName, longest, "Zeta.txt"}));
+  EXPECT_EQ(static_cast<FileItem*>(paneFindChild(longest.c_str(), p))->size, 7u);
   auto* z = static_cast<FileItem*>(paneFindChild("zeta.txt", p));
   EXPECT_EQ(z->size, 5u);
   EXPECT_NE(z->date, 0);
@@ -36,7 +43,8 @@ TEST_F(DirListTest, PcListingHidesResourceForksAndNamesItCannotHold) {
   std::filesystem::remove_all(pc("RESOURCE.FRK"));
   writeWholeFile(pc("RESOURCE.FRK"), "plain");
   paneScan(p);
-  EXPECT_EQ(names(p, ITEM_FILE), (std::vector<std::string>{"alpha.doc", "RESOURCE.FRK", "Zeta.txt"}));
+  EXPECT_EQ(names(p, ITEM_FILE),
+            (std::vector<std::string>{"alpha.doc", longName, "RESOURCE.FRK", longest, "Zeta.txt"}));
   paneLocationDestroy(p);
 }
 

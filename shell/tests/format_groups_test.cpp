@@ -59,6 +59,27 @@ TEST(FormatGroup, PreferredSlotsTakeTheFirstEntryOfTheirKind) {
   EXPECT_EQ(fmtKindSlot(FMT_KIND_OTHER), -1);
 }
 
+// The name saved beside the id tells entries of one id apart; As Is, of no
+// kind, stands in any kind's slot.
+TEST(FormatGroup, AStoredNameChoosesAmongEntriesOfOneId) {
+  FormatGroup g;
+  g.append(entry(FMT_ID_WORDPERFECT_51, FMT_KIND_WP, "WordPerfect 5.1"));
+  g.append(entry(FMT_ID_WORDPERFECT_51, FMT_KIND_WP, "WordPerfect Windows 5.x"));
+  g.append(entry(FMT_ID_AS_IS, FMT_KIND_OTHER, "As Is (Binary)"));
+  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_WP, FMT_ID_WORDPERFECT_51, "WordPerfect Windows 5.x"));
+  EXPECT_EQ(g.preferred[0], g.at(1));
+  // A name no entry of the id has: the first of the id.
+  g.preferred[0] = nullptr;
+  EXPECT_TRUE(fmtSetPreferredById(&g, FMT_KIND_WP, FMT_ID_WORDPERFECT_51, "Word 6.0"));
+  EXPECT_EQ(g.preferred[0], g.at(0));
+  for (int kind : {FMT_KIND_SS, FMT_KIND_DB, FMT_KIND_GR}) {
+    EXPECT_TRUE(fmtSetPreferredById(&g, kind, FMT_ID_AS_IS, "As Is (Binary)")) << kind;
+    EXPECT_EQ(g.preferred[fmtKindSlot(kind)], g.at(2));
+  }
+  EXPECT_TRUE(fmtFitsSlot(g.at(2), FMT_KIND_WP));
+  EXPECT_FALSE(fmtFitsSlot(g.at(0), FMT_KIND_DB));
+}
+
 TEST(FormatEntry, TextsAreCopiedAndCutToTheirFields) {
   std::string longName(60, 'n');
   FormatEntry* e = fmtNewEntry(longName.c_str(), FMT_KIND_WP, 5, "TOOLONGBASE", "TXT", nullptr, 0x54455854, 0x6D646F73,

@@ -88,6 +88,39 @@ class FormatTableTest : public ScratchDirTest {
     logStart(LOG_PATH, "Kalvex Log File", "Version 2.53");
     fmtBuildTable(PROGRAM_DIR, LOG_PATH);
   }
+  // The log's lines but the one about the outside libraries, which comes
+  // last and at most once.
+  std::vector<std::string> insideEvents() const {
+    std::vector<std::string> events = logEvents();
+    for (size_t i = 0; i < events.size(); ++i)
+      if (events[i].rfind(OUTSIDE_PREFIX, 0) == 0) {
+        EXPECT_EQ(i + 1, events.size()) << events[i];
+        events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    return events;
+  }
+  // The module files that line names, sorted; empty without the line.
+  std::vector<std::string> outsideMissing() const {
+    std::vector<std::string> files;
+    for (const std::string& e : logEvents()) {
+      if (e.rfind(OUTSIDE_PREFIX, 0) != 0) continue;
+      std::string list = e.substr(OUTSIDE_PREFIX.size());
+      for (size_t at = 0; at <= list.size();) {
+        size_t comma = list.find(", ", at);
+        files.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        at = comma == std::string::npos ? list.size() + 1 : comma + 2;
+      }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  static std::vector<std::string> sortedFiles(std::vector<std::string> modules) {
+    for (std::string& m : modules) m += ".so";
+    std::sort(modules.begin(), modules.end());
+    return modules;
+  }
+  const std::string OUTSIDE_PREFIX = strFormat(STR_LOG_OUTSIDE_MISSING, {""});
 };
 
 TEST_F(FormatTableTest, GroupsHoldTheirEntriesInBuildOrder) {
@@ -238,68 +271,35 @@ TEST_F(FormatTableTest, EmptyProgramDirectoryHidesEveryConvertedFormat) {
   EXPECT_EQ(ids(fmtMacGroup(), true), (std::vector<int>{FMT_ID_AS_IS}));
   EXPECT_EQ(ids(fmtPcGroup(), true), (std::vector<int>{FMT_ID_WMF, FMT_ID_AS_IS}));
   const std::vector<std::string> expected = {reader("Ami Pro 2.0"),
-                                             writer("Ami Pro 2.0"),
                                              reader("Ami Pro 3.0, 3.1"),
-                                             writer("Ami Pro 3.0, 3.1"),
                                              reader("ClarisWorks Mac 1.0"),
-                                             writer("ClarisWorks Mac 1.0"),
                                              reader("ClarisWorks Windows 1.0"),
-                                             writer("ClarisWorks Windows 1.0"),
                                              reader("ClarisWorks Mac 2.0"),
                                              reader("MacWrite II"),
-                                             writer("MacWrite II"),
                                              reader("MacWrite Pro 1.0, 1.5"),
-                                             writer("MacWrite Pro 1.0, 1.5"),
                                              reader("MS Works 2.0"),
                                              reader("MS Works 3.0"),
-                                             writer("MS Works 3.0"),
                                              reader("MultiMate 3.2"),
                                              reader("MultiMate 4.0"),
-                                             writer("MultiMate 4.0"),
                                              reader("Word 4.0"),
-                                             writer("Word 4.0"),
                                              reader("Word 5.0, 5.1"),
-                                             writer("Word 5.0, 5.1"),
                                              reader("Word 5.1"),
                                              reader("Word for DOS 5.5"),
-                                             writer("Word for DOS 5.5"),
                                              reader("Word for Windows 2.0"),
-                                             writer("Word for Windows 2.0"),
                                              reader("Word for Windows 6.0"),
-                                             writer("Word for Windows 6.0"),
                                              reader("Word 6.0"),
-                                             writer("Word 6.0"),
                                              reader("WordPerfect 2.0"),
-                                             writer("WordPerfect 2.0"),
                                              reader("WordPerfect 2.1"),
-                                             writer("WordPerfect 2.1"),
                                              reader("WordPerfect 3.0, 3.1"),
-                                             writer("WordPerfect 3.0, 3.1"),
                                              reader("WordPerfect 5.0"),
                                              reader("WordPerfect 5.1"),
-                                             writer("WordPerfect 5.1"),
                                              reader("WordPerfect 6.0, 6.1"),
-                                             writer("WordPerfect 6.0"),
                                              reader("WordStar 6.0"),
-                                             writer("WordStar 6.0"),
                                              reader("MS Works for DOS 2.0, 3.0"),
-                                             writer("MS Works for DOS 2.0, 3.0"),
                                              reader("MS Works for Windows 2.0"),
-                                             writer("MS Works for Windows 2.0"),
                                              reader("MS Works for Windows 3.0"),
-                                             writer("MS Works for Windows 3.0"),
                                              reader("RTF"),
-                                             writer("RTF"),
                                              reader("DCA-RFT"),
-                                             writer("DCA-RFT"),
-                                             reader("PICT"),
-                                             writer("PICT"),
-                                             reader("WordPerfect Graphics"),
-                                             writer("WordPerfect Graphics"),
-                                             reader("WordPerfect Graphics 2.0"),
-                                             writer("WordPerfect Graphics 2.0"),
-                                             reader("Windows Bitmap"),
-                                             reader("PCX (Paintbrush)"),
                                              reader("Excel 4.0"),
                                              writer("Excel 4.0"),
                                              reader("Excel 5.0"),
@@ -336,16 +336,14 @@ TEST_F(FormatTableTest, EmptyProgramDirectoryHidesEveryConvertedFormat) {
                                              reader("MS Works Win 3.0 DB"),
                                              writer("MS Works Win 3.0 DB"),
                                              reader("Text (Macintosh)"),
-                                             writer("Text (Macintosh)"),
                                              reader("Text (IBM PC)"),
-                                             writer("Text (IBM PC)"),
                                              reader("Text (Windows ANSI)"),
-                                             writer("Text (Windows ANSI)"),
                                              writer("Comma Values (CSV) spreadsheet"),
                                              writer("Tab Text spreadsheet"),
                                              writer("Comma Values (CSV) database"),
                                              writer("Tab Text database")};
-  EXPECT_EQ(logEvents(), expected);
+  EXPECT_EQ(insideEvents(), expected);
+  EXPECT_EQ(outsideMissing(), sortedFiles(OUTSIDE_MODULES));
 }
 
 TEST_F(FormatTableTest, ShippedLibrariesWithoutOutsideOnesLeaveNoWordProcessingResult) {
@@ -363,43 +361,10 @@ TEST_F(FormatTableTest, ShippedLibrariesWithoutOutsideOnesLeaveNoWordProcessingR
           FMT_ID_LOTUS_WKS, FMT_ID_WORKS_DOS_SS, FMT_ID_WORKS_WIN_2_SS, FMT_ID_WORKS_WIN_3_SS, FMT_ID_QUATTRO_PRO_4,
           FMT_ID_DBASE_3,   FMT_ID_DBASE_4,      FMT_ID_FOXBASE,        FMT_ID_WORKS_WIN_2_DB, FMT_ID_WORKS_WIN_3_DB,
           FMT_ID_CSV_SS,    FMT_ID_TAB_SS,       FMT_ID_CSV_DB,         FMT_ID_TAB_DB,         FMT_ID_AS_IS}));
-  const std::vector<std::string> expected = {writer("Ami Pro 2.0"),
-                                             writer("Ami Pro 3.0, 3.1"),
-                                             writer("ClarisWorks Mac 1.0"),
-                                             writer("ClarisWorks Windows 1.0"),
-                                             writer("MacWrite II"),
-                                             writer("MacWrite Pro 1.0, 1.5"),
-                                             writer("MS Works 3.0"),
-                                             writer("MultiMate 4.0"),
-                                             writer("Word 4.0"),
-                                             writer("Word 5.0, 5.1"),
-                                             writer("Word for DOS 5.5"),
-                                             writer("Word for Windows 2.0"),
-                                             writer("Word for Windows 6.0"),
-                                             writer("Word 6.0"),
-                                             writer("WordPerfect 2.0"),
-                                             writer("WordPerfect 2.1"),
-                                             writer("WordPerfect 3.0, 3.1"),
-                                             writer("WordPerfect 5.1"),
-                                             writer("WordPerfect 6.0"),
-                                             writer("WordStar 6.0"),
-                                             writer("MS Works for DOS 2.0, 3.0"),
-                                             writer("MS Works for Windows 2.0"),
-                                             writer("MS Works for Windows 3.0"),
-                                             writer("RTF"),
-                                             writer("DCA-RFT"),
-                                             reader("PICT"),
-                                             writer("PICT"),
-                                             reader("WordPerfect Graphics"),
-                                             writer("WordPerfect Graphics"),
-                                             reader("WordPerfect Graphics 2.0"),
-                                             writer("WordPerfect Graphics 2.0"),
-                                             reader("Windows Bitmap"),
-                                             reader("PCX (Paintbrush)"),
-                                             writer("Text (Macintosh)"),
-                                             writer("Text (IBM PC)"),
-                                             writer("Text (Windows ANSI)")};
-  EXPECT_EQ(logEvents(), expected);
+  // Nothing of this system is missing: the one line names the outside
+  // libraries, each once.
+  EXPECT_EQ(logEvents().size(), 1u);
+  EXPECT_EQ(outsideMissing(), sortedFiles(OUTSIDE_MODULES));
 
   // What stays reachable: text copies, spreadsheets, databases, As Is.
   FormatEntry* rtf = fmtFindById(fmtSourceGroup(), FMT_ID_RTF);
@@ -440,7 +405,8 @@ TEST_F(FormatTableTest, OneMissingWriterBlanksOnlyItsDestinations) {
   install(SHIPPED_MODULES);
   install(modules);
   build();
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{writer("RTF")}));
+  EXPECT_EQ(insideEvents(), std::vector<std::string>{});
+  EXPECT_EQ(outsideMissing(), std::vector<std::string>{"richw.so"});
   FormatEntry* rtfSource = fmtFindById(fmtSourceGroup(), FMT_ID_RTF);
   EXPECT_FALSE(rtfSource->flags & FMT_FLAG_MISSING);
   EXPECT_TRUE(fmtFindById(fmtMacGroup(), FMT_ID_RTF)->flags & FMT_FLAG_MISSING);
@@ -547,6 +513,21 @@ TEST_F(FormatTableTest, ThePathTableAgreesWithTheFormatTable) {
       EXPECT_TRUE(reached) << g->name << " " << e->id;
     }
   }
+}
+
+// An outside library present is not named; those missing are named once
+// however many formats of both destination groups they serve.
+TEST_F(FormatTableTest, TheOutsideLibrariesMissingAreNamedInOneLine) {
+  install(SHIPPED_MODULES);
+  std::vector<std::string> present(OUTSIDE_MODULES.begin() + 3, OUTSIDE_MODULES.end());
+  install(present);
+  build();
+  EXPECT_EQ(logEvents().size(), 1u);
+  EXPECT_EQ(outsideMissing(), sortedFiles({OUTSIDE_MODULES.begin(), OUTSIDE_MODULES.begin() + 3}));
+  // Without a log path the build says nothing.
+  logStart(LOG_PATH, "Kalvex Log File", "Version 2.53");
+  fmtBuildTable(PROGRAM_DIR, "");
+  EXPECT_TRUE(logEvents().empty());
 }
 
 TEST_F(FormatTableTest, ALibraryIsPresentWhenItsFileOpens) {

@@ -90,8 +90,16 @@ TEST_F(LogTest, ATextIsAlwaysOneLine) {
   logContinue(path(), "To a\nb");
   EXPECT_EQ(log(),
             "T  03/07/94  09:05:02\r\n\tV\r\n"
-            "09:05:02\tConverting bad??12:00:00\tConversion Complete - x\r\n"
-            "\t\tTo a?b\r\n");
+            "09:05:02\tConverting bad^M^J12:00:00^IConversion Complete - x\r\n"
+            "\t\tTo a^Jb\r\n");
+}
+
+// A name may carry any control character: none reaches the log as it is,
+// so a terminal that shows the log takes no escape sequence from it.
+TEST_F(LogTest, ControlCharactersShowAsCaretAndLetter) {
+  logStartAt(path(), "T", "V", T1);
+  logContinue(path(), "To Memo\x1b[2J\tMay\x7f\x01 - Text");
+  EXPECT_EQ(log(), "T  03/07/94  09:05:02\r\n\tV\r\n\t\tTo Memo^[[2J^IMay^?^A - Text\r\n");
 }
 
 TEST_F(LogTest, ResumingKeepsALogThatHoldsLinesAndStartsAMissingOrEmptyOne) {

@@ -16,29 +16,40 @@ struct PcCase {
 
 TEST(NameRules, PcResultNames) {
   const PcCase cases[] = {
-      {"Quarterly Report (final)", 0, "DOC", "Quarterl.DOC"},
-      {"Quarterly Report (final)", 12, "DOC", "Quarte12.DOC"},
+      {"Quarterly Report (final)", 0, "DOC", "QUARTERL.DOC"},
+      {"Quarterly Report (final)", 12, "DOC", "QUARTE12.DOC"},
       {"LETTER", 3, "", "LETTER3"},
-      {"letter.txt", 0, "", "letter.txt"},
-      {"report.longext", 0, "", "report.lon"},
+      {"letter.txt", 0, "", "LETTER.TXT"},
+      {"Budget96.wk3", 0, "CSV", "BUDGET96.CSV"},
+      {"report.longext", 0, "", "REPORT.LON"},
       {" . . ", 0, "DOC", ".DOC"},  // only blanks and dots: no base
       {" . . ", 4, "", "4"},
-      {"a~b^c", 0, "", "a#b#c"},  // tilde and caret are not DOS characters
-      {"my_file", 100, "", "my_fi100"},
-      {".profile", 0, "", "profile"},      // a leading dot is no extension
-      {"caf\x8E.txt", 0, "", "caf#.txt"},  // an accented Macintosh letter
-      {"..\\..\\etc\\passwd", 0, "", "#.#et"},
-      {"a/b:c\x01", 0, "TXT", "a#b#c#.TXT"},
-      {"tab\there", 0, "", "tab#here"},
+      {"a~b^c", 0, "", "A#B#C"},  // tilde and caret are not DOS characters
+      {"my_file", 100, "", "MY_FI100"},
+      {".profile", 0, "", "PROFILE"},      // a leading dot is no extension
+      {"caf\x8E.txt", 0, "", "CAF#.TXT"},  // an accented Macintosh letter
+      {"..\\..\\etc\\passwd", 0, "", "#.#ET"},
+      {"a/b:c\x01", 0, "TXT", "A#B#C#.TXT"},
+      {"tab\there", 0, "", "TAB#HERE"},
+      // A device's name is never a result's, with or without the counter.
+      {"con.txt", 0, "RTF", "CON_.RTF"},
+      {"Aux", 0, "", "AUX_"},
+      {"com", 1, "CSV", "COM_1.CSV"},
+      {"con", 2, "CSV", "CON2.CSV"},
+      {"A very long name of a host file, 1996.txt", 0, "", "AVERYLON.TXT"},
   };
   for (const PcCase& c : cases) {
-    char name[32];
+    char name[64];  // the whole source: its extension is at its end
     std::snprintf(name, sizeof name, "%s", c.source);
     nameMakePcResultWith(name, c.counter, c.extension);
     EXPECT_STREQ(name, c.result) << c.source << " " << c.counter;
-    // Whatever the source, the result is one component of DOS characters.
+    // Whatever the source, the result is one component of DOS characters,
+    // and a name the DOS rules take as it is.
     for (const char* p = name; *p; ++p) EXPECT_TRUE(*p == '.' || nameIsDosChar(*p)) << name;
     EXPECT_LE(std::count(name, name + std::strlen(name), '.'), 1) << name;
+    std::string checked = name;
+    EXPECT_EQ(nameIsValidDos(checked.data()), 1) << name;
+    EXPECT_EQ(checked, name);
   }
 }
 
@@ -72,7 +83,12 @@ TEST(NameRules, DosNameValidity) {
   };
   const Case cases[] = {
       {"con", 0, "CON"},
-      {"Con.txt", 1, "CON.TXT"},
+      {"Con.txt", 0, "CON.TXT"},  // a device whatever its extension
+      {"nul.csv", 0, "NUL.CSV"},
+      {"aux", 0, "AUX"},
+      {"CONSOLE.TXT", 1, "CONSOLE.TXT"},
+      {"*.CSV", 0, nullptr},
+      {"X?.CSV", 0, nullptr},
       {"LPT1", 0, "LPT1"},
       {"", 1, ""},
       {"12345678.abc", 1, "12345678.ABC"},

@@ -243,11 +243,11 @@ TEST_F(SettingsIniTest, ABadValueIsItsDefaultAndTheRestIsKept) {
 }
 
 TEST_F(SettingsIniTest, AHugeOrHostileDepthNeverDrivesTheLoop) {
-  writeHost("WIN/KV.INI", "[Left Path]\nDepth=78\nlevel2=C:\nlevel3=" + std::string(40, 'A') +
+  writeHost("WIN/KV.INI", "[Left Path]\nDepth=78\nlevel2=C:\nlevel3=" + std::string(300, 'A') +
                               "\n[Right Path]\nDepth=79\nlevel2=C:\n");
   IniSettings s = read();
   EXPECT_EQ(s.left.depth, 78);
-  // A name no pane item can have (over 31 characters) ends the saved path.
+  // A name no pane item can have (longer than a host name) ends the saved path.
   EXPECT_EQ(savedNames(s.left), (std::vector<std::string>{"C:"}));
   EXPECT_EQ(s.right.depth, 0);  // beyond any key that can be built
 

@@ -36,6 +36,14 @@ std::string pcNamePart(const char* from, const char* to, size_t max) {
   return out;
 }
 
+// A device answers to its name whatever the extension: CON.TXT is the
+// console as CON is. The name is in upper case.
+bool isReservedBase(const char* name, size_t base) {
+  for (const char* reserved : RESERVED_PC_NAMES)
+    if (std::strlen(reserved) == base && std::strncmp(name, reserved, base) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int nameIsDosChar(int c) {
@@ -52,7 +60,7 @@ int nameIsValidExt(const char* text) {
 }
 
 int nameIsValidDos(char* name) {
-  int base = 0;
+  size_t base = 0;
   for (const char* p = name; *p; ++p) {
     if (*p == '.') {
       if (!nameIsValidExt(p + 1)) return 0;
@@ -63,9 +71,7 @@ int nameIsValidDos(char* name) {
   }
   if (base > 8) return 0;
   for (char* p = name; *p; ++p) *p = upper(*p);
-  for (const char* reserved : RESERVED_PC_NAMES)
-    if (std::strcmp(name, reserved) == 0) return 0;
-  return 1;
+  return isReservedBase(name, base) ? 0 : 1;
 }
 
 int nameIsMacChar(int c) {
@@ -98,6 +104,11 @@ void nameMakePcResultWith(char* name, int counter, const char* extension) {
   std::string base = pcNamePart(name, name + dot, room);
   std::string ext = extension && *extension ? pcNamePart(extension, extension + std::strlen(extension), 3)
                                             : pcNamePart(name + dot, name + len, 3);
+  // New DOS names are upper case, as DOS writes them; a base that names a
+  // device gets an underscore, so no result is ever a device.
+  for (char& c : base) c = upper(c);
+  for (char& c : ext) c = upper(c);
+  if (isReservedBase((base + n).c_str(), base.size() + n.size())) base += '_';
   std::string result = base + n;
   if (!ext.empty()) result += "." + ext;
   std::snprintf(name, NAME_MAC_MAX + 1, "%s", result.c_str());

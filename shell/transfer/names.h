@@ -32,22 +32,24 @@ inline constexpr std::array<uint16_t, 256> PC_NAME_CHAR_MAP = makePcNameCharMap(
 int nameIsDosChar(int c);
 // At most three DOS name characters.
 int nameIsValidExt(const char* text);
-// A valid 8.3 name that is not a reserved device name; upper-cases the
-// letters a to z of the name in place. An empty name passes.
+// A valid 8.3 name whose base (before the dot) is not a reserved device
+// name; upper-cases the letters a to z of the name in place. An empty name
+// passes.
 int nameIsValidDos(char* name);
 // 0x20 to 0x7E except ':'.
 int nameIsMacChar(int c);
 // Every character a Macintosh name character, at most 31 of them.
 int nameIsValidMac(const char* name);
 
-// The buffer (of 32 bytes) holds the source name on entry and the result on
-// return. The Macintosh result is the name with the counter appended, the
+// The buffer holds the source name on entry (all of it, and at least 32
+// bytes) and the result on return. The Macintosh result is the name with the counter appended, the
 // name cut first where the counter would pass 31 characters.
 void nameMakeMacResult(char* name, int counter);
 // The PC result: up to 8 - digits(counter) name characters (blanks and dots
 // dropped, others not allowed in a DOS name become '#'), the counter, and
 // the extension, or the name's own (filtered alike) when extension is empty.
-// Only DOS name characters and one dot are ever in it.
+// Only DOS name characters and one dot are ever in it, letters in upper
+// case, and its base is never a device name (CON becomes CON_).
 void nameMakePcResultWith(char* name, int counter, const char* extension);
 // Shows a Macintosh name in ANSI: each character through PC_NAME_CHAR_MAP,
 // none giving '#'. out holds at least strlen(source) + 1 bytes.

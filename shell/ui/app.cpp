@@ -82,9 +82,13 @@ std::string instanceLockHolder() {
   return in >> pid && pid > 0 ? std::to_string(pid) : std::string();
 }
 
+// The file goes while it is still held: a start in between finds it held
+// or finds none, never one it could take from under a running program.
 void releaseInstanceLock() {
   ShellUi& ui = shellUi();
-  if (ui.instanceLock != kern::DOS_INVALID_HANDLE) kern::dosClose(ui.instanceLock);
+  if (ui.instanceLock == kern::DOS_INVALID_HANDLE) return;
+  kern::dosDelete(appInstanceLockPath().c_str());
+  kern::dosClose(ui.instanceLock);
   ui.instanceLock = kern::DOS_INVALID_HANDLE;
 }
 

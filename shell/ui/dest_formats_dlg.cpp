@@ -60,9 +60,11 @@ void onChange(Wnd dlg, int id) {
   if (!g) return;
   for (int slot = 0; slot < FMT_SLOT_COUNT; ++slot) {
     if (SLOT_COMBOS[slot] != id) continue;
+    // Two kinds share names ("Comma Values (CSV)" is a spreadsheet and a
+    // database format): the choice is the entry this combo box offered.
     g->preferred[slot] = nullptr;
     for (FormatEntry* e : *g)
-      if (text == e->name) {
+      if (text == e->name && fmtFitsSlot(e, FMT_KIND_WP + slot)) {
         g->preferred[slot] = e;
         break;
       }

@@ -151,6 +151,16 @@ void showHelp(Wnd wnd) {
   winHelp(wnd, path.c_str(), HELP_INDEX, 0);
 }
 
+// Copy asked for while it cannot start (its key works while the button is
+// disabled): the box says what is missing.
+void sayWhatCopyNeeds(Wnd wnd) {
+  const ShellState& s = shellState();
+  if (selectedCount(sourceFiles()) == 0)
+    msgError(wnd, PANE_ERR_NOTHING_TO_COPY);
+  else if (!s.destLocation || panePathDepth(s.destLocation) <= 1)
+    msgError(wnd, PANE_ERR_COPY_AT_DRIVES);
+}
+
 // The menu's commands (their accelerators too); false for any other id.
 bool menuCommand(Wnd wnd, unsigned id) {
   switch (id) {
@@ -203,7 +213,12 @@ void controlCommand(Wnd wnd, unsigned id, unsigned code) {
         mainUpdateButtons(wnd);
       }
       break;
-    case IDC_COPY: mainStartQueue(wnd); break;
+    case IDC_COPY:
+      if (copyEnabled(wnd))
+        mainStartQueue(wnd);
+      else
+        sayWhatCopyNeeds(wnd);
+      break;
     case IDC_LEFT_FAMILY:
     case IDC_RIGHT_FAMILY: mainUpdateButtons(wnd); break;
     case IDC_MODE_CONVERT: copyConvertMode(wnd); break;

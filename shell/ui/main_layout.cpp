@@ -13,9 +13,8 @@ using namespace usr;
 
 namespace {
 
-// The arrow between the panes, in pixels.
+// The arrow between the panes, in pixels; it takes one row.
 constexpr int ARROW_WIDTH = 150;
-constexpr int ARROW_HEIGHT = 50;
 // The grey frame around the instruction lines, in dialog units.
 constexpr Rect INSTRUCTION_FRAME{27, 5, 27 + 245, 5 + 25};
 constexpr int INSTRUCTION_LINES = 3;
@@ -167,14 +166,21 @@ void layOutScaled(Wnd main) {
   int rows = std::max(1, (CELL_HEIGHT * BUTTON_HEIGHT / DESIGN_CELL + CELL_HEIGHT / 2) / CELL_HEIGHT);
   moveWindow(getDlgItem(main, IDC_DIRECTION), client.width() / 2 - width / 2, lineTop - (rows - 1) / 2 * CELL_HEIGHT,
              width, rows * CELL_HEIGHT, true);
+  // The arrow takes the one row of its middle: taller, its empty rows would
+  // cut the divider between the panes. The divider runs down to the end of
+  // the file lists.
   Wnd arrow = getDlgItem(main, IDC_DIR_ARROW);
   Rect a;
   getWindowRect(arrow, &a);
   Point p{a.left, a.top};
   screenToClient(main, &p);
-  centreOn(main, IDC_DIR_ARROW, client.width() / 2, p.y + a.height() / 2, ARROW_WIDTH, ARROW_HEIGHT);
-  g_lines = MainLines{line, static_cast<int>(client.height() * MAIN_DIVIDER_TOP),
-                      static_cast<int>(client.height() * MAIN_DIVIDER_BOTTOM)};
+  int arrowRow = (p.y + a.height() / 2) / CELL_HEIGHT;
+  centreOn(main, IDC_DIR_ARROW, client.width() / 2, arrowRow * CELL_HEIGHT + CELL_HEIGHT / 2, ARROW_WIDTH, CELL_HEIGHT);
+  Rect files;
+  getWindowRect(getDlgItem(main, IDC_LEFT_FILES), &files);
+  Point filesEnd{files.left, files.bottom};
+  screenToClient(main, &filesEnd);
+  g_lines = MainLines{line, static_cast<int>(client.height() * MAIN_DIVIDER_TOP), filesEnd.y};
 }
 
 // By rows, top to bottom: the instructions when there is room for their

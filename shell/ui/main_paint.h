@@ -7,7 +7,6 @@
 // Proportions of the window's height and width the lines keep.
 inline constexpr double MAIN_CAPTION_LINE = 0.165;  // the horizontal lines and the captions
 inline constexpr double MAIN_DIVIDER_TOP = 0.206;
-inline constexpr double MAIN_DIVIDER_BOTTOM = 0.759;
 // The caption line leaves a gap between these for the direction button.
 inline constexpr double MAIN_CAPTION_GAP_LEFT = 0.4, MAIN_CAPTION_GAP_RIGHT = 0.6;
 

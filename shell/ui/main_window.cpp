@@ -7,6 +7,7 @@
 #include "shell/panes/pane_items.h"
 #include "shell/panes/panes.h"
 #include "shell/ui/app.h"
+#include "shell/ui/help_topics.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/main_commands.h"
 #include "shell/ui/main_layout.h"
@@ -104,6 +105,7 @@ LResult MAINWNDPROC(Wnd wnd, unsigned msg, WParam wParam, LParam lParam) {
     case WM_INITDIALOG: shellUi().main = wnd; return 1;
     case WM_COMMAND: mainCommand(wnd, commandId(wParam), commandCode(lParam)); return 0;
     case WM_QUEUE_STEP: queueStep(wnd, static_cast<unsigned>(wParam)); return 0;
+    case WM_HELP: uiDialogHelp(wnd, static_cast<Wnd>(lParam)); return 1;
     case WM_MEASUREITEM: measureItem(wnd, reinterpret_cast<MeasureItemStruct*>(lParam)); return 1;
     case WM_DRAWITEM: drawItem(reinterpret_cast<const DrawItemStruct*>(lParam)); return 1;
     case WM_COMPAREITEM: return compareItems(reinterpret_cast<const CompareItemStruct*>(lParam));

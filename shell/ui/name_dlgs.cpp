@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel/oemansi.h"
+#include "shell/convert/result_name.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
 #include "shell/formats/format_entry.h"
@@ -95,12 +96,16 @@ void initNewName(Wnd dlg) {
   // Host names show as the host has them: two names that differ in case
   // only are two files here.
   old = onMac(s.sourceLocation) ? macDisplay(old) : oemToAnsi(old);
+  uiShortenName(&old, getDlgItem(dlg, IDC_NN_OLD_NAME));
   setDlgItemText(dlg, IDC_NN_OLD_NAME, old.c_str());
   std::string edit = s.resultName;
   if (!onMac(s.sourceLocation)) edit = oemToAnsi(edit);
   std::string dir = s.destLocation ? itemFullPath(s.destLocation) : "";
   uiShortenPath(&dir, getDlgItem(dlg, IDC_NN_DIRECTORY));
   setDlgItemText(dlg, IDC_NN_DIRECTORY, dir.c_str());
+  // A DOS name is written in upper case: the field shows it so as it is typed.
+  Wnd field = getDlgItem(dlg, IDC_NN_NEW_NAME);
+  if (!onMac(s.destLocation)) setWindowLong(field, GWL_STYLE, getWindowLong(field, GWL_STYLE) | ES_UPPERCASE);
   sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_LIMITTEXT, NAME_MAC_MAX);
   setDlgItemText(dlg, IDC_NN_NEW_NAME, edit.c_str());
   sendDlgItemMessage(dlg, IDC_NN_NEW_NAME, EM_SETSEL, 0, EM_SEL_ALL);
@@ -132,7 +137,10 @@ void initOverwrite(Wnd dlg) {
   const ShellState& s = shellState();
   uiCenterDialog(dlg);
   std::string source = pathWithName(s.sourceLocation, s.currentFile ? s.currentFile->name : "");
-  std::string dest = pathWithName(s.destLocation, s.resultName);
+  // What would be replaced: the result's file, or the companion that holds
+  // the result's name.
+  const PaneItem* existing = cnvResultTaken();
+  std::string dest = pathWithName(s.destLocation, existing ? existing->name : s.resultName);
   if (onMac(s.sourceLocation)) {
     source = macDisplay(source);
   } else {
@@ -142,7 +150,6 @@ void initOverwrite(Wnd dlg) {
   uiShortenPath(&dest, getDlgItem(dlg, IDC_OW_REPLACE_PATH));
   uiShortenPath(&source, getDlgItem(dlg, IDC_OW_WITH_PATH));
   setDlgItemText(dlg, IDC_OW_REPLACE_PATH, dest.c_str());
-  const PaneItem* existing = s.destLocation ? paneFindChild(s.resultName, s.destLocation) : nullptr;
   if (existing && existing->kind == ITEM_FILE)
     setDlgItemText(dlg, IDC_OW_REPLACE_DETAIL, itemDetailText(static_cast<const FileItem*>(existing)).c_str());
   bool copy = (s.copyMode & COPY_MODE_AS_IS) || (s.destEntry && s.destEntry->id == FMT_ID_AS_IS);

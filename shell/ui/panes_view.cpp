@@ -291,7 +291,7 @@ void drawFileEntry(const DrawItemStruct* di) {
   Bitmap picture = uiPicture(program ? (marked ? PIC_XGDOC : PIC_GDOC) : (marked ? PIC_XDOC : PIC_DOC));
   Bitmap mask = uiPicture(PIC_DOCM);
   const Rect& r = di->rcItem;
-  std::string text = uiFitText(di->hdc, shownName(item, pane->onMac()), r.width() - TEXT_X);
+  std::string text = uiFitTextMiddle(di->hdc, shownName(item, pane->onMac()), r.width() - TEXT_X);
   bool highlight = source && selected;
   fillRect(di->hdc, &r, getSysColorBrush(highlight ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   uiDrawMasked(di->hdc, picture, mask, r.left + 2, r.top);
@@ -339,7 +339,7 @@ void drawDirectoryEntry(const DrawItemStruct* di) {
   // Drive letters read as DOS showed them; host names as the host has them.
   if (item->kind == ITEM_VOLUME || item->kind == ITEM_DRIVE) text = lower(text);
   const Rect& r = di->rcItem;
-  text = uiFitText(di->hdc, text, r.width() - indent - TEXT_X);
+  text = uiFitTextMiddle(di->hdc, text, r.width() - indent - TEXT_X);
   bool highlight = di->itemState & ODS_SELECTED;
   fillRect(di->hdc, &r, getSysColorBrush(highlight ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   uiDrawMasked(di->hdc, uiPicture(picture), uiPicture(mask), r.left + indent, r.top);
@@ -365,6 +365,28 @@ std::string uiFitText(Dc dc, const std::string& text, int width) {
     if (textWidth(dc, t + "...") <= width) break;
   }
   return t + "...";
+}
+
+std::string uiFitTextMiddle(Dc dc, const std::string& text, int width) {
+  if (textWidth(dc, text) <= width) return text;
+  // Characters go from the middle, one at a time, the end's last.
+  size_t head = (text.size() + 1) / 2, tail = text.size() - head;
+  for (;;) {
+    std::string t = text.substr(0, head) + "..." + text.substr(text.size() - tail);
+    if (textWidth(dc, t) <= width || head + tail == 0) return t;
+    if (head > tail)
+      --head;
+    else
+      --tail;
+  }
+}
+
+void uiShortenName(std::string* text, Wnd wnd) {
+  Rect r;
+  if (!getWindowRect(wnd, &r)) return;
+  Dc dc = getDC(wnd);
+  *text = uiFitTextMiddle(dc, *text, r.width());
+  releaseDC(wnd, dc);
 }
 
 void uiShortenPath(std::string* text, Wnd wnd) {

@@ -54,3 +54,8 @@ void uiCenterDialog(usr::Wnd wnd);
 void uiShortenPath(std::string* text, usr::Wnd wnd);
 // The text cut and ended with "..." until it is at most width pixels wide.
 std::string uiFitText(usr::Dc dc, const std::string& text, int width);
+// The same with the middle of the text given up, so that a name keeps its
+// start and its end (its extension): "Quarterly r...1996.txt".
+std::string uiFitTextMiddle(usr::Dc dc, const std::string& text, int width);
+// A file name cut so in place to the width of the control that shows it.
+void uiShortenName(std::string* text, usr::Wnd wnd);

@@ -94,6 +94,7 @@ void initDialog(Wnd dlg) {
 
   std::string from = s.currentFile ? s.currentFile->name : "";
   std::string to = s.resultName;
+  uiShortenName(&from, getDlgItem(dlg, IDC_XL_FROM_NAME));
   setDlgItemText(dlg, IDC_XL_FROM_NAME, from.c_str());
   setDlgItemText(dlg, IDC_XL_TO_NAME, to.c_str());
   setDlgItemText(dlg, IDC_XL_FROM_FORMAT, s.sourceEntry ? s.sourceEntry->name : "");

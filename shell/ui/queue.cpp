@@ -8,6 +8,7 @@
 #include "platform/kernel/dosfile.h"
 #include "platform/user/user.h"
 #include "shell/convert/convert.h"
+#include "shell/convert/result_name.h"
 #include "shell/convert/xfer_shell.h"
 #include "shell/core/cnv_log.h"
 #include "shell/core/shell_state.h"
@@ -149,15 +150,6 @@ void stepSetFormats() {
   }
 }
 
-void buildResultName() {
-  ShellState& s = shellState();
-  std::snprintf(s.resultName, sizeof s.resultName, "%s", s.currentFile ? s.currentFile->name : "");
-  if (s.destLocation && s.destLocation->onMac())
-    nameMakeMacResult(s.resultName, s.nameCounter);
-  else
-    nameMakePcResult(s.resultName, s.nameCounter);
-}
-
 void askNewName() {
   ShellState& s = shellState();
   s.queueChoice &= static_cast<uint16_t>(~QCHOICE_CHANGE_NAME);
@@ -172,17 +164,18 @@ void askNewName() {
 void stepName() {
   ShellState& s = shellState();
   if (!s.currentFile) return;
-  buildResultName();
+  cnvMakeResultName(s.nameCounter);
   if ((s.fileControl & FILECTL_PROMPT_NAME) || (s.queueChoice & QCHOICE_CHANGE_NAME))
     askNewName();
   else
     post(QSTEP_START);
 }
 
-// The existing PC file must open for reading and writing, and must not be
-// marked read-only (which a privileged user could otherwise replace).
-bool pcResultWritable() {
-  std::string path = cnvResultPath();
+// The existing PC file (the result's, or a companion's that holds its
+// name) must open for reading and writing, and must not be marked
+// read-only (which a privileged user could otherwise replace).
+bool pcResultWritable(const PaneItem* existing) {
+  std::string path = panePathText(shellState().destLocation) + "\\" + existing->name;
   int attributes = kern::dosGetAttributes(path.c_str());
   if (attributes >= 0 && (attributes & kern::DOS_ATTR_READONLY)) return false;
   kern::DosHandle h = kern::dosOpen(path.c_str(), kern::DOS_OPEN_READWRITE);
@@ -202,15 +195,34 @@ void startConversion() {
   enableWindow(mainWindow(), false);
 }
 
+// A listed file that holds the result's name but that another program has
+// taken away since the list was read: the list is read again, and the user
+// told; the name is free then.
+bool resultNameWentAway(const PaneItem* existing) {
+  const ShellState& s = shellState();
+  if (s.destLocation->onMac()) return false;
+  std::string path = panePathText(s.destLocation) + "\\" + existing->name;
+  if (kern::dosExists(path.c_str())) return false;
+  std::string name = existing->name;
+  rescanDestination();
+  mainUpdateButtons(mainWindow());
+  msgErrorNaming(mainWindow(), PANE_ERR_RESULT_GONE, name);
+  return true;
+}
+
 void stepStart() {
   ShellState& s = shellState();
   if (!s.currentFile || !s.destLocation) return;
-  PaneItem* existing = paneFindChild(s.resultName, s.destLocation);
+  PaneItem* existing = cnvResultTaken();
+  if (existing && resultNameWentAway(existing)) {
+    post(QSTEP_START);
+    return;
+  }
   if (!existing) {
     startConversion();
     return;
   }
-  if (!s.destLocation->onMac() && !pcResultWritable()) {
+  if (!s.destLocation->onMac() && !pcResultWritable(existing)) {
     msgError(mainWindow(), PANE_ERR_CANNOT_OVERWRITE);
     post(QSTEP_RENAME);
     return;

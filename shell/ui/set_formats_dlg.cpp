@@ -109,6 +109,9 @@ void selectChoice(Wnd list, FormatEntry** choice) {
     if (found < 0) *choice = nullptr;
   }
   sendMessage(list, LB_SETCURSEL, static_cast<WParam>(static_cast<intptr_t>(found)));
+  // With nothing chosen the keys start at the top (the caret followed the
+  // entry first added through the sorting), where an arrow chooses.
+  if (found < 0 && itemCount(list) > 0) sendMessage(list, LB_SETCARETINDEX, 0);
 }
 
 bool destOnMac() {
@@ -323,6 +326,7 @@ void xlateDrawItem(const DrawItemStruct* di) {
   setBkMode(di->hdc, TRANSPARENT);
   setTextColor(di->hdc, getSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   textOut(di->hdc, di->rcItem.left + 2, di->rcItem.top, text.c_str());
+  if (di->itemState & ODS_FOCUS) drawFocusRect(di->hdc, &di->rcItem);
 }
 
 void drawArrow(const DrawItemStruct* di) {

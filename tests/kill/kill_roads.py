@@ -107,10 +107,10 @@ def pc_conversions(world, runs, rng, problems):
     args = ["--from", "277", "--to", "253", "--kind", "db", "-o", world.path("src", "big.csv"), out]
     duration = timed(world, args)
     print("a whole conversion: %.2f s" % duration)
-    whole = read(os.path.join(out, "big.DBF"))
+    whole = read(os.path.join(out, "BIG.DBF"))
     old = b"the old result"
     for i in range(runs):
-        target = os.path.join(out, "big.DBF")
+        target = os.path.join(out, "BIG.DBF")
         replacing = i % 2 == 0
         if replacing:
             write(target, old)
@@ -119,12 +119,12 @@ def pc_conversions(world, runs, rng, problems):
         killed(world, args, duration, rng)
         names = visible(out)
         if replacing:
-            state = read(target) if names == ["big.DBF"] else None
+            state = read(target) if names == ["BIG.DBF"] else None
             if state not in (old, whole):
                 problems.append("conversion %d over an old file left %s (%s bytes)"
                                 % (i, names, None if state is None else len(state)))
             outcome(state == whole)
-        elif names == ["big.DBF"]:
+        elif names == ["BIG.DBF"]:
             if read(target) != whole:
                 problems.append("conversion %d left a partial result of %d bytes" % (i, len(read(target))))
             outcome(True)
@@ -133,7 +133,7 @@ def pc_conversions(world, runs, rng, problems):
         else:
             outcome(False)
     timed(world, args)
-    if sorted(os.listdir(out)) != ["big.DBF"]:
+    if sorted(os.listdir(out)) != ["BIG.DBF"]:
         problems.append("after a whole run the directory holds %s" % sorted(os.listdir(out)))
 
 
@@ -158,8 +158,8 @@ def image_conversions(world, runs, rng, problems):
     whole_onto, _ = image_file(world, image, "small.dbf")
     duration_into = timed(world, into)
     print("a whole conversion onto a disk: %.2f s, from it: %.2f s" % (duration_onto, duration_into))
-    whole_into = read(os.path.join(into_dir, "small.DBF"))
-    os.remove(os.path.join(into_dir, "small.DBF"))
+    whole_into = read(os.path.join(into_dir, "SMALL.DBF"))
+    os.remove(os.path.join(into_dir, "SMALL.DBF"))
     for i in range(runs):
         if i % 2 == 0:
             timed(world, put_old)
@@ -176,7 +176,7 @@ def image_conversions(world, runs, rng, problems):
         else:
             killed(world, into, duration_into, rng)
             names = visible(into_dir)
-            if names and (names != ["small.DBF"] or read(os.path.join(into_dir, "small.DBF")) != whole_into):
+            if names and (names != ["SMALL.DBF"] or read(os.path.join(into_dir, "SMALL.DBF")) != whole_into):
                 problems.append("conversion %d from the disk left %s" % (i, names))
             outcome(bool(names))
             # A whole result goes, so that the next run takes the name again.
@@ -245,7 +245,7 @@ def mac_copies(world, runs, rng, problems):
                 os.remove(os.path.join(from_disk_dir, n))
             killed(world, from_disk, duration, rng)
             names = visible(from_disk_dir)
-            if names and (names != ["doc.bin"] or read(os.path.join(from_disk_dir, "doc.bin")) != new):
+            if names and (names != ["DOC.BIN"] or read(os.path.join(from_disk_dir, "DOC.BIN")) != new):
                 problems.append("copy %d from the disk left %s" % (i, names))
             outcome(bool(names))
     timed(world, from_disk)

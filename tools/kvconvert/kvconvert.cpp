@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/settings.h"
 #include "shell/convert/cnv_codes.h"
+#include "shell/convert/cnv_roads.h"
 #include "shell/convert/convert.h"
+#include "shell/convert/result_name.h"
 #include "shell/convert/status.h"
 #include "shell/convert/temp_files.h"
 #include "shell/convert/xfer_shell.h"
@@ -64,9 +67,11 @@ Options:
   -F, --family FAMILY  the destination's family, "pc" (IBM PC Files) or
                        "mac" (Macintosh Files); default: mac for an image,
                        pc for a directory
-  -n, --name NAME      result name, at most 31 characters; default: built
-                       from the source name by the naming rules (8.3 with
-                       the result format's extension on a PC disk, the
+  -n, --name NAME      result name: on a PC disk a DOS name (8.3, no
+                       wildcard, no device name), on a Macintosh disk at
+                       most 31 characters without a colon; default:
+                       built from the source name by the naming rules (8.3
+                       with the result format's extension on a PC disk, the
                        Macintosh name on a Macintosh disk) with the counter
   -k, --counter N      naming counter to start from (default 0)
   -o, --overwrite      replace an existing result of the name; without it
@@ -76,8 +81,9 @@ Options:
       --stop-at N      answer Stop once the progress reaches N percent
       --progdir DIR    the program directory holding the converter modules
                        (default: KALVEX_PROGDIR, else kvconvert's own)
-      --log FILE       a log of its own to start anew and write (default:
-                       append to KV.LOG in the program directory)
+      --log FILE       a log of its own (a host path) to start anew and
+                       write (default: append to KV.LOG in the program
+                       directory)
   -l, --list           list the formats of the three groups and exit
   -q, --quiet          print only the outcome line
   -h, --help           this text
@@ -85,10 +91,12 @@ Options:
 Paths of PC files are DOS paths over KALVEX_DRIVES (default C=/); host
 paths are taken through that map. TEMP holds the working files.
 
-Prints the source and result formats, the road, the result, the progress
-and the outcome: "0 Conversion Complete", "-128 Cancelled by User", or the
-result code and its message. Exit status 0 on success, 1 when the
-conversion failed or was stopped, 2 for a usage error.
+Prints the source and result formats, the road, the result, the progress,
+the warnings of the converters and the outcome: "0 Conversion Complete",
+"-128 Cancelled by User", or the result code and its message. Every run
+that fails logs why. Exit status 0 on success, 1 when the conversion failed
+or was stopped (or the source or its destination cannot be used), 2 for a
+usage error (an unknown option or format id, a log that cannot be written).
 )";
 
 struct Options {
@@ -97,6 +105,7 @@ struct Options {
   std::string family, name, kind, progdir, log;
   bool overwrite = false, list = false, quiet = false;
   std::string source, dest;
+  std::string usage;  // the first usage error, said once the log is known
 };
 
 struct Location {
@@ -105,12 +114,29 @@ struct Location {
   std::vector<std::string> parts;  // DOS drive and directories, or Macintosh folders
 };
 
-[[noreturn]] void usageError(const char* what) {
-  std::fprintf(stderr, "kvconvert: %s\n(kvconvert --help tells more)\n", what);
+// The source named on the command line, for the log's line of a failure.
+std::string& failingSource() {
+  static std::string source;
+  return source;
+}
+
+// A run that fails says why on its standard error and, once the log is
+// known, in the log: a run over a whole archive leaves a line per failure.
+void logFailure(const std::string& what) {
+  const std::string& log = shellState().logPath;
+  if (log.empty()) return;
+  std::string source = failingSource();
+  logLine(log.c_str(), ("kvconvert" + (source.empty() ? std::string() : " " + source) + ": " + what).c_str());
+}
+
+[[noreturn]] void usageError(const std::string& what) {
+  logFailure(what);
+  std::fprintf(stderr, "kvconvert: %s\n(kvconvert --help tells more)\n", what.c_str());
   std::exit(2);
 }
 
 [[noreturn]] void fail(const std::string& what) {
+  logFailure(what);
   std::fprintf(stderr, "kvconvert: %s\n", what.c_str());
   std::exit(1);
 }
@@ -186,13 +212,19 @@ PaneLocation* openPane(const char* paneName, const Location& l, int unit, size_t
   return pane;
 }
 
-int parseNumber(const char* s, const char* what) {
+// A word, signed or not; the first bad one is the run's usage error.
+int parseNumber(Options& o, const char* s, const char* what) {
   char* end = nullptr;
   long v = std::strtol(s, &end, 10);
-  // A word, signed or not.
-  if (!*s || *end || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<uint16_t>::max())
-    usageError((std::string("bad ") + what + ": " + s).c_str());
+  if (!*s || *end || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<uint16_t>::max()) {
+    if (o.usage.empty()) o.usage = std::string("bad ") + what + ": " + s;
+    return 0;
+  }
   return static_cast<int>(v);
+}
+
+void usage(Options& o, const char* what) {
+  if (o.usage.empty()) o.usage = what;
 }
 
 Options parse(int argc, char** argv) {
@@ -214,37 +246,63 @@ Options parse(int argc, char** argv) {
                                        {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "t:f:c:F:n:k:olqh", longOptions, nullptr)) != -1;) {
     switch (c) {
-      case 't': o.to = parseNumber(optarg, "format id"); break;
-      case 'f': o.from = parseNumber(optarg, "format id"); break;
+      case 't': o.to = parseNumber(o, optarg, "format id"); break;
+      case 'f': o.from = parseNumber(o, optarg, "format id"); break;
       case 'c':
         if (!std::strcmp(optarg, "binary"))
           o.copyMode = COPY_MODE_AS_IS | COPY_AS_IS_BINARY;
         else if (!std::strcmp(optarg, "text"))
           o.copyMode = COPY_MODE_AS_IS | COPY_AS_IS_TEXT;
         else
-          usageError("--copy takes binary or text");
+          usage(o, "--copy takes binary or text");
         break;
       case 'F': o.family = optarg; break;
       case 'n': o.name = optarg; break;
-      case 'k': o.counter = parseNumber(optarg, "counter"); break;
+      case 'k': o.counter = parseNumber(o, optarg, "counter"); break;
       case 'o': o.overwrite = true; break;
       case 1: o.kind = optarg; break;
-      case 2: o.stopAt = parseNumber(optarg, "percentage"); break;
+      case 2: o.stopAt = parseNumber(o, optarg, "percentage"); break;
       case 3: o.progdir = optarg; break;
       case 4: o.log = optarg; break;
       case 'l': o.list = true; break;
       case 'q': o.quiet = true; break;
       case 'h': std::fputs(USAGE, stdout); std::exit(0);
-      default: usageError("unknown option");
+      default: usage(o, "unknown option");
     }
   }
   if (o.list) return o;
-  if (argc - optind != 2) usageError("give a SOURCE and a DEST");
-  o.source = argv[optind];
-  o.dest = argv[optind + 1];
-  if (!o.family.empty() && o.family != "pc" && o.family != "mac") usageError("--family takes pc or mac");
-  if (o.counter < 0) usageError("the counter is 0 or more");
+  if (argc - optind == 2) {
+    o.source = argv[optind];
+    o.dest = argv[optind + 1];
+  } else {
+    usage(o, "give a SOURCE and a DEST");
+  }
+  if (!o.family.empty() && o.family != "pc" && o.family != "mac") usage(o, "--family takes pc or mac");
+  if (o.counter < 0) usage(o, "the counter is 0 or more");
   return o;
+}
+
+// The DOS path of --log's host path. A directory that no drive holds gets a
+// drive letter of its own, from Z: down, as the system's own directories
+// do; false when the directory is not there or no letter is free.
+bool logDosPath(const std::string& arg, std::string* dos) {
+  if (arg.empty()) return false;
+  std::error_code ec;
+  std::filesystem::path host = std::filesystem::absolute(arg, ec).lexically_normal();
+  if (ec || !host.has_filename() || !std::filesystem::is_directory(host.parent_path(), ec)) return false;
+  if (kern::dosPathOf(host.string(), dos)) return true;
+  std::filesystem::path dir = std::filesystem::canonical(host.parent_path(), ec);
+  if (ec) return false;
+  for (int d = kern::DRIVE_COUNT; d > kern::DRIVE_C; --d) {
+    if (!kern::driveRoot(d).empty() || kern::settingDriveIsFloppy(d - 1)) continue;
+    const char* drives = std::getenv("KALVEX_DRIVES");
+    std::string mapped = drives && *drives ? drives : "C=/";
+    mapped += ";" + std::string(1, static_cast<char>('A' + d - 1)) + "=" + dir.string();
+    setenv("KALVEX_DRIVES", mapped.c_str(), 1);
+    kern::settingsReload();
+    return kern::dosPathOf((dir / host.filename()).string(), dos);
+  }
+  return false;
 }
 
 uint16_t kindOf(const std::string& k) {
@@ -297,20 +355,11 @@ void listFormats() {
   }
 }
 
-// The result name of the file and the destination, with the counter.
-void buildName(int counter) {
-  ShellState& s = shellState();
-  std::snprintf(s.resultName, sizeof s.resultName, "%s", s.currentFile->name);
-  if (s.destLocation->onMac())
-    nameMakeMacResult(s.resultName, counter);
-  else
-    nameMakePcResult(s.resultName, counter);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o = parse(argc, argv);
+  failingSource() = o.source;
   if (!o.progdir.empty()) {
     setenv("KALVEX_PROGDIR", absoluteHost(o.progdir).c_str(), 1);
     kern::settingsReload();
@@ -318,15 +367,25 @@ int main(int argc, char** argv) {
   static char entryBuffer[HFS_ENTRY_BUFFER_SIZE];
   hfsSetEntryBuffer(entryBuffer, sizeof entryBuffer);
   ShellState& s = shellState();
+  std::string logPath = logDefaultPath();
+  // A log of its own that cannot be written is a usage error, and the
+  // program's log is not touched for it.
+  if (!o.log.empty() && (!logDosPath(o.log, &logPath) || !logWritable(logPath.c_str()))) {
+    std::fprintf(stderr, "kvconvert: the log %s cannot be written\n", o.log.c_str());
+    return 2;
+  }
   s.programDir = kern::programDirectory();
-  s.logPath = o.log.empty() ? logDefaultPath() : dosPathOf(o.log);
+  s.logPath = logPath;
   // The program's log may hold a session that is still running: its lines
-  // stay, and the tool's follow them.
+  // stay, and the tool's follow them. The libraries not installed are said
+  // once, by whoever starts the log.
+  bool started = true;
   if (o.log.empty())
-    logResume(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
+    started = logResume(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
   else
     logStart(s.logPath.c_str(), strText(STR_LOG_TITLE), strText(STR_LOG_VERSION));
-  fmtBuildTable(s.programDir, s.logPath);
+  if (!o.usage.empty()) usageError(o.usage);
+  fmtBuildTable(s.programDir, started ? s.logPath : std::string());
   if (o.list) {
     listFormats();
     return 0;
@@ -348,7 +407,7 @@ int main(int argc, char** argv) {
   // The source format: named, or identified by content.
   if (o.from >= 0) {
     s.sourceEntry = findSourceFormat(o.from);
-    if (!s.sourceEntry) fail("no source format " + std::to_string(o.from));
+    if (!s.sourceEntry) usageError("no source format " + std::to_string(o.from) + " (see --list)");
   } else {
     IdSubject subject;
     subject.onMac = src.mac;
@@ -378,7 +437,7 @@ int main(int argc, char** argv) {
   // The result format and the road.
   if (o.to >= 0) {
     s.destEntry = findFormat(s.destGroup, o.to);
-    if (!s.destEntry) fail("no format " + std::to_string(o.to) + " in " + s.destGroup->name);
+    if (!s.destEntry) usageError("no format " + std::to_string(o.to) + " in " + s.destGroup->name + " (see --list)");
   } else if (s.copyMode & COPY_MODE_AS_IS) {
     s.destEntry = queueAsIsResult(s.copyMode);
   } else {
@@ -398,13 +457,17 @@ int main(int argc, char** argv) {
   // A name is taken whole or not at all: cut, it could be another file's.
   if (o.name.size() > NAME_MAC_MAX)
     fail("the name " + o.name + " is longer than " + std::to_string(NAME_MAC_MAX) + " characters");
+  // A name given is taken as it is; one that is no DOS name for a PC disk
+  // is refused by the engine, which logs it.
   if (!o.name.empty())
     std::snprintf(s.resultName, sizeof s.resultName, "%s", o.name.c_str());
   else
-    buildName(counter);
-  while (!o.overwrite && paneFindChild(s.resultName, s.destLocation)) {
+    cnvMakeResultName(counter);
+  // A name is taken when the result or a file its writer makes beside it
+  // (a sheet's formatting file) holds it.
+  while (!o.overwrite && cnvResultTaken()) {
     if (!o.name.empty() || counter >= 1000) fail(std::string(s.resultName) + " exists (--overwrite replaces it)");
-    buildName(++counter);
+    cnvMakeResultName(++counter);
   }
   s.nameCounter = static_cast<uint16_t>(counter);
 
@@ -423,6 +486,10 @@ int main(int argc, char** argv) {
     if (o.stopAt >= 0 && percent >= o.stopAt) s.abortCode = ERR_CANCELLED;
   });
   ResultCode r = cnvConvertFile(&window);
+  if (!o.quiet)
+    for (const CnvWarning& w : cnvLastWarnings())
+      std::printf("warning: %s\n",
+                  w.count > 1 ? strFormat(STR_LOG_WARNING_REPEATED, {w.text, w.count}).c_str() : w.text.c_str());
   if (r == 0)
     std::printf("0 %s\n", strText(STR_LOG_COMPLETE));
   else if (r == ERR_CANCELLED)

@@ -19,6 +19,7 @@
 #include "shell/ui/auto_launch.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/panes_view.h"
+#include "shell/ui/tests/dialog_check.h"
 #include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
@@ -67,9 +68,9 @@ class AutoLaunchTest : public QueueTest {
     }
     return out;
   }
-  std::string result() const { return pc(DEST + "/report.DOC"); }
+  std::string result() const { return pc(DEST + "/REPORT.DOC"); }
   void expectConverted() {
-    EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+    EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT.DOC", "Word for Windows 2.0"));
   }
   bool ended() {
     settle();
@@ -111,6 +112,24 @@ TEST_F(AutoLaunchTest, ThenTheProgramsNameOnTheSearchPath) {
   run();
   EXPECT_TRUE(ended());
   EXPECT_EQ(launched(), std::vector<std::string>{result()});
+}
+
+// Cannot Find Program at the sizes terminals have: inside the main window's
+// frame, drawn whole, and as its picture shows it.
+TEST_F(AutoLaunchTest, CannotFindProgramDrawsWholeAtEachSize) {
+  setEnv("PATH", "/usr/bin:/bin");
+  for (auto [cols, rows] : {std::pair{80, 24}, std::pair{100, 32}, std::pair{120, 40}, std::pair{160, 50}}) {
+    std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+    SCOPED_TRACE(size);
+    stop();
+    headless::start(cols, rows);
+    fs::remove_all(pc(DEST));
+    fs::create_directories(pc(DEST));
+    run();
+    dialogcheck::expectDrawnWhole(front(), main(), "Cannot Find Program", size, {},
+                                  std::string(KV_SOURCE_DIR) + "/data/dialogs");
+    press(VK_ESCAPE);
+  }
 }
 
 TEST_F(AutoLaunchTest, TheRememberedCommandLineIsSplitIntoWordsNeverHandedToAShell) {
@@ -182,7 +201,7 @@ TEST_F(AutoLaunchTest, NotAfterARunOverSeveralFiles) {
   copy();
   EXPECT_FALSE(ended());
   EXPECT_EQ(front(), main());
-  EXPECT_TRUE(entryExists(pc(DEST + "/second.DOC")));
+  EXPECT_TRUE(entryExists(pc(DEST + "/SECOND.DOC")));
   EXPECT_TRUE(launched(false).empty());
 }
 

@@ -200,9 +200,25 @@ TEST_F(CommandsTest, CopyStartsNothingWhileItIsDisabled) {
   writeIni("[Left Path]\r\nDepth=3\r\nlevel2=C:\r\nlevel3=DOCS\r\n[Right Path]\r\nDepth=1\r\n");
   start();
   selectOnly(IDC_LEFT_FILES, "alpha.txt");
-  // The destination at the drives level keeps Copy disabled.
+  // The destination at the drives level keeps Copy disabled; its key says
+  // what it needs.
   EXPECT_FALSE(isWindowEnabled(item(IDC_COPY)));
   press('C', MOD_ALT);
+  EXPECT_EQ(shellState().selectedCount, 0);
+  EXPECT_EQ(activeCaption(), "No Destination");
+  EXPECT_TRUE(activeHas("Open the directory or disk the results go to in the Destination pane first."))
+      << activeTexts();
+  press(VK_RETURN);
+  EXPECT_EQ(active(), main());
+  // With a destination and nothing selected, the box asks for files.
+  openInList(IDC_RIGHT_DIRS, "C:");
+  selectOnly(IDC_LEFT_FILES, "alpha.txt");
+  press(VK_SPACE, MOD_CONTROL);  // takes the file out of the selection
+  ASSERT_TRUE(selectedNames(IDC_LEFT_FILES).empty());
+  press('C', MOD_ALT);
+  EXPECT_EQ(activeCaption(), "Nothing to Copy");
+  EXPECT_TRUE(activeHas("Select the files to copy in the Source file list first.")) << activeTexts();
+  press(VK_RETURN);
   EXPECT_EQ(shellState().selectedCount, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "shell/ui/name_dlgs.h"
 #include "shell/ui/panes_view.h"
 #include "shell/ui/progress_dlg.h"
+#include "shell/ui/tests/dialog_check.h"
 #include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
@@ -62,7 +63,7 @@ TEST_F(DialogLayoutTest, AnEditSitsOnItsLabelsRowAtEverySize) {
     std::string labelRow = headless::screenTextOf(
         Rect{headless::windowCells(dlg).left, e.top, headless::windowCells(dlg).right, e.top + 1});
     EXPECT_NE(labelRow.find("New Name:"), std::string::npos) << headless::screenText();
-    EXPECT_NE(labelRow.find("a.WPG"), std::string::npos) << headless::screenText();
+    EXPECT_NE(labelRow.find("A.WPG"), std::string::npos) << headless::screenText();
     for (int row = headless::windowCells(dlg).top; row < headless::windowCells(dlg).bottom; ++row)
       EXPECT_FALSE(emptyBoxOnRow(dlg, row)) << row << "\n" << headless::screenText();
     press(VK_ESCAPE);
@@ -91,7 +92,7 @@ TEST_F(DialogLayoutTest, TheProgressDialogShowsEveryLineAtEverySize) {
     Wnd dlg = front();
     ASSERT_EQ(text(dlg), "Conversion In Progress");
     std::string shown = rowsOf(dlg);
-    for (const char* want : {"From:", "To:", "Filename:", "report.wmf", "report.WPG", "Format:", "Windows Metafile",
+    for (const char* want : {"From:", "To:", "Filename:", "report.wmf", "REPORT.WPG", "Format:", "Windows Metafile",
                              "WordPerfect Graphics", "Result Directory:", "d:\\dst", "40%", "Stop"})
       EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
     // The whole dialog is on the screen.
@@ -168,6 +169,35 @@ TEST_F(DialogLayoutTest, ALongPathLosesItsMiddleNeverItsEnd) {
     else
       press('S', MOD_ALT);
     fs::remove_all(pc(levels[0]));
+    sourceHashes_.clear();
+  }
+}
+
+// The queue's dialogs at the sizes terminals have: inside the main
+// window's frame, drawn whole, and as their pictures show them.
+TEST_F(DialogLayoutTest, TheQueuesDialogsDrawWholeAtEachSize) {
+  writeWholeFile(pc("src/letter.txt"), "Dear Ann,\r\n");
+  writeWholeFile(pc("src/a.wmf"), wmfScript("p10 kI p40"));
+  writeWholeFile(pc("dst/A.WPG"), "an old one");
+  auto expectWhole = [&](const char* caption, const std::string& size, const std::vector<int>& masked) {
+    dialogcheck::expectDrawnWhole(front(), main(), caption, size, masked, std::string(KV_SOURCE_DIR) + "/data/dialogs");
+  };
+  for (auto [cols, rows] : {std::pair{80, 24}, std::pair{100, 32}, std::pair{120, 40}, std::pair{160, 50}}) {
+    std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+    SCOPED_TRACE(size);
+    startOn(cols, rows, FILECTL_PROMPT_NAME | FILECTL_NOTIFY_CONFLICT);
+    select({"letter.txt"});
+    copy();
+    expectWhole("Set Formats", size, {});
+    press(VK_ESCAPE);
+    select({"a.wmf"});
+    copy();
+    expectWhole("New File Name", size, {});
+    press(VK_RETURN);
+    expectWhole("File Already Exists", size, {IDC_OW_REPLACE_DETAIL});  // the old file's time
+    press('Y', MOD_ALT);
+    expectWhole("Conversion In Progress", size, {});
+    press('S', MOD_ALT);
     sourceHashes_.clear();
   }
 }

@@ -2,12 +2,15 @@
 // Graphics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/user/user.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
+#include "shell/formats/format_ids.h"
 #include "shell/formats/format_table.h"
 #include "shell/ui/ids.h"
 #include "shell/ui/naming_dlg.h"
@@ -130,6 +133,110 @@ TEST_F(DialogsTest, ChoicesStayInTheirGroupWhenTheGroupSwitches) {
   start();
   ASSERT_NE(fmtPcGroup()->preferred[db], nullptr);
   EXPECT_STREQ(fmtPcGroup()->preferred[db]->name, "DBase III");
+}
+
+// Every choice each kind's list offers, for both families, is what the
+// dialog shows and the slot holds after KV.INI and a new start: each
+// format by its own id, though two kinds share a format's name.
+TEST_F(DialogsTest, EveryChoiceOfEveryKindAndFamilyComesBackAfterARestart) {
+  // Every converter library present, so that every format is offered.
+  for (const char* m :
+       {"amp3w",    "clw1w",   "mwr2w",    "mwp1w",   "wksm3w",  "mmt4w",    "mwd4w",   "dwd5w",    "wfw2w",  "wfw6w",
+        "wpm2w",    "wpm3w",   "wpf5w",    "wpf6w",   "wst6w",   "wksw2w",   "wksw3w",  "richw",    "rftdw",  "plainw",
+        "pict2wmf", "wpg2wmf", "wpg22wmf", "bmp2wmf", "pcx2wmf", "wmf2pict", "wmf2wpg", "wmf2wpg2", "exl5",   "exl4",
+        "wkswd3",   "wkspdb",  "dlmdb",    "wksmd3",  "lotwk",   "lotw3",    "qpro",    "wksms",    "wksws3", "dlmss"})
+    writeWholeFile(progDir() + "/" + m + ".so", "module");
+  const int kinds[] = {IDC_PREF_WP, IDC_PREF_SS, IDC_PREF_DB, IDC_PREF_GR};
+  const char* families[] = {"IBM PC Files", "Macintosh Files"};
+  start();
+  // The choices of each family and kind.
+  std::vector<std::string> offered[2][4];
+  menu('P', 'D');
+  for (int f = 0; f < 2; ++f) {
+    choose(IDC_PREF_GROUP, families[f]);
+    for (int k = 0; k < 4; ++k) offered[f][k] = choices(kinds[k]);
+  }
+  press(VK_ESCAPE);
+  EXPECT_TRUE(has(offered[0][fmtKindSlot(FMT_KIND_DB)], "Comma Values (CSV)"));
+  EXPECT_TRUE(has(offered[1][fmtKindSlot(FMT_KIND_DB)], "Tab Text"));
+  size_t rounds = 0;
+  for (const auto& family : offered)
+    for (const auto& kind : family) rounds = std::max(rounds, kind.size());
+  for (size_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto pick = [&](int f, int k) { return offered[f][k][round % offered[f][k].size()]; };
+    menu('P', 'D');
+    for (int f = 0; f < 2; ++f) {
+      choose(IDC_PREF_GROUP, families[f]);
+      for (int k = 0; k < 4; ++k) choose(kinds[k], pick(f, k));
+    }
+    press(VK_RETURN);
+    menu('F', 'X');
+    stop();
+    start();
+    menu('P', 'D');
+    for (int f = 0; f < 2; ++f) {
+      choose(IDC_PREF_GROUP, families[f]);
+      FormatGroup* group = f == 0 ? fmtPcGroup() : fmtMacGroup();
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(chosen(kinds[k]), pick(f, k)) << families[f] << " " << kinds[k];
+        const FormatEntry* e = group->preferred[k];
+        if (pick(f, k) == "None") {
+          EXPECT_EQ(e, nullptr);
+          continue;
+        }
+        ASSERT_NE(e, nullptr) << families[f] << " " << pick(f, k);
+        EXPECT_TRUE(e->kind == FMT_KIND_WP + k || e->id == FMT_ID_AS_IS) << e->name << " " << e->kind;
+      }
+    }
+    press(VK_ESCAPE);
+  }
+}
+
+// F1 in a dialog opens the help at that dialog's topic; in a box, at the
+// error messages. Escape leaves the help, and the dialog is as it was.
+TEST_F(DialogsTest, F1OpensTheDialogsOwnHelpTopic) {
+  start();
+  struct Case {
+    char bar, item;
+    const char* caption;
+    const char* topicText;  // the topic's first words
+  };
+  const Case cases[] = {
+      {'P', 'D', "Destination Formats", "Destination Formats chooses, for PC results"},
+      {'P', 'F', "File Naming & Controls", "\"Prompt me to assign file names\" asks"},
+      {'P', 'G', "Graphics", "Whether converted documents keep the pictures"},
+      {'L', 'V', "Kalvex Log", "Kalvex writes what it did into the file KV.LOG"},
+      {'H', 'A', "About Kalvex", "The main window shows two panes side by side."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    menu(c.bar, c.item);
+    ASSERT_EQ(activeCaption(), c.caption);
+    Wnd dlg = active();
+    press(VK_F1);
+    EXPECT_EQ(activeCaption(), "Help - KVHELP.HLP");
+    EXPECT_TRUE(screenHas(c.topicText)) << headless::screenText();
+    press(VK_ESCAPE);
+    EXPECT_EQ(active(), dlg);
+    press(VK_ESCAPE);
+    EXPECT_EQ(active(), main());
+  }
+  // The destination's word-processing choice says why it holds As Is only.
+  menu('P', 'D');
+  press(VK_F1);
+  EXPECT_TRUE(screenHas("Word-processing documents can only be copied As Is")) << headless::screenText();
+  press(VK_ESCAPE);
+  press(VK_ESCAPE);
+  // A box over the main window.
+  menu('F', 'D');  // Delete with nothing selected
+  ASSERT_EQ(activeCaption(), "Cannot Delete Files");
+  press(VK_F1);
+  EXPECT_EQ(activeCaption(), "Help - KVHELP.HLP");
+  EXPECT_TRUE(screenHas("\"Select files to delete from the Source.\"")) << headless::screenText();
+  press(VK_ESCAPE);
+  EXPECT_EQ(activeCaption(), "Cannot Delete Files");
+  press(VK_RETURN);
 }
 
 TEST_F(DialogsTest, CancelRestoresBothGroupsAndTheCopyChoice) {

@@ -95,6 +95,7 @@ TEST_F(KvwTmuxTest, ExitGivesTheTerminalBackAndWritesKvIni) {
   EXPECT_EQ(paneValue("#{pane_dead_signal}"), "");
   EXPECT_EQ(screen().find("Kalvex 2.5 for Windows"), std::string::npos) << screen();
   EXPECT_TRUE(existsHost("c/WINDOWS/KV.INI"));
+  EXPECT_FALSE(existsHost("c/WINDOWS/KVW.LCK"));
 }
 
 TEST_F(KvwTmuxTest, ASecondStartSaysWhoHoldsTheSettingsAndLeavesTheTerminalAlone) {

@@ -83,9 +83,9 @@ TEST_F(MessagesTest, EveryRoadIntoARefusingDirectorySaysWhyAndLogsTheFile) {
     const char* result;
   };
   const Road roads[] = {
-      {"copy as is", "memo.txt", nullptr, nullptr, "D:\\dst\\memo.txt"},
-      {"word processing", "memo.txt", "Text (IBM PC)", "RTF", "D:\\dst\\memo.RTF"},
-      {"database", "table.dbf", "DBase III", "Comma Values (CSV)", "D:\\dst\\table.CSV"},
+      {"copy as is", "memo.txt", nullptr, nullptr, "D:\\dst\\MEMO.TXT"},
+      {"word processing", "memo.txt", "Text (IBM PC)", "RTF", "D:\\dst\\MEMO.RTF"},
+      {"database", "table.dbf", "DBase III", "Comma Values (CSV)", "D:\\dst\\TABLE.CSV"},
   };
   for (const Road& road : roads) {
     press(road.from ? 'V' : 'A', MOD_ALT);

@@ -10,6 +10,7 @@
 
 #include "platform/user/user.h"
 #include "shell/ui/ids.h"
+#include "shell/ui/tests/dialog_check.h"
 #include "shell/ui/tests/kvw_fixture.h"
 
 using namespace usr;
@@ -43,21 +44,7 @@ std::vector<std::u32string> lines(const std::string& utf8) {
 
 std::string utf8(const std::vector<std::u32string>& ls) {
   std::string out;
-  for (size_t l = 0; l < ls.size(); ++l) {
-    if (l) out += '\n';
-    for (char32_t cp : ls[l]) {
-      if (cp < 0x80) {
-        out += static_cast<char>(cp);
-      } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      }
-    }
-  }
+  for (size_t l = 0; l < ls.size(); ++l) out += (l ? "\n" : "") + dialogcheck::utf8Of(ls[l]);
   return out;
 }
 

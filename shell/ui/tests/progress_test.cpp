@@ -49,7 +49,7 @@ TEST_F(ProgressTest, InterruptHoldsTheConversionAndContinueLetsItGoOn) {
   EXPECT_FALSE(isWindowEnabled(main()));
   EXPECT_EQ(text(progress()), "Conversion In Progress");
   EXPECT_EQ(itemText(progress(), IDC_XL_FROM_NAME), "a.wmf");
-  EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "a.WPG");
+  EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "A.WPG");
   EXPECT_EQ(itemText(progress(), IDC_XL_FROM_FORMAT), "Windows Metafile");
   EXPECT_EQ(itemText(progress(), IDC_XL_TO_FORMAT), "WordPerfect Graphics");
   EXPECT_EQ(itemText(progress(), IDC_XL_RESULT_PATH), "d:\\dst");
@@ -65,9 +65,9 @@ TEST_F(ProgressTest, InterruptHoldsTheConversionAndContinueLetsItGoOn) {
   press('C', MOD_ALT);
   EXPECT_FALSE(isWindow(progress()));
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.WPG", "b.WPG"}));
-  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics") +
-                             logFile("b.wmf", "Windows Metafile", "b.WPG", "WordPerfect Graphics"));
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.WPG", "B.WPG"}));
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "A.WPG", "WordPerfect Graphics") +
+                             logFile("b.wmf", "Windows Metafile", "B.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(ProgressTest, InterruptAgainAfterContinue) {
@@ -83,8 +83,8 @@ TEST_F(ProgressTest, InterruptAgainAfterContinue) {
   EXPECT_TRUE(shellState().paused);
   EXPECT_EQ(button(), "&Continue");
   press('C', MOD_ALT);
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.WPG"});
-  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics"));
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"A.WPG"});
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "A.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(ProgressTest, StopEndsTheRunAndTheFileIsCancelled) {
@@ -93,7 +93,7 @@ TEST_F(ProgressTest, StopEndsTheRunAndTheFileIsCancelled) {
   EXPECT_EQ(front(), main());
   EXPECT_TRUE(dirNames("dst").empty());
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wmf - Windows Metafile",
-                                                   "  To a.WPG - WordPerfect Graphics", "Cancelled by User"}));
+                                                   "  To A.WPG - WordPerfect Graphics", "Cancelled by User"}));
   EXPECT_EQ(sourceSelection(), std::vector<std::string>{"b.wmf"});
   EXPECT_TRUE(isWindowEnabled(main()));
 }
@@ -107,11 +107,11 @@ TEST_F(ProgressTest, SkipStopsThisFileAndTheRunGoesOn) {
   EXPECT_EQ(button(), "&Continue");
   press('C', MOD_ALT);
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"b.WPG"});
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"B.WPG"});
   EXPECT_EQ(logEvents(),
-            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics",
+            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To A.WPG - WordPerfect Graphics",
                                       "Cancelled by User", "Converting b.wmf - Windows Metafile",
-                                      "  To b.WPG - WordPerfect Graphics", "Conversion Complete"}));
+                                      "  To B.WPG - WordPerfect Graphics", "Conversion Complete"}));
 }
 
 TEST_F(ProgressTest, ChangeFormatDoesTheFileAgainInAnotherFormat) {
@@ -134,11 +134,11 @@ TEST_F(ProgressTest, ChangeFormatDoesTheFileAgainInAnotherFormat) {
   EXPECT_EQ(itemText(progress(), IDC_XL_TO_FORMAT), "WordPerfect Graphics 2.0");
   press('C', MOD_ALT);
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.WPG"});
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"A.WPG"});
   // The stopped first try is not logged as cancelled: the file was done again.
   EXPECT_EQ(logEvents(),
-            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics",
-                                      "Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics 2.0",
+            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To A.WPG - WordPerfect Graphics",
+                                      "Converting a.wmf - Windows Metafile", "  To A.WPG - WordPerfect Graphics 2.0",
                                       "Conversion Complete"}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ProgressTest, ChangeNameAsksForTheNameAndDoesTheFileAgain) {
   EXPECT_EQ(itemText(progress(), IDC_XL_TO_NAME), "OTHER.WPG");
   press('C', MOD_ALT);
   EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"OTHER.WPG"});
-  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics", "") +
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "A.WPG", "WordPerfect Graphics", "") +
                              logFile("a.wmf", "Windows Metafile", "OTHER.WPG", "WordPerfect Graphics"));
 }
 
@@ -180,8 +180,8 @@ TEST_F(ProgressTest, ACopyAsIsHasNoFormatToChange) {
   EXPECT_TRUE(enabled(IDC_XL_SKIP));
   EXPECT_FALSE(isWindowVisible(getDlgItem(progress(), IDC_XL_LAUNCH)));
   press('C', MOD_ALT);
-  EXPECT_EQ(readWholeFileBytes(pc("dst/big.bin")), readWholeFileBytes(pc("src/big.bin")));
-  EXPECT_EQ(logEvents(), logFile("big.bin", "Text", "big.bin", "As Is (Binary)", "Conversion Complete", "Copying"));
+  EXPECT_EQ(readWholeFileBytes(pc("dst/BIG.BIN")), readWholeFileBytes(pc("src/big.bin")));
+  EXPECT_EQ(logEvents(), logFile("big.bin", "Text", "BIG.BIN", "As Is (Binary)", "Conversion Complete", "Copying"));
 }
 
 TEST_F(ProgressTest, TwoStepsShareTheBar) {
@@ -196,8 +196,8 @@ TEST_F(ProgressTest, TwoStepsShareTheBar) {
   ASSERT_TRUE(shellState().paused);
   EXPECT_EQ(shellState().progressPercent, 50);
   press('C', MOD_ALT);
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"pic.WPG"});
-  EXPECT_EQ(logEvents(), logFile("pic.bmp", "Windows Bitmap", "pic.WPG", "WordPerfect Graphics"));
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"PIC.WPG"});
+  EXPECT_EQ(logEvents(), logFile("pic.bmp", "Windows Bitmap", "PIC.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(ProgressTest, TheBarKeepsItsPercentageFromZeroToAHundred) {
@@ -281,8 +281,8 @@ TEST_F(ProgressTest, TheLaunchBoxFollowsAutoLaunchAndTheMenu) {
   // Auto launch is off now: the program stays, nothing is started.
   EXPECT_EQ(front(), main());
   EXPECT_FALSE(program_->finished());
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
-  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"REPORT.DOC"});
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT.DOC", "Word for Windows 2.0"));
 }
 
 }  // namespace

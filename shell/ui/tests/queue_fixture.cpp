@@ -209,7 +209,7 @@ std::vector<std::string> QueueTest::logEvents() const {
   std::vector<std::string> out = logEventLines(readWholeFile(progDir() + "/KV.LOG"));
   // Start-up's lines about libraries that are not installed come first.
   out.erase(std::remove_if(out.begin(), out.end(),
-                           [](const std::string& l) { return l.find("is not installed") != std::string::npos; }),
+                           [](const std::string& l) { return l.find("not installed") != std::string::npos; }),
             out.end());
   return out;
 }

@@ -13,6 +13,7 @@
 #include "shell/panes/panes.h"
 #include "shell/ui/app.h"
 #include "shell/ui/name_dlgs.h"
+#include "shell/ui/panes_view.h"
 #include "shell/ui/set_formats_dlg.h"
 #include "shell/ui/tests/queue_fixture.h"
 
@@ -34,14 +35,44 @@ TEST_F(QueueTest, ATextFileThroughSetFormatsToRtf) {
   clickFormat(dests, "RTF");
   press(VK_RETURN);
   EXPECT_FALSE(isWindow(dlg));
-  EXPECT_EQ(readWholeFile(pc("dst/letter.RTF")), "Dear Ann,\r\nThanks.\r\n");
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting letter.txt - Text (IBM PC)", "  To letter.RTF - RTF",
+  EXPECT_EQ(readWholeFile(pc("dst/LETTER.RTF")), "Dear Ann,\r\nThanks.\r\n");
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting letter.txt - Text (IBM PC)", "  To LETTER.RTF - RTF",
                                                    "Conversion Complete"}));
   EXPECT_TRUE(isWindowEnabled(main()));
   EXPECT_EQ(shellState().selectedCount, 0);
   EXPECT_TRUE(sourceSelection().empty());
   // The destination's list shows the result.
-  EXPECT_TRUE(screenHas("letter.RTF"));
+  EXPECT_TRUE(screenHas("LETTER.RTF"));
+}
+
+// A host name longer than a pane item held once is listed, shown with its
+// start and its end, and converted to a DOS name made from the whole of it.
+TEST_F(QueueTest, AFileWithALongHostNameIsListedAndConverted) {
+  const std::string name = "Quarterly report of the water department, 1996.txt";
+  writeWholeFile(pc("src/" + name), "Dear Ann,\r\nThanks.\r\n");
+  writeWholeFile(pc("src/" + name + ".bak"), "the one before\r\n");
+  settings("src", "dst", FILECTL_PROMPT_NAME);
+  start();
+  std::string shown = headless::screenTextOf(headless::windowCells(getDlgItem(main(), paneSourceSide().fileList)));
+  EXPECT_NE(shown.find("Quarterly"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1996.txt"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("...1996.txt.bak"), std::string::npos) << shown;
+  select({name});
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  clickFormat(getDlgItem(dlg, IDC_SX_LEFT_LIST), "Text (IBM PC)");
+  clickFormat(getDlgItem(dlg, IDC_SX_RIGHT_LIST), "RTF");
+  press(VK_RETURN);
+  dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "QUARTERL.RTF");
+  std::string old = itemText(dlg, IDC_NN_OLD_NAME);
+  EXPECT_EQ(old.rfind("Quarterly", 0), 0u) << old;
+  EXPECT_EQ(old.substr(old.size() - 8), "1996.txt") << old;
+  press(VK_RETURN);
+  EXPECT_EQ(readWholeFile(pc("dst/QUARTERL.RTF")), "Dear Ann,\r\nThanks.\r\n");
+  EXPECT_EQ(logEvents(), logFile(name, "Text (IBM PC)", "QUARTERL.RTF", "RTF"));
 }
 
 class NamingTest : public QueueTest {
@@ -66,7 +97,7 @@ TEST_F(NamingTest, PromptAsksForEveryNameAndRefusesWhatNoDosNameHolds) {
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "New File Name");
   EXPECT_EQ(itemText(dlg, IDC_NN_OLD_NAME), "report.wpd");
-  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "report.DOC");
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "REPORT.DOC");
   EXPECT_EQ(itemText(dlg, IDC_NN_DIRECTORY), "d:\\dst");
   // The whole name is selected: typing replaces it.
   type("memo.d");
@@ -82,6 +113,38 @@ TEST_F(NamingTest, PromptAsksForEveryNameAndRefusesWhatNoDosNameHolds) {
   EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "MEMO.DOC", "Word for Windows 2.0"));
 }
 
+// A new DOS name is written in upper case, and shows so while it is typed.
+TEST_F(NamingTest, ATypedNameShowsAsItIsWritten) {
+  startWith(FILECTL_PROMPT_NAME);
+  copy();
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "New File Name");
+  type("bud_1996.doc");
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "BUD_1996.DOC");
+  EXPECT_TRUE(screenHas("BUD_1996.DOC")) << headless::screenText();
+  EXPECT_FALSE(screenHas("bud_1996")) << headless::screenText();
+  press(VK_RETURN);
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"BUD_1996.DOC"});
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "BUD_1996.DOC", "Word for Windows 2.0"));
+}
+
+// A listed destination file of the result's name that another program
+// deleted: the list is read again and the user told; the result is written.
+TEST_F(NamingTest, AListedResultNameThatWentAwayIsSaidAndTheResultWritten) {
+  writeWholeFile(pc("dst/REPORT.DOC"), "the old one\r\n");
+  startWith(0);
+  ASSERT_TRUE(screenHas("REPORT.DOC"));
+  std::filesystem::remove(pc("dst/REPORT.DOC"));  // by another program
+  copy();
+  ASSERT_EQ(text(front()), "File Not Found");
+  EXPECT_TRUE(screenHas("REPORT.DOC is no longer in the destination directory")) << headless::screenText();
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"REPORT.DOC"});
+  EXPECT_TRUE(converted(result("REPORT.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT.DOC", "Word for Windows 2.0"));
+}
+
 TEST_F(NamingTest, CancelInNewFileNameEndsTheRun) {
   startWith(FILECTL_PROMPT_NAME);
   copy();
@@ -94,12 +157,12 @@ TEST_F(NamingTest, CancelInNewFileNameEndsTheRun) {
 }
 
 TEST_F(NamingTest, NotifyAsksBeforeReplacing) {
-  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/REPORT.DOC"), "old report\r\n");
   startWith(FILECTL_NOTIFY_CONFLICT);
   copy();
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "File Already Exists");
-  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\report.DOC");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\REPORT.DOC");
   EXPECT_NE(itemText(dlg, IDC_OW_REPLACE_DETAIL).find("12 bytes"), std::string::npos)
       << itemText(dlg, IDC_OW_REPLACE_DETAIL);
   // A conversion does not show the source beside the file it replaces.
@@ -107,13 +170,13 @@ TEST_F(NamingTest, NotifyAsksBeforeReplacing) {
   EXPECT_EQ(getFocus(), getDlgItem(dlg, IDNO));
   press('Y', MOD_ALT);
   EXPECT_EQ(front(), main());
-  EXPECT_TRUE(converted(result("report.DOC")));
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
-  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+  EXPECT_TRUE(converted(result("REPORT.DOC")));
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"REPORT.DOC"});
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, NoInFileAlreadyExistsAsksForAnotherName) {
-  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/REPORT.DOC"), "old report\r\n");
   startWith(FILECTL_NOTIFY_CONFLICT);
   copy();
   ASSERT_EQ(text(front()), "File Already Exists");
@@ -122,67 +185,67 @@ TEST_F(NamingTest, NoInFileAlreadyExistsAsksForAnotherName) {
   ASSERT_EQ(text(dlg), "New File Name");
   type("second.doc");
   press(VK_RETURN);
-  EXPECT_EQ(result("report.DOC"), "old report\r\n");
+  EXPECT_EQ(result("REPORT.DOC"), "old report\r\n");
   EXPECT_TRUE(converted(result("SECOND.DOC")));
   EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "SECOND.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, CancelInFileAlreadyExistsEndsTheRun) {
-  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/REPORT.DOC"), "old report\r\n");
   startWith(FILECTL_NOTIFY_CONFLICT);
   copy();
   ASSERT_EQ(text(front()), "File Already Exists");
   press(VK_ESCAPE);
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(result("report.DOC"), "old report\r\n");
+  EXPECT_EQ(result("REPORT.DOC"), "old report\r\n");
   EXPECT_TRUE(logEvents().empty());
   EXPECT_TRUE(sourceSelection().empty());
 }
 
 TEST_F(NamingTest, OkToOverwriteReplacesWithoutAsking) {
-  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/REPORT.DOC"), "old report\r\n");
   startWith(FILECTL_OK_OVERWRITE);
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_TRUE(converted(result("report.DOC")));
-  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report.DOC", "Word for Windows 2.0"));
+  EXPECT_TRUE(converted(result("REPORT.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, WithoutAChoiceTheCounterFindsAFreeName) {
-  writeWholeFile(pc("dst/report.DOC"), "old report\r\n");
-  writeWholeFile(pc("dst/report1.DOC"), "older report\r\n");
+  writeWholeFile(pc("dst/REPORT.DOC"), "old report\r\n");
+  writeWholeFile(pc("dst/REPORT1.DOC"), "older report\r\n");
   startWith(0);
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(result("report.DOC"), "old report\r\n");
-  EXPECT_EQ(result("report1.DOC"), "older report\r\n");
-  EXPECT_TRUE(converted(result("report2.DOC")));
-  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "report2.DOC", "Word for Windows 2.0"));
+  EXPECT_EQ(result("REPORT.DOC"), "old report\r\n");
+  EXPECT_EQ(result("REPORT1.DOC"), "older report\r\n");
+  EXPECT_TRUE(converted(result("REPORT2.DOC")));
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPORT2.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, PastTheCounterLimitFileAlreadyExistsAsks) {
-  // report.DOC, report1.DOC ... repor999.DOC, rep1000.DOC: every name the
+  // REPORT.DOC, REPORT1.DOC ... REPOR999.DOC, REP1000.DOC: every name the
   // counter makes up to 1000 is taken.
-  writeWholeFile(pc("dst/report.DOC"), "0");
+  writeWholeFile(pc("dst/REPORT.DOC"), "0");
   for (int n = 1; n <= 1000; ++n) {
     std::string digits = std::to_string(n);
-    writeWholeFile(pc("dst/" + std::string("report").substr(0, 8 - digits.size()) + digits + ".DOC"), digits);
+    writeWholeFile(pc("dst/" + std::string("REPORT").substr(0, 8 - digits.size()) + digits + ".DOC"), digits);
   }
   startWith(0);
   copy();
   Wnd dlg = front();
   ASSERT_EQ(text(dlg), "File Already Exists");
   EXPECT_EQ(shellState().nameCounter, 1000);
-  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\repo1000.DOC");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\REPO1000.DOC");
   press('Y', MOD_ALT);
-  EXPECT_TRUE(converted(result("repo1000.DOC")));
-  EXPECT_EQ(result("repor999.DOC"), "999");
-  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "repo1000.DOC", "Word for Windows 2.0"));
+  EXPECT_TRUE(converted(result("REPO1000.DOC")));
+  EXPECT_EQ(result("REPOR999.DOC"), "999");
+  EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "REPO1000.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(NamingTest, AReadOnlyResultIsNotReplacedTheUserNamesAnother) {
-  writeWholeFile(pc("dst/report.DOC"), "keep me\r\n");
-  fs::permissions(pc("dst/report.DOC"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  writeWholeFile(pc("dst/REPORT.DOC"), "keep me\r\n");
+  fs::permissions(pc("dst/REPORT.DOC"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   startWith(FILECTL_OK_OVERWRITE);
   copy();
   Wnd box = front();
@@ -192,15 +255,15 @@ TEST_F(NamingTest, AReadOnlyResultIsNotReplacedTheUserNamesAnother) {
   ASSERT_EQ(text(front()), "New File Name");
   type("fresh.doc");
   press(VK_RETURN);
-  EXPECT_EQ(result("report.DOC"), "keep me\r\n");
+  EXPECT_EQ(result("REPORT.DOC"), "keep me\r\n");
   EXPECT_TRUE(converted(result("FRESH.DOC")));
   EXPECT_EQ(logEvents(), logFile("report.wpd", "WordPerfect 6.0, 6.1", "FRESH.DOC", "Word for Windows 2.0"));
-  fs::permissions(pc("dst/report.DOC"), fs::perms::owner_all);
+  fs::permissions(pc("dst/REPORT.DOC"), fs::perms::owner_all);
 }
 
 TEST_F(NamingTest, AResultOpenElsewhereIsNotReplaced) {
-  writeWholeFile(pc("dst/report.DOC"), "in use\r\n");
-  kern::DosHandle held = kern::dosOpen("D:\\dst\\report.DOC", kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE);
+  writeWholeFile(pc("dst/REPORT.DOC"), "in use\r\n");
+  kern::DosHandle held = kern::dosOpen("D:\\dst\\REPORT.DOC", kern::DOS_OPEN_READWRITE | kern::DOS_SHARE_EXCLUSIVE);
   ASSERT_NE(held, kern::DOS_INVALID_HANDLE);
   startWith(FILECTL_OK_OVERWRITE);
   copy();
@@ -209,13 +272,13 @@ TEST_F(NamingTest, AResultOpenElsewhereIsNotReplaced) {
   ASSERT_EQ(text(front()), "New File Name");
   press(VK_ESCAPE);
   kern::dosClose(held);
-  EXPECT_EQ(result("report.DOC"), "in use\r\n");
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"report.DOC"});
+  EXPECT_EQ(result("REPORT.DOC"), "in use\r\n");
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"REPORT.DOC"});
   EXPECT_TRUE(logEvents().empty());
 }
 
 TEST_F(NamingTest, ADirectoryOfTheResultsNameFailsTheOpenTest) {
-  fs::create_directories(pc("dst/report.DOC"));
+  fs::create_directories(pc("dst/REPORT.DOC"));
   startWith(FILECTL_NOTIFY_CONFLICT);
   copy();
   EXPECT_EQ(text(front()), "Cannot Overwrite File");
@@ -249,12 +312,12 @@ TEST_F(ErrorsTest, StopOnErrorsShowsTheErrorAndEndsTheRunAfterTheFile) {
   press(VK_RETURN);
   EXPECT_EQ(front(), main());
   // The failed file left nothing, half-written or whole.
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.WPG"});
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"A.WPG"});
   EXPECT_EQ(sourceSelection(), std::vector<std::string>{"c.wmf"});
   EXPECT_EQ(logEvents(),
-            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To a.WPG - WordPerfect Graphics",
+            (std::vector<std::string>{"Converting a.wmf - Windows Metafile", "  To A.WPG - WordPerfect Graphics",
                                       "Conversion Complete", "Converting b.wmf - Windows Metafile",
-                                      "  To b.WPG - WordPerfect Graphics", "Conversion Failed (Error Code = -34)"}));
+                                      "  To B.WPG - WordPerfect Graphics", "Conversion Failed (Error Code = -34)"}));
   // The run is over: a next run starts afresh.
   EXPECT_FALSE(shellState().multiFileRun);
   EXPECT_EQ(shellState().settledKinds, 0);
@@ -263,7 +326,7 @@ TEST_F(ErrorsTest, StopOnErrorsShowsTheErrorAndEndsTheRunAfterTheFile) {
 TEST_F(ErrorsTest, WithoutStopOnErrorsTheRunGoesOn) {
   startWith(0);
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.WPG", "c.WPG"}));
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.WPG", "C.WPG"}));
   std::vector<std::string> log = logEvents();
   ASSERT_EQ(log.size(), 9u);
   EXPECT_EQ(log[5], "Conversion Failed (Error Code = -34)");
@@ -290,7 +353,7 @@ TEST_F(QueueTest, HostNamesShowAsTheHostHasThem) {
   ASSERT_EQ(text(dlg), "New File Name");
   EXPECT_EQ(itemText(dlg, IDC_NN_OLD_NAME), "dbase_03.dbf");
   // The result's name follows the DOS rules for new names.
-  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "dbase_03.CSV");
+  EXPECT_EQ(itemText(dlg, IDC_NN_NEW_NAME), "DBASE_03.CSV");
   press(VK_ESCAPE);
 }
 
@@ -303,11 +366,11 @@ TEST_F(QueueTest, CopyAsIsIdentifiesWithoutAsking) {
   press('S', MOD_ALT);
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(readWholeFileBytes(pc("dst/a.txt")), readWholeFileBytes(pc("src/a.txt")));
-  EXPECT_EQ(readWholeFileBytes(pc("dst/b.WMF")), readWholeFileBytes(pc("src/b.wmf")));
-  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Copying a.txt - Text", "  To a.txt - As Is (Binary)",
+  EXPECT_EQ(readWholeFileBytes(pc("dst/A.TXT")), readWholeFileBytes(pc("src/a.txt")));
+  EXPECT_EQ(readWholeFileBytes(pc("dst/B.WMF")), readWholeFileBytes(pc("src/b.wmf")));
+  EXPECT_EQ(logEvents(), (std::vector<std::string>{"Copying a.txt - Text", "  To A.TXT - As Is (Binary)",
                                                    "Conversion Complete", "Copying b.wmf - Windows Metafile",
-                                                   "  To b.WMF - Windows Metafile", "Conversion Complete"}));
+                                                   "  To B.WMF - Windows Metafile", "Conversion Complete"}));
 }
 
 TEST_F(QueueTest, AnEmptyFileCannotBeCopiedAsIs) {
@@ -335,11 +398,11 @@ TEST_F(QueueTest, AResultInTheSourceDirectoryShowsAndTheRunGoesOn) {
   press('S', MOD_ALT);
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("src"), (std::vector<std::string>{"a.WPG", "a.wmf", "b.WPG", "b.wmf"}));
+  EXPECT_EQ(dirNames("src"), (std::vector<std::string>{"A.WPG", "B.WPG", "a.wmf", "b.wmf"}));
   EXPECT_TRUE(sourceSelection().empty());
-  EXPECT_TRUE(screenHas("b.WPG"));
-  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "a.WPG", "WordPerfect Graphics") +
-                             logFile("b.wmf", "Windows Metafile", "b.WPG", "WordPerfect Graphics"));
+  EXPECT_TRUE(screenHas("B.WPG"));
+  EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "A.WPG", "WordPerfect Graphics") +
+                             logFile("b.wmf", "Windows Metafile", "B.WPG", "WordPerfect Graphics"));
 }
 
 TEST_F(QueueTest, AResultOnAMacintoshDisk) {
@@ -405,18 +468,57 @@ TEST_F(QueueTest, SpreadsheetAndDatabaseRoads) {
   press('S', MOD_ALT);
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"sheet.CSV", "table.DBF"}));
-  std::string csv = readWholeFile(pc("dst/sheet.CSV"));
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"SHEET.CSV", "TABLE.DBF"}));
+  std::string csv = readWholeFile(pc("dst/SHEET.CSV"));
   for (const char* v : {"1.5", "3", "4.5"}) EXPECT_NE(csv.find(v), std::string::npos) << v << "\n" << csv;
-  Bytes dbf = readWholeFileBytes(pc("dst/table.DBF"));
+  Bytes dbf = readWholeFileBytes(pc("dst/TABLE.DBF"));
   Bytes original = readWholeFileBytes(pc("src/table.dbf"));
   ASSERT_GT(dbf.size(), 32u);
   EXPECT_EQ(dbf[0] & 0x07, 0x03);  // a dBase file with its records
   EXPECT_EQ(dbf[4], original[4]);  // the same number of records
   EXPECT_EQ(logEvents(),
-            (std::vector<std::string>{"Converting sheet.wk1 - Lotus 1-2-3 (WK1)", "  To sheet.CSV - Comma Values (CSV)",
+            (std::vector<std::string>{"Converting sheet.wk1 - Lotus 1-2-3 (WK1)", "  To SHEET.CSV - Comma Values (CSV)",
                                       "Conversion Complete", "Converting table.dbf - DBase III",
-                                      "  To table.DBF - DBase IV", "Conversion Complete"}));
+                                      "  To TABLE.DBF - DBase IV", "Conversion Complete"}));
+}
+
+// A WK3 result is two files, the sheet and its .FM3: a leftover .FM3 of
+// the name is a name taken, which the counter passes over or which a
+// replacement replaces.
+TEST_F(QueueTest, AWk3ResultsFormattingFileIsPartOfItsName) {
+  install(std::string(KV_BIN_DIR) + "/lotw3.so", "lotw3.so");
+  std::string sheet("\x00\x00\x02\x00\x06\x04\x06\x00\x08", 9);
+  sheet.resize(19, '\0');
+  sheet += '\x03';
+  writeWholeFile(pc("src/sheet.wk1"), sheet);
+  writeWholeFile(pc("dst/SHEET.FM3"), "left over");
+  // A new start with the file controls, and the sheet copied to WK3.
+  auto copyWith = [&](uint16_t control) {
+    stop();
+    headless::start(100, 34);
+    settings("src", "dst", control);
+    start();
+    prefer(FMT_KIND_SS, FMT_ID_LOTUS_WK3);
+    select({"sheet.wk1"});
+    copy();
+  };
+  for (uint16_t control : {uint16_t{0}, uint16_t{FILECTL_OK_OVERWRITE}}) {
+    SCOPED_TRACE(control);
+    copyWith(control);
+    EXPECT_EQ(front(), main()) << text(front());
+  }
+  // Resolved by the counter first, then replaced.
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"SHEET.FM3", "SHEET.WK3", "SHEET1.FM3", "SHEET1.WK3"}));
+  EXPECT_EQ(readWholeFile(pc("dst/SHEET.FM3")), readWholeFile(pc("dst/SHEET1.FM3")));
+  EXPECT_EQ(logEvents(), logFile("sheet.wk1", "Lotus 1-2-3 (WK1)", "SHEET.WK3", "Lotus 1-2-3 (WK3)"));
+  // Asked about, the file that holds the name is the one shown.
+  std::filesystem::remove(pc("dst/SHEET.WK3"));
+  copyWith(FILECTL_NOTIFY_CONFLICT);
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "File Already Exists");
+  EXPECT_EQ(itemText(dlg, IDC_OW_REPLACE_PATH), "d:\\dst\\SHEET.FM3");
+  EXPECT_NE(itemText(dlg, IDC_OW_REPLACE_DETAIL).find(" bytes "), std::string::npos);
+  press(VK_ESCAPE);
 }
 
 }  // namespace

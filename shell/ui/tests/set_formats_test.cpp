@@ -25,6 +25,39 @@ class SetFormatsTest : public QueueTest {
   bool okEnabled(Wnd dlg) const { return isWindowEnabled(getDlgItem(dlg, IDOK)); }
 };
 
+// A database result preferred in Destination Formats is the database's
+// result after a new start too: the dialog is not shown for it.
+TEST_F(SetFormatsTest, APreferredCommaValuesDatabaseIsTakenAfterARestart) {
+  copyCorpus(DBF, pc("src/goods.dbf"));
+  settings("src", "dst");
+  start();
+  press('P', MOD_ALT);
+  press('D');
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Destination Formats");
+  Wnd db = getDlgItem(dlg, IDC_PREF_DB);
+  int n = static_cast<int>(sendMessage(db, CB_GETCOUNT)), at = -1;
+  for (int i = 0; i < n && at < 0; ++i) {
+    char name[64] = {};
+    sendMessage(db, CB_GETLBTEXT, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
+    if (std::string(name) == "Comma Values (CSV)") at = i;
+  }
+  ASSERT_GE(at, 0);
+  sendMessage(db, CB_SETCURSEL, static_cast<WParam>(at));
+  sendMessage(dlg, WM_COMMAND, IDC_PREF_DB, makeLParam(db, CBN_SELCHANGE));
+  press(VK_RETURN);
+  press('P', MOD_ALT);
+  press('S');  // Save Preferences
+  EXPECT_EQ(iniValue("PC Preferred Formats", "DB Format ID"), std::to_string(FMT_ID_CSV_DB));
+  stop();
+  headless::start(100, 34);
+  start();
+  select({"goods.dbf"});
+  copy();
+  EXPECT_EQ(front(), main()) << text(front());
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"GOODS.CSV"});
+}
+
 TEST_F(SetFormatsTest, ShownOnceForAKindInARunOverSeveralFiles) {
   for (const char* name : {"a.wpd", "b.wpd", "c.wpd"}) copyCorpus(WP6, pc(std::string("src/") + name));
   copyCorpus(DBF, pc("src/d.dbf"));
@@ -54,19 +87,19 @@ TEST_F(SetFormatsTest, ShownOnceForAKindInARunOverSeveralFiles) {
   press(VK_RETURN);
   EXPECT_EQ(front(), main());
 
-  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.RTF", "b.RTF", "c.RTF", "d.CSV"}));
-  for (const char* name : {"a.RTF", "b.RTF", "c.RTF"})
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.RTF", "B.RTF", "C.RTF", "D.CSV"}));
+  for (const char* name : {"A.RTF", "B.RTF", "C.RTF"})
     EXPECT_NE(readWholeFile(pc(std::string("dst/") + name)).find("Sluwe Sjaantje sloeg de slome slager"),
               std::string::npos)
         << name;
-  std::string csv = readWholeFile(pc("dst/d.CSV"));
+  std::string csv = readWholeFile(pc("dst/D.CSV"));
   EXPECT_EQ(csv.rfind("\"Point_ID\",\"Type\"", 0), 0u) << csv.substr(0, 80);
   std::vector<std::string> expected;
-  for (const char* f : {"a", "b", "c"})
+  for (auto [f, result] : {std::pair{"a", "A"}, std::pair{"b", "B"}, std::pair{"c", "C"}})
     for (const std::string& line : {std::string("Converting ") + f + ".wpd - WordPerfect 6.0, 6.1",
-                                    std::string("  To ") + f + ".RTF - RTF", std::string("Conversion Complete")})
+                                    std::string("  To ") + result + ".RTF - RTF", std::string("Conversion Complete")})
       expected.push_back(line);
-  for (const char* line : {"Converting d.dbf - DBase III", "  To d.CSV - Comma Values (CSV)", "Conversion Complete"})
+  for (const char* line : {"Converting d.dbf - DBase III", "  To D.CSV - Comma Values (CSV)", "Conversion Complete"})
     expected.emplace_back(line);
   EXPECT_EQ(logEvents(), expected);
 
@@ -86,9 +119,9 @@ TEST_F(SetFormatsTest, AReachablePreferredDestinationDecidesWithoutShowing) {
   select({"a.wpd"});
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"a.DOC"});
+  EXPECT_EQ(dirNames("dst"), std::vector<std::string>{"A.DOC"});
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting a.wpd - WordPerfect 6.0, 6.1",
-                                                   "  To a.DOC - Word for Windows 2.0", "Conversion Complete"}));
+                                                   "  To A.DOC - Word for Windows 2.0", "Conversion Complete"}));
 }
 
 TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
@@ -107,9 +140,9 @@ TEST_F(SetFormatsTest, UpdatePreferredKeepsTheChoiceForTheNextRun) {
   select({"b.wpd"});
   copy();
   EXPECT_EQ(front(), main());
-  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"a.DOC", "b.DOC"}));
-  EXPECT_EQ(logEvents(), logFile("a.wpd", "WordPerfect 6.0, 6.1", "a.DOC", "Word for Windows 2.0") +
-                             logFile("b.wpd", "WordPerfect 6.0, 6.1", "b.DOC", "Word for Windows 2.0"));
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.DOC", "B.DOC"}));
+  EXPECT_EQ(logEvents(), logFile("a.wpd", "WordPerfect 6.0, 6.1", "A.DOC", "Word for Windows 2.0") +
+                             logFile("b.wpd", "WordPerfect 6.0, 6.1", "B.DOC", "Word for Windows 2.0"));
 }
 
 TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
@@ -155,9 +188,9 @@ TEST_F(SetFormatsTest, OkNeedsTwoDifferentFormatsThatAConversionJoins) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "As Is (Binary)");
   EXPECT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(readWholeFile(pc("dst/notes.txt")), "plain words\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/NOTES.TXT")), "plain words\r\n");
   EXPECT_EQ(logEvents(), (std::vector<std::string>{"Converting notes.txt - As Is (Binary)",
-                                                   "  To notes.txt - As Is (Binary)", "Conversion Complete"}));
+                                                   "  To NOTES.TXT - As Is (Binary)", "Conversion Complete"}));
 }
 
 TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
@@ -182,9 +215,9 @@ TEST_F(SetFormatsTest, TheOtherFamilyMakesMacintoshFormatsOnAPcDisk) {
   EXPECT_EQ(selectedFormat(dests(dlg)), "RTF");
   ASSERT_TRUE(okEnabled(dlg));
   press(VK_RETURN);
-  EXPECT_EQ(readWholeFile(pc("dst/notes.RTF")), "plain words\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/NOTES.RTF")), "plain words\r\n");
   EXPECT_EQ(shellState().destEntry, fmtFindById(fmtMacGroup(), FMT_ID_RTF));
-  EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "notes.RTF", "RTF"));
+  EXPECT_EQ(logEvents(), logFile("notes.txt", "Text (IBM PC)", "NOTES.RTF", "RTF"));
 }
 
 TEST_F(SetFormatsTest, CancelEndsTheRunAndLeavesTheOtherFilesSelected) {
@@ -211,6 +244,50 @@ TEST_F(SetFormatsTest, AFileThatCannotBeReadIsReportedAndEndsTheRun) {
   EXPECT_TRUE(sourceSelection().empty());
   EXPECT_TRUE(dirNames("dst").empty());
   EXPECT_TRUE(logEvents().empty());
+}
+
+// The keyboard in the lists: the caret shows where the keys are, starts at
+// the top, and an arrow chooses what it moves to, which shows selected.
+TEST_F(SetFormatsTest, TheCaretShowsAndAnArrowChooses) {
+  writeWholeFile(pc("src/letter.txt"), "Dear Ann,\r\n");
+  install(std::string(KV_BIN_DIR) + "/KVHELP.HLP", "KVHELP.HLP");
+  startAndCopy({"letter.txt"});
+  Wnd dlg = front();
+  ASSERT_EQ(text(dlg), "Set Formats");
+  Wnd list = dests(dlg);
+  ASSERT_EQ(getFocus(), list);
+  EXPECT_EQ(sendMessage(list, LB_GETCURSEL), LB_ERR);
+  EXPECT_EQ(sendMessage(list, LB_GETCARETINDEX), 0);
+  Rect cells = headless::windowCells(list, true);
+  auto rowShowsFocus = [&](int row) {
+    for (int col = cells.left; col < cells.right; ++col)
+      if (headless::cellAt(col, cells.top + row).focus) return true;
+    return false;
+  };
+  auto rowSelected = [&](int row) {
+    return headless::cellAt(cells.left + 1, cells.top + row).bg == getSysColor(COLOR_HIGHLIGHT);
+  };
+  EXPECT_TRUE(rowShowsFocus(0)) << headless::screenText();
+  EXPECT_FALSE(rowShowsFocus(1));
+  press(VK_DOWN);
+  EXPECT_EQ(selectedFormat(list), "As Is (Binary)");
+  EXPECT_EQ(shellState().destEntry, fmtAsIsEntry());
+  EXPECT_TRUE(rowSelected(0));
+  press(VK_DOWN);
+  EXPECT_EQ(selectedFormat(list), "RTF");
+  EXPECT_TRUE(rowSelected(1));
+  EXPECT_FALSE(rowSelected(0));
+  EXPECT_TRUE(rowShowsFocus(1));
+  ASSERT_NE(shellState().destEntry, nullptr);
+  EXPECT_STREQ(shellState().destEntry->name, "RTF");
+  // F1: the dialog's topic, which says why documents are copied As Is.
+  press(VK_F1);
+  EXPECT_EQ(text(front()), "Help - KVHELP.HLP");
+  EXPECT_TRUE(screenHas("Set Formats asks how a file is to be converted.")) << headless::screenText();
+  EXPECT_TRUE(screenHas("Word-processing documents can only be copied As Is")) << headless::screenText();
+  press(VK_ESCAPE);
+  EXPECT_EQ(front(), dlg);
+  press(VK_ESCAPE);
 }
 
 }  // namespace

@@ -76,6 +76,14 @@ TEST_F(StartupTest, StartsTheLogAnewWithItsHeader) {
   EXPECT_EQ(text.rfind(std::string("Kalvex Log File") + date, 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\tVersion 2.53\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("old line"), std::string::npos);
+  // The word-processing writers and graphics converters are not part of the
+  // program: that they are absent is one line, the last of the start.
+  size_t outside = text.find("\tWord-processing writers and graphics converters (not part of Kalvex) not installed: ");
+  ASSERT_NE(outside, std::string::npos) << text;
+  EXPECT_EQ(text.find("not part of Kalvex", text.find("not part of Kalvex") + 1), std::string::npos) << text;
+  EXPECT_EQ(text.find("\r\n", outside), text.size() - 2) << text;
+  EXPECT_NE(text.find("wmf2pict.so", outside), std::string::npos) << text;
+  EXPECT_EQ(text.find("The Writer for RTF"), std::string::npos) << text;
   EXPECT_EQ(shellState().logPath, "C:\\KALVEX\\KV.LOG");
   EXPECT_EQ(shellState().settingsPath, "C:\\WINDOWS\\KV.INI");
   EXPECT_EQ(shellState().programDir, "C:\\KALVEX\\");
@@ -150,6 +158,20 @@ TEST_F(StartupTest, RestoresTheSavedPathsAndTheDirection) {
   EXPECT_FALSE(isWindowVisible(item(IDC_RIGHT_FAMILY)));
 }
 
+// A directory with a long host name is where the pane comes back to.
+TEST_F(StartupTest, ADirectoryWithALongNameIsRestored) {
+  const std::string name = "Reports of the water department for 1996, all four quarters";
+  fs::create_directories(c(name + "/May"));
+  writeIni("[Left Path]\r\nDepth=4\r\nlevel2=C:\r\nlevel3=" + name + "\r\nlevel4=May\r\n");
+  start();
+  EXPECT_EQ(panePathText(shellUi().left), "C:\\" + name + "\\May");
+  menu('F', 'X');
+  stop();
+  EXPECT_EQ(iniValue("Left Path", "level3"), name);
+  start();
+  EXPECT_EQ(panePathText(shellUi().left), "C:\\" + name + "\\May");
+}
+
 TEST_F(StartupTest, AMissingSavedLevelEndsTheRestoreAboveIt) {
   fs::create_directories(c("DOCS"));
   writeIni("[Left Path]\r\nDepth=4\r\nlevel2=C:\r\nlevel3=DOCS\r\nlevel4=GONE\r\n");
@@ -222,9 +244,13 @@ TEST_F(StartupTest, ASecondInstanceEndsAtOnce) {
 
 TEST_F(StartupTest, ExitEndsTheProgramWithZero) {
   start();
+  EXPECT_TRUE(fs::exists(c("WINDOWS/KVW.LCK")));
   menu('F', 'X');
   EXPECT_TRUE(program_->finished());
   EXPECT_EQ(program_->exitCode(), 0);
+  // A normal end takes its lock file away; a second start found it held
+  // and took nothing of the first's.
+  EXPECT_FALSE(fs::exists(c("WINDOWS/KVW.LCK")));
 }
 
 TEST_F(StartupTest, AProgramDirectoryTheUserCannotWriteIsSaidOnceAtStartUp) {

@@ -49,7 +49,7 @@ TEST_F(TextRoadTest, LfTextConvertsLineByLine) {
   writeWholeFile(pc("src/letter.txt"), "Dear Ann,\nThanks.\n");
   startAndCopy({"letter.txt"});
   chooseFormats("Text (IBM PC)", "RTF");
-  EXPECT_EQ(readWholeFile(pc("dst/letter.RTF")), "Dear Ann,\r\nThanks.\r\n");
+  EXPECT_EQ(readWholeFile(pc("dst/LETTER.RTF")), "Dear Ann,\r\nThanks.\r\n");
 }
 
 TEST_F(TextRoadTest, MacintoshTextBecomesCrLfTextOnThePc) {

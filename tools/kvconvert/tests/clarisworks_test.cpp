@@ -38,7 +38,7 @@ TEST_F(ClwRoadTest, ADocumentIsIdentifiedAndConverted) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", host("pc/notes.cwk"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(257 ClarisWorks Mac 2.0)"), std::string::npos) << out;
-  std::string text = readWholeFile(host("pc/notes.RTF"));
+  std::string text = readWholeFile(host("pc/NOTES.RTF"));
   EXPECT_NE(text.find("Text with a note"), std::string::npos) << text;
   EXPECT_NE(text.find("First footnote text."), std::string::npos) << text;
   EXPECT_NE(log().find("\tConversion Complete\r\n"), std::string::npos);
@@ -48,7 +48,7 @@ TEST_F(ClwRoadTest, TheCorpusSheetConvertsAsATable) {
   std::filesystem::copy_file(KV_CORPUS_DIR "/clarisworks/ClarisWorks_2.0_sheet.cwk", host("pc/sheet.cwk"));
   std::string out;
   ASSERT_EQ(run({"--from", "257", "--to", "207", host("pc/sheet.cwk"), host("pc")}, &out), 0) << out;
-  std::string text = readWholeFile(host("pc/sheet.RTF"));
+  std::string text = readWholeFile(host("pc/SHEET.RTF"));
   for (const char* cell : {"big column", "courier", "different numbering", "some formula", "10"})
     EXPECT_NE(text.find(cell), std::string::npos) << cell << "\n" << text;
 }
@@ -60,7 +60,7 @@ TEST_F(ClwRoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
   std::string out;
   EXPECT_EQ(run({"--to", "207", host("pc/bad.cwk"), host("pc")}, &out), 1) << out;
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/bad.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/BAD.RTF")));
   EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos) << log();
 }
 

@@ -1,5 +1,8 @@
 #include "tools/kvconvert/tests/kvconvert_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <iostream>
 
 #include "tests/support/processes.h"
@@ -23,6 +26,36 @@ int KvconvertTest::run(const std::vector<std::string>& args, std::string* out) {
   std::string err;
   int status = runKvconvert(KV_KVCONVERT, root_, args, out, &err);
   std::cerr << err;
+  return status;
+}
+
+std::vector<int> KvconvertTest::runAtOnce(const std::vector<std::vector<std::string>>& runs,
+                                          std::vector<std::string>* said) {
+  int go[2];
+  if (pipe(go) != 0) return std::vector<int>(runs.size(), -1);
+  std::vector<pid_t> children;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      char c;
+      (void)!read(go[0], &c, 1);  // every run waits here until all are started
+      std::string out, err;
+      int status = runKvconvert(KV_KVCONVERT, root_, runs[i], &out, &err);
+      writeWholeFile(host("said" + std::to_string(i)), out + err);
+      _exit(status);
+    }
+    children.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);
+  std::vector<int> status;
+  for (size_t i = 0; i < children.size(); ++i) {
+    int s = 0;
+    waitpid(children[i], &s, 0);
+    status.push_back(children[i] > 0 && WIFEXITED(s) ? WEXITSTATUS(s) : -1);
+    if (said) said->push_back(readWholeFile(host("said" + std::to_string(i))));
+  }
   return status;
 }
 

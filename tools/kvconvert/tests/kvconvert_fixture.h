@@ -26,6 +26,11 @@ class KvconvertTest : public ScratchDrive {
   // Runs kvconvert with the arguments; its standard output in *out (what
   // it says on its standard error goes to the test's).
   int run(const std::vector<std::string>& args, std::string* out = nullptr);
+  // Runs kvconvert once for each list of arguments, all started at the
+  // same instant; their exit statuses (-1: it did not exit), and in *said
+  // what each wrote, in the order of the runs.
+  std::vector<int> runAtOnce(const std::vector<std::vector<std::string>>& runs,
+                             std::vector<std::string>* said = nullptr);
   // The log of the last run (KV.LOG in the program directory).
   std::string log() const;
   // An image holding the file at its root, both forks, copied in by

@@ -44,11 +44,33 @@ TEST_F(Roads, WordProcessingThroughThePlainReaderAndAWriter) {
   EXPECT_NE(out.find("source:  letter.txt (4 Text (IBM PC))"), std::string::npos) << out;
   EXPECT_NE(out.find("road:    word processing"), std::string::npos);
   // The reader turned the IBM PC text into ANSI; the writer wrote its lines.
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Caf\xE9 au lait\r\nSecond line\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Caf\xE9 au lait\r\nSecond line\r\n");
   std::string l = log();
-  EXPECT_NE(l.find("\tConverting letter.txt - Text (IBM PC)\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("\tConverting letter.txt - Text (IBM PC)\r\n\t\tTo LETTER.RTF - RTF\r\n"), std::string::npos) << l;
   EXPECT_NE(l.find("\tConversion Complete\r\n"), std::string::npos);
   expectNoTemporaries();
+}
+
+// Every host file can be named, however long its name: identified,
+// converted and copied, the result named from the whole name (its
+// extension is at its end), on a Macintosh disk with its first 31
+// characters.
+TEST_F(Roads, AHostFileWithALongNameIsConvertedAndCopied) {
+  const std::string name = "Quarterly report of the water department, 1996.txt";
+  writeWholeFile(host("pc/" + name), "Dear Ann,\r\n");
+  std::filesystem::create_directories(host("pc/out"));
+  std::string out;
+  ASSERT_EQ(run({"--to", "207", host("pc/" + name), host("pc/out")}, &out), 0) << out;
+  EXPECT_NE(out.find("source:  " + name + " (4 Text (IBM PC))"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/out/QUARTERL.RTF")), "Dear Ann,\r\n");
+  ASSERT_EQ(run({"--copy", "text", host("pc/" + name), host("pc/out")}, &out), 0) << out;
+  EXPECT_EQ(readWholeFile(host("pc/out/QUARTERL.TXT")), "Dear Ann,\r\n");
+  std::string disk = image("disk.img");
+  ASSERT_EQ(run({"--copy", "binary", host("pc/" + name), disk + "::"}, &out), 0) << out;
+  EXPECT_NE(out.find("result:  " + name.substr(0, 31) + " "), std::string::npos) << out;
+  ASSERT_EQ(run({"--copy", "binary", disk + "::" + name.substr(0, 31), host("pc/out"), "-n", "back.txt"}, &out), 0)
+      << out;
+  EXPECT_EQ(readWholeFile(host("pc/out/back.txt")), "Dear Ann,\r\n");
 }
 
 TEST_F(Roads, MissingAndBrokenLibrariesEndTheFileWithTheirCodes) {
@@ -89,7 +111,7 @@ TEST_F(Roads, MissingAndBrokenLibrariesEndTheFileWithTheirCodes) {
     std::string l = log();
     EXPECT_NE(l.find(c.line), std::string::npos) << c.what << l;
     EXPECT_NE(l.find(std::string("Conversion Failed (Error Code = ") + c.code + ")"), std::string::npos) << c.what;
-    EXPECT_FALSE(entryExists(host("pc/a.RTF"))) << c.what;
+    EXPECT_FALSE(entryExists(host("pc/A.RTF"))) << c.what;
     expectNoTemporaries();
   }
 }
@@ -99,7 +121,7 @@ TEST_F(Roads, AFailingWriterLeavesNoOutput) {
   std::string out;
   EXPECT_EQ(run({"--to", "207", host("pc/bad.txt"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208 Sorry, the file may be damaged or incomplete."), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/bad.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/BAD.RTF")));
   EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos);
   expectNoTemporaries();
 }
@@ -112,7 +134,7 @@ TEST_F(Roads, StopEndsTheConversionAsCancelled) {
   EXPECT_EQ(run({"--to", "207", "--stop-at", "60", host("pc/long.txt"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-128 Cancelled by User"), std::string::npos) << out;
   EXPECT_NE(log().find("\tCancelled by User\r\n"), std::string::npos);
-  EXPECT_FALSE(entryExists(host("pc/long.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/LONG.RTF")));
   expectNoTemporaries();
 }
 
@@ -120,10 +142,10 @@ TEST_F(Roads, SpreadsheetsThroughTheDelimitedConverterBothSides) {
   writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
   std::string out;
   ASSERT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", host("pc/sheet.csv"), host("pc")}, &out), 0) << out;
-  std::string pcTab = readWholeFile(host("pc/sheet.TAB"));
+  std::string pcTab = readWholeFile(host("pc/SHEET.TAB"));
   EXPECT_NE(pcTab.find("name\tqty"), std::string::npos) << pcTab;
   EXPECT_NE(pcTab.find("\r\n"), std::string::npos);  // the IBM PC family's line ends
-  EXPECT_NE(log().find("\tConverting sheet.csv - Comma Values (CSV)\r\n\t\tTo sheet.TAB - Tab Text\r\n"),
+  EXPECT_NE(log().find("\tConverting sheet.csv - Comma Values (CSV)\r\n\t\tTo SHEET.TAB - Tab Text\r\n"),
             std::string::npos);
   // For the Macintosh Files family the same converter ends lines with CR alone.
   ASSERT_EQ(run({"--from", "259", "--to", "260", "--kind", "ss", "-F", "mac", "-n", "mac.tab", host("pc/sheet.csv"),
@@ -150,8 +172,8 @@ TEST_F(Roads, LotusSheetsThroughTheirConverterBothSides) {
   // Identified by content, into comma values.
   ASSERT_EQ(run({"--to", "259", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/pf.CSV")).rfind("OBS,RING,DEPTH,", 0), 0u);
-  EXPECT_NE(log().find("\tConverting pf.wk1 - Lotus 1-2-3 (WK1)\r\n\t\tTo pf.CSV - Comma Values (CSV)\r\n"),
+  EXPECT_EQ(readWholeFile(host("pc/PF.CSV")).rfind("OBS,RING,DEPTH,", 0), 0u);
+  EXPECT_NE(log().find("\tConverting pf.wk1 - Lotus 1-2-3 (WK1)\r\n\t\tTo PF.CSV - Comma Values (CSV)\r\n"),
             std::string::npos)
       << log();
   // And back, into each sheet LOTWK writes.
@@ -167,7 +189,7 @@ TEST_F(Roads, LotusSheetsThroughTheirConverterBothSides) {
       {"250", "win2.wks", std::string("\0\0\2\0\4\4\5\x54", 8)},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(run({"--from", "259", "--to", c.to, "--kind", "ss", "-n", c.name, host("pc/pf.CSV"), host("pc")}, &out),
+    ASSERT_EQ(run({"--from", "259", "--to", c.to, "--kind", "ss", "-n", c.name, host("pc/PF.CSV"), host("pc")}, &out),
               0)
         << c.to << out;
     EXPECT_EQ(readWholeFile(host(std::string("pc/") + c.name)).substr(0, 8), c.start) << c.to;
@@ -188,13 +210,13 @@ TEST_F(Roads, QuattroProSheetsThroughTheirConverterBothSides) {
   // Identified by content, into comma values.
   ASSERT_EQ(run({"--to", "259", host("pc/ksbase.wq1"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/ksbase.CSV")).rfind("OBSERV,DATE,X,Y,", 0), 0u);
-  EXPECT_NE(log().find("\tConverting ksbase.wq1 - Quattro Pro DOS 4.0\r\n\t\tTo ksbase.CSV - Comma Values (CSV)\r\n"),
+  EXPECT_EQ(readWholeFile(host("pc/KSBASE.CSV")).rfind("OBSERV,DATE,X,Y,", 0), 0u);
+  EXPECT_NE(log().find("\tConverting ksbase.wq1 - Quattro Pro DOS 4.0\r\n\t\tTo KSBASE.CSV - Comma Values (CSV)\r\n"),
             std::string::npos)
       << log();
   // Back into WQ1, and from a Lotus sheet.
   ASSERT_EQ(
-      run({"--from", "259", "--to", "248", "--kind", "ss", "-n", "back.wq1", host("pc/ksbase.CSV"), host("pc")}, &out),
+      run({"--from", "259", "--to", "248", "--kind", "ss", "-n", "back.wq1", host("pc/KSBASE.CSV"), host("pc")}, &out),
       0)
       << out;
   EXPECT_EQ(readWholeFile(host("pc/back.wq1")).substr(0, 10), std::string("\0\0\2\0\x20\x51\6\0\x08\0", 10));
@@ -219,13 +241,13 @@ TEST_F(Roads, Lotus3SheetsWithTheirFormattingFileBothSides) {
   // Identified by content, into comma values.
   ASSERT_EQ(run({"--to", "259", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("road:    spreadsheet"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/crlfr9.CSV")).rfind("Normal,\"abc\r\ndef\"", 0), 0u);
-  EXPECT_NE(log().find("\tConverting crlfr9.wk3 - Lotus 1-2-3 (WK3)\r\n\t\tTo crlfr9.CSV - Comma Values (CSV)\r\n"),
+  EXPECT_EQ(readWholeFile(host("pc/CRLFR9.CSV")).rfind("Normal,\"abc\r\ndef\"", 0), 0u);
+  EXPECT_NE(log().find("\tConverting crlfr9.wk3 - Lotus 1-2-3 (WK3)\r\n\t\tTo CRLFR9.CSV - Comma Values (CSV)\r\n"),
             std::string::npos)
       << log();
   // Back into WK3, with the .FM3 beside it, and from a Lotus WK1 sheet.
   ASSERT_EQ(
-      run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "back.wk3", host("pc/crlfr9.CSV"), host("pc")}, &out),
+      run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "back.wk3", host("pc/CRLFR9.CSV"), host("pc")}, &out),
       0)
       << out;
   EXPECT_EQ(readWholeFile(host("pc/back.wk3")).substr(0, 8), std::string("\0\0\x1A\0\0\x10\4\0", 8));
@@ -248,6 +270,32 @@ TEST_F(Roads, Lotus3SheetsWithTheirFormattingFileBothSides) {
   EXPECT_FALSE(entryExists(host("pc/none.csv")));
 }
 
+// A leftover .FM3 of the result's name is part of the result: the counter
+// passes over its name, and replacing the result replaces it too.
+TEST_F(Roads, AWk3ResultsFormattingFileIsPartOfTheResult) {
+  install("lotw3.so", "lotw3.so");
+  writeWholeFile(host("pc/sheet.csv"), "name,qty\r\napple,3\r\n");
+  writeWholeFile(host("pc/SHEET.FM3"), "left over");
+  std::string out;
+  ASSERT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", host("pc/sheet.csv"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("result:  SHEET1.WK3"), std::string::npos) << out;
+  EXPECT_EQ(readWholeFile(host("pc/SHEET.FM3")), "left over");
+  EXPECT_TRUE(entryExists(host("pc/SHEET1.FM3")));
+  EXPECT_FALSE(entryExists(host("pc/SHEET.WK3")));
+  // Replacing: both files of the name are the new result's.
+  ASSERT_EQ(run({"--from", "259", "--to", "247", "--kind", "ss", "-o", host("pc/sheet.csv"), host("pc")}, &out), 0)
+      << out;
+  EXPECT_TRUE(entryExists(host("pc/SHEET.WK3")));
+  EXPECT_EQ(readWholeFile(host("pc/SHEET.FM3")), readWholeFile(host("pc/SHEET1.FM3")));
+  // A name given: taken by the companion alone, it is refused without -o.
+  writeWholeFile(host("pc/MINE.FM3"), "left over");
+  EXPECT_EQ(
+      run({"--from", "259", "--to", "247", "--kind", "ss", "-n", "MINE.WK3", host("pc/sheet.csv"), host("pc")}, &out),
+      1)
+      << out;
+  EXPECT_EQ(readWholeFile(host("pc/MINE.FM3")), "left over");
+}
+
 TEST_F(Roads, WorksForWindows3SheetsThroughTheirConverterBothSides) {
   install("wksws3.so", "wksws3.so");
   install("lotwk.so", "lotwk.so");
@@ -258,11 +306,11 @@ TEST_F(Roads, WorksForWindows3SheetsThroughTheirConverterBothSides) {
   ASSERT_EQ(run({"--to", "243", "-n", "works.wks", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
   EXPECT_EQ(readWholeFile(host("pc/works.wks")).substr(0, 12), std::string("\xFF\0\2\0\4\4\5\x54\2\0\x9D\x4C", 12));
   ASSERT_EQ(run({"--to", "259", host("pc/works.wks"), host("pc")}, &out), 0) << out;
-  EXPECT_NE(log().find("\tConverting works.wks - MS Works Win 3.0 SS\r\n\t\tTo works.CSV - Comma Values (CSV)\r\n"),
+  EXPECT_NE(log().find("\tConverting works.wks - MS Works Win 3.0 SS\r\n\t\tTo WORKS.CSV - Comma Values (CSV)\r\n"),
             std::string::npos)
       << log();
   ASSERT_EQ(run({"--to", "259", "-n", "pf.csv", host("pc/pf.wk1"), host("pc")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFile(host("pc/works.CSV")), readWholeFile(host("pc/pf.csv")));
+  EXPECT_EQ(readWholeFile(host("pc/WORKS.CSV")), readWholeFile(host("pc/pf.csv")));
   // The same sheet as later Works write it, their version in the flags:
   // identified alike, and read alike.
   for (const char* flags : {"\x75\x53", "\xC3\x53"}) {
@@ -270,7 +318,7 @@ TEST_F(Roads, WorksForWindows3SheetsThroughTheirConverterBothSides) {
     later.replace(10, 2, flags, 2);
     writeWholeFile(host("pc/later.wks"), later);
     ASSERT_EQ(run({"--to", "259", "-o", host("pc/later.wks"), host("pc")}, &out), 0) << out;
-    EXPECT_EQ(readWholeFile(host("pc/later.CSV")), readWholeFile(host("pc/pf.csv")));
+    EXPECT_EQ(readWholeFile(host("pc/LATER.CSV")), readWholeFile(host("pc/pf.csv")));
   }
   // A sheet the shell offers whose records are not of this kind (a cell
   // head of Works for Windows 2.0): damaged, not an internal error.
@@ -300,13 +348,13 @@ TEST_F(Roads, DatabasesThroughTheirConverters) {
   std::string out;
   ASSERT_EQ(run({"--to", "277", host("pc/people.dbf"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("road:    database"), std::string::npos);
-  EXPECT_EQ(readWholeFile(host("pc/people.CSV")).rfind("\"Point_ID\",\"Type\",", 0), 0u);
-  EXPECT_NE(log().find("\tConverting people.dbf - DBase III\r\n\t\tTo people.CSV - Comma Values (CSV)\r\n"),
+  EXPECT_EQ(readWholeFile(host("pc/PEOPLE.CSV")).rfind("\"Point_ID\",\"Type\",", 0), 0u);
+  EXPECT_NE(log().find("\tConverting people.dbf - DBase III\r\n\t\tTo PEOPLE.CSV - Comma Values (CSV)\r\n"),
             std::string::npos)
       << log();
   // And back: the comma values as a dBase IV file.
   ASSERT_EQ(
-      run({"--from", "277", "--to", "253", "--kind", "db", "-n", "back.dbf", host("pc/people.CSV"), host("pc")}, &out),
+      run({"--from", "277", "--to", "253", "--kind", "db", "-n", "back.dbf", host("pc/PEOPLE.CSV"), host("pc")}, &out),
       0)
       << out;
   EXPECT_FALSE(readWholeFile(host("pc/back.dbf")).empty());
@@ -320,13 +368,13 @@ TEST_F(Roads, WorksMacintoshDatabasesThroughTheirConverter) {
   // A Macintosh Files format, written on the PC side here.
   ASSERT_EQ(run({"--to", "244", "-F", "mac", host("pc/people.dbf"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("road:    database"), std::string::npos) << out;
-  std::string works = readWholeFile(host("pc/people.DB"));
+  std::string works = readWholeFile(host("pc/PEOPLE.DB"));
   ASSERT_GT(works.size(), 32u) << out;
   EXPECT_EQ(works.substr(0, 4), std::string("\0\0\0\x09", 4));
-  EXPECT_NE(log().find("\t\tTo people.DB - MS Works Mac 3.0 DB\r\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("\t\tTo PEOPLE.DB - MS Works Mac 3.0 DB\r\n"), std::string::npos) << log();
   // And back: the Works database as dBase III, with every record.
   ASSERT_EQ(
-      run({"--from", "244", "--to", "252", "--kind", "db", "-n", "back.dbf", host("pc/people.DB"), host("pc")}, &out),
+      run({"--from", "244", "--to", "252", "--kind", "db", "-n", "back.dbf", host("pc/PEOPLE.DB"), host("pc")}, &out),
       0)
       << out;
   std::string source = readWholeFile(host("pc/people.dbf")), back = readWholeFile(host("pc/back.dbf"));
@@ -354,7 +402,7 @@ TEST_F(Roads, WorksDatabasesThroughTheirConverters) {
     EXPECT_NE(out.find("road:    database"), std::string::npos) << out;
     EXPECT_NE(log().find(c.log), std::string::npos) << log();
     // Identified by content, and back into comma values.
-    std::string csv = std::string(c.name) + ".csv";
+    std::string csv = std::string(c.name).substr(0, std::string(c.name).find('.')) + ".csv";
     ASSERT_EQ(run({"--to", "277", "-n", csv, host(std::string("pc/") + c.name), host("pc")}, &out), 0) << out;
     EXPECT_EQ(readWholeFile(host("pc/" + csv)).rfind("\"Point_ID\",\"Type\",", 0), 0u) << c.to;
   }
@@ -377,9 +425,9 @@ TEST_F(Roads, AForcedRoadWithoutAConverterOfItsKindFailsAndLeavesNothing) {
   // A spreadsheet source on the database road, a database result on the
   // spreadsheet road, a spreadsheet on the word-processing road.
   const Case cases[] = {
-      {"259", "252", "db", "pc/sheet.DBF"},
-      {"259", "252", "ss", "pc/sheet.DBF"},
-      {"259", "207", "wp", "pc/sheet.RTF"},
+      {"259", "252", "db", "pc/SHEET.DBF"},
+      {"259", "252", "ss", "pc/SHEET.DBF"},
+      {"259", "207", "wp", "pc/SHEET.RTF"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -400,13 +448,13 @@ TEST_F(Roads, PcToPcCopiesAsIsAndAsText) {
   std::filesystem::create_directories(host("pc/out"));
   std::string out;
   ASSERT_EQ(run({"--copy", "binary", host("pc/blob.bin"), host("pc/out")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFileBytes(host("pc/out/blob.bin")), data);
-  EXPECT_EQ(readWholeFileBytes(host("pc/out/RESOURCE.FRK/blob.bin")), pattern(500, 2));
+  EXPECT_EQ(readWholeFileBytes(host("pc/out/BLOB.BIN")), data);
+  EXPECT_EQ(readWholeFileBytes(host("pc/out/RESOURCE.FRK/BLOB.BIN")), pattern(500, 2));
   EXPECT_NE(log().find("\tCopying blob.bin - As Is (Binary)\r\n"), std::string::npos) << log();
 
   writeWholeFile(host("pc/notes.txt"), "one\r\ntwo\nthree\r\n\x82");
   ASSERT_EQ(run({"--copy", "text", "-F", "mac", host("pc/notes.txt"), host("pc/out")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFile(host("pc/out/notes.txt")), "one\rtwo\rthree\r\x82");  // no table on the as-is road
+  EXPECT_EQ(readWholeFile(host("pc/out/NOTES.TXT")), "one\rtwo\rthree\r\x82");  // no table on the as-is road
 }
 
 TEST_F(Roads, TextConversionsEachDirection) {
@@ -429,7 +477,7 @@ TEST_F(Roads, TextConversionsEachDirection) {
     std::string out;
     ASSERT_EQ(run({"--from", c.from, "--to", c.to, "-F", c.family, host("pc/" + name), host("pc/out")}, &out), 0)
         << out;
-    name = name.substr(0, name.size() - 3) + "TXT";  // the result format's extension
+    name = "T" + std::to_string(n - 1) + ".TXT";  // a new DOS name, with the result format's extension
     EXPECT_NE(out.find("road:    text copy"), std::string::npos) << out;
     EXPECT_EQ(readWholeFile(host("pc/out/" + name)), c.out) << c.from << " to " << c.to;
   }
@@ -459,8 +507,8 @@ TEST_F(Roads, ToAMacintoshDiskAndBackWithBothForksTypeAndCreator) {
 
   std::filesystem::create_directories(host("pc/back"));
   ASSERT_EQ(run({"--copy", "binary", disk + "::report.doc", host("pc/back")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFileBytes(host("pc/back/report.doc")), data);
-  EXPECT_EQ(readWholeFileBytes(host("pc/back/RESOURCE.FRK/report.doc")), rsrc);
+  EXPECT_EQ(readWholeFileBytes(host("pc/back/REPORT.DOC")), data);
+  EXPECT_EQ(readWholeFileBytes(host("pc/back/RESOURCE.FRK/REPORT.DOC")), rsrc);
 }
 
 TEST_F(Roads, TextToAMacintoshDiskAndBackIsTranslatedTwice) {
@@ -479,7 +527,7 @@ TEST_F(Roads, TextToAMacintoshDiskAndBackIsTranslatedTwice) {
   ASSERT_EQ(hfs({"humount"}), 0);
   std::filesystem::create_directories(host("pc/back"));
   ASSERT_EQ(run({"--copy", "text", disk + "::plain.txt", host("pc/back")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFile(host("pc/back/plain.txt")), pcText);
+  EXPECT_EQ(readWholeFile(host("pc/back/PLAIN.TXT")), pcText);
 }
 
 TEST_F(Roads, AMacintoshSourceIsStagedForConversion) {
@@ -494,7 +542,7 @@ TEST_F(Roads, AMacintoshSourceIsStagedForConversion) {
   std::string out;
   // To the PC: the Macintosh name becomes an 8.3 name with the RTF extension.
   ASSERT_EQ(run({"--to", "207", "--from", "3", disk + "::Letters:Mac Note", host("pc")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFile(host("pc/MacNote.RTF")), "Macintosh caf\xE9\r\nnext\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/MACNOTE.RTF")), "Macintosh caf\xE9\r\nnext\r\n");
   expectNoTemporaries();
   // To the same disk: staged, converted, written back beside it.
   ASSERT_EQ(run({"--to", "207", "--from", "3", disk + "::Letters:Mac Note", disk + "::Letters"}, &out), 0) << out;
@@ -523,7 +571,7 @@ TEST_F(Roads, AResultThatIsItsOwnSourceIsRefused) {
   EXPECT_NE(out.find("-1010"), std::string::npos) << out;
   std::filesystem::create_directories(host("pc/back"));
   ASSERT_EQ(run({"--copy", "binary", disk + "::keep.bin", host("pc/back")}, &out), 0);
-  EXPECT_EQ(readWholeFile(host("pc/back/keep.bin")), "precious");
+  EXPECT_EQ(readWholeFile(host("pc/back/KEEP.BIN")), "precious");
 }
 
 TEST_F(Roads, AStoppedReplacementOnTheDiskLeavesTheOriginal) {
@@ -565,8 +613,8 @@ TEST_F(Roads, AFailedOrStoppedReplacementOnThePcLeavesTheOriginal) {
     const char* result;
   };
   const Case cases[] = {
-      {"failing writer", {"--to", "207", "-o", host("src/bad.txt"), host("pc")}, "bad.RTF"},
-      {"stopped conversion", {"--to", "207", "-o", "--stop-at", "60", host("src/long.txt"), host("pc")}, "long.RTF"},
+      {"failing writer", {"--to", "207", "-o", host("src/bad.txt"), host("pc")}, "BAD.RTF"},
+      {"stopped conversion", {"--to", "207", "-o", "--stop-at", "60", host("src/long.txt"), host("pc")}, "LONG.RTF"},
       {"stopped copy", {"--copy", "binary", "-o", "--stop-at", "40", host("src/long.txt"), host("pc")}, "long.txt"},
   };
   for (const Case& c : cases) {
@@ -586,7 +634,7 @@ TEST_F(Roads, AFailedOrStoppedReplacementOnThePcLeavesTheOriginal) {
   EXPECT_EQ(readWholeFile(host("pc/long.txt")), many);
   EXPECT_FALSE(entryExists(host("pc/RESOURCE.FRK/long.txt")));
   ASSERT_EQ(run({"--to", "207", "-o", host("src/long.txt"), host("pc")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFile(host("pc/long.RTF")), many);
+  EXPECT_EQ(readWholeFile(host("pc/LONG.RTF")), many);
   expectNoTemporaries();
 }
 
@@ -608,7 +656,7 @@ TEST_F(Roads, MacintoshNamesNeverLeaveTheDestinationDirectory) {
   std::vector<std::string> made;
   for (auto& e : std::filesystem::directory_iterator(host("pc/in"))) made.push_back(e.path().filename());
   std::sort(made.begin(), made.end());
-  EXPECT_EQ(made, (std::vector<std::string>{"#.#es", "a#bc"}));
+  EXPECT_EQ(made, (std::vector<std::string>{"#.#ES", "A#BC"}));
   EXPECT_FALSE(entryExists(host("escape")));
   EXPECT_FALSE(entryExists(host("pc/escape")));
 }

@@ -50,9 +50,9 @@ TEST_F(MacWordRoadTest, DocumentsOnThePcAreIdentifiedAndConverted) {
     std::string out;
     ASSERT_EQ(run({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
     EXPECT_NE(out.find(std::string("source:  letter.doc ") + c.format), std::string::npos) << out;
-    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
     EXPECT_NE(log().find("\tConversion Complete\r\n"), std::string::npos) << log();
-    std::filesystem::remove(host("pc/letter.RTF"));
+    std::filesystem::remove(host("pc/LETTER.RTF"));
   }
 }
 
@@ -78,7 +78,7 @@ TEST_F(MacWordRoadTest, ADocumentOffAMacintoshFloppyIsReadFromItsDataFork) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(108 Word 5.0, 5.1)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/Letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
 TEST_F(MacWordRoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
@@ -88,7 +88,7 @@ TEST_F(MacWordRoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
   std::string out;
   EXPECT_EQ(run({"--to", "207", host("pc/bad.doc"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/bad.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/BAD.RTF")));
   EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos) << log();
 }
 

@@ -42,8 +42,8 @@ TEST_F(MwrRoadTest, ADocumentOnThePcIsIdentifiedAndConverted) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", host("pc/letter.mw2"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("source:  letter.mw2 (103 MacWrite II)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
-  EXPECT_NE(log().find("\tConverting letter.mw2 - MacWrite II\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos)
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_NE(log().find("\tConverting letter.mw2 - MacWrite II\r\n\t\tTo LETTER.RTF - RTF\r\n"), std::string::npos)
       << log();
 }
 
@@ -59,7 +59,7 @@ TEST_F(MwrRoadTest, ADocumentOffAMacintoshFloppyIsReadFromItsDataFork) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(103 MacWrite II)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/Letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
 TEST_F(MwrRoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
@@ -70,7 +70,7 @@ TEST_F(MwrRoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
   std::string out;
   EXPECT_EQ(run({"--to", "207", host("pc/bad.mw2"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/bad.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/BAD.RTF")));
   EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos) << log();
 }
 

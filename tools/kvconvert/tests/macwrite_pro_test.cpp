@@ -42,9 +42,9 @@ TEST_F(MwpRoadTest, ADocumentOnThePcIsIdentifiedAndConverted) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", host("pc/letter.mwp"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("source:  letter.mwp (115 MacWrite Pro 1.0, 1.5)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
   std::string l = log();
-  EXPECT_NE(l.find("\tConverting letter.mwp - MacWrite Pro 1.0, 1.5\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos)
+  EXPECT_NE(l.find("\tConverting letter.mwp - MacWrite Pro 1.0, 1.5\r\n\t\tTo LETTER.RTF - RTF\r\n"), std::string::npos)
       << l;
   EXPECT_NE(l.find("\tConversion Complete\r\n"), std::string::npos);
 }
@@ -61,7 +61,7 @@ TEST_F(MwpRoadTest, ADocumentOffAMacintoshFloppyIsReadFromItsDataFork) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(115 MacWrite Pro 1.0, 1.5)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/Letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
 TEST_F(MwpRoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
@@ -76,7 +76,7 @@ TEST_F(MwpRoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
   std::string out;
   EXPECT_EQ(run({"--to", "207", host("pc/bad.mwp"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/bad.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/BAD.RTF")));
   EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos) << log();
 }
 

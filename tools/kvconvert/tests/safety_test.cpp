@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,7 +61,7 @@ TEST_F(Safety, ASheetTooLargeForItsResultFailsAndTheLogSaysWhy) {
   std::string out;
   EXPECT_EQ(run({"--from", "259", "--to", "231", "--kind", "ss", host("pc/big.csv"), host("pc")}, &out), 1) << out;
   EXPECT_NE(out.find("-1008"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/big.WK1")));
+  EXPECT_FALSE(entryExists(host("pc/BIG.WK1")));
   std::string l = log();
   EXPECT_NE(l.find("\t\tWarning!  Rows beyond 8192 were not converted\r\n"), std::string::npos) << l;
   EXPECT_NE(l.find("Conversion Failed (Error Code = -1008)"), std::string::npos) << l;
@@ -87,7 +86,7 @@ TEST_F(Safety, ALinkAtTheResultsNameIsNeverFollowed) {
   writeWholeFile(host("outside/kept.rtf"), "kept");
   struct Case {
     const char* what;
-    const char* target;  // of the link at pc/letter.RTF
+    const char* target;  // of the link at pc/LETTER.RTF
     bool overwrite;
   };
   const Case cases[] = {
@@ -97,20 +96,20 @@ TEST_F(Safety, ALinkAtTheResultsNameIsNeverFollowed) {
       {"link to a file elsewhere, replaced", "outside/kept.rtf", true},
   };
   for (const Case& c : cases) {
-    fs::remove(host("pc/letter.RTF"));
-    fs::remove(host("pc/letter1.RTF"));
-    fs::create_symlink(host(c.target), host("pc/letter.RTF"));
+    fs::remove(host("pc/LETTER.RTF"));
+    fs::remove(host("pc/LETTER1.RTF"));
+    fs::create_symlink(host(c.target), host("pc/LETTER.RTF"));
     std::vector<std::string> args{"--to", "207", host("pc/letter.txt"), host("pc")};
     if (c.overwrite) args.insert(args.begin(), "-o");
     std::string out;
     ASSERT_EQ(run(args, &out), 0) << c.what << out;
     EXPECT_FALSE(entryExists(host("outside/made.rtf"))) << c.what;
     EXPECT_EQ(readWholeFile(host("outside/kept.rtf")), "kept") << c.what;
-    std::string result = c.overwrite ? "pc/letter.RTF" : "pc/letter1.RTF";
+    std::string result = c.overwrite ? "pc/LETTER.RTF" : "pc/LETTER1.RTF";
     EXPECT_FALSE(fs::is_symlink(host(result))) << c.what;
     EXPECT_EQ(readWholeFile(host(result)), "Dear Ann\r\n") << c.what;
     if (!c.overwrite) {
-      EXPECT_TRUE(fs::is_symlink(host("pc/letter.RTF"))) << c.what;
+      EXPECT_TRUE(fs::is_symlink(host("pc/LETTER.RTF"))) << c.what;
     }
   }
 }
@@ -130,12 +129,12 @@ TEST_F(Safety, AResourceForkIsNeverWrittenThroughALink) {
   // A link at the companion's name: the fork lands in RESOURCE.FRK itself.
   writeWholeFile(host("outside/victim"), "twelve bytes");
   makeHostDir("pc/a/RESOURCE.FRK");
-  fs::create_symlink(host("outside/victim"), host("pc/a/RESOURCE.FRK/report.doc"));
+  fs::create_symlink(host("outside/victim"), host("pc/a/RESOURCE.FRK/REPORT.DOC"));
   ASSERT_EQ(run({"--copy", "binary", disk + "::report.doc", host("pc/a")}, &out), 0) << out;
   EXPECT_EQ(readWholeFile(host("outside/victim")), "twelve bytes");
-  EXPECT_FALSE(fs::is_symlink(host("pc/a/RESOURCE.FRK/report.doc")));
-  EXPECT_EQ(readWholeFileBytes(host("pc/a/RESOURCE.FRK/report.doc")), pattern(14000, 4));
-  EXPECT_EQ(readWholeFileBytes(host("pc/a/report.doc")), pattern(7000, 3));
+  EXPECT_FALSE(fs::is_symlink(host("pc/a/RESOURCE.FRK/REPORT.DOC")));
+  EXPECT_EQ(readWholeFileBytes(host("pc/a/RESOURCE.FRK/REPORT.DOC")), pattern(14000, 4));
+  EXPECT_EQ(readWholeFileBytes(host("pc/a/REPORT.DOC")), pattern(7000, 3));
 
   // RESOURCE.FRK a link to a directory elsewhere: the copy fails whole.
   makeHostDir("pc/b");
@@ -209,7 +208,7 @@ TEST_F(Safety, StagingDirectoriesAreOursAndLeftOnesGo) {
   EXPECT_FALSE(entryExists(host("pc/~KV0001.TMP")));
   EXPECT_FALSE(entryExists(host("pc/~KV0007.TMP")));
   EXPECT_EQ(readWholeFile(host("pc/~KV0002.TMP/busy.txt")), "in use");
-  EXPECT_EQ(readWholeFile(host("pc/src.txt")), "text\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/SRC.TXT")), "text\r\n");
 }
 
 // The working files a killed run left in the directory of the temporaries
@@ -247,8 +246,8 @@ TEST_F(Safety, TemporariesAKilledRunLeftAreRemoved) {
   EXPECT_EQ(names("outside"), std::vector<std::string>{});
   fs::create_directories(host("back"));
   ASSERT_EQ(run({"--copy", "binary", other + "::report.doc", host("back")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFileBytes(host("back/report.doc")), pattern(7000, 3));
-  EXPECT_EQ(readWholeFileBytes(host("back/RESOURCE.FRK/report.doc")), pattern(14000, 4));
+  EXPECT_EQ(readWholeFileBytes(host("back/REPORT.DOC")), pattern(7000, 3));
+  EXPECT_EQ(readWholeFileBytes(host("back/RESOURCE.FRK/REPORT.DOC")), pattern(14000, 4));
 }
 
 // Two names of one image, a link and a hard link, are one disk.
@@ -312,39 +311,18 @@ TEST_F(Safety, WritersStartedAtOnceGetTheDiskOneAtATime) {
   constexpr int WRITERS = 6;
   for (int i = 0; i < WRITERS; ++i)
     writeWholeFile(host("pc/f" + std::to_string(i) + ".bin"), pattern(150000 + 1000 * i, static_cast<uint32_t>(i)));
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> children;
-  for (int i = 0; i < WRITERS; ++i) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(go[1]);
-      char c;
-      (void)!read(go[0], &c, 1);  // every writer waits here until all are started
-      std::string out, err;
-      int status =
-          runKvconvert(KV_KVCONVERT, root_,
-                       {"--copy", "binary", host("pc/f" + std::to_string(i) + ".bin"), disk + "::"}, &out, &err);
-      writeWholeFile(host("out" + std::to_string(i)), out + err);
-      _exit(status);
-    }
-    children.push_back(pid);
-  }
-  close(go[0]);
-  close(go[1]);
-  std::vector<int> status;
-  for (pid_t pid : children) {
-    int s = 0;
-    waitpid(pid, &s, 0);
-    status.push_back(WIFEXITED(s) ? WEXITSTATUS(s) : -1);
-  }
+  std::vector<std::vector<std::string>> runs;
+  for (int i = 0; i < WRITERS; ++i)
+    runs.push_back({"--copy", "binary", host("pc/f" + std::to_string(i) + ".bin"), disk + "::"});
+  std::vector<std::string> outs;
+  std::vector<int> status = runAtOnce(runs, &outs);
   ASSERT_EQ(hfs({"hmount", disk}), 0);
   std::string listing;
   ASSERT_EQ(hfs({"hls", "-1", ":"}, &listing), 0);
   int written = 0;
   for (int i = 0; i < WRITERS; ++i) {
     std::string name = "f" + std::to_string(i) + ".bin";
-    std::string said = readWholeFile(host("out" + std::to_string(i)));
+    const std::string& said = outs[static_cast<size_t>(i)];
     if (status[static_cast<size_t>(i)] == 0) {
       ++written;
       ASSERT_EQ(hfs({"hcopy", "-r", ":" + name, host("back.bin")}), 0) << name;

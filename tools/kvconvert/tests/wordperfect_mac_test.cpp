@@ -54,7 +54,7 @@ TEST_F(WordPerfectMacRoadTest, AVersionThreeDocumentOnThePc) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", host("pc/letter.wp3"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(116 WordPerfect 3.0, 3.1)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
 TEST_F(WordPerfectMacRoadTest, AVersionTwoDocumentOffAMacintoshFloppyBringsItsFork) {
@@ -70,7 +70,7 @@ TEST_F(WordPerfectMacRoadTest, AVersionTwoDocumentOffAMacintoshFloppyBringsItsFo
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(106 WordPerfect 2.0)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/Letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
 TEST_F(WordPerfectMacRoadTest, AVersionTwoDocumentOnThePcWithAndWithoutItsFork) {
@@ -79,13 +79,13 @@ TEST_F(WordPerfectMacRoadTest, AVersionTwoDocumentOnThePcWithAndWithoutItsFork) 
   std::string out;
   EXPECT_EQ(run({"--to", "207", host("pc/letter.wp2"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/letter.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/LETTER.RTF")));
   EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos) << log();
 
   std::filesystem::create_directories(host("pc/RESOURCE.FRK"));
   writeWholeFile(host("pc/RESOURCE.FRK/letter.wp2"), d.fork());
   ASSERT_EQ(run({"--to", "207", host("pc/letter.wp2"), host("pc")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(WorksMacSheetRoad, ASheetIsIdentifiedAndConverted) {
   std::string out;
   ASSERT_EQ(run({"--to", "259", host("pc/fruit.wks"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(242 MS Works Mac 3.0 SS)"), std::string::npos) << out;
-  std::string csv = readWholeFile(host("pc/fruit.CSV"));
+  std::string csv = readWholeFile(host("pc/FRUIT.CSV"));
   EXPECT_EQ(csv.rfind("Fruit,Qty,Price", 0), 0u) << csv;
   EXPECT_NE(csv.find("apple,3,1.25"), std::string::npos) << csv;
   std::filesystem::remove(prog("wksms.so"));
@@ -38,7 +38,7 @@ TEST_F(WorksMacSheetRoad, ADamagedSheetFailsWithItsCodeAndLeavesNoResult) {
   std::string out;
   EXPECT_EQ(run({"--to", "259", host("pc/bad.wks"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/bad.CSV")));
+  EXPECT_FALSE(entryExists(host("pc/BAD.CSV")));
 }
 
 }  // namespace

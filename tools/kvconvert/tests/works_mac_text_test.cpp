@@ -59,7 +59,8 @@ TEST_F(WorksMacTextRoad, ADocumentOnThePcIsIdentifiedAndConverted) {
     std::string out;
     ASSERT_EQ(run({"--to", "207", host("pc/" + name + ".wkm"), host("pc")}, &out), 0) << out;
     EXPECT_NE(out.find(v.source), std::string::npos) << out;
-    EXPECT_EQ(readWholeFile(host("pc/" + name + ".RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+    EXPECT_EQ(readWholeFile(host("pc/LETTER" + std::to_string(v.version) + ".RTF")),
+              "Dear reader,\r\ncaf\xE9 au lait.\r\n");
   }
 }
 
@@ -75,7 +76,7 @@ TEST_F(WorksMacTextRoad, ADocumentOffAMacintoshFloppyIsReadFromItsDataFork) {
   std::string out;
   ASSERT_EQ(run({"--to", "207", disk + "::Letter", host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find(VERSIONS[1].source), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/Letter.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
 TEST_F(WorksMacTextRoad, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
@@ -89,7 +90,7 @@ TEST_F(WorksMacTextRoad, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
   std::string out;
   EXPECT_EQ(run({"--to", "207", host("pc/bad.wkm"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
-  EXPECT_FALSE(entryExists(host("pc/bad.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/BAD.RTF")));
   EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos) << log();
 }
 

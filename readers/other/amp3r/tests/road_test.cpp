@@ -31,9 +31,9 @@ TEST_F(Amp3RoadTest, KvconvertReadsAmiProIntoAWriter) {
   EXPECT_NE(out.find("road:    word processing"), std::string::npos) << out;
   // The test writer puts the document's text a line a paragraph: the
   // header, the empty footer, the body.
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Letters\r\n\r\nDear Ann,\r\nCaf\xE9 and a secondline.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Letters\r\n\r\nDear Ann,\r\nCaf\xE9 and a secondline.\r\n");
   std::string log = readWholeFile(host("prog/KV.LOG"));
-  EXPECT_NE(log.find("\tConverting letter.sam - Ami Pro 3.0, 3.1\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos)
+  EXPECT_NE(log.find("\tConverting letter.sam - Ami Pro 3.0, 3.1\r\n\t\tTo LETTER.RTF - RTF\r\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("\tConversion Complete\r\n"), std::string::npos);
   EXPECT_EQ(log.find("The Reader for Ami Pro"), std::string::npos);
@@ -44,7 +44,7 @@ TEST_F(Amp3RoadTest, WithoutTheModuleAmiProIsHidden) {
   writeWholeFile(host("pc/letter.sam"), letter());
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0);
-  EXPECT_FALSE(entryExists(host("pc/letter.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/LETTER.RTF")));
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("The Reader for Ami Pro 3.0, 3.1 is not installed"),
             std::string::npos);
 }
@@ -55,7 +55,7 @@ TEST_F(Amp3RoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
   writeWholeFile(host("pc/cut.sam"), b);
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/cut.sam"), host("pc")}, &out), 0) << out;
-  EXPECT_FALSE(entryExists(host("pc/cut.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/CUT.RTF")));
   EXPECT_EQ(readWholeFile(host("pc/cut.sam")), b);
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("cut.sam"), std::string::npos);
 }

@@ -35,8 +35,10 @@ TEST_F(MmToolsTest, KvconvertAndKvreadRunBothVersions) {
     uint8_t version;
     const char* name;
     const char* format;
+    const char* result;  // the new DOS name, in upper case
   };
-  for (const Case& k : {Case{0, "memo32.doc", "(211 MultiMate 3.2)"}, Case{4, "memo40.dox", "(212 MultiMate 4.0)"}}) {
+  for (const Case& k : {Case{0, "memo32.doc", "(211 MultiMate 3.2)", "MEMO32.RTF"},
+                        Case{4, "memo40.dox", "(212 MultiMate 4.0)", "MEMO40.RTF"}}) {
     MmFile f;
     f.version = k.version;
     // clang-format off
@@ -50,7 +52,7 @@ TEST_F(MmToolsTest, KvconvertAndKvreadRunBothVersions) {
               0)
         << out;
     EXPECT_NE(out.find(k.format), std::string::npos) << out;
-    std::string result = std::string(k.name).substr(0, 6) + ".RTF";
+    std::string result = k.result;
     // The test writer writes text in the records' order, the header at its
     // code, and a line end for each paragraph mark only.
     EXPECT_EQ(squeezed(readWholeFile(host("out/" + result))), "PageheadDearreader,thesecondlinePagetwo") << k.name;

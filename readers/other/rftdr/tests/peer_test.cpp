@@ -110,7 +110,7 @@ TEST_F(RftPeerTest, KvconvertConvertsTheRealFile) {
   std::string out;
   ASSERT_EQ(runProgram({KV_KVCONVERT, "--to", "207", host("out/report.rft"), host("out")}, world, &out), 0) << out;
   EXPECT_NE(out.find("(206 DCA-RFT)"), std::string::npos) << out;
-  EXPECT_EQ(wordsOf(readWholeFile(host("out/report.RTF"))),
+  EXPECT_EQ(wordsOf(readWholeFile(host("out/REPORT.RTF"))),
             wordsOf(kvreadText(std::string(KV_CORPUS_DIR) + "/" + REAL_FILE)));
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("\tConverting report.rft - DCA-RFT\r\n"), std::string::npos) << log;

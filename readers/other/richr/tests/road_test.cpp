@@ -43,7 +43,7 @@ TEST_F(RoadTest, KvconvertConvertsARealFileThroughTheReader) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "201", host("pc/report.rtf"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(207 RTF)"), std::string::npos) << out;
-  std::string result = readWholeFile(host("pc/report.DOC"));
+  std::string result = readWholeFile(host("pc/REPORT.DOC"));
   EXPECT_NE(result.find("Sluwe Sjaantje sloeg de slome slager. Sluwe"), std::string::npos) << result;
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("\tConversion Complete\r\n"), std::string::npos);
 }

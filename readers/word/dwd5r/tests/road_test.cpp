@@ -32,7 +32,7 @@ TEST_F(DwdRoadTest, KvconvertReadsWordForDosIntoAWriter) {
   EXPECT_NE(out.find("source:  letter.doc ("), std::string::npos) << out;
   EXPECT_NE(out.find("Word for DOS 5.5"), std::string::npos) << out;
   EXPECT_NE(out.find("road:    word processing"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), "Dear reader,\r\nCaf\xE9 au lait.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\nCaf\xE9 au lait.\r\n");
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("\tConversion Complete\r\n"), std::string::npos) << log;
 }
@@ -42,7 +42,7 @@ TEST_F(DwdRoadTest, WithoutTheModuleWordForDosIsHidden) {
   writeWholeFile(host("pc/letter.doc"), letter());
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0);
-  EXPECT_FALSE(entryExists(host("pc/letter.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/LETTER.RTF")));
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("is not installed"), std::string::npos);
 }
 
@@ -53,7 +53,7 @@ TEST_F(DwdRoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
   writeWholeFile(host("pc/cut.doc"), cut);
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/cut.doc"), host("pc")}, &out), 0) << out;
-  EXPECT_FALSE(entryExists(host("pc/cut.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/CUT.RTF")));
   EXPECT_EQ(readWholeFileBytes(host("pc/cut.doc")), cut);
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("(Error Code = -208)"), std::string::npos) << log;

@@ -25,7 +25,7 @@ TEST_F(W2RoadTest, KvconvertTurnsTheRealFileIntoAWritersResult) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/word2.doc"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("Word for Windows 2.0"), std::string::npos) << out;
-  std::string result = readWholeFile(host("pc/word2.RTF"));
+  std::string result = readWholeFile(host("pc/WORD2.RTF"));
   EXPECT_NE(result.find("Mr. Benni Alexander\tNokia Japan Co, Ltd"), std::string::npos) << result;
 }
 
@@ -39,7 +39,7 @@ TEST_F(W2RoadTest, AStructureErrorIsShownWithItsCode) {
   std::string out;
   EXPECT_EQ(kvconvert({"--to", "207", host("pc/broken.doc"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("An internal error (code = 1202) has occurred"), std::string::npos) << out;
-  EXPECT_FALSE(pathExists(host("pc/broken.RTF")));
+  EXPECT_FALSE(pathExists(host("pc/BROKEN.RTF")));
 }
 
 // A damaged file gives its code and a line in the log, and no result.
@@ -51,7 +51,7 @@ TEST_F(W2RoadTest, ADamagedFileIsLoggedAndLeavesNothing) {
   EXPECT_EQ(kvconvert({"--to", "207", host("pc/short.doc"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-208"), std::string::npos) << out;
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("short.doc"), std::string::npos);
-  EXPECT_FALSE(pathExists(host("pc/short.RTF")));
+  EXPECT_FALSE(pathExists(host("pc/SHORT.RTF")));
 }
 
 }  // namespace

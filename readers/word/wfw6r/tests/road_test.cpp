@@ -25,7 +25,7 @@ TEST_F(W6RoadTest, KvconvertTurnsARealFileIntoAWritersResult) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/w95.doc"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("Word for Windows 6.0"), std::string::npos) << out;
-  std::string result = readWholeFile(host("pc/w95.RTF"));
+  std::string result = readWholeFile(host("pc/W95.RTF"));
   EXPECT_NE(result.find("Paragraph 3. Has some RED text and some BLUE BOLD text in it."), std::string::npos) << result;
 }
 
@@ -40,7 +40,7 @@ TEST_F(W6RoadTest, AStructureErrorIsShownWithItsCode) {
   EXPECT_EQ(kvconvert({"--to", "207", host("pc/broken.doc"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("1202"), std::string::npos) << out;
   EXPECT_NE(out.find("An internal error (code = 1202) has occurred"), std::string::npos) << out;
-  EXPECT_FALSE(pathExists(host("pc/broken.RTF")));
+  EXPECT_FALSE(pathExists(host("pc/BROKEN.RTF")));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST_F(Wp5RoadTest, KvconvertReadsWordPerfect5IntoAWriter) {
     uint8_t minor;
     const char* name;
     const char* format;
-  } cases[] = {{1, "letter", "WordPerfect 5.1"}, {0, "old", "WordPerfect 5.0"}};
+    const char* result;  // the new DOS name, in upper case
+  } cases[] = {{1, "letter", "WordPerfect 5.1", "LETTER.RTF"}, {0, "old", "WordPerfect 5.0", "OLD.RTF"}};
   for (const auto& k : cases) {
     std::string name = k.name + std::string(".wp5");
     writeWholeFile(host("pc/" + name), letter(k.minor));
@@ -53,10 +54,10 @@ TEST_F(Wp5RoadTest, KvconvertReadsWordPerfect5IntoAWriter) {
     EXPECT_NE(out.find("road:    word processing"), std::string::npos) << out;
     // The test writer puts the document's text a line a paragraph: the
     // header, then the body.
-    EXPECT_EQ(readWholeFile(host("pc/" + std::string(k.name) + ".RTF")),
+    EXPECT_EQ(readWholeFile(host("pc/" + std::string(k.result))),
               "Letters\r\nDear Ann,\r\n\r\nCaf\xE9 and a second line.\r\n");
     std::string log = readWholeFile(host("prog/KV.LOG"));
-    EXPECT_NE(log.find("\tConverting " + name + " - " + k.format + "\r\n\t\tTo " + k.name + ".RTF - RTF\r\n"),
+    EXPECT_NE(log.find("\tConverting " + name + " - " + k.format + "\r\n\t\tTo " + k.result + " - RTF\r\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("\tConversion Complete\r\n"), std::string::npos);
@@ -69,7 +70,7 @@ TEST_F(Wp5RoadTest, WithoutTheModuleWordPerfect5IsHidden) {
   writeWholeFile(host("pc/letter.wp5"), letter(1));
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/letter.wp5"), host("pc")}, &out), 0);
-  EXPECT_FALSE(entryExists(host("pc/letter.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/LETTER.RTF")));
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("The Reader for WordPerfect 5.1 is not installed"),
             std::string::npos);
 }
@@ -82,7 +83,7 @@ TEST_F(Wp5RoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
   writeWholeFile(host("pc/cut.wp5"), cut);
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/cut.wp5"), host("pc")}, &out), 0) << out;
-  EXPECT_FALSE(entryExists(host("pc/cut.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/CUT.RTF")));
   EXPECT_EQ(readWholeFileBytes(host("pc/cut.wp5")), cut);
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("cut.wp5"), std::string::npos);

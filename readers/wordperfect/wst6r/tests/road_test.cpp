@@ -39,9 +39,9 @@ TEST_F(Wst6RoadTest, KvconvertReadsWordStarIntoAWriter) {
   EXPECT_NE(out.find("road:    word processing"), std::string::npos) << out;
   // The test writer puts the document's text, header included, a line a
   // paragraph.
-  EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), " Letters\r\nDear Ann,\r\n\r\nCaf\xE9 second page.\r\n");
+  EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), " Letters\r\nDear Ann,\r\n\r\nCaf\xE9 second page.\r\n");
   std::string log = readWholeFile(host("prog/KV.LOG"));
-  EXPECT_NE(log.find("\tConverting letter.ws - WordStar 6.0\r\n\t\tTo letter.RTF - RTF\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\tConverting letter.ws - WordStar 6.0\r\n\t\tTo LETTER.RTF - RTF\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\tConversion Complete\r\n"), std::string::npos);
   EXPECT_EQ(log.find("The Reader for WordStar 6.0 is not installed"), std::string::npos);
 }
@@ -51,7 +51,7 @@ TEST_F(Wst6RoadTest, WithoutTheModuleWordStarIsHidden) {
   writeWholeFile(host("pc/letter.ws"), letter());
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/letter.ws"), host("pc")}, &out), 0);
-  EXPECT_FALSE(entryExists(host("pc/letter.RTF")));
+  EXPECT_FALSE(entryExists(host("pc/LETTER.RTF")));
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("The Reader for WordStar 6.0 is not installed"), std::string::npos);
 }
 
@@ -61,7 +61,7 @@ TEST_F(Wst6RoadTest, ADamagedWordStarFileStillConvertsWhatItHolds) {
   writeWholeFile(host("pc/cut.ws"), b);
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/cut.ws"), host("pc")}, &out), 0) << out;
-  EXPECT_EQ(readWholeFile(host("pc/cut.RTF")).rfind(" Letters\r\nDear Ann,", 0), 0u);
+  EXPECT_EQ(readWholeFile(host("pc/CUT.RTF")).rfind(" Letters\r\nDear Ann,", 0), 0u);
   EXPECT_EQ(readWholeFile(host("pc/cut.ws")), b);
 }
 

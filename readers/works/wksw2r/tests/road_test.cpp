@@ -35,9 +35,10 @@ TEST_F(Wksw2RoadTest, KvconvertTurnsADocumentIntoAWritersResult) {
     uint16_t version;
     const char* name;
     const char* format;
+    const char* result;  // the new DOS name, in upper case
   };
-  for (const Case& k : {Case{0, "dosdoc.wps", "(209 MS Works for DOS 2.0, 3.0)"},
-                        Case{WORKS_WIN2_VERSION, "win2doc.wps", "(210 MS Works for Windows 2.0)"}}) {
+  for (const Case& k : {Case{0, "dosdoc.wps", "(209 MS Works for DOS 2.0, 3.0)", "DOSDOC.RTF"},
+                        Case{WORKS_WIN2_VERSION, "win2doc.wps", "(210 MS Works for Windows 2.0)", "WIN2DOC.RTF"}}) {
     WorksFile f = dosDocument("Dear reader,\r\nthe second line.\r\n");
     f.version = k.version;
     f.paras = worksLineRuns(f.text);
@@ -45,8 +46,7 @@ TEST_F(Wksw2RoadTest, KvconvertTurnsADocumentIntoAWritersResult) {
     std::string out;
     ASSERT_EQ(kvconvert({"--to", "207", host(std::string("pc/") + k.name), host("pc")}, &out), 0) << out;
     EXPECT_NE(out.find(k.format), std::string::npos) << out;
-    std::string result =
-        readWholeFile(host("pc/" + std::string(k.name).substr(0, std::string(k.name).find('.')) + ".RTF"));
+    std::string result = readWholeFile(host(std::string("pc/") + k.result));
     EXPECT_NE(result.find("the second line."), std::string::npos) << result;
   }
 }

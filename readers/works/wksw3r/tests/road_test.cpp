@@ -33,7 +33,7 @@ TEST_F(Wksw3RoadTest, KvconvertAndKvreadRunTheRealFile) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/works3.wps"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(258 MS Works for Windows 3.0)"), std::string::npos) << out;
-  std::string result = readWholeFile(host("pc/works3.RTF"));
+  std::string result = readWholeFile(host("pc/WORKS3.RTF"));
   EXPECT_NE(result.find("This is an example document made with Microsoft Works Word Processor 7.0"), std::string::npos)
       << result;
   std::string log = readWholeFile(host("prog/KV.LOG"));
@@ -52,7 +52,7 @@ TEST_F(Wksw3RoadTest, ADamagedDocumentFailsWithItsCodeAndLeavesNoResult) {
   std::string out;
   EXPECT_NE(kvconvert({"--to", "207", host("pc/broken.wps"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("208"), std::string::npos) << out;
-  EXPECT_FALSE(pathExists(host("pc/broken.RTF")));
+  EXPECT_FALSE(pathExists(host("pc/BROKEN.RTF")));
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("208"), std::string::npos) << log;
 }

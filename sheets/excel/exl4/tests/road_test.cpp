@@ -38,7 +38,7 @@ TEST_F(Exl4Road, KvconvertTurnsARealWorksheetIntoCommaValues) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "259", host("pc/table.xls"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(226 Excel 4.0)"), std::string::npos) << out;
-  std::string csv = readWholeFile(host("pc/table.CSV"));
+  std::string csv = readWholeFile(host("pc/TABLE.CSV"));
   EXPECT_NE(csv.find("Table 10 -- Examination Coverage"), std::string::npos) << csv;
   EXPECT_EQ(readWholeFile(host("pc/table.xls")), readCorpusFile("xls-biff4/testEXCEL_4.xls"));
 }
@@ -49,12 +49,12 @@ TEST_F(Exl4Road, KvconvertWritesAWorkbookIntoAWorksheet) {
   writeWholeFile(host("pc/book.xls"), readCorpusFile("xls-biff5/testEXCEL_5.xls"));
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "259", host("pc/book.xls"), host("pc")}, &out), 0) << out;
-  std::filesystem::rename(host("pc/book.CSV"), host("pc/straight.csv"));
+  std::filesystem::rename(host("pc/BOOK.CSV"), host("pc/straight.csv"));
   ASSERT_EQ(kvconvert({"--to", "226", host("pc/book.xls"), host("out")}, &out), 0) << out;
-  EXPECT_NE(out.find("book.XLS (226 Excel 4.0)"), std::string::npos) << out;
-  ASSERT_EQ(kvconvert({"--to", "259", host("out/book.XLS"), host("pc")}, &out), 0) << out;
+  EXPECT_NE(out.find("BOOK.XLS (226 Excel 4.0)"), std::string::npos) << out;
+  ASSERT_EQ(kvconvert({"--to", "259", host("out/BOOK.XLS"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(226 Excel 4.0)"), std::string::npos) << out;
-  EXPECT_EQ(readWholeFile(host("pc/book.CSV")), readWholeFile(host("pc/straight.csv")));
+  EXPECT_EQ(readWholeFile(host("pc/BOOK.CSV")), readWholeFile(host("pc/straight.csv")));
 }
 
 TEST_F(Exl4Road, APasswordEndsTheFileWithItsCode) {
@@ -62,5 +62,5 @@ TEST_F(Exl4Road, APasswordEndsTheFileWithItsCode) {
   std::string out;
   EXPECT_EQ(kvconvert({"--to", "259", host("pc/locked.xls"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-45"), std::string::npos) << out;
-  EXPECT_FALSE(pathExists(host("pc/locked.CSV")));
+  EXPECT_FALSE(pathExists(host("pc/LOCKED.CSV")));
 }

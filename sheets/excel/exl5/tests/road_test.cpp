@@ -36,7 +36,7 @@ TEST_F(Exl5Road, KvconvertTurnsARealWorkbookIntoCommaValues) {
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "259", host("pc/squares.xls"), host("pc")}, &out), 0) << out;
   EXPECT_NE(out.find("(272 Excel 5.0)"), std::string::npos) << out;
-  std::string csv = readWholeFile(host("pc/squares.CSV"));
+  std::string csv = readWholeFile(host("pc/SQUARES.CSV"));
   EXPECT_NE(csv.find("Sample Excel Worksheet - Numbers and their Squares"), std::string::npos) << csv;
   EXPECT_NE(csv.find(",15,225,"), std::string::npos) << csv;
   EXPECT_EQ(readWholeFile(host("pc/squares.xls")), readCorpusFile("xls-biff5/testEXCEL_5.xls"));
@@ -50,14 +50,14 @@ TEST_F(Exl5Road, KvconvertWritesRealSheetsIntoWorkbooks) {
     writeWholeFile(host("pc/sheet" + ext), readCorpusFile(real));
     std::string out;
     ASSERT_EQ(kvconvert({"--to", "259", host("pc/sheet" + ext), host("pc")}, &out), 0) << real << out;
-    std::filesystem::rename(host("pc/sheet.CSV"), host("pc/straight.csv"));
+    std::filesystem::rename(host("pc/SHEET.CSV"), host("pc/straight.csv"));
     ASSERT_EQ(kvconvert({"--to", "272", host("pc/sheet" + ext), host("pc")}, &out), 0) << real << out;
-    EXPECT_NE(out.find("sheet.XLS (272 Excel 5.0)"), std::string::npos) << out;
-    ASSERT_EQ(kvconvert({"--to", "259", host("pc/sheet.XLS"), host("pc")}, &out), 0) << real << out;
+    EXPECT_NE(out.find("SHEET.XLS (272 Excel 5.0)"), std::string::npos) << out;
+    ASSERT_EQ(kvconvert({"--to", "259", host("pc/SHEET.XLS"), host("pc")}, &out), 0) << real << out;
     EXPECT_NE(out.find("(272 Excel 5.0)"), std::string::npos) << out;
-    EXPECT_EQ(readWholeFile(host("pc/sheet.CSV")), readWholeFile(host("pc/straight.csv"))) << real;
+    EXPECT_EQ(readWholeFile(host("pc/SHEET.CSV")), readWholeFile(host("pc/straight.csv"))) << real;
     for (const std::string& name :
-         {"sheet" + ext, std::string("sheet.XLS"), std::string("sheet.CSV"), std::string("straight.csv")})
+         {"sheet" + ext, std::string("SHEET.XLS"), std::string("SHEET.CSV"), std::string("straight.csv")})
       std::filesystem::remove(host("pc/" + name));
   }
 }
@@ -72,5 +72,5 @@ TEST_F(Exl5Road, APasswordEndsTheFileWithItsCode) {
   // the road is asked for by name.
   EXPECT_EQ(kvconvert({"--from", "272", "--to", "259", "--kind", "ss", host("pc/locked.xls"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-45"), std::string::npos) << out;
-  EXPECT_FALSE(pathExists(host("pc/locked.CSV")));
+  EXPECT_FALSE(pathExists(host("pc/LOCKED.CSV")));
 }
