@@ -170,8 +170,14 @@ FIXTURES = {"formulas.wq1": formula_sheet, "values.wq1": value_sheet, "text-resu
 KEPT_FIXTURES = {"untranslated.wq1": untranslated_sheet}
 
 
-def sources(corpus, work):
-    return lotus_sources(corpus, ("wq1",), FIXTURES, work)
+# SheetJS reads a STRING record's text from past its start, in either form
+# (a length byte, or a NUL at its end): it judges no formula's text result.
+SHEETJS_UNREAD = ("text-results.wq1",)
+
+
+def sources(corpus, work, peer):
+    fixtures = {name: make for name, make in FIXTURES.items() if peer != "sheetjs" or name not in SHEETJS_UNREAD}
+    return lotus_sources(corpus, ("wq1",), fixtures, work)
 
 
 def our_cells(kvcells, path):
@@ -334,7 +340,7 @@ def compare(peer, ours, masks, theirs):
 
 
 def read_check(peer, kvcells, corpus):
-    return lotus_read_check(peer, lambda work: sources(corpus, work), lambda path: our_cells(kvcells, path), compare,
+    return lotus_read_check(peer, lambda work: sources(corpus, work, peer), lambda path: our_cells(kvcells, path), compare,
                             PEERS[peer])
 
 
@@ -349,7 +355,7 @@ def alike(peer, a, b):
 def write_check(peer, kvcells, corpus):
     def check(work):
         problems, compared = [], 0
-        for path in sources(corpus, work):
+        for path in sources(corpus, work, peer):
             theirs = WRITTEN[peer](work, path)
             out = os.path.join(work, "ours.wq1")
             run_kvcells(kvcells, ["qpro.so", path, "--to", "qpro.so", out], path)
