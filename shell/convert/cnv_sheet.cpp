@@ -10,13 +10,31 @@
 
 namespace {
 
+// The window of the conversion under way: the libraries are handed a plain
+// function as their sink, and their messages are shown there too.
+ProgressWindow*& messageWindow() {
+  static ProgressWindow* window = nullptr;
+  return window;
+}
+
 // A library's warning (a length byte, then the text) under the file's lines
-// of the log: what the result could not carry is not kept from the user.
+// of the log and in the progress window: what the result could not carry is
+// not kept from the user.
 int16_t logConverterMessage(const uint8_t* message) {
   std::string text(reinterpret_cast<const char*>(message + 1), message[0]);
   logContinue(shellState().logPath.c_str(), text.c_str());
+  progressMessage(messageWindow(), text.c_str());
   return 0;
 }
+
+// The window the messages go to while one conversion runs.
+class MessagesShownIn {
+ public:
+  explicit MessagesShownIn(ProgressWindow* window) { messageWindow() = window; }
+  ~MessagesShownIn() { messageWindow() = nullptr; }
+  MessagesShownIn(const MessagesShownIn&) = delete;
+  MessagesShownIn& operator=(const MessagesShownIn&) = delete;
+};
 
 }  // namespace
 
@@ -43,6 +61,7 @@ ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char*
   job.writerOption = block->destVariant;
   job.sink = logConverterMessage;
   if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
+  MessagesShownIn shown(window);
   ResultCode r = ssRunConversion(job);
   cnvReportDiskFailure(r, input, output);
   return r;
