@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "framework/sheet/formula.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
@@ -74,9 +75,8 @@ int16_t biff4WriteBegin(Biff4WriterContext* c, CellBlock* block) {
 
 int16_t biff4WriteNext(Biff4WriterContext* c, CellBlock* b) {
   if (b->kind == CELL_OBJECT) return 0;
-  // A worksheet holds rows 0 to 16,383 and columns 0 to 255: other cells
-  // are left out.
-  if (b->column < 0 || b->column > XLS_LAST_COLUMN || b->row < 0 || b->row > LAST_ROW) return 0;
+  // A worksheet holds rows 0 to 16,383 and columns 0 to 255.
+  if (!ssWriterTakesCell(b, {"An Excel 4.0 sheet", XLS_LAST_COLUMN + 1, LAST_ROW + 1})) return 0;
   put16(c, 0, static_cast<uint16_t>(b->row));
   put16(c, 2, static_cast<uint16_t>(b->column));
   put16(c, 4, biff4CellXf(c, b));

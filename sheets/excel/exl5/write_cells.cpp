@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/sheet/formula.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
@@ -36,9 +37,8 @@ void note(Biff5WriterContext* c, const CellBlock* b) {
 }  // namespace
 
 int16_t biff5WriteNext(Biff5WriterContext* c, CellBlock* b) {
-  // A worksheet holds rows 0 to 16,383 and columns 0 to 255: other cells
-  // are left out.
-  if (b->column < 0 || b->column > XLS_LAST_COLUMN || b->row < 0 || b->row > BIFF5_LAST_ROW) return 0;
+  // A worksheet holds rows 0 to 16,383 and columns 0 to 255.
+  if (!ssWriterTakesCell(b, {"An Excel 5.0 sheet", XLS_LAST_COLUMN + 1, BIFF5_LAST_ROW + 1})) return 0;
   putLe16(c->body, static_cast<uint16_t>(b->row));
   putLe16(c->body + 2, static_cast<uint16_t>(b->column));
   putLe16(c->body + 4, static_cast<uint16_t>(biff5CellXf(c, b)));
