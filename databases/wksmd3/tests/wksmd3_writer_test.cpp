@@ -172,40 +172,13 @@ TEST_F(WksMd3Writer, EveryValueReadsBack) {
 // is refused whole.
 TEST_F(WksMd3Writer, AtMost254FieldsAnd32767RecordsAreWrittenWhole) {
   std::vector<DbField> fields;
-  for (int i = 0; i < 255; ++i) fields.push_back(num("F" + std::to_string(i), 1));
   DbRow row;
-  for (int16_t i = 0; i < 255; ++i) row.push_back(V::num(i, i));
-  std::string f =
-      writeWmdb(std::vector<DbField>(fields.begin(), fields.begin() + 254), {DbRow(row.begin(), row.begin() + 254)});
-  EXPECT_EQ(word(f, 32), 254);
-  EXPECT_TRUE(sinkMessages().empty());
-  DbTable t = readBack(f);
-  ASSERT_EQ(t.rows.size(), 1u);
-  ASSERT_EQ(t.rows[0].size(), 254u);
-  EXPECT_EQ(t.rows[0].back(), V::num(253, 253));
-  std::vector<DbRow> rows(32767, DbRow{V::num(0, 1)});
-  EXPECT_EQ(readBack(writeWmdb({num("N", 1)}, rows)).rows.size(), 32767u);
-
-  rows.push_back(DbRow{V::num(0, 1)});
-  struct Case {
-    const char* what;
-    std::vector<DbField> fields;
-    std::vector<DbRow> rows;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"255 fields", fields, {row},
-       "Error:  A Works for Macintosh 3.0 database holds at most 254 fields; the source has more."},
-      {"32,768 records", {num("N", 1)}, rows,
-       "Error:  A Works for Macintosh 3.0 database holds at most 32767 records; the source has more."},
-  };
-  for (const Case& c : cases) {
-    int16_t result = 0;
-    writeWmdb(c.fields, c.rows, &result);
-    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << c.what;
-    EXPECT_FALSE(existsHost("written.out")) << c.what;
-    EXPECT_EQ(sinkMessages(), std::vector<std::string>{c.message}) << c.what;
+  for (int16_t i = 0; i < 254; ++i) {
+    fields.push_back(num("F" + std::to_string(i), 1));
+    row.push_back(V::num(i, i));
   }
+  EXPECT_EQ(word(writeWmdb(fields, {row}), 32), 254);
+  expectWriterLimits("WKSMD3.DLL", "A Works for Macintosh 3.0 database", 32767, 254);
 }
 
 TEST_F(WksMd3Writer, AFailedConversionLeavesNoFile) {

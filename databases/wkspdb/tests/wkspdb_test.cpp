@@ -192,43 +192,10 @@ TEST_F(Wkspdb, WriterCellsAndTheRowPatch) {
 // source with more is refused whole, and at the limits it is written whole.
 TEST_F(Wkspdb, ASourcePastTheRecordsOrFieldsADatabaseHoldsIsRefused) {
   std::vector<DbRow> rows(32767, DbRow{V::num(0, 1)});
-  std::string bytes = write(DLL, {field(DB_FIELD_NUMBER, "N", 8, 0, 1)}, rows);
-  std::vector<Record> r = records(bytes);
+  std::vector<Record> r = records(write(DLL, {field(DB_FIELD_NUMBER, "N", 8, 0, 1)}, rows));
   EXPECT_EQ(recordsOf(r, 6)[0].word(6), 32766);
   EXPECT_EQ(recordsOf(r, 14).size(), 32767u);
-  EXPECT_EQ(readPc(bytes).rows.size(), 32767u);
-
-  std::vector<DbField> many;
-  for (int i = 0; i < 257; ++i) many.push_back(field(DB_FIELD_NUMBER, "F" + std::to_string(i), 8, 0, 1));
-  DbRow wide;
-  for (int16_t i = 0; i < 257; ++i) wide.push_back(V::num(i, i));
-  std::vector<DbField> fitting(many.begin(), many.begin() + 256);
-  DbTable back = readPc(write(DLL, fitting, {DbRow(wide.begin(), wide.begin() + 256)}));
-  ASSERT_EQ(back.fields.size(), 256u);
-  ASSERT_EQ(back.rows.size(), 1u);
-  EXPECT_EQ(back.rows[0].size(), 256u);
-
-  struct Case {
-    const char* what;
-    std::vector<DbField> fields;
-    std::vector<DbRow> rows;
-    const char* message;
-  };
-  rows.push_back(DbRow{V::num(0, 1)});
-  const Case cases[] = {
-      {"32,768 records", {field(DB_FIELD_NUMBER, "N", 8, 0, 1)}, rows,
-       "Error:  A Works for DOS or Windows 2.0 database holds at most 32767 records; the source has more."},
-      {"257 fields", many, {wide},
-       "Error:  A Works for DOS or Windows 2.0 database holds at most 256 fields; the source has more."},
-  };
-  for (const Case& c : cases) {
-    sinkMessages().clear();
-    int16_t result = 0;
-    write(DLL, c.fields, c.rows, 0, &result, sinkCollect);
-    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << c.what;
-    EXPECT_FALSE(existsHost("written.out")) << c.what;
-    EXPECT_EQ(sinkMessages(), std::vector<std::string>{c.message}) << c.what;
-  }
+  expectWriterLimits(DLL, "A Works for DOS or Windows 2.0 database", 32767, 256);
 }
 
 TEST_F(Wkspdb, RoundTripKeepsEveryValue) {
