@@ -5,8 +5,8 @@
 
 #include "databases/wkspdb/wkspdb.h"
 #include "framework/common/chrset.h"
-#include "framework/sheet/limits.h"
 #include "framework/common/fileobj.h"
+#include "framework/sheet/limits.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "databases/wkswd3/wkswd3.h"
 #include "framework/common/chrset.h"
-#include "framework/sheet/limits.h"
 #include "framework/common/ole.h"
+#include "framework/sheet/limits.h"
 
 namespace {
 

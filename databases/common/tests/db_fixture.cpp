@@ -232,6 +232,7 @@ void DbLibraries::expectWriterLimits(const std::string& dll, const std::string& 
     write(dll, c.fields, c.rows, 0, &result, sinkCollect);
     EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << dll << c.message;
     EXPECT_FALSE(existsHost("written.out")) << dll << c.message;
-    EXPECT_EQ(sinkMessages(), std::vector<std::string>{"Error:  " + format + " " + c.message + "; the source has more."});
+    EXPECT_EQ(sinkMessages(),
+              std::vector<std::string>{"Error:  " + format + " " + c.message + "; the source has more."});
   }
 }

@@ -226,8 +226,8 @@ TEST_F(XdbfWriter, TheFirst255FieldsAreWrittenAndMoreRefused) {
     fields.push_back(text("F" + std::to_string(i), 3));
     row.push_back(V::str(static_cast<int16_t>(i), std::to_string(i)));
   }
-  std::string f = writeDbf(std::vector<DbField>(fields.begin(), fields.begin() + 255),
-                           {DbRow(row.begin(), row.begin() + 255)});
+  std::string f =
+      writeDbf(std::vector<DbField>(fields.begin(), fields.begin() + 255), {DbRow(row.begin(), row.begin() + 255)});
   EXPECT_EQ(headerLength(f), 32 * 255 + 34);
   EXPECT_TRUE(sinkMessages().empty());
   DbTable back = read("XDBF.DLL", f, nullptr, "back.dbf");

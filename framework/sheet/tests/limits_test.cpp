@@ -20,8 +20,8 @@ TEST(SheetLimits, TheMessageNamesTheFormatAndItsLimit) {
                                                           {SS_LIMIT_CELLS, "cell records"},
                                                           {SS_LIMIT_ROW_BYTES, "bytes in a row"}};
   for (auto [unit, name] : units)
-    EXPECT_EQ(ssLimitMessage({"F", 1, unit}, false), std::string("Error:  F holds at most 1 ") + name +
-                                                         "; the source has more.");
+    EXPECT_EQ(ssLimitMessage({"F", 1, unit}, false),
+              std::string("Error:  F holds at most 1 ") + name + "; the source has more.");
 }
 
 // A writer takes a cell inside the sheet; a value past its last row or

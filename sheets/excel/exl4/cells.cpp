@@ -28,8 +28,8 @@ bool place(Biff4ReaderContext* c, CellBlock* b) {
   if (row > XLS_ROW_MASK || column > XLS_LAST_COLUMN) {
     if (r.number == BIFF_BLANK) return false;
     bool rows = row > XLS_ROW_MASK;
-    ssRefuseSource({"An Excel 4.0 sheet", rows ? XLS_ROW_MASK + 1 : XLS_LAST_COLUMN + 1,
-                    rows ? SS_LIMIT_ROWS : SS_LIMIT_COLUMNS});
+    ssRefuseSource(
+        {"An Excel 4.0 sheet", rows ? XLS_ROW_MASK + 1 : XLS_LAST_COLUMN + 1, rows ? SS_LIMIT_ROWS : SS_LIMIT_COLUMNS});
   }
   b->row = static_cast<int16_t>(row);
   b->column = static_cast<int16_t>(column);

@@ -23,7 +23,7 @@ constexpr uint8_t FIRST_PRINTING = 0x20;
 
 // The reader takes cells of rows up to the most any of these sheets holds.
 constexpr LotusSheetSize SHEET = {LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH,
-                                   "A Lotus 1-2-3 or Works sheet (WKS, WK1)"};
+                                  "A Lotus 1-2-3 or Works sheet (WKS, WK1)"};
 
 ByteCursor bodyOf(const LotwkContext* c) { return ByteCursor(c->body, c->length); }
 

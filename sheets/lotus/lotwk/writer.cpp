@@ -30,8 +30,11 @@ Destination destinationOf(int16_t mode) {
   switch (mode) {
     case LOTWK_MODE_MAC_EXCEL: return {CHRSET_ANSI, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WK1, false, LOTUS_NAME};
     case LOTWK_MODE_WORKS_WIN2:
-      return {CHRSET_ANSI_TO_WORKS, LOTWK_WORKS_WIN2_COLUMNS, static_cast<int16_t>(LOTWK_WORKS_WIN2_ROWS),
-              LOT_VERSION_WKS,      true,
+      return {CHRSET_ANSI_TO_WORKS,
+              LOTWK_WORKS_WIN2_COLUMNS,
+              static_cast<int16_t>(LOTWK_WORKS_WIN2_ROWS),
+              LOT_VERSION_WKS,
+              true,
               "A Works for Windows 2.0 sheet"};
     case LOTWK_MODE_WORKS_DOS:
       return {CHRSET_ANSI_TO_WORKS, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WKS, true, "A Works for DOS sheet"};

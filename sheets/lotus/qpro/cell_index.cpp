@@ -94,8 +94,8 @@ void qproMakeRowIndex(QproContext* c, int16_t rows) {
 void qproIndexCell(QproContext* c) {
   int column = c->body[LOT_CELL_COLUMN];
   int row = le16(c->body + LOT_CELL_ROW);
-  // A value past the sheet's last row is none of the sheet read: the source
-  // holds more than any result of it would.
+  // A value past the last row a sheet has: the source holds more than is
+  // read of it, and is refused rather than cut.
   bool value = lotIsCellRecord(c->opcode) && c->opcode != LOT_BLANK;
   if (row >= QPRO_ROWS && value) ssRefuseSource({QPRO_NAME, QPRO_ROWS, SS_LIMIT_ROWS});
   if (c->indexRows <= 0 || row >= c->indexRows) return;

@@ -48,7 +48,8 @@ bool writable(const CellBlock* block) {
 // Notes the record about to be written in the cell directory, which holds
 // no more than one memory block does.
 void addCell(QproContext* c, const CellBlock* block) {
-  if (c->cellCount >= QPRO_CELL_LIMIT) ssRefuseResult({QPRO_NAME, static_cast<int32_t>(QPRO_CELL_LIMIT), SS_LIMIT_CELLS});
+  if (c->cellCount >= QPRO_CELL_LIMIT)
+    ssRefuseResult({QPRO_NAME, static_cast<int32_t>(QPRO_CELL_LIMIT), SS_LIMIT_CELLS});
   QproCellEntry e{static_cast<uint16_t>(block->column), static_cast<uint16_t>(block->row), c->output.written};
   qproAppendChecked(&e, &c->cellDirectory, sizeof e);
   ++c->cellCount;

@@ -27,8 +27,9 @@ constexpr int EXCEL_ROWS = 16384;  // and the Works for Windows sheets'
 // Writes a source file at a host path.
 using Source = std::function<void(const std::string& path)>;
 
-// The name a result is given: the extension of its format on a PC, none on
-// a Macintosh (the source's own name would be the result's).
+// The name the result is given, with the extension of its format on a PC
+// and none on a Macintosh: named after the source, an Excel result of an
+// Excel source would be the source's own name.
 std::string resultName(int to, bool mac) {
   if (mac) return "Out";
   switch (to) {
@@ -143,8 +144,7 @@ Shown shownIn(const std::string& text) {
     if (!isNumber(fields[0])) continue;
     ++s.rows;
     s.last = std::max(s.last, static_cast<int>(std::stod(fields[0])));
-    if (fields[0] == "0")
-      s.firstRowFields = static_cast<int>(std::count_if(fields.begin(), fields.end(), isNumber));
+    if (fields[0] == "0") s.firstRowFields = static_cast<int>(std::count_if(fields.begin(), fields.end(), isNumber));
   }
   return s;
 }
@@ -163,11 +163,11 @@ struct Case {
   const char* what;
   const char* source;  // its file name
   int to;              // the result format
-  bool mac;           // among the Macintosh Files
-  Source fits;        // at the limit: converted whole
-  Whole whole;        // what the result then shows
-  Source past;        // one past it: refused
-  const char* limit;  // the message of the refusal
+  bool mac;            // among the Macintosh Files
+  Source fits;         // at the limit: converted whole
+  Whole whole;         // what the result then shows
+  Source past;         // one past it: refused
+  const char* limit;   // the message of the refusal
   Peer peer;
 };
 
@@ -183,11 +183,10 @@ class Limits : public KvconvertTest {
   // Converts the source (written as pc/NAME) into the format; kvconvert's
   // exit status, what it printed, the result's host path ("" for none: the
   // directory holds nothing but the source then).
-  int convert(const Source& source, const std::string& name, int to, bool mac, std::string* out,
-              std::string* result) {
+  int convert(const Source& source, const std::string& name, int to, bool mac, std::string* out, std::string* result) {
     for (const auto& e : fs::directory_iterator(host("pc"))) fs::remove_all(e.path());
     source(host("pc/" + name));
-    std::vector<std::string> args = {"--to", std::to_string(to), "-n", resultName(to, mac), host("pc/" + name),
+    std::vector<std::string> args = {"--to",    std::to_string(to), "-n", resultName(to, mac), host("pc/" + name),
                                      host("pc")};
     if (mac) args.insert(args.begin(), {"--family", "mac"});
     int status = run(args, out);
@@ -252,57 +251,61 @@ class Limits : public KvconvertTest {
 TEST_F(Limits, EachSheetWriterHoldsItsRowsAndColumnsWholeAndRefusesOneMore) {
   std::vector<int> sparse = {0, 8191};
   std::vector<int> sparsePast = {0, 8192};
+  // clang-format off
   const Case cases[] = {
-      {"WKS", "in.wks", 230, false, sheetRows(8192), {8192, 8191, 1}, sheetRows(8193),
-       "A Lotus 1-2-3 sheet (WKS, WK1) holds at most 8192 rows", SSCONVERT},
-      {"WK1", "in.wks", 231, false, sheetRows(8192, 256), {8192, 8191, 256}, sheetRows(8193),
-       "A Lotus 1-2-3 sheet (WKS, WK1) holds at most 8192 rows", SSCONVERT},
-      {"Works for DOS", "in.wks", 280, false, sheetRows(8192), {8192, 8191, 1}, sheetRows(8193),
-       "A Works for DOS sheet holds at most 8192 rows", SSCONVERT},
+      {"WKS", "in.wks", 230, false, sheetRows(8192), {8192, 8191, 1},
+       sheetRows(8193), "A Lotus 1-2-3 sheet (WKS, WK1) holds at most 8192 rows", SSCONVERT},
+      {"WK1", "in.wks", 231, false, sheetRows(8192, 256), {8192, 8191, 256},
+       sheetRows(8193), "A Lotus 1-2-3 sheet (WKS, WK1) holds at most 8192 rows", SSCONVERT},
+      {"Works for DOS", "in.wks", 280, false, sheetRows(8192), {8192, 8191, 1},
+       sheetRows(8193), "A Works for DOS sheet holds at most 8192 rows", SSCONVERT},
       {"Works for Windows 2.0", "in.wks", 250, false, sheetRows(EXCEL_ROWS, 255), {EXCEL_ROWS, EXCEL_ROWS - 1, 255},
        sheetRows(EXCEL_ROWS + 1), "A Works for Windows 2.0 sheet holds at most 16384 rows", SSCONVERT},
       {"Works for Windows 2.0, one column more", "in.wks", 250, false, sheetRows(1, 255), {1, 0, 255},
        sheetRows(1, 256), "A Works for Windows 2.0 sheet holds at most 255 columns", SSCONVERT},
       {"Works for Windows 3.0", "in.wks", 243, false, sheetRows(EXCEL_ROWS, 256), {EXCEL_ROWS, EXCEL_ROWS - 1, 256},
        sheetRows(EXCEL_ROWS + 1), "A Works for Windows 3.0 sheet holds at most 16384 rows", SSCONVERT},
-      {"WK3", "in.wks", 247, false, sheetRows(8192, 256), {8192, 8191, 256}, sheetRows(8193),
-       "A Lotus 1-2-3 sheet (WK3) holds at most 8192 rows", WKS2CSV},
-      {"WQ1", "in.wks", 248, false, sheetRows(8190), {8190, 8189, 1}, sheetRows(8191),
-       "A Quattro Pro sheet (WQ1) holds at most 8190 cell records", WKS2CSV},
-      {"WQ1, a row more", "in.wks", 248, false, worksMacSheet(sparse), {2, 8191, 1}, worksMacSheet(sparsePast),
-       "A Quattro Pro sheet (WQ1) holds at most 8192 rows", WKS2CSV},
+      {"WK3", "in.wks", 247, false, sheetRows(8192, 256), {8192, 8191, 256},
+       sheetRows(8193), "A Lotus 1-2-3 sheet (WK3) holds at most 8192 rows", WKS2CSV},
+      {"WQ1", "in.wks", 248, false, sheetRows(8190), {8190, 8189, 1},
+       sheetRows(8191), "A Quattro Pro sheet (WQ1) holds at most 8190 cell records", WKS2CSV},
+      {"WQ1, a row more", "in.wks", 248, false, worksMacSheet(sparse), {2, 8191, 1},
+       worksMacSheet(sparsePast), "A Quattro Pro sheet (WQ1) holds at most 8192 rows", WKS2CSV},
       {"Excel 4.0", "in.wks", 226, false, sheetRows(EXCEL_ROWS, 256), {EXCEL_ROWS, EXCEL_ROWS - 1, 256},
        sheetRows(EXCEL_ROWS + 1), "An Excel 4.0 sheet holds at most 16384 rows", SSCONVERT},
       {"Excel 5.0", "in.wks", 272, false, sheetRows(EXCEL_ROWS), {EXCEL_ROWS, EXCEL_ROWS - 1, 1},
        sheetRows(EXCEL_ROWS + 1), "An Excel 5.0 sheet holds at most 16384 rows", SSCONVERT},
-      {"Works for Macintosh", "in.wk1", 242, true, wk1Rows(firstRows(16382)), {16382, 16381, 1}, wk1Rows(firstRows(16383)),
-       "A Works for Macintosh sheet holds at most 16382 rows", MWAW2TEXT},
+      {"Works for Macintosh", "in.wk1", 242, true, wk1Rows(firstRows(16382)), {16382, 16381, 1},
+       wk1Rows(firstRows(16383)), "A Works for Macintosh sheet holds at most 16382 rows", MWAW2TEXT},
       // Comma text holds any sheet: the most rows a block holds.
       {"CSV", "in.wks", 259, false, sheetRows(32767, 256), {32767, 32766, 256}, nullptr, "", TEXT},
   };
+  // clang-format on
   for (const Case& c : cases) check(c, false);
 }
 
 TEST_F(Limits, EachDatabaseWriterHoldsItsRecordsAndFieldsWholeAndRefusesOneMore) {
+  // clang-format off
   const Case cases[] = {
-      {"Works for Windows 2.0", "in.dbf", 245, false, dbase(32767), {32767, 32766, 1}, dbase(32768),
-       "A Works for DOS or Windows 2.0 database holds at most 32767 records", WKS2CSV},
-      {"Works for Windows 2.0, a field more", "in.dbf", 245, false, dbase(1, 256), {1, 0, 256}, dbase(1, 257),
-       "A Works for DOS or Windows 2.0 database holds at most 256 fields", WKS2CSV},
-      {"Works for Windows 3.0", "in.dbf", 246, false, dbase(32767), {32767, 32766, 1}, dbase(32768),
-       "A Works for Windows 3.0 database holds at most 32767 records", WKS2CSV},
-      {"Works for Windows 3.0, a field more", "in.dbf", 246, false, dbase(1, 256), {1, 0, 256}, dbase(1, 257),
-       "A Works for Windows 3.0 database holds at most 256 fields", WKS2CSV},
-      {"Works for Macintosh 3.0", "in.dbf", 244, true, dbase(32767), {32767, 32766, 1}, dbase(32768),
-       "A Works for Macintosh 3.0 database holds at most 32767 records", MWAW2TEXT},
-      {"Works for Macintosh 3.0, a field more", "in.dbf", 244, true, dbase(1, 254), {1, 0, 254}, dbase(1, 255),
-       "A Works for Macintosh 3.0 database holds at most 254 fields", MWAW2TEXT},
-      {"dBase IV", "in.dbf", 253, false, dbase(1, 255), {1, 0, 255}, dbase(1, 256), "A dBase file holds at most 255 fields",
-       SSCONVERT},
+      {"Works for Windows 2.0", "in.dbf", 245, false, dbase(32767), {32767, 32766, 1},
+       dbase(32768), "A Works for DOS or Windows 2.0 database holds at most 32767 records", WKS2CSV},
+      {"Works for Windows 2.0, a field more", "in.dbf", 245, false, dbase(1, 256), {1, 0, 256},
+       dbase(1, 257), "A Works for DOS or Windows 2.0 database holds at most 256 fields", WKS2CSV},
+      {"Works for Windows 3.0", "in.dbf", 246, false, dbase(32767), {32767, 32766, 1},
+       dbase(32768), "A Works for Windows 3.0 database holds at most 32767 records", WKS2CSV},
+      {"Works for Windows 3.0, a field more", "in.dbf", 246, false, dbase(1, 256), {1, 0, 256},
+       dbase(1, 257), "A Works for Windows 3.0 database holds at most 256 fields", WKS2CSV},
+      {"Works for Macintosh 3.0", "in.dbf", 244, true, dbase(32767), {32767, 32766, 1},
+       dbase(32768), "A Works for Macintosh 3.0 database holds at most 32767 records", MWAW2TEXT},
+      {"Works for Macintosh 3.0, a field more", "in.dbf", 244, true, dbase(1, 254), {1, 0, 254},
+       dbase(1, 255), "A Works for Macintosh 3.0 database holds at most 254 fields", MWAW2TEXT},
+      {"dBase IV", "in.dbf", 253, false, dbase(1, 255), {1, 0, 255},
+       dbase(1, 256), "A dBase file holds at most 255 fields", SSCONVERT},
       // dBase and comma text hold any number of records.
       {"dBase IV, 40,000 records", "in.dbf", 253, false, dbase(40000), {40000, 39999, 1}, nullptr, "", SSCONVERT},
       {"CSV", "in.dbf", 277, false, dbase(40000), {40000, 39999, 1}, nullptr, "", TEXT},
   };
+  // clang-format on
   for (const Case& c : cases) check(c, true);
 }
 
@@ -310,10 +313,12 @@ TEST_F(Limits, EachDatabaseWriterHoldsItsRecordsAndFieldsWholeAndRefusesOneMore)
 // source is refused, not cut.
 TEST_F(Limits, AReaderRefusesASourceWithMoreThanItReads) {
   std::vector<int> last = {0, 16383}, past = {0, 16383, 65535};
+  // clang-format off
   const Case cases[] = {
-      {"WK1 rows", "in.wk1", 259, false, wk1Rows(last), {2, 16383, 1}, wk1Rows(past),
-       "A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 16384 rows", TEXT},
+      {"WK1 rows", "in.wk1", 259, false, wk1Rows(last), {2, 16383, 1},
+       wk1Rows(past), "A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 16384 rows", TEXT},
   };
+  // clang-format on
   for (const Case& c : cases) check(c, false);
 }
 

@@ -196,10 +196,13 @@ TEST_F(Exl5Cells, ValuesPastTheLargestRowOrTheLastColumnRefuseTheSource) {
   expectCells(read(book), {{16383, 0, CELL_NUMBER, 1}, {16385, 0, CELL_NUMBER, 2}, {32767, 255, CELL_NUMBER, 5}});
   EXPECT_TRUE(messages().empty());
   const std::string rows =
-      "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 32768 rows; the source has more.";
-  const std::string columns = "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 256 "
-                              "columns; the source has more.";
-  const std::pair<B5Bytes, const std::string&> cases[] = {{b5Number(16383, 0, 3), rows}, {b5Label(1, 256, "x"), columns}};
+      "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 32768 rows; the source has "
+      "more.";
+  const std::string columns =
+      "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 256 "
+      "columns; the source has more.";
+  const std::pair<B5Bytes, const std::string&> cases[] = {{b5Number(16383, 0, 3), rows},
+                                                          {b5Label(1, 256, "x"), columns}};
   for (const auto& [record, message] : cases) {
     book.sheets[1].records = {b5Number(0, 0, 2), record};
     int16_t result = 0;

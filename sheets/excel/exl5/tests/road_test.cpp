@@ -97,8 +97,9 @@ TEST_F(Exl5Road, AWorkbookPastTheRowsOfASheetConversionIsRefused) {
   book.sheet("Three").records = {b5Dimensions(1, 1), b5Rk(0, 0, b5RkInteger(1))};
   book.write(host("pc/more.xls"));
   EXPECT_EQ(kvconvert({"--to", "259", host("pc/more.xls"), host("pc")}, &out), 1) << out;
-  const std::string message = "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 32768 "
-                              "rows; the source has more.";
+  const std::string message =
+      "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 32768 "
+      "rows; the source has more.";
   EXPECT_NE(out.find("  " + message + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("-1008 "), std::string::npos) << out;
   EXPECT_FALSE(pathExists(host("pc/more.CSV")));

@@ -49,8 +49,9 @@ TEST_F(Lotw3, ManyFullSheetsDoNotWrapTheRowTotals) {
     EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << sheet;
     // (after the warning that no .FM3 is beside it)
     ASSERT_FALSE(sheetMessages().empty()) << sheet;
-    EXPECT_EQ(sheetMessages().back(), "Error:  A Lotus 1-2-3 file (WK3), its sheets one below another, is read to at "
-                                      "most 16384 rows; the source has more.")
+    EXPECT_EQ(sheetMessages().back(),
+              "Error:  A Lotus 1-2-3 file (WK3), its sheets one below another, is read to at "
+              "most 16384 rows; the source has more.")
         << sheet;
   }
 }

@@ -91,10 +91,12 @@ TEST_F(Lotwk, WidthsAndSizesBeyondTheSheetAreBounded) {
 // (a Works for Windows 2.0 sheet's 16,384): a value past them is more of the
 // source than any result of it would hold, and refuses it whole.
 TEST_F(Lotwk, AValueOutsideTheSheetRefusesTheSource) {
-  const std::string rows = "Error:  A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 16384 rows; the "
-                           "source has more.";
-  const std::string columns = "Error:  A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 256 columns; the "
-                              "source has more.";
+  const std::string rows =
+      "Error:  A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 16384 rows; the "
+      "source has more.";
+  const std::string columns =
+      "Error:  A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 256 columns; the "
+      "source has more.";
   struct Case {
     const char* what;
     std::string bytes;

@@ -75,8 +75,8 @@ TEST_F(Qpro, LongTextsAreCut) {
 TEST_F(Qpro, ObjectsAndBlanksOutsideAreNotWrittenAndValuesOutsideRefused) {
   Cell object = Cell::blank(0, 0);
   object.kind = CELL_OBJECT;
-  std::vector<Record> records = recordsOf(write(
-      {object, Cell::blank(0, 256), Cell::blank(8192, 0), Cell::number(8191, 255, 2)}, nullptr, sized(1, 1)));
+  std::vector<Record> records = recordsOf(
+      write({object, Cell::blank(0, 256), Cell::blank(8192, 0), Cell::number(8191, 255, 2)}, nullptr, sized(1, 1)));
   std::vector<Record> numbers = only(records, 14);
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(numbers[0].body.substr(0, 5), lotCellHeadBytes(8191, 255, 0xF1));

@@ -180,7 +180,8 @@ TEST_F(Wwss, ValuesOutsideTheSheetRefuseIt) {
   Cells last = {Cell::number(0, 0, 1), Cell::number(16383, 255, 2)};
   EXPECT_EQ(read(WwssBuilder().number(0, 0, 1).number(16383, 255, 2).end()), last);
   EXPECT_EQ(read(write(last)), last);
-  const std::string readRows = "Error:  A Works for Windows 3.0 sheet is read to at most 16384 rows; the source has more.";
+  const std::string readRows =
+      "Error:  A Works for Windows 3.0 sheet is read to at most 16384 rows; the source has more.";
   const std::string readColumns =
       "Error:  A Works for Windows 3.0 sheet is read to at most 256 columns; the source has more.";
   const std::pair<std::string, const std::string&> sources[] = {
