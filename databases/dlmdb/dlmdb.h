@@ -67,7 +67,6 @@ struct DldbContext {
   int16_t formatted;
   int16_t outputCount;
   uint8_t atEnd;     // reader: the last read found no more data
-  uint8_t dropped;   // reader: lines held more fields than are kept
   uint8_t isWriter;  // made by SS_CMD_OPEN_WRITER: close may delete the file
   uint8_t io[DLDB_IO_BUFFER];
   SizedHandle textHandle;

@@ -5,6 +5,7 @@
 
 #include "databases/dlmdb/dlmdb.h"
 #include "framework/common/fileobj.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/messages.h"
 #include "framework/sheet/module.h"
 #include "framework/sheet/names.h"
@@ -159,23 +160,18 @@ int16_t dldbReadBegin(DldbContext* context, InterchangeRecord* record) {
 
   rewind(context);
   context->fieldCount = 0;
-  context->dropped = 0;
   int column = 0;
   for (int token; (token = dldbNextField(context)) != DLDB_TOKEN_EOF;) {
     if (token == DLDB_TOKEN_LINE_END) {
       column = 0;
       continue;
     }
-    if (column >= DLDB_MAX_FIELDS) {
-      context->dropped = 1;
-      continue;
-    }
+    if (column >= DLDB_MAX_FIELDS)
+      ssRefuseSource({"A database of comma or tab text", DLDB_MAX_FIELDS, SS_LIMIT_FIELDS});
     if (context->textLength > context->widths[column]) context->widths[column] = context->textLength;
     ++column;
     if (column > context->fieldCount) context->fieldCount = static_cast<int16_t>(column);
   }
-  if (context->dropped)
-    ssSendText(ssMessageSink(), "Warning:  Lines hold more than 256 fields; the fields after the 256th are left out.");
 
   for (int i = 0; i < context->fieldCount; ++i) {
     char name[16];

@@ -68,6 +68,8 @@ inline constexpr int WMDB_EXTENDED_SIZE = 10;
 inline constexpr int WMDB_TEXT_MAX = 253;
 // The header words are 16 bits; the peers read them signed.
 inline constexpr int32_t WMDB_MAX_RECORDS = 32767;
+// The database in the message of a source larger than it.
+inline constexpr const char* WMDB_NAME = "A Works for Macintosh 3.0 database";
 // A record block of the writer: every field a text of the longest length,
 // and the end; a names block is no longer.
 inline constexpr int32_t WMDB_BLOCK_CAPACITY = WMDB_MAX_WRITE_FIELDS * 256 + 2;
@@ -92,7 +94,6 @@ struct WmdbContext {
   int32_t blockLength;  // its bytes in use
   uint8_t begun;
   // Writer.
-  uint8_t droppedRecords;
   uint8_t fileHeader[WORKS_MAC_HEADER_SIZE];
   uint8_t dbHeader[WMDB_DB_HEADER_SIZE];
   // The fields' descriptor bytes and layout widths, set at WRITE_BEGIN.

@@ -2,13 +2,12 @@
 // block per WRITE_NEXT, and at WRITE_END the descriptors, the fixed blocks,
 // the layout table and the headers again with the record count.
 #include <cstring>
-#include <string>
 
 #include "databases/common/frame.h"
 #include "databases/wksmd3/wksmd3.h"
 #include "framework/common/fileobj.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/macnumber.h"
-#include "framework/sheet/messages.h"
 #include "framework/sheet/module.h"
 #include "platform/bytes/bytes.h"
 
@@ -26,8 +25,6 @@ constexpr uint16_t LAYOUT_END = 0xFFFF;
 constexpr uint8_t TRUE_TEXT[] = "True";
 constexpr uint8_t FALSE_TEXT[] = "False";
 constexpr int16_t FIRST_YEAR = 1904;
-
-void warn(const std::string& text) { ssSendText(ssMessageSink(), text.c_str()); }
 
 void writeBytes(WmdbContext* context, const void* bytes, int32_t n) {
   if (n <= 0) return;
@@ -161,11 +158,7 @@ int16_t wmdbWriteBegin(WmdbContext* context, InterchangeRecord* record) {
   if (!context->isWriter || context->begun) return ERR_IO;
   context->begun = 1;
   int fields = record->fieldCount;
-  if (fields > WMDB_MAX_WRITE_FIELDS) {
-    warn("Warning:  Only the first " + std::to_string(WMDB_MAX_WRITE_FIELDS) + " of " + std::to_string(fields) +
-         " fields were written.");
-    fields = WMDB_MAX_WRITE_FIELDS;
-  }
+  if (fields > WMDB_MAX_WRITE_FIELDS) ssRefuseResult({WMDB_NAME, WMDB_MAX_WRITE_FIELDS, SS_LIMIT_FIELDS});
   context->fieldCount = static_cast<int16_t>(fields);
 
   std::memset(context->fileHeader, 0, sizeof context->fileHeader);
@@ -198,12 +191,7 @@ int16_t wmdbWriteBegin(WmdbContext* context, InterchangeRecord* record) {
 
 int16_t wmdbWriteNext(WmdbContext* context, InterchangeRecord* record) {
   if (!context->block) return ERR_IO;
-  if (context->recordCount >= WMDB_MAX_RECORDS) {
-    if (!context->droppedRecords)
-      warn("Warning:  Only the first " + std::to_string(WMDB_MAX_RECORDS) + " records were written.");
-    context->droppedRecords = 1;
-    return 1;
-  }
+  if (context->recordCount >= WMDB_MAX_RECORDS) ssRefuseResult({WMDB_NAME, WMDB_MAX_RECORDS, SS_LIMIT_RECORDS});
   context->blockLength = 0;
   int next = 0;  // the first field not yet written
   int16_t index = 0;

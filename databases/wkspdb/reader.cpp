@@ -6,6 +6,7 @@
 #include "databases/wkspdb/wkspdb.h"
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
+#include "framework/sheet/limits.h"
 #include "platform/bytes/bytes.h"
 
 namespace {
@@ -203,6 +204,7 @@ int16_t wpdbReadNext(WpdbContext* c, InterchangeRecord* record) {
     }
     uint16_t column;
     if (!readCell(r, &column, &cell)) continue;
+    if (column >= WKS_MAX_COLUMNS) ssRefuseSource({WPDB_NAME, WKS_MAX_COLUMNS, SS_LIMIT_FIELDS});
     // A column at or before the last one put begins the next record.
     if (column <= last) {
       worksSeek(&c->stream, r.start);

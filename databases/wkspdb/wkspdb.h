@@ -53,6 +53,9 @@ inline constexpr uint8_t WPDB_WINDOW[31] = {0x01, 0x00, 0x01, 0x00, 0xF1, 0x00, 
                                             0x00, 0x00, 0x00, 0x01, 0x00, 0,    0,    0,    0,    0,    0,
                                             0,    0,    0x04, 0x00, 0x04, 0x00, 0x49, 0x00, 0x00};
 
+// The database in the message of a source larger than it.
+inline constexpr const char* WPDB_NAME = "A Works for DOS or Windows 2.0 database";
+
 inline constexpr OSType WPDB_TYPE = makeOSType("TEXT");
 inline constexpr OSType WPDB_CREATOR = makeOSType("Anon");
 

@@ -97,7 +97,7 @@ uint16_t wpdbFormatOfField(const InterchangeField& field) {
 int16_t wpdbWriteBegin(WpdbContext* c, InterchangeRecord* record) {
   if (c->begun || !c->isWriter) return ERR_IO;
   c->begun = 1;
-  c->writeFields = worksFieldsToWrite(record);
+  c->writeFields = worksFieldsToWrite(record, WPDB_NAME);
   c->row = record->recordCount;
   WorksStream* s = &c->stream;
   s->file = c->file;
@@ -137,10 +137,7 @@ int16_t wpdbWriteBegin(WpdbContext* c, InterchangeRecord* record) {
 
 int16_t wpdbWriteNext(WpdbContext* c, InterchangeRecord* record) {
   if (!c->begun) return ERR_IO;
-  if (!worksRowFits(&c->stream, c->row)) {
-    c->row = record->recordCount;
-    return 1;
-  }
+  worksCheckRow(c->row, WPDB_NAME);
   alignas(8) uint8_t area[DB_VALUE_SIZE];
   WorksValue v;
   while (worksNextValue(record, c->writeFields, area, &v)) {

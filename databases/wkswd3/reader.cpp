@@ -5,6 +5,7 @@
 #include "databases/wkswd3/wkswd3.h"
 #include "framework/common/chrset.h"
 #include "framework/common/ole.h"
+#include "framework/sheet/limits.h"
 
 namespace {
 
@@ -253,6 +254,7 @@ int16_t wwdbReadNext(WwdbContext* c, InterchangeRecord* record) {
       break;
     }
     if (!readCell(r, &cell)) continue;
+    if (column >= WKS_MAX_COLUMNS) ssRefuseSource({WWDB_NAME, WKS_MAX_COLUMNS, SS_LIMIT_FIELDS});
     i = column;
     worksPutCell(record, static_cast<int16_t>(i), cell, WorksDateForm::W3);
     last = column;

@@ -44,6 +44,9 @@ inline constexpr int WWDB_MAX_WIDTH_BYTE = 127;
 inline constexpr uint16_t WWDB_FONT_LENGTH = 40;
 inline constexpr const char* WWDB_FONT_NAME = "Times";
 
+// The database in the message of a source larger than it.
+inline constexpr const char* WWDB_NAME = "A Works for Windows 3.0 database";
+
 inline constexpr OSType WWDB_TYPE = makeOSType("TEXT");
 inline constexpr OSType WWDB_CREATOR = makeOSType("Anon");
 

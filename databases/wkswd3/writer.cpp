@@ -171,7 +171,7 @@ int16_t wwdbWriteBegin(WwdbContext* c, InterchangeRecord* record) {
   c->begun = 1;
   if (int16_t created = createDatabase(c)) return created;
   fileSetMacType(c->file, WWDB_TYPE, WWDB_CREATOR);
-  c->writeFields = worksFieldsToWrite(record);
+  c->writeFields = worksFieldsToWrite(record, WWDB_NAME);
   c->row = record->recordCount;
   WorksStream* s = &c->stream;
   s->characters = WKS_CHARACTERS_W3;
@@ -189,10 +189,7 @@ int16_t wwdbWriteBegin(WwdbContext* c, InterchangeRecord* record) {
 
 int16_t wwdbWriteNext(WwdbContext* c, InterchangeRecord* record) {
   if (!c->stream.storage) return ERR_IO;
-  if (!worksRowFits(&c->stream, c->row)) {
-    c->row = record->recordCount;
-    return 1;
-  }
+  worksCheckRow(c->row, WWDB_NAME);
   alignas(8) uint8_t area[DB_VALUE_SIZE];
   WorksValue v;
   while (worksNextValue(record, c->writeFields, area, &v)) {

@@ -2,14 +2,12 @@
 // compound file.
 #include <cstring>
 #include <initializer_list>
-#include <string>
 
 #include "databases/works/works.h"
 #include "framework/common/fileobj.h"
 #include "framework/common/ole.h"
 #include "framework/sheet/hooks.h"
-#include "framework/sheet/messages.h"
-#include "framework/sheet/module.h"
+#include "framework/sheet/limits.h"
 
 namespace {
 
@@ -189,14 +187,9 @@ void worksWriteWords(WorksStream* s, uint16_t type, const uint16_t* words, int c
 
 void worksFlush(WorksStream* s) { writeOut(s); }
 
-int16_t worksFieldsToWrite(const InterchangeRecord* record) {
+int16_t worksFieldsToWrite(const InterchangeRecord* record, const char* format) {
   int fields = record->fieldCount;
-  if (fields > WKS_MAX_COLUMNS) {
-    std::string text = "Warning:  Only the first " + std::to_string(WKS_MAX_COLUMNS) + " of " + std::to_string(fields) +
-                       " fields were written.";
-    ssSendText(ssMessageSink(), text.c_str());
-    fields = WKS_MAX_COLUMNS;
-  }
+  if (fields > WKS_MAX_COLUMNS) ssRefuseResult({format, WKS_MAX_COLUMNS, SS_LIMIT_FIELDS});
   return static_cast<int16_t>(fields < 0 ? 0 : fields);
 }
 
@@ -227,14 +220,8 @@ void worksWriteFieldCount(WorksStream* s, int16_t fields) {
   worksWriteWords(s, WKS_REC_0x5432, zeros, 2);
 }
 
-bool worksRowFits(WorksStream* s, int32_t row) {
-  if (row < WKS_MAX_ROWS) return true;
-  if (!s->rowsCut) {
-    s->rowsCut = 1;
-    std::string text = "Warning:  Only the first " + std::to_string(WKS_MAX_ROWS) + " records were written.";
-    ssSendText(ssMessageSink(), text.c_str());
-  }
-  return false;
+void worksCheckRow(int32_t row, const char* format) {
+  if (row >= WKS_MAX_ROWS) ssRefuseResult({format, WKS_MAX_ROWS, SS_LIMIT_RECORDS});
 }
 
 void worksNotePatch(WorksStream* s, int16_t delta) {
@@ -246,7 +233,6 @@ void worksNotePatch(WorksStream* s, int16_t delta) {
 
 void worksApplyPatches(WorksStream* s, int32_t count) {
   int32_t end = s->position;
-  if (count > WKS_MAX_ROWS) count = WKS_MAX_ROWS;
   for (int i = 0; i < s->patchCount; ++i) {
     seekSource(s, s->patchAt[i]);
     auto word = static_cast<uint16_t>(count + s->patchDelta[i]);

@@ -93,8 +93,6 @@ struct WorksStream {
   int16_t bufferPosition;
   int16_t bufferFill;
   uint16_t characters;  // the character word of record 0x5405
-  uint8_t rowsCut;      // a writer said it left records out
-  uint8_t pad;
   int16_t patchCount;
   int32_t patchAt[WKS_MAX_PATCHES];
   int16_t patchDelta[WKS_MAX_PATCHES];
@@ -164,20 +162,20 @@ void worksWriteHeader(WorksStream* s, uint16_t type, uint16_t length);
 void worksWriteRecord(WorksStream* s, uint16_t type, const void* data, uint16_t length);
 void worksWriteWords(WorksStream* s, uint16_t type, const uint16_t* words, int count);
 void worksFlush(WorksStream* s);
-// The fields a writer puts: the record's, at most WKS_MAX_COLUMNS (a
-// warning says when some are left out).
-int16_t worksFieldsToWrite(const InterchangeRecord* record);
+// The fields a writer puts: the record's. More than WKS_MAX_COLUMNS refuse
+// the conversion, the format named as given.
+int16_t worksFieldsToWrite(const InterchangeRecord* record, const char* format);
 // The records both writers put after their first ones: the dimensions (the
 // last row noted for the end patch), the four one-byte records and 0x5401.
 void worksWriteDimensions(WorksStream* s, uint16_t lastColumn, int32_t rows);
-// Whether a record goes in at this row; past the last a database holds,
-// false, and the first time a warning says so.
-bool worksRowFits(WorksStream* s, int32_t row);
+// Before a record goes in at this row: past the last a database holds,
+// the conversion is refused, the format named as given.
+void worksCheckRow(int32_t row, const char* format);
 // Remembers the current position: the word there becomes count + delta at
 // the end.
 void worksNotePatch(WorksStream* s, int16_t delta);
-// After the end record and a flush: every noted word rewritten (count at
-// most WKS_MAX_ROWS), then the stream positioned at its end again.
+// After the end record and a flush: every noted word rewritten, then the
+// stream positioned at its end again.
 void worksApplyPatches(WorksStream* s, int32_t count);
 
 // Text bytes (text.cpp): up to the first NUL of n bytes, those above 0x7F

@@ -10,6 +10,7 @@
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
 #include "framework/sheet/handlers.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/messages.h"
 #include "framework/sheet/module.h"
 
@@ -199,11 +200,7 @@ int16_t dbfSetOption(DbfContext* context, const int32_t* option) {
 int16_t dbfWriteBegin(DbfContext* context, InterchangeRecord* record) {
   if (context->imageHandle) return ERR_IO;  // begun already
   int fields = record->fieldCount;
-  if (fields > DBF_MAX_WRITE_FIELDS) {
-    warn("Warning:  Only the first " + std::to_string(DBF_MAX_WRITE_FIELDS) + " of " + std::to_string(fields) +
-         " fields were written.");
-    fields = DBF_MAX_WRITE_FIELDS;
-  }
+  if (fields > DBF_MAX_WRITE_FIELDS) ssRefuseResult({"A dBase file", DBF_MAX_WRITE_FIELDS, SS_LIMIT_FIELDS});
   context->writeFields = static_cast<int16_t>(fields);
   FieldShape shapes[DBF_MAX_WRITE_FIELDS];
   int32_t length = 1;

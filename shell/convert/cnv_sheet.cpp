@@ -25,9 +25,26 @@ Warnings& warnings() {
   return w;
 }
 
+// The window of the conversion under way: the libraries are handed a plain
+// function as their sink, and their messages are shown there too.
+ProgressWindow*& messageWindow() {
+  static ProgressWindow* window = nullptr;
+  return window;
+}
+
+// The window the messages go to while one conversion runs.
+class MessagesShownIn {
+ public:
+  explicit MessagesShownIn(ProgressWindow* window) { messageWindow() = window; }
+  ~MessagesShownIn() { messageWindow() = nullptr; }
+  MessagesShownIn(const MessagesShownIn&) = delete;
+  MessagesShownIn& operator=(const MessagesShownIn&) = delete;
+};
+
 // A library's warning (a length byte, then the text, which may end in a
 // line end of its own): a warning a converter sends for every cell is one
-// line of the log, not one per cell.
+// line of the log, not one per cell, and is shown in the progress window
+// the first time it comes.
 int16_t collectConverterMessage(const uint8_t* message) {
   std::string text(reinterpret_cast<const char*>(message + 1), message[0]);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
@@ -41,6 +58,7 @@ int16_t collectConverterMessage(const uint8_t* message) {
     w.kept.push_back({text, 1});
   else
     ++w.others;
+  progressMessage(messageWindow(), text.c_str());
   return 0;
 }
 
@@ -83,6 +101,7 @@ ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char*
   job.sink = collectConverterMessage;
   if (block->statusProc) job.status = [block](int16_t percent) { return block->statusProc(block, percent); };
   warnings() = Warnings{};
+  MessagesShownIn shown(window);
   ResultCode r = ssRunConversion(job);
   // The identification took the source for this format: a reader that
   // refuses it, or finds its data not of the format, has met a damaged

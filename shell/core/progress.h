@@ -1,6 +1,6 @@
 // What a road sees of the progress dialog: the progress bar whose caption
-// it sets, and the status callback that shows a percentage and may tell it
-// to stop.
+// it sets, the converters' messages it shows, and the status callback that
+// shows a percentage and may tell it to stop.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,10 +9,17 @@
 // pointer stands for no window.
 struct ProgressWindow {
   std::function<void(const char* caption)> setCaption;
+  // A converter library's message about the file under way (what the
+  // result could not hold), as the log gets it; empty: not shown.
+  std::function<void(const char* text)> showMessage;
 };
 
 inline void progressCaption(ProgressWindow* w, const char* caption) {
   if (w && w->setCaption) w->setCaption(caption);
+}
+
+inline void progressMessage(ProgressWindow* w, const char* text) {
+  if (w && w->showMessage) w->showMessage(text);
 }
 
 // A percentage for the status callback; a nonzero answer stops the step

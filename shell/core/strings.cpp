@@ -173,7 +173,8 @@ constexpr ShellString SHELL_STRINGS[] = {
     {12208, "Sorry, the file may be damaged or incomplete."},
     {12406, "Sorry, can't read/write the Macintosh disk."},
     {13000, "Sorry, the document nests its parts deeper than the converter can follow."},
-    {13008, "Sorry, the document is too large: its intermediate file would pass 2 GB."},
+    {13008,
+     "Sorry, the document is too large: its intermediate file would pass 2 GB, or its result cannot hold it all."},
     // The driver's refusals that keep a source or a user's file whole.
     {13010, "The result would be written over its own source.  Choose another name or directory."},
     {13011, "The working files cannot be made in the TEMP directory."},

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/directories.h"
 #include "platform/kernel/faults.h"
@@ -125,6 +126,54 @@ TEST_F(ConvertTest, OutcomeLinesAndAStopThatIsAboutToBeRedone) {
   EXPECT_EQ(cnvConvertFile(nullptr), -128);
   EXPECT_NE(log().find("Cancelled by User"), std::string::npos) << log();
   EXPECT_EQ(cnvBlock()->statusProc, nullptr);  // released after the file
+}
+
+// The sheet road: a result that cannot hold the source fails with -1008,
+// the library's message reaches the log and the progress window, and no
+// result is left; a source that fits converts whole. (A Works for Windows
+// 2.0 sheet holds 255 columns.)
+TEST_F(ConvertTest, ASheetPastWhatItsResultHoldsFailsAndSaysWhy) {
+  linkFile(std::string(KV_BIN_DIR) + "/dlmss.so", progDir() + "/dlmss.so");
+  linkFile(std::string(KV_BIN_DIR) + "/lotwk.so", progDir() + "/lotwk.so");
+  fmtFreeTable();
+  start();
+  std::string fields;
+  for (int c = 0; c < 255; ++c) fields += std::to_string(c) + ",";
+  writeWholeFile(pc("src/fits.csv"), fields + "\r\n");
+  writeWholeFile(pc("src/wide.csv"), fields + "255\r\n");
+  ShellState& s = shellState();
+  std::vector<std::string> shown;
+  ProgressWindow window;
+  window.showMessage = [&](const char* text) { shown.emplace_back(text); };
+  struct Case {
+    const char* file;
+    const char* result;
+    ResultCode code;
+  };
+  const std::string message = "Error:  A Works for Windows 2.0 sheet holds at most 255 columns; the source has more.";
+  for (const Case& c : {Case{"fits.csv", "FITS.WKS", 0}, Case{"wide.csv", "WIDE.WKS", ERR_DOCUMENT_TOO_LARGE}}) {
+    std::filesystem::remove(pc("KV.LOG"));
+    shown.clear();
+    pcPanes("src", "dst", c.file, FMT_ID_TEXT_PC, FMT_ID_WORKS_WIN_2_SS);
+    s.sourceEntry = fmtFindById(fmtPcGroup(), FMT_ID_CSV_SS);
+    s.conversionKind = CONV_SS;
+    std::snprintf(s.resultName, sizeof s.resultName, "%s", c.result);
+    EXPECT_EQ(cnvConvertFile(&window), c.code) << c.file;
+    paneLocationDestroy(s.sourceLocation);
+    paneLocationDestroy(s.destLocation);
+    s.sourceLocation = s.destLocation = nullptr;
+    if (c.code == 0) {
+      EXPECT_TRUE(shown.empty()) << c.file;
+      EXPECT_NE(log().find("Conversion Complete"), std::string::npos) << log();
+      EXPECT_TRUE(std::filesystem::exists(pc(std::string("dst/") + c.result))) << c.file;
+      continue;
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{message});
+    EXPECT_NE(log().find("\t\t" + message + "\r\n"), std::string::npos) << log();
+    EXPECT_NE(log().find("Conversion Failed (Error Code = -1008)"), std::string::npos) << log();
+  }
+  // FITS.WKS alone: nothing of the refused one, nor of its working files.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pc("dst")), {}), 1);
 }
 
 TEST_F(ConvertTest, SameFormatOnBothSidesIsAPlainCopyStillLoggedAsConverting) {

@@ -92,11 +92,12 @@ Paths of PC files are DOS paths over KALVEX_DRIVES (default C=/); host
 paths are taken through that map. TEMP holds the working files.
 
 Prints the source and result formats, the road, the result, the progress,
-the warnings of the converters and the outcome: "0 Conversion Complete",
-"-128 Cancelled by User", or the result code and its message. Every run
-that fails logs why. Exit status 0 on success, 1 when the conversion failed
-or was stopped (or the source or its destination cannot be used), 2 for a
-usage error (an unknown option or format id, a log that cannot be written).
+the converters' messages (as KV.LOG gets them) and the outcome: "0
+Conversion Complete", "-128 Cancelled by User", or the result code and its
+message. Every run that fails logs why. Exit status 0 on success, 1 when the
+conversion failed or was stopped (or the source or its destination cannot be
+used), 2 for a usage error (an unknown option or format id, a log that cannot
+be written).
 )";
 
 struct Options {
@@ -478,7 +479,10 @@ int main(int argc, char** argv) {
     std::printf("road:    %s\n", kindName(s.conversionKind));
   }
   ProgressWindow window;
-  if (!o.quiet) window.setCaption = [](const char* caption) { std::printf("%s\n", caption); };
+  if (!o.quiet) {
+    window.setCaption = [](const char* caption) { std::printf("%s\n", caption); };
+    window.showMessage = [](const char* text) { std::printf("  %s\n", text); };
+  }
   int16_t last = -1;
   cnvSetStatusHook([&](int16_t percent) {
     if (!o.quiet && percent != last) std::printf("  %d%%\n", percent);

@@ -197,3 +197,42 @@ int16_t DbLibraries::convert(const std::string& from, const std::string& to, con
   job.writerOption = writerOption;
   return ssRunConversion(job);
 }
+
+void DbLibraries::expectWriterLimits(const std::string& dll, const std::string& format, int records, int fields) {
+  const DbField number = {DB_FIELD_NUMBER, 8, 0, 1, "N"};
+  std::vector<DbRow> rows(static_cast<size_t>(records), DbRow{DbValue::num(0, 1)});
+  write(dll, {number}, rows);
+  EXPECT_EQ(read(dll, readHost("written.out"), nullptr, "back.wdb").rows.size(), rows.size()) << dll;
+
+  std::vector<DbField> many;
+  DbRow wide;
+  for (int i = 0; i <= fields; ++i) {
+    many.push_back({DB_FIELD_NUMBER, 8, 0, 1, "F" + std::to_string(i)});
+    wide.push_back(DbValue::num(static_cast<int16_t>(i), i));
+  }
+  write(dll, std::vector<DbField>(many.begin(), many.end() - 1), {DbRow(wide.begin(), wide.end() - 1)});
+  DbTable back = read(dll, readHost("written.out"), nullptr, "back.wdb");
+  EXPECT_EQ(back.fields.size(), static_cast<size_t>(fields)) << dll;
+  ASSERT_EQ(back.rows.size(), 1u) << dll;
+  EXPECT_EQ(back.rows[0], DbRow(wide.begin(), wide.end() - 1)) << dll;
+
+  rows.push_back(DbRow{DbValue::num(0, 1)});
+  struct Case {
+    std::vector<DbField> fields;
+    std::vector<DbRow> rows;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{number}, rows, "holds at most " + std::to_string(records) + " records"},
+      {many, {wide}, "holds at most " + std::to_string(fields) + " fields"},
+  };
+  for (const Case& c : cases) {
+    sinkMessages().clear();
+    int16_t result = 0;
+    write(dll, c.fields, c.rows, 0, &result, sinkCollect);
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << dll << c.message;
+    EXPECT_FALSE(existsHost("written.out")) << dll << c.message;
+    EXPECT_EQ(sinkMessages(),
+              std::vector<std::string>{"Error:  " + format + " " + c.message + "; the source has more."});
+  }
+}

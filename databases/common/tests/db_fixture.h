@@ -68,6 +68,12 @@ class DbLibraries : public ScratchDriveWithWindir {
   // reader of another library would hand them over; the bytes written.
   std::string write(const std::string& dll, const std::vector<DbField>& fields, const std::vector<DbRow>& rows,
                     int32_t option = 0, int16_t* result = nullptr, MessageSink sink = nullptr);
+  // A writer's limits: a database of as many records, and one of as many
+  // number fields, are written whole (as the library reads them back); one
+  // record or field more refuses the conversion (ERR_DOCUMENT_TOO_LARGE)
+  // with the message that the format named holds no more, and no file is
+  // left.
+  void expectWriterLimits(const std::string& dll, const std::string& format, int records, int fields);
   // One library's file into another's, through the conversion driver.
   int16_t convert(const std::string& from, const std::string& to, const std::string& inName, const std::string& outName,
                   int32_t readerOption = 0, int32_t writerOption = 0);

@@ -67,18 +67,26 @@ TEST_F(DlmdbReader, AValueKeepsIts254FirstCharacters) {
   EXPECT_EQ(t.fields[0].length, 254);
 }
 
-TEST_F(DlmdbReader, LinesOfMoreThan256FieldsKeepTheFirst256AndSayIt) {
+// A line is read to its 256th field: a longer one is refused, not cut.
+TEST_F(DlmdbReader, LinesOf256FieldsAreReadWholeAndLongerOnesRefused) {
   std::string line;
-  for (int i = 0; i < 300; ++i) line += (i ? "," : "") + std::string(1, static_cast<char>('a' + i % 26));
+  for (int i = 0; i < 256; ++i) line += (i ? "," : "") + std::string(1, static_cast<char>('a' + i % 26));
   SheetEntry rdr = entry("DLMDB.DLL");
   rdr(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(sinkCollect));
+  sinkMessages().clear();
   DbTable t = readText(line + "\n");
-  rdr(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, nullptr);
   EXPECT_EQ(t.fields.size(), 256u);
   ASSERT_EQ(t.rows.size(), 1u);
   EXPECT_EQ(t.rows[0].size(), 256u);
   EXPECT_EQ(t.rows[0].back(), V::str(255, "v"));  // 255 % 26 = 21
-  EXPECT_EQ(sinkMessages().size(), 1u);
+  EXPECT_TRUE(sinkMessages().empty());
+  int16_t result = 0;
+  t = readText("a\n" + line + ",w\n", &result);
+  rdr(SS_CMD_SET_MESSAGE_SINK, nullptr, 0, nullptr);
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_TRUE(t.rows.empty());
+  EXPECT_EQ(sinkMessages(), std::vector<std::string>{"Error:  A database of comma or tab text is read to at most 256 "
+                                                     "fields; the source has more."});
 }
 
 TEST_F(DlmdbReader, AFileWithoutALineEndIsNotThisFormat) {

@@ -167,19 +167,18 @@ TEST_F(WksMd3Writer, EveryValueReadsBack) {
   EXPECT_EQ(t.fields[1].length, 40);
 }
 
-TEST_F(WksMd3Writer, MoreThan254FieldsKeepTheFirst254) {
+// The database holds 254 fields and 32,767 records (its header words are
+// read signed): at those limits it is written whole, and a source of more
+// is refused whole.
+TEST_F(WksMd3Writer, AtMost254FieldsAnd32767RecordsAreWrittenWhole) {
   std::vector<DbField> fields;
-  for (int i = 0; i < 300; ++i) fields.push_back(num("F" + std::to_string(i), 1));
   DbRow row;
-  for (int16_t i = 0; i < 300; ++i) row.push_back(V::num(i, i));
-  std::string f = writeWmdb(fields, {row});
-  EXPECT_EQ(word(f, 32), 254);
-  ASSERT_EQ(sinkMessages().size(), 1u);
-  EXPECT_NE(sinkMessages()[0].find("254 of 300"), std::string::npos);
-  DbTable t = readBack(f);
-  ASSERT_EQ(t.rows.size(), 1u);
-  ASSERT_EQ(t.rows[0].size(), 254u);
-  EXPECT_EQ(t.rows[0].back(), V::num(253, 253));
+  for (int16_t i = 0; i < 254; ++i) {
+    fields.push_back(num("F" + std::to_string(i), 1));
+    row.push_back(V::num(i, i));
+  }
+  EXPECT_EQ(word(writeWmdb(fields, {row}), 32), 254);
+  expectWriterLimits("WKSMD3.DLL", "A Works for Macintosh 3.0 database", 32767, 254);
 }
 
 TEST_F(WksMd3Writer, AFailedConversionLeavesNoFile) {

@@ -188,15 +188,14 @@ TEST_F(Wkspdb, WriterCellsAndTheRowPatch) {
   EXPECT_EQ(after[0].data, word(0x4A8));
 }
 
-TEST_F(Wkspdb, RecordsPastTheLastRowAreLeftOutWithAWarning) {
-  std::vector<DbRow> rows(33000, DbRow{V::num(0, 1)});
-  std::string bytes = write(DLL, {field(DB_FIELD_NUMBER, "N", 8, 0, 1)}, rows, 0, nullptr, sinkCollect);
-  std::vector<Record> r = records(bytes);
+// Rows are words read as signed, and a database has at most 256 fields: a
+// source with more is refused whole, and at the limits it is written whole.
+TEST_F(Wkspdb, ASourcePastTheRecordsOrFieldsADatabaseHoldsIsRefused) {
+  std::vector<DbRow> rows(32767, DbRow{V::num(0, 1)});
+  std::vector<Record> r = records(write(DLL, {field(DB_FIELD_NUMBER, "N", 8, 0, 1)}, rows));
   EXPECT_EQ(recordsOf(r, 6)[0].word(6), 32766);
   EXPECT_EQ(recordsOf(r, 14).size(), 32767u);
-  ASSERT_EQ(sinkMessages().size(), 1u);
-  EXPECT_EQ(sinkMessages()[0], "Warning:  Only the first 32767 records were written.");
-  EXPECT_EQ(readPc(bytes).rows.size(), 32767u);
+  expectWriterLimits(DLL, "A Works for DOS or Windows 2.0 database", 32767, 256);
 }
 
 TEST_F(Wkspdb, RoundTripKeepsEveryValue) {

@@ -225,6 +225,12 @@ TEST_F(Wkswd3, RoundTripKeepsEveryValue) {
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(t.rows[i], rows[i]) << i;
 }
 
+// Rows are words read as signed, and a database has at most 256 fields: a
+// source with more is refused whole, and at the limits it is written whole.
+TEST_F(Wkswd3, ASourcePastTheRecordsOrFieldsADatabaseHoldsIsRefused) {
+  expectWriterLimits(DLL, "A Works for Windows 3.0 database", 32767, 256);
+}
+
 TEST_F(Wkswd3, DamagedFilesEndWithoutHanging) {
   std::string good = w3::head() + dimensions(1, 1) + w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1) +
                      w3::fieldFormat(1, 0) + w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) +

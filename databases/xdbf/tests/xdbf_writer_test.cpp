@@ -217,20 +217,30 @@ TEST_F(XdbfWriter, WidthsAbove255AreWritten255WideAndReported) {
   EXPECT_EQ(back.rows[0], (DbRow{V::str(0, std::string(255, 'y')), V::str(1, "b")}));
 }
 
-TEST_F(XdbfWriter, MoreThan255FieldsWriteTheFirst255AndReportIt) {
+// The writer's header holds 255 fields: all of them are written, and a
+// source of more is refused whole.
+TEST_F(XdbfWriter, TheFirst255FieldsAreWrittenAndMoreRefused) {
   std::vector<DbField> fields;
   DbRow row;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 256; ++i) {
     fields.push_back(text("F" + std::to_string(i), 3));
     row.push_back(V::str(static_cast<int16_t>(i), std::to_string(i)));
   }
-  std::string f = writeDbf(fields, {row});
+  std::string f =
+      writeDbf(std::vector<DbField>(fields.begin(), fields.begin() + 255), {DbRow(row.begin(), row.begin() + 255)});
   EXPECT_EQ(headerLength(f), 32 * 255 + 34);
-  ASSERT_EQ(sinkMessages().size(), 1u);
+  EXPECT_TRUE(sinkMessages().empty());
   DbTable back = read("XDBF.DLL", f, nullptr, "back.dbf");
   ASSERT_EQ(back.fields.size(), 255u);
   ASSERT_EQ(back.rows.size(), 1u);
   EXPECT_EQ(back.rows[0].back(), V::str(254, "254"));
+
+  int16_t result = 0;
+  write("XDBF.DLL", fields, {row}, 0, &result, sinkCollect);
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_FALSE(existsHost("written.out"));
+  EXPECT_EQ(sinkMessages(),
+            std::vector<std::string>{"Error:  A dBase file holds at most 255 fields; the source has more."});
 }
 
 TEST_F(XdbfWriter, WrittenFilesReadBackToTheSameValues) {

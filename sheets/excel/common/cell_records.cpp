@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/sheet/formula.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/biff_records.h"
@@ -44,8 +45,8 @@ bool xlsMovesWith1904(bool date1904, const CellBlock* b, double value) {
   return ssIsDateFormat(b) || (b->format >= XLS_FIRST_OWN_FORMAT && b->format <= XLS_LAST_OWN_FORMAT);
 }
 
-bool xlsCellFits(const CellBlock* b) {
-  return b->column >= 0 && b->column <= XLS_LAST_COLUMN && b->row >= 0 && b->row <= XLS_LAST_ROW;
+bool xlsWriterTakesCell(const CellBlock* b, const char* format) {
+  return ssWriterTakesCell(b, {format, XLS_LAST_COLUMN + 1, XLS_LAST_ROW + 1});
 }
 
 void xlsStartCell(uint8_t* body, CellBlock* b, uint16_t xf) {

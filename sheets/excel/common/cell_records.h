@@ -42,9 +42,10 @@ struct XlsCellRecord {
 };
 #pragma pack(pop)
 
-// A worksheet holds rows 0 to 16,383 and columns 0 to 255: the writers
-// leave other cells out.
-bool xlsCellFits(const CellBlock* block);
+// A worksheet holds rows 0 to 16,383 and columns 0 to 255: a writer's test
+// of a cell before it writes anything (ssWriterTakesCell), the sheet's
+// format named in the message of a value past them.
+bool xlsWriterTakesCell(const CellBlock* block, const char* format);
 // The cell's row, column and XF at the head of the body, and the sheet's
 // extent, one past its last row and column, grown to the cell.
 void xlsStartCell(uint8_t* body, CellBlock* block, uint16_t xf);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/sheet/formula.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/values.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
@@ -14,12 +15,18 @@ namespace {
 constexpr int CELL_XF = 4;
 constexpr int STRING_LENGTH = 0, STRING_TEXT = 2;
 
-// The cell's place and format; false for a cell beyond the rows and
-// columns a sheet has, which is passed over.
+// The cell's place and format; false for a blank beyond the rows and
+// columns a sheet has, which is passed over. Any other cell there is more
+// than the sheet holds: the source is refused.
 bool place(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   uint16_t row = xlsWord(r, 0), column = xlsWord(r, 2);
-  if (row > XLS_ROW_MASK || column > XLS_LAST_COLUMN) return false;
+  if (row > XLS_ROW_MASK || column > XLS_LAST_COLUMN) {
+    if (r.number == BIFF_BLANK) return false;
+    bool rows = row > XLS_ROW_MASK;
+    ssRefuseSource(
+        {"An Excel 4.0 sheet", rows ? XLS_ROW_MASK + 1 : XLS_LAST_COLUMN + 1, rows ? SS_LIMIT_ROWS : SS_LIMIT_COLUMNS});
+  }
   b->row = static_cast<int16_t>(row);
   b->column = static_cast<int16_t>(column);
   biff4CellFormat(c, b, xlsWord(r, CELL_XF));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/sheet/formula.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/values.h"
 #include "sheets/excel/common/biff_records.h"
 #include "sheets/excel/common/cell_values.h"
@@ -32,11 +33,17 @@ constexpr int OBJ_PICTURE_FLAGS = 54, OBJ_PICTURE_KIND = 60;
 constexpr uint16_t OBJ_LINKED = 0x02;
 constexpr uint16_t OBJ_EMBEDDED = 5;
 
-// The cell's place and format; false for a cell outside the stacked sheet
-// (past row 32,767 or column 255), which is passed over.
+// The cell's place and format; false for a blank outside the stacked sheet
+// (past row 32,767 or column 255), which is passed over. Any other cell
+// there is more than the block holds: the source is refused.
 bool place(Biff5ReaderContext* c, CellBlock* b, uint16_t row, uint16_t column, uint16_t xf, bool blank) {
   int32_t stacked = c->rowOffset + row;
-  if (stacked > INT16_MAX || column > XLS_LAST_COLUMN) return false;
+  if (stacked > INT16_MAX || column > XLS_LAST_COLUMN) {
+    if (blank) return false;
+    bool rows = stacked > INT16_MAX;
+    ssRefuseSource({"An Excel 5.0 workbook, its sheets one below another,", rows ? INT16_MAX + 1 : XLS_LAST_COLUMN + 1,
+                    rows ? SS_LIMIT_ROWS : SS_LIMIT_COLUMNS});
+  }
   b->row = static_cast<int16_t>(stacked);
   b->column = static_cast<int16_t>(column);
   biff5CellFormat(c, b, xf, blank);

@@ -24,7 +24,7 @@ void note(Biff5WriterContext* c, const CellBlock* b) {
 }  // namespace
 
 int16_t biff5WriteNext(Biff5WriterContext* c, CellBlock* b) {
-  if (!xlsCellFits(b)) return 0;
+  if (!xlsWriterTakesCell(b, "An Excel 5.0 sheet")) return 0;
   uint16_t xf = static_cast<uint16_t>(biff5CellXf(c, b));
   xlsStartCell(c->cell.body, b, xf);
   bool record = xlsBuildCell(c, b, BIFF5_FORMULA_RECORD);

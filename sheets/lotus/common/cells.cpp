@@ -59,12 +59,8 @@ uint8_t lotLabelPrefix(int16_t alignment) {
   }
 }
 
-bool lotCellInside(const CellBlock* block, const LotusLimits& limits) {
-  return block->column >= 0 && block->column < limits.columns && block->row >= 0 && block->row < limits.rows;
-}
-
-bool lotWriterTakesCell(CellBlock* block, const LotusLimits& limits) {
-  if (block->kind == CELL_OBJECT || !lotCellInside(block, limits)) return false;
+bool lotWriterTakesCell(CellBlock* block, const SheetPlaces& sheet) {
+  if (block->kind == CELL_OBJECT || !ssWriterTakesCell(block, sheet)) return false;
   block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
   block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
   return true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/limits.h"
 #include "platform/bytes/cursor.h"
 
 inline constexpr int LOT_CELL_FORMAT = 0;
@@ -54,12 +55,11 @@ struct LotusLimits {
   int columns;
   int rows;
 };
-// True when the block's cell lies inside the destination's limits.
-bool lotCellInside(const CellBlock* block, const LotusLimits& limits);
-// WRITE_NEXT's first step: false for an embedded object or a cell outside
-// the destination, neither of which is written; else the sheet's size grows
-// to count the columns and rows up to this cell's.
-bool lotWriterTakesCell(CellBlock* block, const LotusLimits& limits);
+// WRITE_NEXT's first step: false for an embedded object, and for a cell
+// without a value outside the destination, neither of which is written; a
+// value outside it refuses the conversion (ssWriterTakesCell); else the
+// sheet's size grows to count the columns and rows up to this cell's.
+bool lotWriterTakesCell(CellBlock* block, const SheetPlaces& sheet);
 
 // The font every cell of these sheets is shown in (they name none): the
 // source font 0, 10 points.

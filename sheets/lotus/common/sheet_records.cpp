@@ -7,6 +7,7 @@
 #include "framework/common/fileobj.h"
 #include "framework/sheet/formula.h"
 #include "framework/sheet/hooks.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/protocol.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
@@ -95,8 +96,12 @@ int16_t lotDeliverCell(CellBlock* block, int kind) {
   return block->kind = untranslated ? ssKeepCachedResult(block, static_cast<int16_t>(kind)) : static_cast<int16_t>(kind);
 }
 
-bool lotPlaceCell(const LotusSheetSize& size, uint16_t column, uint16_t row, CellBlock* block) {
-  if (column >= size.columns || row >= size.rows) return false;
+bool lotPlaceCell(const LotusSheetSize& size, uint16_t opcode, uint16_t column, uint16_t row, CellBlock* block) {
+  if (column >= size.columns || row >= size.rows) {
+    if (opcode == LOT_BLANK) return false;
+    if (row >= size.rows) ssRefuseSource({size.format, size.rows, SS_LIMIT_ROWS});
+    ssRefuseSource({size.format, size.columns, SS_LIMIT_COLUMNS});
+  }
   block->row = static_cast<int16_t>(row);
   block->column = static_cast<int16_t>(column);
   return true;

@@ -91,17 +91,19 @@ LotusCellStream lotCellStream(const LotusCellRecords& records, Context* c) {
 // file holds: its number, or the text of its STRING record as a label.
 int16_t lotReadNextCell(const LotusCellStream& stream, void* context, CellBlock* block);
 
-// The columns and rows a reader takes, and each column's width unless a
-// COLW1 record gives one.
+// The columns and rows a reader takes, each column's width unless a COLW1
+// record gives one, and the format's name for a source with more.
 struct LotusSheetSize {
   int columns;
   int rows;
   int16_t width;
+  const char* format;
 };
 
-// The place of a cell record into the block: false for a cell outside the
-// sheet, whose place is not set.
-bool lotPlaceCell(const LotusSheetSize& size, uint16_t column, uint16_t row, CellBlock* block);
+// The place of a cell record (its opcode) into the block: false for a blank
+// outside the sheet, whose place is not set; any other cell outside it
+// refuses the source (ssRefuseSource), which holds more than is read.
+bool lotPlaceCell(const LotusSheetSize& size, uint16_t opcode, uint16_t column, uint16_t row, CellBlock* block);
 
 // What the readers of the WKS layout do differently with a cell record's
 // value, once its head is read and its place and look are in the block.

@@ -3,11 +3,13 @@
 
 #include "framework/sheet/fonts.h"
 #include "framework/sheet/formula.h"
-#include "framework/sheet/messages.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/module.h"
 #include "sheets/lotus/dlmss/dlmss.h"
 
 namespace {
+
+constexpr const char* DLSS_NAME = "A sheet of comma or tab text";
 
 // The field tokenizer's state for one field.
 struct FieldState {
@@ -139,15 +141,8 @@ int16_t dlssReadNext(DlssContext* c, CellBlock* block) {
     }
     // A cell past the last row or column of the sheet: a result without
     // the rest is no conversion of the source.
-    if (c->pastLastRow) {
-      static_assert(DLSS_ROW_MASK + 1 == 8192, "the warning names the last row");
-      ssSendText(ssMessageSink(), "Warning!  Rows beyond 8192 were not converted");
-      return ERR_DOCUMENT_TOO_LARGE;
-    }
-    if (block->column >= DLSS_LAST_COLUMN) {
-      ssSendText(ssMessageSink(), "Warning!  Columns beyond IV were not converted");
-      return ERR_DOCUMENT_TOO_LARGE;
-    }
+    if (c->pastLastRow) ssRefuseSource({DLSS_NAME, DLSS_ROW_MASK + 1, SS_LIMIT_ROWS});
+    if (block->column >= DLSS_LAST_COLUMN) ssRefuseSource({DLSS_NAME, DLSS_LAST_COLUMN + 1, SS_LIMIT_COLUMNS});
     ++block->column;
     if (r == CELL_LABEL) {
       dlssFieldText(c, c->field, DLSS_FIELD_BUFFER, false);

@@ -6,6 +6,7 @@
 
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/fonts.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/module.h"
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
@@ -70,7 +71,8 @@ int cellOf(Lotw3Context* c, CellBlock* block) {
   if (c->length < WK3_ADDRESS) ssThrow(ERR_DAMAGED);
   c->cell = addressAt(c->body);
   int32_t row = wk3StackedRow(c, c->cell.sheet, c->cell.row);
-  if (row < 0) return CELL_NONE;
+  if (row < 0)
+    ssRefuseSource({"A Lotus 1-2-3 file (WK3), its sheets one below another,", WK3_STACKED_ROWS, SS_LIMIT_ROWS});
   int style = wk3CellFormat(c, block);
   if (style > 0) wk3ApplyStyle(c, block, style);
   block->row = static_cast<int16_t>(row);

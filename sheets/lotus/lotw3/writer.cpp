@@ -143,7 +143,7 @@ int16_t wk3WriteBegin(Lotw3Context* c, CellBlock* block) {
 }
 
 int16_t wk3WriteNext(Lotw3Context* c, CellBlock* block) {
-  if (!lotWriterTakesCell(block, {WK3_COLUMNS, WK3_ROWS})) return 0;
+  if (!lotWriterTakesCell(block, {"A Lotus 1-2-3 sheet (WK3)", WK3_COLUMNS, WK3_ROWS})) return 0;
   c->cell = {static_cast<uint16_t>(block->row), 0, static_cast<uint8_t>(block->column)};
   putAddress(c->body, c->cell);
   cellRecord(c, block);

@@ -22,7 +22,8 @@ constexpr uint8_t WORKS_DOS_SWAPPED_A = 232, WORKS_DOS_SWAPPED_B = 233;
 constexpr uint8_t FIRST_PRINTING = 0x20;
 
 // The reader takes cells of rows up to the most any of these sheets holds.
-constexpr LotusSheetSize SHEET = {LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH};
+constexpr LotusSheetSize SHEET = {LOTWK_COLUMNS, LOTWK_READ_ROWS, LOTWK_COLUMN_WIDTH,
+                                  "A Lotus 1-2-3 or Works sheet (WKS, WK1)"};
 
 ByteCursor bodyOf(const LotwkContext* c) { return ByteCursor(c->body, c->length); }
 
@@ -49,7 +50,7 @@ int cellOf(void* context, CellBlock* block) {
   ByteCursor r = bodyOf(c);
   LotusCellHead head = lotCellHead(r);
   if (!r.ok()) ssThrow(ERR_DAMAGED);
-  if (!lotPlaceCell(SHEET, head.column, head.row, block)) return LOT_CELL_OUTSIDE;
+  if (!lotPlaceCell(SHEET, c->opcode, head.column, head.row, block)) return LOT_CELL_OUTSIDE;
   lotFormatCode(block, lotResolveFormat(head.format, static_cast<uint8_t>(c->defaultFormat)));
   return lotCellContent(VALUES, c, c->opcode, r, block);
 }

@@ -20,17 +20,25 @@ struct Destination {
   int16_t columns;
   int16_t rows;
   uint16_t version;
-  bool works;  // the Works records
+  bool works;        // the Works records
+  const char* name;  // in the message of a source too large for it
 };
+
+constexpr const char* LOTUS_NAME = "A Lotus 1-2-3 sheet (WKS, WK1)";
 
 Destination destinationOf(int16_t mode) {
   switch (mode) {
-    case LOTWK_MODE_MAC_EXCEL: return {CHRSET_ANSI, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WK1, false};
+    case LOTWK_MODE_MAC_EXCEL: return {CHRSET_ANSI, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WK1, false, LOTUS_NAME};
     case LOTWK_MODE_WORKS_WIN2:
-      return {CHRSET_ANSI_TO_WORKS, LOTWK_WORKS_WIN2_COLUMNS, static_cast<int16_t>(LOTWK_WORKS_WIN2_ROWS),
-              LOT_VERSION_WKS, true};
-    case LOTWK_MODE_WORKS_DOS: return {CHRSET_ANSI_TO_WORKS, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WKS, true};
-    default: return {CHRSET_ANSI_TO_WORKS, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WK1, false};
+      return {CHRSET_ANSI_TO_WORKS,
+              LOTWK_WORKS_WIN2_COLUMNS,
+              static_cast<int16_t>(LOTWK_WORKS_WIN2_ROWS),
+              LOT_VERSION_WKS,
+              true,
+              "A Works for Windows 2.0 sheet"};
+    case LOTWK_MODE_WORKS_DOS:
+      return {CHRSET_ANSI_TO_WORKS, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WKS, true, "A Works for DOS sheet"};
+    default: return {CHRSET_ANSI_TO_WORKS, LOTWK_COLUMNS, LOTWK_ROWS, LOT_VERSION_WK1, false, LOTUS_NAME};
   }
 }
 
@@ -158,7 +166,7 @@ void lotwkWriteHeader(LotwkContext* c, CellBlock* block) {
 }
 
 int16_t lotwkWriteNext(LotwkContext* c, CellBlock* block) {
-  if (!lotWriterTakesCell(block, {c->columnLimit, c->rowLimit})) return 0;
+  if (!lotWriterTakesCell(block, {destinationOf(c->mode).name, c->columnLimit, c->rowLimit})) return 0;
   lotPutCellHead(c->body,
                  {lotwkFormatByte(block), static_cast<uint16_t>(block->column), static_cast<uint16_t>(block->row)});
   if (!cellRecord(c, block)) return 0;

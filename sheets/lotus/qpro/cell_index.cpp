@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/sheet/limits.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
@@ -93,6 +94,10 @@ void qproMakeRowIndex(QproContext* c, int16_t rows) {
 void qproIndexCell(QproContext* c) {
   int column = c->body[LOT_CELL_COLUMN];
   int row = le16(c->body + LOT_CELL_ROW);
+  // A value past the last row a sheet has: the source holds more than is
+  // read of it, and is refused rather than cut.
+  bool value = lotIsCellRecord(c->opcode) && c->opcode != LOT_BLANK;
+  if (row >= QPRO_ROWS && value) ssRefuseSource({QPRO_NAME, QPRO_ROWS, SS_LIMIT_ROWS});
   if (c->indexRows <= 0 || row >= c->indexRows) return;
   int part = 0;
   if (present(c, row, column, 0)) {

@@ -24,6 +24,8 @@ inline constexpr int QPRO_COLUMNS = 256;
 inline constexpr int QPRO_ROWS = 8192;
 inline constexpr int16_t QPRO_COLUMN_MASK = 255;
 inline constexpr int16_t QPRO_ROW_MASK = 8191;
+// The sheet in the message of a source larger than it.
+inline constexpr const char* QPRO_NAME = "A Quattro Pro sheet (WQ1)";
 inline constexpr int16_t QPRO_COLUMN_WIDTH = 9;
 
 // The Quattro records besides the family's (record_codes.h).

@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "framework/sheet/formula.h"
-#include "framework/sheet/messages.h"
-#include "framework/sheet/module.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/protocol.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/cells.h"
@@ -33,26 +32,24 @@ constexpr uint8_t FORMAT_NONE = 0xFF;
 constexpr uint8_t FORMAT_SPECIAL = LOT_FORMAT_PROTECTED | LOT_FORMAT_SPECIAL;
 // BOF (its head and version word), then the RANGE's head.
 constexpr uint32_t RANGE_BODY_OFFSET = 4 + LOT_BOF_LENGTH + 4;
-constexpr const char* TOO_MANY_CELLS = "Error:  The sheet has more cell records than a WQ1 file holds (8190)";
 
 // A WQ1 label has no prefix that repeats it.
 uint8_t labelPrefix(int16_t alignment) {
   return alignment == SS_ALIGN_REPEAT ? lotLabelPrefix(SS_ALIGN_LEFT) : lotLabelPrefix(alignment);
 }
 
-// Cells outside a Quattro Pro sheet, embedded objects and kinds of no cell
-// record are not written.
+// Embedded objects and kinds of no cell record are not written; a value
+// outside a Quattro Pro sheet refuses the conversion.
 bool writable(const CellBlock* block) {
   if (block->kind < CELL_BLANK || block->kind > CELL_INTEGER) return false;
-  return lotCellInside(block, {QPRO_COLUMNS, QPRO_ROWS});
+  return ssWriterTakesCell(block, {QPRO_NAME, QPRO_COLUMNS, QPRO_ROWS});
 }
 
-// Notes the record about to be written in the cell directory.
+// Notes the record about to be written in the cell directory, which holds
+// no more than one memory block does.
 void addCell(QproContext* c, const CellBlock* block) {
-  if (c->cellCount >= QPRO_CELL_LIMIT) {
-    ssSendText(ssMessageSink(), TOO_MANY_CELLS);
-    ssThrow(ERR_NO_MEMORY);
-  }
+  if (c->cellCount >= QPRO_CELL_LIMIT)
+    ssRefuseResult({QPRO_NAME, static_cast<int32_t>(QPRO_CELL_LIMIT), SS_LIMIT_CELLS});
   QproCellEntry e{static_cast<uint16_t>(block->column), static_cast<uint16_t>(block->row), c->output.written};
   qproAppendChecked(&e, &c->cellDirectory, sizeof e);
   ++c->cellCount;

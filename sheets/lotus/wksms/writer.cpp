@@ -7,6 +7,7 @@
 #include "framework/common/chrset.h"
 #include "framework/common/fileobj.h"
 #include "framework/sheet/colors.h"
+#include "framework/sheet/limits.h"
 #include "framework/sheet/module.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/wksms/writer.h"
@@ -22,7 +23,7 @@ constexpr uint8_t CIRCULAR = 0xFF;
 constexpr int NOTES_TAIL = 4;
 constexpr int NO_NOTES_TAIL = 16;
 constexpr int TRAILER_GAP = 2;
-constexpr const char* ROW_FULL_TEXT = "A row is too long for Works: a cell was not written at ";
+constexpr const char* WMSS_NAME = "A Works for Macintosh sheet";
 
 void writeAt(SizedHandle file, int32_t offset, const void* bytes, size_t n) {
   if (fileSeek(file, offset, FILE_SEEK_START) != 0) ssThrow(fileLastError(file));
@@ -181,18 +182,12 @@ int16_t wmssWriteBegin(WmssContext* c, CellBlock* block) {
 
 int16_t wmssWriteNext(WmssContext* c, CellBlock* block) {
   WmssWriter& w = *c->writer;
-  if (block->kind == CELL_OBJECT || block->row < 0 || block->column < 0 || block->row >= w.rowLimit ||
-      block->column >= w.columnLimit)
-    return 0;
+  if (block->kind == CELL_OBJECT || !ssWriterTakesCell(block, {WMSS_NAME, WMSS_COLUMNS, WMSS_ROWS})) return 0;
+  if (block->row >= w.rowLimit || block->column >= w.columnLimit) return 0;
   std::string record = wmssCellRecord(c, block);
   if (record.empty()) return 0;
   selectRow(w, block->row);
-  if (!placeRecord(w, block->column, record)) {
-    char name[16];
-    wmssCellName(block->row, block->column, name);
-    wmssSendText((std::string(ROW_FULL_TEXT) + name).c_str());
-    return 0;
-  }
+  if (!placeRecord(w, block->column, record)) ssRefuseResult({WMSS_NAME, WMSS_ROW_BUFFER, SS_LIMIT_ROW_BYTES});
   noteFormula(w, block, record, block->kind == CELL_FORMULA);
   return 0;
 }

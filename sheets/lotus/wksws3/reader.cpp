@@ -62,7 +62,7 @@ void fixedBody(const WwssContext* c, uint8_t (&out)[N]) {
   std::memcpy(out, c->body, std::min<size_t>(c->length, N));
 }
 
-constexpr LotusSheetSize SHEET = {WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH};
+constexpr LotusSheetSize SHEET = {WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH, "A Works for Windows 3.0 sheet"};
 
 bool cellRecord(uint16_t opcode) { return lotIsCellRecord(opcode) || opcode == WWSS_RK_NUMBER; }
 
@@ -187,7 +187,7 @@ int cellOf(void* context, CellBlock* block) {
   ByteCursor r = bodyOf(c);
   uint16_t column = r.u16le(), row = r.u16le(), style = r.u16le();
   if (!r.ok()) ssThrow(ERR_DAMAGED);
-  if (!lotPlaceCell(SHEET, column, row, block)) return LOT_CELL_OUTSIDE;
+  if (!lotPlaceCell(SHEET, c->opcode, column, row, block)) return LOT_CELL_OUTSIDE;
   applyCellStyle(c, block, style);
   return lotCellContent(VALUES, c, c->opcode, r, block);
 }

@@ -74,8 +74,10 @@ TEST_F(Kvcells, ASourcePastTheSheetsLastRowOrColumnFailsWithAWarning) {
     const char* warning;
   };
   const Case cases[] = {
-      {"8,193 rows", lines(8193, "a,1"), "Warning!  Rows beyond 8192 were not converted"},
-      {"257 columns", lines(2, fields(257)), "Warning!  Columns beyond IV were not converted"},
+      {"8,193 rows", lines(8193, "a,1"),
+       "Error:  A sheet of comma or tab text is read to at most 8192 rows; the source has more."},
+      {"257 columns", lines(2, fields(257)),
+       "Error:  A sheet of comma or tab text is read to at most 256 columns; the source has more."},
   };
   for (const Case& c : cases) {
     writeHost("big.csv", c.text);

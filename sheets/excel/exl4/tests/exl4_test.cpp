@@ -464,6 +464,40 @@ TEST_F(Exl4Test, RoundTripsValuesAndDates) {
   EXPECT_EQ(back[4].integer, 12);
 }
 
+// A worksheet holds rows 0 to 16,383 and columns 0 to 255, read and
+// written: a value past them refuses the sheet (and no file is left), a
+// blank there carries nothing and is passed over.
+TEST_F(Exl4Test, ValuesPastTheLastRowOrColumnRefuseTheSheet) {
+  std::vector<B5Cell> cells = sheet({b5Number(16383, 255, 1), b5Blank(16384, 0), b5Blank(0, 256)});
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0].row, 16383);
+  EXPECT_EQ(cells[0].column, 255);
+  const std::string rowsRead = "Error:  An Excel 4.0 sheet is read to at most 16384 rows; the source has more.";
+  const std::string columnsRead = "Error:  An Excel 4.0 sheet is read to at most 256 columns; the source has more.";
+  const std::pair<B5Bytes, const std::string&> sources[] = {{b5Number(16384, 0, 2), rowsRead},
+                                                            {b5Label(0, 256, "x"), columnsRead}};
+  for (const auto& [record, message] : sources) {
+    int16_t result = 0;
+    sheet({b5Number(0, 0, 1), record}, 0, &result);
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << message;
+    EXPECT_EQ(messages(), std::vector<std::string>{message});
+  }
+
+  B5Written w = write({b5NumberCell(0, 0, 1), b5NumberCell(16383, 255, 2)});
+  ASSERT_EQ(w.records(DIMENSIONS).size(), 1u);
+  EXPECT_EQ(w.records(DIMENSIONS)[0].data, B5Data().u16(0).u16(16384).u16(0).u16(256).u16(0).bytes);
+  const std::string rows = "Error:  An Excel 4.0 sheet holds at most 16384 rows; the source has more.";
+  const std::string columns = "Error:  An Excel 4.0 sheet holds at most 256 columns; the source has more.";
+  const std::pair<B5Cell, const std::string&> results[] = {{b5NumberCell(16384, 0, 2), rows},
+                                                           {b5LabelCell(0, 256, "x"), columns}};
+  for (const auto& [cell, message] : results) {
+    w = write({b5NumberCell(0, 0, 1), cell}, 0, {}, {}, true);
+    EXPECT_EQ(w.result, ERR_DOCUMENT_TOO_LARGE) << message;
+    EXPECT_FALSE(w.exists) << message;
+    EXPECT_EQ(messages(), std::vector<std::string>{message});
+  }
+}
+
 TEST_F(Exl4Test, AFailedConversionLeavesNoFile) {
   OwnedFile out(fileFromPath("D:\\out.xls"));
   void* context = nullptr;

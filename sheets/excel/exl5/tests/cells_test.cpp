@@ -186,11 +186,30 @@ TEST_F(Exl5Cells, AChartInsideASheetIsPassedOver) {
   expectCells(cells, {{0, 0, CELL_NUMBER, 1}, {1, 0, CELL_NUMBER, 2}});
 }
 
-TEST_F(Exl5Cells, RowsPastTheLargestRowAndColumnsPastTheLastArePassedOver) {
+// The sheets stacked fill rows 0 to 32,767 and columns 0 to 255 of the
+// block: a value past them is more than it holds, and refuses the source;
+// a blank there carries nothing and is passed over.
+TEST_F(Exl5Cells, ValuesPastTheLargestRowOrTheLastColumnRefuseTheSource) {
   B5Book book;
   book.sheet("One").records = {b5Dimensions(16384, 1), b5Number(16383, 0, 1)};
-  book.sheet("Two").records = {b5Number(0, 0, 2), b5Number(16383, 0, 3), b5Number(1, 256, 4), b5Number(2, 0, 5)};
-  expectCells(read(book), {{16383, 0, CELL_NUMBER, 1}, {16385, 0, CELL_NUMBER, 2}, {16387, 0, CELL_NUMBER, 5}});
+  book.sheet("Two").records = {b5Number(0, 0, 2), b5Blank(16383, 0), b5Blank(1, 256), b5Number(16382, 255, 5)};
+  expectCells(read(book), {{16383, 0, CELL_NUMBER, 1}, {16385, 0, CELL_NUMBER, 2}, {32767, 255, CELL_NUMBER, 5}});
+  EXPECT_TRUE(messages().empty());
+  const std::string rows =
+      "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 32768 rows; the source has "
+      "more.";
+  const std::string columns =
+      "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 256 "
+      "columns; the source has more.";
+  const std::pair<B5Bytes, const std::string&> cases[] = {{b5Number(16383, 0, 3), rows},
+                                                          {b5Label(1, 256, "x"), columns}};
+  for (const auto& [record, message] : cases) {
+    book.sheets[1].records = {b5Number(0, 0, 2), record};
+    int16_t result = 0;
+    read(book, 0, &result);
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << message;
+    EXPECT_EQ(messages(), std::vector<std::string>{message});
+  }
 }
 
 TEST_F(Exl5Cells, RowHeightsFromRowRecordsAndLargeFonts) {

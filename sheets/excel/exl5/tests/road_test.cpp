@@ -2,6 +2,7 @@
 // exl5.so lies in the program directory, and kvconvert runs a real workbook
 // through it into the comma-separated writer, and real Lotus sheets into a
 // workbook.
+#include <algorithm>
 #include <filesystem>
 
 #include "exl5_harness.h"
@@ -73,4 +74,36 @@ TEST_F(Exl5Road, APasswordEndsTheFileWithItsCode) {
   EXPECT_EQ(kvconvert({"--from", "272", "--to", "259", "--kind", "ss", host("pc/locked.xls"), host("pc")}, &out), 1);
   EXPECT_NE(out.find("-45"), std::string::npos) << out;
   EXPECT_FALSE(pathExists(host("pc/LOCKED.CSV")));
+}
+
+// Two full sheets, stacked one empty row apart, fill the rows a sheet
+// conversion holds: they convert whole, and a workbook whose third sheet
+// begins past them is refused on the screen and in KV.LOG, leaving no result.
+TEST_F(Exl5Road, AWorkbookPastTheRowsOfASheetConversionIsRefused) {
+  B5Book book;
+  B5Sheet& one = book.sheet("One");
+  one.records = {b5Dimensions(16383, 1)};
+  for (int r = 0; r < 16383; ++r) one.records.push_back(b5Rk(r, 0, b5RkInteger(r)));
+  B5Sheet& two = book.sheet("Two");
+  two.records = {b5Dimensions(16384, 1)};
+  for (int r = 0; r < 16384; ++r) two.records.push_back(b5Rk(r, 0, b5RkInteger(16384 + r)));
+  book.write(host("pc/full.xls"));
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "259", host("pc/full.xls"), host("pc")}, &out), 0) << out;
+  std::string csv = readWholeFile(host("pc/full.CSV"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\r'), 32767);  // the last line has no line end
+  EXPECT_NE(csv.find("\r\n32767,"), std::string::npos);
+
+  book.sheet("Three").records = {b5Dimensions(1, 1), b5Rk(0, 0, b5RkInteger(1))};
+  book.write(host("pc/more.xls"));
+  EXPECT_EQ(kvconvert({"--to", "259", host("pc/more.xls"), host("pc")}, &out), 1) << out;
+  const std::string message =
+      "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 32768 "
+      "rows; the source has more.";
+  EXPECT_NE(out.find("  " + message + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("-1008 "), std::string::npos) << out;
+  EXPECT_FALSE(pathExists(host("pc/more.CSV")));
+  std::string log = readWholeFile(host("prog/KV.LOG"));
+  EXPECT_NE(log.find("\t\t" + message + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Conversion Failed (Error Code = -1008)"), std::string::npos) << log;
 }

@@ -58,15 +58,27 @@ TEST_F(Exl5Test, EachKindOfCellItsRecord) {
   }
 }
 
-TEST_F(Exl5Test, CellsTheSheetCannotHoldAreLeftOut) {
-  B5Written w = write({b5NumberCell(16383, 255, 1), b5NumberCell(16384, 0, 2), b5NumberCell(0, 256, 3),
-                       b5NumberCell(-1, 0, 4), b5NumberCell(0, -3, 5), b5NumberCell(32767, 300, 6)});
+// A worksheet holds rows 0 to 16,383 and columns 0 to 255: a value past
+// them refuses the sheet, and no file is left; a place before the first row
+// or column is no cell of a sheet and is left out.
+TEST_F(Exl5Test, CellsTheSheetCannotHoldRefuseIt) {
+  B5Written w = write({b5NumberCell(16383, 255, 1), b5NumberCell(-1, 0, 4), b5NumberCell(0, -3, 5)});
   std::vector<B5Record> cells = cellRecords(w);
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(le16(cells[0].data.data()), 16383);
   EXPECT_EQ(le16(cells[0].data.data() + 2), 255);
   B5Bytes dimensions = w.records(DIMENSIONS, 1).at(0).data;
   EXPECT_EQ(dimensions, B5Data().u16(0).u16(16384).u16(0).u16(256).u16(0).bytes);
+  const std::string rows = "Error:  An Excel 5.0 sheet holds at most 16384 rows; the source has more.";
+  const std::string columns = "Error:  An Excel 5.0 sheet holds at most 256 columns; the source has more.";
+  const std::pair<B5Cell, const std::string&> cases[] = {
+      {b5NumberCell(16384, 0, 2), rows}, {b5LabelCell(0, 256, "x"), columns}, {b5NumberCell(32767, 300, 6), rows}};
+  for (const auto& [cell, message] : cases) {
+    w = write({b5NumberCell(0, 0, 1), cell}, 0, {}, {}, true);
+    EXPECT_EQ(w.result, ERR_DOCUMENT_TOO_LARGE) << message;
+    EXPECT_FALSE(w.exists) << message;
+    EXPECT_EQ(messages(), std::vector<std::string>{message});
+  }
 }
 
 TEST_F(Exl5Test, TheSheetsSizeTakesInEveryCell) {

@@ -26,17 +26,34 @@ TEST_F(Lotw3, SheetsAreStackedBelowEachOther) {
   EXPECT_EQ(begin.rows, 0);
 }
 
+// Stacked, the sheets fill rows 0 to 16,383: a cell past them is more of
+// the source than is read, and refuses it.
 TEST_F(Lotw3, ManyFullSheetsDoNotWrapTheRowTotals) {
   Wk3Builder b;
   for (int s = 0; s < 12; ++s) b.sheetRows(s, {8191});
-  b.number(5, 0, 1, 1).number(0, 0, 2, 8).number(10, 0, 3, 1);
+  b.number(5, 0, 1, 1).number(10, 0, 3, 1).number(8191, 0, 4, 1);
   CellBlock begin{};
   Cells cells = read(b.end(), {}, nullptr, &begin);
-  // Sheet 8 would start at row 65,536, a 16-bit total's 0: it lies past
-  // what the block holds.
-  EXPECT_EQ(cells, (Cells{Cell::number(8192 + 5, 0, 1), Cell::number(8192 + 10, 0, 3)}));
+  EXPECT_EQ(cells, (Cells{Cell::number(8192 + 5, 0, 1), Cell::number(8192 + 10, 0, 3), Cell::number(16383, 0, 4)}));
   EXPECT_EQ(begin.rows, 16383);
   EXPECT_EQ(begin.rowMask, 16383);
+  // Sheet 8 would start at row 65,536, a 16-bit total's 0; sheet 2 past
+  // the rows the block takes.
+  for (int sheet : {2, 8}) {
+    Wk3Builder past;
+    for (int s = 0; s < 12; ++s) past.sheetRows(s, {8191});
+    past.number(5, 0, 1, 1).number(0, 0, 2, sheet);
+    listen();
+    int16_t result = 0;
+    read(past.end(), {}, &result);
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << sheet;
+    // (after the warning that no .FM3 is beside it)
+    ASSERT_FALSE(sheetMessages().empty()) << sheet;
+    EXPECT_EQ(sheetMessages().back(),
+              "Error:  A Lotus 1-2-3 file (WK3), its sheets one below another, is read to at "
+              "most 16384 rows; the source has more.")
+        << sheet;
+  }
 }
 
 TEST_F(Lotw3, WidestColumnOfAllSheetsWins) {

@@ -138,10 +138,19 @@ TEST_F(Lotw3, CellsComeBack) {
   EXPECT_EQ(back[3].text, "ok");
   EXPECT_EQ(back[4], cells[4]);
   EXPECT_EQ(back[5], cells[5]);
-  // Past the sheet: nothing, and no failure.
+  // A blank past the sheet carries nothing and is passed over; a value
+  // there refuses the sheet, and neither file is left.
   int16_t result = -1;
-  EXPECT_EQ(only(recordsOf(write({Cell::number(9000, 0, 1), Cell::number(0, 0, 2)}, &result)), 23).size(), 1u);
+  EXPECT_EQ(only(recordsOf(write({Cell::blank(9000, 0), Cell::number(0, 0, 2)}, &result)), 23).size(), 1u);
   EXPECT_EQ(result, 0);
+  listen();
+  EXPECT_EQ(write({Cell::number(0, 0, 2), Cell::number(8192, 0, 1)}, &result), "");
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_EQ(sheetMessages(), std::vector<std::string>{"Error:  A Lotus 1-2-3 sheet (WK3) holds at most 8192 rows; "
+                                                      "the source has more."});
+  EXPECT_FALSE(existsHost("written.wk3"));
+  EXPECT_FALSE(existsHost("written.fm3"));
+  EXPECT_EQ(only(recordsOf(write({Cell::number(8191, 255, 1)})), 23).size(), 1u);
 }
 
 TEST_F(Lotw3, SizeBytes) {

@@ -88,13 +88,44 @@ TEST_F(Lotwk, WidthsAndSizesBeyondTheSheetAreBounded) {
   EXPECT_EQ(cells.size(), 1u);
 }
 
-TEST_F(Lotwk, CellsOutsideTheSheetAreNotDelivered) {
+// The reader takes 256 columns and the rows of the largest of these sheets
+// (a Works for Windows 2.0 sheet's 16,384): a value past them is more of the
+// source than any result of it would hold, and refuses it whole.
+TEST_F(Lotwk, AValueOutsideTheSheetRefusesTheSource) {
+  const std::string rows =
+      "Error:  A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 16384 rows; the "
+      "source has more.";
+  const std::string columns =
+      "Error:  A Lotus 1-2-3 or Works sheet (WKS, WK1) is read to at most 256 columns; the "
+      "source has more.";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const std::string& message;
+  };
+  const Case cases[] = {
+      {"a number in column 300", Wk1Builder().number(3, 4, 3).number(0, 300, 1).end(), columns},
+      {"a number in row 16,385", Wk1Builder().number(3, 4, 3).number(16384, 0, 2).end(), rows},
+      {"a label in row 65,536", Wk1Builder().number(3, 4, 3).label(65535, 0, "'x").end(), rows},
+      {"an integer in row 20,001 of a sheet without a RANGE", Wk1Builder().integer(20000, 0, 2).end(), rows},
+  };
+  for (const Case& c : cases) {
+    listen();
+    int16_t result = 0;
+    read(c.bytes, &result);
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << c.what;
+    EXPECT_EQ(sheetMessages(), std::vector<std::string>{c.message}) << c.what;
+  }
+  // The last row and column are read, and a blank outside carries nothing:
+  // it is passed over.
+  listen();
   CellBlock begin;
-  Cells cells = read(Wk1Builder().number(0, 300, 1).number(20000, 0, 2).number(3, 4, 3).end(), nullptr, &begin);
-  ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0], Cell::number(3, 4, 3));
-  EXPECT_EQ(begin.columns, 5);
-  EXPECT_EQ(begin.rows, 4);
+  Cells cells =
+      read(Wk1Builder().number(3, 4, 3).blank(20000, 0).blank(0, 300).number(16383, 255, 1).end(), nullptr, &begin);
+  EXPECT_EQ(cells, (Cells{Cell::number(3, 4, 3), Cell::number(16383, 255, 1)}));
+  EXPECT_EQ(begin.columns, 256);
+  EXPECT_EQ(begin.rows, 16384);
+  EXPECT_TRUE(sheetMessages().empty());
 }
 
 TEST_F(Lotwk, RecordsBeforeTheFirstCellWithShortBodies) {

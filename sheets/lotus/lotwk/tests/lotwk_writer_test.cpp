@@ -51,8 +51,10 @@ TEST_F(Lotwk, TheRangeCountsTheColumnsAndRowsUsed) {
   auto rangeOf = [](const std::string& file) { return only(recordsOf(file), 6).at(0).body; };
   EXPECT_EQ(rangeOf(write({}, MODE_LOTUS, nullptr, sized(10, 20))), word(0) + word(0) + word(9) + word(19));
   EXPECT_EQ(rangeOf(write({}, MODE_LOTUS, nullptr, sized(0, 0))), word(0) + word(0) + word(0) + word(0));
-  // Works for Windows 2.0 holds one column fewer; its cells beyond are left out.
-  std::string win2 = write({Cell::number(0, 254, 1), Cell::number(0, 255, 2), Cell::number(0, 299, 3)}, MODE_WORKS_WIN2,
+  // Works for Windows 2.0 holds one column fewer; a blank beyond carries
+  // nothing and is left out (a value there refuses the sheet: the limits'
+  // test).
+  std::string win2 = write({Cell::number(0, 254, 1), Cell::blank(0, 255), Cell::blank(0, 299)}, MODE_WORKS_WIN2,
                            nullptr, sized(300, 1));
   EXPECT_EQ(rangeOf(win2), word(0) + word(0) + word(254) + word(0));
   EXPECT_EQ(only(recordsOf(win2), 14).size(), 1u);

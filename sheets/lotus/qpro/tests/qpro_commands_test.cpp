@@ -85,7 +85,7 @@ TEST_F(Qpro, ClosingRemovesEveryTemporaryFile) {
   for (int i = 0; i < 8191; ++i) many.push_back(Cell::integerCell(i, 0, i));
   int16_t result = 0;
   EXPECT_EQ(write(many, &result), "");
-  EXPECT_EQ(result, ERR_NO_MEMORY);
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
   EXPECT_FALSE(existsHost("written.wq1"));
   EXPECT_EQ(temporaries(), 0);
 }

@@ -77,9 +77,19 @@ TEST_F(Qpro, TextsStayWithinTheirRecordAndTheCell) {
 TEST_F(Qpro, HostileSizesAndPlacesAreBounded) {
   // Columns past 255 in a cell's column word use its low byte, as the file's
   // reader does; rows past the RANGE are not taken.
-  Cells cells = read(Wq1Builder().range(255, 8191).integer(8191, 0x1FF, 1).integer(8200, 1, 2).end());
+  Cells cells = read(Wq1Builder().range(255, 100).integer(101, 0x1FF, 1).integer(200, 1, 2).end());
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0], Cell::integerCell(8191, 255, 1));
+  EXPECT_EQ(cells[0], Cell::integerCell(101, 255, 1));
+  // A value past the last row a sheet has is more than any result of the
+  // source holds: the source is refused. A blank there carries nothing.
+  listen();
+  cells = read(Wq1Builder().range(255, 8191).integer(8191, 0, 1).blank(9000, 0).end());
+  EXPECT_EQ(cells, Cells{Cell::integerCell(8191, 0, 1)});
+  int16_t result = 0;
+  read(Wq1Builder().range(255, 8191).integer(8191, 0, 1).integer(8192, 1, 2).end(), &result);
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_EQ(sheetMessages(), std::vector<std::string>{"Error:  A Quattro Pro sheet (WQ1) is read to at most 8192 "
+                                                      "rows; the source has more."});
   // Extents in every column, font and style records of any length, and
   // attribute words far past their blocks.
   Wq1Builder b;

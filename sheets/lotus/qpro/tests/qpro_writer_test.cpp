@@ -70,16 +70,33 @@ TEST_F(Qpro, LongTextsAreCut) {
   EXPECT_EQ(strings[0].body.back(), '\0');
 }
 
-TEST_F(Qpro, CellsOutsideTheSheetAndObjectsAreNotWritten) {
+// Objects are not written, nor blanks outside the sheet, which carry
+// nothing; a value outside it refuses the conversion, and none is left.
+TEST_F(Qpro, ObjectsAndBlanksOutsideAreNotWrittenAndValuesOutsideRefused) {
   Cell object = Cell::blank(0, 0);
   object.kind = CELL_OBJECT;
-  std::vector<Record> records = recordsOf(write(
-      {object, Cell::number(0, 256, 1), Cell::number(8192, 0, 1), Cell::number(8191, 255, 2)}, nullptr, sized(1, 1)));
+  std::vector<Record> records = recordsOf(
+      write({object, Cell::blank(0, 256), Cell::blank(8192, 0), Cell::number(8191, 255, 2)}, nullptr, sized(1, 1)));
   std::vector<Record> numbers = only(records, 14);
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(numbers[0].body.substr(0, 5), lotCellHeadBytes(8191, 255, 0xF1));
   EXPECT_TRUE(only(records, 12).empty());
   EXPECT_EQ(records[1].body, word(0) + word(0) + word(255) + word(8192));
+  struct Case {
+    Cell cell;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Cell::number(8192, 0, 1), "Error:  A Quattro Pro sheet (WQ1) holds at most 8192 rows; the source has more."},
+      {Cell::label(0, 256, "x"), "Error:  A Quattro Pro sheet (WQ1) holds at most 256 columns; the source has more."},
+  };
+  for (const Case& c : cases) {
+    listen();
+    int16_t result = 0;
+    EXPECT_EQ(write({Cell::number(0, 0, 1), c.cell}, &result), "") << c.message;
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << c.message;
+    EXPECT_EQ(sheetMessages(), std::vector<std::string>{c.message});
+  }
 }
 
 TEST_F(Qpro, ColumnWidthsOtherThanNine) {
@@ -106,9 +123,9 @@ TEST_F(Qpro, TheCellDirectoryHoldsWhatOneBlockHolds) {
   listen();
   cells.push_back(Cell::integerCell(8190, 0, 1));
   EXPECT_EQ(write(cells, &result), "");
-  EXPECT_EQ(result, ERR_NO_MEMORY);
-  EXPECT_EQ(sheetMessages(),
-            (std::vector<std::string>{"Error:  The sheet has more cell records than a WQ1 file holds (8190)"}));
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_EQ(sheetMessages(), (std::vector<std::string>{"Error:  A Quattro Pro sheet (WQ1) holds at most 8190 cell "
+                                                       "records; the source has more."}));
 }
 
 TEST_F(Qpro, FontsBordersAndShadingBecomeAttributeWords) {

@@ -18,8 +18,9 @@ constexpr int32_t WORKS_2 = 8, WORKS_3 = 9;
 
 class WksmsWriter : public Wksms {
  protected:
-  std::string write(const Cells& cells, int32_t option = WORKS_3, int rows = 20, int columns = 8) {
-    return writeCells("written.wks", cells, option, nullptr, [&](CellBlock* b) {
+  std::string write(const Cells& cells, int32_t option = WORKS_3, int rows = 20, int columns = 8,
+                    int16_t* result = nullptr) {
+    return writeCells("written.wks", cells, option, result, [&](CellBlock* b) {
       b->rows = int16_t(rows);
       b->columns = int16_t(columns);
     });
@@ -264,20 +265,38 @@ TEST_F(WksmsWriter, ASheetIsWrittenInTheVersionAskedForWhateverItWasRead) {
 
 namespace {
 
-// A row's record must stay shorter than 32,768 bytes (its length word has
-// no sign bit to spare): 256 long labels do not fit, and those that would
-// pass the limit are left out with a message.
-TEST_F(WksmsWriter, ARowThatWouldOutgrowItsRecordKeepsWhatFits) {
+// A sheet holds rows 0 to 16,381: a value past them refuses the sheet, and
+// a blank there, which carries nothing, is passed over.
+TEST_F(WksmsWriter, TheSheetHolds16382Rows) {
   listen();
-  sheetMessages().clear();
+  Cells cells = {Cell::number(0, 0, 1), Cell::number(16381, 255, 2)};
+  EXPECT_EQ(read(write(cells, WORKS_3, 16382, 256)), cells);
+  cells.push_back(Cell::blank(16382, 0));
+  EXPECT_EQ(read(write(cells, WORKS_3, 16384, 256)), Cells(cells.begin(), cells.begin() + 2));
+  EXPECT_TRUE(sheetMessages().empty());
+  cells.back() = Cell::label(16382, 0, "past");
+  int16_t result = 0;
+  EXPECT_EQ(write(cells, WORKS_3, 16384, 256, &result), "");
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_EQ(sheetMessages(), std::vector<std::string>{"Error:  A Works for Macintosh sheet holds at most 16382 rows; "
+                                                      "the source has more."});
+}
+
+// A row's record must stay shorter than 32,768 bytes (its length word has
+// no sign bit to spare): 256 long labels do not fit, and the sheet is
+// refused rather than written without some of them. Shorter ones fit whole.
+TEST_F(WksmsWriter, ARowThatWouldOutgrowItsRecordRefusesTheSheet) {
   Cells cells;
-  for (int c = 0; c < 256; ++c) cells.push_back(Cell::label(0, c, std::string(250, char('a' + c % 26))));
-  Cells back = read(write(cells, WORKS_3, 1, 256));
-  ASSERT_GT(back.size(), 100u);
-  ASSERT_LT(back.size(), 256u);
-  for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].column, int(i));
-  ASSERT_FALSE(sheetMessages().empty());
-  EXPECT_EQ(sheetMessages()[0].rfind("A row is too long for Works", 0), 0u);
+  for (int c = 0; c < 256; ++c) cells.push_back(Cell::label(0, c, std::string(100, char('a' + c % 26))));
+  listen();
+  EXPECT_EQ(read(write(cells, WORKS_3, 1, 256)), cells);
+  EXPECT_TRUE(sheetMessages().empty());
+  for (Cell& c : cells) c.text.resize(250, 'z');
+  int16_t result = 0;
+  EXPECT_EQ(write(cells, WORKS_3, 1, 256, &result), "");
+  EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE);
+  EXPECT_EQ(sheetMessages(), std::vector<std::string>{"Error:  A Works for Macintosh sheet holds at most 32765 bytes "
+                                                      "in a row; the source has more."});
 }
 
 }  // namespace

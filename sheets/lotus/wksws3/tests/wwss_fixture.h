@@ -38,6 +38,7 @@ class WwssBuilder {
   static std::string head(int row, int column, uint16_t style) {
     return word(static_cast<uint16_t>(column)) + word(static_cast<uint16_t>(row)) + word(style);
   }
+  WwssBuilder& blank(int row, int column, uint16_t style = 0) { return record(12, head(row, column, style)); }
   WwssBuilder& number(int row, int column, double v, uint16_t style = 0) {
     return record(14, head(row, column, style) + dbl(v));
   }

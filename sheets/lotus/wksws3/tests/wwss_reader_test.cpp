@@ -171,10 +171,43 @@ TEST_F(Wwss, SheetWideRecords) {
 
 TEST_F(Wwss, DimensionsFromTheCellsWithoutARange) {
   CellBlock begin{};
-  Cells cells = read(WwssBuilder().number(4, 2, 1).number(9, 1, 2).number(20000, 300, 3).end(), nullptr, &begin);
-  EXPECT_EQ(cells.size(), 2u);  // the cell outside the sheet is passed over
+  Cells cells = read(WwssBuilder().number(4, 2, 1).number(9, 1, 2).blank(20000, 300).end(), nullptr, &begin);
+  EXPECT_EQ(cells.size(), 2u);  // the blank outside the sheet is passed over
   EXPECT_EQ(begin.columns, 3);
   EXPECT_EQ(begin.rows, 10);
+}
+
+// The sheet holds 16,384 rows of 256 columns: a value outside refuses the
+// source, read or written; at the last row and column it is kept.
+TEST_F(Wwss, ValuesOutsideTheSheetRefuseIt) {
+  Cells last = {Cell::number(0, 0, 1), Cell::number(16383, 255, 2)};
+  EXPECT_EQ(read(WwssBuilder().number(0, 0, 1).number(16383, 255, 2).end()), last);
+  EXPECT_EQ(read(write(last)), last);
+  const std::string readRows =
+      "Error:  A Works for Windows 3.0 sheet is read to at most 16384 rows; the source has more.";
+  const std::string readColumns =
+      "Error:  A Works for Windows 3.0 sheet is read to at most 256 columns; the source has more.";
+  const std::pair<std::string, const std::string&> sources[] = {
+      {WwssBuilder().number(0, 0, 1).number(16384, 0, 2).end(), readRows},
+      {WwssBuilder().number(0, 0, 1).label(0, 256, "x").end(), readColumns}};
+  for (const auto& [bytes, message] : sources) {
+    listen();
+    int16_t result = 0;
+    read(bytes, &result);
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << message;
+    EXPECT_EQ(sheetMessages(), std::vector<std::string>{message});
+  }
+  const std::string rows = "Error:  A Works for Windows 3.0 sheet holds at most 16384 rows; the source has more.";
+  const std::string columns = "Error:  A Works for Windows 3.0 sheet holds at most 256 columns; the source has more.";
+  const std::pair<Cell, const std::string&> results[] = {{Cell::number(16384, 0, 2), rows},
+                                                         {Cell::label(0, 256, "x"), columns}};
+  for (const auto& [cell, message] : results) {
+    listen();
+    int16_t result = 0;
+    EXPECT_EQ(write({Cell::number(0, 0, 1), cell}, &result), "") << message;
+    EXPECT_EQ(result, ERR_DOCUMENT_TOO_LARGE) << message;
+    EXPECT_EQ(sheetMessages(), std::vector<std::string>{message});
+  }
 }
 
 TEST_F(Wwss, TheCorpusWorksSheetIsLotwks) {
