@@ -481,7 +481,6 @@ int main(int argc, char** argv) {
   ProgressWindow window;
   if (!o.quiet) {
     window.setCaption = [](const char* caption) { std::printf("%s\n", caption); };
-    window.showMessage = [](const char* text) { std::printf("  %s\n", text); };
   }
   int16_t last = -1;
   cnvSetStatusHook([&](int16_t percent) {

@@ -238,7 +238,7 @@ class Limits : public KvconvertTest {
     fs::remove(prog("KV.LOG"));
     EXPECT_EQ(convert(c.past, c.source, c.to, c.mac, &out, &result), 1) << c.what << out;
     const std::string message = std::string("Error:  ") + c.limit + "; the source has more.";
-    EXPECT_NE(out.find("  " + message + "\n"), std::string::npos) << c.what << out;
+    EXPECT_NE(out.find("warning: " + message + "\n"), std::string::npos) << c.what << out;
     EXPECT_NE(out.find("-1008 "), std::string::npos) << c.what << out;
     EXPECT_EQ(result, "") << c.what;
     std::string l = log();

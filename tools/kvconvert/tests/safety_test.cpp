@@ -64,7 +64,7 @@ TEST_F(Safety, ASheetTooLargeForItsResultFailsAndTheLogSaysWhy) {
   EXPECT_FALSE(entryExists(host("pc/BIG.WK1")));
   std::string l = log();
   const std::string refusal = "Error:  A sheet of comma or tab text is read to at most 8192 rows; the source has more.";
-  EXPECT_NE(out.find("  " + refusal + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("warning: " + refusal + "\n"), std::string::npos) << out;
   EXPECT_NE(l.find("\t\t" + refusal + "\r\n"), std::string::npos) << l;
   EXPECT_NE(l.find("Conversion Failed (Error Code = -1008)"), std::string::npos) << l;
   EXPECT_EQ(l.find("Conversion Complete"), std::string::npos) << l;

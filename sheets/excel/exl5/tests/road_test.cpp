@@ -90,7 +90,7 @@ TEST_F(Exl5Road, AWorkbookPastTheRowsOfASheetConversionIsRefused) {
   book.write(host("pc/full.xls"));
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "259", host("pc/full.xls"), host("pc")}, &out), 0) << out;
-  std::string csv = readWholeFile(host("pc/full.CSV"));
+  std::string csv = readWholeFile(host("pc/FULL.CSV"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\r'), 32767);  // the last line has no line end
   EXPECT_NE(csv.find("\r\n32767,"), std::string::npos);
 
@@ -100,9 +100,9 @@ TEST_F(Exl5Road, AWorkbookPastTheRowsOfASheetConversionIsRefused) {
   const std::string message =
       "Error:  An Excel 5.0 workbook, its sheets one below another, is read to at most 32768 "
       "rows; the source has more.";
-  EXPECT_NE(out.find("  " + message + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("warning: " + message + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("-1008 "), std::string::npos) << out;
-  EXPECT_FALSE(pathExists(host("pc/more.CSV")));
+  EXPECT_FALSE(pathExists(host("pc/MORE.CSV")));
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("\t\t" + message + "\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Conversion Failed (Error Code = -1008)"), std::string::npos) << log;
