@@ -100,6 +100,18 @@ void appendRecord(QproContext* c) {
 
 }  // namespace
 
+void qproMakeCellFile(QproContext* c) {
+  c->cellFile = lotNewTempFile();
+  // The copies are read back only once READ_BEGIN has made them all: the
+  // file object holds them until its buffer is full, and at the end.
+  if (ResultCode held = fileHoldWrites(c->cellFile)) ssThrow(held);
+}
+
+void qproEndCellFile(QproContext* c) {
+  c->cellOutput.flush(c->cellFile);
+  if (ResultCode sent = fileFlush(c->cellFile)) ssThrow(sent);
+}
+
 void qproMakeRowIndex(QproContext* c, int16_t rows) {
   if (c->indexRows > 0) return;
   int indexRows = rows + 1;  // a row past the last is still taken

@@ -176,6 +176,9 @@ void qproWindowWrite(SizedHandle file, QproWindow* windows, int column, uint32_t
                      uint16_t count);
 
 // cell_index.cpp: the reader's cell file and row index
+void qproMakeCellFile(QproContext* context);
+// The copies appended so far, all in the cell file; its error is thrown.
+void qproEndCellFile(QproContext* context);
 void qproMakeRowIndex(QproContext* context, int16_t rows);
 void qproIndexCell(QproContext* context);
 // Puts the next indexed record, in the order of delivery, into the

@@ -267,13 +267,21 @@ TEST_F(Qpro, ADiskFillingUnderTheReadersFilesEndsTheRead) {
   b.range(20, 199).extents(156, {{0, 0, 199}});
   for (const Unit& u : largeSheet(20, 200))
     for (const Record& r : u.records) b.record(r.opcode, r.body);
-  const std::string sheet = b.end();
-  for (int64_t left : {0, 100, 4000, 40000, 200000}) {
+  const std::string large = b.end();
+  // A small sheet's copies all go out at the end of READ_BEGIN.
+  const std::string small = Wq1Builder().range(1, 1).integer(0, 0, 1).label(1, 1, "abc").end();
+  struct Case {
+    const std::string& sheet;
+    int64_t left;
+  };
+  for (Case c : {Case{large, 0}, Case{large, 100}, Case{large, 4000}, Case{large, 40000}, Case{large, 200000},
+                 Case{small, 0}, Case{small, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.sheet.size() << " " << c.left);
     int16_t result = 0;
-    kern::faults().writeBytesLeft = left;
-    Cells cells = read(sheet, &result);
+    kern::faults().writeBytesLeft = c.left;
+    read(c.sheet, &result);
     kern::clearFaults();
-    EXPECT_EQ(result, ERR_DISK_FULL) << left;
-    EXPECT_EQ(temporaries(), 0) << left;
+    EXPECT_EQ(result, ERR_DISK_FULL);
+    EXPECT_EQ(temporaries(), 0);
   }
 }
