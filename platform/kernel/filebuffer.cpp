@@ -63,6 +63,17 @@ uint16_t FileBuffer::flush() {
   return lost_;
 }
 
+// Reads that run on from the buffer's end, or skip less than the last
+// refill read, double the next refill up to the whole buffer; after a jump
+// it starts small again, so a few bytes read after each seek cost a few
+// bytes, not a buffer.
+size_t FileBuffer::refillSize(size_t wanted) {
+  int64_t end = base_ + static_cast<int64_t>(fill_);
+  bool runsOn = pos_ >= end && pos_ - end < static_cast<int64_t>(ahead_);
+  ahead_ = runsOn ? std::min(2 * ahead_, FILE_BUFFER_SIZE) : FILE_JUMP_READ;
+  return std::max(ahead_, wanted);
+}
+
 void FileBuffer::seek(int64_t position) {
   if (dirty() && (position < base_ || position > base_ + static_cast<int64_t>(fill_))) flush();
   pos_ = position;
@@ -91,7 +102,7 @@ int32_t FileBuffer::read(void* buf, uint32_t count) {
       done += static_cast<uint32_t>(n);
       break;
     }
-    ssize_t n = readAllAt(fd_, bytes_.get(), FILE_BUFFER_SIZE, pos_);
+    ssize_t n = readAllAt(fd_, bytes_.get(), refillSize(left), pos_);
     if (n < 0) {
       fill_ = 0;
       return done ? static_cast<int32_t>(done) : fail(dosErrorFromErrno(errno));

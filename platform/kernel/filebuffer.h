@@ -1,5 +1,6 @@
 // The buffer of one DOS handle on a regular file (kernel-internal). Reads
-// come from it, filled in large reads; when the handle holds its writes they
+// come from it, filled in large reads while they run on through the file
+// and in small ones after a jump; when the handle holds its writes they
 // collect in it too, and reach the file at a flush: when the buffer must move,
 // at a seek that leaves it, before a size query, and at close. The handle's
 // position lives here, so a seek costs no system call.
@@ -13,6 +14,8 @@
 namespace kern {
 
 inline constexpr size_t FILE_BUFFER_SIZE = 64 * 1024;
+// What a refill reads after a jump: a few records' worth.
+inline constexpr size_t FILE_JUMP_READ = 4 * 1024;
 
 class FileBuffer {
  public:
@@ -43,6 +46,8 @@ class FileBuffer {
   // Writes straight to the file at the position, keeping the buffered copy
   // of those bytes current.
   int32_t writeThrough(const uint8_t* buf, uint32_t count);
+  // The bytes the refill at the position reads, at least wanted.
+  size_t refillSize(size_t wanted);
 
   int fd_;
   int64_t pos_;
@@ -51,6 +56,7 @@ class FileBuffer {
   int64_t base_ = 0;                      // the file position of bytes_[0]
   size_t fill_ = 0;                       // bytes_[0 .. fill_) hold the file's bytes from base_
   size_t dirtyStart_ = 0, dirtyEnd_ = 0;  // held bytes not yet written
+  size_t ahead_ = FILE_BUFFER_SIZE;       // what the last refill read
   uint16_t lost_ = 0;
 };
 

@@ -41,7 +41,10 @@ std::string readAt(DosHandle h, int32_t at, uint32_t n) {
 }  // namespace
 
 // Small reads, seeks back and forth, reads across the buffer's edge and
-// past it, and reads longer than the buffer all give the file's bytes.
+// past it, and reads longer than the buffer all give the file's bytes; so
+// do reads after jumps, and reads that run on from them, skip a little or
+// ask for more than a jump's refill, as a walk over a file laid out the
+// other way round reads.
 TEST_F(BufferedHandles, ReadsFromAnywhereGiveTheFilesBytes) {
   const std::string data = pattern(300000);
   writeHost("big.dat", data);
@@ -52,8 +55,14 @@ TEST_F(BufferedHandles, ReadsFromAnywhereGiveTheFilesBytes) {
     int32_t at;
     uint32_t n;
   };
-  for (Case c : {Case{0, 1}, Case{1, 31}, Case{40000, 5}, Case{10, 10}, Case{65530, 20}, Case{65536, 1},
-                 Case{100, 200000}, Case{299990, 50}, Case{300000, 4}, Case{12345, 70000}}) {
+  std::vector<Case> reads = {Case{0, 1},         Case{1, 31},        Case{40000, 5},      Case{10, 10},
+                             Case{65530, 20},    Case{65536, 1},     Case{100, 200000},   Case{299990, 50},
+                             Case{300000, 4},    Case{12345, 70000}, Case{150000, 4000},  Case{154000, 200},
+                             Case{154300, 3000}, Case{160000, 9000}, Case{100000, 65535}, Case{165535, 1},
+                             Case{1000, 4097},   Case{299000, 1000}, Case{200000, 65536}, Case{0, 300000}};
+  for (int32_t row = 0; row < 40; ++row)  // 22-byte records, 5 columns of 60,000 bytes
+    for (int32_t column = 0; column < 5; ++column) reads.push_back({column * 60000 + row * 22, 22});
+  for (Case c : reads) {
     SCOPED_TRACE(testing::Message() << c.at << " " << c.n);
     EXPECT_EQ(readAt(h, c.at, c.n), data.substr(static_cast<size_t>(c.at), c.n));
     EXPECT_EQ(dosSeek(h, 0, DOS_SEEK_CUR), std::min<int32_t>(c.at + static_cast<int32_t>(c.n), 300000));

@@ -30,6 +30,11 @@ uint32_t slotOffset(const QproContext* c, int block, int row) {
   return blockOffset(c, block) + BLOCK_HEAD + 2u * static_cast<uint32_t>(row);
 }
 
+// A slot's word goes through the window of the block's column.
+void writeWord(QproContext* c, int column, int block, int row, const uint8_t* word) {
+  qproWindowWrite(c->attributeFile, c->attributeWindows, column, slotOffset(c, block, row), word, 2);
+}
+
 void writeBlockHead(QproContext* c, int k) {
   const QproAttributeBlock& b = c->attributeBlocks[k];
   uint8_t head[BLOCK_HEAD] = {static_cast<uint8_t>(b.column)};
@@ -136,6 +141,7 @@ void qproReadExtents(QproContext* c, CellBlock* block) {
   int entries = c->length / EXTENT_ENTRY;
   bool made = c->attributeFile != 0;
   if (!made) {
+    c->attributeWindows = qproNewWindows();
     c->attributeFile = lotNewTempFile();
     c->attributeSlots = static_cast<uint16_t>(std::min(block->rows + 1, QPRO_ROWS));
   }
@@ -171,8 +177,7 @@ void qproStoreAttribute(QproContext* c, CellBlock* block) {
     if (s.block < 0 || row >= c->attributeSlots) return;
     s.row = row;
   }
-  lotSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
-  lotWriteChecked(c->attributeFile, word, sizeof word);
+  writeWord(c, column, s.block, s.row, word);
   ++c->attributeBlocks[s.block].stored;
 }
 
@@ -198,8 +203,8 @@ void qproApplyAttribute(QproContext* c, CellBlock* block) {
   Slot s = findSlot(c, block->column, block->row);
   if (s.block >= 0 && c->attributeBlocks[s.block].stored > 0) {
     uint8_t bytes[2];
-    lotSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
-    lotReadChecked(c->attributeFile, bytes, sizeof bytes);
+    qproWindowRead(c->attributeFile, c->attributeWindows, block->column, slotOffset(c, s.block, s.row), bytes,
+                   sizeof bytes);
     s.word = le16(bytes);
   }
   if (s.word == NO_WORD) {
@@ -222,7 +227,6 @@ void qproApplyAttribute(QproContext* c, CellBlock* block) {
   block->rowHeight = block->fontSize > BIG_FONT ? static_cast<int16_t>(block->fontSize + ROW_HEIGHT_EXTRA) : int16_t{0};
   // A word is applied to one cell only.
   uint8_t none[2] = {0xFF, 0xFF};
-  lotSeekChecked(c->attributeFile, slotOffset(c, s.block, s.row));
-  lotWriteChecked(c->attributeFile, none, sizeof none);
+  writeWord(c, block->column, s.block, s.row, none);
   --c->attributeBlocks[s.block].stored;
 }

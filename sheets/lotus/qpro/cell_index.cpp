@@ -1,10 +1,12 @@
 // The reader's ordering of the cells: every cell record is copied into the
 // temporary cell file, and its place there goes into the temporary row
-// index file, which holds two slots per cell of the sheet, row after row:
-// the first record read for the cell and the STRING that completes a
-// formula. A bitmap in memory says which slots hold a place, so the walk
-// of READ_NEXT reads each row's slots once and each cell's record once,
-// and indexing a cell costs the same wherever it lies.
+// index file, which holds two slots per cell of the sheet, column after
+// column: the first record read for the cell and the STRING that completes
+// a formula. A bitmap in memory says which slots hold a place, so the walk
+// of READ_NEXT reads each cell's slots and record once, and indexing a cell
+// costs the same wherever it lies. Both files are read and written through
+// the columns' windows: the slots and records of a column lie together, in
+// the order of its rows.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -19,8 +21,9 @@ namespace {
 
 constexpr int SLOT_BYTES = 4;
 constexpr int SLOTS_PER_CELL = 2;  // the first record, the STRING
-constexpr uint32_t ROW_BYTES = QPRO_COLUMNS * SLOTS_PER_CELL * SLOT_BYTES;
-constexpr int HEAD_BYTES = 4;  // opcode and length
+constexpr int HEAD_BYTES = 4;      // opcode and length
+// A record this long or longer is read past its column's window.
+constexpr uint16_t WINDOWED_BODY = QPRO_WINDOW - HEAD_BYTES;
 
 uint32_t cellNumber(int row, int column) { return static_cast<uint32_t>(row) * QPRO_COLUMNS + column; }
 
@@ -39,22 +42,40 @@ bool rowHasCells(const QproContext* c, int row) {
   return std::any_of(bits, bits + QPRO_COLUMNS * SLOTS_PER_CELL / 8, [](uint8_t b) { return b != 0; });
 }
 
+uint32_t columnBytes(const QproContext* c) { return static_cast<uint32_t>(c->indexRows) * SLOTS_PER_CELL * SLOT_BYTES; }
+
+uint32_t slotOffset(const QproContext* c, int row, int column, int part) {
+  return column * columnBytes(c) + static_cast<uint32_t>(row * SLOTS_PER_CELL + part) * SLOT_BYTES;
+}
+
 void writeSlot(QproContext* c, int row, int column, int part, uint32_t offset) {
   uint8_t bytes[SLOT_BYTES];
   putLe32(bytes, offset);
-  lotSeekChecked(c->rowIndexFile, (cellNumber(row, column) * SLOTS_PER_CELL + part) * SLOT_BYTES);
-  lotWriteChecked(c->rowIndexFile, bytes, sizeof bytes);
+  qproWindowWrite(c->rowIndexFile, c->slotWindows, column, slotOffset(c, row, column, part), bytes, sizeof bytes);
 }
 
-// The row's slots into the context; the file ends after its last written
-// slot, and a slot not written is never read.
-void loadRow(QproContext* c, int row) {
-  uint8_t bytes[ROW_BYTES] = {};
-  lotSeekChecked(c->rowIndexFile, static_cast<uint32_t>(row) * ROW_BYTES);
-  int16_t n = fileRead(c->rowIndexFile, bytes, static_cast<int16_t>(ROW_BYTES));
-  if (n < 0 && n != ERR_EOF) ssThrow(n);
-  for (int i = 0; i < QPRO_COLUMNS * SLOTS_PER_CELL; ++i)
-    c->rowSlots[i] = le32(bytes + static_cast<size_t>(i) * SLOT_BYTES);
+uint32_t readSlot(QproContext* c, int row, int column, int part) {
+  uint8_t bytes[SLOT_BYTES];
+  qproWindowRead(c->rowIndexFile, c->slotWindows, column, slotOffset(c, row, column, part), bytes, sizeof bytes);
+  return le32(bytes);
+}
+
+// The record the cell file holds at the offset, into the context's record,
+// through the window of its column.
+void readRecord(QproContext* c, int column, uint32_t offset) {
+  uint8_t head[HEAD_BYTES];
+  qproWindowRead(c->cellFile, c->cellWindows, column, offset, head, sizeof head);
+  uint16_t length = le16(head + 2);
+  // The file holds what this library wrote; anything else is a failed read.
+  if (length > QPRO_BODY) ssThrow(ERR_IO);
+  c->opcode = le16(head);
+  c->length = length;
+  if (length < WINDOWED_BODY) {
+    qproWindowRead(c->cellFile, c->cellWindows, column, offset + HEAD_BYTES, c->body, length);
+    return;
+  }
+  lotSeekChecked(c->cellFile, offset + HEAD_BYTES);
+  lotReadChecked(c->cellFile, c->body, length);
 }
 
 // The walk moves on to the next row that holds a cell, or ends.
@@ -68,7 +89,6 @@ void nextRow(QproContext* c) {
     return;
   }
   c->walkRow = static_cast<int16_t>(row);
-  loadRow(c, row);
 }
 
 void appendRecord(QproContext* c) {
@@ -81,12 +101,25 @@ void appendRecord(QproContext* c) {
 
 }  // namespace
 
+void qproMakeCellFile(QproContext* c) {
+  c->cellFile = lotNewTempFile();
+  // The copies are read back only once READ_BEGIN has made them all: the
+  // file object holds them until its buffer is full, and at the end.
+  if (ResultCode held = fileHoldWrites(c->cellFile)) ssThrow(held);
+}
+
+void qproEndCellFile(QproContext* c) {
+  c->cellOutput.flush(c->cellFile);
+  if (ResultCode sent = fileFlush(c->cellFile)) ssThrow(sent);
+}
+
 void qproMakeRowIndex(QproContext* c, int16_t rows) {
   if (c->indexRows > 0) return;
   int indexRows = rows + 1;  // a row past the last is still taken
   size_t bytes = static_cast<size_t>(indexRows) * QPRO_COLUMNS * SLOTS_PER_CELL / 8;
   c->present = new (std::nothrow) uint8_t[bytes]();
   if (!c->present) ssThrow(ERR_NO_MEMORY);
+  c->slotWindows = qproNewWindows();
   c->rowIndexFile = lotNewTempFile();
   c->indexRows = static_cast<int16_t>(indexRows);
 }
@@ -117,6 +150,7 @@ bool qproNextIndexedRecord(QproContext* c) {
     c->started = 1;
     c->walkRow = -1;
     if (c->indexRows <= 0) return false;
+    c->cellWindows = qproNewWindows();
     nextRow(c);
   }
   while (c->walkRow >= 0) {
@@ -129,7 +163,7 @@ bool qproNextIndexedRecord(QproContext* c) {
         ++c->walkColumn;
       }
       if (present(c, c->walkRow, column, part)) {
-        qproReadRecordAt(c, c->cellFile, c->rowSlots[column * SLOTS_PER_CELL + part]);
+        readRecord(c, column, readSlot(c, c->walkRow, column, part));
         return true;
       }
     }

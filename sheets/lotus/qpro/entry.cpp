@@ -66,6 +66,8 @@ void qproFreeContext(QproContext* c) {
     *table = 0;
   }
   for (SizedHandle* temp : {&c->cellFile, &c->rowIndexFile, &c->attributeFile}) lotFreeTempFile(temp);
+  for (QproWindow* windows : {c->cellWindows, c->slotWindows, c->attributeWindows}) qproFreeWindows(windows);
+  c->cellWindows = c->slotWindows = c->attributeWindows = nullptr;
   delete[] c->present;
   c->present = nullptr;
   memFreeRecord(c);

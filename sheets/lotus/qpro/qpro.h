@@ -75,6 +75,18 @@ struct QproAttributeBlock {
   uint16_t stored;  // attribute words stored in it and not applied yet
 };
 
+// Reader: a window over one of its temporary files, one for each column.
+// The walk goes row by row over files that hold the sheet column by column
+// (or the other way round), so a column's own window reads on, and writes
+// back, a few hundred bytes at a time, however far apart the columns lie.
+inline constexpr uint16_t QPRO_WINDOW = 512;
+struct QproWindow {
+  uint32_t base;                // the file offset of bytes[0]
+  uint16_t fill;                // bytes[0 .. fill) stand for the file's bytes from base
+  uint16_t dirtyFrom, dirtyTo;  // bytes written here and not yet to the file
+  uint8_t bytes[QPRO_WINDOW];
+};
+
 // Writer: the key of a registered font (the first 256 entries).
 inline constexpr int QPRO_REGISTRY_KEYS = 256;
 
@@ -100,11 +112,15 @@ struct QproContext {
   // Reader: the row index, made at RANGE, and the walk of READ_NEXT.
   int16_t indexRows;  // rows 0 to indexRows - 1 are indexed; 0: no index yet
   int16_t walkRow;
-  int16_t walkColumn;                   // the next slot of walkRow to look at
-  uint8_t walkString;                   // the slot's STRING is next
-  uint8_t haveRecord;                   // a record waits in the context
-  uint8_t* present;                     // reader: 2 bits a cell, first record and STRING held
-  uint32_t rowSlots[2 * QPRO_COLUMNS];  // the current row's slots
+  int16_t walkColumn;  // the next slot of walkRow to look at
+  uint8_t walkString;  // the slot's STRING is next
+  uint8_t haveRecord;  // a record waits in the context
+  uint8_t* present;    // reader: 2 bits a cell, first record and STRING held
+  // Reader: the column windows of the cell file, the row index file and
+  // the attribute slot file, QPRO_COLUMNS each, made with their files.
+  QproWindow* cellWindows;
+  QproWindow* slotWindows;
+  QproWindow* attributeWindows;
   // Reader: the attribute slot file.
   uint16_t attributeSlots;  // slots a block holds
   uint16_t attributeBlockCount;
@@ -149,7 +165,22 @@ int16_t qproReadNext(QproContext* context, CellBlock* block);
 int qproReadByte(void* context);
 void qproTranslateText(uint8_t* text, size_t length, int16_t charset);
 
+// file_windows.cpp: the column windows of the reader's temporary files.
+// Each byte of such a file belongs to one column, and it is read and
+// written through that column's window only, so the file is never read
+// past the windows; count is at most QPRO_WINDOW.
+QproWindow* qproNewWindows();
+void qproFreeWindows(QproWindow* windows);
+// The file's error is thrown; ERR_IO when the file ends before the bytes.
+void qproWindowRead(SizedHandle file, QproWindow* windows, int column, uint32_t offset, void* bytes, uint16_t count);
+// Bytes past the file's end read as 0 until written.
+void qproWindowWrite(SizedHandle file, QproWindow* windows, int column, uint32_t offset, const void* bytes,
+                     uint16_t count);
+
 // cell_index.cpp: the reader's cell file and row index
+void qproMakeCellFile(QproContext* context);
+// The copies appended so far, all in the cell file; its error is thrown.
+void qproEndCellFile(QproContext* context);
 void qproMakeRowIndex(QproContext* context, int16_t rows);
 void qproIndexCell(QproContext* context);
 // Puts the next indexed record, in the order of delivery, into the

@@ -219,7 +219,7 @@ int16_t qproReadBegin(QproContext* c, CellBlock* block) {
   c->defaultFormat = LOT_FORMAT_DEFAULT;
   std::fill_n(c->blockOfColumn, QPRO_COLUMNS, int16_t{-1});
   block->colMask = QPRO_COLUMN_MASK;
-  c->cellFile = lotNewTempFile();
+  qproMakeCellFile(c);
   lotSetSourceFont(block);
   for (;;) {
     lotReadContextRecord(QPRO_HOOKS, c);
@@ -264,7 +264,7 @@ int16_t qproReadBegin(QproContext* c, CellBlock* block) {
       default: break;
     }
   }
-  c->cellOutput.flush(c->cellFile);
+  qproEndCellFile(c);
   return 0;
 }
 

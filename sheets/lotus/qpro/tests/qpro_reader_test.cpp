@@ -1,5 +1,12 @@
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
+
 #include "framework/sheet/fonts.h"
 #include "framework/sheet/values.h"
+#include "platform/kernel/faults.h"
 #include "qpro_fixture.h"
 
 namespace {
@@ -181,4 +188,143 @@ TEST_F(Qpro, ALockedSheetIsRefused) {
   EXPECT_TRUE(read(Wq1Builder().record(75, "pass").range(0, 0).number(0, 0, 1).end(), &result).empty());
   EXPECT_EQ(result, ERR_FILE_LOCKED);
   EXPECT_EQ(sheetMessages(), (std::vector<std::string>{"Error:  *** File is Password Protected ***"}));
+}
+
+namespace {
+
+// One cell's records, as a writer lays them out together, and what the
+// reader delivers when they are the first of the cell.
+struct Unit {
+  int row, column;
+  std::vector<Record> records;
+  Cell cell;
+};
+
+std::vector<Record> recordsAdded(const Wq1Builder& b) {
+  std::vector<Record> records = recordsOf(b.bytes());
+  records.erase(records.begin());  // the start record
+  return records;
+}
+
+constexpr uint16_t BORDERS = 1 | 2 << 2;  // top 1, left 2
+
+// A sheet of columns by rows, with a column more that holds attribute words
+// only: integers, numbers, labels some longer than a cell's text, formulas
+// with their text in a STRING after them, a second record for some cells
+// and attribute words for others, after all the cells.
+std::vector<Unit> largeSheet(int columns, int rows) {
+  std::vector<Unit> cells, seconds, attributes;
+  for (int c = 0; c < columns; ++c) {
+    for (int r = 0; r < rows; ++r) {
+      Unit u{r, c, {}, {}};
+      switch ((r + 3 * c) % 5) {
+        case 0:
+          u.records = recordsAdded(Wq1Builder().integer(r, c, static_cast<int16_t>(r - 7 * c)));
+          u.cell = Cell::integerCell(r, c, r - 7 * c);
+          if ((r * 7 + c) % 11 == 0)
+            seconds.push_back({r, c, recordsAdded(Wq1Builder().number(r, c, 0.5)), Cell::number(r, c, 0.5)});
+          break;
+        case 1:
+          u.records = recordsAdded(Wq1Builder().number(r, c, r * 0.25 + c));
+          u.cell = Cell::number(r, c, r * 0.25 + c);
+          break;
+        case 2: {
+          // Some labels run past the reader's windows, some are cut to the
+          // length byte.
+          std::string text = "r" + std::to_string(r) + "c" + std::to_string(c) + std::string((r * 37 + c) % 700, 'x');
+          std::string kept = text.substr(0, 255);
+          u.records = {{15, lotCellHeadBytes(r, c, 0x71) + "'" + static_cast<char>(kept.size()) + text + '\0'}};
+          u.cell = Cell::label(r, c, kept);
+          break;
+        }
+        case 3: {
+          std::string text = "t" + std::to_string(r * 1000 + c);
+          u.records = recordsAdded(Wq1Builder()
+                                       .formulaBits(r, c, 0x7FF0000000000001ull, std::string("\x05\x02\x00\x03", 4))
+                                       .string(r, c, text));
+          u.cell.row = r, u.cell.column = c, u.cell.kind = CELL_FORMULA_TEXT;
+          u.cell.text = text, u.cell.formula = {5, 2, 3};
+          break;
+        }
+        default:
+          u.records = recordsAdded(Wq1Builder().formula(r, c, 2.0, std::string("\x05\x02\x00\x03", 4)));
+          u.cell = Cell::formulaCell(r, c, 2.0, {5, 2, 3});
+      }
+      if ((r + c) % 7 == 0 && u.cell.kind != CELL_FORMULA_TEXT)
+        attributes.push_back({r, c, recordsAdded(Wq1Builder().attribute(r, c, BORDERS)), Cell::blank(r, c)});
+      cells.push_back(u);
+    }
+  }
+  for (int r = 0; r < rows; r += 5)
+    attributes.push_back(
+        {r, columns, recordsAdded(Wq1Builder().attribute(r, columns, BORDERS)), Cell::blank(r, columns)});
+  cells.insert(cells.end(), seconds.begin(), seconds.end());
+  cells.insert(cells.end(), attributes.begin(), attributes.end());
+  return cells;
+}
+
+}  // namespace
+
+// A sheet far larger than the reader's buffers, its records laid out column
+// by column, row by row, backwards or in no order: every cell once, row by
+// row, the first record of a cell winning, and a cell's attribute word on
+// it wherever the word lies.
+TEST_F(Qpro, LargeSheetsInAnyOrderAreDeliveredRowByRow) {
+  constexpr int COLUMNS = 40, ROWS = 300;
+  const std::vector<Unit> units = largeSheet(COLUMNS, ROWS);
+  std::set<std::pair<int, int>> attributed;
+  for (const Unit& u : units)
+    if (u.records[0].opcode == 157) attributed.insert({u.row, u.column});
+  enum class Order { BY_COLUMN, BY_ROW, BACKWARDS, SHUFFLED };
+  for (Order order : {Order::BY_COLUMN, Order::BY_ROW, Order::BACKWARDS, Order::SHUFFLED}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    std::vector<Unit> laid = units;
+    auto byRow = [](const Unit& a, const Unit& b) { return std::tie(a.row, a.column) < std::tie(b.row, b.column); };
+    if (order == Order::BY_ROW) std::stable_sort(laid.begin(), laid.end(), byRow);
+    if (order == Order::BACKWARDS) std::reverse(laid.begin(), laid.end());
+    if (order == Order::SHUFFLED) std::shuffle(laid.begin(), laid.end(), std::mt19937(57));
+    Wq1Builder b;
+    b.range(COLUMNS, ROWS - 1).extents(156, {{0, 0, ROWS - 1}});
+    std::map<std::pair<int, int>, Cell> first;
+    for (const Unit& u : laid) {
+      for (const Record& r : u.records) b.record(r.opcode, r.body);
+      first.insert({{u.row, u.column}, u.cell});
+    }
+    Cells expected;
+    for (const auto& [place, cell] : first) expected.push_back(cell);
+    Cells cells = read(b.end());
+    ASSERT_EQ(cells.size(), expected.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      ASSERT_EQ(cells[i], expected[i]) << i;
+      bool bordered = attributed.count({cells[i].row, cells[i].column}) > 0;
+      EXPECT_EQ(cells[i].borders[2], bordered ? 1 : 0) << i;
+      EXPECT_EQ(cells[i].borders[0], bordered ? 2 : 0) << i;
+    }
+  }
+}
+
+// A disk that fills while the reader keeps its copies of the cells ends
+// the read with its code, and no temporary file stays behind.
+TEST_F(Qpro, ADiskFillingUnderTheReadersFilesEndsTheRead) {
+  Wq1Builder b;
+  b.range(20, 199).extents(156, {{0, 0, 199}});
+  for (const Unit& u : largeSheet(20, 200))
+    for (const Record& r : u.records) b.record(r.opcode, r.body);
+  const std::string large = b.end();
+  // A small sheet's copies all go out at the end of READ_BEGIN.
+  const std::string small = Wq1Builder().range(1, 1).integer(0, 0, 1).label(1, 1, "abc").end();
+  struct Case {
+    const std::string& sheet;
+    int64_t left;
+  };
+  for (Case c : {Case{large, 0}, Case{large, 100}, Case{large, 4000}, Case{large, 40000}, Case{large, 200000},
+                 Case{small, 0}, Case{small, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.sheet.size() << " " << c.left);
+    int16_t result = 0;
+    kern::faults().writeBytesLeft = c.left;
+    read(c.sheet, &result);
+    kern::clearFaults();
+    EXPECT_EQ(result, ERR_DISK_FULL);
+    EXPECT_EQ(temporaries(), 0);
+  }
 }
