@@ -53,12 +53,8 @@ void readFormEntries(WpdbContext* c, const WorksRecord& r) {
 
 void headerPass(WpdbContext* c) {
   WorksRecord r;
-  // Every record moves on by at least its header; the end of the file ends
-  // the pass as the end record does.
-  while (!worksAtEnd(&c->stream)) {
-    worksReadRecord(&c->stream, &r);
+  while (worksNextHeaderRecord(&c->stream, &r)) {
     switch (r.type) {
-      case WKS_REC_END: return;
       case WKS_REC_DIMENSIONS:
         readDimensions(c, r);
         std::memset(c->columns, 0, sizeof c->columns);

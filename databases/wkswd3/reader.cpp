@@ -119,13 +119,8 @@ bool inSection(WwdbContext* c, const WorksRecord& r) {
 
 void headerPass(WwdbContext* c) {
   WorksRecord r;
-  // Every record moves on by at least its header, and the end of the
-  // stream ends the pass as the end record does.
-  while (!worksAtEnd(&c->stream)) {
-    worksReadRecord(&c->stream, &r);
-    if (r.type == WKS_REC_END) break;
+  while (worksNextHeaderRecord(&c->stream, &r))
     if (!inSection(c, r)) headerRecord(c, r);
-  }
   c->sectionA = c->sectionB = 0;
 }
 

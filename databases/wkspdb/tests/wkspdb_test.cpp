@@ -258,6 +258,20 @@ TEST_F(Wkspdb, DamagedFilesEndWithoutHanging) {
   }
 }
 
+// The header pass walks the whole file: a file that ends inside a record or
+// before its end record has lost records.
+TEST_F(Wkspdb, AFileCutShortIsDamaged) {
+  std::string fields = pc::head() + dimensions(1, 1) + fieldName("A", 0) + fieldName("B", 1);
+  std::string cells = pc::label(0, 0, "x") + pc::number(1, 0, 2) + pc::label(0, 1, "y") + pc::number(1, 1, 3);
+  ASSERT_EQ(readPc(fields + cells + end()).rows.size(), 2u);
+  for (const CutStream& c : cutStreams(fields, cells, recordAs(15, 300, "\xF1" + words({0, 0}) + "'x"))) {
+    int16_t result = 0;
+    DbTable t = readPc(c.bytes, &result);
+    EXPECT_EQ(result, ERR_DAMAGED) << c.what;
+    EXPECT_TRUE(t.rows.empty()) << c.what;
+  }
+}
+
 TEST_F(Wkspdb, LabelsKeepAtMost255Characters) {
   std::string f = pc::head() + dimensions(0, 0) + fieldName("A", 0) + pc::label(0, 0, std::string(300, 'q')) + end();
   DbTable t = readPc(f);

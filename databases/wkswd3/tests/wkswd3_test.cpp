@@ -225,6 +225,23 @@ TEST_F(Wkswd3, RoundTripKeepsEveryValue) {
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(t.rows[i], rows[i]) << i;
 }
 
+// The header pass walks the whole stream: one that ends inside a record or
+// before its end record has lost records.
+TEST_F(Wkswd3, AStreamCutShortIsDamaged) {
+  std::string fields = w3::head() + dimensions(1, 1) + w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1);
+  std::string cells =
+      w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) + w3::label(0, 1, 0, "y") + w3::number(1, 1, 0, 3);
+  ASSERT_EQ(readW3(fields + cells + end()).rows.size(), 2u);
+  std::vector<CutStream> cases = cutStreams(fields, cells, recordAs(15, 300, words({0, 0, 0}) + "x"));
+  cases.push_back({"cut inside a section", fields + record(0x5410) + recordAs(0x5411, 8, "ab")});
+  for (const CutStream& c : cases) {
+    int16_t result = 0;
+    DbTable t = readW3(c.bytes, &result);
+    EXPECT_EQ(result, ERR_DAMAGED) << c.what;
+    EXPECT_TRUE(t.rows.empty()) << c.what;
+  }
+}
+
 TEST_F(Wkswd3, DamagedFilesEndWithoutHanging) {
   std::string good = w3::head() + dimensions(1, 1) + w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1) +
                      w3::fieldFormat(1, 0) + w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) +
