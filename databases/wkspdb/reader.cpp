@@ -195,6 +195,9 @@ int16_t wpdbReadNext(WpdbContext* c, InterchangeRecord* record) {
     worksReadRecord(&c->stream, &r);
     if (r.type == WKS_REC_END || r.type == WKS_REC_NONE) {
       c->stream.position = c->stream.size;
+      // The rows end with the cells: the last row word may lie beyond
+      // them, and a record without values is none.
+      if (last < 0) return 0;
       break;
     }
     uint16_t column;

@@ -233,6 +233,9 @@ int16_t wwdbReadNext(WwdbContext* c, InterchangeRecord* record) {
     worksReadRecord(&c->stream, &r);
     if (r.type == WKS_REC_END || r.type == WKS_REC_DATA_END || r.type == WKS_REC_NONE) {
       c->stream.position = c->stream.size;
+      // The last row word may lie beyond the last row of cells: the data
+      // ends with the cells, not with an empty record.
+      if (last < 0) return 0;
       break;
     }
     // The header's records and those of no cell are passed over, and so

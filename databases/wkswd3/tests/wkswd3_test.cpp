@@ -242,6 +242,27 @@ TEST_F(Wkswd3, AStreamCutShortIsDamaged) {
   }
 }
 
+// The last row word of the dimensions may lie beyond the last row of cells:
+// the records end with the cells, the last row full or not; a row without
+// cells among them is still an empty record.
+TEST_F(Wkswd3, ALastRowPastTheCellsAddsNoRecord) {
+  std::string fields = w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1);
+  std::string full =
+      w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) + w3::label(0, 2, 0, "y") + w3::number(1, 2, 0, 3);
+  std::string part = w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) + w3::label(0, 2, 0, "y");
+  for (const std::string& cells : {full, part}) {
+    DbTable whole = readW3(w3::head() + dimensions(1, 2) + fields + cells + end());
+    ASSERT_EQ(whole.rows.size(), 3u);
+    EXPECT_TRUE(whole.rows[1].empty());
+    for (uint16_t lastRow : {3, 0x7FFE}) {
+      int16_t result = -1;
+      DbTable raised = readW3(w3::head() + dimensions(1, lastRow) + fields + cells + end(), &result);
+      EXPECT_EQ(result, 0) << lastRow;
+      EXPECT_EQ(raised.rows, whole.rows) << lastRow;
+    }
+  }
+}
+
 TEST_F(Wkswd3, DamagedFilesEndWithoutHanging) {
   std::string good = w3::head() + dimensions(1, 1) + w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1) +
                      w3::fieldFormat(1, 0) + w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) +
