@@ -54,12 +54,8 @@ void readFormEntries(WpdbContext* c, const WorksRecord& r) {
 
 void headerPass(WpdbContext* c) {
   WorksRecord r;
-  // Every record moves on by at least its header; the end of the file ends
-  // the pass as the end record does.
-  while (!worksAtEnd(&c->stream)) {
-    worksReadRecord(&c->stream, &r);
+  while (worksNextHeaderRecord(&c->stream, &r)) {
     switch (r.type) {
-      case WKS_REC_END: return;
       case WKS_REC_DIMENSIONS:
         readDimensions(c, r);
         std::memset(c->columns, 0, sizeof c->columns);
@@ -200,6 +196,9 @@ int16_t wpdbReadNext(WpdbContext* c, InterchangeRecord* record) {
     worksReadRecord(&c->stream, &r);
     if (r.type == WKS_REC_END || r.type == WKS_REC_NONE) {
       c->stream.position = c->stream.size;
+      // The rows end with the cells: the last row word may lie beyond
+      // them, and a record without values is none.
+      if (last < 0) return 0;
       break;
     }
     uint16_t column;

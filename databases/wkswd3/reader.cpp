@@ -120,13 +120,8 @@ bool inSection(WwdbContext* c, const WorksRecord& r) {
 
 void headerPass(WwdbContext* c) {
   WorksRecord r;
-  // Every record moves on by at least its header, and the end of the
-  // stream ends the pass as the end record does.
-  while (!worksAtEnd(&c->stream)) {
-    worksReadRecord(&c->stream, &r);
-    if (r.type == WKS_REC_END) break;
+  while (worksNextHeaderRecord(&c->stream, &r))
     if (!inSection(c, r)) headerRecord(c, r);
-  }
   c->sectionA = c->sectionB = 0;
 }
 
@@ -239,6 +234,9 @@ int16_t wwdbReadNext(WwdbContext* c, InterchangeRecord* record) {
     worksReadRecord(&c->stream, &r);
     if (r.type == WKS_REC_END || r.type == WKS_REC_DATA_END || r.type == WKS_REC_NONE) {
       c->stream.position = c->stream.size;
+      // The last row word may lie beyond the last row of cells: the data
+      // ends with the cells, not with an empty record.
+      if (last < 0) return 0;
       break;
     }
     // The header's records and those of no cell are passed over, and so

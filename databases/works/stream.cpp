@@ -8,6 +8,9 @@
 #include "framework/common/ole.h"
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/limits.h"
+#include "framework/sheet/messages.h"
+#include "framework/sheet/module.h"
+#include "platform/bytes/bytes.h"
 
 namespace {
 
@@ -123,19 +126,29 @@ void worksReadRecord(WorksStream* s, WorksRecord* r) {
   r->type = worksReadWord(s);
   r->length = worksReadWord(s);
   std::memset(r->data, 0, sizeof r->data);
+  int64_t end = int64_t{r->start} + WKS_HEADER_SIZE + r->length;
   if (r->type == WKS_REC_LONG) {
     // Its count says how long it is, whatever the length word says.
     uint8_t count[4];
     worksReadBytes(s, count, 4);
-    auto c = static_cast<int32_t>(static_cast<uint32_t>(count[0] | count[1] << 8 | count[2] << 16) |
-                                  static_cast<uint32_t>(count[3]) << 24);
-    worksSkip(s, c);
+    uint32_t c = le32(count);
+    worksSkip(s, static_cast<int32_t>(c));
     r->length = 0;
-    return;
+    end = int64_t{r->start} + WKS_HEADER_SIZE + int64_t{sizeof count} + c;
+  } else {
+    int32_t kept = r->length < WKS_RECORD_KEEP ? r->length : WKS_RECORD_KEEP;
+    worksReadBytes(s, r->data, kept);
+    worksSkip(s, r->length - kept);
   }
-  int32_t kept = r->length < WKS_RECORD_KEEP ? r->length : WKS_RECORD_KEEP;
-  worksReadBytes(s, r->data, kept);
-  worksSkip(s, r->length - kept);
+  // After the reads: a source shorter than it said has a smaller size now.
+  r->cut = end > s->size ? 1 : 0;
+}
+
+bool worksNextHeaderRecord(WorksStream* s, WorksRecord* r) {
+  if (worksAtEnd(s)) ssThrow(ERR_DAMAGED);
+  worksReadRecord(s, r);
+  if (r->cut) ssThrow(ERR_DAMAGED);
+  return r->type != WKS_REC_END;
 }
 
 void worksWriteStart(WorksStream* s) {

@@ -106,6 +106,8 @@ struct WorksRecord {
   uint16_t type;
   uint16_t length;
   int32_t start;  // position of the type word
+  uint8_t cut;    // the stream ends before the record does
+  uint8_t pad;
   uint8_t data[WKS_RECORD_KEEP];
 };
 
@@ -147,6 +149,11 @@ int16_t worksProgress(const WorksStream* s);
 // The next record, its data consumed to its end; a long record (0x5464)
 // is passed over by its own count.
 void worksReadRecord(WorksStream* s, WorksRecord* r);
+// The next record of a reader's header pass, which walks the whole stream;
+// false at the end record. A record that runs past the end of the stream,
+// or a stream that ends before its end record, is damaged: past the end
+// every byte reads as 0xFF, so only here does a cut stream show.
+bool worksNextHeaderRecord(WorksStream* s, WorksRecord* r);
 inline uint16_t worksWordAt(const WorksRecord& r, int offset) {
   return static_cast<uint16_t>(r.data[offset] | r.data[offset + 1] << 8);
 }

@@ -257,6 +257,38 @@ TEST_F(Wkspdb, DamagedFilesEndWithoutHanging) {
   }
 }
 
+// The header pass walks the whole file: a file that ends inside a record or
+// before its end record has lost records.
+TEST_F(Wkspdb, AFileCutShortIsDamaged) {
+  std::string fields = pc::head() + dimensions(1, 1) + fieldName("A", 0) + fieldName("B", 1);
+  std::string cells = pc::label(0, 0, "x") + pc::number(1, 0, 2) + pc::label(0, 1, "y") + pc::number(1, 1, 3);
+  ASSERT_EQ(readPc(fields + cells + end()).rows.size(), 2u);
+  for (const CutStream& c : cutStreams(fields, cells, recordAs(15, 300, "\xF1" + words({0, 0}) + "'x"))) {
+    int16_t result = 0;
+    DbTable t = readPc(c.bytes, &result);
+    EXPECT_EQ(result, ERR_DAMAGED) << c.what;
+    EXPECT_TRUE(t.rows.empty()) << c.what;
+  }
+}
+
+// The last row word of the dimensions is no record count: the records end
+// with the cells, the last row full or not, and none comes without values.
+TEST_F(Wkspdb, ALastRowPastTheCellsAddsNoRecord) {
+  std::string fields = fieldName("A", 0) + fieldName("B", 1);
+  std::string full = pc::label(0, 0, "x") + pc::number(1, 0, 2) + pc::label(0, 1, "y") + pc::number(1, 1, 3);
+  std::string part = pc::label(0, 0, "x") + pc::number(1, 0, 2) + pc::label(0, 1, "y");
+  for (const std::string& cells : {full, part}) {
+    DbTable whole = readPc(pc::head() + dimensions(1, 1) + fields + cells + end());
+    ASSERT_EQ(whole.rows.size(), 2u);
+    for (uint16_t lastRow : {2, 0x7FFE}) {
+      int16_t result = -1;
+      DbTable raised = readPc(pc::head() + dimensions(1, lastRow) + fields + cells + end(), &result);
+      EXPECT_EQ(result, 0) << lastRow;
+      EXPECT_EQ(raised.rows, whole.rows) << lastRow;
+    }
+  }
+}
+
 TEST_F(Wkspdb, LabelsKeepAtMost255Characters) {
   std::string f = pc::head() + dimensions(0, 0) + fieldName("A", 0) + pc::label(0, 0, std::string(300, 'q')) + end();
   DbTable t = readPc(f);

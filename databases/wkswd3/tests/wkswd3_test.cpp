@@ -231,6 +231,44 @@ TEST_F(Wkswd3, ASourcePastTheRecordsOrFieldsADatabaseHoldsIsRefused) {
   expectWriterLimits(DLL, "A Works for Windows 3.0 database", 32767, 256);
 }
 
+// The header pass walks the whole stream: one that ends inside a record or
+// before its end record has lost records.
+TEST_F(Wkswd3, AStreamCutShortIsDamaged) {
+  std::string fields = w3::head() + dimensions(1, 1) + w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1);
+  std::string cells =
+      w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) + w3::label(0, 1, 0, "y") + w3::number(1, 1, 0, 3);
+  ASSERT_EQ(readW3(fields + cells + end()).rows.size(), 2u);
+  std::vector<CutStream> cases = cutStreams(fields, cells, recordAs(15, 300, words({0, 0, 0}) + "x"));
+  cases.push_back({"cut inside a section", fields + record(0x5410) + recordAs(0x5411, 8, "ab")});
+  for (const CutStream& c : cases) {
+    int16_t result = 0;
+    DbTable t = readW3(c.bytes, &result);
+    EXPECT_EQ(result, ERR_DAMAGED) << c.what;
+    EXPECT_TRUE(t.rows.empty()) << c.what;
+  }
+}
+
+// The last row word of the dimensions may lie beyond the last row of cells:
+// the records end with the cells, the last row full or not; a row without
+// cells among them is still an empty record.
+TEST_F(Wkswd3, ALastRowPastTheCellsAddsNoRecord) {
+  std::string fields = w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1);
+  std::string full =
+      w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) + w3::label(0, 2, 0, "y") + w3::number(1, 2, 0, 3);
+  std::string part = w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) + w3::label(0, 2, 0, "y");
+  for (const std::string& cells : {full, part}) {
+    DbTable whole = readW3(w3::head() + dimensions(1, 2) + fields + cells + end());
+    ASSERT_EQ(whole.rows.size(), 3u);
+    EXPECT_TRUE(whole.rows[1].empty());
+    for (uint16_t lastRow : {3, 0x7FFE}) {
+      int16_t result = -1;
+      DbTable raised = readW3(w3::head() + dimensions(1, lastRow) + fields + cells + end(), &result);
+      EXPECT_EQ(result, 0) << lastRow;
+      EXPECT_EQ(raised.rows, whole.rows) << lastRow;
+    }
+  }
+}
+
 TEST_F(Wkswd3, DamagedFilesEndWithoutHanging) {
   std::string good = w3::head() + dimensions(1, 1) + w3::format(0x42) + fieldName("A", 0) + fieldName("B", 1) +
                      w3::fieldFormat(1, 0) + w3::label(0, 0, 0, "x") + w3::number(1, 0, 0, 2) +

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace wdb {
 
@@ -38,6 +39,26 @@ inline std::string dimensions(uint16_t lastColumn, uint16_t lastRow) {
   return record(6, words({0, 0, lastColumn, lastRow}));
 }
 inline std::string end() { return record(1); }
+
+// A stream cut short in each way a reader's header pass must see, each
+// with what it is: fields are its records up to the cells, cells end with
+// a cell, and longCell is a cell record that says it runs past the end.
+struct CutStream {
+  const char* what;
+  std::string bytes;
+};
+inline std::vector<CutStream> cutStreams(const std::string& fields, const std::string& cells,
+                                         const std::string& longCell) {
+  std::string good = fields + cells + end();
+  return {
+      {"cut inside the last cell", good.substr(0, good.size() - 9)},
+      {"cut inside a record's header", good.substr(0, fields.size() + 2)},
+      {"cut before the end record", fields + cells},
+      {"a record longer than the stream", fields + longCell + end()},
+      {"a long record counting past the end", fields + record(0x5464, lng(100)) + end()},
+      {"a long record with a negative count", fields + record(0x5464, lng(0x80000000)) + cells + end()},
+  };
+}
 
 // Cells of a Works for Windows 3.0 stream: column, row, format index.
 namespace w3 {

@@ -56,8 +56,9 @@ bool headerPass(Lotw3Context* c) {
   Wk3Tables& t = *c->tables;
   uint16_t sheet = 0;
   bool rows = false;
-  while (readCompanionRecord(c) && c->opcode != FM3_END) {
+  while (readCompanionRecord(c)) {
     switch (c->opcode) {
+      case FM3_END: return rows;
       case FM3_HEADER:
         if (c->length < 2 || le16(c->body) != FM3_VERSION) return false;
         break;
@@ -77,6 +78,9 @@ bool headerPass(Lotw3Context* c) {
       default: break;
     }
   }
+  // The file ends before its end record: the sheet is whole, the formats
+  // of the rows past the cut are not, and the user is told so.
+  ssSendText(ssMessageSink(), FORMATTING_LOST);
   return rows;
 }
 

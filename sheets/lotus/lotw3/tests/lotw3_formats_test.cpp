@@ -162,3 +162,33 @@ TEST_F(Lotw3Formats, AnFm3ThatDoesNotReadIsLeftAlone) {
     EXPECT_EQ(l[0].style, c.style) << c.what;
   }
 }
+
+// The sheet is whole without its .FM3: one cut short keeps the formats of
+// the rows it holds whole, and says once that formatting was lost.
+TEST_F(Lotw3Formats, AnFm3CutShortSaysFormattingWasLost) {
+  Wk3Builder b;
+  b.number(0, 0, 1).number(1, 0, 2);
+  const std::string fm3 =
+      Fm3Builder().row(0, 14, {fm3Run(0x08, 0, 0, 0, 255)}).row(1, 14, {fm3Run(0x10, 0, 0, 0, 255)}).end();
+  struct Case {
+    const char* what;
+    std::string fm3;
+    int16_t second;  // the second row's style
+    int warnings;
+  };
+  const Case cases[] = {
+      {"whole", fm3, SS_STYLE_ITALIC, 0},
+      {"without its end record", fm3.substr(0, fm3.size() - 4), SS_STYLE_ITALIC, 1},
+      {"cut in its second row record", fm3.substr(0, fm3.size() - 6), 0, 1},
+  };
+  for (const Case& c : cases) {
+    listen();
+    std::vector<Look> l = looks(b.end(), c.fm3);
+    ASSERT_EQ(l.size(), 2u) << c.what;
+    EXPECT_EQ(l[0].style, SS_STYLE_BOLD) << c.what;
+    EXPECT_EQ(l[1].style, c.second) << c.what;
+    int lost = 0;
+    for (const std::string& m : sheetMessages()) lost += m == "Warning: Formating lost or Macintosh file\r";
+    EXPECT_EQ(lost, c.warnings) << c.what;
+  }
+}
