@@ -190,9 +190,8 @@ void xlsFmlFormula(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t)) {
 
 void xlsFmlFinish(XlsFmlIn& t) {
   if (t.failed) {
-    t.block->value = ssDoubleFromBits(SS_POS_INFINITY);
-    t.y = 0;
-    t.out()[t.y++] = FML_OP_ERR;
+    t.block->formulaLength = 0;
+    return;
   }
   t.out()[t.y++] = FML_OP_END;
   t.block->formulaLength = static_cast<int16_t>(t.y);

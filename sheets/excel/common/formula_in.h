@@ -64,7 +64,8 @@ void xlsFmlTranslate(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t));
 // does) translated through one as a single operand; false, with the
 // warning for the name's text, when it is no such operand.
 bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(XlsFmlIn&, uint8_t));
-// The formula's end: a failed one becomes ERR with the value +infinity.
+// The formula's end; a failed one has no words (its reader keeps the
+// cell's cached result instead).
 void xlsFmlFinish(XlsFmlIn& t);
 // A FORMULA's expression translated through one as the block's formula,
 // from an empty operand stack, and ended: an empty expression fails, and

@@ -74,3 +74,19 @@ TEST_F(Exl5Road, APasswordEndsTheFileWithItsCode) {
   EXPECT_NE(out.find("-45"), std::string::npos) << out;
   EXPECT_FALSE(pathExists(host("pc/locked.CSV")));
 }
+
+// What a formula the reader does not translate last showed stays in the
+// comma values: TEXT's text, a total of a name that is no reference.
+TEST_F(Exl5Road, KvconvertKeepsTheResultsOfFormulasItDoesNotTranslate) {
+  using namespace b5t;
+  B5Book book;
+  book.globals.push_back(b5Name("Total", ref(0, 0) + ref(1, 0) + op(0x03)));
+  book.sheet().records = {b5Number(0, 0, 1), b5FormulaSpecial(0, 1, ref(0, 0) + str("yyyy-mm-dd") + func(48), 0),
+                          b5String("1900-01-01"), b5Number(1, 0, 41), b5Formula(1, 1, name(1), 42)};
+  book.write(host("pc/kept.xls"));
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "259", host("pc/kept.xls"), host("pc")}, &out), 0) << out;
+  std::string csv = readWholeFile(host("pc/kept.CSV"));
+  EXPECT_NE(csv.find("1,1900-01-01"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("41,42"), std::string::npos) << csv;
+}
