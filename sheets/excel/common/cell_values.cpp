@@ -173,6 +173,7 @@ void xlsBoolErr(const XlsRecord& r, CellBlock* b) {
     xlsSetFormula(b, {static_cast<uint16_t>(value ? FML_OP_TRUE : FML_OP_FALSE), FML_OP_END});
   }
   b->kind = CELL_FORMULA;
+  b->logic = SS_LOGIC_EXCEL;
   b->text[0] = 0;
 }
 

@@ -73,7 +73,8 @@ void xlsSetFormula(CellBlock* block, std::initializer_list<uint16_t> words);
 // A text of a cell record (a length word at lengthAt, the characters at
 // textAt) as the block's text, in the reader's code page.
 void xlsCellText(const XlsRecord& r, int16_t charset, CellBlock* block, int lengthAt, int textAt);
-// A BOOLERR's value, an error or a logical value, as a formula cell.
+// A BOOLERR's value, an error or a logical value, as a formula cell (of
+// Excel's logic).
 void xlsBoolErr(const XlsRecord& r, CellBlock* block);
 // A cell's format fields before its XF: General, default alignment and
 // font, no borders, unlocked.

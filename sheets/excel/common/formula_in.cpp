@@ -180,6 +180,7 @@ bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(
 
 void xlsFmlFormula(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t)) {
   t.block->kind = CELL_FORMULA;
+  t.block->logic = SS_LOGIC_EXCEL;
   t.stack().count = 0;
   t.stack().error = 0;
   if (t.in.size() == 0) t.failed = true;

@@ -103,6 +103,7 @@ TEST_F(Exl4Test, ReadsEveryCellRecord) {
   EXPECT_EQ(cells[7].text, "word");
   EXPECT_EQ(cells[8].kind, CELL_BLANK);
   EXPECT_EQ(cells[9].formula, (B5Words{FML_OP_TRUE, FML_OP_END}));
+  EXPECT_EQ(cells[9].logic, SS_LOGIC_EXCEL);
   EXPECT_EQ(cells[9].value, 1);
   EXPECT_EQ(cells[10].formula, (B5Words{FML_OP_NA, FML_OP_END}));
   EXPECT_TRUE(std::isinf(cells[10].value) && cells[10].value < 0);
@@ -457,8 +458,10 @@ TEST_F(Exl4Test, WritesFormulasAndReadsThemBack) {
 }
 
 TEST_F(Exl4Test, WritesFormulaTokensOfExcel4) {
-  auto tokens = [&](const B5Words& words, int row = 0, int column = 0) {
-    B5Written w = write({b5FormulaCell(row, column, words + B5Words{FML_OP_END})});
+  auto tokens = [&](const B5Words& words, int row = 0, int column = 0, int16_t logic = SS_LOGIC_EXCEL) {
+    B5Cell c = b5FormulaCell(row, column, words + B5Words{FML_OP_END});
+    c.logic = logic;
+    B5Written w = write({c});
     std::vector<B5Record> f = w.records(FORMULA);
     return f.empty() ? B5Bytes{} : B5Bytes(f[0].data.begin() + 18, f[0].data.end());
   };
@@ -472,6 +475,10 @@ TEST_F(Exl4Test, WritesFormulaTokensOfExcel4) {
     EXPECT_EQ(t[0], 0x1F) << v;
   }
   EXPECT_EQ(tokens({FML_OP_FALSE}), (B5Bytes{0x21, 35, 0}));  // Excel 4 calls FALSE()
+  // 1-2-3's logic gives numbers: FALSE as a cell's value is N(FALSE()).
+  EXPECT_EQ(tokens({FML_OP_FALSE}, 0, 0, SS_LOGIC_NUMBERS), (B5Bytes{0x21, 35, 0, 0x21, 131, 0}));
+  EXPECT_EQ(tokens(integerWords(1) + integerWords(2) + B5Words{FML_OP_LESS}, 0, 0, SS_LOGIC_NUMBERS),
+            (B5Bytes{0x1E, 1, 0, 0x1E, 2, 0, 0x09, 0x21, 131, 0}));
   B5Words many;
   for (int i = 0; i < 400; ++i) many = many + b5NumberWords(1.5) + (i ? B5Words{FML_OP_ADD} : B5Words{});
   EXPECT_EQ(tokens(many), (B5Bytes{0x1C, 0x0F}));  // past 2,047 bytes

@@ -98,6 +98,7 @@ TEST_F(Exl5Cells, LabelsBooleansAndErrors) {
   EXPECT_EQ(cells[2].kind, CELL_FORMULA);
   EXPECT_EQ(cells[2].value, 1.0);
   EXPECT_EQ(cells[2].formula, (std::vector<uint16_t>{FML_OP_TRUE, FML_OP_END}));
+  EXPECT_EQ(cells[2].logic, SS_LOGIC_EXCEL);
   EXPECT_EQ(cells[3].formula, (std::vector<uint16_t>{FML_OP_FALSE, FML_OP_END}));
   EXPECT_EQ(cells[3].value, 0.0);
   EXPECT_EQ(cells[4].formula, (std::vector<uint16_t>{FML_OP_NA, FML_OP_END}));
@@ -123,6 +124,7 @@ TEST_F(Exl5Cells, FormulaResults) {
   EXPECT_EQ(cells[0].kind, CELL_FORMULA);
   EXPECT_EQ(cells[0].value, 1.0);
   EXPECT_EQ(cells[0].formula, (std::vector<uint16_t>{FML_OP_INTEGER, 1, FML_OP_END}));
+  EXPECT_EQ(cells[0].logic, SS_LOGIC_EXCEL);  // its comparisons give TRUE and FALSE
   EXPECT_EQ(cells[1].kind, CELL_FORMULA_TEXT);
   EXPECT_EQ(cells[1].text, "ab");
   EXPECT_EQ(cells[1].column, 1);

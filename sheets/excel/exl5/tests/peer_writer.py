@@ -307,7 +307,7 @@ def compare_format(where, cell, theirs, problems):
                                                                           cell["decimals"], cell["custom"]))
 
 
-def compare_value(peer, where, cell, theirs, date1904, problems):
+def compare_value(peer, where, cell, theirs, date1904, problems, lotus=False):
     kind, t = cell["kind"], theirs["type"]
     if kind in ("label", "formula-text"):
         want = cell["text"].decode("cp1252")
@@ -322,7 +322,8 @@ def compare_value(peer, where, cell, theirs, date1904, problems):
         return
     v = written_value(cell, date1904)
     words = cell["formula"]
-    if kind == "formula" and words[:2] in ([52, 3], [51, 3]):
+    # Excel's TRUE and FALSE are logical values; 1-2-3's, numbers.
+    if kind == "formula" and words[:2] in ([52, 3], [51, 3]) and not lotus:
         want = ("bool", words[0] == 52)
     elif math.isinf(v) or math.isnan(v):
         want = ("error", None)
@@ -344,6 +345,41 @@ def neg(node):
 
 def n(v):
     return ("n", float(v))
+
+
+# What gives a logical value in Excel: the comparisons, #AND#, #OR#, and
+# NOT, TRUE, FALSE, ISNA, ISERR, ISNUMBER, ISSTRING, EXACT, ISBLANK and the
+# list AND and OR.
+LOGICAL_OPERATORS = {"=", "<>", "<=", ">=", "<", ">", "#AND#", "#OR#"}
+LOGICAL_FUNCTIONS = {22, 49, 50, 51, 52, 68, 69, 113, 126, 134, 135, 136}
+COMPARISONS = {"=", "<>", "<=", ">=", "<", ">"}
+
+
+def is_logical(node):
+    return node[0] in LOGICAL_OPERATORS or (node[0] == "fn" and node[1] in LOGICAL_FUNCTIONS)
+
+
+def as_numbers(node, top=True):
+    """A tree of Lotus logic as the writer gives it to Excel: N() round a
+    logical value that is used as a number or is the cell's value; none in
+    arithmetic, in an IF's condition, in AND's, OR's and NOT's arguments."""
+    kind = node[0]
+    if kind in ("n", "s", "cell", "range"):
+        return node
+
+    def wrapped(x, wants_number):
+        x = as_numbers(x, False)
+        return ("fn", 112, x) if wants_number and is_logical(x) else x
+    if kind == "neg":
+        out = ("neg", wrapped(node[1], False))
+    elif kind != "fn":
+        wants = kind in COMPARISONS
+        out = (kind, wrapped(node[1], wants), wrapped(node[2], wants))
+    else:
+        op, args = node[1], node[2:]
+        first = len(args) if op in (22, 134, 135, 136) else 1 if op == 59 else 0
+        out = ("fn", op) + tuple(wrapped(a, k >= first) for k, a in enumerate(args))
+    return ("fn", 112, out) if top and is_logical(out) else out
 
 
 def as_read(node, parent=None):
@@ -417,7 +453,7 @@ def their_tree(text, excel):
     return px.translate(px.Parser(text, resolve, {}, excel).binary(0), WRITER_NAMES)
 
 
-def compare_formula(peer, where, cell, theirs, here, problems, counts):
+def compare_formula(peer, where, cell, theirs, here, problems, counts, lotus=False):
     words = cell["formula"]
     text = theirs["formula"]
     if text is None:
@@ -430,7 +466,8 @@ def compare_formula(peer, where, cell, theirs, here, problems, counts):
             problems.append("%s: formula %s written as #VALUE!" % (where, words))
         return
     try:
-        ours = px.relative_view(folded(as_read(px.decompile(words, *here))), *here)
+        tree = px.decompile(words, *here)
+        ours = px.relative_view(folded(as_read(as_numbers(tree) if lotus else tree)), *here)
         origin = theirs.get("origin") or here
         got = px.relative_view(folded(their_tree(text, peer == "sheetjs")), *origin)
     except (KeyError, IndexError, ValueError, AssertionError) as e:
@@ -447,7 +484,9 @@ def volatile(words):
     return any(w in (53, 55) for w in words)  # RAND, NOW
 
 
-def compare_book(peer, cells, theirs, date1904, name, problems, counts, formats=True):
+def compare_book(peer, cells, theirs, date1904, name, problems, counts, formats=True, lotus=False):
+    """lotus: the cells come from a sheet of the Lotus family, whose logic
+    gives numbers."""
     for (r, c), cell in sorted(cells.items()):
         where = "%s R%dC%d" % (name, r + 1, c + 1)
         if r > LAST_ROW or c > LAST_COLUMN:
@@ -462,11 +501,11 @@ def compare_book(peer, cells, theirs, date1904, name, problems, counts, formats=
         counts["cells"] += 1
         formula = cell["kind"] in ("formula", "formula-text") and peer != "xlrd"
         if formula:
-            compare_formula(peer, where, cell, got, (r, c), problems, counts)
+            compare_formula(peer, where, cell, got, (r, c), problems, counts, lotus)
         # gnumeric calculates its formulas again: their texts are compared.
         untranslated = formula and (got["formula"] or "").strip().upper() == "#VALUE!"
         if not (formula and peer == "gnumeric") and not untranslated and not volatile(cell["formula"]):
-            compare_value(peer, where, cell, got, date1904, problems)
+            compare_value(peer, where, cell, got, date1904, problems, lotus)
         if formats and cell["kind"] in ("number", "integer", "formula"):
             compare_format(where, cell, got, problems)
     for key in sorted(set(theirs) - set(cells)):
@@ -510,7 +549,7 @@ def main():
                 theirs = gnumeric_cells(path, work) if peer == "gnumeric" else sheetjs_cells(path)
             # SheetJS gives every cell of an Excel 4 worksheet (Excel's own
             # too) the General format.
-            compare_book(peer, cells, theirs, option == 1, name, problems, counts,
+            compare_book(peer, cells, theirs, option == 1, name, problems, counts, lotus=module != "exl5.so",
                          formats=not (biff4 and peer == "sheetjs"))
         return problems, counts
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "exl5_harness.h"
+#include "framework/sheet/formula.h"
 #include "tests/support/host_files.h"
 #include "tests/support/processes.h"
 
@@ -89,4 +90,25 @@ TEST_F(Exl5Road, KvconvertKeepsTheResultsOfFormulasItDoesNotTranslate) {
   std::string csv = readWholeFile(host("pc/kept.CSV"));
   EXPECT_NE(csv.find("1,1900-01-01"), std::string::npos) << csv;
   EXPECT_NE(csv.find("41,42"), std::string::npos) << csv;
+}
+
+// 1-2-3's @TRUE and @FALSE are the numbers 1 and 0: the workbook holds
+// N(TRUE) and N(FALSE), numbers also when Excel calculates them again, and
+// their numbers as the cached results.
+TEST_F(Exl5Road, KvconvertKeepsLotusLogicNumbers) {
+  writeWholeFile(host("pc/LOGIC.WK1"), readCorpusFile("wk1/write_L2.wk1"));
+  std::string out;
+  // SheetJS wrote the sheet with a RANGE record longer than 1-2-3's, which
+  // the format table does not take for WK1: the road is asked for by name.
+  ASSERT_EQ(kvconvert({"--from", "231", "--to", "272", "--kind", "ss", host("pc/LOGIC.WK1"), host("pc")}, &out), 0)
+      << out;
+  std::vector<B5Cell> cells = readFile("pc\\LOGIC.XLS");
+  std::vector<B5Cell> logic;
+  for (const B5Cell& c : cells)
+    if (c.row == 1 && c.column < 2) logic.push_back(c);
+  ASSERT_EQ(logic.size(), 2u);
+  EXPECT_EQ(logic[0].formula, (B5Words{FML_OP_TRUE, FML_OP_N, FML_OP_END}));
+  EXPECT_EQ(logic[0].value, 1);
+  EXPECT_EQ(logic[1].formula, (B5Words{FML_OP_FALSE, FML_OP_N, FML_OP_END}));
+  EXPECT_EQ(logic[1].value, 0);
 }
