@@ -20,9 +20,9 @@ struct CellBlock {
   int16_t row;         // current cell, from 0
   int16_t column;      // current cell, from 0; -1 before a row's first cell
   int16_t format;      // FormatCode of the current cell
-  int16_t reserved16;
-  int16_t decimals;   // 0 to 15
-  int16_t alignment;  // 0 default, 1 left, 2 right, 3 centre, 4 repeat
+  int16_t logic;       // SS_LOGIC_: what the formula's comparisons and logical functions give
+  int16_t decimals;    // 0 to 15
+  int16_t alignment;   // 0 default, 1 left, 2 right, 3 centre, 4 repeat
   int16_t reserved22;
   int16_t locked;        // nonzero when the cell is protected
   uint16_t attachments;  // SizedHandle listing 16-bit handles the block owns
@@ -92,6 +92,7 @@ struct CellBlock {
 static_assert(sizeof(CellBlock) == 6620);
 static_assert(offsetof(CellBlock, row) == 10);
 static_assert(offsetof(CellBlock, format) == 14);
+static_assert(offsetof(CellBlock, logic) == 16);
 static_assert(offsetof(CellBlock, attachments) == 26);
 static_assert(offsetof(CellBlock, formulaLength) == 34);
 static_assert(offsetof(CellBlock, kind) == 36);
@@ -123,6 +124,15 @@ static_assert(offsetof(CellBlock, frozen) == 6606);
 static_assert(offsetof(CellBlock, colBreakCount) == 6608);
 static_assert(offsetof(CellBlock, rowBreaks) == 6614);
 static_assert(offsetof(CellBlock, spareHandle2) == 6618);
+
+// The logic field, set by the reader: 1-2-3's comparisons, #AND#, #OR#,
+// #NOT#, @TRUE and the @IS functions give the numbers 1 and 0, and so do
+// those of every Lotus-family format; Excel's give the logical values TRUE
+// and FALSE, which are no numbers to it (TRUE = 1 is false).
+enum : int16_t {
+  SS_LOGIC_NUMBERS = 0,
+  SS_LOGIC_EXCEL = 1,
+};
 
 // The alignment field.
 enum : int16_t {

@@ -37,6 +37,8 @@ enum : uint16_t {
   FML_OP_INT = 34,
   FML_OP_LOG = 36,
   FML_OP_CHOOSE = 48,
+  FML_OP_ISNA = 49,
+  FML_OP_ISERR = 50,
   FML_OP_FALSE = 51,
   FML_OP_TRUE = 52,
   FML_OP_NOW = 55,
@@ -45,6 +47,7 @@ enum : uint16_t {
   FML_OP_FV = 58,   // payment, interest, term
   FML_OP_IF = 59,
   FML_OP_ISNUMBER = 68,
+  FML_OP_ISSTRING = 69,
   FML_OP_STRING_FUNCTION = 72,  // STRING(number, decimals); FML_OP_STRING is a text
   FML_OP_MID = 73,
   FML_OP_FIND = 76,
@@ -73,6 +76,7 @@ enum : uint16_t {
   FML_OP_REPLACE = 106,
   FML_OP_CELL_INFO = 108,  // CELL(attribute, range)
   FML_OP_N = 112,
+  FML_OP_EXACT = 113,
   FML_OP_CALL = 114,
   FML_OP_INDIRECT = 115,
   FML_OP_RATE = 116,   // future value, present value, term
@@ -83,6 +87,7 @@ enum : uint16_t {
   FML_OP_STDEV = 123,     // sample standard deviation
   FML_OP_VARIANCE = 124,  // sample variance
   FML_OP_NPV_LIST = 125,  // rate, then the list of values
+  FML_OP_ISBLANK = 126,
   FML_OP_INT_DOWN = 127,  // INT rounding towards minus infinity
   FML_OP_PMT_FULL = 128,  // PMT, PV, FV, NPER with their five arguments, RATE with six
   FML_OP_PV_FULL = 129,

@@ -116,6 +116,7 @@ enum : int {
   XLS_FN_LEFT = 115,
   XLS_FN_RIGHT = 116,
   XLS_FN_REPLACE = 119,
+  XLS_FN_N = 131,
   XLS_FN_FIND = 124,
   XLS_FN_CELL = 125,
   XLS_FN_DDB = 144,

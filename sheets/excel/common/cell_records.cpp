@@ -95,7 +95,10 @@ void xlsFormulaResult(uint8_t* body, const CellBlock* b) {
   double v = b->value;
   uint8_t special = 0, value = 0;
   bool isSpecial = true;
-  if (b->formulaLength == 2 && (b->formula[0] == FML_OP_TRUE || b->formula[0] == FML_OP_FALSE))
+  // TRUE and FALSE of a source whose logic gives numbers are written as
+  // numbers.
+  if (b->logic == SS_LOGIC_EXCEL && b->formulaLength == 2 &&
+      (b->formula[0] == FML_OP_TRUE || b->formula[0] == FML_OP_FALSE))
     special = BIFF_RESULT_BOOLEAN, value = b->formula[0] == FML_OP_TRUE;
   else if (ssIsNegInfinity(&v))
     special = BIFF_RESULT_ERROR, value = BIFF_ERROR_NA;

@@ -173,6 +173,7 @@ void xlsBoolErr(const XlsRecord& r, CellBlock* b) {
     xlsSetFormula(b, {static_cast<uint16_t>(value ? FML_OP_TRUE : FML_OP_FALSE), FML_OP_END});
   }
   b->kind = CELL_FORMULA;
+  b->logic = SS_LOGIC_EXCEL;
   b->text[0] = 0;
 }
 
@@ -223,18 +224,30 @@ bool xlsReadValueCell(const XlsRecord& r, int16_t charset, bool date1904, CellBl
   }
 }
 
-bool xlsSpecialResult(const XlsRecord& r, CellBlock* b) {
-  if (xlsWord(r, BIFF_RESULT_TOP) != BIFF_RESULT_SPECIAL) return false;
+XlsCached xlsCachedResult(const XlsRecord& r, CellBlock* b) {
+  b->value = xlsDouble(r, BIFF_CELL_VALUE);
+  if (xlsWord(r, BIFF_RESULT_TOP) != BIFF_RESULT_SPECIAL) return XlsCached::NUMBER;
   uint8_t value = xlsByte(r, BIFF_RESULT_VALUE);
   switch (xlsByte(r, BIFF_RESULT_KIND)) {
-    case BIFF_RESULT_TEXT: return true;
+    case BIFF_RESULT_TEXT: return XlsCached::TEXT;
     case BIFF_RESULT_BOOLEAN: b->value = value ? 1.0 : 0.0; break;
     case BIFF_RESULT_ERROR:
       b->value = ssDoubleFromBits(value == BIFF_ERROR_NA ? uint64_t{SS_NEG_INFINITY} : uint64_t{SS_POS_INFINITY});
       break;
     default: break;
   }
-  return false;
+  return XlsCached::OTHER;
+}
+
+int16_t xlsFormulaCellDone(CellBlock* b, XlsCached cached, bool failed, bool date1904) {
+  if (failed) {
+    xlsPlainValue(b, cached == XlsCached::TEXT ? CELL_LABEL : CELL_NUMBER);
+    if (cached == XlsCached::NUMBER) xlsDateValue(b, date1904);
+  }
+  if (cached != XlsCached::TEXT) return 0;
+  int16_t kind = failed ? int16_t{CELL_LABEL} : int16_t{CELL_FORMULA_TEXT};
+  b->kind = CELL_NONE;
+  return kind;
 }
 
 void xlsCellFont(const XlsReaderTables& t, int index, bool keepStyle, CellBlock* b) {

@@ -73,7 +73,8 @@ void xlsSetFormula(CellBlock* block, std::initializer_list<uint16_t> words);
 // A text of a cell record (a length word at lengthAt, the characters at
 // textAt) as the block's text, in the reader's code page.
 void xlsCellText(const XlsRecord& r, int16_t charset, CellBlock* block, int lengthAt, int textAt);
-// A BOOLERR's value, an error or a logical value, as a formula cell.
+// A BOOLERR's value, an error or a logical value, as a formula cell (of
+// Excel's logic).
 void xlsBoolErr(const XlsRecord& r, CellBlock* block);
 // A cell's format fields before its XF: General, default alignment and
 // font, no borders, unlocked.
@@ -88,9 +89,19 @@ void xlsRkCell(CellBlock* block, uint32_t rk, bool date1904);
 // BOOLERR, RK), the cell's place and format set; false for any other
 // record.
 bool xlsReadValueCell(const XlsRecord& r, int16_t charset, bool date1904, CellBlock* block);
-// A FORMULA's cached result when it is no number: a logical value or an
-// error as the block's value. True for a text, whose STRING follows.
-bool xlsSpecialResult(const XlsRecord& r, CellBlock* block);
+// What a FORMULA's cached result is.
+enum class XlsCached : uint8_t { NUMBER, TEXT, OTHER };
+// A FORMULA's cached result as the block's value: its number, a logical
+// value as 1 or 0, an error as the infinity of errors; a text comes in the
+// STRING that follows. Read before the expression is translated: a shared
+// formula's translation reads records past the FORMULA.
+XlsCached xlsCachedResult(const XlsRecord& r, CellBlock* block);
+// The FORMULA's cell once its expression is translated or has failed. One
+// that does not translate keeps what Excel last calculated, as a value of
+// no formula: a number cell (a date of a 1904 file moved on) or, for a
+// text, a label. A text result waits for its STRING: the cell is none yet,
+// and the answer is the kind the STRING gives it; else 0.
+int16_t xlsFormulaCellDone(CellBlock* block, XlsCached cached, bool failed, bool date1904);
 // The font of the tables' entry (its BIFF index: there is no 4) as the
 // block's font, size, colour from the palette and, unless keepStyle, style.
 void xlsCellFont(const XlsReaderTables& tables, int index, bool keepStyle, CellBlock* block);

@@ -180,6 +180,7 @@ bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(
 
 void xlsFmlFormula(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t)) {
   t.block->kind = CELL_FORMULA;
+  t.block->logic = SS_LOGIC_EXCEL;
   t.stack().count = 0;
   t.stack().error = 0;
   if (t.in.size() == 0) t.failed = true;
@@ -190,9 +191,8 @@ void xlsFmlFormula(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t)) {
 
 void xlsFmlFinish(XlsFmlIn& t) {
   if (t.failed) {
-    t.block->value = ssDoubleFromBits(SS_POS_INFINITY);
-    t.y = 0;
-    t.out()[t.y++] = FML_OP_ERR;
+    t.block->formulaLength = 0;
+    return;
   }
   t.out()[t.y++] = FML_OP_END;
   t.block->formulaLength = static_cast<int16_t>(t.y);

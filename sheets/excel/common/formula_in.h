@@ -64,12 +64,13 @@ void xlsFmlTranslate(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t));
 // does) translated through one as a single operand; false, with the
 // warning for the name's text, when it is no such operand.
 bool xlsFmlName(XlsFmlIn& t, XlsFmlIn& name, std::string_view text, bool (*one)(XlsFmlIn&, uint8_t));
-// The formula's end: a failed one becomes ERR with the value +infinity.
+// The formula's end; a failed one has no words (its reader keeps the
+// cell's cached result instead).
 void xlsFmlFinish(XlsFmlIn& t);
-// A FORMULA's expression translated through one as the block's formula,
-// from an empty operand stack, and ended: an empty expression fails, and
-// so does one that leaves other than one operand (unless a token ended the
-// translation).
+// A FORMULA's expression translated through one as the block's formula
+// (whose logic is Excel's), from an empty operand stack, and ended: an
+// empty expression fails, and so does one that leaves other than one
+// operand (unless a token ended the translation).
 void xlsFmlFormula(XlsFmlIn& t, bool (*one)(XlsFmlIn&, uint8_t));
 
 // Writes a word at the output position; a formula that would not leave room

@@ -4,6 +4,8 @@
 // orders): an opcode table gives each its token or Excel function, and the
 // functions whose conventions differ have their arguments rewritten. A
 // formula that does not translate, or would not fit, is the error #VALUE!.
+// Logic of the Lotus family, which gives numbers, is made numbers in Excel
+// where the formula uses it as such.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -106,9 +108,13 @@ struct Translation {
   uint8_t* code;
   int size = 0;
   bool failed = false;
+  // The source's comparisons and logical functions give the numbers 1 and
+  // 0 (the block's logic is not Excel's).
+  bool logicGivesNumbers = false;
   int count = 0;
   int16_t stack[XLS_OPERANDS] = {};
   int8_t rank[XLS_OPERANDS] = {};
+  bool logical[XLS_OPERANDS] = {};  // the operand is one of Excel's logical values
 
   // Every byte is written only while there is room for it.
   void put(uint8_t byte) {
@@ -139,6 +145,7 @@ struct Translation {
       return;
     }
     rank[count] = binds;
+    logical[count] = false;
     stack[count++] = static_cast<int16_t>(position);
   }
   int8_t topRank() const { return count > 0 ? rank[count - 1] : static_cast<int8_t>(RANK_OPERAND); }
@@ -339,6 +346,88 @@ void lastTokens(const Tokens& a, int* last, int* before) {
   }
 }
 
+// ---- logic used as numbers ----
+// 1-2-3 (and every format of its family) gives the numbers 1 and 0 where
+// Excel gives the logical values TRUE and FALSE, which Excel does not take
+// for numbers: TRUE = 1 is false, and a range's SUM passes them over. So
+// where the source's logic gives numbers, an operand of such a value that
+// the formula uses as a number, or that is the whole formula (the cell's
+// value, which others use), becomes a number through N(). Arithmetic takes
+// logical values as numbers as they stand; an IF's condition and the
+// arguments of AND, OR and NOT are logic.
+
+// The opcodes whose Excel translation gives a logical value.
+bool givesLogic(uint16_t op) {
+  switch (op) {
+    case FML_OP_EQUAL:
+    case FML_OP_NOT_EQUAL:
+    case FML_OP_LESS_EQUAL:
+    case FML_OP_GREATER_EQUAL:
+    case FML_OP_LESS:
+    case FML_OP_GREATER:
+    case FML_OP_AND:
+    case FML_OP_OR:
+    case FML_OP_NOT:
+    case FML_OP_AND_LIST:
+    case FML_OP_OR_LIST:
+    case FML_OP_NOT_FUNCTION:
+    case FML_OP_FALSE:
+    case FML_OP_TRUE:
+    case FML_OP_ISNA:
+    case FML_OP_ISERR:
+    case FML_OP_ISNUMBER:
+    case FML_OP_ISSTRING:
+    case FML_OP_EXACT:
+    case FML_OP_ISBLANK: return true;
+    default: return false;
+  }
+}
+
+// The first of a function's n arguments that it uses as a number; n for
+// none.
+int firstNumberArgument(uint16_t op, int n) {
+  switch (op) {
+    case FML_OP_AND:
+    case FML_OP_OR:
+    case FML_OP_NOT:
+    case FML_OP_AND_LIST:
+    case FML_OP_OR_LIST:
+    case FML_OP_NOT_FUNCTION: return n;
+    case FML_OP_IF: return 1;
+    default: return 0;
+  }
+}
+
+const Tokens N_CALL = {BIFF_T_FUNC, XLS_FN_N, 0};
+
+// The logical operands among the n on top, from the first'th on, made
+// numbers where the source's logic gives numbers.
+void asNumbers(Translation& t, int n, int first) {
+  if (!t.logicGivesNumbers || n <= 0 || n > t.count || first >= n) return;
+  int bottom = t.count - n;
+  bool any = false;
+  for (int i = bottom + first; i < t.count; ++i) any = any || t.logical[i];
+  if (!any) return;
+  std::vector<Argument> args = takeArguments(t, n);
+  if (t.failed) return;
+  for (int k = 0; k < n; ++k) {
+    int i = bottom + k, last, ahead;
+    Tokens& tokens = args[k].tokens;
+    lastTokens(tokens, &last, &ahead);
+    bool wrap = k >= first && t.logical[i];
+    // N( ) holds its operand as parentheses do.
+    if (wrap && last > 0 && tokens[last] == BIFF_T_PAREN) tokens.pop_back(), last = ahead;
+    t.stack[i] = static_cast<int16_t>(t.size + last);
+    t.putAll(tokens);
+    if (wrap) {
+      t.stack[i] = static_cast<int16_t>(t.size);
+      t.putAll(N_CALL);
+      t.rank[i] = RANK_OPERAND;
+      t.logical[i] = false;
+    }
+  }
+}
+
 bool endsWithMinusOne(const Tokens& a) {
   int last, before;
   lastTokens(a, &last, &before);
@@ -392,6 +481,7 @@ void databaseField(Argument& a) {
 // takes a - (b - c) as written).
 void binary(Translation& t, uint8_t token) {
   int8_t binds = rankOf(token);
+  if (binds == RANK_COMPARE) asNumbers(t, 2, 0);  // a comparison's operands
   if (t.count >= 2 && (t.rank[t.count - 2] < binds || t.rank[t.count - 1] <= binds)) {
     std::vector<Argument> args = takeArguments(t, 2);
     if (t.failed) return;
@@ -625,7 +715,10 @@ void oneByOne(Translation& t, uint16_t op, const OneByOne& f) {
   } else if (n == ARGS_EXTRA) {
     n = t.block->formulaExtra;
   }
-  if (f.call != Call::NONE) call(t, f, n);
+  if (f.call != Call::NONE) {
+    asNumbers(t, n, firstNumberArgument(op, n));
+    call(t, f, n);
+  }
   if (f.finish) f.finish(t);
 }
 
@@ -707,6 +800,7 @@ bool translateWord(Translation& t) {
     return false;
   }
   const XlsOpcode e = t.opcodes[op];
+  bool wasLogical = t.count > 0 && t.logical[t.count - 1];
   switch (e.kind) {
     case K_NUMBER: number(t); break;
     case K_CELL: cellReference(t); break;
@@ -726,15 +820,19 @@ bool translateWord(Translation& t) {
     case '1':
     case '2':
     case '3':
-    case '4':
+    case '4': {
+      int n = op == FML_OP_MATCH ? 3 : e.kind - '0';
+      asNumbers(t, n, firstNumberArgument(op, n));
       if (op == FML_OP_MATCH)
-        counted(t, 3, e.value);
+        counted(t, n, e.value);
       else
-        apply(t, e.kind - '0', [&] { functionToken(t, e.value); });
+        apply(t, n, [&] { functionToken(t, e.value); });
       break;
+    }
     case K_COUNTED: {
       // NPER of five arguments has no count word.
       int n = fmlTakesCountWord(op) ? t.take() : FINANCIAL_ARGUMENTS;
+      asNumbers(t, n, firstNumberArgument(op, n));
       counted(t, n, e.value);
       break;
     }
@@ -746,6 +844,13 @@ bool translateWord(Translation& t) {
     case K_ONE_BY_ONE: oneByOne(t, op, ONE_BY_ONE[e.value]); break;
     default: t.failed = true; break;
   }
+  if (!t.failed && t.count > 0) {
+    // Parentheses and a unary plus keep what their operand is.
+    if (op == FML_OP_PAREN || op == FML_OP_PLUS)
+      t.logical[t.count - 1] = wasLogical;
+    else if (givesLogic(op))
+      t.logical[t.count - 1] = true;
+  }
   return !t.failed;
 }
 
@@ -754,10 +859,13 @@ bool translateWord(Translation& t) {
 int xlsFormulaOut(CellBlock* b, uint8_t* code, XlsFormulaDialect dialect) {
   bool biff4 = dialect == XlsFormulaDialect::BIFF4;
   Translation t{b, biff4 ? BIFF4_OPCODE_TABLE : BIFF5_OPCODE_TABLE, biff4, b->formula, b->formulaLength, 0, code};
+  t.logicGivesNumbers = b->logic != SS_LOGIC_EXCEL;
   // A formula longer than the block holds did not fit: it is not read.
   if (t.wordCount <= 0 || t.wordCount > SS_FORMULA_WORDS) t.failed = true;
   while (!t.failed && t.at < t.wordCount && translateWord(t)) {
   }
+  // The cell's value is a number.
+  if (!t.failed && t.count == 1) asNumbers(t, 1, 0);
   // A whole formula is one operand.
   if (t.failed || t.count != 1) {
     t.size = 0;

@@ -34,14 +34,10 @@ bool place(Biff4ReaderContext* c, CellBlock* b) {
 }
 
 void formula(Biff4ReaderContext* c, CellBlock* b) {
-  const XlsRecord& r = c->record;
   b->text[0] = 0;
-  b->value = xlsDouble(r, BIFF_CELL_VALUE);
-  if (biff4FormulaIn(c, b)) return;
-  if (xlsSpecialResult(r, b)) {
-    b->kind = CELL_NONE;
-    c->stringResult = 1;
-  }
+  XlsCached cached = xlsCachedResult(c->record, b);
+  bool failed = biff4FormulaIn(c, b);
+  c->stringResult = xlsFormulaCellDone(b, cached, failed, c->date1904);
 }
 
 // The current record: a cell, or a record of the window.
@@ -70,9 +66,9 @@ void handle(Biff4ReaderContext* c, CellBlock* b) {
     case BIFF_STRING:
       // The text of the FORMULA before it; any other is passed over.
       if (!c->stringResult) break;
-      c->stringResult = 0;
       xlsCellText(r, c->charset, b, STRING_LENGTH, STRING_TEXT);
-      b->kind = CELL_FORMULA_TEXT;
+      b->kind = c->stringResult;
+      c->stringResult = 0;
       break;
     default: break;
   }

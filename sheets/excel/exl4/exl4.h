@@ -46,7 +46,7 @@ struct Biff4ReaderContext {
   int32_t fileSize;
   int16_t date1904;
   int16_t protect;       // the sheet is protected: XF locks apply
-  int16_t stringResult;  // a FORMULA waits for its STRING
+  int16_t stringResult;  // the CellKind a FORMULA's STRING gives; 0 when none waits
   uint8_t haveRecord;    // record holds the current record
   uint8_t reserved;
   int32_t bufferPos;  // the next byte of buffer

@@ -126,18 +126,11 @@ bool useShared(Biff5ReaderContext* c) {
   return true;
 }
 
-void failedFormula(CellBlock* b) {
-  b->value = ssDoubleFromBits(SS_POS_INFINITY);
-  xlsSetFormula(b, {FML_OP_ERR, FML_OP_END});
-  b->kind = CELL_FORMULA;
-}
-
 void formula(Biff5ReaderContext* c, CellBlock* b) {
   if (!placeRecord(c, b, false)) return;
   b->formulaLength = 0;
   b->text[0] = 0;
-  c->stringResult = 0;
-  b->value = xlsDouble(c->record, BIFF_CELL_VALUE);
+  XlsCached cached = xlsCachedResult(c->record, b);
   int16_t result = biff5FormulaIn(c, b);
   if (result == BIFF5_FML_SHARED_BASE) {
     int16_t before = c->shared.count;
@@ -146,22 +139,14 @@ void formula(Biff5ReaderContext* c, CellBlock* b) {
   } else if (result == BIFF5_FML_SHARED_USE) {
     result = useShared(c) ? biff5FormulaIn(c, b) : int16_t{BIFF5_FML_FAILED};
   }
-  // A stored formula that leads to another shared formula is no formula.
-  if (result != BIFF5_FML_DONE && result != BIFF5_FML_FAILED) result = BIFF5_FML_FAILED;
-  if (result == BIFF5_FML_FAILED) {
-    failedFormula(b);
-    return;
-  }
-  // A text result's STRING follows.
-  if (xlsSpecialResult(c->record, b)) {
-    b->kind = CELL_NONE;
-    c->stringResult = 1;
-  }
+  // Anything but a translation fails, a stored formula that leads to
+  // another shared formula among them.
+  c->stringResult = xlsFormulaCellDone(b, cached, result != BIFF5_FML_DONE, c->date1904);
 }
 
 void stringRecord(Biff5ReaderContext* c, CellBlock* b) {
   xlsCellText(c->record, c->charset, b, 0, 2);
-  if (c->stringResult) b->kind = CELL_FORMULA_TEXT;
+  if (c->stringResult) b->kind = c->stringResult;
   c->stringResult = 0;
 }
 
@@ -294,9 +279,9 @@ int16_t biff5ReadNext(Biff5ReaderContext* c, CellBlock* b) {
     biff5ReadRecord(c);
     // A text result whose STRING is missing is delivered without its text.
     if (c->stringResult && c->record.number != BIFF_STRING) {
-      c->stringResult = 0;
       b->text[0] = 0;
-      b->kind = CELL_FORMULA_TEXT;
+      b->kind = c->stringResult;
+      c->stringResult = 0;
       biff5UnreadRecord(c);
       break;
     }

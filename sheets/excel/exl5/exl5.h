@@ -91,7 +91,7 @@ struct Biff5ReaderContext {
   SizedHandle storage;   // the compound file's StorageBlock
   int16_t slot;          // the "Book" stream's slot
   int16_t charset;       // CHRSET_ id of the texts
-  int16_t stringResult;  // a FORMULA waits for its STRING
+  int16_t stringResult;  // the CellKind a FORMULA's STRING gives; 0 when none waits
   int16_t date1904;
   int16_t protect;   // the sheet is protected: XF locks apply
   XlsRecord record;  // the current record

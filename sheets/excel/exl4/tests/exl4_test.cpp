@@ -103,6 +103,7 @@ TEST_F(Exl4Test, ReadsEveryCellRecord) {
   EXPECT_EQ(cells[7].text, "word");
   EXPECT_EQ(cells[8].kind, CELL_BLANK);
   EXPECT_EQ(cells[9].formula, (B5Words{FML_OP_TRUE, FML_OP_END}));
+  EXPECT_EQ(cells[9].logic, SS_LOGIC_EXCEL);
   EXPECT_EQ(cells[9].value, 1);
   EXPECT_EQ(cells[10].formula, (B5Words{FML_OP_NA, FML_OP_END}));
   EXPECT_TRUE(std::isinf(cells[10].value) && cells[10].value < 0);
@@ -129,6 +130,29 @@ TEST_F(Exl4Test, AFormulaWithATextResultTakesTheStringAfterIt) {
   EXPECT_EQ(cells[0].text, "ab");
   EXPECT_EQ(cells[1].value, 1);
   EXPECT_TRUE(std::isinf(cells[2].value) && cells[2].value < 0);
+}
+
+// A formula that does not translate (T here) keeps what Excel last
+// calculated as its cell's value, with no formula.
+TEST_F(Exl4Test, FormulasThatDoNotTranslateKeepTheirCachedResults) {
+  B5Bytes t = b5t::ref(0, 1) + b5t::func(130);
+  std::vector<B5Cell> cells =
+      sheet({b5Record(0x0022, B5Data().u16(1)), b4Format("General"), b4Format("d-mmm-yy"), b4Xf(0, 0), b4Xf(0, 1),
+             b4Formula(0, 0, t, 42.5), b4Formula(1, 0, t, 100, 1),  // a date of 1904 counts from 1900
+             b4FormulaSpecial(2, 0, t, 0), b5String("word"), b4FormulaSpecial(3, 0, t, 1, 1),
+             b4FormulaSpecial(4, 0, t, 2, 0x2A), b4FormulaSpecial(5, 0, t, 2, 0x07)});
+  ASSERT_EQ(cells.size(), 6u);
+  const double values[] = {42.5, 100 + 1462, 0, 1};
+  for (int i : {0, 1, 3}) {
+    EXPECT_EQ(cells[i].kind, CELL_NUMBER) << cells[i];
+    EXPECT_EQ(cells[i].value, values[i]) << cells[i];
+  }
+  EXPECT_EQ(cells[2].kind, CELL_LABEL);
+  EXPECT_EQ(cells[2].text, "word");
+  EXPECT_TRUE(ssIsNegInfinity(&cells[4].value));
+  EXPECT_TRUE(ssIsPosInfinity(&cells[5].value));
+  for (const B5Cell& c : cells) EXPECT_TRUE(c.formula.empty()) << c;
+  EXPECT_EQ(messages().size(), 6u);
 }
 
 TEST_F(Exl4Test, CellsTakeTheirXfFontFormatAndNote) {
@@ -221,25 +245,31 @@ TEST_F(Exl4Test, TranslatesFormulas) {
             (B5Words{FML_OP_RANGE, 0, 0, 1, 3} + integerWords(2) + B5Words{FML_OP_RANGE, 0, 5, 1, 6, 91, FML_OP_END}));
 }
 
-TEST_F(Exl4Test, AFormulaThatDoesNotTranslateIsErr) {
+TEST_F(Exl4Test, AFormulaThatDoesNotTranslateKeepsItsValue) {
   using namespace b5t;
-  const B5Words err = {FML_OP_ERR, FML_OP_END};
+  // Its cell is its cached number, with no formula.
+  auto kept = [&](const B5Bytes& expression, const std::vector<B5Bytes>& before = {}) {
+    std::vector<B5Bytes> records = before;
+    records.push_back(b4Formula(0, 0, expression, 9.5));
+    std::vector<B5Cell> cells = sheet(records);
+    return cells.size() == 1 && cells[0].kind == CELL_NUMBER && cells[0].formula.empty() && cells[0].value == 9.5;
+  };
   // VDB has no intermediate form; PRODUCT is Excel 4's variable one.
-  EXPECT_EQ(formula(integer(1) + integer(2) + integer(3) + integer(4) + funcVar(222, 4)), err);
+  EXPECT_TRUE(kept(integer(1) + integer(2) + integer(3) + integer(4) + funcVar(222, 4)));
   EXPECT_EQ(messages().back(), "Error!  At A1 : Function \"VDB\" cannot be translated");
-  EXPECT_EQ(formula(integer(1) + integer(2) + funcVar(183, 2)), err);
+  EXPECT_TRUE(kept(integer(1) + integer(2) + funcVar(183, 2)));
   // 65 pending operands.
   B5Bytes many;
   for (int i = 0; i < 65; ++i) many = many + integer(i);
-  EXPECT_EQ(formula(many), err);
+  EXPECT_TRUE(kept(many));
   // A name of absolute references.
-  EXPECT_EQ(formula(b4NameToken(1), 0, 0, {b4Name("Data", ref(0, 0))}), err);
+  EXPECT_TRUE(kept(b4NameToken(1), {b4Name("Data", ref(0, 0))}));
   EXPECT_EQ(messages().back(), "Error!  At A1 : Name \"Data\" cannot be translated");
   EXPECT_EQ(formula(b4NameToken(1) + integer(1) + op(0x03), 0, 0, {b4Name("Here", refN(0, 0))}),
             (B5Words{FML_OP_CELL, FML_RELATIVE, FML_RELATIVE} + integerWords(1) + B5Words{FML_OP_ADD, FML_OP_END}));
-  EXPECT_EQ(formula(b4NameToken(2)), err);  // no such name
-  EXPECT_EQ(formula(op(0x01) + B5Bytes{0, 0, 0, 0}), err);
-  EXPECT_EQ(formula(B5Bytes{0x1E, 0x01}), err);  // cut short
+  EXPECT_TRUE(kept(b4NameToken(2)));                  // no such name
+  EXPECT_TRUE(kept(op(0x01) + B5Bytes{0, 0, 0, 0}));  // an array formula's tExp
+  EXPECT_TRUE(kept(B5Bytes{0x1E, 0x01}));             // cut short
 }
 
 // ---- the writer ----
@@ -428,8 +458,10 @@ TEST_F(Exl4Test, WritesFormulasAndReadsThemBack) {
 }
 
 TEST_F(Exl4Test, WritesFormulaTokensOfExcel4) {
-  auto tokens = [&](const B5Words& words, int row = 0, int column = 0) {
-    B5Written w = write({b5FormulaCell(row, column, words + B5Words{FML_OP_END})});
+  auto tokens = [&](const B5Words& words, int row = 0, int column = 0, int16_t logic = SS_LOGIC_EXCEL) {
+    B5Cell c = b5FormulaCell(row, column, words + B5Words{FML_OP_END});
+    c.logic = logic;
+    B5Written w = write({c});
     std::vector<B5Record> f = w.records(FORMULA);
     return f.empty() ? B5Bytes{} : B5Bytes(f[0].data.begin() + 18, f[0].data.end());
   };
@@ -443,6 +475,10 @@ TEST_F(Exl4Test, WritesFormulaTokensOfExcel4) {
     EXPECT_EQ(t[0], 0x1F) << v;
   }
   EXPECT_EQ(tokens({FML_OP_FALSE}), (B5Bytes{0x21, 35, 0}));  // Excel 4 calls FALSE()
+  // 1-2-3's logic gives numbers: FALSE as a cell's value is N(FALSE()).
+  EXPECT_EQ(tokens({FML_OP_FALSE}, 0, 0, SS_LOGIC_NUMBERS), (B5Bytes{0x21, 35, 0, 0x21, 131, 0}));
+  EXPECT_EQ(tokens(integerWords(1) + integerWords(2) + B5Words{FML_OP_LESS}, 0, 0, SS_LOGIC_NUMBERS),
+            (B5Bytes{0x1E, 1, 0, 0x1E, 2, 0, 0x09, 0x21, 131, 0}));
   B5Words many;
   for (int i = 0; i < 400; ++i) many = many + b5NumberWords(1.5) + (i ? B5Words{FML_OP_ADD} : B5Words{});
   EXPECT_EQ(tokens(many), (B5Bytes{0x1C, 0x0F}));  // past 2,047 bytes

@@ -98,6 +98,7 @@ TEST_F(Exl5Cells, LabelsBooleansAndErrors) {
   EXPECT_EQ(cells[2].kind, CELL_FORMULA);
   EXPECT_EQ(cells[2].value, 1.0);
   EXPECT_EQ(cells[2].formula, (std::vector<uint16_t>{FML_OP_TRUE, FML_OP_END}));
+  EXPECT_EQ(cells[2].logic, SS_LOGIC_EXCEL);
   EXPECT_EQ(cells[3].formula, (std::vector<uint16_t>{FML_OP_FALSE, FML_OP_END}));
   EXPECT_EQ(cells[3].value, 0.0);
   EXPECT_EQ(cells[4].formula, (std::vector<uint16_t>{FML_OP_NA, FML_OP_END}));
@@ -123,6 +124,7 @@ TEST_F(Exl5Cells, FormulaResults) {
   EXPECT_EQ(cells[0].kind, CELL_FORMULA);
   EXPECT_EQ(cells[0].value, 1.0);
   EXPECT_EQ(cells[0].formula, (std::vector<uint16_t>{FML_OP_INTEGER, 1, FML_OP_END}));
+  EXPECT_EQ(cells[0].logic, SS_LOGIC_EXCEL);  // its comparisons give TRUE and FALSE
   EXPECT_EQ(cells[1].kind, CELL_FORMULA_TEXT);
   EXPECT_EQ(cells[1].text, "ab");
   EXPECT_EQ(cells[1].column, 1);
@@ -133,6 +135,46 @@ TEST_F(Exl5Cells, FormulaResults) {
   EXPECT_EQ(cells[5].column, 5);
   EXPECT_EQ(cells[5].text, "");
   EXPECT_EQ(cells[6].kind, CELL_NUMBER);
+}
+
+// A formula that does not translate (TEXT here) keeps what Excel last
+// calculated as its cell's value, with no formula: its number, the text of
+// its STRING, a logical value as 1 or 0, an error as the infinity of errors.
+TEST_F(Exl5Cells, FormulasThatDoNotTranslateKeepTheirCachedResults) {
+  B5Bytes text = b5t::integer(1) + b5t::str("0") + b5t::func(48);
+  B5Book book;
+  book.globals.push_back(b5Record(0x0022, B5Data().u16(1)));  // the 1904 date system
+  book.globals.push_back(b5Xf(0, 14));                        // XF 21: a date
+  book.sheet().records = {
+      b5Formula(0, 0, text, 42.5),
+      b5Formula(1, 0, text, 100, 21),  // a date of 1904 counts from 1900
+      b5FormulaSpecial(2, 0, text, 0),
+      b5String("1900-01-01"),
+      b5FormulaSpecial(3, 0, text, 1, 1),
+      b5FormulaSpecial(4, 0, text, 1, 0),
+      b5FormulaSpecial(5, 0, text, 2, 0x2A),
+      b5FormulaSpecial(6, 0, text, 2, 0x07),
+      b5FormulaSpecial(7, 0, text, 0),  // its STRING is missing: an empty label
+      b5Number(8, 0, 3),
+  };
+  std::vector<B5Cell> cells = read(book);
+  const double inf = std::numeric_limits<double>::infinity();
+  expectCells(cells, {{0, 0, CELL_NUMBER, 42.5},
+                      {1, 0, CELL_NUMBER, 100 + 1462},
+                      {2, 0, CELL_LABEL, 0},
+                      {3, 0, CELL_NUMBER, 1},
+                      {4, 0, CELL_NUMBER, 0},
+                      {5, 0, CELL_NUMBER, -inf},
+                      {6, 0, CELL_NUMBER, inf},
+                      {7, 0, CELL_LABEL, 0},
+                      {8, 0, CELL_NUMBER, 3}});
+  ASSERT_EQ(cells.size(), 9u);
+  EXPECT_EQ(cells[2].text, "1900-01-01");
+  EXPECT_EQ(cells[7].text, "");
+  for (const B5Cell& c : cells) EXPECT_TRUE(c.formula.empty()) << c;
+  // The translation warning still goes out, one a cell.
+  ASSERT_EQ(messages().size(), 8u);
+  EXPECT_EQ(messages()[2], "Error!  At A3 : Function \"TEXT\" cannot be translated");
 }
 
 TEST_F(Exl5Cells, SheetsAreStackedWithAnEmptyRowBetween) {

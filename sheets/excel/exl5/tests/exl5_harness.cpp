@@ -39,6 +39,7 @@ B5Cell cellOf(int16_t kind, const CellBlock* b) {
   c.formula.assign(b->formula, b->formula + (n > 0 ? n : 0));
   c.font = b->font, c.fontSize = b->fontSize, c.style = b->style, c.alignment = b->alignment;
   c.locked = b->locked, c.rowHeight = b->rowHeight, c.extra = b->formulaExtra, c.color = b->color;
+  c.logic = b->logic;
   c.borders[0] = b->borderLeft, c.borders[1] = b->borderRight, c.borders[2] = b->borderTop;
   c.borders[3] = b->borderBottom;
   c.note = pstr(b->note);
@@ -60,6 +61,7 @@ void putCell(const B5Cell& c, CellBlock* b) {
   b->font = c.font, b->fontSize = c.fontSize, b->style = c.style, b->alignment = c.alignment;
   b->locked = c.locked, b->rowHeight = c.rowHeight, b->formulaExtra = c.extra, b->color = c.color;
   b->shading = c.shading;
+  b->logic = c.logic;
   b->borderLeft = c.borders[0], b->borderRight = c.borders[1], b->borderTop = c.borders[2];
   b->borderBottom = c.borders[3];
   n = std::min(c.note.size(), SS_PSTR_MAX);

@@ -23,6 +23,7 @@ struct B5Cell {
   std::string custom;  // the custom number format
   std::vector<uint16_t> formula;
   int16_t font = 0, fontSize = 0, style = 0, alignment = 0, locked = 0, rowHeight = 0, extra = 0, shading = 0;
+  int16_t logic = SS_LOGIC_NUMBERS;  // what the formula's comparisons give
   uint32_t color = 0;
   uint8_t borders[4] = {};  // left, right, top, bottom
   std::string note;

@@ -11,11 +11,15 @@ namespace {
 
 using Words = B5Words;
 constexpr uint16_t R = FML_RELATIVE;
-constexpr uint16_t ERR_FORMULA[] = {FML_OP_ERR, FML_OP_END};
 
 uint16_t rel(int offset) { return static_cast<uint16_t>(offset) | R; }
 
-bool isError(const Words& w) { return w == Words(std::begin(ERR_FORMULA), std::end(ERR_FORMULA)); }
+// A formula that does not translate keeps its cached number, as a number
+// cell of no formula.
+::testing::AssertionResult keptItsValue(const B5Cell& c, double value) {
+  if (c.kind == CELL_NUMBER && c.formula.empty() && c.value == value) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << c << " is no number " << value << " of no formula";
+}
 
 }  // namespace
 
@@ -94,9 +98,7 @@ TEST_F(Exl5Test, FormulasThatFail) {
     book.sheet().records = {b5Formula(2, 2, c.expression, 7.0)};
     std::vector<B5Cell> cells = read(book);
     ASSERT_EQ(cells.size(), 1u) << c.what;
-    EXPECT_TRUE(isError(cells[0].formula)) << c.what << cells[0];
-    EXPECT_EQ(cells[0].kind, CELL_FORMULA);
-    EXPECT_TRUE(ssIsPosInfinity(&cells[0].value)) << c.what;
+    EXPECT_TRUE(keptItsValue(cells[0], 7.0)) << c.what;
   }
   EXPECT_TRUE(messages().empty());
 }
@@ -106,7 +108,7 @@ TEST_F(Exl5Test, AnArrayConstantFailsWithItsWarning) {
   book.sheet().records = {b5Formula(0, 1, B5Bytes{0x20, 0, 0, 0, 0, 0, 0, 0}, 1.0)};
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_TRUE(isError(cells[0].formula));
+  EXPECT_TRUE(keptItsValue(cells[0], 1.0));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], "Error!  At B1 : Array formula cannot be translated");
 }
@@ -115,7 +117,11 @@ TEST_F(Exl5Test, AnArrayConstantFailsWithItsWarning) {
 TEST_F(Exl5Test, AFormulaTooLongForTheFieldFails) {
   B5Bytes expression = b5t::integer(1);
   for (int i = 0; i < 700; ++i) expression = expression + b5t::integer(1) + b5t::op(0x03);
-  EXPECT_TRUE(isError(formulaOf(expression)));
+  B5Book book;
+  book.sheet().records = {b5Formula(0, 0, expression, 701)};
+  std::vector<B5Cell> cells = read(book);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_TRUE(keptItsValue(cells[0], 701));
   B5Bytes fits = b5t::integer(1);
   for (int i = 0; i < 600; ++i) fits = fits + b5t::integer(1) + b5t::op(0x03);
   EXPECT_EQ(formulaOf(fits).size(), 2u + 600 * 3 + 1);
@@ -135,17 +141,17 @@ TEST_F(Exl5Test, ThreeDReferencesIntoTheStackedSheet) {
   book.sheet("Third").records = map;
   book.sheets[2].records.insert(
       book.sheets[2].records.end(),
-      {b5Formula(0, 0, ref3d(0, 1, 1)), b5Formula(1, 0, area3d(1, 0, 0, 1, 1)), b5Formula(2, 0, ref3d(2, 0, 0)),
-       b5Formula(3, 0, ref3d(3, 0, 0)), b5Formula(4, 0, ref3d(9, 0, 0)), b5Formula(5, 0, ref3d(3, 0x8001, 0))});
+      {b5Formula(0, 0, ref3d(0, 1, 1)), b5Formula(1, 0, area3d(1, 0, 0, 1, 1)), b5Formula(2, 0, ref3d(2, 0, 0), 5.5),
+       b5Formula(3, 0, ref3d(3, 0, 0)), b5Formula(4, 0, ref3d(9, 0, 0), 7.5), b5Formula(5, 0, ref3d(3, 0x8001, 0))});
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 9u);
   EXPECT_EQ(cells[0].formula, (Words{1, 3, 2 + 17, 3}));  // the third sheet starts at row 17
   EXPECT_EQ(cells[3].row, 17);
   EXPECT_EQ(cells[3].formula, (Words{1, 1, 1, 3}));
   EXPECT_EQ(cells[4].formula, (Words{2, 0, 17, 1, 18, 3}));
-  EXPECT_TRUE(isError(cells[5].formula));                           // no sheet of that name
+  EXPECT_TRUE(keptItsValue(cells[5], 5.5));                         // no sheet of that name
   EXPECT_EQ(cells[6].formula, (Words{1, 0, 17, 3}));                // the sheet the map stands in
-  EXPECT_TRUE(isError(cells[7].formula));                           // past the map
+  EXPECT_TRUE(keptItsValue(cells[7], 7.5));                         // past the map
   EXPECT_EQ(cells[8].formula, (Words{1, 0, rel(1 + 17 - 22), 3}));  // relative: from the cell
 }
 
@@ -172,7 +178,7 @@ TEST_F(Exl5Test, NamesExpandToTheirReferences) {
       b5Formula(0, 0, name(1) + integer(2) + op(0x05)),
       b5Formula(1, 0, name(2) + attrSum()),
       b5Formula(2, 0, name(3) + funcVar(4, 1)),
-      b5Formula(3, 0, name(4)),
+      b5Formula(3, 0, name(4), 12.5),
       b5Formula(4, 0, name(5)),
   };
   std::vector<B5Cell> cells = read(book);
@@ -180,7 +186,7 @@ TEST_F(Exl5Test, NamesExpandToTheirReferences) {
   EXPECT_EQ(cells[0].formula, (Words{1, 1, 4, 5, 2, 11, 3}));
   EXPECT_EQ(cells[1].formula, (Words{2, 0, 0, 3, 2, 80, 1, 3}));
   EXPECT_EQ(cells[2].formula, (Words{2, 0, 0, 9, 9, 80, 1, 3}));
-  EXPECT_TRUE(isError(cells[3].formula));
+  EXPECT_TRUE(keptItsValue(cells[3], 12.5));
   EXPECT_EQ(cells[4].formula, (Words{1, 1, 1, 3}));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], "Error!  At A4 : Name \"Sum\" cannot be translated");
@@ -211,7 +217,7 @@ TEST_F(Exl5Test, ASharedBaseWithoutItsSharedFormulaFails) {
                           b5Formula(1, 0, exp(1, 0), 2), b5Number(2, 0, 3)};
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 3u);
-  EXPECT_TRUE(isError(cells[0].formula));
-  EXPECT_TRUE(isError(cells[1].formula));
+  EXPECT_TRUE(keptItsValue(cells[0], 1));  // an array formula
+  EXPECT_TRUE(keptItsValue(cells[1], 2));
   EXPECT_EQ(cells[2].kind, CELL_NUMBER);  // the record after a missing SHRFMLA is a cell still
 }

@@ -126,8 +126,14 @@ TEST_F(Exl5Test, FunctionsThatFail) {
       {"a function number cut short", integer(1) + B5Bytes{0x42, 1, 4}, nullptr},
   };
   for (const Case& c : cases) {
-    std::vector<uint16_t> words = formulaOf(c.expression);
-    EXPECT_EQ(words, (Words{FML_OP_ERR, FML_OP_END})) << c.what;
+    B5Book book;
+    book.sheet().records = {b5Formula(0, 0, c.expression, 3.25)};
+    std::vector<B5Cell> cells = read(book);
+    ASSERT_EQ(cells.size(), 1u) << c.what;
+    // The cell keeps its cached number, without the formula.
+    EXPECT_EQ(cells[0].kind, CELL_NUMBER) << c.what;
+    EXPECT_TRUE(cells[0].formula.empty()) << c.what;
+    EXPECT_EQ(cells[0].value, 3.25) << c.what;
     if (c.message) {
       ASSERT_EQ(messages().size(), 1u) << c.what;
       EXPECT_EQ(messages()[0], c.message);

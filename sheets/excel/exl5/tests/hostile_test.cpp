@@ -49,7 +49,7 @@ TEST_F(Exl5Test, CountsBeyondTheirRecords) {
       b5Record(0x00BD, B5Data().u16(2).u16(1).u16(0)),                               // MULRK with no room for an item
       b5Number(3, 0, 1, 21),
       b5Number(4, 0, 1, 22),
-      b5Formula(5, 0, b5t::name(1)),
+      b5Formula(5, 0, b5t::name(1), 6),
   };
   B5Sheetwide wide;
   std::vector<B5Cell> cells = read(book, 0, nullptr, &wide);
@@ -60,7 +60,9 @@ TEST_F(Exl5Test, CountsBeyondTheirRecords) {
   EXPECT_EQ(cells[2].column, 6);
   EXPECT_EQ(cells[3].color, 0x0000FF);  // the one palette entry there is
   EXPECT_EQ(cells[4].custom, "0.0");
-  EXPECT_EQ(cells[5].formula, (std::vector<uint16_t>{FML_OP_ERR, FML_OP_END}));  // a name with no expression
+  EXPECT_EQ(cells[5].kind, CELL_NUMBER);  // a name with no expression: the cached value stays
+  EXPECT_TRUE(cells[5].formula.empty());
+  EXPECT_EQ(cells[5].value, 6);
   EXPECT_EQ(wide.rowBreaks, (std::vector<uint16_t>{5}));
   EXPECT_EQ(wide.begin.colWidths[255], 9);
 }
@@ -81,7 +83,7 @@ TEST_F(Exl5Test, SharedFormulasBeyondTheStore) {
   // Too long to become a record of the buffer's size.
   B5Bytes tooLong = integer(1);
   for (int i = 0; i < 1100; ++i) tooLong = tooLong + integer(1) + op(0x03);
-  s.records.push_back(b5Formula(0, 0, exp(0, 0)));
+  s.records.push_back(b5Formula(0, 0, exp(0, 0), 0.5));
   s.records.push_back(b5SharedFormula(0, 0, 0, 0, tooLong));
   // More shared formulas than a sheet keeps: the further ones fail.
   for (int i = 1; i <= 300; ++i) {
@@ -90,9 +92,13 @@ TEST_F(Exl5Test, SharedFormulasBeyondTheStore) {
   }
   std::vector<B5Cell> cells = read(book);
   ASSERT_EQ(cells.size(), 301u);
-  EXPECT_EQ(cells[0].formula, (std::vector<uint16_t>{FML_OP_ERR, FML_OP_END}));
+  // The formulas that fail keep their cached values.
+  EXPECT_TRUE(cells[0].formula.empty());
+  EXPECT_EQ(cells[0].value, 0.5);
   EXPECT_EQ(cells[256].formula, (std::vector<uint16_t>{5, 256, 3}));
-  EXPECT_EQ(cells[257].formula, (std::vector<uint16_t>{FML_OP_ERR, FML_OP_END}));
+  EXPECT_TRUE(cells[257].formula.empty());
+  EXPECT_EQ(cells[257].kind, CELL_NUMBER);
+  EXPECT_EQ(cells[257].value, 257);
 }
 
 TEST_F(Exl5Test, AHugeExternalSheetCountAndNestedSubstreams) {

@@ -94,12 +94,17 @@ def stacked_offsets(sheets):
 
 # --- workbooks written by gnumeric ----------------------------------------
 
-def gnumeric_book(sheets, date1904=False):
+def gnumeric_book(sheets, date1904=False, names=()):
     """A gnumeric document: sheets of (name, [(row, col, text, format)]),
-    text starting with "=" a formula."""
+    text starting with "=" a formula, and a cell (row, col, text, format,
+    (rows, cols)) the corner of an array formula; names of (name, text)."""
     from xml.sax.saxutils import escape
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">']
+    if names:
+        out.append("<gnm:Names>" + "".join(
+            "<gnm:Name><gnm:name>%s</gnm:name><gnm:value>%s</gnm:value><gnm:position>A1</gnm:position></gnm:Name>"
+            % (escape(n), escape(v)) for n, v in names) + "</gnm:Names>")
     if date1904:
         out.append('<gnm:Calculation ManualRecalc="0" EnableIteration="1" MaxIterations="100" '
                    'IterationTolerance="0.001" FloatRadix="2" FloatDigits="53" DateConvention="Apple:1904"/>')
@@ -109,15 +114,17 @@ def gnumeric_book(sheets, date1904=False):
     for name, cells in sheets:
         out.append("<gnm:Sheet><gnm:Name>%s</gnm:Name><gnm:MaxCol>8</gnm:MaxCol><gnm:MaxRow>40</gnm:MaxRow>"
                    % escape(name))
-        styles = [(r, c, f) for r, c, _, f in cells if f]
+        styles = [(r, c, f) for r, c, _, f, *_ in cells if f]
         if styles:
             out.append("<gnm:Styles>" + "".join(
                 '<gnm:StyleRegion startCol="%d" startRow="%d" endCol="%d" endRow="%d">'
                 '<gnm:Style Format="%s"/></gnm:StyleRegion>' % (c, r, c, r, escape(f, {'"': "&quot;"}))
                 for r, c, f in styles) + "</gnm:Styles>")
         out.append("<gnm:Cells>")
-        for r, c, text, _ in cells:
+        for r, c, text, _, *array in cells:
             kind = "" if text.startswith("=") else ' ValueType="%d"' % (40 if re.match(r"^-?[\d.]+$", text) else 60)
+            if array:
+                kind = ' Rows="%d" Cols="%d"' % array[0]
             out.append('<gnm:Cell Row="%d" Col="%d"%s>%s</gnm:Cell>' % (r, c, kind, escape(text)))
         out.append("</gnm:Cells></gnm:Sheet>")
     out.append("</gnm:Sheets></gnm:Workbook>")
@@ -143,6 +150,19 @@ GNUMERIC_BOOKS = {
                       (21, 0, "=5%", ""), (0, 1, "3", ""), (1, 1, "4", ""), (2, 1, "text", "")]),
         ("Hidden later", [(0, 0, "=Formulas!B1*Numbers!A1", "")]),
     ], False),
+    # Formulas the reader does not translate, each with a result of its
+    # own kind: the cells keep those results.
+    "gnumeric-kept.xls": ([
+        ("Kept", [(0, 0, "1", ""), (1, 0, "41", ""), (2, 0, "word", ""), (3, 0, "2.5", "yyyy-mm-dd"),
+                  (0, 1, '=TEXT(A1,"yyyy-mm-dd")', ""), (1, 1, "=T(A3)", ""), (2, 1, "=Total", ""),
+                  (3, 1, "=SUM(Pair)", ""), (4, 1, "=A1:A2*2", "", (2, 1)), (6, 1, "=ISLOGICAL(A1)", ""),
+                  (7, 1, "=ISLOGICAL(A3&\"\")=FALSE", ""), (8, 1, "=1/0+FACT(3)", ""),
+                  (9, 1, "=NA()+FACT(3)", ""), (10, 1, '=TEXT(A2,"0.0")&"x"', ""), (11, 1, "=FACT(3)", ""),
+                  (12, 1, "=FACT(3)*A4", "yyyy-mm-dd"), (13, 1, "=Total*2", "")]),
+    ], False, (("Pair", "Kept!$A$1:$A$2"), ("Total", "Kept!$A$1+Kept!$A$2"))),
+    "gnumeric-kept-1904.xls": ([
+        ("Kept", [(0, 0, "1000", "yyyy-mm-dd"), (0, 1, "=FACT(1)*A1", "yyyy-mm-dd"), (1, 1, "=FACT(1)*A1", "")]),
+    ], True),
     "gnumeric-1904.xls": ([
         ("Dates", [(0, 0, "1000", "yyyy-mm-dd"), (1, 0, "20000.5", "d-mmm-yy h:mm"), (2, 0, "0.5", "h:mm:ss"),
                    (3, 0, "35000", "mmm-yy"), (4, 0, "12.5", "")]),
@@ -154,10 +174,10 @@ def write_gnumeric_books(work):
     paths = []
     if not shutil.which("ssconvert"):
         return paths
-    for name, (sheets, date1904) in GNUMERIC_BOOKS.items():
+    for name, book in GNUMERIC_BOOKS.items():
         source = os.path.join(work, name + ".gnumeric")
         with open(source, "w", encoding="utf-8") as f:
-            f.write(gnumeric_book(sheets, date1904))
+            f.write(gnumeric_book(*book))
         path = os.path.join(work, name)
         subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff7", source, path], capture_output=True)
         if os.path.exists(path):
@@ -260,9 +280,11 @@ def compare_cell(where, cell, mine, fmt, datemode, problems):
     import xlrd
     kind = mine["kind"]
     failed = mine["formula"] == [32, 3] and kind == "formula"
+    # A formula the reader does not translate keeps its cached result as a
+    # plain value: a logical value or an error as a number.
     kinds = {xlrd.XL_CELL_TEXT: ("label", "formula-text"), xlrd.XL_CELL_NUMBER: ("number", "integer", "formula"),
-             xlrd.XL_CELL_DATE: ("number", "integer", "formula"), xlrd.XL_CELL_BOOLEAN: ("formula",),
-             xlrd.XL_CELL_ERROR: ("formula",), xlrd.XL_CELL_BLANK: ("blank",)}
+             xlrd.XL_CELL_DATE: ("number", "integer", "formula"), xlrd.XL_CELL_BOOLEAN: ("formula", "number"),
+             xlrd.XL_CELL_ERROR: ("formula", "number"), xlrd.XL_CELL_BLANK: ("blank",)}
     if kind not in kinds[cell.ctype]:
         problems.append("%s: xlrd %s %r, we %s" % (where, xlrd.sheet.ctype_text[cell.ctype], cell.value, kind))
         return
@@ -612,27 +634,36 @@ def check_gnumeric(kvcells, path, work, problems, module="exl5.so"):
                 continue
             mine = ours.get((offset + r, c))
             where = "%s %s!R%dC%d %s" % (name, title, r + 1, c + 1, text)
+            checked += 1
+            # The error #VALUE! as a whole formula is the function ERR.
+            if text.strip().upper() == "=#VALUE!":
+                if mine is None or mine["formula"] != [32, 3]:
+                    problems.append("%s: we have %s" % (where, mine))
+                continue
+            # A name stands for the reference it holds; one of any other
+            # expression is not translated.
+            names = {}
+            for k, v in global_names.items():
+                if v and "#" not in v:
+                    tree = Parser(v, resolve, {}).binary(0)
+                    if tree[0] in ("cell", "range"):
+                        names[k] = tree
+            try:
+                want = None if cell.get("Rows") else relative_view(
+                    translate(Parser(text[1:], resolve, names).binary(0)), offset + r0, c0)
+            except KeyError:
+                want = None
+            if want is None:
+                # An array formula, a function the reader does not translate
+                # (TRUNC, which the writers make of INT) or such a name: the
+                # cell keeps its cached result (xlrd judges its value).
+                if mine is None or mine["formula"] or mine["kind"] not in ("number", "integer", "label"):
+                    problems.append("%s: untranslated, we have %s" % (where, mine))
+                continue
             if mine is None or mine["kind"] not in ("formula", "formula-text"):
                 problems.append("%s: we have %s" % (where, mine))
                 continue
-            # The error #VALUE! as a whole formula is the function ERR.
-            if text.strip().upper() == "=#VALUE!":
-                checked += 1
-                if mine["formula"] != [32, 3]:
-                    problems.append("%s: we %s" % (where, mine["formula"]))
-                continue
-            names = {k: Parser(v, resolve, {}).binary(0) for k, v in global_names.items() if v and "#" not in v}
-            try:
-                want = relative_view(translate(Parser(text[1:], resolve, names).binary(0)), offset + r0, c0)
-            except KeyError:
-                # A function the reader does not translate (TRUNC, which
-                # the writers make of INT): the formula is ERR.
-                checked += 1
-                if mine["formula"] != [32, 3]:
-                    problems.append("%s: we %s" % (where, mine["formula"]))
-                continue
             got = relative_view(decompile(mine["formula"], offset + r, c), offset + r, c)
-            checked += 1
             if not same_tree(want, got):
                 problems.append("%s:\n  gnumeric %s\n  we       %s" % (where, want, got))
     return checked

@@ -2,7 +2,8 @@
 """Workbooks EXL5 writes, judged by independent readers. Every real sheet
 of corpus/ (Excel 5, Lotus WKS and WK1, Works, Quattro Pro when its
 module is built, comma values made from the dBase files), the fixture
-builders' workbooks and sheets (exl5_samples, peer_wk1's WK1 sheets) and
+builders' workbooks and sheets (exl5_samples, peer_wk1's WK1 sheets,
+lotus_logic's sheets of the Lotus family whose logic gives numbers) and
 gnumeric's own workbooks go through their reader into the writer (kvcells
 --to exl5.so, which prints the cells it hands over); then
 
@@ -12,14 +13,19 @@ gnumeric's own workbooks go through their reader into the writer (kvcells
             the reader reads Excel's formulas is the formula handed over;
   sheetjs   (npm xlsx) likewise;
   cfb       the compound file lists cleanly in olefile and gsf: its streams,
-            their sizes, the embedded objects' storages.
+            their sizes, the embedded objects' storages;
+  recalc    gnumeric (ssconvert --recalc) calculates the workbooks made of the
+            Lotus family's sheets again, the real ones and lotus_logic's,
+            whose formulas use logic as numbers: every cell keeps the value
+            it had, the source's (gnumeric's own reading of a WK1 or WKS
+            sheet, TRUE and FALSE as 1 and 0).
 
 Each one also finds every sheet where the globals say it begins.
 
 With a last argument exl4.so the same sources go into EXL4's Excel 4.0
 worksheets instead (xlrd must report BIFF 4.0; no compound file).
 
-usage: peer_writer.py xlrd|gnumeric|sheetjs|cfb KVCELLS EXL5_SAMPLES CORPUS_DIR [exl4.so]
+usage: peer_writer.py xlrd|gnumeric|sheetjs|cfb|recalc KVCELLS EXL5_SAMPLES CORPUS_DIR [exl4.so]
 Exit 77 (skipped) when the peer is not installed."""
 import csv
 import gzip
@@ -35,6 +41,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "lotus", "lotwk", "tests"))
+import lotus_logic  # noqa: E402
 import peer_excel as px  # noqa: E402
 import peer_wk1 as pw  # noqa: E402
 from peers import column_index, run_check, sheetjs as find_sheetjs, skip  # noqa: E402
@@ -93,6 +100,7 @@ def sources(kvcells, samples, corpus, work):
             f.write(build())
         out.append(("lotwk.so", path, 0))
     out += [("exl5.so", p, 0) for p in px.write_gnumeric_books(work)]
+    out += [(m, p, 0) for m, p in lotus_logic.write_sheets(work) if os.path.exists(os.path.join(bin_dir, m))]
     # Into a workbook of the 1904 date system.
     out += [("exl5.so", os.path.join(work, "dates1904.xls"), 1), ("lotwk.so", os.path.join(work, "values.wk1"), 1)]
     return out
@@ -307,7 +315,7 @@ def compare_format(where, cell, theirs, problems):
                                                                           cell["decimals"], cell["custom"]))
 
 
-def compare_value(peer, where, cell, theirs, date1904, problems):
+def compare_value(peer, where, cell, theirs, date1904, problems, lotus=False):
     kind, t = cell["kind"], theirs["type"]
     if kind in ("label", "formula-text"):
         want = cell["text"].decode("cp1252")
@@ -322,7 +330,8 @@ def compare_value(peer, where, cell, theirs, date1904, problems):
         return
     v = written_value(cell, date1904)
     words = cell["formula"]
-    if kind == "formula" and words[:2] in ([52, 3], [51, 3]):
+    # Excel's TRUE and FALSE are logical values; 1-2-3's, numbers.
+    if kind == "formula" and words[:2] in ([52, 3], [51, 3]) and not lotus:
         want = ("bool", words[0] == 52)
     elif math.isinf(v) or math.isnan(v):
         want = ("error", None)
@@ -344,6 +353,41 @@ def neg(node):
 
 def n(v):
     return ("n", float(v))
+
+
+# What gives a logical value in Excel: the comparisons, #AND#, #OR#, and
+# NOT, TRUE, FALSE, ISNA, ISERR, ISNUMBER, ISSTRING, EXACT, ISBLANK and the
+# list AND and OR.
+LOGICAL_OPERATORS = {"=", "<>", "<=", ">=", "<", ">", "#AND#", "#OR#"}
+LOGICAL_FUNCTIONS = {22, 49, 50, 51, 52, 68, 69, 113, 126, 134, 135, 136}
+COMPARISONS = {"=", "<>", "<=", ">=", "<", ">"}
+
+
+def is_logical(node):
+    return node[0] in LOGICAL_OPERATORS or (node[0] == "fn" and node[1] in LOGICAL_FUNCTIONS)
+
+
+def as_numbers(node, top=True):
+    """A tree of Lotus logic as the writer gives it to Excel: N() round a
+    logical value that is used as a number or is the cell's value; none in
+    arithmetic, in an IF's condition, in AND's, OR's and NOT's arguments."""
+    kind = node[0]
+    if kind in ("n", "s", "cell", "range"):
+        return node
+
+    def wrapped(x, wants_number):
+        x = as_numbers(x, False)
+        return ("fn", 112, x) if wants_number and is_logical(x) else x
+    if kind == "neg":
+        out = ("neg", wrapped(node[1], False))
+    elif kind != "fn":
+        wants = kind in COMPARISONS
+        out = (kind, wrapped(node[1], wants), wrapped(node[2], wants))
+    else:
+        op, args = node[1], node[2:]
+        first = len(args) if op in (22, 134, 135, 136) else 1 if op == 59 else 0
+        out = ("fn", op) + tuple(wrapped(a, k >= first) for k, a in enumerate(args))
+    return ("fn", 112, out) if top and is_logical(out) else out
 
 
 def as_read(node, parent=None):
@@ -417,7 +461,7 @@ def their_tree(text, excel):
     return px.translate(px.Parser(text, resolve, {}, excel).binary(0), WRITER_NAMES)
 
 
-def compare_formula(peer, where, cell, theirs, here, problems, counts):
+def compare_formula(peer, where, cell, theirs, here, problems, counts, lotus=False):
     words = cell["formula"]
     text = theirs["formula"]
     if text is None:
@@ -430,7 +474,8 @@ def compare_formula(peer, where, cell, theirs, here, problems, counts):
             problems.append("%s: formula %s written as #VALUE!" % (where, words))
         return
     try:
-        ours = px.relative_view(folded(as_read(px.decompile(words, *here))), *here)
+        tree = px.decompile(words, *here)
+        ours = px.relative_view(folded(as_read(as_numbers(tree) if lotus else tree)), *here)
         origin = theirs.get("origin") or here
         got = px.relative_view(folded(their_tree(text, peer == "sheetjs")), *origin)
     except (KeyError, IndexError, ValueError, AssertionError) as e:
@@ -441,13 +486,101 @@ def compare_formula(peer, where, cell, theirs, here, problems, counts):
         problems.append("%s: formula %r\n  theirs %s\n  ours   %s" % (where, text, got, ours))
 
 
+# --- recalculation ----------------------------------------------------------
+
+# The Lotus family's real sheets by folder, with the module that reads them.
+LOTUS_FOLDERS = (("wk1", "lotwk.so"), ("wks", "lotwk.so"), ("works-wks", "lotwk.so"), ("wk3", "lotw3.so"),
+                 ("wq1", "qpro.so"))
+
+
+def recalc_sources(kvcells, corpus, work):
+    """(module, path) of each Lotus-family sheet whose cached values are its
+    program's: the corpus's and lotus_logic's; those of a module not built
+    are left out."""
+    bin_dir = os.path.dirname(os.path.abspath(kvcells))
+    out = []
+    for d, module in LOTUS_FOLDERS:
+        os.makedirs(os.path.join(work, d), exist_ok=True)
+        for name in sorted(os.listdir(os.path.join(corpus, d))):
+            copy = os.path.join(work, d, name)
+            shutil.copyfile(os.path.join(corpus, d, name), copy)
+            out.append((module, copy))
+    out += lotus_logic.write_sheets(os.path.join(work, "logic"))
+    return [(m, p) for m, p in out if os.path.exists(os.path.join(bin_dir, m))]
+
+
+def gnumeric_values(path, work, recalc=False, logic_as_numbers=False):
+    """The values gnumeric shows of the first sheet, (row, column) -> a
+    number or a text (TRUE and FALSE as 1 and 0 when asked); empty cells
+    left out."""
+    out = os.path.join(work, "values.csv")
+    args = ["ssconvert"] + (["--recalc"] if recalc else []) + ["-T", "Gnumeric_stf:stf_csv", path, out]
+    subprocess.run(args, env=dict(os.environ, HOME=work), capture_output=True, check=True)
+    with open(out, encoding="utf-8", errors="replace", newline="") as f:
+        rows = list(csv.reader(f))
+    values = {}
+    for r, row in enumerate(rows):
+        for c, text in enumerate(row):
+            if text == "":
+                continue
+            kind, value = value_of_shown(text)
+            if kind == "bool":
+                value = float(value) if logic_as_numbers else text
+            values[(r, c)] = value
+    return values
+
+
+def same_shown(a, b):
+    if isinstance(a, float) and isinstance(b, float):
+        return math.isclose(a, b, rel_tol=1e-12, abs_tol=1e-12)
+    return a == b
+
+
+def check_recalc(kvcells, corpus, work, target, problems, counts):
+    """Each sheet into the target's workbook: what gnumeric shows of it
+    calculated again is what it shows of it as written, and, for a sheet
+    gnumeric reads itself, what it shows of the source. A logical value
+    shown where the source has a number is no equal of it."""
+    for i, (module, source) in enumerate(recalc_sources(kvcells, corpus, work)):
+        cells, path = write(kvcells, module, source, 0, work, i, target)
+        name = "%s (%s into %s)" % (os.path.basename(source), module, target)
+        counts["books"] += 1
+        written, again = gnumeric_values(path, work), gnumeric_values(path, work, recalc=True)
+        # 1-2-3's own logical values are the numbers 1 and 0.
+        theirs = gnumeric_values(source, work, logic_as_numbers=True) if module == "lotwk.so" else {}
+        for key in sorted(set(written) | set(again)):
+            cell = cells.get(key)
+            if cell and volatile(cell["formula"]):
+                continue
+            counts["cells"] += 1
+            if cell and cell["kind"] == "formula":
+                counts["formulas"] += 1
+            where = "%s R%dC%d" % (name, key[0] + 1, key[1] + 1)
+            if not same_shown(written.get(key), again.get(key)):
+                problems.append("%s: written %r, calculated again %r (%s)" % (where, written.get(key),
+                                                                            again.get(key), cell))
+                continue
+            # The source's number: gnumeric's reading of it, else the cached
+            # value its reader handed over (its own peers judge that one).
+            source_value = theirs.get(key)
+            if source_value is None and cell and cell["kind"] in ("number", "integer", "formula"):
+                source_value = cell["value"]
+            shown = again.get(key)
+            if not isinstance(source_value, float) or math.isinf(source_value):
+                continue
+            if (isinstance(shown, float) or shown in ("TRUE", "FALSE")) and not same_shown(source_value, shown):
+                problems.append("%s: the source %r, calculated again %r (%s)" % (where, source_value, shown, cell))
+
+
 # --- the checks -------------------------------------------------------------
 
 def volatile(words):
     return any(w in (53, 55) for w in words)  # RAND, NOW
 
 
-def compare_book(peer, cells, theirs, date1904, name, problems, counts, formats=True):
+def compare_book(peer, cells, theirs, date1904, name, problems, counts, formats=True, lotus=False):
+    """lotus: the cells come from a sheet of the Lotus family, whose logic
+    gives numbers."""
     for (r, c), cell in sorted(cells.items()):
         where = "%s R%dC%d" % (name, r + 1, c + 1)
         if r > LAST_ROW or c > LAST_COLUMN:
@@ -462,11 +595,11 @@ def compare_book(peer, cells, theirs, date1904, name, problems, counts, formats=
         counts["cells"] += 1
         formula = cell["kind"] in ("formula", "formula-text") and peer != "xlrd"
         if formula:
-            compare_formula(peer, where, cell, got, (r, c), problems, counts)
+            compare_formula(peer, where, cell, got, (r, c), problems, counts, lotus)
         # gnumeric calculates its formulas again: their texts are compared.
         untranslated = formula and (got["formula"] or "").strip().upper() == "#VALUE!"
         if not (formula and peer == "gnumeric") and not untranslated and not volatile(cell["formula"]):
-            compare_value(peer, where, cell, got, date1904, problems)
+            compare_value(peer, where, cell, got, date1904, problems, lotus)
         if formats and cell["kind"] in ("number", "integer", "formula"):
             compare_format(where, cell, got, problems)
     for key in sorted(set(theirs) - set(cells)):
@@ -483,7 +616,7 @@ def main():
         import xlrd  # noqa: F401
     except ImportError:
         skip("python3-olefile or python3-xlrd is not installed")
-    if peer == "gnumeric" and not shutil.which("ssconvert"):
+    if peer in ("gnumeric", "recalc") and not shutil.which("ssconvert"):
         skip("gnumeric (ssconvert) is not installed")
     if peer == "cfb" and not shutil.which("gsf"):
         skip("libgsf-bin (gsf) is not installed")
@@ -493,6 +626,9 @@ def main():
     def check(work):
         problems = []
         counts = {"books": 0, "cells": 0, "formulas": 0, "untranslated": 0, "streams": 0}
+        if peer == "recalc":
+            check_recalc(kvcells, corpus, work, target, problems, counts)
+            return problems, counts
         for i, (module, source, option) in enumerate(sources(kvcells, samples, corpus, work)):
             cells, path = write(kvcells, module, source, option, work, i, target)
             name = "%s (%s%s)" % (os.path.basename(source), module, ", 1904" if option else "")
@@ -510,7 +646,7 @@ def main():
                 theirs = gnumeric_cells(path, work) if peer == "gnumeric" else sheetjs_cells(path)
             # SheetJS gives every cell of an Excel 4 worksheet (Excel's own
             # too) the General format.
-            compare_book(peer, cells, theirs, option == 1, name, problems, counts,
+            compare_book(peer, cells, theirs, option == 1, name, problems, counts, lotus=module != "exl5.so",
                          formats=not (biff4 and peer == "sheetjs"))
         return problems, counts
 

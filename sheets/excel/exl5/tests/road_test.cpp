@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "exl5_harness.h"
+#include "framework/sheet/formula.h"
 #include "tests/support/host_files.h"
 #include "tests/support/processes.h"
 
@@ -106,4 +107,41 @@ TEST_F(Exl5Road, AWorkbookPastTheRowsOfASheetConversionIsRefused) {
   std::string log = readWholeFile(host("prog/KV.LOG"));
   EXPECT_NE(log.find("\t\t" + message + "\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Conversion Failed (Error Code = -1008)"), std::string::npos) << log;
+}
+
+// What a formula the reader does not translate last showed stays in the
+// comma values: TEXT's text, a total of a name that is no reference.
+TEST_F(Exl5Road, KvconvertKeepsTheResultsOfFormulasItDoesNotTranslate) {
+  using namespace b5t;
+  B5Book book;
+  book.globals.push_back(b5Name("Total", ref(0, 0) + ref(1, 0) + op(0x03)));
+  book.sheet().records = {b5Number(0, 0, 1), b5FormulaSpecial(0, 1, ref(0, 0) + str("yyyy-mm-dd") + func(48), 0),
+                          b5String("1900-01-01"), b5Number(1, 0, 41), b5Formula(1, 1, name(1), 42)};
+  book.write(host("pc/kept.xls"));
+  std::string out;
+  ASSERT_EQ(kvconvert({"--to", "259", host("pc/kept.xls"), host("pc")}, &out), 0) << out;
+  std::string csv = readWholeFile(host("pc/kept.CSV"));
+  EXPECT_NE(csv.find("1,1900-01-01"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("41,42"), std::string::npos) << csv;
+}
+
+// 1-2-3's @TRUE and @FALSE are the numbers 1 and 0: the workbook holds
+// N(TRUE) and N(FALSE), numbers also when Excel calculates them again, and
+// their numbers as the cached results.
+TEST_F(Exl5Road, KvconvertKeepsLotusLogicNumbers) {
+  writeWholeFile(host("pc/LOGIC.WK1"), readCorpusFile("wk1/write_L2.wk1"));
+  std::string out;
+  // SheetJS wrote the sheet with a RANGE record longer than 1-2-3's, which
+  // the format table does not take for WK1: the road is asked for by name.
+  ASSERT_EQ(kvconvert({"--from", "231", "--to", "272", "--kind", "ss", host("pc/LOGIC.WK1"), host("pc")}, &out), 0)
+      << out;
+  std::vector<B5Cell> cells = readFile("pc\\LOGIC.XLS");
+  std::vector<B5Cell> logic;
+  for (const B5Cell& c : cells)
+    if (c.row == 1 && c.column < 2) logic.push_back(c);
+  ASSERT_EQ(logic.size(), 2u);
+  EXPECT_EQ(logic[0].formula, (B5Words{FML_OP_TRUE, FML_OP_N, FML_OP_END}));
+  EXPECT_EQ(logic[0].value, 1);
+  EXPECT_EQ(logic[1].formula, (B5Words{FML_OP_FALSE, FML_OP_N, FML_OP_END}));
+  EXPECT_EQ(logic[1].value, 0);
 }

@@ -115,10 +115,17 @@ TEST_F(Exl5Test, AFormulaKeepsItsResult) {
     B5Bytes result;
   };
   const B5Words plus = {FML_OP_INTEGER, 1, FML_OP_INTEGER, 2, FML_OP_ADD, FML_OP_END};
+  // TRUE and FALSE are logical values in Excel, the numbers 1 and 0 in 1-2-3.
+  auto excel = [](B5Cell c) {
+    c.logic = SS_LOGIC_EXCEL;
+    return c;
+  };
   const Case cases[] = {
       {b5FormulaCell(0, 0, plus, 3), B5Data().f64(3)},
-      {b5FormulaCell(0, 0, {FML_OP_TRUE, FML_OP_END}, 1), {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}},
-      {b5FormulaCell(0, 0, {FML_OP_FALSE, FML_OP_END}, 0), {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}},
+      {excel(b5FormulaCell(0, 0, {FML_OP_TRUE, FML_OP_END}, 1)), {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}},
+      {excel(b5FormulaCell(0, 0, {FML_OP_FALSE, FML_OP_END}, 0)), {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}},
+      {b5FormulaCell(0, 0, {FML_OP_TRUE, FML_OP_END}, 1), B5Data().f64(1)},
+      {b5FormulaCell(0, 0, {FML_OP_FALSE, FML_OP_END}, 0), B5Data().f64(0)},
       {b5FormulaCell(0, 0, {FML_OP_NA, FML_OP_END}, ssDoubleFromBits(SS_NEG_INFINITY)),
        {2, 0, 0x2A, 0, 0, 0, 0xFF, 0xFF}},
       {b5FormulaCell(0, 0, plus, ssDoubleFromBits(SS_POS_INFINITY)), {2, 0, 0x0F, 0, 0, 0, 0xFF, 0xFF}},

@@ -45,10 +45,12 @@ const B5Bytes MINUS_ONE = in(1) + t({0x04});
 class Exl5Formula : public Exl5Test {
  protected:
   // The FORMULA record the writer makes of the words in a cell (row 10,
-  // column 3 unless given).
+  // column 3 unless given), of the logic given (Excel's unless a test says
+  // otherwise: the words as the Excel readers hand them over).
   B5Record formulaRecord(const B5Words& words, int row = 10, int column = 3, int16_t extra = 0) {
     B5Cell c = b5FormulaCell(row, column, words);
     c.extra = extra;
+    c.logic = logic_;
     B5Written w = write({c});
     std::vector<B5Record> r = w.records(FORMULA, 1);
     return r.empty() ? B5Record{} : r[0];
@@ -59,6 +61,7 @@ class Exl5Formula : public Exl5Test {
     EXPECT_EQ(le16(r.data.data() + 20), r.data.size() - 22);
     return B5Bytes(r.data.begin() + 22, r.data.end());
   }
+  int16_t logic_ = SS_LOGIC_EXCEL;
 };
 
 TEST_F(Exl5Formula, OperandsAndOperators) {
@@ -206,6 +209,49 @@ TEST_F(Exl5Formula, FunctionsAndTheirArguments) {
   for (const Case& c : cases) EXPECT_EQ(tokens(c.words), c.tokens) << ::testing::PrintToString(c.words);
   // ADDRESS takes the count its reader gave.
   EXPECT_EQ(tokens(end(i(1) + i(2) + i(1) + op(FML_OP_ADDRESS)), 10, 3, 3), in(1) + in(2) + in(1) + fnv(3, 219, true));
+}
+
+// 1-2-3's comparisons and logical functions give numbers, Excel's logical
+// values: where a formula of the Lotus family uses one as a number, or it
+// is the cell's value, Excel gets N() of it; arithmetic takes logical
+// values as numbers, an IF's condition and AND's arguments are logic.
+TEST_F(Exl5Formula, LogicOfTheLotusFamilyStaysNumbers) {
+  logic_ = SS_LOGIC_NUMBERS;
+  struct Case {
+    const char* what;
+    B5Words words;
+    B5Bytes tokens;
+  };
+  const B5Words a1 = cell(0, 0), b1 = cell(1, 0), eq = a1 + b1 + op(FML_OP_EQUAL);
+  const B5Bytes A1 = B5Data().u8(0x44).u16(0).u8(0), B1 = B5Data().u8(0x44).u16(0).u8(1);
+  const B5Bytes EQ = A1 + B1 + t({0x0B}), N = fn(131), P = {0x15};
+  const Case cases[] = {
+      {"+A1=B1", end(eq), EQ + N},
+      {"+A1<2", end(a1 + i(2) + op(FML_OP_LESS)), A1 + in(2) + t({0x09}) + N},
+      {"(A1=B1)*5", end(eq + op(FML_OP_PAREN) + i(5) + op(FML_OP_MULTIPLY)), EQ + P + in(5) + t({0x05})},
+      {"-(A1=B1)", end(eq + op(FML_OP_PAREN) + op(FML_OP_NEGATE)), EQ + P + t({0x13})},
+      {"+(A1=B1)", end(eq + op(FML_OP_PAREN) + op(FML_OP_PLUS)), EQ + P + t({0x12}) + N},
+      {"@IF(A1=B1,1,2)", end(eq + i(1) + i(2) + op(FML_OP_IF)), EQ + in(1) + in(2) + fnv(3, 1)},
+      {"@IF(1,A1=B1,2)", end(i(1) + eq + i(2) + op(FML_OP_IF)), in(1) + EQ + N + in(2) + fnv(3, 1)},
+      {"@SUM(A1=B1)", end(eq + op(FML_OP_SUM) + op(1)), EQ + N + fnv(1, 4)},
+      {"@CHOOSE(A1=B1,7,8)", end(eq + i(7) + i(8) + op(FML_OP_CHOOSE) + op(3)),
+       EQ + N + PLUS_ONE + in(7) + in(8) + fnv(3, 100)},
+      {"+A1=B1#AND#A1", end(eq + a1 + op(FML_OP_AND)), EQ + A1 + fnv(2, 36) + N},
+      {"#NOT#A1=B1", end(eq + op(FML_OP_NOT)), EQ + fn(38) + N},
+      {"(A1=B1)=1", end(eq + op(FML_OP_PAREN) + i(1) + op(FML_OP_EQUAL)), EQ + N + in(1) + t({0x0B}) + N},
+      {"+A1=B1=A1", end(eq + a1 + op(FML_OP_EQUAL)), EQ + N + A1 + t({0x0B}) + N},
+      {"@TRUE", end(op(FML_OP_TRUE)), t({0x1D, 1}) + N},
+      {"@FALSE+2", end(op(FML_OP_FALSE) + i(2) + op(FML_OP_ADD)), t({0x1D, 0}) + in(2) + t({0x03})},
+      {"@ISNUMBER(1)", end(i(1) + op(FML_OP_ISNUMBER)), in(1) + fn(190) + N},
+      {"Works' AND(A1<1,1)", end(a1 + i(1) + op(FML_OP_LESS) + i(1) + op(FML_OP_AND_LIST) + op(2)),
+       A1 + in(1) + t({0x09}) + in(1) + fnv(2, 36) + N},
+      {"no logic", end(a1 + i(1) + op(FML_OP_ADD)), A1 + in(1) + t({0x03})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tokens(c.words, 0, 0), c.tokens) << c.what;
+  // Excel's own logic stays as it is.
+  logic_ = SS_LOGIC_EXCEL;
+  EXPECT_EQ(tokens(end(eq), 0, 0), EQ);
+  EXPECT_EQ(tokens(end(eq + a1 + op(FML_OP_EQUAL)), 0, 0), EQ + A1 + t({0x0B}));
 }
 
 TEST_F(Exl5Formula, TheNearestEquivalentIsTold) {
