@@ -120,7 +120,7 @@ TEST_F(Exl5Road, KvconvertKeepsTheResultsOfFormulasItDoesNotTranslate) {
   book.write(host("pc/kept.xls"));
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "259", host("pc/kept.xls"), host("pc")}, &out), 0) << out;
-  std::string csv = readWholeFile(host("pc/kept.CSV"));
+  std::string csv = readWholeFile(host("pc/KEPT.CSV"));
   EXPECT_NE(csv.find("1,1900-01-01"), std::string::npos) << csv;
   EXPECT_NE(csv.find("41,42"), std::string::npos) << csv;
 }
