@@ -92,5 +92,5 @@ bool xlsReadValueCell(const XlsRecord& r, int16_t charset, bool date1904, CellBl
 // error as the block's value. True for a text, whose STRING follows.
 bool xlsSpecialResult(const XlsRecord& r, CellBlock* block);
 // The font of the tables' entry (its BIFF index: there is no 4) as the
-// block's font, size, colour from the palette and, unless keepStyle, style.
-void xlsCellFont(const XlsReaderTables& tables, int index, bool keepStyle, CellBlock* block);
+// block's font, size, style and colour from the palette.
+void xlsCellFont(const XlsReaderTables& tables, int index, CellBlock* block);

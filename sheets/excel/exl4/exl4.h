@@ -14,6 +14,7 @@
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
 #include "sheets/excel/common/tables.h"
+#include "sheets/excel/common/xf_memo.h"
 
 // The file is read through a buffer of this size.
 inline constexpr int BIFF4_INPUT_SIZE = 512;
@@ -56,6 +57,7 @@ struct Biff4ReaderContext {
   XlsReaderTables tables;  // its XF records of BIFF4_XF_SIZE bytes
   XlsTable formats;        // the FORMAT texts, length-prefixed, in file order
   XlsOperandStack formula;
+  XlsXfMemo xfMemo;
   uint8_t buffer[BIFF4_INPUT_SIZE];
 };
 #pragma pack(pop)

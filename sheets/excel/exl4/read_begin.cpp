@@ -80,6 +80,7 @@ int16_t biff4ReadBegin(Biff4ReaderContext* c, CellBlock* b) {
   c->fileSize = fileSize(c->file);
   c->charset = CHRSET_ANSI;
   c->protect = 0;
+  xlsForgetXfs(c->xfMemo);
   b->colMask = XLS_COLUMN_MASK;
   b->rowMask = XLS_ROW_MASK;
   for (int16_t& w : b->colWidths) w = BIFF4_DEFAULT_WIDTH;
