@@ -45,6 +45,7 @@ struct Biff4ReaderContext {
   uint8_t atEof;     // the current record is the EOF
   int16_t charset;   // CHRSET_ id of the texts
   int32_t fileSize;
+  int32_t filePosition;  // the file's bytes read since the rewind
   int16_t date1904;
   int16_t protect;       // the sheet is protected: XF locks apply
   int16_t stringResult;  // a FORMULA waits for its STRING

@@ -80,6 +80,33 @@ TEST_F(Exl4Test, RefusesAPasswordAndATruncatedFile) {
   EXPECT_EQ(cells[0].value, 3);
 }
 
+// Progress follows the file: how much of it has been read, in percent.
+TEST_F(Exl4Test, ProgressThroughTheFile) {
+  std::vector<B5Bytes> records;
+  for (int row = 0; row < 200; ++row) records.push_back(b5Number(row, 0, row));
+  B5Bytes bytes = b4Sheet(records);
+  OwnedFile source(newFile("p.xls", bytes));
+  void* context = nullptr;
+  void* spare = nullptr;
+  CellBlock* b = nullptr;
+  ASSERT_EQ(rdr()(SS_CMD_ALLOCATE, &spare, reinterpret_cast<intptr_t>(&b), ssFileArg(0)), 0);
+  ASSERT_EQ(rdr()(SS_CMD_OPEN_READER, &context, 0, ssFileArg(source.get())), 0);
+  ASSERT_EQ(rdr()(SS_CMD_READ_BEGIN, context, reinterpret_cast<intptr_t>(b), nullptr), 0);
+  EXPECT_EQ(rdr()(SS_CMD_PROGRESS, context, reinterpret_cast<intptr_t>(b), nullptr), 0);
+  std::vector<int16_t> seen;
+  while (rdr()(SS_CMD_READ_NEXT, context, reinterpret_cast<intptr_t>(b), nullptr) == CELL_NUMBER)
+    seen.push_back(rdr()(SS_CMD_PROGRESS, context, reinterpret_cast<intptr_t>(b), nullptr));
+  ASSERT_EQ(seen.size(), 200u);
+  // The file is read 512 bytes at a time.
+  EXPECT_EQ(seen.front(), static_cast<int16_t>(512 * 100 / bytes.size()));
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]) << i;
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_EQ(rdr()(SS_CMD_PROGRESS, context, reinterpret_cast<intptr_t>(b), nullptr), 100);
+  int32_t zero = 0;
+  EXPECT_EQ(rdr()(SS_CMD_CLOSE, context, 0, &zero), 0);
+  EXPECT_EQ(rdr()(SS_CMD_CLOSE, spare, reinterpret_cast<intptr_t>(b), &zero), 0);
+}
+
 // ---- cells ----
 
 TEST_F(Exl4Test, ReadsEveryCellRecord) {
