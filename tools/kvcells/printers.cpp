@@ -27,10 +27,20 @@ const char* kindName(int16_t kind) {
   }
 }
 
-std::string number(double v) {
+void appendNumber(std::string& line, double v) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  line.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+void appendInteger(std::string& line, long v) {
+  char buf[24];
+  line.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+std::string number(double v) {
+  std::string s;
+  appendNumber(s, v);
+  return s;
 }
 
 // A database library's block is much smaller than a CellBlock: its own
@@ -48,34 +58,65 @@ class SheetPrinter : public ItemPrinter {
     auto* b = static_cast<const CellBlock*>(p);
     std::fprintf(out_, "sheet rows %d columns %d rowMask %d colMask %d\n", b->rows, b->columns, b->rowMask, b->colMask);
   }
+  // One line a cell, built in a buffer kept from cell to cell.
   void item(int16_t kind, const void* p) override {
     if (!isCellBlock(p)) return;
     auto* b = static_cast<const CellBlock*>(p);
     char address[SS_ADDRESS_SIZE];
     ssCellAddress(b, address);
-    std::string line = std::string(address) + " " + kindName(kind);
-    if (std::string(kindName(kind)) == "kind") line += " " + std::to_string(kind);
+    std::string& line = line_;
+    line.assign(address);
+    const char* name = kindName(kind);
+    line += ' ';
+    line += name;
+    if (std::strcmp(name, "kind") == 0) {
+      line += ' ';
+      appendInteger(line, kind);
+    }
     switch (kind) {
       case CELL_NUMBER:
-      case CELL_FORMULA: line += " " + number(b->value); break;
-      case CELL_INTEGER: line += " " + std::to_string(b->integer); break;
+      case CELL_FORMULA:
+        line += ' ';
+        appendNumber(line, b->value);
+        break;
+      case CELL_INTEGER:
+        line += ' ';
+        appendInteger(line, b->integer);
+        break;
       default: break;
     }
-    if (kind == CELL_LABEL || kind == CELL_FORMULA_TEXT) line += " " + kvcellsQuote(b->text + 1, b->text[0]);
-    line += " format " + std::to_string(b->format) + "." + std::to_string(b->decimals);
-    if (size_t n = std::min<size_t>(b->customFormat[0], sizeof b->customFormat - 1))
-      line += " custom " + kvcellsQuote(b->customFormat + 1, n);
+    if (kind == CELL_LABEL || kind == CELL_FORMULA_TEXT) {
+      line += ' ';
+      kvcellsQuoteTo(line, b->text + 1, b->text[0]);
+    }
+    line += " format ";
+    appendInteger(line, b->format);
+    line += '.';
+    appendInteger(line, b->decimals);
+    if (size_t n = std::min<size_t>(b->customFormat[0], sizeof b->customFormat - 1)) {
+      line += " custom ";
+      kvcellsQuoteTo(line, b->customFormat + 1, n);
+    }
     if (b->formulaLength > 0) {
       int n = b->formulaLength < SS_FORMULA_WORDS ? b->formulaLength : SS_FORMULA_WORDS;
       line += " formula";
-      for (int i = 0; i < n; ++i) line += " " + std::to_string(b->formula[i]);
-      if (b->formulaLength > SS_FORMULA_WORDS) line += " ... (" + std::to_string(b->formulaLength) + " words)";
+      for (int i = 0; i < n; ++i) {
+        line += ' ';
+        appendInteger(line, b->formula[i]);
+      }
+      if (b->formulaLength > SS_FORMULA_WORDS) {
+        line += " ... (";
+        appendInteger(line, b->formulaLength);
+        line += " words)";
+      }
     }
-    std::fprintf(out_, "%s\n", line.c_str());
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out_);
   }
 
  private:
   FILE* out_;
+  std::string line_;
 };
 
 const char* typeName(int16_t type) {
@@ -151,27 +192,34 @@ class DatabasePrinter : public ItemPrinter {
 
 }  // namespace
 
-std::string kvcellsQuote(const uint8_t* bytes, size_t n) {
-  std::string s = "\"";
+void kvcellsQuoteTo(std::string& out, const uint8_t* bytes, size_t n) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  out += '"';
   for (size_t i = 0; i < n; ++i) {
     uint8_t c = bytes[i];
-    if (c == '"' || c == '\\')
-      s += '\\', s += static_cast<char>(c);
-    else if (c == '\n')
-      s += "\\n";
-    else if (c == '\r')
-      s += "\\r";
-    else if (c == '\t')
-      s += "\\t";
-    else if (!asciiPrintable(static_cast<unsigned char>(c))) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\x%02X", c);
-      s += esc;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (!asciiPrintable(static_cast<unsigned char>(c))) {
+      const char escape[] = {'\\', 'x', HEX[c >> 4], HEX[c & 0xF]};
+      out.append(escape, sizeof escape);
     } else {
-      s += static_cast<char>(c);
+      out += static_cast<char>(c);
     }
   }
-  return s + "\"";
+  out += '"';
+}
+
+std::string kvcellsQuote(const uint8_t* bytes, size_t n) {
+  std::string s;
+  kvcellsQuoteTo(s, bytes, n);
+  return s;
 }
 
 std::unique_ptr<ItemPrinter> makeSheetPrinter(FILE* out) { return std::make_unique<SheetPrinter>(out); }

@@ -20,5 +20,7 @@ std::unique_ptr<ItemPrinter> makeSheetPrinter(FILE* out);
 // each record's values.
 std::unique_ptr<ItemPrinter> makeDatabasePrinter(FILE* out);
 
-// A text with the bytes that do not print shown as escapes.
+// A text in double quotes with the bytes that do not print shown as
+// escapes; the same appended to out.
 std::string kvcellsQuote(const uint8_t* bytes, size_t n);
+void kvcellsQuoteTo(std::string& out, const uint8_t* bytes, size_t n);
