@@ -60,15 +60,7 @@ bool sameFont(const XlsFont& a, const XlsFont& b) {
   return a.height == b.height && a.bits == b.bits && a.color == b.color && std::strcmp(a.name, b.name) == 0;
 }
 
-}  // namespace
-
-void xlsDeclareFonts(CellBlock* b) {
-  if (!ssAddDestFont(b, 0, XLS_DEFAULT_FONT)) ssThrow(ERR_NO_MEMORY);
-  for (const MacFontEntry& f : MAC_FONT_TABLE)
-    if (!ssAddDestFont(b, static_cast<int16_t>(f.number + 1), f.name)) ssThrow(ERR_NO_MEMORY);
-}
-
-XlsFont xlsFontOf(CellBlock* b) {
+XlsFont fontOf(CellBlock* b) {
   XlsFont f{};
   f.height = b->fontSize <= 0 ? XLS_DEFAULT_FONT_HEIGHT : std::max(b->fontSize, XLS_LEAST_FONT_HEIGHT);
   f.bits = xlsFontBits(b->style);
@@ -82,6 +74,58 @@ XlsFont xlsFontOf(CellBlock* b) {
   }
   fontName(b, f.name);
   return f;
+}
+
+}  // namespace
+
+void xlsDeclareFonts(CellBlock* b) {
+  if (!ssAddDestFont(b, 0, XLS_DEFAULT_FONT)) ssThrow(ERR_NO_MEMORY);
+  for (const MacFontEntry& f : MAC_FONT_TABLE)
+    if (!ssAddDestFont(b, static_cast<int16_t>(f.number + 1), f.name)) ssThrow(ERR_NO_MEMORY);
+}
+
+XlsFont xlsFontOf(CellBlock* b, XlsLastFont& last) {
+  uint16_t sourceFonts = memSize(b->sourceFonts);
+  if (!last.known || last.sourceFonts != sourceFonts || last.font != b->font || last.fontSize != b->fontSize ||
+      last.style != b->style || last.color != b->color) {
+    last.made = fontOf(b);
+    last.known = 1;
+    last.sourceFonts = sourceFonts;
+    last.font = b->font, last.fontSize = b->fontSize, last.style = b->style, last.color = b->color;
+  }
+  return last.made;
+}
+
+XlsXfInputs xlsXfInputsOf(const CellBlock* b) {
+  XlsXfInputs in{};
+  in.sourceFonts = memSize(b->sourceFonts);
+  in.format = b->format, in.decimals = b->decimals, in.font = b->font, in.fontSize = b->fontSize;
+  in.style = b->style, in.alignment = b->alignment, in.locked = b->locked, in.shading = b->shading;
+  in.color = b->color;
+  in.borders[0] = b->borderLeft, in.borders[1] = b->borderRight, in.borders[2] = b->borderTop;
+  in.borders[3] = b->borderBottom;
+  std::memcpy(in.customFormat, b->customFormat, 1 + std::min<size_t>(b->customFormat[0], XLS_FORMAT_TEXT_MAX));
+  in.customFormat[0] = static_cast<uint8_t>(std::min<size_t>(b->customFormat[0], XLS_FORMAT_TEXT_MAX));
+  return in;
+}
+
+int32_t xlsRecallLastXf(const XlsLastXf& last, const XlsXfInputs& came, CellBlock* b) {
+  if (!last.known || std::memcmp(&came, &last.came, sizeof came) != 0) return -1;
+  const XlsXfInputs& in = last.left;
+  b->format = in.format, b->decimals = in.decimals, b->font = in.font, b->fontSize = in.fontSize;
+  b->style = in.style, b->alignment = in.alignment, b->locked = in.locked, b->shading = in.shading;
+  b->color = in.color;
+  b->borderLeft = in.borders[0], b->borderRight = in.borders[1], b->borderTop = in.borders[2];
+  b->borderBottom = in.borders[3];
+  std::memcpy(b->customFormat, in.customFormat, 1 + in.customFormat[0]);
+  return last.xf;
+}
+
+void xlsKeepLastXf(XlsLastXf& last, const XlsXfInputs& came, const CellBlock* b, int32_t xf) {
+  last.known = 1;
+  last.xf = xf;
+  last.came = came;
+  last.left = xlsXfInputsOf(b);
 }
 
 int16_t xlsAddFont(XlsTable* fonts, int16_t* count, const XlsFont& font) {

@@ -335,6 +335,12 @@ TEST_F(Exl4Test, WritesCellRecordsAndSharesXfs) {
   EXPECT_EQ(word(numbers[5].data, 4), FIRST_XF + 4);
 }
 
+TEST_F(Exl4Test, EachCellHasItsOwnFormatWhateverCameBefore) {
+  std::vector<B5Cell> cells = b5CellsOfChangingFormats();
+  write(cells);
+  b5ExpectSameFormats(cells, readBack());
+}
+
 TEST_F(Exl4Test, NumberFormatsTakeABuiltInFormatOrTheirOwn) {
   struct Case {
     int16_t format, decimals;

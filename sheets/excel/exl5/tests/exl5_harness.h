@@ -33,6 +33,11 @@ B5Cell b5NumberCell(int row, int column, double v, int16_t format = 17, int16_t 
 B5Cell b5IntegerCell(int row, int column, int v, int16_t format = 17);
 B5Cell b5LabelCell(int row, int column, const std::string& text);
 B5Cell b5FormulaCell(int row, int column, const std::vector<uint16_t>& words, double value = 0);
+// Cells in a row, each of which differs from the one before in one format
+// field or is like the one before: what a writer keeps of a cell must go
+// to no other. Each format field comes back through a reader as it went.
+std::vector<B5Cell> b5CellsOfChangingFormats();
+void b5ExpectSameFormats(const std::vector<B5Cell>& written, const std::vector<B5Cell>& read);
 
 // What the writer made: its result, and the file when there is one.
 struct B5Written {
