@@ -53,6 +53,6 @@ void biff4CellFormat(Biff4ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
   }
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   XlsRowEntry row;
-  if (xlsRowTableFind(c->tables.rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (xlsReaderRowFind(c->tables, b->row, &row)) b->rowHeight = row.height;
   if (c->tables.noteCount > 0) xlsFindNote(c->tables.notes, b->row, b->column, b->note);
 }

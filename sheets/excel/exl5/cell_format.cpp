@@ -119,7 +119,7 @@ void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool
   // A blank cell has no text for its font's style.
   if (blank) b->style = 0;
   XlsRowEntry row;
-  if (xlsRowTableFind(c->tables.rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (xlsReaderRowFind(c->tables, b->row, &row)) b->rowHeight = row.height;
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   // Notes are the first sheet's.
   if (c->tables.noteCount > 0 && c->sheetIndex == 0) xlsFindNote(c->tables.notes, b->row, b->column, b->note);
