@@ -23,6 +23,12 @@ void refill(Biff4ReaderContext* c) {
 
 // n bytes into out (null: passed over), a buffer's part at a time.
 void take(Biff4ReaderContext* c, uint8_t* out, int n) {
+  // Most records lie whole in the buffer.
+  if (n <= c->bufferFill - c->bufferPos) {
+    if (out) std::memcpy(out, c->buffer + c->bufferPos, static_cast<size_t>(n));
+    c->bufferPos += n;
+    return;
+  }
   while (n > 0) {
     if (c->bufferPos >= c->bufferFill) refill(c);
     int part = std::min<int>(n, c->bufferFill - c->bufferPos);
@@ -47,7 +53,7 @@ void biff4ReadRecord(Biff4ReaderContext* c) {
   uint16_t kept = stated < XLS_RECORD_SIZE ? stated : uint16_t{XLS_RECORD_SIZE};
   take(c, r.data, kept);
   r.length = kept;
-  take(c, nullptr, stated - kept);
+  if (stated > kept) take(c, nullptr, stated - kept);
   c->haveRecord = 1;
 }
 
