@@ -201,31 +201,17 @@ TEST_F(Exl4Test, CellsTakeTheirXfFontFormatAndNote) {
 }
 
 TEST_F(Exl4Test, EachCellHasTheFormatOfItsOwnXfWhateverCameBefore) {
-  // More XFs than the reader keeps at once, in turns, each twice.
   constexpr int XFS = 130;
-  auto text = [](int i) { return "0.0\"" + std::to_string(i) + "\""; };
   std::vector<B5Bytes> records;
   for (int i = 0; i < 4; ++i) records.push_back(b4Font(200, 0, "Arial"));
-  records.push_back(b4Font(300, 0x02, "Times"));  // font 5
-  for (int i = 0; i < XFS; ++i) records.push_back(b4Format(text(i)));
+  records.push_back(b4Font(300, 0x01, "Times"));  // font 5
+  for (int i = 0; i < XFS; ++i) records.push_back(b4Format(b5XfFormatText(i)));
   for (int i = 0; i < XFS; ++i) records.push_back(b4Xf(i % 2 ? 5 : 0, i, i % 3 + 1));
-  std::vector<int> order;
-  for (int pass = 0; pass < 2; ++pass)
-    for (int j = 0; j < XFS; ++j) order.push_back(j * 67 % XFS);
-  for (size_t k = 0; k < order.size(); ++k) records.push_back(b5Number(static_cast<int>(k), 0, 1, order[k]));
+  std::vector<int> xfs = b5XfsInTurns(XFS);
+  for (size_t k = 0; k < xfs.size(); ++k) records.push_back(b5Number(static_cast<int>(k), 0, 1, xfs[k]));
   std::vector<B5Cell> cells = sheet(records);
-  constexpr int16_t ALIGNMENTS[] = {SS_ALIGN_LEFT, SS_ALIGN_CENTER, SS_ALIGN_RIGHT};
-  ASSERT_EQ(cells.size(), order.size());
-  for (size_t k = 0; k < order.size(); ++k) {
-    int i = order[k];
-    EXPECT_EQ(cells[k].custom, text(i)) << k;
-    EXPECT_EQ(cells[k].format, SS_FORMAT_FIXED) << k;
-    EXPECT_EQ(cells[k].decimals, 1) << k;
-    EXPECT_EQ(cells[k].fontSize, i % 2 ? 300 : 200) << k;
-    EXPECT_EQ(cells[k].style, i % 2 ? SS_STYLE_ITALIC : 0) << k;
-    EXPECT_EQ(cells[k].rowHeight, i % 2 ? 400 : 0) << k;
-    EXPECT_EQ(cells[k].alignment, ALIGNMENTS[i % 3]) << k;
-  }
+  EXPECT_EQ(cells.size(), xfs.size());
+  b5ExpectXfLooks(cells, xfs);
 }
 
 TEST_F(Exl4Test, SheetWideRecords) {

@@ -93,6 +93,32 @@ B5Cell b5FormulaCell(int row, int column, const std::vector<uint16_t>& words, do
   return c;
 }
 
+std::vector<int> b5XfsInTurns(int count) {
+  std::vector<int> xfs;
+  // 67 shares no factor with the counts the tests take: each XF comes once a pass.
+  for (int pass = 0; pass < 2; ++pass)
+    for (int j = 0; j < count; ++j) xfs.push_back(j * 67 % count);
+  return xfs;
+}
+
+std::string b5XfFormatText(int i) { return "0.0\"" + std::to_string(i) + "\""; }
+
+void b5ExpectXfLooks(const std::vector<B5Cell>& cells, const std::vector<int>& xfs) {
+  constexpr int16_t ALIGNMENTS[] = {SS_ALIGN_LEFT, SS_ALIGN_CENTER, SS_ALIGN_RIGHT};
+  ASSERT_GE(cells.size(), xfs.size());
+  for (size_t k = 0; k < xfs.size(); ++k) {
+    int i = xfs[k];
+    bool big = i % 2;
+    EXPECT_EQ(cells[k].custom, b5XfFormatText(i)) << k;
+    EXPECT_EQ(cells[k].format, SS_FORMAT_FIXED) << k;
+    EXPECT_EQ(cells[k].decimals, 1) << k;
+    EXPECT_EQ(cells[k].fontSize, big ? 300 : 200) << k;
+    EXPECT_EQ(cells[k].style, big ? SS_STYLE_BOLD : 0) << k;
+    EXPECT_EQ(cells[k].rowHeight, big ? 400 : 0) << k;
+    EXPECT_EQ(cells[k].alignment, ALIGNMENTS[i % 3]) << k;
+  }
+}
+
 std::vector<B5Cell> b5CellsOfChangingFormats() {
   const B5Cell plain = b5NumberCell(0, 0, 1.5, SS_FORMAT_FIXED, 3);
   auto with = [&](auto change) {

@@ -135,38 +135,25 @@ TEST_F(Exl5Test, FontsColoursAndStyles) {
 }
 
 TEST_F(Exl5Test, EachCellHasTheFormatOfItsOwnXfWhateverCameBefore) {
-  // More XFs than the reader keeps at once, in turns, each twice; a blank
-  // cell and a number of one XF, each way round.
+  // And a blank cell and a number of one XF, each way round.
   constexpr int XFS = 130, BOLD_XF = FIRST_XF + XFS;
-  auto text = [](int i) { return "0\"" + std::to_string(i) + "\""; };
   B5Book book;
   book.globals.push_back(b5Font(300, 0x01, "Times"));  // font 6
   for (int i = 0; i < XFS; ++i) {
-    book.globals.push_back(b5Format(164 + i, text(i)));
+    book.globals.push_back(b5Format(164 + i, b5XfFormatText(i)));
     book.globals.push_back(b5Xf(i % 2 ? 6 : 0, 164 + i, i % 3 + 1));
   }
   book.globals.push_back(b5Xf(6, 0));
-  std::vector<int> order;
-  for (int pass = 0; pass < 2; ++pass)
-    for (int j = 0; j < XFS; ++j) order.push_back(j * 67 % XFS);
+  std::vector<int> xfs = b5XfsInTurns(XFS);
   std::vector<B5Bytes>& records = book.sheet().records;
-  for (size_t k = 0; k < order.size(); ++k) records.push_back(b5Number(static_cast<int>(k), 0, 1, FIRST_XF + order[k]));
-  int row = static_cast<int>(order.size());
+  for (size_t k = 0; k < xfs.size(); ++k) records.push_back(b5Number(static_cast<int>(k), 0, 1, FIRST_XF + xfs[k]));
+  int row = static_cast<int>(xfs.size());
   for (const B5Bytes& r : {b5Blank(row, 0, BOLD_XF), b5Number(row, 1, 1, BOLD_XF), b5Blank(row, 2, BOLD_XF)})
     records.push_back(r);
   std::vector<B5Cell> cells = read(book);
-  constexpr int16_t ALIGNMENTS[] = {SS_ALIGN_LEFT, SS_ALIGN_CENTER, SS_ALIGN_RIGHT};
-  ASSERT_EQ(cells.size(), order.size() + 3);
-  for (size_t k = 0; k < order.size(); ++k) {
-    int i = order[k];
-    EXPECT_EQ(cells[k].custom, text(i)) << k;
-    EXPECT_EQ(cells[k].format, SS_FORMAT_FIXED) << k;
-    EXPECT_EQ(cells[k].decimals, 0) << k;
-    EXPECT_EQ(cells[k].fontSize, i % 2 ? 300 : 200) << k;
-    EXPECT_EQ(cells[k].style, i % 2 ? SS_STYLE_BOLD : 0) << k;
-    EXPECT_EQ(cells[k].alignment, ALIGNMENTS[i % 3]) << k;
-  }
-  const B5Cell* last = &cells[order.size()];
+  ASSERT_EQ(cells.size(), xfs.size() + 3);
+  b5ExpectXfLooks(cells, xfs);
+  const B5Cell* last = &cells[xfs.size()];
   EXPECT_EQ(last[0].style, 0);
   EXPECT_EQ(last[1].style, SS_STYLE_BOLD);
   EXPECT_EQ(last[2].style, 0);
