@@ -57,7 +57,7 @@ class Line {
   void write(FILE* out) const { std::fwrite(chars_, 1, static_cast<size_t>(at_ - chars_), out); }
 
  private:
-  static constexpr size_t WORDS = 128;        // the address, the kind, "format", "custom" and the like
+  static constexpr size_t WORDS = 128;       // the address, the kind, "format", "custom" and the like
   static constexpr size_t FORMULA_WORD = 6;  // " 65535"
   static constexpr size_t MOST = WORDS + 5 * NUMBER_CHARS + kvcellsQuotedSize(SS_PSTR_MAX) +
                                  kvcellsQuotedSize(sizeof(CellBlock::customFormat)) + FORMULA_WORD * SS_FORMULA_WORDS;
@@ -222,7 +222,15 @@ char* kvcellsQuoteInto(char* out, const uint8_t* bytes, size_t n) {
   *out++ = '"';
   for (size_t i = 0; i < n; ++i) {
     uint8_t c = bytes[i];
-    char escaped = c == '"' || c == '\\' ? static_cast<char>(c) : c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : 0;
+    char escaped = 0;
+    switch (c) {
+      case '"':
+      case '\\': escaped = static_cast<char>(c); break;
+      case '\n': escaped = 'n'; break;
+      case '\r': escaped = 'r'; break;
+      case '\t': escaped = 't'; break;
+      default: break;
+    }
     if (escaped) {
       *out++ = '\\';
       *out++ = escaped;

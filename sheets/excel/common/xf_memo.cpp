@@ -9,9 +9,7 @@ XlsXfFields& slotOf(XlsXfMemo& memo, uint16_t xf) { return memo.slots[xf % XLS_X
 
 const XlsXfFields& slotOf(const XlsXfMemo& memo, uint16_t xf) { return memo.slots[xf % XLS_XF_MEMO_SLOTS]; }
 
-size_t formatBytes(const uint8_t* customFormat) {
-  return 1 + std::min<size_t>(customFormat[0], XLS_FORMAT_TEXT_MAX);
-}
+size_t formatBytes(const uint8_t* customFormat) { return 1 + std::min<size_t>(customFormat[0], XLS_FORMAT_TEXT_MAX); }
 
 }  // namespace
 

@@ -31,4 +31,3 @@ void xlsForgetXfs(XlsXfMemo& memo);
 bool xlsRecallXf(const XlsXfMemo& memo, uint16_t xf, CellBlock* block);
 // The block's format fields, which the XF gave it, kept for its later cells.
 void xlsKeepXf(XlsXfMemo& memo, uint16_t xf, const CellBlock* block);
-

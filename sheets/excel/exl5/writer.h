@@ -47,7 +47,7 @@ struct Biff5WriterContext {
   int16_t formatCount;
   XlsTable formats;  // FORMAT data: number, length byte, text
   int16_t xfCount;
-  XlsTable xfs;    // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
+  XlsTable xfs;  // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
   XlsLastXf lastXf;
   XlsLastFont lastFont;
   int16_t noteCount;
