@@ -96,28 +96,11 @@ XlsFont xlsFontOf(CellBlock* b, XlsLastFont& last) {
   return last.made;
 }
 
-XlsXfInputs xlsXfInputsOf(const CellBlock* b) {
-  XlsXfInputs in{};
-  in.sourceFonts = memSize(b->sourceFonts);
-  in.format = b->format, in.decimals = b->decimals, in.font = b->font, in.fontSize = b->fontSize;
-  in.style = b->style, in.alignment = b->alignment, in.locked = b->locked, in.shading = b->shading;
-  in.color = b->color;
-  in.borders[0] = b->borderLeft, in.borders[1] = b->borderRight, in.borders[2] = b->borderTop;
-  in.borders[3] = b->borderBottom;
-  std::memcpy(in.customFormat, b->customFormat, 1 + std::min<size_t>(b->customFormat[0], XLS_FORMAT_TEXT_MAX));
-  in.customFormat[0] = static_cast<uint8_t>(std::min<size_t>(b->customFormat[0], XLS_FORMAT_TEXT_MAX));
-  return in;
-}
+XlsXfInputs xlsXfInputsOf(const CellBlock* b) { return {memSize(b->sourceFonts), xlsFormatFieldsOf(b)}; }
 
 int32_t xlsRecallLastXf(const XlsLastXf& last, const XlsXfInputs& came, CellBlock* b) {
   if (!last.known || std::memcmp(&came, &last.came, sizeof came) != 0) return -1;
-  const XlsXfInputs& in = last.left;
-  b->format = in.format, b->decimals = in.decimals, b->font = in.font, b->fontSize = in.fontSize;
-  b->style = in.style, b->alignment = in.alignment, b->locked = in.locked, b->shading = in.shading;
-  b->color = in.color;
-  b->borderLeft = in.borders[0], b->borderRight = in.borders[1], b->borderTop = in.borders[2];
-  b->borderBottom = in.borders[3];
-  std::memcpy(b->customFormat, in.customFormat, 1 + in.customFormat[0]);
+  xlsSetFormatFields(b, last.left);
   return last.xf;
 }
 
@@ -125,7 +108,7 @@ void xlsKeepLastXf(XlsLastXf& last, const XlsXfInputs& came, const CellBlock* b,
   last.known = 1;
   last.xf = xf;
   last.came = came;
-  last.left = xlsXfInputsOf(b);
+  last.left = xlsFormatFieldsOf(b);
 }
 
 int16_t xlsAddFont(XlsTable* fonts, int16_t* count, const XlsFont& font) {

@@ -15,6 +15,7 @@
 #include "sheets/excel/common/number_format.h"
 #include "sheets/excel/common/tables.h"
 #include "sheets/excel/common/write_output.h"
+#include "sheets/excel/common/xf_memo.h"
 
 inline constexpr const char* XLS_DEFAULT_FONT = "Arial";
 inline constexpr int16_t XLS_DEFAULT_FONT_HEIGHT = 200;  // twips
@@ -39,24 +40,22 @@ struct XlsLastFont {
 #pragma pack(pop)
 XlsFont xlsFontOf(CellBlock* block, XlsLastFont& last);
 
-// The format fields of a cell a writer makes its XF of, as the CellBlock
-// holds them, and the bytes of the source font table its font is found in.
+// What a writer makes a cell's XF of: its format fields, and the bytes of
+// the source font table its font is found in.
 #pragma pack(push, 2)
 struct XlsXfInputs {
   uint16_t sourceFonts;
-  int16_t format, decimals, font, fontSize, style, alignment, locked, shading;
-  uint32_t color;
-  uint8_t borders[4];  // left, right, top, bottom
-  uint8_t customFormat[1 + XLS_FORMAT_TEXT_MAX];
+  XlsFormatFields fields;
 };
-// The last cell's XF, with its fields as they came and as the making of
-// the XF left them: a cell that comes as it came has its XF, and its fields
-// are left the same way.
+// The last cell's XF, with what it was made of and the fields as the
+// making of the XF left them: a cell that comes as it came has its XF, and
+// its fields are left the same way.
 struct XlsLastXf {
   uint8_t known;
   uint8_t reserved;
   int32_t xf;
-  XlsXfInputs came, left;
+  XlsXfInputs came;
+  XlsFormatFields left;
 };
 #pragma pack(pop)
 XlsXfInputs xlsXfInputsOf(const CellBlock* block);
