@@ -1,6 +1,6 @@
 #include "framework/sheet/names.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -12,11 +12,12 @@ void ssCellAddress(const CellBlock* block, char* out) {
   int c = block->column;
   if (c < 0) c = 0;
   if (c > LAST_COLUMN) c = LAST_COLUMN;
-  char letters[3] = {};
-  int n = 0;
-  if (c >= LETTERS) letters[n++] = static_cast<char>('A' - 1 + c / LETTERS);
-  letters[n++] = static_cast<char>('A' + c % LETTERS);
-  std::snprintf(out, SS_ADDRESS_SIZE, "%s%d", letters, block->row + 1);
+  char* at = out;
+  if (c >= LETTERS) *at++ = static_cast<char>('A' - 1 + c / LETTERS);
+  *at++ = static_cast<char>('A' + c % LETTERS);
+  // Two letters and a row of at most six characters fit.
+  at = std::to_chars(at, out + SS_ADDRESS_SIZE - 1, block->row + 1).ptr;
+  *at = 0;
 }
 
 int16_t ssBuildDosName(char* out, size_t outSize, const char* path, const char* extension) {

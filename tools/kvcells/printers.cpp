@@ -27,15 +27,43 @@ const char* kindName(int16_t kind) {
   }
 }
 
+// The longest a number prints (to_chars' shortest form of a double).
+constexpr size_t NUMBER_CHARS = 32;
+
 std::string number(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  char buf[NUMBER_CHARS];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 // A database library's block is much smaller than a CellBlock: its own
 // handle tells the two apart.
 bool isCellBlock(const void* p) { return memSize(static_cast<const CellBlock*>(p)->ownHandle) >= sizeof(CellBlock); }
+
+// A cell's line, written at a cursor into a buffer that holds the longest:
+// the words, a number, a text and a custom format quoted, the formula's
+// words, and room for the last number written.
+class Line {
+ public:
+  void start() { at_ = chars_; }
+  void put(char c) { *at_++ = c; }
+  void put(const char* s) {
+    size_t n = std::strlen(s);
+    std::memcpy(at_, s, n);
+    at_ += n;
+  }
+  void integer(long v) { at_ = std::to_chars(at_, at_ + NUMBER_CHARS, v).ptr; }
+  void number(double v) { at_ = std::to_chars(at_, at_ + NUMBER_CHARS, v).ptr; }
+  void quoted(const uint8_t* bytes, size_t n) { at_ = kvcellsQuoteInto(at_, bytes, n); }
+  void write(FILE* out) const { std::fwrite(chars_, 1, static_cast<size_t>(at_ - chars_), out); }
+
+ private:
+  static constexpr size_t WORDS = 128;       // the address, the kind, "format", "custom" and the like
+  static constexpr size_t FORMULA_WORD = 6;  // " 65535"
+  static constexpr size_t MOST = WORDS + 5 * NUMBER_CHARS + kvcellsQuotedSize(SS_PSTR_MAX) +
+                                 kvcellsQuotedSize(sizeof(CellBlock::customFormat)) + FORMULA_WORD * SS_FORMULA_WORDS;
+  char chars_[MOST];
+  char* at_ = chars_;
+};
 
 class SheetPrinter : public ItemPrinter {
  public:
@@ -49,33 +77,71 @@ class SheetPrinter : public ItemPrinter {
     std::fprintf(out_, "sheet rows %d columns %d rowMask %d colMask %d\n", b->rows, b->columns, b->rowMask, b->colMask);
   }
   void item(int16_t kind, const void* p) override {
-    if (!isCellBlock(p)) return;
+    // A conversion hands every cell in the same block.
+    if (p != checked_) {
+      checked_ = p;
+      isCells_ = isCellBlock(p);
+    }
+    if (!isCells_) return;
     auto* b = static_cast<const CellBlock*>(p);
     char address[SS_ADDRESS_SIZE];
     ssCellAddress(b, address);
-    std::string line = std::string(address) + " " + kindName(kind);
-    if (std::string(kindName(kind)) == "kind") line += " " + std::to_string(kind);
+    Line& line = line_;
+    line.start();
+    line.put(address);
+    const char* name = kindName(kind);
+    line.put(' ');
+    line.put(name);
+    if (std::strcmp(name, "kind") == 0) {
+      line.put(' ');
+      line.integer(kind);
+    }
     switch (kind) {
       case CELL_NUMBER:
-      case CELL_FORMULA: line += " " + number(b->value); break;
-      case CELL_INTEGER: line += " " + std::to_string(b->integer); break;
+      case CELL_FORMULA:
+        line.put(' ');
+        line.number(b->value);
+        break;
+      case CELL_INTEGER:
+        line.put(' ');
+        line.integer(b->integer);
+        break;
       default: break;
     }
-    if (kind == CELL_LABEL || kind == CELL_FORMULA_TEXT) line += " " + kvcellsQuote(b->text + 1, b->text[0]);
-    line += " format " + std::to_string(b->format) + "." + std::to_string(b->decimals);
-    if (size_t n = std::min<size_t>(b->customFormat[0], sizeof b->customFormat - 1))
-      line += " custom " + kvcellsQuote(b->customFormat + 1, n);
+    if (kind == CELL_LABEL || kind == CELL_FORMULA_TEXT) {
+      line.put(' ');
+      line.quoted(b->text + 1, b->text[0]);
+    }
+    line.put(" format ");
+    line.integer(b->format);
+    line.put('.');
+    line.integer(b->decimals);
+    if (size_t n = std::min<size_t>(b->customFormat[0], sizeof b->customFormat - 1)) {
+      line.put(" custom ");
+      line.quoted(b->customFormat + 1, n);
+    }
     if (b->formulaLength > 0) {
       int n = b->formulaLength < SS_FORMULA_WORDS ? b->formulaLength : SS_FORMULA_WORDS;
-      line += " formula";
-      for (int i = 0; i < n; ++i) line += " " + std::to_string(b->formula[i]);
-      if (b->formulaLength > SS_FORMULA_WORDS) line += " ... (" + std::to_string(b->formulaLength) + " words)";
+      line.put(" formula");
+      for (int i = 0; i < n; ++i) {
+        line.put(' ');
+        line.integer(b->formula[i]);
+      }
+      if (b->formulaLength > SS_FORMULA_WORDS) {
+        line.put(" ... (");
+        line.integer(b->formulaLength);
+        line.put(" words)");
+      }
     }
-    std::fprintf(out_, "%s\n", line.c_str());
+    line.put('\n');
+    line.write(out_);
   }
 
  private:
   FILE* out_;
+  const void* checked_ = nullptr;
+  bool isCells_ = false;
+  Line line_;
 };
 
 const char* typeName(int16_t type) {
@@ -151,27 +217,40 @@ class DatabasePrinter : public ItemPrinter {
 
 }  // namespace
 
-std::string kvcellsQuote(const uint8_t* bytes, size_t n) {
-  std::string s = "\"";
+char* kvcellsQuoteInto(char* out, const uint8_t* bytes, size_t n) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  *out++ = '"';
   for (size_t i = 0; i < n; ++i) {
     uint8_t c = bytes[i];
-    if (c == '"' || c == '\\')
-      s += '\\', s += static_cast<char>(c);
-    else if (c == '\n')
-      s += "\\n";
-    else if (c == '\r')
-      s += "\\r";
-    else if (c == '\t')
-      s += "\\t";
-    else if (!asciiPrintable(static_cast<unsigned char>(c))) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\x%02X", c);
-      s += esc;
+    char escaped = 0;
+    switch (c) {
+      case '"':
+      case '\\': escaped = static_cast<char>(c); break;
+      case '\n': escaped = 'n'; break;
+      case '\r': escaped = 'r'; break;
+      case '\t': escaped = 't'; break;
+      default: break;
+    }
+    if (escaped) {
+      *out++ = '\\';
+      *out++ = escaped;
+    } else if (!asciiPrintable(static_cast<unsigned char>(c))) {
+      *out++ = '\\';
+      *out++ = 'x';
+      *out++ = HEX[c >> 4];
+      *out++ = HEX[c & 0xF];
     } else {
-      s += static_cast<char>(c);
+      *out++ = static_cast<char>(c);
     }
   }
-  return s + "\"";
+  *out++ = '"';
+  return out;
+}
+
+std::string kvcellsQuote(const uint8_t* bytes, size_t n) {
+  std::string s(kvcellsQuotedSize(n), 0);
+  s.resize(static_cast<size_t>(kvcellsQuoteInto(s.data(), bytes, n) - s.data()));
+  return s;
 }
 
 std::unique_ptr<ItemPrinter> makeSheetPrinter(FILE* out) { return std::make_unique<SheetPrinter>(out); }

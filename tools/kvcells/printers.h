@@ -20,5 +20,10 @@ std::unique_ptr<ItemPrinter> makeSheetPrinter(FILE* out);
 // each record's values.
 std::unique_ptr<ItemPrinter> makeDatabasePrinter(FILE* out);
 
-// A text with the bytes that do not print shown as escapes.
+// A text in double quotes with the bytes that do not print shown as
+// escapes.
 std::string kvcellsQuote(const uint8_t* bytes, size_t n);
+// The same written at out, which has room for kvcellsQuotedSize(n)
+// characters; the end of what was written.
+char* kvcellsQuoteInto(char* out, const uint8_t* bytes, size_t n);
+constexpr size_t kvcellsQuotedSize(size_t n) { return 2 + 4 * n; }

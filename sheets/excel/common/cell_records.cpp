@@ -127,10 +127,4 @@ XlsBuilt xlsStringRecord(uint8_t* body, const CellBlock* b) {
   return {BIFF_STRING, static_cast<uint16_t>(STRING_TEXT + n)};
 }
 
-void xlsWidenRow(XlsRowTables& rows, const CellBlock* b) {
-  XlsRowEntry e;
-  if (xlsRowTableFind(rows, b->row, &e))
-    xlsRowTableSet(rows, b->row, e.firstColumn, std::max(e.lastColumn, b->column), e.height);
-  else
-    xlsRowTableSet(rows, b->row, b->column, b->column, b->rowHeight);
-}
+void xlsWidenRow(XlsRowTables& rows, const CellBlock* b) { xlsRowTableWiden(rows, b->row, b->column, b->rowHeight); }

@@ -250,7 +250,7 @@ int16_t xlsFormulaCellDone(CellBlock* b, XlsCached cached, bool failed, bool dat
   return kind;
 }
 
-void xlsCellFont(const XlsReaderTables& t, int index, bool keepStyle, CellBlock* b) {
+void xlsCellFont(const XlsReaderTables& t, int index, CellBlock* b) {
   if (index >= XLS_NO_FONT_INDEX) --index;
   if (index < 0 || index >= t.fontCount) index = 0;
   b->font = static_cast<int16_t>(index);
@@ -262,7 +262,7 @@ void xlsCellFont(const XlsReaderTables& t, int index, bool keepStyle, CellBlock*
     std::memcpy(&f, view.data() + index * sizeof f, sizeof f);
   }
   b->fontSize = f.height;
-  if (!keepStyle) b->style = xlsFontStyle(f.bits);
+  b->style = xlsFontStyle(f.bits);
   int entry = f.color - XLS_FIRST_PALETTE_INDEX;
   if (entry < 0 || entry >= t.paletteCount) entry = 0;
   XlsTableView colors(t.palette);

@@ -103,5 +103,5 @@ XlsCached xlsCachedResult(const XlsRecord& r, CellBlock* block);
 // and the answer is the kind the STRING gives it; else 0.
 int16_t xlsFormulaCellDone(CellBlock* block, XlsCached cached, bool failed, bool date1904);
 // The font of the tables' entry (its BIFF index: there is no 4) as the
-// block's font, size, colour from the palette and, unless keepStyle, style.
-void xlsCellFont(const XlsReaderTables& tables, int index, bool keepStyle, CellBlock* block);
+// block's font, size, style and colour from the palette.
+void xlsCellFont(const XlsReaderTables& tables, int index, CellBlock* block);

@@ -1,5 +1,7 @@
 #include "sheets/excel/common/tables.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -94,7 +96,38 @@ bool xlsRowTableFind(const XlsRowTables& tables, int32_t row, XlsRowEntry* out) 
   return out->height >= 0;
 }
 
+void xlsRowTableWiden(XlsRowTables& tables, int32_t row, int16_t column, int16_t height) {
+  int table, index;
+  if (!rowSlot(row, &table, &index)) return;
+  if (tables[table]) {
+    MemLock rows(tables[table]);
+    XlsRowEntry& e = rows.as<XlsRowEntry>()[index];
+    if (e.height >= 0) {
+      e.lastColumn = std::max(e.lastColumn, column);
+      return;
+    }
+  }
+  xlsRowTableSet(tables, row, column, column, height);
+}
+
+void xlsReaderRowSet(XlsReaderTables& t, int32_t row, int16_t first, int16_t last, int16_t height) {
+  t.rowMemo.known = 0;
+  xlsRowTableSet(t.rowTables, row, first, last, height);
+}
+
+bool xlsReaderRowFind(XlsReaderTables& t, int32_t row, XlsRowEntry* out) {
+  XlsRowMemo& m = t.rowMemo;
+  if (!m.known || m.row != row) {
+    m.found = xlsRowTableFind(t.rowTables, row, &m.entry);
+    m.row = row;
+    m.known = 1;
+  }
+  *out = m.entry;
+  return m.found;
+}
+
 void xlsFreeReaderTables(XlsReaderTables& t) {
+  t.rowMemo.known = 0;
   for (XlsTable* table : {&t.fonts, &t.palette, &t.notes, &t.nameTexts, &t.nameExpressions, &t.xfs})
     xlsTableFree(table);
   xlsRowTablesFree(t.rowTables);
@@ -112,11 +145,15 @@ bool xlsFindXf(const XlsReaderTables& t, uint16_t index, int size, uint8_t* out)
 bool xlsFindNote(const XlsTable& notes, int row, int column, uint8_t* note) {
   XlsTableView view(notes);
   size_t count = view.size() / sizeof(XlsNote);
+  // Each entry's place is read where it lies; only the one found is copied.
   for (size_t i = 0; i < count; ++i) {
-    XlsNote n;
-    std::memcpy(&n, view.data() + i * sizeof n, sizeof n);
-    if (n.row == row && n.column == column) {
-      std::memcpy(note, n.text, 1 + n.text[0]);
+    const uint8_t* entry = view.data() + i * sizeof(XlsNote);
+    int16_t noteRow, noteColumn;
+    std::memcpy(&noteRow, entry + offsetof(XlsNote, row), sizeof noteRow);
+    std::memcpy(&noteColumn, entry + offsetof(XlsNote, column), sizeof noteColumn);
+    if (noteRow == row && noteColumn == column) {
+      const uint8_t* text = entry + offsetof(XlsNote, text);
+      std::memcpy(note, text, 1 + text[0]);
       return true;
     }
   }

@@ -71,6 +71,20 @@ void xlsRowTableSet(XlsRowTables& tables, int32_t row, int16_t first, int16_t la
 void xlsRowTablesFree(XlsRowTables& tables);
 // The row's entry; false when it has none.
 bool xlsRowTableFind(const XlsRowTables& tables, int32_t row, XlsRowEntry* out);
+// A row's entry widened to the column; a row without one gets {column,
+// column, height}.
+void xlsRowTableWiden(XlsRowTables& tables, int32_t row, int16_t column, int16_t height);
+
+// The row entry the last cell found, kept for the cells after it in its
+// row: cells come a row at a time.
+#pragma pack(push, 2)
+struct XlsRowMemo {
+  int32_t row;
+  uint8_t known;
+  uint8_t found;
+  XlsRowEntry entry;
+};
+#pragma pack(pop)
 
 // The note of a table of XlsNote entries at the cell, into the block's
 // note; false when there is none.
@@ -92,8 +106,12 @@ struct XlsReaderTables {
   XlsTable nameExpressions;  // per name: a 16-bit byte count and the expression
   int16_t xfCount;
   XlsTable xfs;  // the XF records, each as many bytes as the format's
+  XlsRowMemo rowMemo;
 };
 #pragma pack(pop)
 void xlsFreeReaderTables(XlsReaderTables& tables);
+// A row's entry set in the reader's row tables, and its entry for a cell.
+void xlsReaderRowSet(XlsReaderTables& tables, int32_t row, int16_t first, int16_t last, int16_t height);
+bool xlsReaderRowFind(XlsReaderTables& tables, int32_t row, XlsRowEntry* out);
 // XF record index, of size bytes, into out; false past the table.
 bool xlsFindXf(const XlsReaderTables& tables, uint16_t index, int size, uint8_t* out);

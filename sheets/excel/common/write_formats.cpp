@@ -60,15 +60,7 @@ bool sameFont(const XlsFont& a, const XlsFont& b) {
   return a.height == b.height && a.bits == b.bits && a.color == b.color && std::strcmp(a.name, b.name) == 0;
 }
 
-}  // namespace
-
-void xlsDeclareFonts(CellBlock* b) {
-  if (!ssAddDestFont(b, 0, XLS_DEFAULT_FONT)) ssThrow(ERR_NO_MEMORY);
-  for (const MacFontEntry& f : MAC_FONT_TABLE)
-    if (!ssAddDestFont(b, static_cast<int16_t>(f.number + 1), f.name)) ssThrow(ERR_NO_MEMORY);
-}
-
-XlsFont xlsFontOf(CellBlock* b) {
+XlsFont fontOf(CellBlock* b) {
   XlsFont f{};
   f.height = b->fontSize <= 0 ? XLS_DEFAULT_FONT_HEIGHT : std::max(b->fontSize, XLS_LEAST_FONT_HEIGHT);
   f.bits = xlsFontBits(b->style);
@@ -82,6 +74,41 @@ XlsFont xlsFontOf(CellBlock* b) {
   }
   fontName(b, f.name);
   return f;
+}
+
+}  // namespace
+
+void xlsDeclareFonts(CellBlock* b) {
+  if (!ssAddDestFont(b, 0, XLS_DEFAULT_FONT)) ssThrow(ERR_NO_MEMORY);
+  for (const MacFontEntry& f : MAC_FONT_TABLE)
+    if (!ssAddDestFont(b, static_cast<int16_t>(f.number + 1), f.name)) ssThrow(ERR_NO_MEMORY);
+}
+
+XlsFont xlsFontOf(CellBlock* b, XlsLastFont& last) {
+  uint16_t sourceFonts = memSize(b->sourceFonts);
+  if (!last.known || last.sourceFonts != sourceFonts || last.font != b->font || last.fontSize != b->fontSize ||
+      last.style != b->style || last.color != b->color) {
+    last.made = fontOf(b);
+    last.known = 1;
+    last.sourceFonts = sourceFonts;
+    last.font = b->font, last.fontSize = b->fontSize, last.style = b->style, last.color = b->color;
+  }
+  return last.made;
+}
+
+XlsXfInputs xlsXfInputsOf(const CellBlock* b) { return {memSize(b->sourceFonts), xlsFormatFieldsOf(b)}; }
+
+int32_t xlsRecallLastXf(const XlsLastXf& last, const XlsXfInputs& came, CellBlock* b) {
+  if (!last.known || std::memcmp(&came, &last.came, sizeof came) != 0) return -1;
+  xlsSetFormatFields(b, last.left);
+  return last.xf;
+}
+
+void xlsKeepLastXf(XlsLastXf& last, const XlsXfInputs& came, const CellBlock* b, int32_t xf) {
+  last.known = 1;
+  last.xf = xf;
+  last.came = came;
+  last.left = xlsFormatFieldsOf(b);
 }
 
 int16_t xlsAddFont(XlsTable* fonts, int16_t* count, const XlsFont& font) {

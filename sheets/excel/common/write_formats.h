@@ -15,6 +15,7 @@
 #include "sheets/excel/common/number_format.h"
 #include "sheets/excel/common/tables.h"
 #include "sheets/excel/common/write_output.h"
+#include "sheets/excel/common/xf_memo.h"
 
 inline constexpr const char* XLS_DEFAULT_FONT = "Arial";
 inline constexpr int16_t XLS_DEFAULT_FONT_HEIGHT = 200;  // twips
@@ -24,8 +25,54 @@ inline constexpr uint16_t XLS_AUTOMATIC_COLOR = 0x7FFF;
 // The destination font table: the default font as 0, the Macintosh fonts
 // by their number + 1.
 void xlsDeclareFonts(CellBlock* block);
-// The font of the block's current cell (an unknown size is the default).
-XlsFont xlsFontOf(CellBlock* block);
+// The font of the block's current cell (an unknown size is the default),
+// kept with the fields it was made of: cells of one font follow one
+// another, and finding a font's name can take long.
+#pragma pack(push, 2)
+struct XlsLastFont {
+  uint8_t known;
+  uint8_t reserved;
+  uint16_t sourceFonts;  // the bytes of the source font table then
+  int16_t font, fontSize, style;
+  uint32_t color;
+  XlsFont made;
+};
+#pragma pack(pop)
+XlsFont xlsFontOf(CellBlock* block, XlsLastFont& last);
+
+// What a writer makes a cell's XF of: its format fields, and the bytes of
+// the source font table its font is found in.
+#pragma pack(push, 2)
+struct XlsXfInputs {
+  uint16_t sourceFonts;
+  XlsFormatFields fields;
+};
+// The last cell's XF, with what it was made of and the fields as the
+// making of the XF left them: a cell that comes as it came has its XF, and
+// its fields are left the same way.
+struct XlsLastXf {
+  uint8_t known;
+  uint8_t reserved;
+  int32_t xf;
+  XlsXfInputs came;
+  XlsFormatFields left;
+};
+#pragma pack(pop)
+XlsXfInputs xlsXfInputsOf(const CellBlock* block);
+// The last cell's XF when the block's fields are those it came with (the
+// fields then left as its were); -1 when they are not.
+int32_t xlsRecallLastXf(const XlsLastXf& last, const XlsXfInputs& came, CellBlock* block);
+// The XF made of came, which left the block as it is now.
+void xlsKeepLastXf(XlsLastXf& last, const XlsXfInputs& came, const CellBlock* block, int32_t xf);
+// The XF of the block's cell: the last cell's, else what makeXf() makes.
+template <class MakeXf>
+int32_t xlsCellXfOf(XlsLastXf& last, CellBlock* block, MakeXf makeXf) {
+  XlsXfInputs came = xlsXfInputsOf(block);
+  if (int32_t xf = xlsRecallLastXf(last, came, block); xf >= 0) return xf;
+  int32_t xf = makeXf();
+  xlsKeepLastXf(last, came, block, xf);
+  return xf;
+}
 // The BIFF index of the font in the table (no index 4), added when new.
 int16_t xlsAddFont(XlsTable* fonts, int16_t* count, const XlsFont& font);
 // The default font of the default size: regular, bold, italic, bold italic.

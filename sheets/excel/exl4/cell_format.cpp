@@ -6,6 +6,7 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/cell_values.h"
 #include "sheets/excel/common/number_format.h"
+#include "sheets/excel/common/xf_memo.h"
 #include "sheets/excel/exl4/exl4.h"
 
 namespace {
@@ -16,12 +17,6 @@ constexpr uint8_t XF_LINE_BITS = 0x07;
 constexpr int16_t LARGE_FONT = 240;
 constexpr int16_t LARGE_FONT_LEADING = 100;
 
-void defaults(CellBlock* b) {
-  xlsDefaultCellFormat(b);
-  b->shading = 0;
-  b->rowHeight = 0;
-}
-
 // The format text of that number in file order; none past the FORMAT
 // records read.
 void numberFormat(const Biff4ReaderContext* c, CellBlock* b, int index) {
@@ -31,22 +26,33 @@ void numberFormat(const Biff4ReaderContext* c, CellBlock* b, int index) {
   xlsSetCustomFormat(b, text + 1, text[0]);
 }
 
-}  // namespace
-
-void biff4CellFormat(Biff4ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
-  defaults(b);
-  uint8_t xf[BIFF4_XF_SIZE];
-  if (!xlsFindXf(c->tables, xfIndex, sizeof xf, xf)) return;
+// What the XF alone gives: number format, font, colour, alignment,
+// protection and borders.
+void xfFields(const Biff4ReaderContext* c, CellBlock* b, const uint8_t* xf) {
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  xlsCellFont(c->tables, xf[XF_FONT], false, b);
+  xlsCellFont(c->tables, xf[XF_FONT], b);
   numberFormat(c, b, xf[XF_FORMAT]);
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_LINE_BITS);
   b->borderTop = xlsBorderStyle(xf[XF_BORDERS] & XF_LINE_BITS);
   b->borderLeft = xlsBorderStyle(xf[XF_BORDERS + 1] & XF_LINE_BITS);
   b->borderBottom = xlsBorderStyle(xf[XF_BORDERS + 2] & XF_LINE_BITS);
   b->borderRight = xlsBorderStyle(xf[XF_BORDERS + 3] & XF_LINE_BITS);
+}
+
+}  // namespace
+
+void biff4CellFormat(Biff4ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
+  b->shading = 0;
+  b->rowHeight = 0;
+  if (!xlsRecallXf(c->xfMemo, xfIndex, b)) {
+    xlsDefaultCellFormat(b);
+    uint8_t xf[BIFF4_XF_SIZE];
+    if (!xlsFindXf(c->tables, xfIndex, sizeof xf, xf)) return;
+    xfFields(c, b, xf);
+    xlsKeepXf(c->xfMemo, xfIndex, b);
+  }
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   XlsRowEntry row;
-  if (xlsRowTableFind(c->tables.rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (xlsReaderRowFind(c->tables, b->row, &row)) b->rowHeight = row.height;
   if (c->tables.noteCount > 0) xlsFindNote(c->tables.notes, b->row, b->column, b->note);
 }

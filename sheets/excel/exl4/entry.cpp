@@ -49,7 +49,8 @@ int16_t biff4Progress(const void* context, const CellBlock* block) {
   double percent = 0;
   if (!xlsIsWriters(context)) {
     const auto* c = static_cast<const Biff4ReaderContext*>(context);
-    int32_t at = fileTell(c->file);
+    // Where the file stands: the reader is its only mover.
+    int32_t at = c->filePosition;
     if (c->fileSize > 0 && at > 0) percent = at * 100.0 / c->fileSize;
   } else if (block && block->rows > 0) {
     percent = block->row * 100.0 / block->rows;

@@ -14,6 +14,7 @@
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
 #include "sheets/excel/common/tables.h"
+#include "sheets/excel/common/xf_memo.h"
 
 // The file is read through a buffer of this size.
 inline constexpr int BIFF4_INPUT_SIZE = 512;
@@ -44,6 +45,7 @@ struct Biff4ReaderContext {
   uint8_t atEof;     // the current record is the EOF
   int16_t charset;   // CHRSET_ id of the texts
   int32_t fileSize;
+  int32_t filePosition;  // the file's bytes read since the rewind
   int16_t date1904;
   int16_t protect;       // the sheet is protected: XF locks apply
   int16_t stringResult;  // the CellKind a FORMULA's STRING gives; 0 when none waits
@@ -56,6 +58,7 @@ struct Biff4ReaderContext {
   XlsReaderTables tables;  // its XF records of BIFF4_XF_SIZE bytes
   XlsTable formats;        // the FORMAT texts, length-prefixed, in file order
   XlsOperandStack formula;
+  XlsXfMemo xfMemo;
   uint8_t buffer[BIFF4_INPUT_SIZE];
 };
 #pragma pack(pop)

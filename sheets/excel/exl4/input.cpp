@@ -8,29 +8,29 @@
 
 namespace {
 
-uint8_t readByte(Biff4ReaderContext* c) {
-  if (c->bufferPos >= c->bufferFill) {
-    int16_t got = fileRead(c->file, c->buffer, BIFF4_INPUT_SIZE);
-    if (got <= 0) {
-      ResultCode error = fileLastError(c->file);
-      ssThrow(got < 0 ? got : error < 0 ? error : ERR_EOF);
-    }
-    c->bufferFill = got;
-    c->bufferPos = 0;
+// The buffer filled with the file's next bytes; throws at the file's end
+// or a read error.
+void refill(Biff4ReaderContext* c) {
+  int16_t got = fileRead(c->file, c->buffer, BIFF4_INPUT_SIZE);
+  if (got <= 0) {
+    ResultCode error = fileLastError(c->file);
+    ssThrow(got < 0 ? got : error < 0 ? error : ERR_EOF);
   }
-  return c->buffer[c->bufferPos++];
+  c->bufferFill = got;
+  c->bufferPos = 0;
+  c->filePosition += got;
 }
 
 // n bytes into out (null: passed over), a buffer's part at a time.
 void take(Biff4ReaderContext* c, uint8_t* out, int n) {
+  // Most records lie whole in the buffer.
+  if (n <= c->bufferFill - c->bufferPos) {
+    if (out) std::memcpy(out, c->buffer + c->bufferPos, static_cast<size_t>(n));
+    c->bufferPos += n;
+    return;
+  }
   while (n > 0) {
-    if (c->bufferPos >= c->bufferFill) {
-      // One byte through readByte refills the buffer, or throws at the end.
-      uint8_t byte = readByte(c);
-      if (out) *out++ = byte;
-      --n;
-      continue;
-    }
+    if (c->bufferPos >= c->bufferFill) refill(c);
     int part = std::min<int>(n, c->bufferFill - c->bufferPos);
     if (out) {
       std::memcpy(out, c->buffer + c->bufferPos, static_cast<size_t>(part));
@@ -41,28 +41,26 @@ void take(Biff4ReaderContext* c, uint8_t* out, int n) {
   }
 }
 
-uint16_t readWord(Biff4ReaderContext* c) {
-  uint8_t low = readByte(c);
-  return static_cast<uint16_t>(low | readByte(c) << 8);
-}
-
 }  // namespace
 
 void biff4ReadRecord(Biff4ReaderContext* c) {
   XlsRecord& r = c->record;
-  r.number = readWord(c);
-  uint16_t stated = readWord(c);
+  uint8_t header[XLS_RECORD_HEADER];
+  take(c, header, sizeof header);
+  r.number = le16(header);
+  uint16_t stated = le16(header + 2);
   // What the buffer cannot hold is passed over.
   uint16_t kept = stated < XLS_RECORD_SIZE ? stated : uint16_t{XLS_RECORD_SIZE};
   take(c, r.data, kept);
   r.length = kept;
-  take(c, nullptr, stated - kept);
+  if (stated > kept) take(c, nullptr, stated - kept);
   c->haveRecord = 1;
 }
 
 void biff4Rewind(Biff4ReaderContext* c) {
   if (ResultCode sought = fileSeek(c->file, 0, FILE_SEEK_START)) ssThrow(sought);
   c->bufferPos = c->bufferFill = 0;
+  c->filePosition = 0;
   c->haveRecord = 0;
   c->atEof = 0;
   c->record.number = 0;

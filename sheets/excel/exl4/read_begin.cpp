@@ -51,8 +51,8 @@ void addFormat(Biff4ReaderContext* c) {
 
 void addRow(Biff4ReaderContext* c) {
   const XlsRecord& r = c->record;
-  xlsRowTableSet(c->tables.rowTables, xlsWord(r, 0), static_cast<int16_t>(xlsWord(r, ROW_FIRST) - 1),
-                 static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
+  xlsReaderRowSet(c->tables, xlsWord(r, 0), static_cast<int16_t>(xlsWord(r, ROW_FIRST) - 1),
+                  static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
 }
 
 // A record ahead of the first cell. Answers a result that ends the reading
@@ -80,6 +80,7 @@ int16_t biff4ReadBegin(Biff4ReaderContext* c, CellBlock* b) {
   c->fileSize = fileSize(c->file);
   c->charset = CHRSET_ANSI;
   c->protect = 0;
+  xlsForgetXfs(c->xfMemo);
   b->colMask = XLS_COLUMN_MASK;
   b->rowMask = XLS_ROW_MASK;
   for (int16_t& w : b->colWidths) w = BIFF4_DEFAULT_WIDTH;

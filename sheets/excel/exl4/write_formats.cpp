@@ -191,16 +191,10 @@ uint32_t line(uint8_t& border) {
   return border & KEY_LINE;
 }
 
-}  // namespace
-
-void biff4StartFormats(Biff4WriterContext* c) {
-  xlsAddDefaultFonts(&c->fonts, &c->fontCount);
-  for (const Builtin& f : BIFF4_FORMATS) xlsAddFormat(&c->formats, &c->formatCount, f.number, f.text);
-}
-
-uint16_t biff4CellXf(Biff4WriterContext* c, CellBlock* b) {
+// The XF of the cell's format fields, added when new.
+uint16_t makeXf(Biff4WriterContext* c, CellBlock* b) {
   uint32_t key = cellFormat(c, b);
-  int16_t font = xlsAddFont(&c->fonts, &c->fontCount, xlsFontOf(b));
+  int16_t font = xlsAddFont(&c->fonts, &c->fontCount, xlsFontOf(b, c->lastFont));
   if (font > MOST_FONT_NUMBER) font = 0;
   key |= static_cast<uint32_t>(font) << KEY_FONT;
   if (b->locked) key |= KEY_LOCKED;
@@ -210,6 +204,17 @@ uint16_t biff4CellXf(Biff4WriterContext* c, CellBlock* b) {
          line(b->borderRight) << KEY_RIGHT;
   int xf = xlsXfOfKey(&c->xfs, &c->xfCount, Biff4Xf{key, xlsShadeColor(b->shading)}, MOST_XFS);
   return xf < 0 ? XLS_DEFAULT_CELL_XF : static_cast<uint16_t>(BIFF4_DEFAULT_XFS + xf);
+}
+
+}  // namespace
+
+void biff4StartFormats(Biff4WriterContext* c) {
+  xlsAddDefaultFonts(&c->fonts, &c->fontCount);
+  for (const Builtin& f : BIFF4_FORMATS) xlsAddFormat(&c->formats, &c->formatCount, f.number, f.text);
+}
+
+uint16_t biff4CellXf(Biff4WriterContext* c, CellBlock* b) {
+  return static_cast<uint16_t>(xlsCellXfOf(c->lastXf, b, [&] { return makeXf(c, b); }));
 }
 
 void biff4PutFormats(Biff4WriterContext* c) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sheets/excel/common/cell_records.h"
+#include "sheets/excel/common/write_formats.h"
 #include "sheets/excel/common/write_output.h"
 #include "sheets/excel/exl4/exl4.h"
 
@@ -38,6 +39,8 @@ struct Biff4WriterContext {
   XlsTable formats;  // number, length byte, text
   int16_t xfCount;
   XlsTable xfs;  // Biff4Xf entries; XF BIFF4_DEFAULT_XFS + their index
+  XlsLastXf lastXf;
+  XlsLastFont lastFont;
   int16_t noteCount;
   XlsTable notes;  // XlsNote entries
   XlsRowTables rowTables;

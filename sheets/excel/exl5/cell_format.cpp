@@ -6,6 +6,7 @@
 #include "platform/bytes/bytes.h"
 #include "sheets/excel/common/cell_values.h"
 #include "sheets/excel/common/number_format.h"
+#include "sheets/excel/common/xf_memo.h"
 #include "sheets/excel/exl5/exl5.h"
 
 namespace {
@@ -92,51 +93,33 @@ void borders(const uint8_t* xf, CellBlock* b) {
   b->borderRight = xlsBorderStyle((xf[12] >> 6) | (xf[13] & 1) << 2);
 }
 
-void xfFormat(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
+// What the XF alone gives: number format, font, style, colour, alignment,
+// protection and borders. False for an XF past the table.
+bool xfFields(const Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex) {
   xlsDefaultCellFormat(b);
   uint8_t xf[BIFF5_XF_SIZE];
-  if (!xlsFindXf(c->tables, xfIndex, sizeof xf, xf)) return;
+  if (!xlsFindXf(c->tables, xfIndex, sizeof xf, xf)) return false;
   b->locked = c->protect && (xf[XF_PROTECTION] & XF_LOCKED) ? 1 : 0;
-  xlsCellFont(c->tables, le16(xf + XF_FONT), blank, b);
+  xlsCellFont(c->tables, le16(xf + XF_FONT), b);
   numberFormat(c, b, le16(xf + XF_FORMAT));
   b->alignment = xlsAlignment(xf[XF_ALIGNMENT] & XF_ALIGNMENT_BITS);
   borders(xf, b);
-}
-
-void remember(Biff5XfMemo& m, const CellBlock* b, uint16_t xf, bool blank) {
-  m.valid = 1;
-  m.xf = xf;
-  m.blank = blank;
-  m.format = b->format, m.decimals = b->decimals, m.alignment = b->alignment, m.locked = b->locked;
-  m.style = b->style, m.fontSize = b->fontSize, m.font = b->font, m.color = b->color;
-  m.borders[0] = b->borderLeft, m.borders[1] = b->borderRight, m.borders[2] = b->borderTop;
-  m.borders[3] = b->borderBottom;
-  std::memcpy(m.customFormat, b->customFormat, 1 + b->customFormat[0]);
-}
-
-void recall(const Biff5XfMemo& m, CellBlock* b) {
-  b->format = m.format, b->decimals = m.decimals, b->alignment = m.alignment, b->locked = m.locked;
-  b->style = m.style, b->fontSize = m.fontSize, b->font = m.font, b->color = m.color;
-  b->borderLeft = m.borders[0], b->borderRight = m.borders[1], b->borderTop = m.borders[2];
-  b->borderBottom = m.borders[3];
-  std::memcpy(b->customFormat, m.customFormat, 1 + m.customFormat[0]);
+  return true;
 }
 
 }  // namespace
 
 void biff5CellFormat(Biff5ReaderContext* c, CellBlock* b, uint16_t xfIndex, bool blank) {
-  Biff5XfMemo& memo = c->xfMemo;
-  if (memo.valid && memo.xf == xfIndex && memo.blank == blank) {
-    recall(memo, b);
-  } else {
-    xfFormat(c, b, xfIndex, blank);
-    remember(memo, b, xfIndex, blank);
-  }
   b->shading = 0;
   b->rowHeight = 0;
-  if (xfIndex >= c->tables.xfCount) return;
+  if (!xlsRecallXf(c->xfMemo, xfIndex, b)) {
+    if (!xfFields(c, b, xfIndex)) return;
+    xlsKeepXf(c->xfMemo, xfIndex, b);
+  }
+  // A blank cell has no text for its font's style.
+  if (blank) b->style = 0;
   XlsRowEntry row;
-  if (xlsRowTableFind(c->tables.rowTables, b->row, &row)) b->rowHeight = row.height;
+  if (xlsReaderRowFind(c->tables, b->row, &row)) b->rowHeight = row.height;
   if (b->fontSize > LARGE_FONT) b->rowHeight = static_cast<int16_t>(b->fontSize + LARGE_FONT_LEADING);
   // Notes are the first sheet's.
   if (c->tables.noteCount > 0 && c->sheetIndex == 0) xlsFindNote(c->tables.notes, b->row, b->column, b->note);

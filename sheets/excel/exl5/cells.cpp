@@ -177,8 +177,8 @@ void object(Biff5ReaderContext* c, CellBlock* b) {
 void readRow(Biff5ReaderContext* c) {
   const XlsRecord& r = c->record;
   int32_t row = c->rowOffset + xlsWord(r, 0);
-  xlsRowTableSet(c->tables.rowTables, row, static_cast<int16_t>(xlsWord(r, ROW_FIRST)),
-                 static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
+  xlsReaderRowSet(c->tables, row, static_cast<int16_t>(xlsWord(r, ROW_FIRST)),
+                  static_cast<int16_t>(xlsWord(r, ROW_LAST) - 1), static_cast<int16_t>(xlsWord(r, ROW_HEIGHT)));
 }
 
 // Moves on to the next sheet to read and reads its BOF; false when every

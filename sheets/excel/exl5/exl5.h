@@ -14,6 +14,7 @@
 #include "sheets/excel/common/record.h"
 #include "sheets/excel/common/sheet_setup.h"
 #include "sheets/excel/common/tables.h"
+#include "sheets/excel/common/xf_memo.h"
 
 inline constexpr const char* BIFF5_STREAM = "Book";
 inline constexpr int16_t BIFF5_STREAM_SLOTS = 12;
@@ -64,18 +65,6 @@ struct Biff5Shared {
   XlsTable store;  // the records, one after another
 };
 
-// The format fields an XF gives a cell, kept for the next cell of the same
-// XF: they depend on nothing else.
-struct Biff5XfMemo {
-  uint8_t valid;
-  uint8_t blank;
-  uint16_t xf;
-  int16_t format, decimals, alignment, locked, style, fontSize, font;
-  uint32_t color;
-  uint8_t borders[4];  // left, right, top, bottom
-  uint8_t customFormat[64];
-};
-
 struct Biff5Sheet {
   int32_t start;      // the stream position of its BOF
   uint16_t options;   // of its BOUNDSHEET: nonzero for a hidden sheet or one that is no worksheet
@@ -103,7 +92,7 @@ struct Biff5ReaderContext {
 
   XlsOperandStack formula;
   Biff5Shared shared;
-  Biff5XfMemo xfMemo;
+  XlsXfMemo xfMemo;
 
   // Sheets, in stream order.
   int16_t sheetCount;    // BOUNDSHEET records read

@@ -166,6 +166,7 @@ int16_t biff5ReadBegin(Biff5ReaderContext* c, CellBlock* b) {
   c->charset = CHRSET_ANSI;
   c->tables.noteCount = 0;
   c->protect = 0;
+  xlsForgetXfs(c->xfMemo);
   b->colMask = XLS_COLUMN_MASK;
   b->rowMask = XLS_ROW_MASK;
   for (int16_t& w : b->colWidths) w = BIFF5_DEFAULT_WIDTH;

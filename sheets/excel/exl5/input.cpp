@@ -32,6 +32,13 @@ bool refill(Biff5ReaderContext* c) {
 // number of bytes there were.
 int32_t take(Biff5ReaderContext* c, uint8_t* out, int32_t n) {
   Biff5Input& in = c->input;
+  // Most records lie whole in the buffer.
+  int32_t offset = in.position - in.bufferStart;
+  if (offset >= 0 && n <= in.bufferFill - offset) {
+    if (out) std::memcpy(out, in.buffer + offset, static_cast<size_t>(n));
+    in.position += n;
+    return n;
+  }
   int32_t done = 0;
   while (done < n) {
     int32_t inBuffer = in.bufferStart + in.bufferFill - in.position;

@@ -80,7 +80,6 @@ void* biff5NewWriteContext() {
   if (!c) return nullptr;
   c->isWriter = 1;
   c->bookSlot = -1;
-  c->lastXf = -1;
   return c;
 }
 

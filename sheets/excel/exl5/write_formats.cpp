@@ -168,21 +168,10 @@ uint16_t formatNumber(Biff5WriterContext* c, CellBlock* b) {
 
 // ---- XF records ----
 
-Biff5XfInputs inputsOf(const CellBlock* b) {
-  Biff5XfInputs in{};
-  in.format = b->format, in.decimals = b->decimals, in.font = b->font, in.fontSize = b->fontSize;
-  in.style = b->style, in.alignment = b->alignment, in.locked = b->locked, in.shading = b->shading;
-  in.color = b->color;
-  in.borders[0] = b->borderLeft, in.borders[1] = b->borderRight, in.borders[2] = b->borderTop;
-  in.borders[3] = b->borderBottom;
-  std::memcpy(in.customFormat, b->customFormat, 1 + std::min<size_t>(b->customFormat[0], sizeof in.customFormat - 1));
-  return in;
-}
-
 Biff5XfKey keyOf(Biff5WriterContext* c, CellBlock* b) {
   Biff5XfKey k{};
   k.format = formatNumber(c, b);
-  k.font = static_cast<uint16_t>(xlsAddFont(&c->fonts, &c->fontCount, xlsFontOf(b)));
+  k.font = static_cast<uint16_t>(xlsAddFont(&c->fonts, &c->fontCount, xlsFontOf(b, c->lastFont)));
   k.alignment = b->alignment >= 0 && b->alignment < static_cast<int16_t>(std::size(BIFF5_ALIGNMENTS))
                     ? BIFF5_ALIGNMENTS[b->alignment]
                     : 0;
@@ -232,15 +221,7 @@ void biff5DefaultFormats(Biff5WriterContext* c) {
 }
 
 int16_t biff5CellXf(Biff5WriterContext* c, CellBlock* b) {
-  Biff5XfInputs in = inputsOf(b);
-  if (c->lastXf >= 0 && std::memcmp(&in, &c->lastInputs, sizeof in) == 0) {
-    b->customFormat[0] = 0;
-    b->shading = 0;
-    return c->lastXf;
-  }
-  c->lastXf = addXf(c, keyOf(c, b));
-  c->lastInputs = in;
-  return c->lastXf;
+  return static_cast<int16_t>(xlsCellXfOf(c->lastXf, b, [&] { return addXf(c, keyOf(c, b)); }));
 }
 
 void biff5PutFormatRecords(Biff5WriterContext* c) {

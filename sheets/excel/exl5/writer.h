@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "sheets/excel/common/cell_records.h"
+#include "sheets/excel/common/write_formats.h"
 #include "sheets/excel/common/write_output.h"
 #include "sheets/excel/exl5/exl5.h"
 
@@ -32,15 +33,6 @@ struct Biff5XfKey {
   uint16_t shading;  // palette index of a solid fill, 0 for none
 };
 
-// What the XF of a cell is made of, as the CellBlock holds it: a cell like
-// the one before has its XF.
-struct Biff5XfInputs {
-  int16_t format, decimals, font, fontSize, style, alignment, locked, shading;
-  uint32_t color;
-  uint8_t borders[4];  // left, right, top, bottom
-  uint8_t customFormat[64];
-};
-
 struct Biff5WriterContext {
   SizedHandle ownHandle;
   SizedHandle file;        // the destination FileObject (the context's second word)
@@ -55,9 +47,9 @@ struct Biff5WriterContext {
   int16_t formatCount;
   XlsTable formats;  // FORMAT data: number, length byte, text
   int16_t xfCount;
-  XlsTable xfs;    // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
-  int16_t lastXf;  // the XF of the last cell, and what made it
-  Biff5XfInputs lastInputs;
+  XlsTable xfs;  // Biff5XfKey entries; XF BIFF5_DEFAULT_XFS + their index
+  XlsLastXf lastXf;
+  XlsLastFont lastFont;
   int16_t noteCount;
   XlsTable notes;  // row, column, length byte, text
   XlsRowTables rowTables;

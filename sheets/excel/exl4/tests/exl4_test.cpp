@@ -80,6 +80,33 @@ TEST_F(Exl4Test, RefusesAPasswordAndATruncatedFile) {
   EXPECT_EQ(cells[0].value, 3);
 }
 
+// Progress follows the file: how much of it has been read, in percent.
+TEST_F(Exl4Test, ProgressThroughTheFile) {
+  std::vector<B5Bytes> records;
+  for (int row = 0; row < 200; ++row) records.push_back(b5Number(row, 0, row));
+  B5Bytes bytes = b4Sheet(records);
+  OwnedFile source(newFile("p.xls", bytes));
+  void* context = nullptr;
+  void* spare = nullptr;
+  CellBlock* b = nullptr;
+  ASSERT_EQ(rdr()(SS_CMD_ALLOCATE, &spare, reinterpret_cast<intptr_t>(&b), ssFileArg(0)), 0);
+  ASSERT_EQ(rdr()(SS_CMD_OPEN_READER, &context, 0, ssFileArg(source.get())), 0);
+  ASSERT_EQ(rdr()(SS_CMD_READ_BEGIN, context, reinterpret_cast<intptr_t>(b), nullptr), 0);
+  EXPECT_EQ(rdr()(SS_CMD_PROGRESS, context, reinterpret_cast<intptr_t>(b), nullptr), 0);
+  std::vector<int16_t> seen;
+  while (rdr()(SS_CMD_READ_NEXT, context, reinterpret_cast<intptr_t>(b), nullptr) == CELL_NUMBER)
+    seen.push_back(rdr()(SS_CMD_PROGRESS, context, reinterpret_cast<intptr_t>(b), nullptr));
+  ASSERT_EQ(seen.size(), 200u);
+  // The file is read 512 bytes at a time.
+  EXPECT_EQ(seen.front(), static_cast<int16_t>(512 * 100 / bytes.size()));
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]) << i;
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_EQ(rdr()(SS_CMD_PROGRESS, context, reinterpret_cast<intptr_t>(b), nullptr), 100);
+  int32_t zero = 0;
+  EXPECT_EQ(rdr()(SS_CMD_CLOSE, context, 0, &zero), 0);
+  EXPECT_EQ(rdr()(SS_CMD_CLOSE, spare, reinterpret_cast<intptr_t>(b), &zero), 0);
+}
+
 // ---- cells ----
 
 TEST_F(Exl4Test, ReadsEveryCellRecord) {
@@ -197,6 +224,20 @@ TEST_F(Exl4Test, CellsTakeTheirXfFontFormatAndNote) {
   EXPECT_EQ(cells[0].format, SS_FORMAT_GENERAL);
 }
 
+TEST_F(Exl4Test, EachCellHasTheFormatOfItsOwnXfWhateverCameBefore) {
+  constexpr int XFS = 130;
+  std::vector<B5Bytes> records;
+  for (int i = 0; i < 4; ++i) records.push_back(b4Font(200, 0, "Arial"));
+  records.push_back(b4Font(300, 0x01, "Times"));  // font 5
+  for (int i = 0; i < XFS; ++i) records.push_back(b4Format(b5XfFormatText(i)));
+  for (int i = 0; i < XFS; ++i) records.push_back(b4Xf(i % 2 ? 5 : 0, i, i % 3 + 1));
+  std::vector<int> xfs = b5XfsInTurns(XFS);
+  for (size_t k = 0; k < xfs.size(); ++k) records.push_back(b5Number(static_cast<int>(k), 0, 1, xfs[k]));
+  std::vector<B5Cell> cells = sheet(records);
+  EXPECT_EQ(cells.size(), xfs.size());
+  b5ExpectXfLooks(cells, xfs);
+}
+
 TEST_F(Exl4Test, SheetWideRecords) {
   B5Sheetwide wide;
   std::vector<B5Cell> cells =
@@ -308,6 +349,12 @@ TEST_F(Exl4Test, WritesCellRecordsAndSharesXfs) {
   EXPECT_EQ(xfs[FIRST_XF + 3].data[1], 3);   // comma of 0 decimals: built-in format 3
   EXPECT_EQ(xfs[FIRST_XF + 4].data[1], 27);  // of 3 decimals: its own format
   EXPECT_EQ(word(numbers[5].data, 4), FIRST_XF + 4);
+}
+
+TEST_F(Exl4Test, EachCellHasItsOwnFormatWhateverCameBefore) {
+  std::vector<B5Cell> cells = b5CellsOfChangingFormats();
+  write(cells);
+  b5ExpectSameFormats(cells, readBack());
 }
 
 TEST_F(Exl4Test, NumberFormatsTakeABuiltInFormatOrTheirOwn) {

@@ -270,6 +270,16 @@ TEST_F(Exl5Cells, RowHeightsFromRowRecordsAndLargeFonts) {
   EXPECT_EQ(cells[3].rowHeight, 400);
 }
 
+TEST_F(Exl5Cells, ARowRecordAfterCellsOfItsRowCountsForTheCellsAfterIt) {
+  B5Book book;
+  book.sheet().records = {b5Number(0, 0, 1), b5Number(0, 1, 2), b5Row(0, 500),    b5Number(0, 2, 3),
+                          b5Row(0, 600),     b5Number(0, 3, 4), b5Number(1, 0, 5)};
+  std::vector<B5Cell> cells = read(book);
+  ASSERT_EQ(cells.size(), 5u);
+  const int16_t heights[] = {0, 0, 500, 600, 0};
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].rowHeight, heights[i]) << i;
+}
+
 TEST_F(Exl5Cells, AnEmbeddedObjectNamesItsStorage) {
   B5Data picture;
   picture.u32(1).u16(8).u16(2).u16(0).u16(1).u16(0).u16(2).u16(0).u16(3).u16(0).u16(4).u16(0);

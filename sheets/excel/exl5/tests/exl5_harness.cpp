@@ -95,6 +95,81 @@ B5Cell b5FormulaCell(int row, int column, const std::vector<uint16_t>& words, do
   return c;
 }
 
+std::vector<int> b5XfsInTurns(int count) {
+  std::vector<int> xfs;
+  // 67 shares no factor with the counts the tests take: each XF comes once a pass.
+  for (int pass = 0; pass < 2; ++pass)
+    for (int j = 0; j < count; ++j) xfs.push_back(j * 67 % count);
+  return xfs;
+}
+
+std::string b5XfFormatText(int i) { return "0.0\"" + std::to_string(i) + "\""; }
+
+void b5ExpectXfLooks(const std::vector<B5Cell>& cells, const std::vector<int>& xfs) {
+  constexpr int16_t ALIGNMENTS[] = {SS_ALIGN_LEFT, SS_ALIGN_CENTER, SS_ALIGN_RIGHT};
+  ASSERT_GE(cells.size(), xfs.size());
+  for (size_t k = 0; k < xfs.size(); ++k) {
+    int i = xfs[k];
+    bool big = i % 2;
+    EXPECT_EQ(cells[k].custom, b5XfFormatText(i)) << k;
+    EXPECT_EQ(cells[k].format, SS_FORMAT_FIXED) << k;
+    EXPECT_EQ(cells[k].decimals, 1) << k;
+    EXPECT_EQ(cells[k].fontSize, big ? 300 : 200) << k;
+    EXPECT_EQ(cells[k].style, big ? SS_STYLE_BOLD : 0) << k;
+    EXPECT_EQ(cells[k].rowHeight, big ? 400 : 0) << k;
+    EXPECT_EQ(cells[k].alignment, ALIGNMENTS[i % 3]) << k;
+  }
+}
+
+std::vector<B5Cell> b5CellsOfChangingFormats() {
+  const B5Cell plain = b5NumberCell(0, 0, 1.5, SS_FORMAT_FIXED, 3);
+  auto with = [&](auto change) {
+    B5Cell c = plain;
+    change(c);
+    return c;
+  };
+  std::vector<B5Cell> cells = {
+      plain,
+      with([](B5Cell& c) { c.fontSize = 300; }),
+      plain,
+      with([](B5Cell& c) { c.style = SS_STYLE_BOLD; }),
+      plain,
+      with([](B5Cell& c) { c.color = 0x0000FF; }),
+      with([](B5Cell& c) { c.color = 0xFF0000; }),
+      plain,
+      with([](B5Cell& c) { c.alignment = SS_ALIGN_RIGHT; }),
+      plain,
+      with([](B5Cell& c) { c.borders[2] = 1; }),
+      with([](B5Cell& c) { c.borders[2] = 2; }),
+      with([](B5Cell& c) { c.borders[2] = 2; }),
+      plain,
+      with([](B5Cell& c) { c.custom = "0.0%"; }),
+      with([](B5Cell& c) { c.custom = "0.0%"; }),
+      plain,
+      with([](B5Cell& c) { c.format = SS_FORMAT_COMMA, c.decimals = 0; }),
+      with([](B5Cell& c) { c.format = SS_FORMAT_COMMA, c.decimals = 0; }),
+      plain,
+      plain,
+  };
+  for (size_t i = 0; i < cells.size(); ++i) cells[i].column = static_cast<int>(i);
+  return cells;
+}
+
+void b5ExpectSameFormats(const std::vector<B5Cell>& written, const std::vector<B5Cell>& read) {
+  ASSERT_EQ(read.size(), written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    const B5Cell &w = written[i], &r = read[i];
+    bool percent = w.custom == "0.0%";
+    EXPECT_EQ(r.format, percent ? int16_t{SS_FORMAT_PERCENT} : w.format) << i;
+    EXPECT_EQ(r.decimals, percent ? 1 : w.decimals) << i;
+    EXPECT_EQ(r.fontSize, w.fontSize ? w.fontSize : 200) << i;
+    EXPECT_EQ(r.style, w.style) << i;
+    EXPECT_EQ(r.color, w.color) << i;
+    EXPECT_EQ(r.alignment, w.alignment) << i;
+    for (int side = 0; side < 4; ++side) EXPECT_EQ(r.borders[side], w.borders[side]) << i << " " << side;
+  }
+}
+
 std::vector<B5Record> B5Written::part(int n) const {
   std::vector<B5Record> out;
   int at = -1;

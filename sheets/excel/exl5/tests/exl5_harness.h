@@ -34,6 +34,20 @@ B5Cell b5NumberCell(int row, int column, double v, int16_t format = 17, int16_t 
 B5Cell b5IntegerCell(int row, int column, int v, int16_t format = 17);
 B5Cell b5LabelCell(int row, int column, const std::string& text);
 B5Cell b5FormulaCell(int row, int column, const std::vector<uint16_t>& words, double value = 0);
+// XF numbers 0 to count - 1, each twice, in an order that takes XFs far
+// apart in turn: more of them than a reader keeps at once.
+std::vector<int> b5XfsInTurns(int count);
+// XF i of those tests: its own format text, font 300 twips bold for odd i
+// (200 plain else), alignment left, centre or right in turn. Cell k is of
+// XF xfs[k].
+std::string b5XfFormatText(int i);
+void b5ExpectXfLooks(const std::vector<B5Cell>& cells, const std::vector<int>& xfs);
+
+// Cells in a row, each of which differs from the one before in one format
+// field or is like the one before: what a writer keeps of a cell must go
+// to no other. Each format field comes back through a reader as it went.
+std::vector<B5Cell> b5CellsOfChangingFormats();
+void b5ExpectSameFormats(const std::vector<B5Cell>& written, const std::vector<B5Cell>& read);
 
 // What the writer made: its result, and the file when there is one.
 struct B5Written {

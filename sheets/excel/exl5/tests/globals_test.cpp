@@ -134,6 +134,32 @@ TEST_F(Exl5Test, FontsColoursAndStyles) {
   }
 }
 
+TEST_F(Exl5Test, EachCellHasTheFormatOfItsOwnXfWhateverCameBefore) {
+  // And a blank cell and a number of one XF, each way round.
+  constexpr int XFS = 130, BOLD_XF = FIRST_XF + XFS;
+  B5Book book;
+  book.globals.push_back(b5Font(300, 0x01, "Times"));  // font 6
+  for (int i = 0; i < XFS; ++i) {
+    book.globals.push_back(b5Format(164 + i, b5XfFormatText(i)));
+    book.globals.push_back(b5Xf(i % 2 ? 6 : 0, 164 + i, i % 3 + 1));
+  }
+  book.globals.push_back(b5Xf(6, 0));
+  std::vector<int> xfs = b5XfsInTurns(XFS);
+  std::vector<B5Bytes>& records = book.sheet().records;
+  for (size_t k = 0; k < xfs.size(); ++k) records.push_back(b5Number(static_cast<int>(k), 0, 1, FIRST_XF + xfs[k]));
+  int row = static_cast<int>(xfs.size());
+  for (const B5Bytes& r : {b5Blank(row, 0, BOLD_XF), b5Number(row, 1, 1, BOLD_XF), b5Blank(row, 2, BOLD_XF)})
+    records.push_back(r);
+  std::vector<B5Cell> cells = read(book);
+  ASSERT_EQ(cells.size(), xfs.size() + 3);
+  b5ExpectXfLooks(cells, xfs);
+  const B5Cell* last = &cells[xfs.size()];
+  EXPECT_EQ(last[0].style, 0);
+  EXPECT_EQ(last[1].style, SS_STYLE_BOLD);
+  EXPECT_EQ(last[2].style, 0);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(last[n].fontSize, 300);
+}
+
 TEST_F(Exl5Test, TheFontTableOfTheBlock) {
   B5Book book;
   book.globals.push_back(b5Font(200, 0, std::string(40, 'F')));

@@ -163,6 +163,12 @@ TEST_F(Exl5Test, FontsOfTheCells) {
   EXPECT_EQ(back[0].color, 0x0000FFu);
 }
 
+TEST_F(Exl5Test, EachCellHasItsOwnFormatWhateverCameBefore) {
+  std::vector<B5Cell> cells = b5CellsOfChangingFormats();
+  write(cells);
+  b5ExpectSameFormats(cells, readBack());
+}
+
 TEST_F(Exl5Test, XfRecordsOfAlignmentBordersShadingAndProtection) {
   struct Case {
     int16_t alignment, locked, shading;
