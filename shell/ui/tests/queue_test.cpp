@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "databases/xdbf/tests/dbf_builder.h"
 #include "platform/kernel/dosfile.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
@@ -332,6 +333,63 @@ TEST_F(ErrorsTest, WithoutStopOnErrorsTheRunGoesOn) {
   EXPECT_EQ(log[5], "Conversion Failed (Error Code = -34)");
   EXPECT_EQ(log[8], "Conversion Complete");
   EXPECT_TRUE(sourceSelection().empty());
+}
+
+// A dBase file of 256 fields into dBase IV, which holds 255: the writer's
+// message names the limit; the box of a failed file says it under the
+// result's text, and the log says it under the file's lines.
+class LimitTest : public QueueTest {
+ protected:
+  void startWith(uint16_t fileControl) {
+    std::vector<DbfSpec> fields;
+    std::vector<std::string> values;
+    for (int f = 0; f < 256; ++f) {
+      fields.push_back({"F" + std::to_string(f), 'N', 1});
+      values.emplace_back("7");
+    }
+    writeWholeFile(pc("src/wide.dbf"), dbf3(fields, {dbfRecord(fields, values)}));
+    settings("src", "dst", fileControl);
+    start();
+    prefer(FMT_KIND_DB, FMT_ID_DBASE_4);
+    press('S', MOD_ALT);
+    copy();
+  }
+  static constexpr const char* LIMIT = "A dBase file holds at most 255 fields; the source has more.";
+  std::vector<std::string> expectedLog() const {
+    return {"Converting wide.dbf - DBase III",
+            "  To WIDE.DBF - DBase IV",
+            std::string("  Error:  ") + LIMIT,
+            "Sorry, the document is too large: its intermediate file would pass 2 GB, or its result cannot hold it "
+            "all.",
+            "  D:\\src\\wide.dbf",
+            "  D:\\dst\\WIDE.DBF",
+            "Conversion Failed (Error Code = -1008)"};
+  }
+};
+
+TEST_F(LimitTest, StopOnErrorsShowsTheConvertersMessageInTheBox) {
+  startWith(FILECTL_STOP_ON_ERRORS);
+  Wnd box = front();
+  ASSERT_EQ(text(box), "Error (-1008)");
+  // The box's lines, joined as one text.
+  std::string said;
+  for (Wnd w = getWindow(box, GW_CHILD); w; w = getWindow(w, GW_HWNDNEXT)) said += text(w) + " ";
+  for (char& ch : said)
+    if (ch == '\n') ch = ' ';
+  EXPECT_NE(said.find("Sorry, the document is too large"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string("Error:  ") + LIMIT), std::string::npos) << said;
+  EXPECT_TRUE(screenHas("holds at most 255 fields")) << usr::headless::screenText();
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_EQ(logEvents(), expectedLog());
+}
+
+TEST_F(LimitTest, WithoutStopOnErrorsTheLogSaysIt) {
+  startWith(0);
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_EQ(logEvents(), expectedLog());
 }
 
 TEST_F(QueueTest, HostNamesShowAsTheHostHasThem) {
