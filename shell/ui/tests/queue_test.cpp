@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "databases/xdbf/tests/dbf_builder.h"
 #include "platform/kernel/dosfile.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
@@ -340,14 +339,30 @@ TEST_F(ErrorsTest, WithoutStopOnErrorsTheRunGoesOn) {
 // result's text, and the log says it under the file's lines.
 class LimitTest : public QueueTest {
  protected:
-  void startWith(uint16_t fileControl) {
-    std::vector<DbfSpec> fields;
-    std::vector<std::string> values;
-    for (int f = 0; f < 256; ++f) {
-      fields.push_back({"F" + std::to_string(f), 'N', 1});
-      values.emplace_back("7");
+  // A dBase III file of one record, its fields numbers one digit wide.
+  static std::string dbase(int fields) {
+    auto word = [](std::string* b, size_t at, int v) {
+      (*b)[at] = static_cast<char>(v & 0xFF);
+      (*b)[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+    };
+    std::string file(32, '\0');
+    file[0] = 3;
+    file[1] = 95, file[2] = 1, file[3] = 1;  // last changed
+    word(&file, 4, 1);                      // one record
+    word(&file, 8, 32 + 32 * fields + 1);
+    word(&file, 10, 1 + fields);
+    for (int f = 0; f < fields; ++f) {
+      std::string field(32, '\0');
+      std::string name = "F" + std::to_string(f);
+      field.replace(0, name.size(), name);
+      field[11] = 'N';
+      field[16] = 1;
+      file += field;
     }
-    writeWholeFile(pc("src/wide.dbf"), dbf3(fields, {dbfRecord(fields, values)}));
+    return file + '\r' + ' ' + std::string(static_cast<size_t>(fields), '7') + '\x1A';
+  }
+  void startWith(uint16_t fileControl) {
+    writeWholeFile(pc("src/wide.dbf"), dbase(256));
     settings("src", "dst", fileControl);
     start();
     prefer(FMT_KIND_DB, FMT_ID_DBASE_4);
