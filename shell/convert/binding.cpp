@@ -39,20 +39,42 @@ int cnvLoadDll(const char* library) {
   return h < kern::MODULE_MIN_VALID ? int{CNV_ERR_ENTRY_MISSING} : int{h};
 }
 
+namespace {
+
+// The steps read staged copies and write into staging directories and
+// working files, which name nothing the user knows: the source and the
+// result by the paths the panes show, the step's own where there is none.
+std::string shownSource(const char* input) {
+  std::string source = cnvSourcePath();
+  return !source.empty() ? source : input ? input : "";
+}
+
+std::string shownResult(const char* output) {
+  std::string result = cnvResultPath();
+  return !result.empty() ? result : output ? output : "";
+}
+
+}  // namespace
+
 bool cnvReportDiskFailure(int16_t code, const char* input, const char* output) {
-  // A file that is not there is the input, when the input is gone;
-  // anything else is about the file being written (a document too large
-  // for its intermediate file included).
-  const char* path = code == ERR_NOT_FOUND && input && !kern::dosExists(input) ? input : output;
+  const char* log = shellState().logPath.c_str();
   switch (code) {
     case ERR_DISK_FULL: cnvLogDiskFull(output); break;
     case ERR_WRITE_PROTECTED: cnvLogWriteProtected(cnvDriveOf(output)); break;
     case ERR_PERMISSION:
+    case ERR_NOT_FOUND: logLine(log, cnvResultText(code).c_str()); break;
     case ERR_DOCUMENT_TOO_LARGE:
-    case ERR_NOT_FOUND: logLine(shellState().logPath.c_str(), cnvResultText(code).c_str()); break;
+      // The source is more than the result can hold: both are named.
+      logLine(log, cnvResultText(code).c_str());
+      logContinue(log, shownSource(input).c_str());
+      logContinue(log, shownResult(output).c_str());
+      return true;
     default: return false;
   }
-  logContinue(shellState().logPath.c_str(), path ? path : "");
+  // A file that is not there is the input, when the input is gone;
+  // anything else is about the file being written.
+  const char* path = code == ERR_NOT_FOUND && input && !kern::dosExists(input) ? input : output;
+  logContinue(log, path ? path : "");
   return true;
 }
 
@@ -60,10 +82,7 @@ bool cnvReportDamage(int16_t code, const char* input) {
   if (code != ERR_DAMAGED) return false;
   const char* log = shellState().logPath.c_str();
   logLine(log, cnvResultText(code).c_str());
-  // The path the user chose the file by: a staged copy of a Macintosh
-  // source names nothing the user knows.
-  std::string source = cnvSourcePath();
-  logContinue(log, !source.empty() ? source.c_str() : input ? input : "");
+  logContinue(log, shownSource(input).c_str());
   return true;
 }
 

@@ -41,6 +41,8 @@ bool cnvReportDamage(int16_t code, const char* input);
 // The log lines of a step's disk failure: "Disk Full on Drive %s" and
 // "Disk Write protected on drive %s" with the drive of the step's output,
 // or the text of a denied access or a missing file; then the path of the
-// file (the input when a missing input is the cause, else the output).
-// False, and nothing logged, for any other code.
+// file (the input when a missing input is the cause, else the output). A
+// document too large for its result (-1008) names the source and the
+// result as their panes show them. False, and nothing logged, for any
+// other code.
 bool cnvReportDiskFailure(int16_t code, const char* input, const char* output);

@@ -31,6 +31,7 @@
 #include "shell/ui/msgbox.h"
 #include "shell/ui/panes_view.h"
 #include "shell/ui/preferences.h"
+#include "shell/ui/progress_dlg.h"
 #include "shell/ui/queue_hooks.h"
 #include "shell/ui/resources.h"
 #include "shell/ui/templates.h"
@@ -158,7 +159,7 @@ void runConversion() {
   ui.progressDialog = 0;
   ui.progressWindow = nullptr;
   const ShellState& s = shellState();
-  if (appConversionErrorShown(result, s.fileControl)) msgConversionError(ui.main, result);
+  if (appConversionErrorShown(result, s.fileControl)) msgConversionError(ui.main, result, progressMessages());
   postMessage(ui.main, WM_QUEUE_STEP, appStepAfterConversion(result, s.fileControl, s.queueChoice));
 }
 

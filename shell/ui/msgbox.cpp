@@ -16,9 +16,14 @@ std::string msgConversionCaption(int code) {
   return strFormat(STR_ERROR_CAPTION, {shown});
 }
 
-void msgConversionError(Wnd owner, int code) {
+void msgConversionError(Wnd owner, int code, const std::vector<std::string>& said) {
+  // A box of a few lines: the rest of a converter's messages are in the log.
+  constexpr size_t SAID_SHOWN = 3;
   std::string caption = msgConversionCaption(code);
   std::string text = cnvResultText(static_cast<ResultCode>(code));
+  for (size_t i = 0; i < said.size() && i < SAID_SHOWN; ++i) text += (i == 0 ? "\n\n" : "\n") + said[i];
+  if (said.size() > SAID_SHOWN)
+    text += "\n" + strFormat(STR_LOG_OTHER_WARNINGS, {static_cast<int>(said.size() - SAID_SHOWN)});
   messageBeep(0);
   messageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
 }

@@ -3,13 +3,15 @@
 // (silent while start-up restores the panes).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/user/types.h"
 #include "shell/panes/pane_errors.h"
 
 // "Error (%d)" over the result's text (-9001 and -9002 read as -1 and -2),
-// stop icon, after a beep.
-void msgConversionError(usr::Wnd owner, int code);
+// stop icon, after a beep; below the text, what the converters said of the
+// file (the first few of their messages, then how many more there were).
+void msgConversionError(usr::Wnd owner, int code, const std::vector<std::string>& said = {});
 std::string msgConversionCaption(int code);
 // Text 11000 + n captioned 16000 + n, exclamation icon.
 void msgError(usr::Wnd owner, int n);

@@ -30,6 +30,8 @@ struct ProgressState {
   // One caption for every progress bar: only one shows at a time.
   char caption[STATUS_CAPTION_SIZE] = {};
   bool eraseCaption = false;
+  // The converters' messages about the file under way.
+  std::vector<std::string> messages;
 };
 
 ProgressState& state() {
@@ -51,8 +53,9 @@ constexpr DialogItem INXLATE_ITEMS[] = {
     ltext("Result Directory:", ID_NONE, 8, 64, 80, 8),
     ltext("(Result Path)", IDC_XL_RESULT_PATH, 30, 75, 161, 25, SS_NOPREFIX),
     control("", IDC_XL_BAR, STATUS_CLASS, 0, 30, 108, 161, 24),
-    ctext("", IDC_XL_COUNT, 86, 139, 49, 8),
-    checkBox("&Launch Program after Conversion", IDC_XL_LAUNCH, 49, 151, 123, 10),
+    ltext("", IDC_XL_MESSAGE, 8, 132, 205, 18, SS_NOPREFIX),
+    ctext("", IDC_XL_COUNT, 86, 150, 49, 8),
+    checkBox("&Launch Program after Conversion", IDC_XL_LAUNCH, 49, 160, 123, 10),
     checkBox("Change &Result Format", IDC_XL_CHANGE_FORMAT, 17, 170, 110, 10),
     checkBox("Change Result File &Name", IDC_XL_CHANGE_NAME, 17, 182, 110, 12),
     checkBox("Skip this &File", IDC_XL_SKIP, 17, 195, 110, 11),
@@ -116,6 +119,13 @@ void initDialog(Wnd dlg) {
   setFocus(getDlgItem(dlg, IDC_XL_INTERRUPT));
   state().window.setCaption = [dlg](const char* caption) {
     if (isWindow(dlg)) setDlgItemText(dlg, IDC_XL_BAR, caption);
+  };
+  // What the result cannot hold is said while the file converts, not only
+  // in the log; the error box after a failure says it again.
+  state().messages.clear();
+  state().window.showMessage = [dlg](const char* text) {
+    state().messages.emplace_back(text);
+    if (isWindow(dlg)) setDlgItemText(dlg, IDC_XL_MESSAGE, text);
   };
   shellUi().progressWindow = &state().window;
   postMessage(shellUi().main, WM_RUN_CONVERSION, 0, 0);
@@ -302,6 +312,8 @@ bool progressOpen(Wnd main) {
   shellUi().progressDialog = dlg;
   return true;
 }
+
+const std::vector<std::string>& progressMessages() { return state().messages; }
 
 void progressStatusHook(int16_t percent) {
   ShellState& s = shellState();

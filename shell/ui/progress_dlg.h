@@ -5,6 +5,8 @@
 // buttons act while a conversion runs.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/user/user.h"
 #include "shell/core/progress.h"
@@ -23,6 +25,7 @@ enum : int {
   IDC_XL_SKIP = 1513,
   IDC_XL_COUNT = 1514,
   IDC_XL_LAUNCH = 1515,
+  IDC_XL_MESSAGE = 1516,  // the converters' latest message about the file
 };
 
 usr::LResult INXLATEDLG(usr::Wnd dlg, unsigned msg, usr::WParam wParam, usr::LParam lParam);
@@ -41,3 +44,6 @@ bool progressOpen(usr::Wnd main);
 // pending message, and while Interrupt holds the conversion, the wait for
 // the next one.
 void progressStatusHook(int16_t percent);
+// What the converters said of the file under way, or of the last one, in
+// the order they said it.
+const std::vector<std::string>& progressMessages();

@@ -125,7 +125,13 @@ int16_t scanBook(Biff5ReaderContext* c, CellBlock* b) {
   Scan scan;
   for (;;) {
     biff5ReadRecord(c);
-    if (c->input.atEnd || !track(c, scan)) break;
+    if (c->input.atEnd) {
+      // The stream ends inside a substream, or before a sheet its
+      // BOUNDSHEET names: the workbook is cut off.
+      if (scan.depth > 0 || c->streamSheets < c->sheetCount) ssThrow(ERR_DAMAGED);
+      break;
+    }
+    if (!track(c, scan)) break;
     // Records of a chart inside a sheet, and between substreams, are passed over.
     if (scan.depth != 1 || c->record.number == BIFF5_BOF) continue;
     if (scan.part <= 1) {

@@ -113,9 +113,13 @@ void biff5ReadRecord(Biff5ReaderContext* c) {
     return;
   }
   XlsRecord& r = c->record;
-  uint8_t header[BIFF5_HEADER];
+  uint8_t header[BIFF5_HEADER] = {};
   r.start = c->input.position;
-  if (c->input.ended || take(c, header, BIFF5_HEADER) < BIFF5_HEADER) {
+  int32_t got = c->input.ended ? 0 : take(c, header, BIFF5_HEADER);
+  if (got < BIFF5_HEADER) {
+    // Zeros that pad the stream out are no record; any other part of a
+    // header is a record cut off.
+    if (le32(header) != 0) ssThrow(ERR_EOF);
     endOfStream(r);
     c->input.atEnd = 1;
     return;
@@ -124,7 +128,8 @@ void biff5ReadRecord(Biff5ReaderContext* c) {
   uint16_t kept = stated < XLS_RECORD_SIZE ? stated : uint16_t{XLS_RECORD_SIZE};
   r.number = le16(header);
   r.length = static_cast<uint16_t>(take(c, r.data, kept));
-  if (stated > kept) take(c, nullptr, stated - kept);
+  // A record whose length runs past the stream's end is cut off.
+  if (r.length < kept || take(c, nullptr, stated - kept) < stated - kept) ssThrow(ERR_EOF);
 }
 
 void biff5UnreadRecord(Biff5ReaderContext* c) { c->input.pending = 1; }

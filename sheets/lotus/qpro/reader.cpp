@@ -129,8 +129,10 @@ Place placeOf(const QproContext* c) {
 
 // The record in the context into the block: its kind, 0 when it delivers
 // nothing by itself (a formula whose text follows it). READ_BEGIN let in
-// no record shorter than its kind's head and value.
-int16_t cellOf(QproContext* c, CellBlock* block) {
+// no record shorter than its kind's head and value. A STRING that
+// completes the formula before it keeps the look the formula's attribute
+// word gave the cell: the word was applied, and its slot emptied, then.
+int16_t cellOf(QproContext* c, CellBlock* block, bool completesFormula) {
   Place place = placeOf(c);
   block->column = place.column;
   block->row = static_cast<int16_t>(place.row);
@@ -187,7 +189,7 @@ int16_t cellOf(QproContext* c, CellBlock* block) {
     }
     default: return CELL_NONE;
   }
-  if (c->opcode != QPRO_CELL_ATTRIBUTE) qproApplyAttribute(c, block);
+  if (c->opcode != QPRO_CELL_ATTRIBUTE && !completesFormula) qproApplyAttribute(c, block);
   formatCode(block, format);
   return kind;
 }
@@ -272,12 +274,15 @@ int16_t qproReadNext(QproContext* c, CellBlock* block) {
   if (!c->started) c->haveRecord = qproNextIndexedRecord(c);
   block->kind = CELL_NONE;
   int16_t kind = CELL_NONE;
+  bool completing = false;
   while (kind == CELL_NONE) {
     if (!c->haveRecord) return CELL_NONE;
-    kind = cellOf(c, block);
+    bool formula = c->opcode == LOT_FORMULA;
+    kind = cellOf(c, block, completing);
     c->haveRecord = qproNextIndexedRecord(c);
     // A formula's text in the STRING after it completes the same cell.
-    if (kind == CELL_FORMULA && c->haveRecord && c->opcode == LOT_STRING && sameCell(c, block)) kind = CELL_NONE;
+    completing = formula && c->haveRecord && c->opcode == LOT_STRING && sameCell(c, block);
+    if (completing) kind = CELL_NONE;
   }
   return lotDeliverCell(block, kind);
 }

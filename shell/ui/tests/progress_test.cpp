@@ -15,6 +15,7 @@
 #include "shell/ui/ids.h"
 #include "shell/ui/progress_dlg.h"
 #include "shell/ui/set_formats_dlg.h"
+#include "shell/ui/tests/dialog_check.h"
 #include "shell/ui/tests/queue_fixture.h"
 
 using namespace usr;
@@ -68,6 +69,45 @@ TEST_F(ProgressTest, InterruptHoldsTheConversionAndContinueLetsItGoOn) {
   EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.WPG", "B.WPG"}));
   EXPECT_EQ(logEvents(), logFile("a.wmf", "Windows Metafile", "A.WPG", "WordPerfect Graphics") +
                              logFile("b.wmf", "Windows Metafile", "B.WPG", "WordPerfect Graphics"));
+}
+
+// A converter's message shows on a line of the dialog while the file
+// converts, whole at the narrowest screen, and goes to the log.
+TEST_F(ProgressTest, AConvertersMessageShowsInTheDialog) {
+  const std::string message = "Error:  A Lotus 1-2-3 sheet (WKS, WK1) holds at most 8192 rows; the source has more.";
+  std::string sheet("\x00\x00\x02\x00\x06\x04\x06\x00\x08", 9);
+  sheet.resize(19, '\0');
+  sheet += '\x04';
+  // Interrupt, pressed as the reading begins, holds the conversion at its
+  // first status call, with the message said.
+  sheet += "I" + message;
+  stop();
+  headless::start(80, 24);
+  startWith({{"a.wk1", sheet}, {"b.wmf", wmfScript("p10 kI p40")}});
+  prefer(FMT_KIND_SS, FMT_ID_CSV_SS);
+  press('S', MOD_ALT);
+  copy();
+  ASSERT_TRUE(isWindow(progress()));
+  ASSERT_TRUE(shellState().paused);
+  EXPECT_EQ(itemText(progress(), IDC_XL_MESSAGE), message);
+  // The line's cells, row after row, hold every word of it.
+  std::string shown = headless::screenTextOf(headless::windowCells(getDlgItem(progress(), IDC_XL_MESSAGE), true));
+  for (const char* word : {"Error:", "Lotus", "(WKS,", "WK1)", "8192", "rows;", "source", "more."})
+    EXPECT_NE(shown.find(word), std::string::npos) << word << "\n" << headless::screenText();
+  dialogcheck::expectDrawnWhole(progress(), main(), "Conversion In Progress", "80x24_with_a_message", {},
+                                std::string(KV_SOURCE_DIR) + "/data/dialogs");
+  // The next file's dialog starts without it.
+  press('C', MOD_ALT);
+  ASSERT_TRUE(isWindow(progress()));
+  EXPECT_EQ(itemText(progress(), IDC_XL_FROM_NAME), "b.wmf");
+  EXPECT_EQ(itemText(progress(), IDC_XL_MESSAGE), "");
+  press('C', MOD_ALT);
+  EXPECT_EQ(front(), main());
+  EXPECT_EQ(dirNames("dst"), (std::vector<std::string>{"A.CSV", "B.WPG"}));
+  std::vector<std::string> log = logEvents();
+  ASSERT_EQ(log.size(), 7u);
+  EXPECT_EQ(log[2], "  " + message);
+  EXPECT_EQ(log[3], "Conversion Complete");
 }
 
 TEST_F(ProgressTest, InterruptAgainAfterContinue) {

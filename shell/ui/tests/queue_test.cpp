@@ -334,6 +334,79 @@ TEST_F(ErrorsTest, WithoutStopOnErrorsTheRunGoesOn) {
   EXPECT_TRUE(sourceSelection().empty());
 }
 
+// A dBase file of 256 fields into dBase IV, which holds 255: the writer's
+// message names the limit; the box of a failed file says it under the
+// result's text, and the log says it under the file's lines.
+class LimitTest : public QueueTest {
+ protected:
+  // A dBase III file of one record, its fields numbers one digit wide.
+  static std::string dbase(int fields) {
+    auto word = [](std::string* b, size_t at, int v) {
+      (*b)[at] = static_cast<char>(v & 0xFF);
+      (*b)[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+    };
+    std::string file(32, '\0');
+    file[0] = 3;
+    file[1] = 95, file[2] = 1, file[3] = 1;  // last changed
+    word(&file, 4, 1);                      // one record
+    word(&file, 8, 32 + 32 * fields + 1);
+    word(&file, 10, 1 + fields);
+    for (int f = 0; f < fields; ++f) {
+      std::string field(32, '\0');
+      std::string name = "F" + std::to_string(f);
+      field.replace(0, name.size(), name);
+      field[11] = 'N';
+      field[16] = 1;
+      file += field;
+    }
+    return file + '\r' + ' ' + std::string(static_cast<size_t>(fields), '7') + '\x1A';
+  }
+  void startWith(uint16_t fileControl) {
+    writeWholeFile(pc("src/wide.dbf"), dbase(256));
+    settings("src", "dst", fileControl);
+    start();
+    prefer(FMT_KIND_DB, FMT_ID_DBASE_4);
+    press('S', MOD_ALT);
+    copy();
+  }
+  static constexpr const char* LIMIT = "A dBase file holds at most 255 fields; the source has more.";
+  std::vector<std::string> expectedLog() const {
+    return {"Converting wide.dbf - DBase III",
+            "  To WIDE.DBF - DBase IV",
+            std::string("  Error:  ") + LIMIT,
+            "Sorry, the document is too large: its intermediate file would pass 2 GB, or its result cannot hold it "
+            "all.",
+            "  D:\\src\\wide.dbf",
+            "  D:\\dst\\WIDE.DBF",
+            "Conversion Failed (Error Code = -1008)"};
+  }
+};
+
+TEST_F(LimitTest, StopOnErrorsShowsTheConvertersMessageInTheBox) {
+  startWith(FILECTL_STOP_ON_ERRORS);
+  Wnd box = front();
+  ASSERT_EQ(text(box), "Error (-1008)");
+  // The box's lines, joined as one text.
+  std::string said;
+  for (Wnd w = getWindow(box, GW_CHILD); w; w = getWindow(w, GW_HWNDNEXT)) said += text(w) + " ";
+  for (char& ch : said)
+    if (ch == '\n') ch = ' ';
+  EXPECT_NE(said.find("Sorry, the document is too large"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string("Error:  ") + LIMIT), std::string::npos) << said;
+  EXPECT_TRUE(screenHas("holds at most 255 fields")) << usr::headless::screenText();
+  press(VK_RETURN);
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_EQ(logEvents(), expectedLog());
+}
+
+TEST_F(LimitTest, WithoutStopOnErrorsTheLogSaysIt) {
+  startWith(0);
+  EXPECT_EQ(front(), main());
+  EXPECT_TRUE(dirNames("dst").empty());
+  EXPECT_EQ(logEvents(), expectedLog());
+}
+
 TEST_F(QueueTest, HostNamesShowAsTheHostHasThem) {
   copyCorpus(WP6, pc("src/testWordPerfect_6_61.wpd"));
   writeWholeFile(pc("src/Report.txt"), "one\r\n");

@@ -181,10 +181,7 @@ const SheetCase CASES[] = {
 
 // Faults of modules that others own, left to them: the variants skipped
 // here until their module is mended.
-const std::set<std::string> KNOWN = {
-    "exl5 Book cut to 50%",  // reads the records before the cut as a whole workbook
-    "exl5 Book cut to 10%",
-};
+const std::set<std::string> KNOWN = {};
 
 struct Outcome {
   int status = 0;

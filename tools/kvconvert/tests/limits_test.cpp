@@ -245,7 +245,31 @@ class Limits : public KvconvertTest {
     EXPECT_NE(l.find("\t\t" + message + "\r\n"), std::string::npos) << c.what << l;
     EXPECT_NE(l.find("Conversion Failed (Error Code = -1008)"), std::string::npos) << c.what << l;
     EXPECT_EQ(l.find("Conversion Complete"), std::string::npos) << c.what << l;
+    // The failure's lines name the source and the result as the panes
+    // show them, never the files the steps work in.
+    std::vector<std::string> named = linesAfter(l, "\tSorry, the document is too large", 2);
+    ASSERT_EQ(named.size(), 2u) << c.what << l;
+    EXPECT_EQ(lastName(named[0]), c.source) << c.what << l;
+    EXPECT_EQ(lastName(named[1]), resultName(c.to, c.mac)) << c.what << l;
+    EXPECT_EQ(l.find("~KV"), std::string::npos) << c.what << l;
+    EXPECT_EQ(l.find(".TMP"), std::string::npos) << c.what << l;
   }
+
+  // The n continuation lines of the log after the line that holds what.
+  static std::vector<std::string> linesAfter(const std::string& log, const std::string& what, size_t n) {
+    std::vector<std::string> lines;
+    size_t at = log.find(what);
+    if (at == std::string::npos) return lines;
+    at = log.find("\r\n", at);
+    while (lines.size() < n && at != std::string::npos && log.compare(at + 2, 2, "\t\t") == 0) {
+      size_t from = at + 4;
+      at = log.find("\r\n", from);
+      lines.push_back(log.substr(from, at - from));
+    }
+    return lines;
+  }
+
+  static std::string lastName(const std::string& path) { return path.substr(path.find_last_of("\\:") + 1); }
 };
 
 TEST_F(Limits, EachSheetWriterHoldsItsRowsAndColumnsWholeAndRefusesOneMore) {

@@ -161,13 +161,46 @@ TEST_F(Exl5Test, APasswordEndsTheReadingWithLocked) {
   }
 }
 
-TEST_F(Exl5Test, AStreamWithoutItsEofEndsTheReading) {
-  B5Book book;
-  book.sheet().records = {b5Number(0, 0, 1), b5Number(1, 0, 2)};
-  book.sheets[0].eof = false;
-  std::vector<B5Cell> cells = read(book);
-  ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells[1].value, 2);
+TEST_F(Exl5Test, AStreamThatEndsBeforeItsWorkbookIsDamaged) {
+  B5Book noEof;
+  noEof.sheet().records = {b5Number(0, 0, 1), b5Number(1, 0, 2)};
+  noEof.sheets[0].eof = false;
+  // Two sheets, the stream cut just past the first one's EOF.
+  B5Book two;
+  two.sheet("One").records = {b5Number(0, 0, 1)};
+  two.sheet("Two").records = {b5Number(0, 0, 2)};
+  B5Bytes twoStream = two.stream();
+  auto prefix = [](const B5Bytes& b, size_t n) { return B5Bytes(b.begin(), b.begin() + static_cast<long>(n)); };
+  // A sheet of one cell: its BOF of 12 bytes, the cell, its EOF of 4.
+  size_t secondSheet = 12 + b5Number(0, 0, 2).size() + 4;
+  size_t globalsEof = twoStream.size() - 2 * secondSheet - 4;
+  // A cell record whose stated length runs over the EOF and past the end.
+  B5Book overrun;
+  B5Bytes last = b5Number(1, 0, 2);
+  last[2] = 200;
+  overrun.sheet().records = {b5Number(0, 0, 1), last};
+  B5Bytes padded = oneCell().stream();
+  struct Case {
+    const char* what;
+    B5Bytes stream;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {"a sheet without its EOF", noEof.stream(), ERR_DAMAGED},
+      {"the globals without their EOF", prefix(twoStream, globalsEof), ERR_DAMAGED},
+      {"a sheet its BOUNDSHEET names missing", prefix(twoStream, twoStream.size() - secondSheet), ERR_DAMAGED},
+      {"a record running past the end", overrun.stream(), ERR_DAMAGED},
+      {"zeros after the last EOF", padded + B5Bytes(7, 0), 0},
+      {"a record cut after the last EOF", padded + prefix(b5Number(0, 0, 1), 6), ERR_DAMAGED},
+  };
+  for (const Case& c : cases) {
+    int16_t result = 1;
+    std::vector<B5Cell> cells = readBytes(b5CompoundFile({{"Book", c.stream}}, host("cut.xls")), 0, &result);
+    EXPECT_EQ(result, c.result) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(cells.size(), 1u) << c.what;
+    }
+  }
 }
 
 TEST_F(Exl5Test, ABookWithoutSheetsHasNoCells) {

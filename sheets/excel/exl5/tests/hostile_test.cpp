@@ -116,7 +116,7 @@ TEST_F(Exl5Test, AHugeExternalSheetCountAndNestedSubstreams) {
   EXPECT_EQ(cells[0].formula, (std::vector<uint16_t>{FML_OP_CELL, 0, 0, FML_OP_END}));
 }
 
-TEST_F(Exl5Test, EveryPrefixOfAWorkbookEndsCleanly) {
+TEST_F(Exl5Test, EveryPrefixOfAWorkbookIsDamaged) {
   using namespace b5t;
   B5Book book;
   book.globals.push_back(b5Format(164, "0.00%"));
@@ -134,11 +134,15 @@ TEST_F(Exl5Test, EveryPrefixOfAWorkbookEndsCleanly) {
                                b5String("s")};
   book.sheet("Two").records = {b5Number(0, 0, 9)};
   B5Bytes stream = book.stream();
+  // Too short for its BOF, the stream is no workbook; past that, whatever
+  // is cut off, the workbook is damaged.
+  constexpr size_t BOF_HEAD = 8;
   for (size_t n = 0; n <= stream.size(); ++n) {
     B5Bytes cut(stream.begin(), stream.begin() + static_cast<long>(n));
     int16_t result = 1;
     readBytes(b5CompoundFile({{"Book", cut}}, host("cut.xls")), 0, &result);
-    EXPECT_TRUE(result == 0 || result == SS_ERR_WRONG_FORMAT) << n << ": " << result;
+    int16_t expected = n == stream.size() ? 0 : n < BOF_HEAD ? SS_ERR_WRONG_FORMAT : ERR_DAMAGED;
+    EXPECT_EQ(result, expected) << n;
   }
   // The compound file itself cut short.
   B5Bytes file = book.write(host("whole.xls"));

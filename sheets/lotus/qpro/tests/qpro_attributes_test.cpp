@@ -99,3 +99,47 @@ TEST_F(Qpro, AttributeWordsOutsideTheirColumnsBlockAreDropped) {
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(cells[0].borders[2], 2);
 }
+
+// A formula whose text result comes in the STRING after it is one cell,
+// with the look its attribute word gives; so it is when written again and
+// read back.
+TEST_F(Qpro, AFormulaWithATextResultKeepsItsAttributeWord) {
+  std::string sheet = Wq1Builder()
+                          .range(0, 2)
+                          .fonts(FONTS)
+                          .extents(150, {{0, 0, 2}})
+                          .extents(156, {{0, 0, 2}})
+                          .formulaBits(0, 0, 0x7FF0000000000001ull, std::string("\x06\x02hi\x03", 5))
+                          .string(0, 0, "hi")
+                          .formula(1, 0, 2.0, std::string("\x05\x02\x00\x03", 4))
+                          .string(1, 0, "2")  // a value, and then its text
+                          .formulaBits(2, 0, 0x7FF0000000000001ull, std::string("\x06\x01x\x03", 4))
+                          .string(2, 0, "x")
+                          .attribute(0, 0, 0x0001 | 2 << 2 | 1 << 4 | 3 << 6 | 1 << 10)  // font 1
+                          .attribute(1, 0, 0x0002 | 2 << 6 | 4 << 10)                    // font 4
+                          .end();
+  auto expectLooks = [](const Cells& cells, const char* what) {
+    ASSERT_EQ(cells.size(), 3u) << what;
+    for (const Cell& c : cells) EXPECT_EQ(c.kind, CELL_FORMULA_TEXT) << what << " " << c;
+    EXPECT_EQ(cells[0].text, "hi") << what;
+    // Borders top 1 and left 2, centred, font 1: bold, red.
+    EXPECT_EQ(cells[0].borders[2], 1) << what;
+    EXPECT_EQ(cells[0].borders[0], 2) << what;
+    EXPECT_EQ(cells[0].alignment, SS_ALIGN_CENTER) << what;
+    EXPECT_EQ(cells[0].style, SS_STYLE_BOLD) << what;
+    EXPECT_EQ(cells[0].color, 0x0000FFu) << what;
+    // Top border 2, right-aligned, font 4: outline and shadow, white.
+    EXPECT_EQ(cells[1].borders[2], 2) << what;
+    EXPECT_EQ(cells[1].alignment, SS_ALIGN_RIGHT) << what;
+    EXPECT_EQ(cells[1].style, SS_STYLE_OUTLINE | SS_STYLE_SHADOW) << what;
+    EXPECT_EQ(cells[1].color, 0xFFFFFFu) << what;
+    // No word: the sheet's look.
+    EXPECT_EQ(cells[2].style, 0) << what;
+    EXPECT_EQ(cells[2].alignment, 0) << what;
+    for (uint8_t b : cells[2].borders) EXPECT_EQ(b, 0) << what;
+  };
+  Cells cells = read(sheet);
+  expectLooks(cells, "read");
+  writeHost("back.wq1", write(cells, nullptr, sized(1, 3)));
+  expectLooks(readFile("back.wq1", 0), "written and read back");
+}
