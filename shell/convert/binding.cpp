@@ -72,9 +72,10 @@ bool cnvReportDiskFailure(int16_t code, const char* input, const char* output) {
     default: return false;
   }
   // A file that is not there is the input, when the input is gone;
-  // anything else is about the file being written.
-  const char* path = code == ERR_NOT_FOUND && input && !kern::dosExists(input) ? input : output;
-  logContinue(log, path ? path : "");
+  // anything else is about the result being written, named as its pane
+  // shows it, not by the staging name it is written under.
+  bool sourceGone = code == ERR_NOT_FOUND && input && !kern::dosExists(input);
+  logContinue(log, (sourceGone ? shownSource(input) : shownResult(output)).c_str());
   return true;
 }
 

@@ -176,6 +176,22 @@ TEST_F(ConvertTest, ASheetPastWhatItsResultHoldsFailsAndSaysWhy) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pc("dst")), {}), 1);
 }
 
+// A result that fails as it is written (a full or write-protected disk,
+// access refused) is named in the log as its pane shows it, not by the
+// staging name it is written under.
+TEST_F(ConvertTest, AResultThatCannotBeWrittenIsNamedAsItsPaneShowsIt) {
+  writeWholeFile(pc("src/a.txt"), "text\r\n");
+  pcPanes("src", "dst", "a.txt", FMT_ID_TEXT_PC, FMT_ID_RTF);
+  ShellState& s = shellState();
+  std::snprintf(s.resultName, sizeof s.resultName, "%s", "A.RTF");
+  for (int16_t code : {ERR_DISK_FULL, ERR_WRITE_PROTECTED, ERR_PERMISSION}) {
+    std::filesystem::remove(pc("KV.LOG"));
+    cnvReportError(code, "D:\\src\\a.txt", "D:\\dst\\~KV0000.TMP\\A.RTF", "QX2WTR");
+    EXPECT_NE(log().find("\r\n\t\tD:\\dst\\A.RTF\r\n"), std::string::npos) << code << log();
+    EXPECT_EQ(log().find("~KV"), std::string::npos) << code << log();
+  }
+}
+
 TEST_F(ConvertTest, SameFormatOnBothSidesIsAPlainCopyStillLoggedAsConverting) {
   writeWholeFile(pc("src/doc.rtf"), "{\\rtf1 not converted}");
   pcPanes("src", "dst", "doc.rtf", FMT_ID_RTF, FMT_ID_RTF);
@@ -207,7 +223,7 @@ TEST_F(ConvertTest, ReplacingInADirectoryThatRefusesSaysWhyAndKeepsTheOldFile) {
   std::snprintf(s.resultName, sizeof s.resultName, "a.txt");
   for (auto [hostError, code] : {std::pair{EACCES, ERR_PERMISSION}, std::pair{EROFS, ERR_WRITE_PROTECTED}}) {
     std::filesystem::remove(pc("KV.LOG"));
-    kern::faults().lockedDir = pc("dst");
+    kern::faults().lockedDir = pc("dst/~KV0000.TMP");
     kern::faults().lockedErrno = hostError;
     EXPECT_EQ(cnvConvertFile(nullptr), code);
     kern::clearFaults();
