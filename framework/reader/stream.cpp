@@ -89,15 +89,29 @@ int32_t stillWanted(const StreamState& s) {
   return std::clamp(from, s.tail.start, s.writePos);
 }
 
+// The window's memory grows with the spool, by doubling: a small
+// document never clears the whole window.
+void growWindow(SpoolTail& t, int32_t needed) {
+  constexpr size_t FIRST_WINDOW = 16384;
+  size_t size = t.bytes.size();
+  if (size >= static_cast<size_t>(needed)) return;
+  size = std::max(size * 2, FIRST_WINDOW);
+  while (size < static_cast<size_t>(needed)) size *= 2;
+  t.bytes.resize(std::min(size, static_cast<size_t>(SPOOL_WINDOW)));
+}
+
 // Room in the window for length more bytes. What is still wanted stays
 // unless it fills the window itself; a paragraph that large is then
 // rewritten in the file, and records are read from there.
 int16_t makeRoom(StreamState& s, int32_t length) {
   SpoolTail& t = s.tail;
-  if (t.used + length <= SPOOL_WINDOW) return 0;
-  int32_t keep = stillWanted(s);
-  if (s.writePos - keep + length > SPOOL_WINDOW) keep = s.writePos;
-  return writeOut(s, keep);
+  if (t.used + length > SPOOL_WINDOW) {
+    int32_t keep = stillWanted(s);
+    if (s.writePos - keep + length > SPOOL_WINDOW) keep = s.writePos;
+    if (int16_t r = writeOut(s, keep)) return r;
+  }
+  growWindow(t, t.used + length);
+  return 0;
 }
 
 // The bytes at [position, position + length) of the spool, from the file
@@ -144,7 +158,6 @@ void resetLevel(LevelState& level) {
 }
 
 int16_t openSpool(StreamState& s, SizedHandle given) {
-  s.tail.bytes.resize(SPOOL_WINDOW);
   if (fileIsOpen(given)) {
     s.spool = given;
     s.ownSpool = false;

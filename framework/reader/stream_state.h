@@ -50,7 +50,7 @@ struct LevelState {
 // written out in large pieces, keeping what is still to be handed out or
 // rewritten, so the file is only ever appended to.
 struct SpoolTail {
-  std::vector<uint8_t> bytes;  // SPOOL_WINDOW bytes; the first `used` are the spool from start on
+  std::vector<uint8_t> bytes;  // up to SPOOL_WINDOW bytes; the first `used` are the spool from start on
   int32_t used = 0;
   int32_t start = 0;
   int32_t filePos = -1;  // where the file stands; -1 when not known
