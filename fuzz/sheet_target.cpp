@@ -1,15 +1,18 @@
 // A spreadsheet or database library on a hostile file: the conversion driver
-// runs the library's reader over the input and hands every item to each
-// writer the target names (the library's own when it names none), once for
-// each option word the target names. A writer of the other block kind (a
-// database's for a sheet's reader, and the reverse) must be refused by the
-// driver before either library runs. A failed conversion leaves no output;
-// the source file stays as it was.
+// runs the library's reader over the input into one of the writers the
+// target names (the library's own when it names none), with one of the
+// option words it names; which one the input's own bytes choose, so each
+// input is one conversion and a run reaches every writer with every option.
+// A writer of the other block kind (a database's for a sheet's reader, and
+// the reverse), also chosen by the input, must be refused by the driver
+// before either library runs. A failed conversion leaves no output; the
+// source file stays as it was.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/sheet/driver.h"
@@ -57,9 +60,37 @@ std::vector<Writer> holdWriters(int16_t readerBlock) {
   return out;
 }
 
-std::vector<Writer>& writers() {
-  static std::vector<Writer> all;
+// What an input can be given to: a writer of the reader's block kind with
+// one option word, or a writer of the other kind, to be refused.
+struct Roads {
+  std::vector<std::pair<std::string, int32_t>> conversions;
+  std::vector<std::string> refusals;
+};
+
+Roads& roads() {
+  static Roads all;
   return all;
+}
+
+Roads makeRoads(const std::vector<Writer>& writers) {
+  Roads r;
+  for (const Writer& w : writers) {
+    if (!w.sameBlock) {
+      r.refusals.push_back(w.module);
+      continue;
+    }
+    for (int32_t option : OPTIONS) r.conversions.emplace_back(w.module, option);
+  }
+  return r;
+}
+
+// The input's own choice of road: a hash of all its bytes, so any change
+// to an input may send it to another writer, and the same input always
+// takes the same one (a finding reproduces from its file alone).
+uint64_t choice(const uint8_t* bytes, size_t size) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
 }
 
 // One conversion into the writer; its result.
@@ -96,7 +127,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kvfuzz::init();
   // The driver's own loads and frees then never unload a library.
   int16_t own = blockKind(kvfuzz::holdModule(TARGET, KV_FUZZ_MODULE));
-  writers() = holdWriters(own);
+  roads() = makeRoads(holdWriters(own));
+  if (roads().conversions.empty()) kvfuzz::finding(TARGET, "no writer of the reader's block kind");
   kvfuzz::rebaseline();
   return 0;
 }
@@ -109,14 +141,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t inputSize) {
   kvfuzz::InputFile companion;
   if (KV_FUZZ_COMPANION) companion = kvfuzz::writeInput("INPUT.FM3", parts.companion, parts.companionSize);
   kvfuzz::InputFile output = kvfuzz::writeInput("OUTPUT.DAT", nullptr, 0);
-  for (const Writer& w : writers()) {
-    if (!w.sameBlock) {
-      if (convert(input, output, w.module, OPTIONS[0]) != SS_ERR_NO_ROUTE)
-        kvfuzz::finding(TARGET, "a writer of the other block kind was run: " + w.module);
-      continue;
-    }
-    for (int32_t option : OPTIONS) convert(input, output, w.module, option);
+  const Roads& r = roads();
+  uint64_t pick = choice(bytes, inputSize);
+  if (!r.refusals.empty()) {
+    const std::string& other = r.refusals[pick % r.refusals.size()];
+    if (convert(input, output, other, OPTIONS[0]) != SS_ERR_NO_ROUTE)
+      kvfuzz::finding(TARGET, "a writer of the other block kind was run: " + other);
   }
+  const auto& [writer, option] = r.conversions[(pick >> 32) % r.conversions.size()];
+  convert(input, output, writer, option);
   kvfuzz::removeHostFile(output.host);
   std::vector<uint8_t> after = kvfuzz::readHostFile(input.host);
   if (after.size() != size || (size && !std::equal(after.begin(), after.end(), data)))

@@ -49,7 +49,12 @@ double worksTimeSerial(InterchangeDateTime when) {
 
 bool worksDateOfSerial(double x, WorksDateForm form, InterchangeDateTime* out) {
   *out = InterchangeDateTime{};
-  if (!std::isfinite(x) || x < 0 || x >= (LAST_YEAR + 1 - BASE_YEAR) * DAYS_PER_YEAR) return false;
+  if (!std::isfinite(x) || x < 0) return false;
+  // To the nearest second: the serial of a whole second is seldom exact,
+  // and cutting it would lose that second; a time half a second or less
+  // before midnight is the next day's 00:00:00.
+  x = std::round(x * SECONDS_PER_DAY) / SECONDS_PER_DAY;
+  if (x >= (LAST_YEAR + 1 - BASE_YEAR) * DAYS_PER_YEAR) return false;
   double f = x - std::trunc(x);
   int year = static_cast<int>(std::trunc(x / DAYS_PER_YEAR + BASE_YEAR));
   double r = x - (year - BASE_YEAR) * DAYS_PER_YEAR;
@@ -64,8 +69,7 @@ bool worksDateOfSerial(double x, WorksDateForm form, InterchangeDateTime* out) {
     }
     day = monthLength(month, year);
   }
-  // To the nearest second: the serial of a whole second is seldom exact,
-  // and cutting it would lose that second.
+  // The second the serial names, which its double seldom holds exactly.
   auto t = static_cast<int32_t>(std::lround(f * SECONDS_PER_DAY));
   if (t >= SECONDS_PER_DAY) t = static_cast<int32_t>(SECONDS_PER_DAY) - 1;
   out->year = static_cast<int16_t>(year);

@@ -71,8 +71,8 @@ int16_t writeOut(StreamState& s, int32_t keep) {
   SpoolTail& t = s.tail;
   int32_t out = keep - t.start;
   if (out <= 0) return 0;
-  if (int16_t r = writeFile(s, t.start, t.bytes.get(), out)) return r;
-  std::memmove(t.bytes.get(), t.bytes.get() + out, size_t(t.used - out));
+  if (int16_t r = writeFile(s, t.start, t.bytes.data(), out)) return r;
+  std::memmove(t.bytes.data(), t.bytes.data() + out, size_t(t.used - out));
   t.used -= out;
   t.start = keep;
   return 0;
@@ -89,15 +89,29 @@ int32_t stillWanted(const StreamState& s) {
   return std::clamp(from, s.tail.start, s.writePos);
 }
 
+// The window's memory grows with the spool, by doubling: a small
+// document never clears the whole window.
+void growWindow(SpoolTail& t, int32_t needed) {
+  constexpr size_t FIRST_WINDOW = 16384;
+  size_t size = t.bytes.size();
+  if (size >= static_cast<size_t>(needed)) return;
+  size = std::max(size * 2, FIRST_WINDOW);
+  while (size < static_cast<size_t>(needed)) size *= 2;
+  t.bytes.resize(std::min(size, static_cast<size_t>(SPOOL_WINDOW)));
+}
+
 // Room in the window for length more bytes. What is still wanted stays
 // unless it fills the window itself; a paragraph that large is then
 // rewritten in the file, and records are read from there.
 int16_t makeRoom(StreamState& s, int32_t length) {
   SpoolTail& t = s.tail;
-  if (t.used + length <= SPOOL_WINDOW) return 0;
-  int32_t keep = stillWanted(s);
-  if (s.writePos - keep + length > SPOOL_WINDOW) keep = s.writePos;
-  return writeOut(s, keep);
+  if (t.used + length > SPOOL_WINDOW) {
+    int32_t keep = stillWanted(s);
+    if (s.writePos - keep + length > SPOOL_WINDOW) keep = s.writePos;
+    if (int16_t r = writeOut(s, keep)) return r;
+  }
+  growWindow(t, t.used + length);
+  return 0;
 }
 
 // The bytes at [position, position + length) of the spool, from the file
@@ -108,7 +122,7 @@ int16_t readSpool(StreamState& s, int32_t position, void* out, int32_t length) {
   int32_t fromFile = position < s.tail.start ? std::min(length, s.tail.start - position) : 0;
   if (int16_t r = readFile(s, position, bytes, fromFile)) return r;
   if (fromFile < length)
-    std::memcpy(bytes + fromFile, s.tail.bytes.get() + (position + fromFile - s.tail.start),
+    std::memcpy(bytes + fromFile, s.tail.bytes.data() + (position + fromFile - s.tail.start),
                 static_cast<size_t>(length - fromFile));
   return 0;
 }
@@ -144,7 +158,6 @@ void resetLevel(LevelState& level) {
 }
 
 int16_t openSpool(StreamState& s, SizedHandle given) {
-  if (!s.tail.bytes) s.tail.bytes = std::make_unique_for_overwrite<uint8_t[]>(SPOOL_WINDOW);
   if (fileIsOpen(given)) {
     s.spool = given;
     s.ownSpool = false;
@@ -261,7 +274,7 @@ int16_t recStreamNext(void* buffer, int16_t* length, int16_t* code) {
   if (int16_t r = fillSpool(s)) return r;
   // A record the window holds is whole there; one before it is read from
   // the file.
-  const uint8_t* held = s.readPos >= s.tail.start ? s.tail.bytes.get() + (s.readPos - s.tail.start) : nullptr;
+  const uint8_t* held = s.readPos >= s.tail.start ? s.tail.bytes.data() + (s.readPos - s.tail.start) : nullptr;
   uint8_t header[REC_HEADER_SIZE];
   if (held == nullptr) {
     if (int16_t r = readSpool(s, s.readPos, header, REC_HEADER_SIZE)) return r;
@@ -321,7 +334,7 @@ int16_t recStreamPass(void* buffer, int16_t capacity) {
       uint8_t fromFile[REC_HEADER_SIZE + 2];
       const uint8_t* head = fromFile;
       if (s.readPos >= s.tail.start) {
-        head = s.tail.bytes.get() + (s.readPos - s.tail.start);
+        head = s.tail.bytes.data() + (s.readPos - s.tail.start);
       } else if (int16_t r = readSpool(s, s.readPos, fromFile, std::min<int32_t>(left, sizeof fromFile))) {
         return r;
       }
@@ -361,7 +374,7 @@ int16_t recSpoolWrite(int16_t code, const void* part1, int32_t length1, const vo
   if (s.writePos > REC_FILE_MAX - (REC_HEADER_SIZE + total)) return ERR_DOCUMENT_TOO_LARGE;
   // Room first, so the record goes whole into memory or not at all.
   if (int16_t r = makeRoom(s, REC_HEADER_SIZE + total)) return r;
-  uint8_t* at = s.tail.bytes.get() + s.tail.used;
+  uint8_t* at = s.tail.bytes.data() + s.tail.used;
   putLe16(at, static_cast<uint16_t>(code));
   putLe16(at + 2, static_cast<uint16_t>(total));
   if (length1 > 0) std::memcpy(at + REC_HEADER_SIZE, part1, size_t(length1));
@@ -379,7 +392,7 @@ int16_t recSpoolRewrite(int32_t position, const void* bytes, int32_t length) {
   int32_t inFile = position < s.tail.start ? std::min(length, s.tail.start - position) : 0;
   if (int16_t r = writeFile(s, position, p, inFile)) return r;
   if (inFile < length)
-    std::memcpy(s.tail.bytes.get() + (position + inFile - s.tail.start), p + inFile,
+    std::memcpy(s.tail.bytes.data() + (position + inFile - s.tail.start), p + inFile,
                 static_cast<size_t>(length - inFile));
   return 0;
 }

@@ -2,7 +2,7 @@
 // style table and the font tables of one library. Not for format code.
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "framework/common/memblock.h"
 #include "framework/reader/fonttable.h"
@@ -50,9 +50,7 @@ struct LevelState {
 // written out in large pieces, keeping what is still to be handed out or
 // rewritten, so the file is only ever appended to.
 struct SpoolTail {
-  // SPOOL_WINDOW bytes; the first `used` are the spool from start on. Left
-  // unfilled: a short document touches only the pages it writes.
-  std::unique_ptr<uint8_t[]> bytes;
+  std::vector<uint8_t> bytes;  // up to SPOOL_WINDOW bytes; the first `used` are the spool from start on
   int32_t used = 0;
   int32_t start = 0;
   int32_t filePos = -1;  // where the file stands; -1 when not known

@@ -159,6 +159,22 @@ int16_t ssMapFont(CellBlock* block, int16_t sourceId) {
   return sourceId != 0 ? ssMapFont(block, 0) : int16_t{0};
 }
 
+int16_t ssMapFontKept(CellBlock* block, SsFontMemo* memo, int16_t sourceId) {
+  const uint16_t tables[3] = {block->sourceFonts, block->destFonts, block->fontFamilies};
+  uint16_t sizes[3];
+  for (int i = 0; i < 3; ++i) sizes[i] = tables[i] ? memSize(tables[i]) : 0;
+  if (memo->held && memo->sourceId == sourceId && std::memcmp(memo->tables, tables, sizeof tables) == 0 &&
+      std::memcmp(memo->tableSizes, sizes, sizeof sizes) == 0)
+    return memo->destId;
+  int16_t destId = ssMapFont(block, sourceId);
+  memo->held = true;
+  memo->sourceId = sourceId;
+  memo->destId = destId;
+  std::memcpy(memo->tables, tables, sizeof tables);
+  std::memcpy(memo->tableSizes, sizes, sizeof sizes);
+  return destId;
+}
+
 void ssDestFontName(CellBlock* block, int16_t destId, char* out, size_t outSize) {
   if (!out || outSize == 0) return;
   out[0] = 0;

@@ -38,6 +38,20 @@ int ssFontNameContains(const char* a, const char* b);
 // The destination id for a source font; 0 when the font is not in the
 // source table.
 int16_t ssMapFont(CellBlock* block, int16_t sourceId);
+// The last mapping of a writer that maps the font of every cell: a font
+// matching nothing is looked for afresh by ssMapFont on each call, through
+// every name of three tables. Zeroed, it holds nothing.
+struct SsFontMemo {
+  bool held;
+  int16_t sourceId;
+  int16_t destId;
+  uint16_t tables[3];      // the source, destination and family tables it was made with
+  uint16_t tableSizes[3];  // and their sizes: a table that grew may map the font otherwise
+};
+// ssMapFont, answered from the memo while the font and the tables are those
+// it was made with.
+int16_t ssMapFontKept(CellBlock* block, SsFontMemo* memo, int16_t sourceId);
+
 // Copies the destination font's name (at most outSize - 1 characters), or
 // an empty text when the id is not in the table.
 void ssDestFontName(CellBlock* block, int16_t destId, char* out, size_t outSize);

@@ -2,7 +2,7 @@
 // 1.44 MB disk.
 #include <sys/stat.h>
 
-#include <vector>
+#include <memory>
 
 #include "platform/bytes/cursor.h"
 #include "platform/hfs/fork.h"
@@ -75,12 +75,17 @@ int hfsProbeDrive(int unit) {
     case UnitOpen::BUSY: return HFS_PROBE_UNREADABLE;
   }
   if (dev.size() != FLOPPY_BYTES) return HFS_PROBE_UNREADABLE;
-  std::vector<uint8_t> image(FLOPPY_BYTES);
-  if (!dev.read(0, image.data(), image.size())) return HFS_PROBE_UNREADABLE;
+  bool fat = false;
+  {
+    // Every sector must read; the volume then reads what it looks at from
+    // the unit, as a mounted one does, not a copy of the whole disk.
+    std::unique_ptr<uint8_t[]> image(new uint8_t[FLOPPY_BYTES]);  // the read fills it
+    if (!dev.read(0, image.get(), FLOPPY_BYTES)) return HFS_PROBE_UNREADABLE;
+    fat = looksLikeFat(image.get());
+  }
   int protect = dev.readOnly() ? HFS_PROBE_WRITE_PROTECTED : 0;
-  bool fat = looksLikeFat(image.data());
   Volume v;
-  if (v.load(std::move(image)) && openTree(v, TreeKind::CATALOG)) {
+  if (v.mount(dev) && openTree(v, TreeKind::CATALOG)) {
     if (v.locked()) protect = HFS_PROBE_WRITE_PROTECTED;
     return HFS_PROBE_MAC + protect;
   }

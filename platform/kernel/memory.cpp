@@ -1,5 +1,6 @@
 #include "platform/kernel/memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -8,15 +9,43 @@
 
 #include "platform/kernel/faults.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef KV_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace kern {
 namespace {
 
 struct Block {
   unsigned char* data = nullptr;
   uint32_t size = 0;
+  uint32_t room = 0;  // bytes allocated at data, size or more
   unsigned locks = 0;
   bool used = false;
 };
+
+// What a block of size bytes holds: one byte at least.
+uint32_t heldBytes(uint32_t size) { return size ? size : 1; }
+
+// The bytes past what a block holds, in the room it keeps to grow, are not
+// the block's: the address sanitizer reports a use of them as an overflow.
+void markRoom(const Block& b, uint32_t oldEnd, uint32_t newEnd) {
+#ifdef KV_ADDRESS_SANITIZER
+  if (oldEnd != newEnd)
+    __sanitizer_annotate_contiguous_container(b.data, b.data + b.room, b.data + oldEnd, b.data + newEnd);
+#else
+  (void)b;
+  (void)oldEnd;
+  (void)newEnd;
+#endif
+}
 
 // Handle h is table[h]; entry 0 is never used. Freed handles are reused in
 // the order they were freed, so a stale handle is unlikely to hit a new block.
@@ -67,7 +96,7 @@ GlobalHandle globalAlloc(unsigned flags, uint32_t size) {
     return 0;
   }
   (void)flags;
-  t.blocks[h] = Block{data, size, 0, true};
+  t.blocks[h] = Block{data, size, heldBytes(size), 0, true};
   ++t.live;
   return h;
 }
@@ -75,12 +104,30 @@ GlobalHandle globalAlloc(unsigned flags, uint32_t size) {
 GlobalHandle globalReAlloc(GlobalHandle h, uint32_t size, unsigned flags) {
   Block* b = table().find(h);
   if (!b || b->locks != 0 || size > GLOBAL_MAX_BLOCK || !allocationAllowed()) return 0;
-  auto* data = static_cast<unsigned char*>(std::realloc(b->data, size ? size : 1));
-  if (!data) return 0;
-  if (size > b->size) std::memset(data + b->size, 0, size - b->size);
   (void)flags;
+  uint32_t held = heldBytes(b->size);
+  if (size > b->size && size <= b->room) {
+    markRoom(*b, held, heldBytes(size));
+    std::memset(b->data + b->size, 0, size - b->size);
+    b->size = size;
+    return h;
+  }
+  // A block that grows gets half as much again to grow into, so one grown
+  // an entry at a time is copied a few times over, not once per entry. One
+  // that shrinks keeps no more than it holds.
+  uint32_t room = heldBytes(size);
+  if (size > b->size) room = std::max(room, std::min(GLOBAL_MAX_BLOCK, b->room + b->room / 2));
+  markRoom(*b, held, b->room);
+  auto* data = static_cast<unsigned char*>(std::realloc(b->data, room));
+  if (!data) {
+    markRoom(*b, b->room, held);
+    return 0;
+  }
+  if (size > b->size) std::memset(data + b->size, 0, size - b->size);
   b->data = data;
   b->size = size;
+  b->room = room;
+  markRoom(*b, room, heldBytes(size));
   return h;
 }
 
@@ -88,6 +135,7 @@ GlobalHandle globalFree(GlobalHandle h) {
   HandleTable& t = table();
   Block* b = t.find(h);
   if (!b) return h;
+  markRoom(*b, heldBytes(b->size), b->room);
   std::free(b->data);
   *b = Block{};
   t.freeHandles.push_back(h);

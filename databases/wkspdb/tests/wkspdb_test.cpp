@@ -225,6 +225,22 @@ TEST_F(Wkspdb, RoundTripKeepsEveryValue) {
   EXPECT_EQ(t.rows[2], (DbRow{V::str(3, "only text")}));
 }
 
+// A time of 23:59:59.6 is the next midnight, as a sheet program shows it,
+// in the record and in the delimited text made of it.
+TEST_F(Wkspdb, TimesNearMidnightGoToTheNextDayInTheTextToo) {
+  const double secondsLeft = 0.4 / 86400;
+  std::string f = pc::head() + dimensions(2, 0) + fieldName("At", 0) + fieldName("On", 1) + fieldName("Then", 2) +
+                  pc::fieldFormat(0, 5 << 10 | 0xA0) + pc::fieldFormat(1, 0xC0) + pc::fieldFormat(2, 5 << 10 | 0xA0) +
+                  pc::number(0, 0, 1 - secondsLeft) + pc::number(1, 0, 35400 - secondsLeft) +
+                  pc::number(2, 0, 0.0055542) + end();
+  DbTable t = readPc(f);
+  ASSERT_EQ(t.rows.size(), 1u);
+  EXPECT_EQ(t.rows[0], (DbRow{V::time(0, 0, 0, 0), V::date(1, 1996, 12, 1), V::time(2, 0, 8, 0)}));
+  writeHost("near.wdb", f);
+  ASSERT_EQ(convert(DLL, "DLMDB.DLL", "near.wdb", "near.txt", 0, 0x4D530002), 0);
+  EXPECT_EQ(readHost("near.txt"), "At\tOn\tThen\r\n\t\t\r\n00:00:00\t19961201\t00:08:00\r\n");
+}
+
 TEST_F(Wkspdb, DamagedFilesEndWithoutHanging) {
   std::string good = write(DLL, {field(DB_FIELD_TEXT, "A"), field(DB_FIELD_NUMBER, "B", 8, 2, 1)},
                            {{V::str(0, "x"), V::num(1, 2)}, {V::str(0, "y"), V::num(1, 3)}});

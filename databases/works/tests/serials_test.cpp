@@ -62,6 +62,36 @@ TEST(WorksSerials, EveryTimeComesBack) {
   }
 }
 
+// To the nearest second, as the sheet programs show the serial: a time half
+// a second or less before midnight is the next day's 00:00:00.
+TEST(WorksSerials, SerialsAreTakenToTheNearestSecond) {
+  // A leap year's serials count whole days (the quarters of others move them).
+  const double midnight = worksDateSerial(dt(1996, 11, 30));
+  struct Case {
+    double serial;
+    InterchangeDateTime when;
+  };
+  const Case cases[] = {
+      {0.0055542, dt(1899, 12, 31, 0, 8, 0)},  // 7 min 59.88 s
+      {1 - 0.4 / 86400, dt(1900, 1, 1, 0, 0, 0)},
+      {1 - 0.6 / 86400, dt(1899, 12, 31, 23, 59, 59)},
+      {0.5 - 0.4 / 86400, dt(1899, 12, 31, 12, 0, 0)},
+      {midnight + 1 - 0.4 / 86400, dt(1996, 12, 1, 0, 0, 0)},
+      {midnight + 1 - 0.6 / 86400, dt(1996, 11, 30, 23, 59, 59)},
+  };
+  for (const Case& c : cases) {
+    InterchangeDateTime d;
+    ASSERT_TRUE(worksDateOfSerial(c.serial, WorksDateForm::W3, &d)) << c.serial;
+    EXPECT_TRUE(d == c.when) << c.serial << ": " << d.year << "-" << d.month << "-" << d.day << " " << d.hour << ":"
+                             << d.minute << ":" << d.second;
+  }
+  // Past the last second of year 9999 once rounded: no date.
+  InterchangeDateTime d;
+  const double end = (10000 - 1900) * 365.25;
+  EXPECT_TRUE(worksDateOfSerial(end - 1.0 / 86400, WorksDateForm::W3, &d));
+  EXPECT_FALSE(worksDateOfSerial(end - 0.4 / 86400, WorksDateForm::W3, &d));
+}
+
 TEST(WorksSerials, SerialsThatNameNoDate) {
   InterchangeDateTime d;
   for (double bad : {-1.0, -0.5, std::nan(""), HUGE_VAL, 1e300, 3.7e6})

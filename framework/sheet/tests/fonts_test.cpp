@@ -103,6 +103,29 @@ TEST(Fonts, AnUnmatchedFontFallsBackToSourceFontZero) {
   EXPECT_EQ(ssMapFont(c.get(), 99), 0);  // not in the source table
 }
 
+TEST(Fonts, AKeptMappingIsTheMappingUntilATableGrows) {
+  Block b(ssNewCellBlock());
+  SsFontMemo memo{};
+  ssAddSourceFont(b.get(), 5, "Zapf Dingbats");
+  ssAddDestFont(b.get(), 3, "Arial");
+  EXPECT_EQ(ssMapFontKept(b.get(), &memo, 5), 0);  // no match, no source font 0
+  EXPECT_EQ(ssMapFontKept(b.get(), &memo, 5), 0);
+  // A source font 0 now gives the fallback a mapping.
+  ssAddSourceFont(b.get(), 0, "Geneva");
+  ssAddDestFont(b.get(), 4, "Geneva");
+  EXPECT_EQ(ssMapFontKept(b.get(), &memo, 5), 4);
+  EXPECT_EQ(mappedOf(b->sourceFonts, 0), -1);  // the fallback is still not stored
+  EXPECT_EQ(ssMapFontKept(b.get(), &memo, 0), 4);
+  ssAddSourceFont(b.get(), 6, "arial");
+  EXPECT_EQ(ssMapFontKept(b.get(), &memo, 6), 3);
+  EXPECT_EQ(ssMapFontKept(b.get(), &memo, 99), 0);  // not in the source table
+  // Another block with the same fonts is mapped afresh.
+  Block c(ssNewCellBlock());
+  ssAddSourceFont(c.get(), 6, "arial");
+  ssAddDestFont(c.get(), 8, "Arial");
+  EXPECT_EQ(ssMapFontKept(c.get(), &memo, 6), 8);
+}
+
 TEST(Fonts, DestinationNames) {
   Block b(ssNewCellBlock());
   ssAddDestFont(b.get(), 3, std::string(200, 'n').c_str());  // cut to 127

@@ -3,6 +3,7 @@
 // also remembered as local, so that the next paragraph under the style can
 // make it again.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/common/util.h"
@@ -116,7 +117,9 @@ void tabSet(const WpmCode& code) {
     Fixed value = static_cast<Fixed>(code.longAt(at + 1));
     if (type >= TAB_RUN_FIRST) {
       for (int i = 0; i < 256 - type && s.tabCount < WPM_MAX_TABS; ++i) {
-        p += value;
+        // A run past the range of a position stays at its end, far off any
+        // page, where addTab drops it.
+        p = static_cast<Fixed>(std::clamp<int64_t>(int64_t{p} + value, INT32_MIN, INT32_MAX));
         addTab(p, TAB_LEFT, 0);
       }
     } else {

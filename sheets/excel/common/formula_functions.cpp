@@ -121,6 +121,11 @@ bool rewriteFixed(XlsFmlIn& t, int number, const XlsFunction& f) {
 // CHOOSE counts its index from 1: it goes to the end, is fixed, and comes
 // back to the front.
 void choose(XlsFmlIn& t, int n) {
+  // The index is the first of the n operands, all on the stack.
+  if (n > t.stack().count) {
+    t.failed = true;
+    return;
+  }
   xlsFmlOperandSpans(t);
   XlsOperandStack& s = t.stack();
   int start = s.start[n - 1], index = s.length[n - 1];

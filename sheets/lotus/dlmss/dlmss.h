@@ -121,6 +121,10 @@ struct DlssDate {
 };
 bool dlssLeapYear(int yearIndex);
 int dlssYearDays(int yearIndex);
+// The serial in whole seconds, to the nearest one (a half rounds up); the
+// serial is at least 0.
+int64_t dlssRoundedSeconds(double value);
+// The date and time of a serial (0 to the last day), to the nearest second.
 void dlssSerialToDate(double value, DlssDate* out);
 // The text of a date or time format (18 to 20, 23 to 28) for the serial.
 bool dlssDateText(int16_t format, double value, char* out, size_t outSize);

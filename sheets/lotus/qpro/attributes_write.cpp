@@ -120,7 +120,7 @@ uint8_t qproBorderCode(uint8_t kind) {
 }
 
 int qproRegisterFont(QproContext* c, CellBlock* block) {
-  auto typeface = static_cast<uint16_t>(ssMapFont(block, block->font));
+  auto typeface = static_cast<uint16_t>(ssMapFontKept(block, &c->fontMemo, block->font));
   if (typeface == 0) {
     if (block->style == 0) return 0;
     typeface = QPRO_TYPEFACE_SWISS_SC;

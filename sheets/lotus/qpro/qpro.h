@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/fonts.h"
 #include "framework/sheet/hooks.h"
 #include "sheets/lotus/common/byte_io.h"
 #include "sheets/lotus/common/records.h"
@@ -133,6 +134,7 @@ struct QproContext {
   int16_t columnsUsed;
   int16_t rowsUsed;
   uint16_t registryKeys[4][QPRO_REGISTRY_KEYS];  // typeface, flags, size, colour
+  SsFontMemo fontMemo;  // writer: the typeface of the last cell's font
   uint32_t attributeCount;
   uint32_t cellCount;
   LotusInput<QPRO_BUFFER> input;

@@ -19,6 +19,7 @@ namespace {
 constexpr int STRING_RESULT_MESSAGE = -11;
 constexpr int16_t FIXED_DECIMALS_GENERAL = 15;
 constexpr size_t GENERAL_FIXED_MAX = 8;
+constexpr size_t NUMBER_TEXT_MOST = 255 - WMSS_VALUE_SIZE - WMSS_TRAILER_BYTES;
 constexpr uint8_t NOTE_NONE = 0;
 constexpr uint8_t COLOR_OTHER = 255;
 constexpr uint32_t WHITE = 0x00FFFFFF;
@@ -173,7 +174,12 @@ std::string wmssValueText(double value, int16_t format, int16_t decimals) {
     case SS_FORMAT_FIXED:
     case SS_FORMAT_CURRENCY:
     case SS_FORMAT_PERCENT:
-    case SS_FORMAT_COMMA: return trimmed(fixedText(value, decimals));
+    case SS_FORMAT_COMMA: {
+      // The record's length byte counts the text with the value and the
+      // trailer: a fixed text too long for it is shown with an exponent.
+      std::string fixed = trimmed(fixedText(value, decimals));
+      return fixed.size() <= NUMBER_TEXT_MOST ? fixed : trimmed(sciText(value));
+    }
     case SS_FORMAT_SCIENTIFIC: return trimmed(sciText(value));
     default: {
       std::string fixed = trimmed(fixedText(value, FIXED_DECIMALS_GENERAL)), sci = trimmed(sciText(value));

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/sheet/cellblock.h"
+#include "framework/sheet/fonts.h"
 #include "framework/sheet/hooks.h"
 #include "sheets/lotus/common/byte_io.h"
 #include "sheets/lotus/common/records.h"
@@ -99,6 +100,7 @@ struct WwssContext {
   // alike needs no search.
   WwssStyle lastStyle;
   int16_t lastStyleNumber;  // -1: none yet
+  SsFontMemo fontMemo;      // writer: the destination of the last cell's font
   // Writer: the columns the header gives a COLW1, fixed at WRITE_BEGIN so
   // that the header written again at the end has the same length.
   LotusHeaderColumns headerColumns;

@@ -55,7 +55,7 @@ void recordRowHeight(WwssContext* c, const CellBlock* block) {
 
 int16_t wwssRegisterFont(WwssContext* c, CellBlock* block) {
   WwssFont f{};
-  int16_t number = ssMapFont(block, block->font);
+  int16_t number = ssMapFontKept(block, &c->fontMemo, block->font);
   if (number < 0 || number >= WWSS_DEST_FONTS) number = 0;
   const WwssDestFont& dest = WWSS_DEST_FONT_TABLE[number];
   f.number = number;

@@ -118,6 +118,14 @@ TEST_F(Wpm3Document, TabSetRunsAndThePageEdge) {
   EXPECT_EQ(p.tabs[3].kind, TAB_RIGHT);
 }
 
+TEST_F(Wpm3Document, ATabRunPastTheRangeOfPositionsAddsNoStop) {
+  // Steps of 30,000 points: the second passes what a position holds and
+  // must not come back round to a stop left of the page.
+  WpmConversion r = run(join({tabSet(true, {{0xFD, 30000}}), chars("tabs")}));
+  ParaProps p = inForceAt<ParaProps>(r.records, "tabs", REC_PARA_PROPS);
+  EXPECT_EQ(p.tabCount, 0);
+}
+
 TEST_F(Wpm3Document, FlushRightAlignsAtTheStartAndTabsLater) {
   Bytes flushRight = {0xC1, 2, 0x30, 0, 0, 0, 0, 0xC1};
   WpmConversion start = run(join({flushRight, chars("right")}));

@@ -116,6 +116,8 @@ TEST_F(Exl5Test, FunctionsThatFail) {
       {"=IF(1)", integer(1) + funcVar(1, 1), nullptr},
       {"=LOG(1,2)", integer(1) + integer(2) + funcVar(109, 2), nullptr},
       {"=CHOOSE(1)", integer(1) + funcVar(100, 1), nullptr},
+      {"CHOOSE with more arguments than operands", integer(1) + integer(2) + funcVar(100, 3), nullptr},
+      {"CHOOSE with more arguments than an expression holds", integer(1) + integer(2) + funcVar(100, 247), nullptr},
       {"=VLOOKUP with four", integer(1) + ref(0, 0) + integer(2) + boolean(false) + funcVar(102, 4), nullptr},
       {"=TRUNC(1)", integer(1) + funcVar(197, 1), nullptr},
       {"function 86 is not RADIANS", integer(1) + func(86), nullptr},

@@ -67,7 +67,7 @@ TEST_F(Dlmss, DatesAndTimes) {
       {35000.75, 24, "06:00 PM,"},
       {35000.75, 27, "18:00:00,"},
       {35000.75, 28, "18:00,"},
-      {34700.5, 24, "12:00 AM,"},
+      {34700.5, 24, "12:00 PM,"},  // noon
       {60, 18, "29-Feb-1900,"},
       {61, 18, "1-Mar-1900,"},
       {2958465, 18, "31-Dec-9999,"},
@@ -80,6 +80,59 @@ TEST_F(Dlmss, DatesAndTimes) {
   Cell integerDate = C::integerCell(0, 0, 60);  // an integer with a date format
   integerDate.format = 18;
   EXPECT_EQ(write({integerDate}), "29-Feb-1900,");
+}
+
+// Times to the nearest second, then shown to the unit of the format, as
+// gnumeric shows the same serials in the same formats; a 12-hour clock's
+// first hour is 12.
+TEST_F(Dlmss, TimesAndDatesAreRoundedToTheSecond) {
+  auto s = [](double seconds) { return seconds / 86400; };
+  struct Case {
+    double value;
+    int16_t format;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0055542, 24, "12:08 AM,"},  // 7 min 59.88 s
+      {0.0055542, 23, "12:08:00 AM,"},
+      {0.0055542, 27, "00:08:00,"},
+      {0.0055542, 28, "00:08,"},
+      {s(30), 28, "00:00,"},  // minutes are not rounded: the seconds are
+      {s(30), 24, "12:00 AM,"},
+      {s(59.4), 27, "00:00:59,"},
+      {s(59.5), 27, "00:00:59,"},  // a hair below 59.5 s as a double
+      {s(59.6), 27, "00:01:00,"},
+      {s(59.6), 28, "00:01,"},
+      {s(59 * 60 + 59.6), 28, "01:00,"},
+      {s(1.5), 27, "00:00:01,"},  // below 1.5 s as a double
+      {s(2.5), 27, "00:00:03,"},  // above 2.5 s as a double
+      {1.0 / 256, 27, "00:05:38,"},  // 337.5 s exactly: a half rounds up
+      {35000 + 3.0 / 256, 23, "12:16:53 AM,"},
+      {0.5, 23, "12:00:00 PM,"},
+      {0.5 - s(0.4), 24, "12:00 PM,"},
+      {0.5 - s(0.6), 23, "11:59:59 AM,"},
+      {0.5 + s(59.6), 24, "12:01 PM,"},
+      {12.5 / 24, 24, "12:30 PM,"},
+      {1.0 / 24, 23, "01:00:00 AM,"},
+      {13.0 / 24, 23, "01:00:00 PM,"},
+      {13.0 / 24, 27, "13:00:00,"},
+      {0, 23, "12:00:00 AM,"},
+      {1 - s(0.4), 27, "00:00:00,"},  // 23:59:59.6 is the next midnight
+      {1 - s(0.4), 18, "1-Jan-1900,"},
+      {1 - s(0.4), 25, "1/1/1900,"},
+      {1 - s(0.5), 18, "1-Jan-1900,"},
+      {1 - s(0.50001), 27, "23:59:59,"},
+      {35000.9999999, 18, "29-Oct-1995,"},
+      {35000.999995, 19, "29-Oct,"},
+      {35000.99999, 18, "28-Oct-1995,"},
+      {35000.99999, 23, "11:59:59 PM,"},
+      {35000.99999, 28, "23:59,"},
+      {2958465.99999, 18, "31-Dec-9999,"},
+      {2958465.99999, 23, "11:59:59 PM,"},
+      {2958465.9999999, 18, "2958466,"},  // past the last day: no date
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(write({C::number(0, 0, c.value, c.format)}), c.text) << c.value << " in format " << c.format;
 }
 
 TEST_F(Dlmss, TextsAreQuotedWhenTheyWouldNotReadBack) {

@@ -63,6 +63,21 @@ TEST_F(WksmsWriter, LongLabelsAreCutAndCellsPastTheLimitsDropped) {
   EXPECT_EQ(back[1].text, std::string(247, 'y'));
 }
 
+// A cell record's length is one byte: a number whose fixed text would not
+// fit (1e300 with two decimals has 304 characters) is shown in exponent
+// form, and the cells beside it in the row stay whole.
+TEST_F(WksmsWriter, ANumberTooLongToShowInFixedFormIsShownWithAnExponent) {
+  for (int16_t format : {SS_FORMAT_FIXED, SS_FORMAT_CURRENCY, SS_FORMAT_PERCENT, SS_FORMAT_COMMA}) {
+    Cells back = read(write({Cell::number(0, 0, 1e300, format, 2), Cell::label(0, 1, "after"),
+                             Cell::number(0, 0, -1e299, format, 2), Cell::number(0, 2, 7)}));
+    ASSERT_EQ(back.size(), 3u) << format;
+    EXPECT_EQ(back[0].value, -1e299) << format;
+    EXPECT_EQ(back[0].format, format);
+    EXPECT_EQ(back[1], Cell::label(0, 1, "after")) << format;
+    EXPECT_EQ(back[2].value, 7) << format;
+  }
+}
+
 TEST_F(WksmsWriter, DatesShiftToNineteenOFour) {
   Cells back = read(write({Cell::number(0, 0, 1462 + 30, 18)}));
   ASSERT_EQ(back.size(), 1u);
