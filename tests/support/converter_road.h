@@ -1,8 +1,8 @@
 // The program's road for one converter module: a scratch program directory
 // holding the module and the test writer (under the RTF writer's name),
-// and kvconvert run on it with a world of its own. Header only; the test
-// program defines KV_KVCONVERT and KV_TXTW_MODULE (the built kvconvert and
-// test writer).
+// and kvconvert (or kvread) run on it with a world of its own. Header only;
+// the test program defines KV_KVCONVERT and KV_TXTW_MODULE (the built
+// kvconvert and test writer).
 #pragma once
 #include <string>
 #include <vector>
@@ -26,6 +26,10 @@ class ConverterRoadTest : public ScratchDrive {
   // kvconvert with the arguments; its exit status, its output in out.
   int kvconvert(const std::vector<std::string>& args, std::string* out) {
     return runKvconvert(KV_KVCONVERT, root_, args, out);
+  }
+  // kvread of the build in the same world.
+  int kvread(const std::vector<std::string>& args, std::string* out) {
+    return runInScratchWorld(std::string(KV_BIN_DIR) + "/kvread", root_, args, out);
   }
 
   const std::string module_;

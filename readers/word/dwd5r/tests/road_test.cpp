@@ -6,6 +6,7 @@
 
 #include "dwd_documents.h"
 #include "tests/support/converter_road.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -73,6 +74,32 @@ TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
     EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << notAFileName(kind) << out;
     EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
     std::filesystem::remove(host("pc/styles.sty"));
+  }
+}
+
+// A style sheet that is damaged (zeros, random bytes, cut short, or a
+// gigabyte long) is left out as a whole: kvconvert converts the document
+// as it does without one, and kvread gives the records of a document
+// without one.
+TEST_F(DwdRoadTest, ADamagedStyleSheetIsLeftOut) {
+  writeWholeFile(host("pc/letter.doc"), letter());
+  std::string out, without;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
+  const std::string text = readWholeFile(host("pc/LETTER.RTF"));
+  ASSERT_EQ(kvread({"dwd5r.so", host("pc/letter.doc")}, &without), 0) << without;
+  const Bytes sound = dwdBuildSheet(dwdSampleSheet());
+  writeWholeFile(host("pc/styles.sty"), sound);
+  std::string with;
+  ASSERT_EQ(kvread({"dwd5r.so", host("pc/letter.doc")}, &with), 0) << with;
+  ASSERT_NE(with, without);
+  for (Damaged kind : DAMAGED_KINDS) {
+    std::filesystem::remove(host("pc/LETTER.RTF"));
+    makeDamagedFile(host("pc/styles.sty"), kind, sound);
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << damagedName(kind) << out;
+    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), text) << damagedName(kind);
+    std::string records;
+    EXPECT_EQ(kvread({"dwd5r.so", host("pc/letter.doc")}, &records), 0) << damagedName(kind) << records;
+    EXPECT_EQ(records, without) << damagedName(kind);
   }
 }
 
