@@ -5,6 +5,7 @@
 
 #include "sam_fixture.h"
 #include "tests/support/converter_road.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -78,6 +79,44 @@ TEST_F(Amp3RoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
     EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << notAFileName(kind) << out;
     EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
     std::filesystem::remove(host("pc/letter.sty"));
+  }
+}
+
+// A style sheet that is damaged (zeros, random bytes, cut short, or a
+// gigabyte long) is left out as a whole: kvconvert converts the document
+// as it does without one, and kvread gives the records of a document
+// without one. The sound sheet gives the page its header.
+TEST_F(Amp3RoadTest, ADamagedStyleSheetIsLeftOut) {
+  SamFile sheet;
+  SamFrame header;
+  header.text = "From the sheet";
+  sheet.layouts[0].headerRight = header;
+  SamTag tag;
+  tag.name = "Greeting";
+  tag.font = "Courier";
+  sheet.tags = {tag};
+  const Bytes sound = sheet.build();
+  SamFile f;
+  f.styleSheet = "letter.sty";
+  f.layouts = {};
+  f.body = "@Greeting@Dear Ann,\r\n\r\n";
+  writeWholeFile(host("pc/letter.sam"), f.build());
+  std::string out, without, with;
+  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << out;
+  const std::string text = readWholeFile(host("pc/LETTER.RTF"));
+  ASSERT_EQ(kvread({"amp3r.so", host("pc/letter.sam")}, &without), 0) << without;
+  writeWholeFile(host("pc/letter.sty"), sound);
+  ASSERT_EQ(kvread({"amp3r.so", host("pc/letter.sam")}, &with), 0) << with;
+  EXPECT_NE(with.find("From the sheet"), std::string::npos) << with;
+  EXPECT_EQ(without.find("From the sheet"), std::string::npos) << without;
+  for (Damaged kind : DAMAGED_KINDS) {
+    std::filesystem::remove(host("pc/LETTER.RTF"));
+    makeDamagedFile(host("pc/letter.sty"), kind, sound);
+    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << damagedName(kind) << out;
+    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), text) << damagedName(kind);
+    std::string records;
+    EXPECT_EQ(kvread({"amp3r.so", host("pc/letter.sam")}, &records), 0) << damagedName(kind) << records;
+    EXPECT_EQ(records, without) << damagedName(kind);
   }
 }
 
