@@ -19,6 +19,7 @@
 #include "shell/ui/panes_view.h"
 #include "shell/ui/set_formats_dlg.h"
 #include "shell/ui/tests/queue_fixture.h"
+#include "tests/support/host_files.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -140,6 +141,46 @@ TEST_F(MessagesTest, ASourceDeletedAfterTheListWasReadIsNamedLoggedAndDropped) {
     fs::remove(progDir() + "/KV.LOG");
     fs::remove(pc("src/kept.txt"));
     headless::start(100, 34);
+  }
+}
+
+// A listed file whose name now holds a named pipe, a device or a folder is
+// never opened: the box names it and says why, the log says it with its
+// path, and the list drops it; the other files stay chosen.
+TEST_F(MessagesTest, ASourceThatIsNoLongerAFileIsNamedLoggedAndDropped) {
+  const char* kinds[] = {"pipe", "device", "folder"};
+  for (const char* kind : kinds) {
+    for (bool asIs : {true, false}) {
+      SCOPED_TRACE(std::string(kind) + (asIs ? ", copy as is" : ", copy and convert"));
+      writeWholeFile(pc("src/awry.txt"), "soon awry\r\n");
+      writeWholeFile(pc("src/kept.txt"), "still here\r\n");
+      settings("src", "dst");
+      start();
+      press(asIs ? 'A' : 'V', MOD_ALT);
+      select({"awry.txt", "kept.txt"});
+      fs::remove(pc("src/awry.txt"));
+      if (std::string(kind) == "folder")
+        fs::create_directory(pc("src/awry.txt"));
+      else
+        ASSERT_TRUE(makeNotAFile(pc("src/awry.txt"), std::string(kind) == "pipe" ? NotAFile::PIPE : NotAFile::DEVICE));
+      sourceHashes_.clear();  // the test itself changes the file
+      copy();
+      const std::string said =
+          "awry.txt is not a regular file (a pipe, a device or a folder): only files are converted or copied.";
+      EXPECT_EQ(text(front()), "Not a File");
+      EXPECT_TRUE(frontSays(said)) << headless::screenText();
+      press(VK_RETURN);
+      EXPECT_EQ(front(), main());
+      EXPECT_EQ(logEvents(), (std::vector<std::string>{said, "  D:\\src\\awry.txt"}));
+      EXPECT_EQ(sourceNames(), std::vector<std::string>{"kept.txt"});
+      EXPECT_EQ(sourceSelection(), std::vector<std::string>{"kept.txt"});
+      EXPECT_TRUE(dirNames("dst").empty());
+      stop();
+      fs::remove(progDir() + "/KV.LOG");
+      fs::remove(pc("src/awry.txt"));
+      fs::remove(pc("src/kept.txt"));
+      headless::start(100, 34);
+    }
   }
 }
 
