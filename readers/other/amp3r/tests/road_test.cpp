@@ -101,23 +101,14 @@ TEST_F(Amp3RoadTest, ADamagedStyleSheetIsLeftOut) {
   f.layouts = {};
   f.body = "@Greeting@Dear Ann,\r\n\r\n";
   writeWholeFile(host("pc/letter.sam"), f.build());
-  std::string out, without, with;
-  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << out;
-  const std::string text = readWholeFile(host("pc/LETTER.RTF"));
-  ASSERT_EQ(kvread({"amp3r.so", host("pc/letter.sam")}, &without), 0) << without;
+  const Road without = convertAndRead("pc/letter.sam", "pc/LETTER.RTF");
+  ASSERT_EQ(without.converted, 0);
+  ASSERT_EQ(without.read, 0) << without.records;
+  EXPECT_EQ(without.records.find("From the sheet"), std::string::npos) << without.records;
   writeWholeFile(host("pc/letter.sty"), sound);
-  ASSERT_EQ(kvread({"amp3r.so", host("pc/letter.sam")}, &with), 0) << with;
-  EXPECT_NE(with.find("From the sheet"), std::string::npos) << with;
-  EXPECT_EQ(without.find("From the sheet"), std::string::npos) << without;
-  for (Damaged kind : DAMAGED_KINDS) {
-    std::filesystem::remove(host("pc/LETTER.RTF"));
-    makeDamagedFile(host("pc/letter.sty"), kind, sound);
-    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << damagedName(kind) << out;
-    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), text) << damagedName(kind);
-    std::string records;
-    EXPECT_EQ(kvread({"amp3r.so", host("pc/letter.sam")}, &records), 0) << damagedName(kind) << records;
-    EXPECT_EQ(records, without) << damagedName(kind);
-  }
+  const Road with = convertAndRead("pc/letter.sam", "pc/LETTER.RTF");
+  EXPECT_NE(with.records.find("From the sheet"), std::string::npos) << with.records;
+  expectDamagedCompanionLeftOut("pc/letter.sam", "pc/LETTER.RTF", "pc/letter.sty", sound, without);
 }
 
 }  // namespace

@@ -83,24 +83,13 @@ TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
 // without one.
 TEST_F(DwdRoadTest, ADamagedStyleSheetIsLeftOut) {
   writeWholeFile(host("pc/letter.doc"), letter());
-  std::string out, without;
-  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
-  const std::string text = readWholeFile(host("pc/LETTER.RTF"));
-  ASSERT_EQ(kvread({"dwd5r.so", host("pc/letter.doc")}, &without), 0) << without;
+  const Road without = convertAndRead("pc/letter.doc", "pc/LETTER.RTF");
+  ASSERT_EQ(without.converted, 0);
+  ASSERT_EQ(without.read, 0) << without.records;
   const Bytes sound = dwdBuildSheet(dwdSampleSheet());
   writeWholeFile(host("pc/styles.sty"), sound);
-  std::string with;
-  ASSERT_EQ(kvread({"dwd5r.so", host("pc/letter.doc")}, &with), 0) << with;
-  ASSERT_NE(with, without);
-  for (Damaged kind : DAMAGED_KINDS) {
-    std::filesystem::remove(host("pc/LETTER.RTF"));
-    makeDamagedFile(host("pc/styles.sty"), kind, sound);
-    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << damagedName(kind) << out;
-    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), text) << damagedName(kind);
-    std::string records;
-    EXPECT_EQ(kvread({"dwd5r.so", host("pc/letter.doc")}, &records), 0) << damagedName(kind) << records;
-    EXPECT_EQ(records, without) << damagedName(kind);
-  }
+  ASSERT_NE(convertAndRead("pc/letter.doc", "pc/LETTER.RTF").records, without.records);
+  expectDamagedCompanionLeftOut("pc/letter.doc", "pc/LETTER.RTF", "pc/styles.sty", sound, without);
 }
 
 }  // namespace
