@@ -568,6 +568,12 @@ bool dosExists(const char* path) {
   return hostPathOf(path, &host) && lstat(host.c_str(), &st) == 0;
 }
 
+bool dosIsNotAFile(const char* path) {
+  std::string host;
+  struct stat st;
+  return hostPathOf(path, &host) && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool dosWildcardMatch(const char* pattern, const char* name) {
   if (wildMatch(pattern, name)) return true;
   // "NAME.*" also finds "NAME" with no extension, and "*.*" finds every name.

@@ -111,6 +111,10 @@ int dosRemoveDir(const char* path);
 int dosGetAttributes(const char* path);
 // True when anything holds the name, a link that leads nowhere included.
 bool dosExists(const char* path);
+// True when the name leads (through links) to something that is no regular
+// file: a directory, a named pipe, a socket or a device. False for a
+// regular file and for a name that leads nowhere.
+bool dosIsNotAFile(const char* path);
 
 // File search with DOS wildcards. Normal files always match; hidden, system
 // and directory entries only when the mask names them; DOS_ATTR_VOLUME alone

@@ -155,6 +155,7 @@ constexpr ShellString SHELL_STRINGS[] = {
      "now shows the directory as it is."},
     {11036, "Select the files to copy in the Source file list first."},
     {11037, "Open the directory or disk the results go to in the Destination pane first."},
+    {11038, "%s is not a regular file (a pipe, a device or a folder): only files are converted or copied."},
     {11967,
      "Unable to create OLE file.  Destination drive may be full or write protected.  Please try a different "
      "destination drive."},
@@ -300,6 +301,7 @@ constexpr ShellString SHELL_STRINGS[] = {
     {16035, "File Not Found"},
     {16036, "Nothing to Copy"},
     {16037, "No Destination"},
+    {16038, "Not a File"},
 };
 
 constexpr bool sortedAndUnique() {

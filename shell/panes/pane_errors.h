@@ -3,6 +3,7 @@
 // show them. Nothing is reported while start-up restores the panes.
 #pragma once
 #include <functional>
+#include <string>
 
 enum : int {
   PANE_ERR_ONE_MAC_DISK = 1,
@@ -36,6 +37,7 @@ enum : int {
   PANE_ERR_RESULT_GONE = 35,       // a destination file of the result's name went after the list was read (%s)
   PANE_ERR_NOTHING_TO_COPY = 36,   // Copy with no file selected in the source
   PANE_ERR_COPY_AT_DRIVES = 37,    // Copy with the destination at the drives level
+  PANE_ERR_NOT_A_FILE = 38,        // the source's name holds a pipe, a device or a folder (%s: its name)
 };
 
 enum PaneErrorBox {
@@ -52,3 +54,5 @@ void msgMacDiskError(int n);
 void msgDiskError(int n);
 // The captioned box (owner: the main window).
 void msgPaneError(int n);
+// The text of error n with the name in place of its %s.
+std::string paneErrorText(int n, const std::string& name);

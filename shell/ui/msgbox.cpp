@@ -35,7 +35,7 @@ void msgError(Wnd owner, int n) {
 
 void msgErrorNaming(Wnd owner, int n, const std::string& name) {
   if (shellState().startingUp) return;
-  std::string text = strFormat(static_cast<unsigned>(STR_PANE_ERROR_BASE + n), {name});
+  std::string text = paneErrorText(n, name);
   messageBox(owner, text.c_str(), strText(STR_PANE_CAPTION_BASE + n), MB_OK | MB_ICONEXCLAMATION);
 }
 

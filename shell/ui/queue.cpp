@@ -11,6 +11,7 @@
 #include "shell/convert/result_name.h"
 #include "shell/convert/xfer_shell.h"
 #include "shell/core/cnv_log.h"
+#include "shell/core/log.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/state_bits.h"
 #include "shell/core/windows_version.h"
@@ -317,16 +318,25 @@ void queueStep(Wnd, unsigned step) {
 void queueReportUnreadableSource() {
   ShellState& s = shellState();
   std::string path = cnvSourcePath();
-  bool gone = s.currentFile && s.sourceLocation && !s.sourceLocation->onMac() && !kern::dosExists(path.c_str());
-  if (!gone) {
+  bool onPc = s.currentFile && s.sourceLocation && !s.sourceLocation->onMac();
+  bool gone = onPc && !kern::dosExists(path.c_str());
+  // A file listed may have given its name to a pipe, a device or a folder
+  // since: none is ever opened.
+  bool notAFile = onPc && kern::dosIsNotAFile(path.c_str());
+  if (!gone && !notAFile) {
     msgError(mainWindow(), PANE_ERR_SOURCE_UNOPENED);
     return;
   }
   std::string name = s.currentFile->name;
-  cnvLogFailure(ERR_NOT_FOUND, path.c_str());
+  if (gone) {
+    cnvLogFailure(ERR_NOT_FOUND, path.c_str());
+  } else {
+    logLine(s.logPath.c_str(), paneErrorText(PANE_ERR_NOT_A_FILE, name).c_str());
+    logContinue(s.logPath.c_str(), path.c_str());
+  }
   rescanSourceKeepingSelection();
   mainUpdateButtons(mainWindow());
-  msgErrorNaming(mainWindow(), PANE_ERR_SOURCE_GONE, name);
+  msgErrorNaming(mainWindow(), gone ? PANE_ERR_SOURCE_GONE : PANE_ERR_NOT_A_FILE, name);
 }
 
 int autoLaunchApplicable() {

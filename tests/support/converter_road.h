@@ -1,9 +1,10 @@
 // The program's road for one converter module: a scratch program directory
 // holding the module and the test writer (under the RTF writer's name),
-// and kvconvert run on it with a world of its own. Header only; the test
-// program defines KV_KVCONVERT and KV_TXTW_MODULE (the built kvconvert and
-// test writer).
+// and kvconvert (or kvread) run on it with a world of its own. Header only;
+// the test program defines KV_KVCONVERT and KV_TXTW_MODULE (the built
+// kvconvert and test writer).
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,45 @@ class ConverterRoadTest : public ScratchDrive {
   // kvconvert with the arguments; its exit status, its output in out.
   int kvconvert(const std::vector<std::string>& args, std::string* out) {
     return runKvconvert(KV_KVCONVERT, root_, args, out);
+  }
+  // kvread of the build in the same world.
+  int kvread(const std::vector<std::string>& args, std::string* out) {
+    return runInScratchWorld(std::string(KV_BIN_DIR) + "/kvread", root_, args, out);
+  }
+
+  // What the program's road and the developer tool make of a document (a
+  // path below the scratch root): kvconvert's status and its result in the
+  // document's directory (the result's path, removed first), kvread's
+  // status and records.
+  struct Road {
+    int converted = -1;
+    std::string result;
+    int read = -1;
+    std::string records;
+  };
+  Road convertAndRead(const std::string& document, const std::string& result) {
+    std::filesystem::remove(host(result));
+    Road r;
+    std::string out;
+    r.converted = kvconvert({"--to", "207", host(document), host(document.substr(0, document.rfind('/')))}, &out);
+    r.result = readWholeFile(host(result));
+    r.read = kvread({module_, host(document)}, &r.records);
+    return r;
+  }
+  // With each kind of damaged companion (made from the sound one) beside
+  // the document, the road and the tool make of it what they make of it
+  // without one.
+  void expectDamagedCompanionLeftOut(const std::string& document, const std::string& result,
+                                     const std::string& companion, const std::vector<uint8_t>& sound,
+                                     const Road& without) {
+    for (Damaged kind : DAMAGED_KINDS) {
+      makeDamagedFile(host(companion), kind, sound);
+      Road damaged = convertAndRead(document, result);
+      EXPECT_EQ(damaged.converted, 0) << damagedName(kind);
+      EXPECT_EQ(damaged.result, without.result) << damagedName(kind);
+      EXPECT_EQ(damaged.read, 0) << damagedName(kind);
+      EXPECT_EQ(damaged.records, without.records) << damagedName(kind);
+    }
   }
 
   const std::string module_;

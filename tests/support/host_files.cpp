@@ -54,6 +54,38 @@ bool makeNotAFile(const std::string& path, NotAFile kind) {
 
 const char* notAFileName(NotAFile kind) { return kind == NotAFile::PIPE ? "pipe" : "device"; }
 
+void makeDamagedFile(const std::string& path, Damaged kind, const std::vector<uint8_t>& sound) {
+  constexpr size_t SMALL = 4096;
+  constexpr std::uintmax_t HUGE_SIZE = std::uintmax_t{1} << 30;
+  switch (kind) {
+    case Damaged::ZEROS: writeWholeFile(path, std::vector<uint8_t>(SMALL, 0)); break;
+    case Damaged::RANDOM: writeWholeFile(path, randomBytes(SMALL)); break;
+    case Damaged::CUT:
+      writeWholeFile(path, std::vector<uint8_t>(sound.begin(), sound.begin() + long(sound.size() / 2)));
+      break;
+    case Damaged::HUGE:
+      writeWholeFile(path, sound);
+      std::filesystem::resize_file(path, HUGE_SIZE);
+      break;
+  }
+}
+
+const char* damagedName(Damaged kind) {
+  switch (kind) {
+    case Damaged::ZEROS: return "zeros";
+    case Damaged::RANDOM: return "random";
+    case Damaged::CUT: return "cut";
+    case Damaged::HUGE: return "huge";
+  }
+  return "?";
+}
+
+std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
+  std::vector<uint8_t> out(n);
+  for (uint8_t& b : out) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  return out;
+}
+
 void linkFile(const std::string& target, const std::string& link) {
   std::error_code ec;
   std::filesystem::remove(link, ec);

@@ -27,6 +27,17 @@ inline constexpr NotAFile NOT_A_FILE_KINDS[] = {NotAFile::PIPE, NotAFile::DEVICE
 bool makeNotAFile(const std::string& path, NotAFile kind);
 const char* notAFileName(NotAFile kind);  // "pipe", "device"
 
+// A companion file damaged as a whole, made from a sound one: 4 KB of
+// zeros, 4 KB of random bytes, the sound one cut in half, or a huge one
+// (the sound one, then a hole to a gigabyte, which takes no room on disk).
+enum class Damaged { ZEROS, RANDOM, CUT, HUGE };
+inline constexpr Damaged DAMAGED_KINDS[] = {Damaged::ZEROS, Damaged::RANDOM, Damaged::CUT, Damaged::HUGE};
+// Replaces what the path holds with one.
+void makeDamagedFile(const std::string& path, Damaged kind, const std::vector<uint8_t>& sound);
+const char* damagedName(Damaged kind);  // "zeros", "random", "cut", "huge"
+// n bytes of a fixed pseudo-random sequence, the same for the same seed.
+std::vector<uint8_t> randomBytes(size_t n, uint32_t seed = 1);
+
 // A file of the repo's corpus by its path there ("dbf/dbase_03.dbf").
 std::string readCorpusFile(const std::string& rel);
 std::vector<uint8_t> readCorpusBytes(const std::string& rel);

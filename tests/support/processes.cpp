@@ -79,14 +79,19 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-int runKvconvert(const std::string& kvconvert, const std::string& root, const std::vector<std::string>& args,
-                 std::string* out, std::string* err) {
+int runInScratchWorld(const std::string& program, const std::string& root, const std::vector<std::string>& args,
+                      std::string* out, std::string* err) {
   ProgramOptions world{{"HOME=" + root + "/home", "KALVEX_DRIVES=C=/", "TEMP=" + root + "/temp",
                         "KALVEX_PROGDIR=" + root + "/prog", "KALVEX_WINDIR=" + root + "/win", "PATH=/usr/bin:/bin"},
                        KVCONVERT_DEADLINE};
-  std::vector<std::string> argv = {kvconvert};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   return runProgram(argv, world, out, err);
+}
+
+int runKvconvert(const std::string& kvconvert, const std::string& root, const std::vector<std::string>& args,
+                 std::string* out, std::string* err) {
+  return runInScratchWorld(kvconvert, root, args, out, err);
 }
 
 int runProgram(const std::vector<std::string>& argv, std::string* out, std::string* err) {

@@ -23,11 +23,14 @@ int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr,
 int runProgram(const std::vector<std::string>& argv, const ProgramOptions& options, std::string* out = nullptr,
                std::string* err = nullptr);
 
-// kvconvert (the program at the path given) run over the world of a scratch
+// One of our programs (at the path given) run over the world of a scratch
 // directory: the host's root as drive C:, the program directory root/prog,
 // the Windows directory root/win, TEMP root/temp, HOME root/home. Its exit
 // status, its standard output and error as runProgram gives them. A run
 // that has not ended after two minutes is killed: -1.
+int runInScratchWorld(const std::string& program, const std::string& root, const std::vector<std::string>& args,
+                      std::string* out = nullptr, std::string* err = nullptr);
+// runInScratchWorld of kvconvert.
 int runKvconvert(const std::string& kvconvert, const std::string& root, const std::vector<std::string>& args,
                  std::string* out = nullptr, std::string* err = nullptr);
 

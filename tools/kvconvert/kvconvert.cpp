@@ -13,6 +13,7 @@
 
 #include "platform/hfs/hfs.h"
 #include "platform/kernel/directories.h"
+#include "platform/kernel/dosfile.h"
 #include "platform/kernel/dospath.h"
 #include "platform/kernel/settings.h"
 #include "shell/convert/cnv_codes.h"
@@ -31,6 +32,7 @@
 #include "shell/formats/identify.h"
 #include "shell/formats/queue_pick.h"
 #include "shell/panes/dirlist.h"
+#include "shell/panes/pane_errors.h"
 #include "shell/panes/panes.h"
 #include "shell/transfer/names.h"
 #include "shell/transfer/xfer_mac.h"
@@ -399,6 +401,10 @@ int main(int argc, char** argv) {
   s.sourceLocation = openPane("Left Files", src, 0, src.parts.size() - 1);
   s.destLocation = openPane("Right Files", dst, destUnit, dst.parts.size());
   PaneItem* file = paneFindChild(src.parts.back().c_str(), s.sourceLocation);
+  // The list holds regular files alone: a name that holds a pipe, a device
+  // or a folder is said to be one, and fails as a source that cannot be read.
+  if (file ? file->kind == ITEM_DIRECTORY : !src.mac && kern::dosIsNotAFile(dosPathOf(o.source).c_str()))
+    fail(paneErrorText(PANE_ERR_NOT_A_FILE, src.parts.back()));
   if (!file || file->kind != ITEM_FILE) fail("no file " + src.parts.back());
   s.currentFile = static_cast<FileItem*>(file);
   s.copyMode = o.copyMode;

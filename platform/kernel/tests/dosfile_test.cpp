@@ -155,6 +155,24 @@ TEST_F(DosFileTest, OnlyRegularFilesOpenAndNothingWaits) {
   alarm(0);
 }
 
+// What a name holds, through links: a pipe, a device or a directory is no
+// file; a regular file is one, and a name that leads nowhere is neither.
+TEST_F(DosFileTest, WhatIsNotAFile) {
+  ASSERT_TRUE(makeNotAFile(host("pipe"), NotAFile::PIPE));
+  ASSERT_TRUE(makeNotAFile(host("zero"), NotAFile::DEVICE));
+  std::filesystem::create_directory(host("folder"));
+  writeHost("plain.txt", "plain");
+  std::filesystem::create_symlink(host("plain.txt"), host("toplain"));
+  std::filesystem::create_symlink(host("folder"), host("tofolder"));
+  std::filesystem::create_symlink(host("nothing"), host("nowhere"));
+  struct Case {
+    const char* path;
+    bool notAFile;
+  } cases[] = {{"D:\\PIPE", true},       {"D:\\ZERO", true},     {"D:\\FOLDER", true},   {"D:\\TOFOLDER", true},
+               {"D:\\PLAIN.TXT", false}, {"D:\\TOPLAIN", false}, {"D:\\NOWHERE", false}, {"D:\\MISSING", false}};
+  for (const Case& c : cases) EXPECT_EQ(dosIsNotAFile(c.path), c.notAFile) << c.path;
+}
+
 TEST_F(DosFileTest, HostErrorsBecomeTheDosErrorsThatFit) {
   struct Case {
     int hostError;

@@ -42,6 +42,11 @@ inline constexpr int64_t AMP3_WORK_PER_BYTE = 64;
 inline constexpr int64_t AMP3_WORK_BASE = 4 << 20;
 inline constexpr int64_t AMP3_CELL_WORK = 1024;
 
+// A style sheet is a few kilobytes of text, with a picture or two in its
+// frames at most: a file larger than this is no style sheet, and is left
+// out unread.
+inline constexpr int32_t AMP3_MAX_STYLE_SHEET = 16 << 20;
+
 inline constexpr int32_t AMP3_SECTION_BACKUP = 8;
 
 inline constexpr int AMP3_LF = '\n';
@@ -464,6 +469,8 @@ bool amp3IsPrintable(int16_t character);
 
 // --- fonts_styles.cpp
 void amp3LoadTag(const char* name);
+// A "[tag]" section with its sub-sections, from the reader's position.
+void amp3ReadTag(AmiTextReader& reader, AmiTagRecord* tag);
 int16_t amp3FontId(const char* name);
 int16_t amp3FindFont(const char* name);
 void amp3CharPropsFromTag(const char* name, CharProps* chars);
@@ -518,6 +525,8 @@ void amp3HeaderFooter(AmiTextReader& reader, int16_t group);
 
 // --- layouts.cpp
 void amp3LoadLayout(const char* name);
+// A "[lay]" section through its "[elay]", from the reader's position.
+void amp3ReadLayout(AmiTextReader& reader, AmiLayoutBlock* layout);
 void amp3ReadPageRecord(AmiPageRecord* record, AmiTextReader& reader);
 void amp3EmitPageSetup(const AmiPageRecord* page);
 void amp3EmitLayout(const char* name);

@@ -38,7 +38,9 @@ constexpr AttrMapping AMI_TAG_ATTRIBUTES[] = {
     {AMI_ATTR_CAPS, ATTR_CAPS},
 };
 
-void readTag(AmiTextReader& r, AmiTagRecord* tag) {
+}  // namespace
+
+void amp3ReadTag(AmiTextReader& r, AmiTagRecord* tag) {
   amp3RequireSection(AMI_SECTION_TAG, r);
   amp3ReadTokenLine(r, tag->name, AMP3_NAME_SIZE);
   amp3ReadShort(r);  // the tag's number; the next section scan passes its line
@@ -106,6 +108,8 @@ void readTag(AmiTextReader& r, AmiTagRecord* tag) {
   tag->rightIndent = amp3ReadNumberLine(r);
 }
 
+namespace {
+
 int16_t tagAlignment(int16_t flags) {
   if (flags & AMI_ALIGN_LEFT) return 1;
   if (flags & AMI_ALIGN_RIGHT) return 3;
@@ -151,7 +155,7 @@ void amp3LoadTag(const char* name) {
   std::memset(&tag, 0, sizeof tag);
   tag.styleId = i;
   amp3ReaderPosition(amp3->loadReader, entry.position, entry.file);
-  readTag(amp3->loadReader, &tag);
+  amp3ReadTag(amp3->loadReader, &tag);
   amp3KeepRead(&entry, &tag, sizeof tag);
 }
 

@@ -65,9 +65,38 @@ void readLayoutSection(AmiTextReader& reader, int32_t at) {
   namedEntry(reader, at, amp3->layouts, &amp3->layoutCount, AMP3_MAX_LAYOUTS, name);
 }
 
+// Reads the style sheet as the section pass and the page layouts will read
+// it, keeping nothing: it throws where they would. Tags and layouts are
+// taken as their tables would take them, a layout in its last definition.
+void probeStyleSheet(SizedHandle sheet) {
+  AmiTextReader scan;
+  amp3ReaderPosition(scan, 0, sheet);
+  AmiNameEntry tags[AMP3_MAX_TAGS] = {}, layouts[AMP3_MAX_LAYOUTS] = {};
+  int16_t tagCount = 0, layoutCount = 0;
+  char name[AMP3_NAME_SIZE];
+  for (int16_t code = amp3ScanSection(scan); code != AMI_SECTION_EDOC; code = amp3ScanSection(scan)) {
+    int32_t at = amp3SectionPosition(scan);
+    if (code == AMI_SECTION_TAG && namedEntry(scan, at, tags, &tagCount, AMP3_MAX_TAGS, name)) {
+      AmiTextReader reader;
+      AmiTagRecord tag;
+      amp3ReaderPosition(reader, at, sheet);
+      amp3ReadTag(reader, &tag);
+    } else if (code == AMI_SECTION_LAY) {
+      namedEntry(scan, at, layouts, &layoutCount, AMP3_MAX_LAYOUTS, name);
+    }
+  }
+  for (int16_t i = 0; i < layoutCount; ++i) {
+    AmiTextReader reader;
+    AmiLayoutBlock layout;
+    amp3ReaderPosition(reader, layouts[i].position, sheet);
+    amp3ReadLayout(reader, &layout);
+  }
+}
+
 // The style sheet is looked for beside the document, whatever directory
 // the document names for it: only its file name is taken, so the name can
-// lead nowhere else. One that cannot be opened only leaves its tags out.
+// lead nowhere else. One that cannot be opened only leaves its tags out,
+// and so does one that is damaged anywhere or far larger than a sheet.
 void readStyleSheet(const char* named) {
   char name[AMP3_PATH_TOKEN_SIZE];
   amp3StyleSheetName(named, name, sizeof name);
@@ -87,7 +116,18 @@ void readStyleSheet(const char* named) {
   if (fileOpen(amp3->styleSheet, FILE_OPEN_READ) != 0) return;
   amp3->styleSheetOpen = 1;
   int32_t size = fileSize(amp3->styleSheet);
-  if (size > 0) amp3->workLeft += AMP3_WORK_PER_BYTE * size;
+  if (size > 0 && size <= AMP3_MAX_STYLE_SHEET) amp3->workLeft += AMP3_WORK_PER_BYTE * size;
+  // The sheet is read whole before any of it is used, so that its damage
+  // leaves it out as a whole instead of failing the document halfway
+  // through its styles: this one reading is caught where it is made.
+  if (size < 0 || size > AMP3_MAX_STYLE_SHEET ||
+      errCatch(rdrCatchPoint(), [] { probeStyleSheet(amp3->styleSheet); }) != 0) {
+    fileClose(amp3->styleSheet);
+    memFree(amp3->styleSheet);
+    amp3->styleSheet = 0;
+    amp3->styleSheetOpen = 0;
+    return;
+  }
   amp3ReaderPosition(amp3->sheetReader, 0, amp3->styleSheet);
   amp3ReadSections(amp3->sheetReader);
 }

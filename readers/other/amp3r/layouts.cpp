@@ -33,19 +33,8 @@ void readLayout(AmiNameEntry& entry) {
   AmiLayoutBlock& layout = amp3->layout;
   if (amp3TakeRead(entry, &layout, sizeof layout)) return;
   AmiTextReader& r = amp3->loadReader;
-  std::memset(&layout, 0, sizeof layout);
   amp3ReaderPosition(r, entry.position, entry.file);
-  amp3RequireSection(AMI_SECTION_LAY, r);
-  amp3ReadTokenLine(r, layout.name, AMP3_NAME_SIZE);
-  layout.flags = amp3ReadNumberLine(r);
-  for (int16_t s = amp3ScanSection(r); s != AMI_SECTION_ELAY; s = amp3ScanSection(r)) {
-    if (s == AMI_SECTION_RGHT)
-      amp3ReadPageRecord(&layout.rightPage, r);
-    else if (s == AMI_SECTION_LFT)
-      amp3ReadPageRecord(&layout.leftPage, r);
-    else if (AmiFrameRecord* frame = layoutFrame(layout, s))
-      readLayoutFrame(frame, r);
-  }
+  amp3ReadLayout(r, &layout);
   amp3KeepRead(&entry, &layout, sizeof layout);
 }
 
@@ -101,6 +90,21 @@ void emitHeadersFooters(int16_t group, const AmiFrameRecord& right, const AmiFra
 }
 
 }  // namespace
+
+void amp3ReadLayout(AmiTextReader& r, AmiLayoutBlock* layout) {
+  std::memset(layout, 0, sizeof *layout);
+  amp3RequireSection(AMI_SECTION_LAY, r);
+  amp3ReadTokenLine(r, layout->name, AMP3_NAME_SIZE);
+  layout->flags = amp3ReadNumberLine(r);
+  for (int16_t s = amp3ScanSection(r); s != AMI_SECTION_ELAY; s = amp3ScanSection(r)) {
+    if (s == AMI_SECTION_RGHT)
+      amp3ReadPageRecord(&layout->rightPage, r);
+    else if (s == AMI_SECTION_LFT)
+      amp3ReadPageRecord(&layout->leftPage, r);
+    else if (AmiFrameRecord* frame = layoutFrame(*layout, s))
+      readLayoutFrame(frame, r);
+  }
+}
 
 void amp3LoadLayout(const char* name) {
   if (std::strcmp(amp3->layout.name, name) == 0) return;

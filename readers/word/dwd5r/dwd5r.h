@@ -10,6 +10,7 @@
 
 #include "framework/common/memblock.h"
 #include "framework/reader/records.h"
+#include "platform/bytes/cursor.h"
 
 inline constexpr int32_t DWD5_PAGE_SIZE = 128;
 inline constexpr int32_t DWD5_TEXT_START = 128;  // the FC of character position 0
@@ -216,7 +217,9 @@ void dwd5RunningHead();
 
 // --- stylesheet.cpp
 void dwd5OpenStyleSheet();
-void dwd5ReadStyleSheet();
+// The entries of a whole style sheet into the three tables; false, with
+// the tables left as they were, when the sheet is damaged.
+bool dwd5ReadStyleSheet(const ByteCursor& sheet, Dwd5Styles* styles);
 int16_t dwd5StyleChp(int16_t code, uint8_t* chp);
 int16_t dwd5StylePap(int16_t code, uint8_t* pap);
 bool dwd5SheetHasChar(int16_t code);

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/common/fileobj.h"
 #include "framework/common/filepath.h"
-#include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
+#include "platform/bytes/cursor.h"
 #include "readers/word/dwd5r/dwd5r.h"
 
 namespace {
@@ -23,31 +24,46 @@ constexpr int PAP_SPACING = 10;
 constexpr int16_t AUTO_SPACING = -80;
 constexpr int16_t NOTE_TEXT_INDENT = 720;
 
+// A style sheet larger than this is no sheet Word wrote (one with a style
+// for each of the 256 codes takes well under 100 KB): it is left out whole,
+// as is one whose tables do not lie in it, so a huge file costs nothing.
+constexpr int32_t MAX_SHEET_SIZE = 1 << 20;
+
 // One kind of FKP pages of the style sheet, walked forward as the entries
 // are: an entry's run is looked for from where the last entry's ended.
 struct SheetWalk {
   int32_t pageNumber;
-  uint8_t page[DWD5_PAGE_SIZE] = {};
-  bool loaded = false;
+  const uint8_t* page = nullptr;
   int32_t index = 0;
 };
 
-// The FPROP of the FOD whose run ends at e, or none.
-Dwd5Fod lookup(SheetWalk* w, int32_t sheetSize, int32_t e) {
+// The FPROP of the FOD whose run ends at e, or none, into *fod; false when
+// the pages end before a run reaches e.
+bool lookup(SheetWalk* w, const ByteCursor& sheet, int32_t e, Dwd5Fod* fod) {
   for (;;) {
-    if (!w->loaded || w->index >= dwd5FodCount(w->page)) {
-      if (w->loaded) ++w->pageNumber;
-      // The pages end with the file.
-      if (int64_t{w->pageNumber} * DWD5_PAGE_SIZE + DWD5_PAGE_SIZE > sheetSize) rdrThrow(ERR_EOF);
-      dwd5ReadPage(dwd5.sheet, w->pageNumber, w->page);
-      w->loaded = true;
+    if (w->page == nullptr || w->index >= dwd5FodCount(w->page)) {
+      if (w->page != nullptr) ++w->pageNumber;
+      ByteCursor page = sheet.window(size_t(w->pageNumber) * DWD5_PAGE_SIZE, DWD5_PAGE_SIZE);
+      if (!page.ok()) return false;
+      w->page = page.data();
       w->index = 0;
       continue;
     }
-    Dwd5Fod fod = dwd5FodAt(w->page, w->index);
-    if (fod.fcLim >= e) return fod.fcLim == e ? fod : Dwd5Fod{};
+    Dwd5Fod at = dwd5FodAt(w->page, w->index);
+    if (at.fcLim >= e) {
+      *fod = at.fcLim == e ? at : Dwd5Fod{};
+      return true;
+    }
     ++w->index;
   }
+}
+
+// The whole sheet: false when it cannot be read or is too large to be one.
+bool loadSheet(SizedHandle file, std::vector<uint8_t>* bytes) {
+  int32_t size = fileSize(file);
+  if (size < DWD5_PAGE_SIZE || size > MAX_SHEET_SIZE) return false;
+  bytes->resize(size_t(size));
+  return fileSeek(file, 0, FILE_SEEK_START) == 0 && fileReadLong(file, bytes->data(), size) == size;
 }
 
 void addIndex(int32_t* first, uint8_t key, size_t at) {
@@ -92,33 +108,37 @@ void dwd5OpenStyleSheet() {
     memFree(sheet);
     return;
   }
+  // A sheet that is damaged is left out as a whole, as one that is not
+  // there: the document converts with the built-in styles.
+  std::vector<uint8_t> bytes;
+  if (!loadSheet(sheet, &bytes) || !dwd5ReadStyleSheet(ByteCursor(bytes.data(), bytes.size()), &dwd5.styles)) {
+    fileClose(sheet);
+    memFree(sheet);
+    return;
+  }
   dwd5.sheet = sheet;
-  dwd5ReadStyleSheet();
 }
 
-void dwd5ReadStyleSheet() {
-  uint8_t head[DWD5_PAGE_SIZE];
-  dwd5ReadPage(dwd5.sheet, 0, head);
-  int32_t size = fileSize(dwd5.sheet);
-  if (size < 0) rdrThrow(ERR_IO);
-  int32_t fcMac = static_cast<int32_t>(le32(head + DWD5_H_FC_MAC));
-  if (fcMac < DWD5_TEXT_START || fcMac > size) rdrThrow(ERR_DAMAGED);
+bool dwd5ReadStyleSheet(const ByteCursor& sheet, Dwd5Styles* styles) {
+  ByteCursor head = sheet.window(0, DWD5_PAGE_SIZE);
+  if (!head.ok()) return false;
+  int32_t fcMac = static_cast<int32_t>(le32(head.data() + DWD5_H_FC_MAC));
+  if (fcMac < DWD5_TEXT_START || size_t(fcMac) > sheet.size()) return false;
   SheetWalk chp{(fcMac + DWD5_PAGE_SIZE - 1) / DWD5_PAGE_SIZE};
-  SheetWalk pap{le16(head + DWD5_H_PARA_PAGE)};
-  Dwd5Styles& s = dwd5.styles;
-  uint8_t page[DWD5_PAGE_SIZE];
+  SheetWalk pap{le16(head.data() + DWD5_H_PARA_PAGE)};
+  Dwd5Styles s;
   for (int32_t fc = DWD5_TEXT_START; fc + ENTRY_SIZE <= fcMac; fc += ENTRY_SIZE) {
-    if (fc % DWD5_PAGE_SIZE == 0) dwd5ReadPage(dwd5.sheet, fc / DWD5_PAGE_SIZE, page);
-    const uint8_t* e = page + fc % DWD5_PAGE_SIZE;
+    const uint8_t* e = sheet.window(size_t(fc), ENTRY_SIZE).data();
     uint8_t key = e[0];
     Dwd5NameRecord name;
     name.key = key;
     std::memcpy(name.name, e + ENTRY_NAME, NAME_SIZE);
     s.names.push_back(name);
     int32_t lim = fc + ENTRY_SIZE;
+    Dwd5Fod fod;
     if (key >= DWD5_FIRST_PARA_KEY) {
       Dwd5ParaRecord p;
-      Dwd5Fod fod = lookup(&pap, size, lim);
+      if (!lookup(&pap, sheet, lim, &fod)) return false;
       if (fod.prop != nullptr) {
         p.key = key;
         std::memcpy(p.pap, fod.prop, size_t(std::min<int32_t>(fod.length, DWD5_PAP_SIZE)));
@@ -126,7 +146,7 @@ void dwd5ReadStyleSheet() {
       addIndex(s.firstPara, p.key, s.paras.size());
       s.paras.push_back(p);
     }
-    Dwd5Fod fod = lookup(&chp, size, lim);
+    if (!lookup(&chp, sheet, lim, &fod)) return false;
     if (key >= DWD5_FIRST_PARA_KEY && fod.prop == nullptr) continue;
     Dwd5CharRecord c;
     c.key = key;
@@ -134,6 +154,8 @@ void dwd5ReadStyleSheet() {
     addIndex(s.firstChar, key, s.chars.size());
     s.chars.push_back(c);
   }
+  *styles = std::move(s);
+  return true;
 }
 
 bool dwd5SheetHasChar(int16_t code) { return code >= 0 && code < 256 && dwd5.styles.firstChar[code] >= 0; }

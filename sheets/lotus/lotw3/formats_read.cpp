@@ -70,8 +70,9 @@ bool headerPass(Lotw3Context* c) {
         break;
       case FM3_ROW_FORMAT:
         if (c->length >= 4 && sheet < WK3_SHEETS) {
-          Wk3Tables::Fm3Row row{c->body[2], std::vector<uint8_t>(c->body + 4, c->body + c->length)};
-          t.fm3Rows[wk3RowKey(sheet, le16(c->body))].push_back(std::move(row));
+          t.fm3Rows.push_back({wk3RowKey(sheet, le16(c->body)), static_cast<uint32_t>(t.fm3Runs.size()),
+                               static_cast<uint16_t>(c->length - 4), c->body[2]});
+          t.fm3Runs.insert(t.fm3Runs.end(), c->body + 4, c->body + c->length);
           rows = true;
         }
         break;
@@ -113,16 +114,19 @@ void decodeFm3(const Lotw3Context* c, const uint8_t* run, CellBlock* block) {
   block->borderBottom = FM3_BORDERS[(b[3] >> 6) & 3];
 }
 
+bool byKey(const Wk3Tables::Fm3Row& a, const Wk3Tables::Fm3Row& b) { return a.key < b.key; }
+
 void companionFormat(const Lotw3Context* c, CellBlock* block, uint32_t key) {
-  auto found = c->tables->fm3Rows.find(key);
-  if (found == c->tables->fm3Rows.end()) return;
-  for (const Wk3Tables::Fm3Row& row : found->second) {
-    block->rowHeight = static_cast<int16_t>(row.height * 20);
+  const Wk3Tables& t = *c->tables;
+  auto [first, last] = std::equal_range(t.fm3Rows.begin(), t.fm3Rows.end(), Wk3Tables::Fm3Row{key, 0, 0, 0}, byKey);
+  for (auto row = first; row != last; ++row) {
+    block->rowHeight = static_cast<int16_t>(row->height * 20);
+    const uint8_t* runs = t.fm3Runs.data() + row->at;
     int covered = 0;
-    for (size_t at = 0; at + FM3_RUN <= row.runs.size(); at += FM3_RUN) {
-      covered += row.runs[at + 4] + 1;
+    for (size_t at = 0; at + FM3_RUN <= row->length; at += FM3_RUN) {
+      covered += runs[at + 4] + 1;
       if (covered > c->cell.column) {
-        decodeFm3(c, row.runs.data() + at, block);
+        decodeFm3(c, runs + at, block);
         break;
       }
     }
@@ -164,10 +168,17 @@ void wk3ReadCompanion(Lotw3Context* c) {
   if (!c->companion) return;
   int32_t size = fileSize(c->companion);
   if (size < FM3_MIN_SIZE) return;
-  c->companionSize = static_cast<uint32_t>(size);
+  c->companionSize = std::min(static_cast<uint32_t>(size), FM3_MAX_READ);
   c->companionState = WK3_COMPANION_READING;
   c->companionInput.seek(c->companion, 0);
   c->companionState = headerPass(c) ? WK3_COMPANION_CELLS : WK3_COMPANION_NONE;
+  std::vector<Wk3Tables::Fm3Row>& rows = c->tables->fm3Rows;
+  if (c->companionState == WK3_COMPANION_CELLS) {
+    std::stable_sort(rows.begin(), rows.end(), byKey);
+  } else {
+    rows = {};
+    c->tables->fm3Runs = {};
+  }
 }
 
 void wk3KeepFormatRuns(Lotw3Context* c) {

@@ -30,6 +30,10 @@ inline constexpr uint16_t WK3_BOF_LENGTH = 26;
 inline constexpr uint16_t WK3_BOF_MIN_SECOND = 4;  // the BOF body's second word is at least this
 inline constexpr uint16_t FM3_VERSION = 0x8007;
 inline constexpr int FM3_MIN_SIZE = 29;  // a shorter .FM3 carries no formatting
+// 1-2-3 writes a row record for each of a sheet's 8,192 rows, some 190 KB a
+// sheet: 256 sheets take under 50 MB. The header pass reads no further
+// than this, as if the file ended there.
+inline constexpr uint32_t FM3_MAX_READ = 64u << 20;
 
 // The sheet of one WK3 layer, and the CellBlock's view of the stack.
 inline constexpr int WK3_COLUMNS = 256;
@@ -110,12 +114,18 @@ struct Wk3Tables {
   // Format-run entries by row key: each row record's cells, 4 bytes a
   // column from column 0, at most 256.
   std::unordered_map<uint32_t, std::vector<std::vector<uint32_t>>> formatRows;
-  // .FM3 row formats by row key: each record's height and 5-byte runs.
+  // .FM3 row formats, sorted by row key once the header pass is done (a
+  // key's records in file order): each record's height and its 5-byte
+  // runs, fm3Runs[at, at + length). Flat, so that a file of many small
+  // records costs little more memory than its size.
   struct Fm3Row {
+    uint32_t key;
+    uint32_t at;
+    uint16_t length;
     uint8_t height;
-    std::vector<uint8_t> runs;
   };
-  std::unordered_map<uint32_t, std::vector<Fm3Row>> fm3Rows;
+  std::vector<Fm3Row> fm3Rows;
+  std::vector<uint8_t> fm3Runs;
   // Style data entries (sub-types 4000, 4010, 4050): w1 to w7.
   std::vector<std::array<uint16_t, 7>> styles;
   uint8_t namedFormats[8][4] = {};

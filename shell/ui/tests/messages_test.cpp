@@ -19,6 +19,7 @@
 #include "shell/ui/panes_view.h"
 #include "shell/ui/set_formats_dlg.h"
 #include "shell/ui/tests/queue_fixture.h"
+#include "tests/support/host_files.h"
 
 using namespace usr;
 namespace fs = std::filesystem;
@@ -46,6 +47,32 @@ class MessagesTest : public QueueTest {
     for (int i = 0; i < n; ++i)
       if (const PaneItem* it = paneItemAt(list, i)) out.emplace_back(it->name);
     return out;
+  }
+  // A run of the mode over two files of src, first and kept.txt, both
+  // chosen, and then first taken away before Copy: what comes to its name
+  // is the test's.
+  void chooseTwoAndTakeTheFirst(const std::string& first, bool asIs) {
+    writeWholeFile(pc("src/" + first), "soon changed\r\n");
+    writeWholeFile(pc("src/kept.txt"), "still here\r\n");
+    settings("src", "dst");
+    start();
+    press(asIs ? 'A' : 'V', MOD_ALT);
+    select({first, "kept.txt"});
+    fs::remove(pc("src/" + first));
+    sourceHashes_.clear();  // the test itself changes the source
+  }
+  // The list shows what is there, what the user chose besides stays
+  // chosen and nothing was written; then the run ends and its files go.
+  void expectDroppedAndEnd(const std::string& first) {
+    EXPECT_EQ(sourceNames(), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(sourceSelection(), std::vector<std::string>{"kept.txt"});
+    EXPECT_TRUE(dirNames("dst").empty());
+    stop();
+    fs::remove(progDir() + "/KV.LOG");
+    std::error_code ec;
+    fs::remove(pc("src/" + first), ec);
+    fs::remove(pc("src/kept.txt"));
+    headless::start(100, 34);
   }
   bool logged(const std::string& line) const {
     for (const std::string& l : logEvents())
@@ -116,14 +143,7 @@ TEST_F(MessagesTest, EveryRoadIntoARefusingDirectorySaysWhyAndLogsTheFile) {
 TEST_F(MessagesTest, ASourceDeletedAfterTheListWasReadIsNamedLoggedAndDropped) {
   for (bool asIs : {true, false}) {
     SCOPED_TRACE(asIs ? "copy as is" : "copy and convert");
-    writeWholeFile(pc("src/gone.txt"), "soon gone\r\n");
-    writeWholeFile(pc("src/kept.txt"), "still here\r\n");
-    settings("src", "dst");
-    start();
-    press(asIs ? 'A' : 'V', MOD_ALT);
-    select({"gone.txt", "kept.txt"});
-    fs::remove(pc("src/gone.txt"));
-    sourceHashes_.clear();  // the test itself takes the file away
+    chooseTwoAndTakeTheFirst("gone.txt", asIs);
     copy();
     EXPECT_EQ(text(front()), "File Not Found");
     EXPECT_TRUE(frontSays("gone.txt is no longer there: it was moved or deleted after the list was read."))
@@ -132,14 +152,32 @@ TEST_F(MessagesTest, ASourceDeletedAfterTheListWasReadIsNamedLoggedAndDropped) {
     EXPECT_EQ(front(), main());
     EXPECT_EQ(logEvents(),
               (std::vector<std::string>{"Sorry, the file or directory was not found.", "  D:\\src\\gone.txt"}));
-    // The list shows what is there; what the user chose besides stays chosen.
-    EXPECT_EQ(sourceNames(), std::vector<std::string>{"kept.txt"});
-    EXPECT_EQ(sourceSelection(), std::vector<std::string>{"kept.txt"});
-    EXPECT_TRUE(dirNames("dst").empty());
-    stop();
-    fs::remove(progDir() + "/KV.LOG");
-    fs::remove(pc("src/kept.txt"));
-    headless::start(100, 34);
+    expectDroppedAndEnd("gone.txt");
+  }
+}
+
+// A listed file whose name now holds a named pipe, a device or a folder is
+// never opened: the box names it and says why, the log says it with its
+// path, and the list drops it; the other files stay chosen.
+TEST_F(MessagesTest, ASourceThatIsNoLongerAFileIsNamedLoggedAndDropped) {
+  const std::string said =
+      "awry.txt is not a regular file (a pipe, a device or a folder): only files are converted or copied.";
+  for (const char* kind : {"pipe", "device", "folder"}) {
+    for (bool asIs : {true, false}) {
+      SCOPED_TRACE(std::string(kind) + (asIs ? ", copy as is" : ", copy and convert"));
+      chooseTwoAndTakeTheFirst("awry.txt", asIs);
+      if (std::string(kind) == "folder")
+        fs::create_directory(pc("src/awry.txt"));
+      else
+        ASSERT_TRUE(makeNotAFile(pc("src/awry.txt"), std::string(kind) == "pipe" ? NotAFile::PIPE : NotAFile::DEVICE));
+      copy();
+      EXPECT_EQ(text(front()), "Not a File");
+      EXPECT_TRUE(frontSays(said)) << headless::screenText();
+      press(VK_RETURN);
+      EXPECT_EQ(front(), main());
+      EXPECT_EQ(logEvents(), (std::vector<std::string>{said, "  D:\\src\\awry.txt"}));
+      expectDroppedAndEnd("awry.txt");
+    }
   }
 }
 

@@ -105,6 +105,36 @@ TEST_F(CommandLine, EveryFailedRunLogsItsLine) {
   }
 }
 
+// A source's name that holds a named pipe, a device or a folder is refused
+// at once as a file that failed (1), in words that say why, on the
+// standard error and in the run's log line, and nothing is written.
+TEST_F(CommandLine, ASourceThatIsNoFileIsRefusedPlainly) {
+  ASSERT_TRUE(makeNotAFile(host("pc/pipe.txt"), NotAFile::PIPE));
+  ASSERT_TRUE(makeNotAFile(host("pc/zero.txt"), NotAFile::DEVICE));
+  makeHostDir("pc/folder.txt");
+  makeHostDir("out");
+  const std::string why = " is not a regular file (a pipe, a device or a folder): only files are converted or copied.";
+  struct Case {
+    std::string source, name;
+  } cases[] = {{host("pc/pipe.txt"), "pipe.txt"},
+               {host("pc/zero.txt"), "zero.txt"},
+               {"/dev/null", "null"},
+               {host("pc/folder.txt"), "folder.txt"}};
+  for (const Case& c : cases) {
+    for (std::vector<std::string> road : {std::vector<std::string>{"--copy", "text"}, {"--to", "207"}}) {
+      fs::remove(prog("KV.LOG"));
+      road.insert(road.end(), {c.source, host("out")});
+      std::string said;
+      EXPECT_EQ(runKvconvert(KV_KVCONVERT, root_, road, nullptr, &said), 1) << c.source << said;
+      EXPECT_EQ(said, "kvconvert: " + c.name + why + "\n") << c.source;
+      std::vector<std::string> lines = linesWith(log(), "kvconvert ");
+      ASSERT_EQ(lines.size(), 1u) << log();
+      EXPECT_NE(lines[0].find("kvconvert " + c.source + ": " + c.name + why), std::string::npos) << lines[0];
+      EXPECT_TRUE(fs::is_empty(host("out"))) << c.source;
+    }
+  }
+}
+
 // --log takes a host path, relative to the working directory; a directory
 // no drive holds gets a drive of its own. A log that cannot be written is a
 // usage error, and the program's log is not touched.

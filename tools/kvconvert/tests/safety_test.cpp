@@ -187,6 +187,56 @@ TEST_F(Safety, ACompanionThatIsNoFileIsNoCompanion) {
   ASSERT_EQ(hfs({"humount"}), 0);
 }
 
+// A damaged .FM3 beside a sheet: the sheet converts, its values as without
+// one, its formatting what the file's whole records give: none from zeros,
+// random bytes or an .FM3 of another version, the records before the cut
+// of one cut short, all of a sound one followed by a gigabyte of nothing
+// (its end record ends the reading). The results are compared as Excel 4
+// writes the sheet, which keeps its formatting.
+TEST_F(Safety, ADamagedFormattingFileGivesWhatItsWholeRecordsGive) {
+  install("lotw3.so", "lotw3.so");
+  install("exl4.so", "exl4.so");
+  fs::copy_file(std::string(KV_CORPUS_DIR) + "/wk3/CRLFR9.WK3", host("pc/crlfr9.wk3"));
+  const std::vector<uint8_t> sound = readWholeFileBytes(std::string(KV_CORPUS_DIR) + "/fm3/CRLFR9.FM3");
+  std::string out;
+  ASSERT_EQ(run({"--to", "259", "-n", "alone.csv", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << out;
+  const std::string alone = readWholeFile(host("pc/alone.csv"));
+  // Only a sheet without an .FM3 says that its formatting is lost.
+  const std::string lost = "Formating lost";
+  EXPECT_NE(out.find(lost), std::string::npos) << out;
+  // The sheet as Excel 4 writes it, formatting and all, read with an .FM3
+  // of these bytes.
+  int made = 0;
+  auto formatting = [&](const std::vector<uint8_t>& fm3) {
+    writeWholeFile(host("pc/crlfr9.fm3"), fm3);
+    std::string name = "ref" + std::to_string(made++) + ".xls";
+    EXPECT_EQ(run({"--to", "226", "-n", name, host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << out;
+    return readWholeFile(host("pc/" + name));
+  };
+  std::vector<uint8_t> otherVersion = sound, whole;
+  otherVersion[4] = 0x06;  // the header's version word, 0x8007
+  // The records that lie whole in the first half, and the end record.
+  for (size_t at = 0; at + 4 <= sound.size() / 2;) {
+    size_t next = at + 4 + (sound[at + 2] | sound[at + 3] << 8);
+    if (next > sound.size() / 2) break;
+    whole.insert(whole.end(), sound.begin() + long(at), sound.begin() + long(next));
+    at = next;
+  }
+  for (uint8_t b : {1, 0, 0, 0}) whole.push_back(b);
+  const std::string none = formatting(otherVersion), cut = formatting(whole), all = formatting(sound);
+  ASSERT_TRUE(none != all);
+  for (Damaged kind : DAMAGED_KINDS) {
+    std::string name = damagedName(kind);
+    makeDamagedFile(host("pc/crlfr9.fm3"), kind, sound);
+    EXPECT_EQ(run({"--to", "259", "-n", name + ".csv", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << name << out;
+    EXPECT_EQ(readWholeFile(host("pc/" + name + ".csv")), alone) << name;
+    EXPECT_EQ(out.find(lost), std::string::npos) << name << out;
+    EXPECT_EQ(run({"--to", "226", "-n", name + ".xls", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << name << out;
+    const std::string got = readWholeFile(host("pc/" + name + ".xls"));
+    EXPECT_TRUE(got == (kind == Damaged::CUT ? cut : kind == Damaged::HUGE ? all : none)) << name;
+  }
+}
+
 // Staging directories: a link planted at one's name is passed by, one left
 // by a killed run is removed, one a running program holds stays.
 TEST_F(Safety, StagingDirectoriesAreOursAndLeftOnesGo) {

@@ -88,4 +88,21 @@ TEST_F(WordPerfectMacRoadTest, AVersionTwoDocumentOnThePcWithAndWithoutItsFork) 
   EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), "Dear reader,\r\ncaf\xE9 au lait.\r\n");
 }
 
+// A version 2 document keeps its styles and pictures in its fork: a fork
+// that is damaged (zeros, random bytes, cut in half, or a gigabyte long)
+// fails the document as a missing one does, at once, leaving no result.
+TEST_F(WordPerfectMacRoadTest, ADamagedForkFailsTheDocumentAsAMissingOneDoes) {
+  WpmDocument d = letter(2);
+  writeWholeFile(host("pc/letter.wp2"), d.build());
+  std::filesystem::create_directories(host("pc/RESOURCE.FRK"));
+  for (Damaged kind : DAMAGED_KINDS) {
+    makeDamagedFile(host("pc/RESOURCE.FRK/letter.wp2"), kind, d.fork());
+    std::string out;
+    EXPECT_EQ(run({"--to", "207", host("pc/letter.wp2"), host("pc")}, &out), 1) << damagedName(kind) << out;
+    EXPECT_NE(out.find("-208"), std::string::npos) << damagedName(kind) << out;
+    EXPECT_FALSE(entryExists(host("pc/LETTER.RTF"))) << damagedName(kind);
+    EXPECT_NE(log().find("Conversion Failed (Error Code = -208)"), std::string::npos) << damagedName(kind) << log();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "sam_harness.h"
+#include "tests/support/host_files.h"
+#include "tests/support/record_lines.h"
 #include "tests/support/records.h"
 
 namespace {
@@ -60,6 +62,71 @@ TEST_F(HostileTest, AStyleSheetFoundOnlyElsewhereIsNotRead) {
   SamConversion c = convert(f);
   ASSERT_EQ(c.result, 0);
   EXPECT_FALSE(hasStyle(c, "Outside"));
+}
+
+// A style sheet damaged anywhere in what is read of it (its tags, its page
+// layouts, the end of its header part), or far larger than any sheet, is
+// left out whole: the document converts to the very records it gives with
+// no sheet beside it. A sound sheet just inside the size bound is read.
+TEST_F(HostileTest, ADamagedStyleSheetIsLeftOutWhole) {
+  SamTag tag = namedTag("Sheet Tag");
+  tag.font = "Courier";
+  tag.size = 4321;
+  SamLayout layout;
+  layout.right->left = 2880;
+  SamFile sheetFile;
+  sheetFile.tags = {tag};
+  sheetFile.layouts = {layout};
+  const Bytes sound = sheetFile.build();
+  SamFile f;
+  f.styleSheet = "sheet.sty";
+  f.layouts = {};  // the sheet's "Standard" is the page
+  f.body = "@Sheet Tag@From the sheet\r\n\r\n";
+  SamConversion c = convert(f);
+  ASSERT_EQ(c.result, 0);
+  const std::vector<std::string> without = recordLines(c.records);
+  writeHost("doc/sheet.sty", sound);
+  c = convert(f);
+  ASSERT_EQ(c.result, 0);
+  const std::vector<std::string> with = recordLines(c.records);
+  ASSERT_NE(with, without);
+
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text(sound.begin(), sound.end());
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return samBytes(text.replace(at, from.size(), to));
+  };
+  Bytes huge = sound, largest = sound;
+  huge.resize((size_t{16} << 20) + 1, ' ');
+  largest.resize(size_t{16} << 20, ' ');
+  struct Case {
+    const char* what;
+    Bytes sheet;
+  } cases[] = {{"empty", {}},
+               {"4 KB of zeros", Bytes(4096, 0)},
+               {"random bytes", randomBytes(4096)},
+               {"a size that is no number", replaced("4321", "x321")},
+               {"a tag without its sub-sections", replaced("[fnt]", "[xxx]")},
+               {"a layout without its end", replaced("[elay]", "[xlay]")},
+               {"no end of the header part", replaced("[edoc]", "[xdoc]")},
+               {"past the size bound", huge}};
+  for (const Case& k : cases) {
+    writeHost("doc/sheet.sty", k.sheet);
+    c = convert(f);
+    ASSERT_EQ(c.result, 0) << k.what;
+    EXPECT_EQ(recordLines(c.records), without) << k.what;
+  }
+  writeHost("doc/sheet.sty", largest);
+  EXPECT_EQ(recordLines(convert(f).records), with);
+  // Every cut of the sheet gives the whole sheet's styles and page or none.
+  for (size_t n = 0; n < sound.size(); ++n) {
+    writeHost("doc/sheet.sty", Bytes(sound.begin(), sound.begin() + long(n)));
+    c = convert(f);
+    ASSERT_EQ(c.result, 0) << "sheet cut at " << n;
+    std::vector<std::string> lines = recordLines(c.records);
+    EXPECT_TRUE(lines == without || lines == with) << "sheet cut at " << n;
+  }
 }
 
 TEST_F(HostileTest, AStyleSheetThatBeginsWithATag) {

@@ -5,6 +5,7 @@
 
 #include "sam_fixture.h"
 #include "tests/support/converter_road.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -79,6 +80,35 @@ TEST_F(Amp3RoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
     EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
     std::filesystem::remove(host("pc/letter.sty"));
   }
+}
+
+// A style sheet that is damaged (zeros, random bytes, cut short, or a
+// gigabyte long) is left out as a whole: kvconvert converts the document
+// as it does without one, and kvread gives the records of a document
+// without one. The sound sheet gives the page its header.
+TEST_F(Amp3RoadTest, ADamagedStyleSheetIsLeftOut) {
+  SamFile sheet;
+  SamFrame header;
+  header.text = "From the sheet";
+  sheet.layouts[0].headerRight = header;
+  SamTag tag;
+  tag.name = "Greeting";
+  tag.font = "Courier";
+  sheet.tags = {tag};
+  const Bytes sound = sheet.build();
+  SamFile f;
+  f.styleSheet = "letter.sty";
+  f.layouts = {};
+  f.body = "@Greeting@Dear Ann,\r\n\r\n";
+  writeWholeFile(host("pc/letter.sam"), f.build());
+  const Road without = convertAndRead("pc/letter.sam", "pc/LETTER.RTF");
+  ASSERT_EQ(without.converted, 0);
+  ASSERT_EQ(without.read, 0) << without.records;
+  EXPECT_EQ(without.records.find("From the sheet"), std::string::npos) << without.records;
+  writeWholeFile(host("pc/letter.sty"), sound);
+  const Road with = convertAndRead("pc/letter.sam", "pc/LETTER.RTF");
+  EXPECT_NE(with.records.find("From the sheet"), std::string::npos) << with.records;
+  expectDamagedCompanionLeftOut("pc/letter.sam", "pc/LETTER.RTF", "pc/letter.sty", sound, without);
 }
 
 }  // namespace

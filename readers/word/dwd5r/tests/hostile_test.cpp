@@ -3,6 +3,7 @@
 #include "dwd_documents.h"
 #include "dwd_harness.h"
 #include "platform/bytes/bytes.h"
+#include "tests/support/host_files.h"
 #include "tests/support/records.h"
 
 namespace {
@@ -139,6 +140,52 @@ TEST_F(DwdHostileTest, AReferenceTheTextNeverReachesLosesNoText) {
   set32(&b, table + 4, 0xFFFFFF00);  // the first reference before the text
   DwdResult r = convertWhole(b);
   EXPECT_EQ(r.text, "Water boils at a hundred degrees1 at sea level.\nIce melts at zero.\n[endnote]\n Also Celsius.\n");
+}
+
+// A style sheet that is damaged anywhere, or far larger than any Word
+// wrote, is left out whole: the document converts to the very records it
+// gives with no sheet beside it. A sound sheet just inside the size bound
+// is still read.
+TEST_F(DwdHostileTest, ADamagedStyleSheetIsLeftOutWhole) {
+  DwdSample styled;
+  for (const DwdSample& s : dwdSamples())
+    if (s.name == "styled.doc") styled = s;
+  ASSERT_FALSE(styled.sheet.empty());
+  const std::vector<std::string> without = convertWhole(styled.bytes).lines;
+  const std::vector<std::string> with = convertWhole(styled.bytes, styled.sheetName, styled.sheet).lines;
+  ASSERT_NE(with, without);
+
+  const Bytes& sound = styled.sheet;
+  const uint16_t paraPage = le16(sound.data() + 18);
+  Bytes fcMacPast = sound, fcMacLow = sound, paraPast = sound, noFods = sound;
+  set32(&fcMacPast, 14, static_cast<uint32_t>(sound.size() + 1));
+  set32(&fcMacLow, 14, 100);
+  set16(&paraPast, 18, 0x7FFF);
+  noFods[size_t{paraPage} * 128 + 127] = 0;  // the paragraph runs never reach the entries
+  Bytes huge = sound, largest = sound;
+  huge.resize(size_t{1} << 20 | 1);
+  largest.resize(size_t{1} << 20);
+  struct Case {
+    const char* what;
+    Bytes sheet;
+  } cases[] = {{"4 KB of zeros", Bytes(4096, 0)},
+               {"random bytes", randomBytes(4096)},
+               {"a header alone", Bytes(sound.begin(), sound.begin() + 128)},
+               {"fcMac past the file", fcMacPast},
+               {"fcMac inside the header", fcMacLow},
+               {"paragraph pages past the file", paraPast},
+               {"pages without runs", noFods},
+               {"past the size bound", huge}};
+  for (const Case& c : cases) {
+    DwdResult r = convertWhole(styled.bytes, styled.sheetName, c.sheet);
+    EXPECT_EQ(r.lines, without) << c.what;
+  }
+  EXPECT_EQ(convertWhole(styled.bytes, styled.sheetName, largest).lines, with);
+  // Every cut of the sheet gives the whole sheet's styles or none.
+  for (size_t n = 0; n < sound.size(); ++n) {
+    DwdResult r = convertWhole(styled.bytes, styled.sheetName, Bytes(sound.begin(), sound.begin() + long(n)));
+    EXPECT_TRUE(r.lines == without || r.lines == with) << "sheet cut at " << n;
+  }
 }
 
 TEST_F(DwdHostileTest, AStyleSheetThatNamesItselfOrAnotherFolderIsNotRead) {

@@ -6,6 +6,7 @@
 
 #include "dwd_documents.h"
 #include "tests/support/converter_road.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -74,6 +75,21 @@ TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
     EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
     std::filesystem::remove(host("pc/styles.sty"));
   }
+}
+
+// A style sheet that is damaged (zeros, random bytes, cut short, or a
+// gigabyte long) is left out as a whole: kvconvert converts the document
+// as it does without one, and kvread gives the records of a document
+// without one.
+TEST_F(DwdRoadTest, ADamagedStyleSheetIsLeftOut) {
+  writeWholeFile(host("pc/letter.doc"), letter());
+  const Road without = convertAndRead("pc/letter.doc", "pc/LETTER.RTF");
+  ASSERT_EQ(without.converted, 0);
+  ASSERT_EQ(without.read, 0) << without.records;
+  const Bytes sound = dwdBuildSheet(dwdSampleSheet());
+  writeWholeFile(host("pc/styles.sty"), sound);
+  ASSERT_NE(convertAndRead("pc/letter.doc", "pc/LETTER.RTF").records, without.records);
+  expectDamagedCompanionLeftOut("pc/letter.doc", "pc/LETTER.RTF", "pc/styles.sty", sound, without);
 }
 
 }  // namespace

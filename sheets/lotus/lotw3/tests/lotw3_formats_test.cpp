@@ -192,3 +192,35 @@ TEST_F(Lotw3Formats, AnFm3CutShortSaysFormattingWasLost) {
     EXPECT_EQ(lost, c.warnings) << c.what;
   }
 }
+
+// Records of one row are taken in file order, whatever lies between them:
+// the later one's run wins where it reaches, the earlier one's stays past it.
+TEST_F(Lotw3Formats, TheRecordsOfOneRowAreTakenInFileOrder) {
+  Wk3Builder b;
+  b.number(0, 0, 1).number(0, 5, 1).number(1, 0, 1);
+  std::string fm3 = Fm3Builder()
+                        .row(0, 14, {fm3Run(0x08, 0, 0, 0, 9)})
+                        .row(1, 14, {fm3Run(0x40, 0, 0, 0, 9)})
+                        .row(0, 14, {fm3Run(0x10, 0, 0, 0, 1)})
+                        .end();
+  std::vector<Look> l = looks(b.end(), fm3);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].style, SS_STYLE_ITALIC);
+  EXPECT_EQ(l[1].style, SS_STYLE_BOLD);
+  EXPECT_EQ(l[2].style, SS_STYLE_UNDERLINE);
+}
+
+// The header pass reads no further than 64 MiB of an .FM3, as if it ended
+// there: a row record past that gives nothing, one before it its run.
+TEST_F(Lotw3Formats, AnFm3IsReadNoFurtherThanItsBound) {
+  Wk3Builder b;
+  b.number(0, 0, 1).number(1, 0, 1);
+  Fm3Builder f;
+  f.row(0, 14, {fm3Run(0x08, 0, 0, 0, 255)});
+  const std::string filler = std::string(2000, '\0');
+  while (f.bytes().size() < (size_t{64} << 20)) f.record(99, filler);
+  std::vector<Look> l = looks(b.end(), f.row(1, 14, {fm3Run(0x10, 0, 0, 0, 255)}).end());
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].style, SS_STYLE_BOLD);
+  EXPECT_EQ(l[1].style, 0);
+}
