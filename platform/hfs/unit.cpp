@@ -26,6 +26,12 @@ bool lockUnit(int fd, bool writable, bool* sharedOnly) {
   return true;
 }
 
+// What a failed look at the unit's name means: no disk in it (nothing at
+// the name, no medium), or a unit that cannot be used.
+UnitOpen missingOrFailed() {
+  return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK : UnitOpen::FAILED;
+}
+
 // An image's write protection: its permission bits, for this user.
 bool imageReadOnly(const std::string& path, const struct stat& st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
@@ -56,12 +62,11 @@ UnitOpen UnitDevice::open(int unit, bool held) {
   // would hold the open for ever) is not opened; an image is opened without
   // waiting, in case the name changed since, a device as it asks to be.
   struct stat named;
-  if (::stat(device.c_str(), &named) != 0)
-    return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK : UnitOpen::FAILED;
+  if (::stat(device.c_str(), &named) != 0) return missingOrFailed();
   if (!S_ISREG(named.st_mode) && !S_ISBLK(named.st_mode)) return UnitOpen::FAILED;
   const int noWait = S_ISREG(named.st_mode) ? O_NONBLOCK : 0;
   int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC | noWait);
-  if (fd < 0) return errno == ENOENT || errno == ENOMEDIUM || errno == ENXIO ? UnitOpen::NO_DISK : UnitOpen::FAILED;
+  if (fd < 0) return missingOrFailed();
   struct stat st;
   if (fstat(fd, &st) != 0) {
     ::close(fd);

@@ -89,15 +89,17 @@ bool covered(const Settings& s, const std::string& dir) {
 }
 
 // A directory the system must name as a DOS path but no drive holds gets a
-// drive of its own, from Z: downwards.
-void coverWithDrive(Settings& s, const std::string& dir) {
-  if (dir.empty() || covered(s, dir)) return;
+// drive of its own, from Z: downwards; a floppy unit's letter is not free.
+bool coverWithDrive(Settings& s, const std::string& dir) {
+  if (dir.empty()) return false;
+  if (covered(s, dir)) return true;
   for (int i = DRIVE_COUNT - 1; i >= DRIVE_C; --i) {
-    if (s.driveRoots[i].empty()) {
+    if (s.driveRoots[i].empty() && !s.driveIsFloppy[i]) {
       s.driveRoots[i] = dir;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 Settings load() {
@@ -171,6 +173,8 @@ bool settingSetFloppyDevice(int unit, const std::string& device) {
   s.driveIsFloppy[unit] = !device.empty();
   return true;
 }
+
+bool settingCoverDirectory(const std::string& dir) { return coverWithDrive(settings(), normaliseDir(dir)); }
 
 const std::string& settingWindowsDir() {
   Settings& s = settings();

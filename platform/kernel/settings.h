@@ -29,6 +29,10 @@ inline constexpr int FLOPPY_UNITS = 4;
 // work on one image name it on their command line); empty unmaps it.
 // False for a unit out of range or a relative path.
 bool settingSetFloppyDevice(int unit, const std::string& device);
+// Gives a host directory that no drive holds a drive of its own for this
+// process, from Z: down, as the system's own directories get one (a tool
+// told of a file outside every drive); true when a drive holds it then.
+bool settingCoverDirectory(const std::string& dir);
 
 // Host directories.
 const std::string& settingWindowsDir();  // created on first use

@@ -310,6 +310,12 @@ bool isDefPushButton(const Window* w) {
   return w && w->cls && w->cls->name == "button" && kindOf(w) == BS_DEFPUSHBUTTON;
 }
 
+bool isCheckOrRadio(const Window* w) {
+  return w && w->cls && w->cls->name == "button" && (isCheck(kindOf(w)) || isRadio(kindOf(w)));
+}
+
+bool isGroupBox(const Window* w) { return w && w->cls && w->cls->name == "button" && kindOf(w) == BS_GROUPBOX; }
+
 void buttonSetDefault(Window* w, bool isDefault) {
   if (!w || !w->cls || w->cls->name != "button") return;
   uint32_t k = kindOf(w);

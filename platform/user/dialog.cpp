@@ -76,23 +76,6 @@ constexpr double SLACK = 1e-6;
 // in a proportional font their texts pass each other, in cells they meet.
 constexpr double STACKED_OVERLAP_DU = 2;
 
-// The text as a control shows it: "&x" shows x, "&&" one ampersand.
-std::string mnemonicFree(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      out += text[i];
-    } else if (i + 1 < text.size()) {
-      out += text[++i];
-    }
-  }
-  return out;
-}
-
-bool isGroupBox(const Window* w) {
-  return w->cls && w->cls->name == "button" && (w->style & BS_TYPEMASK) == BS_GROUPBOX;
-}
-
 // A control the design puts inside a group box's frame.
 bool designedInside(const Window* k, const Window* g) {
   return k != g && k->du[0] >= g->du[0] - SLACK && k->du[2] <= g->du[2] + SLACK && k->du[1] >= g->du[1] - SLACK &&
@@ -101,12 +84,9 @@ bool designedInside(const Window* k, const Window* g) {
 
 // The cells a check box's or radio button's mark and text take on their row.
 int checkTextWidth(const Window* w) {
-  if (!w->cls || w->cls->name != "button") return 0;
-  uint32_t k = w->style & BS_TYPEMASK;
-  bool check = k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE ||
-               k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+  if (!isCheckOrRadio(w)) return 0;
   constexpr int MARK_CELLS = 4;  // "(•) " or "[ ] "
-  return check ? (MARK_CELLS + static_cast<int>(mnemonicFree(w->text).size())) * CELL_WIDTH : 0;
+  return (MARK_CELLS + textCells(w->text.c_str(), static_cast<int>(w->text.size()), true)) * CELL_WIDTH;
 }
 
 }  // namespace

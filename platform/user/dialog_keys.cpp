@@ -80,12 +80,12 @@ bool mnemonic(Wnd dlg, unsigned ch) {
     if (!label && !isButtonClass(w)) continue;
     if (mnemonicOf(w->text.c_str()) != c) continue;
     Wnd h = w->handle;
-    if (label || (isButtonClass(w) && buttonKind(w) == BS_GROUPBOX)) {
+    if (label || isGroupBox(w)) {
       // A label gives the focus to the control that follows it.
       for (size_t j = 1; j < n; ++j) {
         Window* next = win(kids[(i + j) % n]);
         if (!focusable(next)) continue;
-        if (next->cls->name == "static" || (isButtonClass(next) && buttonKind(next) == BS_GROUPBOX)) continue;
+        if (next->cls->name == "static" || isGroupBox(next)) continue;
         focusControl(next->handle);
         return true;
       }

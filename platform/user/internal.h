@@ -386,6 +386,8 @@ Window* dialogOf(Window* w);                 // the dialog a control belongs to,
 void buttonSetDefault(Window* w, bool isDefault);
 bool isPushButton(const Window* w);
 bool isDefPushButton(const Window* w);
+bool isCheckOrRadio(const Window* w);  // a check box or a radio button, of any style
+bool isGroupBox(const Window* w);
 // Runs a modal loop for a dialog already made; answers its result.
 intptr_t runModal(Wnd dlg, Wnd owner);
 Wnd createBareDialog(const char* caption, int colsWide, int rowsHigh, Wnd owner, WndProc dlgProc, uint32_t style);

@@ -36,9 +36,6 @@ inline constexpr unsigned WM_NEXTDLGCTL = 0x0015;
 inline constexpr unsigned WM_GETDLGCODE = 0x0016;  // lParam: Msg* or 0; answers DLGC_ bits
 
 // Owner-drawn controls ask their parent (wParam: control id).
-// F1 in a dialog: lParam the window the key was pressed in (a dialog or a
-// message box). A dialog that does not take it hands it on to its owner.
-inline constexpr unsigned WM_HELP = 0x0053;
 inline constexpr unsigned WM_DRAWITEM = 0x0020;     // lParam: DrawItemStruct*
 inline constexpr unsigned WM_MEASUREITEM = 0x0021;  // lParam: MeasureItemStruct*
 // lParam: CompareItemStruct*; answers -1, 0 or 1
@@ -50,6 +47,10 @@ inline constexpr unsigned WM_DELETEITEM = 0x0023;  // lParam: DeleteItemStruct*
 inline constexpr unsigned WM_VKEYTOITEM = 0x0024;
 inline constexpr unsigned WM_CHARTOITEM = 0x0025;
 inline constexpr LResult LIST_KEY_DEFAULT = -1, LIST_KEY_DONE = -2;
+
+// F1 in a dialog: lParam the window the key was pressed in (a dialog or a
+// message box). A dialog that does not take it hands it on to its owner.
+inline constexpr unsigned WM_HELP = 0x0053;
 
 // Keyboard: wParam is the virtual key or the character; the long
 // parameter of a key message holds the repeat count in bits 0-15, the

@@ -1,7 +1,6 @@
 #include "shell/convert/replace_result.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "platform/kernel/dosfile.h"
 #include "shell/core/cnv_log.h"
 #include "shell/panes/dirlist.h"
+#include "shell/panes/pane_items.h"
 #include "shell/transfer/xfer_mac.h"
 
 namespace {
@@ -102,19 +102,13 @@ class Staging {
   int hold_ = -1;
 };
 
-bool sameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 // Moves every file of from into to: over what holds a name that replaced
 // names, onto a free name otherwise; false at the first that will not move.
 bool moveAll(const std::string& from, const std::string& to, const std::vector<std::string>& replaced) {
   for (const std::string& f : filesIn(from)) {
     std::string a = from + f, b = to + f;
-    bool replacing =
-        std::any_of(replaced.begin(), replaced.end(), [&](const std::string& r) { return sameName(r, f); });
+    bool replacing = std::any_of(replaced.begin(), replaced.end(),
+                                 [&](const std::string& r) { return nameCompareNoCase(r.c_str(), f.c_str()) == 0; });
     if ((replacing ? kern::dosReplace(a.c_str(), b.c_str()) : kern::dosRename(a.c_str(), b.c_str())) != 0) return false;
   }
   return true;

@@ -238,8 +238,8 @@ bool outsideLibrary(const FormatEntry* e, bool writer) {
 
 void noteOutsideMissing(const FmtCheckContext& ctx, const std::string& library) {
   char file[64];
-  if (!ctx.outsideMissing || !kern::moduleFileName(library.c_str(), file, sizeof file)) return;
-  std::vector<std::string>& missing = *ctx.outsideMissing;
+  if (!kern::moduleFileName(library.c_str(), file, sizeof file)) return;
+  std::vector<std::string>& missing = ctx.outsideMissing;
   if (std::find(missing.begin(), missing.end(), file) == missing.end()) missing.emplace_back(file);
 }
 
@@ -265,9 +265,9 @@ void markMissingWriter(const FmtCheckContext& ctx, FormatEntry* e, const std::st
 }
 
 void logOutsideMissing(const FmtCheckContext& ctx) {
-  if (!ctx.outsideMissing || ctx.outsideMissing->empty()) return;
+  if (ctx.outsideMissing.empty()) return;
   std::string list;
-  for (const std::string& file : *ctx.outsideMissing) list += (list.empty() ? "" : ", ") + file;
+  for (const std::string& file : ctx.outsideMissing) list += (list.empty() ? "" : ", ") + file;
   logLine(ctx.logPath.c_str(), strFormat(STR_LOG_OUTSIDE_MISSING, {list}).c_str());
 }
 
@@ -357,8 +357,7 @@ void fmtBuildTable(const std::string& programDir, const std::string& logPath) {
   FormatTable& t = table();
   ConversionPathTable& paths = convPathTable();
   convPathReset(paths);
-  std::vector<std::string> outsideMissing;
-  FmtCheckContext ctx{programDir, logPath, &paths, &outsideMissing};
+  FmtCheckContext ctx{programDir, logPath, &paths};
 
   t.source.reset(fmtNewGroup(strText(STR_GROUP_SOURCE)));
   t.mac.reset(fmtNewGroup(strText(STR_GROUP_MAC)));

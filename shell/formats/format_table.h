@@ -37,12 +37,12 @@ struct FmtCheckContext {
   std::string programDir;  // DOS directory ending in a backslash
   std::string logPath;     // the log that gets the "not installed" lines
   ConversionPathTable* paths;
-  // The outside libraries found missing (word-processing writers, graphics
-  // converters), by module file, each once: the build logs them in one line.
-  std::vector<std::string>* outsideMissing = nullptr;
-  // Whether each library file was found: one that several entries need is
-  // looked for once.
+  // What the checks gather while the table is built: whether each library
+  // file was found (one that several entries need is looked for once), and
+  // the outside libraries found missing (word-processing writers, graphics
+  // converters), by module file, each once, which the build logs in one line.
   mutable std::map<std::string, bool> found = {};
+  mutable std::vector<std::string> outsideMissing = {};
 };
 
 // The presence checks: each tests the library file its entry needs, and

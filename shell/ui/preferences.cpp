@@ -23,6 +23,9 @@ void restorePane(PaneLocation* pane, const IniPanePath& path) {
   });
 }
 
+// A level keeps a pane item's name whole.
+static_assert(INI_LEVEL_NAME_SIZE >= ITEM_NAME_SIZE);
+
 void panePath(const PaneLocation* pane, IniPanePath* out) {
   *out = IniPanePath{};
   if (!pane) return;

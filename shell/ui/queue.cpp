@@ -172,11 +172,14 @@ void stepName() {
     post(QSTEP_START);
 }
 
+// The DOS path of a file listed in the destination pane.
+std::string inDestination(const PaneItem* item) { return panePathText(shellState().destLocation) + "\\" + item->name; }
+
 // The existing PC file (the result's, or a companion's that holds its
 // name) must open for reading and writing, and must not be marked
 // read-only (which a privileged user could otherwise replace).
 bool pcResultWritable(const PaneItem* existing) {
-  std::string path = panePathText(shellState().destLocation) + "\\" + existing->name;
+  std::string path = inDestination(existing);
   int attributes = kern::dosGetAttributes(path.c_str());
   if (attributes >= 0 && (attributes & kern::DOS_ATTR_READONLY)) return false;
   kern::DosHandle h = kern::dosOpen(path.c_str(), kern::DOS_OPEN_READWRITE);
@@ -202,8 +205,7 @@ void startConversion() {
 bool resultNameWentAway(const PaneItem* existing) {
   const ShellState& s = shellState();
   if (s.destLocation->onMac()) return false;
-  std::string path = panePathText(s.destLocation) + "\\" + existing->name;
-  if (kern::dosExists(path.c_str())) return false;
+  if (kern::dosExists(inDestination(existing).c_str())) return false;
   std::string name = existing->name;
   rescanDestination();
   mainUpdateButtons(mainWindow());

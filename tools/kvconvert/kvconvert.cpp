@@ -295,17 +295,7 @@ bool logDosPath(const std::string& arg, std::string* dos) {
   if (ec || !host.has_filename() || !std::filesystem::is_directory(host.parent_path(), ec)) return false;
   if (kern::dosPathOf(host.string(), dos)) return true;
   std::filesystem::path dir = std::filesystem::canonical(host.parent_path(), ec);
-  if (ec) return false;
-  for (int d = kern::DRIVE_COUNT; d > kern::DRIVE_C; --d) {
-    if (!kern::driveRoot(d).empty() || kern::settingDriveIsFloppy(d - 1)) continue;
-    const char* drives = std::getenv("KALVEX_DRIVES");
-    std::string mapped = drives && *drives ? drives : "C=/";
-    mapped += ";" + std::string(1, static_cast<char>('A' + d - 1)) + "=" + dir.string();
-    setenv("KALVEX_DRIVES", mapped.c_str(), 1);
-    kern::settingsReload();
-    return kern::dosPathOf((dir / host.filename()).string(), dos);
-  }
-  return false;
+  return !ec && kern::settingCoverDirectory(dir.string()) && kern::dosPathOf((dir / host.filename()).string(), dos);
 }
 
 uint16_t kindOf(const std::string& k) {

@@ -51,9 +51,11 @@ std::vector<int> KvconvertTest::runAtOnce(const std::vector<std::vector<std::str
   close(go[1]);
   std::vector<int> status;
   for (size_t i = 0; i < children.size(); ++i) {
+    // A run that could not be started has no child to wait for: waiting on
+    // -1 would take another run's status.
     int s = 0;
-    waitpid(children[i], &s, 0);
-    status.push_back(children[i] > 0 && WIFEXITED(s) ? WEXITSTATUS(s) : -1);
+    bool exited = children[i] > 0 && waitpid(children[i], &s, 0) == children[i] && WIFEXITED(s);
+    status.push_back(exited ? WEXITSTATUS(s) : -1);
     if (said) said->push_back(readWholeFile(host("said" + std::to_string(i))));
   }
   return status;
