@@ -27,3 +27,5 @@ struct CnvWarning {
 // order they first came, each logged once (with its count when it came
 // more than once) under the file's lines.
 const std::vector<CnvWarning>& cnvLastWarnings();
+// How many warnings came past the distinct texts kept.
+int cnvLastOtherWarnings();

@@ -18,7 +18,7 @@ constexpr size_t WARNINGS_KEPT = 100;
 // time, and its warnings gather here.
 struct Warnings {
   std::vector<CnvWarning> kept;
-  int others = 0;  // past WARNINGS_KEPT distinct texts
+  int others = 0;  // the warnings past WARNINGS_KEPT distinct texts, each time they came
 };
 Warnings& warnings() {
   static Warnings w;
@@ -54,10 +54,11 @@ int16_t collectConverterMessage(const uint8_t* message) {
       ++k.count;
       return 0;
     }
-  if (w.kept.size() < WARNINGS_KEPT)
-    w.kept.push_back({text, 1});
-  else
+  if (w.kept.size() >= WARNINGS_KEPT) {
     ++w.others;
+    return 0;
+  }
+  w.kept.push_back({text, 1});
   progressMessage(messageWindow(), text.c_str());
   return 0;
 }
@@ -76,6 +77,7 @@ void logWarnings() {
 }  // namespace
 
 const std::vector<CnvWarning>& cnvLastWarnings() { return warnings().kept; }
+int cnvLastOtherWarnings() { return warnings().others; }
 
 ResultCode cnvSpreadsheet(ProgressWindow* window, const char* input, const char* output) {
   const ShellState& s = shellState();

@@ -485,10 +485,12 @@ int main(int argc, char** argv) {
     if (o.stopAt >= 0 && percent >= o.stopAt) s.abortCode = ERR_CANCELLED;
   });
   ResultCode r = cnvConvertFile(&window);
-  if (!o.quiet)
+  if (!o.quiet) {
     for (const CnvWarning& w : cnvLastWarnings())
       std::printf("warning: %s\n",
                   w.count > 1 ? strFormat(STR_LOG_WARNING_REPEATED, {w.text, w.count}).c_str() : w.text.c_str());
+    if (int others = cnvLastOtherWarnings()) std::printf("warning: %s\n", strFormat(STR_LOG_OTHER_WARNINGS, {others}).c_str());
+  }
   if (r == 0)
     std::printf("0 %s\n", strText(STR_LOG_COMPLETE));
   else if (r == ERR_CANCELLED)

@@ -60,7 +60,11 @@ bool headerPass(Lotw3Context* c) {
     switch (c->opcode) {
       case FM3_END: return rows;
       case FM3_HEADER:
-        if (c->length < 2 || le16(c->body) != FM3_VERSION) return false;
+        if (c->length < 2 || le16(c->body) != FM3_VERSION) {
+          // Not a formatting file of this kind: the sheet goes without it.
+          ssSendText(ssMessageSink(), FORMATTING_LOST);
+          return false;
+        }
         break;
       case FM3_NAMED_FORMATS:
         if (c->length >= sizeof t.namedFormats) std::memcpy(t.namedFormats, c->body, sizeof t.namedFormats);
@@ -80,7 +84,8 @@ bool headerPass(Lotw3Context* c) {
     }
   }
   // The file ends before its end record: the sheet is whole, the formats
-  // of the rows past the cut are not, and the user is told so.
+  // of the rows past the cut are not, and the user is told so, as for a
+  // companion that is not one at all.
   ssSendText(ssMessageSink(), FORMATTING_LOST);
   return rows;
 }

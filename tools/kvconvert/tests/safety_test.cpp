@@ -201,7 +201,8 @@ TEST_F(Safety, ADamagedFormattingFileGivesWhatItsWholeRecordsGive) {
   std::string out;
   ASSERT_EQ(run({"--to", "259", "-n", "alone.csv", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << out;
   const std::string alone = readWholeFile(host("pc/alone.csv"));
-  // Only a sheet without an .FM3 says that its formatting is lost.
+  // A sheet without its .FM3 says that its formatting is lost, as does one
+  // whose .FM3 does not read whole.
   const std::string lost = "Formating lost";
   EXPECT_NE(out.find(lost), std::string::npos) << out;
   // The sheet as Excel 4 writes it, formatting and all, read with an .FM3
@@ -230,7 +231,7 @@ TEST_F(Safety, ADamagedFormattingFileGivesWhatItsWholeRecordsGive) {
     makeDamagedFile(host("pc/crlfr9.fm3"), kind, sound);
     EXPECT_EQ(run({"--to", "259", "-n", name + ".csv", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << name << out;
     EXPECT_EQ(readWholeFile(host("pc/" + name + ".csv")), alone) << name;
-    EXPECT_EQ(out.find(lost), std::string::npos) << name << out;
+    EXPECT_EQ(out.find(lost) != std::string::npos, kind != Damaged::HUGE) << name << out;
     EXPECT_EQ(run({"--to", "226", "-n", name + ".xls", host("pc/crlfr9.wk3"), host("pc")}, &out), 0) << name << out;
     const std::string got = readWholeFile(host("pc/" + name + ".xls"));
     EXPECT_TRUE(got == (kind == Damaged::CUT ? cut : kind == Damaged::HUGE ? all : none)) << name;
