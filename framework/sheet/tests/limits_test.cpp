@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/common/catchpoint.h"
 #include "framework/sheet/cellblock.h"
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/limits.h"
+#include "framework/sheet/module.h"
 #include "framework/sheet/protocol.h"
 
 namespace {
@@ -55,6 +59,62 @@ TEST(SheetLimits, AWriterTakesWhatFitsAndRefusesAValuePastIt) {
     EXPECT_EQ(r, c.result) << c.row << " " << c.column << " " << c.kind;
     EXPECT_EQ(taken, c.taken) << c.row << " " << c.column << " " << c.kind;
   }
+}
+
+std::vector<std::string>& collected() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+
+int16_t collect(const uint8_t* message) {
+  collected().emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
+  return 0;
+}
+
+// A reader takes a cell record inside the sheet it reads; outside, a blank
+// is passed over and a value refuses the source, its rows named first.
+TEST(SheetLimits, AReaderTakesWhatItReadsAndRefusesAValuePastIt) {
+  const SheetPlaces places = {"A sheet", 256, 16384};
+  struct Case {
+    int32_t row, column;
+    bool hasValue;
+    ResultCode result;  // of the command
+    bool taken;
+    const char* message;  // sent to the sink, or null
+  };
+  const Case cases[] = {
+      {0, 0, true, 0, true, nullptr},
+      {16383, 255, true, 0, true, nullptr},
+      {16383, 255, false, 0, true, nullptr},
+      {16384, 0, false, 0, false, nullptr},
+      {0, 256, false, 0, false, nullptr},
+      {16384, 0, true, ERR_DOCUMENT_TOO_LARGE, false,
+       "Error:  A sheet is read to at most 16384 rows; the source has more."},
+      {0, 256, true, ERR_DOCUMENT_TOO_LARGE, false,
+       "Error:  A sheet is read to at most 256 columns; the source has more."},
+      {70000, 300, true, ERR_DOCUMENT_TOO_LARGE, false,
+       "Error:  A sheet is read to at most 16384 rows; the source has more."},
+  };
+  const SheetHooks hooks{};
+  const SheetModule module = {.hooks = &hooks};
+  ASSERT_EQ(
+      ssDispatch(module, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(&collect)), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << " " << c.column << " " << c.hasValue);
+    std::vector<std::string>& sent = collected();
+    sent.clear();
+    bool taken = false;
+    ResultCode r = errCatch(ssCatchPoint(), [&] { taken = ssReaderTakesCell(c.row, c.column, c.hasValue, places); });
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(taken, c.taken);
+    if (c.message) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], c.message);
+    } else {
+      EXPECT_TRUE(sent.empty());
+    }
+  }
+  ssDispatch(module, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0, nullptr);
 }
 
 }  // namespace

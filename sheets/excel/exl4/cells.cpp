@@ -21,12 +21,9 @@ constexpr int STRING_LENGTH = 0, STRING_TEXT = 2;
 bool place(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   uint16_t row = xlsWord(r, 0), column = xlsWord(r, 2);
-  if (row > XLS_ROW_MASK || column > XLS_LAST_COLUMN) {
-    if (r.number == BIFF_BLANK) return false;
-    bool rows = row > XLS_ROW_MASK;
-    ssRefuseSource(
-        {"An Excel 4.0 sheet", rows ? XLS_ROW_MASK + 1 : XLS_LAST_COLUMN + 1, rows ? SS_LIMIT_ROWS : SS_LIMIT_COLUMNS});
-  }
+  if (!ssReaderTakesCell(row, column, r.number != BIFF_BLANK,
+                         {BIFF4_SHEET_NAME, XLS_LAST_COLUMN + 1, XLS_LAST_ROW + 1}))
+    return false;
   b->row = static_cast<int16_t>(row);
   b->column = static_cast<int16_t>(column);
   biff4CellFormat(c, b, xlsWord(r, CELL_XF));

@@ -64,6 +64,9 @@ struct Biff4ReaderContext {
 #pragma pack(pop)
 static_assert(xlsHasContextHead<Biff4ReaderContext>());
 
+// The sheet in the message of a source larger than it, or a result.
+inline constexpr const char* BIFF4_SHEET_NAME = "An Excel 4.0 sheet";
+
 inline constexpr OSType BIFF4_FILE_TYPE = makeOSType("XLS4");
 inline constexpr OSType BIFF4_FILE_CREATOR = makeOSType("XCEL");
 
