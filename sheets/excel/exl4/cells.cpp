@@ -77,6 +77,15 @@ int16_t biff4ReadNext(Biff4ReaderContext* c, CellBlock* b) {
   b->kind = CELL_NONE;
   b->note[0] = 0;
   while (b->kind == CELL_NONE) {
+    // A text result whose STRING is missing, where the next cell or the end
+    // comes instead, is delivered without its text; that record stays for
+    // the next call. Other records (an ARRAY) may lie between the two.
+    if (c->haveRecord && c->stringResult && c->record.number != BIFF_STRING && biff4EndsHeader(c->record.number)) {
+      b->text[0] = 0;
+      b->kind = c->stringResult;
+      c->stringResult = 0;
+      break;
+    }
     if (c->haveRecord && c->record.number == BIFF_EOF) return 0;
     if (c->haveRecord) handle(c, b);
     biff4ReadRecord(c);

@@ -88,10 +88,13 @@ void biff4Rewind(Biff4ReaderContext* context);
 
 // read_begin.cpp
 int16_t biff4ReadBegin(Biff4ReaderContext* context, CellBlock* block);
+// The records that end the header pass: a cell's, or the end.
+bool biff4EndsHeader(uint16_t number);
 // cells.cpp
 int16_t biff4ReadNext(Biff4ReaderContext* context, CellBlock* block);
 // cell_format.cpp
 void biff4CellFormat(Biff4ReaderContext* context, CellBlock* block, uint16_t xf);
 // formula.cpp: the current FORMULA record's expression; true when it did
-// not translate (the cell is then ERR).
+// not translate (the block then has no formula: its cell keeps the cached
+// result).
 bool biff4FormulaIn(Biff4ReaderContext* context, CellBlock* block);
