@@ -236,7 +236,7 @@ int16_t wwssWriteBegin(WwssContext* c, CellBlock* block) {
 }
 
 int16_t wwssWriteNext(WwssContext* c, CellBlock* block) {
-  if (!lotWriterTakesCell(block, {"A Works for Windows 3.0 sheet", c->columnLimit, c->rowLimit})) return 0;
+  if (!lotWriterTakesCell(block, {WWSS_NAME, c->columnLimit, c->rowLimit})) return 0;
   int16_t style = wwssRegisterCellStyle(c, block);
   putWords(c, 0, {block->column, block->row, style});
   cellRecord(c, block);
