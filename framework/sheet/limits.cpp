@@ -1,5 +1,7 @@
 #include "framework/sheet/limits.h"
 
+#include <algorithm>
+
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/messages.h"
 #include "framework/sheet/module.h"
@@ -52,6 +54,11 @@ bool ssWriterTakesCell(const CellBlock* block, const SheetPlaces& places) {
   if (ssCellInside(block, places)) return true;
   if (!carriesValue(block->kind) || block->row < 0 || block->column < 0) return false;
   refusePlace(places, block->row, false);
+}
+
+void ssCountCell(CellBlock* block) {
+  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
+  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
 }
 
 bool ssReaderTakesCell(int32_t row, int32_t column, bool hasValue, const SheetPlaces& places) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,19 @@ TEST(SheetLimits, AWriterTakesWhatFitsAndRefusesAValuePastIt) {
     ResultCode r = errCatch(ssCatchPoint(), [&] { taken = ssWriterTakesCell(&block, places); });
     EXPECT_EQ(r, c.result) << c.row << " " << c.column << " " << c.kind;
     EXPECT_EQ(taken, c.taken) << c.row << " " << c.column << " " << c.kind;
+  }
+}
+
+// A writer's count of its cells: one past the last row and column taken.
+TEST(SheetLimits, AWriterCountsTheRowsAndColumnsUpToItsCells) {
+  CellBlock block{};
+  const int16_t cells[][2] = {{0, 0}, {4, 2}, {1, 7}, {3, 3}};  // row, column
+  const int16_t rows[] = {1, 5, 5, 5}, columns[] = {1, 3, 8, 8};
+  for (size_t i = 0; i < std::size(cells); ++i) {
+    block.row = cells[i][0], block.column = cells[i][1];
+    ssCountCell(&block);
+    EXPECT_EQ(block.rows, rows[i]) << i;
+    EXPECT_EQ(block.columns, columns[i]) << i;
   }
 }
 
