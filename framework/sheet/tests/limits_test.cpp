@@ -10,6 +10,7 @@
 #include "framework/sheet/limits.h"
 #include "framework/sheet/module.h"
 #include "framework/sheet/protocol.h"
+#include "tests/support/messages.h"
 
 namespace {
 
@@ -75,16 +76,6 @@ TEST(SheetLimits, AWriterCountsTheRowsAndColumnsUpToItsCells) {
   }
 }
 
-std::vector<std::string>& collected() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-
-int16_t collect(const uint8_t* message) {
-  collected().emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
-  return 0;
-}
-
 // A reader takes a cell record inside the sheet it reads; outside, a blank
 // is passed over and a value refuses the source, its rows named first.
 TEST(SheetLimits, AReaderTakesWhatItReadsAndRefusesAValuePastIt) {
@@ -112,10 +103,11 @@ TEST(SheetLimits, AReaderTakesWhatItReadsAndRefusesAValuePastIt) {
   const SheetHooks hooks{};
   const SheetModule module = {.hooks = &hooks};
   ASSERT_EQ(
-      ssDispatch(module, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(&collect)), 0);
+      ssDispatch(module, SheetSide::Reader, SS_CMD_SET_MESSAGE_SINK, nullptr, 0, reinterpret_cast<void*>(&sinkCollect)),
+      0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << " " << c.column << " " << c.hasValue);
-    std::vector<std::string>& sent = collected();
+    std::vector<std::string>& sent = sinkMessages();
     sent.clear();
     bool taken = false;
     ResultCode r = errCatch(ssCatchPoint(), [&] { taken = ssReaderTakesCell(c.row, c.column, c.hasValue, places); });
