@@ -16,6 +16,7 @@
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/byte_io.h"
+#include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/common/sheet_writing.h"
 #include "sheets/lotus/wksws3/wksws3.h"
