@@ -1,5 +1,7 @@
 #include "framework/sheet/limits.h"
 
+#include <algorithm>
+
 #include "framework/sheet/hooks.h"
 #include "framework/sheet/messages.h"
 #include "framework/sheet/module.h"
@@ -27,6 +29,12 @@ bool carriesValue(int16_t kind) { return kind >= CELL_NUMBER && kind <= CELL_INT
   ssThrow(ERR_DOCUMENT_TOO_LARGE);
 }
 
+// A place past the sheet: the rows it lies past, else the columns.
+[[noreturn]] void refusePlace(const SheetPlaces& places, int32_t row, bool reading) {
+  if (row >= places.rows) refuse({places.format, places.rows, SS_LIMIT_ROWS}, reading);
+  refuse({places.format, places.columns, SS_LIMIT_COLUMNS}, reading);
+}
+
 }  // namespace
 
 std::string ssLimitMessage(const SheetLimit& limit, bool reading) {
@@ -45,6 +53,16 @@ bool ssCellInside(const CellBlock* block, const SheetPlaces& places) {
 bool ssWriterTakesCell(const CellBlock* block, const SheetPlaces& places) {
   if (ssCellInside(block, places)) return true;
   if (!carriesValue(block->kind) || block->row < 0 || block->column < 0) return false;
-  if (block->row >= places.rows) ssRefuseResult({places.format, places.rows, SS_LIMIT_ROWS});
-  ssRefuseResult({places.format, places.columns, SS_LIMIT_COLUMNS});
+  refusePlace(places, block->row, false);
+}
+
+void ssCountCell(CellBlock* block) {
+  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
+  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
+}
+
+bool ssReaderTakesCell(int32_t row, int32_t column, bool hasValue, const SheetPlaces& places) {
+  if (row < places.rows && column < places.columns) return true;
+  if (!hasValue) return false;
+  refusePlace(places, row, true);
 }

@@ -52,3 +52,12 @@ bool ssCellInside(const CellBlock* block, const SheetPlaces& places);
 // and are passed over; a number, text or formula past the last row or
 // column refuses the conversion (ssRefuseResult).
 bool ssWriterTakesCell(const CellBlock* block, const SheetPlaces& places);
+// A writer's count of a cell it takes: the block's rows and columns, one
+// past the last row and column written, grown to reach the cell.
+void ssCountCell(CellBlock* block);
+// A reader's test of a cell record's place (row and column from 0, as the
+// file gives them): true when it lies inside the sheet it reads. Outside,
+// a record without a value (a blank) gives false and is passed over; any
+// other refuses the source (ssRefuseSource), its rows named before its
+// columns.
+bool ssReaderTakesCell(int32_t row, int32_t column, bool hasValue, const SheetPlaces& places);

@@ -11,6 +11,9 @@ int16_t ssSendMessage(MessageSink sink, const uint8_t* message);
 // sends it.
 int16_t ssSendText(MessageSink sink, const char* text);
 
+// What a sheet library tells the user of a source locked by a password.
+inline constexpr const char* SS_PASSWORD_MESSAGE = "Error:  *** File is Password Protected ***";
+
 // chrTranslate without the Symbol-font table (set 708 leaves the
 // character unchanged); a result of 0 becomes "_".
 uint16_t ssCharsetMap(uint16_t character, int16_t setId);

@@ -1,6 +1,5 @@
 #include "sheets/excel/common/cell_records.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -53,8 +52,7 @@ void xlsStartCell(uint8_t* body, CellBlock* b, uint16_t xf) {
   putLe16(body, static_cast<uint16_t>(b->row));
   putLe16(body + 2, static_cast<uint16_t>(b->column));
   putLe16(body + 4, xf);
-  b->rows = std::max<int16_t>(b->rows, static_cast<int16_t>(b->row + 1));
-  b->columns = std::max<int16_t>(b->columns, static_cast<int16_t>(b->column + 1));
+  ssCountCell(b);
 }
 
 XlsBuilt xlsBlankCell() { return {BIFF_BLANK, XLS_CELL_HEAD}; }

@@ -240,12 +240,15 @@ XlsCached xlsCachedResult(const XlsRecord& r, CellBlock* b) {
 }
 
 int16_t xlsFormulaCellDone(CellBlock* b, XlsCached cached, bool failed, bool date1904) {
+  int16_t kind = cached == XlsCached::TEXT ? int16_t{CELL_FORMULA_TEXT} : int16_t{CELL_FORMULA};
   if (failed) {
-    xlsPlainValue(b, cached == XlsCached::TEXT ? CELL_LABEL : CELL_NUMBER);
+    kind = ssKeepCachedResult(b, kind);
     if (cached == XlsCached::NUMBER) xlsDateValue(b, date1904);
   }
-  if (cached != XlsCached::TEXT) return 0;
-  int16_t kind = failed ? int16_t{CELL_LABEL} : int16_t{CELL_FORMULA_TEXT};
+  if (cached != XlsCached::TEXT) {
+    b->kind = kind;
+    return 0;
+  }
   b->kind = CELL_NONE;
   return kind;
 }

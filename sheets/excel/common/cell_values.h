@@ -98,9 +98,10 @@ enum class XlsCached : uint8_t { NUMBER, TEXT, OTHER };
 XlsCached xlsCachedResult(const XlsRecord& r, CellBlock* block);
 // The FORMULA's cell once its expression is translated or has failed. One
 // that does not translate keeps what Excel last calculated, as a value of
-// no formula: a number cell (a date of a 1904 file moved on) or, for a
-// text, a label. A text result waits for its STRING: the cell is none yet,
-// and the answer is the kind the STRING gives it; else 0.
+// no formula (ssKeepCachedResult): a number cell (a date of a 1904 file
+// moved on) or, for a text, a label. A text result waits for its STRING:
+// the cell is none yet, and the answer is the kind the STRING gives it;
+// else 0.
 int16_t xlsFormulaCellDone(CellBlock* block, XlsCached cached, bool failed, bool date1904);
 // The font of the tables' entry (its BIFF index: there is no 4) as the
 // block's font, size, style and colour from the palette.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* XLS_PASSWORD_MESSAGE = "Error:  *** File is Password Protected ***";
-
 constexpr int FONT_OPTIONS = 2, FONT_COLOR = 4;
 constexpr uint8_t FONT_UNDERLINED = 0x03;
 constexpr int NAME_OPTIONS = 0, NAME_LENGTH = 3, NAME_EXPRESSION_LENGTH = 4;
@@ -102,7 +100,7 @@ void readPalette(const XlsRecord& r, XlsReaderTables& t) {
 int16_t xlsReadSheetRecord(const XlsRecord& r, const XlsSheetReading& how, int16_t charset, XlsReaderTables& t,
                            CellBlock* b) {
   switch (r.number) {
-    case BIFF_FILEPASS: ssSendText(ssMessageSink(), XLS_PASSWORD_MESSAGE); return ERR_FILE_LOCKED;
+    case BIFF_FILEPASS: ssSendText(ssMessageSink(), SS_PASSWORD_MESSAGE); return ERR_FILE_LOCKED;
     case BIFF_LEFTMARGIN:
     case BIFF_RIGHTMARGIN:
     case BIFF_TOPMARGIN:

@@ -21,12 +21,9 @@ constexpr int STRING_LENGTH = 0, STRING_TEXT = 2;
 bool place(Biff4ReaderContext* c, CellBlock* b) {
   const XlsRecord& r = c->record;
   uint16_t row = xlsWord(r, 0), column = xlsWord(r, 2);
-  if (row > XLS_ROW_MASK || column > XLS_LAST_COLUMN) {
-    if (r.number == BIFF_BLANK) return false;
-    bool rows = row > XLS_ROW_MASK;
-    ssRefuseSource(
-        {"An Excel 4.0 sheet", rows ? XLS_ROW_MASK + 1 : XLS_LAST_COLUMN + 1, rows ? SS_LIMIT_ROWS : SS_LIMIT_COLUMNS});
-  }
+  if (!ssReaderTakesCell(row, column, r.number != BIFF_BLANK,
+                         {BIFF4_SHEET_NAME, XLS_LAST_COLUMN + 1, XLS_LAST_ROW + 1}))
+    return false;
   b->row = static_cast<int16_t>(row);
   b->column = static_cast<int16_t>(column);
   biff4CellFormat(c, b, xlsWord(r, CELL_XF));
@@ -80,6 +77,15 @@ int16_t biff4ReadNext(Biff4ReaderContext* c, CellBlock* b) {
   b->kind = CELL_NONE;
   b->note[0] = 0;
   while (b->kind == CELL_NONE) {
+    // A text result whose STRING is missing, where the next cell or the end
+    // comes instead, is delivered without its text; that record stays for
+    // the next call. Other records (an ARRAY) may lie between the two.
+    if (c->haveRecord && c->stringResult && c->record.number != BIFF_STRING && biff4EndsHeader(c->record.number)) {
+      b->text[0] = 0;
+      b->kind = c->stringResult;
+      c->stringResult = 0;
+      break;
+    }
     if (c->haveRecord && c->record.number == BIFF_EOF) return 0;
     if (c->haveRecord) handle(c, b);
     biff4ReadRecord(c);

@@ -64,6 +64,9 @@ struct Biff4ReaderContext {
 #pragma pack(pop)
 static_assert(xlsHasContextHead<Biff4ReaderContext>());
 
+// The sheet in the message of a source larger than it, or a result.
+inline constexpr const char* BIFF4_SHEET_NAME = "An Excel 4.0 sheet";
+
 inline constexpr OSType BIFF4_FILE_TYPE = makeOSType("XLS4");
 inline constexpr OSType BIFF4_FILE_CREATOR = makeOSType("XCEL");
 
@@ -85,10 +88,13 @@ void biff4Rewind(Biff4ReaderContext* context);
 
 // read_begin.cpp
 int16_t biff4ReadBegin(Biff4ReaderContext* context, CellBlock* block);
+// The records that end the header pass: a cell's, or the end.
+bool biff4EndsHeader(uint16_t number);
 // cells.cpp
 int16_t biff4ReadNext(Biff4ReaderContext* context, CellBlock* block);
 // cell_format.cpp
 void biff4CellFormat(Biff4ReaderContext* context, CellBlock* block, uint16_t xf);
 // formula.cpp: the current FORMULA record's expression; true when it did
-// not translate (the cell is then ERR).
+// not translate (the block then has no formula: its cell keeps the cached
+// result).
 bool biff4FormulaIn(Biff4ReaderContext* context, CellBlock* block);

@@ -25,21 +25,6 @@ constexpr XlsSheetReading BIFF4_READING = {.fontRecord = BIFF4_FONT,
                                            .keepPage = true,
                                            .zeroWidth = 0};
 
-// The records that end the header pass: the first cell, or the end.
-bool endsHeader(uint16_t number) {
-  switch (number) {
-    case BIFF_EOF:
-    case BIFF_BLANK:
-    case BIFF_NUMBER:
-    case BIFF_LABEL:
-    case BIFF_BOOLERR:
-    case BIFF_STRING:
-    case BIFF_RK:
-    case BIFF4_FORMULA: return true;
-    default: return false;
-  }
-}
-
 // FORMAT: its text, in file order.
 void addFormat(Biff4ReaderContext* c) {
   ByteCursor held = xlsRecordText(c->record, FORMAT_TEXT);
@@ -76,6 +61,20 @@ int16_t header(Biff4ReaderContext* c, CellBlock* b) {
 
 }  // namespace
 
+bool biff4EndsHeader(uint16_t number) {
+  switch (number) {
+    case BIFF_EOF:
+    case BIFF_BLANK:
+    case BIFF_NUMBER:
+    case BIFF_LABEL:
+    case BIFF_BOOLERR:
+    case BIFF_STRING:
+    case BIFF_RK:
+    case BIFF4_FORMULA: return true;
+    default: return false;
+  }
+}
+
 int16_t biff4ReadBegin(Biff4ReaderContext* c, CellBlock* b) {
   c->fileSize = fileSize(c->file);
   c->charset = CHRSET_ANSI;
@@ -88,7 +87,7 @@ int16_t biff4ReadBegin(Biff4ReaderContext* c, CellBlock* b) {
   bool paletteRead = false;
   for (;;) {
     biff4ReadRecord(c);
-    if (endsHeader(c->record.number)) break;
+    if (biff4EndsHeader(c->record.number)) break;
     if (int16_t r = header(c, b)) return r;
     if (c->record.number == BIFF_PALETTE) paletteRead = true;
   }

@@ -49,7 +49,7 @@ int16_t biff4WriteBegin(Biff4WriterContext* c, CellBlock* block) {
 }
 
 int16_t biff4WriteNext(Biff4WriterContext* c, CellBlock* b) {
-  if (b->kind == CELL_OBJECT || !xlsWriterTakesCell(b, "An Excel 4.0 sheet")) return 0;
+  if (b->kind == CELL_OBJECT || !xlsWriterTakesCell(b, BIFF4_SHEET_NAME)) return 0;
   uint16_t xf = biff4CellXf(c, b);
   xlsStartCell(c->cell.body, b, xf);
   // A kind with no record still has its note and row height.

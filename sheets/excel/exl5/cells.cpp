@@ -38,12 +38,9 @@ constexpr uint16_t OBJ_EMBEDDED = 5;
 // there is more than the block holds: the source is refused.
 bool place(Biff5ReaderContext* c, CellBlock* b, uint16_t row, uint16_t column, uint16_t xf, bool blank) {
   int32_t stacked = c->rowOffset + row;
-  if (stacked > INT16_MAX || column > XLS_LAST_COLUMN) {
-    if (blank) return false;
-    bool rows = stacked > INT16_MAX;
-    ssRefuseSource({"An Excel 5.0 workbook, its sheets one below another,", rows ? INT16_MAX + 1 : XLS_LAST_COLUMN + 1,
-                    rows ? SS_LIMIT_ROWS : SS_LIMIT_COLUMNS});
-  }
+  if (!ssReaderTakesCell(stacked, column, !blank,
+                         {"An Excel 5.0 workbook, its sheets one below another,", XLS_LAST_COLUMN + 1, INT16_MAX + 1}))
+    return false;
   b->row = static_cast<int16_t>(stacked);
   b->column = static_cast<int16_t>(column);
   biff5CellFormat(c, b, xf, blank);

@@ -1,7 +1,5 @@
 #include "sheets/lotus/common/cells.h"
 
-#include <algorithm>
-
 #include "framework/sheet/fonts.h"
 #include "framework/sheet/formula.h"
 #include "framework/sheet/protocol.h"
@@ -61,8 +59,7 @@ uint8_t lotLabelPrefix(int16_t alignment) {
 
 bool lotWriterTakesCell(CellBlock* block, const SheetPlaces& sheet) {
   if (block->kind == CELL_OBJECT || !ssWriterTakesCell(block, sheet)) return false;
-  block->columns = std::max<int16_t>(block->columns, static_cast<int16_t>(block->column + 1));
-  block->rows = std::max<int16_t>(block->rows, static_cast<int16_t>(block->row + 1));
+  ssCountCell(block);
   return true;
 }
 

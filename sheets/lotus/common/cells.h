@@ -50,11 +50,6 @@ inline constexpr int16_t LOT_WORKS_ALIGN_GENERAL = 5;
 // apostrophe for left and for any alignment without a prefix of its own.
 uint8_t lotLabelPrefix(int16_t alignment);
 
-// The columns and rows a destination sheet holds.
-struct LotusLimits {
-  int columns;
-  int rows;
-};
 // WRITE_NEXT's first step: false for an embedded object, and for a cell
 // without a value outside the destination, neither of which is written; a
 // value outside it refuses the conversion (ssWriterTakesCell); else the

@@ -97,11 +97,7 @@ int16_t lotDeliverCell(CellBlock* block, int kind) {
 }
 
 bool lotPlaceCell(const LotusSheetSize& size, uint16_t opcode, uint16_t column, uint16_t row, CellBlock* block) {
-  if (column >= size.columns || row >= size.rows) {
-    if (opcode == LOT_BLANK) return false;
-    if (row >= size.rows) ssRefuseSource({size.format, size.rows, SS_LIMIT_ROWS});
-    ssRefuseSource({size.format, size.columns, SS_LIMIT_COLUMNS});
-  }
+  if (!ssReaderTakesCell(row, column, opcode != LOT_BLANK, {size.format, size.columns, size.rows})) return false;
   block->row = static_cast<int16_t>(row);
   block->column = static_cast<int16_t>(column);
   return true;

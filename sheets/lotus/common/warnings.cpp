@@ -30,7 +30,6 @@ constexpr Text TEXTS[] = {
 };
 constexpr const char* INTERNAL_TEXT = "Internal translator error";
 
-constexpr const char* PASSWORD_MESSAGE = "Error:  *** File is Password Protected ***";
 constexpr const char* INVALID_FORMULA_TEXT = "Invalid formula";
 
 constexpr const char* PREFIX_ERROR = "Error!  ";
@@ -64,7 +63,7 @@ void lotSendWarning(const CellBlock* block, LotusSeverity severity, int number, 
   ssSendText(sink, lotWarningMessage(block, severity, number, name, own).c_str());
 }
 
-void lotSendPasswordRefusal() { ssSendText(ssMessageSink(), PASSWORD_MESSAGE); }
+void lotSendPasswordRefusal() { ssSendText(ssMessageSink(), SS_PASSWORD_MESSAGE); }
 
 void lotSendInvalidFormula(const CellBlock* block) {
   MessageSink sink = ssMessageSink();

@@ -10,7 +10,6 @@
 #include <span>
 
 #include "framework/sheet/cellblock.h"
-#include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/common/warnings.h"
 #include "sheets/lotus/common/wk1_tables.h"
@@ -75,7 +74,10 @@ inline constexpr int WK1_FORMULA_MAX = 2048;
 bool lotWk1FormulaIn(const Wk1Dialect& dialect, const uint8_t* body, uint16_t length, CellBlock* block);
 
 // The references a destination sheet can hold.
-using Wk1Limits = LotusLimits;
+struct Wk1Limits {
+  int columns;
+  int rows;
+};
 
 // The block's formula as byte code into the body (whose head and value the
 // caller has set): the size word and the code at the dialect's offsets.

@@ -62,7 +62,7 @@ void fixedBody(const WwssContext* c, uint8_t (&out)[N]) {
   std::memcpy(out, c->body, std::min<size_t>(c->length, N));
 }
 
-constexpr LotusSheetSize SHEET = {WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH, "A Works for Windows 3.0 sheet"};
+constexpr LotusSheetSize SHEET = {WWSS_COLUMNS, WWSS_ROWS, WWSS_COLUMN_WIDTH, WWSS_NAME};
 
 bool cellRecord(uint16_t opcode) { return lotIsCellRecord(opcode) || opcode == WWSS_RK_NUMBER; }
 

@@ -48,6 +48,8 @@ inline constexpr int16_t WWSS_ROW_MASK = 0x3FFF;
 inline constexpr int WWSS_COLUMNS = 256;
 inline constexpr int WWSS_ROWS = 16384;
 inline constexpr int16_t WWSS_COLUMN_WIDTH = 9;
+// The sheet in the message of a source larger than it, or a result.
+inline constexpr const char* WWSS_NAME = "A Works for Windows 3.0 sheet";
 // The reader's mode once it has met the Works version record.
 inline constexpr int16_t WWSS_MODE_WORKS = 2;
 

@@ -16,6 +16,7 @@
 #include "framework/sheet/values.h"
 #include "platform/bytes/bytes.h"
 #include "sheets/lotus/common/byte_io.h"
+#include "sheets/lotus/common/cells.h"
 #include "sheets/lotus/common/record_codes.h"
 #include "sheets/lotus/common/sheet_writing.h"
 #include "sheets/lotus/wksws3/wksws3.h"
@@ -236,7 +237,7 @@ int16_t wwssWriteBegin(WwssContext* c, CellBlock* block) {
 }
 
 int16_t wwssWriteNext(WwssContext* c, CellBlock* block) {
-  if (!lotWriterTakesCell(block, {"A Works for Windows 3.0 sheet", c->columnLimit, c->rowLimit})) return 0;
+  if (!lotWriterTakesCell(block, {WWSS_NAME, c->columnLimit, c->rowLimit})) return 0;
   int16_t style = wwssRegisterCellStyle(c, block);
   putWords(c, 0, {block->column, block->row, style});
   cellRecord(c, block);

@@ -182,6 +182,31 @@ TEST_F(Exl4Test, FormulasThatDoNotTranslateKeepTheirCachedResults) {
   EXPECT_EQ(messages().size(), 6u);
 }
 
+// A text result whose STRING does not come is delivered without its text
+// where the next cell or the end stands instead, as Excel 5's reader does;
+// a STRING after that cell belongs to no formula and is passed over.
+TEST_F(Exl4Test, ATextResultWithoutItsStringIsDeliveredWithoutItsText) {
+  B5Bytes t = b5t::ref(0, 1) + b5t::func(130);  // T does not translate
+  B5Bytes sum = b5t::integer(1) + b5t::integer(2) + b5t::op(0x03);
+  std::vector<B5Cell> cells =
+      sheet({b4FormulaSpecial(0, 0, t, 0), b5Number(1, 0, 3), b5String("stray"), b4FormulaSpecial(2, 0, sum, 0),
+             b5String("three"), b4FormulaSpecial(3, 0, sum, 0)});
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0].kind, CELL_LABEL) << cells[0];
+  EXPECT_EQ(cells[0].row, 0);
+  EXPECT_EQ(cells[0].text, "");
+  EXPECT_EQ(cells[1].kind, CELL_NUMBER) << cells[1];
+  EXPECT_EQ(cells[1].row, 1);
+  EXPECT_EQ(cells[1].value, 3);
+  EXPECT_EQ(cells[2].kind, CELL_FORMULA_TEXT) << cells[2];
+  EXPECT_EQ(cells[2].row, 2);
+  EXPECT_EQ(cells[2].text, "three");
+  EXPECT_EQ(cells[3].kind, CELL_FORMULA_TEXT) << cells[3];  // the end stands where its STRING would
+  EXPECT_EQ(cells[3].row, 3);
+  EXPECT_EQ(cells[3].text, "");
+  EXPECT_FALSE(cells[3].formula.empty()) << cells[3];
+}
+
 TEST_F(Exl4Test, CellsTakeTheirXfFontFormatAndNote) {
   std::vector<B5Bytes> records = {b4Font(200, 0, "Arial"),
                                   b4Font(200, 1, "Arial"),

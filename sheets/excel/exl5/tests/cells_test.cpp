@@ -177,6 +177,22 @@ TEST_F(Exl5Cells, FormulasThatDoNotTranslateKeepTheirCachedResults) {
   EXPECT_EQ(messages()[2], "Error!  At A3 : Function \"TEXT\" cannot be translated");
 }
 
+// A cached result of a kind Excel 5 does not write is no number (its top
+// word makes it a NaN): a formula that does not translate keeps it as the
+// error the frame makes of such a value, as the Lotus-family readers do; a
+// formula that translates keeps its formula.
+TEST_F(Exl5Cells, AnUnknownCachedResultOfAFormulaNotTranslatedIsAnError) {
+  B5Bytes text = b5t::integer(1) + b5t::str("0") + b5t::func(48);
+  B5Bytes sum = b5t::integer(1) + b5t::integer(2) + b5t::op(0x03);
+  std::vector<B5Cell> cells = sheet({b5FormulaSpecial(0, 0, text, 3), b5FormulaSpecial(1, 0, sum, 3)});
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0].kind, CELL_NUMBER) << cells[0];
+  EXPECT_TRUE(ssIsPosInfinity(&cells[0].value)) << cells[0];
+  EXPECT_TRUE(cells[0].formula.empty()) << cells[0];
+  EXPECT_EQ(cells[1].kind, CELL_FORMULA) << cells[1];
+  EXPECT_FALSE(cells[1].formula.empty()) << cells[1];
+}
+
 TEST_F(Exl5Cells, SheetsAreStackedWithAnEmptyRowBetween) {
   B5Book book;
   book.sheet("One").records = {b5Dimensions(10, 1), b5Number(0, 0, 1), b5Number(9, 0, 2)};
