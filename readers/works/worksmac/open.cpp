@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
@@ -22,17 +23,15 @@ int64_t boundedLength(int32_t length) {
   return length;
 }
 
-int16_t twips(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
-
 void emitPageSetup() {
   const WksmPage& p = st().page;
   PageSetup page = {};
-  page.width = twips(p.width);
-  page.height = twips(p.height);
-  page.marginTop = twips(p.marginTop);
-  page.marginLeft = twips(p.marginLeft);
-  page.marginBottom = twips(p.marginBottom);
-  page.marginRight = twips(p.marginRight);
+  page.width = clamp16(p.width);
+  page.height = clamp16(p.height);
+  page.marginTop = clamp16(p.marginTop);
+  page.marginLeft = clamp16(p.marginLeft);
+  page.marginBottom = clamp16(p.marginBottom);
+  page.marginRight = clamp16(p.marginRight);
   recEmitPageSetup(&page);
 }
 
