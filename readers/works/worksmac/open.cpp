@@ -37,12 +37,17 @@ void emitPageSetup() {
 
 void skipSection() { wksmSkipLong(boundedLength(wksmReadLongBE())); }
 
+// Past the header and footer sections the header names, to the main records.
+void skipSections(uint8_t sections) {
+  if (sections & WKSM_HEADER_SECTION) skipSection();
+  if (sections & WKSM_FOOTER_SECTION) skipSection();
+}
+
 // The first document record among the main records sets the page; its
 // texts are converted where the record loop meets it.
 void findPageSetup(uint8_t sections, int32_t records) {
   int64_t back = wksmTell();
-  if (sections & WKSM_HEADER_SECTION) skipSection();
-  if (sections & WKSM_FOOTER_SECTION) skipSection();
+  skipSections(sections);
   for (int32_t i = 0; i < records && !wksmAtEnd();) {
     uint8_t kind = static_cast<uint8_t>(wksmNextByte() & WKSM_KIND_MASK);
     if (kind == WKSM_DOCUMENT) {
@@ -105,8 +110,7 @@ void skipCountedRecords(int32_t records) {
 // be in the file.
 int64_t findNotes(uint8_t sections, int32_t records, int32_t notes) {
   int64_t back = wksmTell();
-  if (sections & WKSM_HEADER_SECTION) skipSection();
-  if (sections & WKSM_FOOTER_SECTION) skipSection();
+  skipSections(sections);
   skipCountedRecords(records);
   int64_t at = wksmTell();
   skipCountedRecords(notes);
