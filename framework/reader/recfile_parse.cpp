@@ -12,6 +12,8 @@ namespace {
 
 // A block of the file read at once by RecFileReader.
 constexpr size_t READ_BLOCK = 1048576;
+// Its buffer: room for a block and the longest record that may straddle it.
+constexpr size_t READER_BUFFER = READ_BLOCK + REC_HEADER_SIZE + REC_MAX_PAYLOAD;
 
 // What can be wrong with the bytes where a record should start.
 enum class Fault { None, Header, NegativeLength, PastTheEnd };
@@ -104,9 +106,7 @@ RecFileReader::RecFileReader(const char* dosPath) : file_(fileFromPath(dosPath))
     error_ = "cannot read the file";
     return;
   }
-  // Room for a block and the longest record that may straddle it.
-  capacity_ = READ_BLOCK + REC_HEADER_SIZE + REC_MAX_PAYLOAD;
-  buffer_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
+  buffer_ = std::make_unique_for_overwrite<uint8_t[]>(READER_BUFFER);
 }
 
 // Makes the buffer hold at least wanted unread bytes, or all the file has
@@ -117,7 +117,7 @@ bool RecFileReader::fill(size_t wanted) {
   end_ -= begin_;
   begin_ = 0;
   while (end_ < wanted && !fileEnded_) {
-    size_t room = capacity_ - end_;
+    size_t room = READER_BUFFER - end_;
     int32_t n = fileReadLong(file_.get(), buffer_.get() + end_, static_cast<int32_t>(room));
     if (n == ERR_EOF || n == 0) {
       fileEnded_ = true;

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/common/fileobj.h"
@@ -66,7 +66,6 @@ class RecFileReader {
 
   OwnedFile file_;
   std::unique_ptr<uint8_t[]> buffer_;  // left unfilled: a small file touches few pages
-  size_t capacity_ = 0;
   size_t begin_ = 0;  // the unread bytes of the buffer
   size_t end_ = 0;
   uint32_t offset_ = 0;  // file offset of buffer_[begin_]

@@ -59,6 +59,9 @@ class ByteCursor {
     }
     return ByteCursor(base_ + offset, n);
   }
+  // A cursor over the region from offset to its end, position unchanged;
+  // empty and failed when offset lies past the end.
+  ByteCursor from(size_t offset) const { return window(offset, offset <= size_ ? size_ - offset : 0); }
 
   bool bytes(void* out, size_t n) {
     if (!has(n)) {

@@ -96,4 +96,25 @@ TEST(ByteCursor, WindowLeavesThePositionAlone) {
   EXPECT_TRUE(c.ok());
 }
 
+TEST(ByteCursor, FromRunsToTheEndOfTheRegion) {
+  ByteCursor c(BYTES, sizeof BYTES);
+  c.skip(3);
+  ByteCursor rest = c.from(6);
+  EXPECT_TRUE(rest.ok());
+  EXPECT_EQ(rest.size(), 4u);
+  EXPECT_EQ(rest.u32be(), 0x0708090Au);
+  EXPECT_EQ(c.pos(), 3u);
+
+  ByteCursor end = c.from(10);  // empty at the very end
+  EXPECT_TRUE(end.ok());
+  EXPECT_EQ(end.size(), 0u);
+  for (size_t past : {size_t(11), SIZE_MAX}) {
+    ByteCursor none = c.from(past);
+    EXPECT_FALSE(none.ok()) << past;
+    EXPECT_EQ(none.size(), 0u) << past;
+    EXPECT_EQ(none.u8(), 0) << past;
+  }
+  EXPECT_TRUE(c.ok());
+}
+
 }  // namespace

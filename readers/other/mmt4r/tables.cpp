@@ -1,8 +1,8 @@
 // The groups this reader opens and closes: tables with their rows and
 // cells, paragraphs, headers and footers on one stack, innermost last; and
 // newspaper columns, a column layout with column and section breaks.
-#include <algorithm>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "framework/reader/records.h"
@@ -13,9 +13,7 @@ namespace {
 constexpr int16_t CELL_GAP = 120;  // twips on either side of a cell
 constexpr int16_t ROW_LEFT_ALIGNED = 1;
 
-int16_t twips(int32_t columns) {
-  return static_cast<int16_t>(std::clamp<int32_t>(columns * mmt4.charWidth, INT16_MIN, INT16_MAX));
-}
+int16_t twips(int32_t columns) { return clamp16(columns * mmt4.charWidth); }
 
 int16_t columnCount() { return mmt4.line.columnCount; }
 

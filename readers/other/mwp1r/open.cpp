@@ -22,20 +22,18 @@ bool mwp1BlockNamesSomething(int32_t block) {
 
 namespace {
 
-// A block the object list names that starts at or past the end of the file:
-// the file was cut short of that stream. No block (0, or the -1 of an
-// entry's filling) names nothing.
-bool pastTheEnd(int32_t block) { return block > 1 && mwp1BlockOffset(block) >= mwp1.fileSize; }
-
 // Every stream the object list locates lies in the file; a file cut before
-// one of them is damaged, not a document with less in it.
+// one of them is damaged, not a document with less in it. No block (0, or
+// the -1 of an entry's filling) names nothing.
 void checkObjectBlocks() {
-  bool cut = false;
+  auto check = [](int32_t block) {
+    if (mwp1BlockOffset(block) > 0 && !mwp1BlockNamesSomething(block)) rdrThrow(ERR_DAMAGED);
+  };
   for (const auto* list : {&mwp1.texts, &mwp1.headerFooters, &mwp1.notes, &mwp1.frames})
-    for (const MwpTextEntry& e : *list) cut = cut || pastTheEnd(e.textBlock);
-  for (const MwpPictureEntry& p : mwp1.pictures) cut = cut || pastTheEnd(p.dataBlock);
-  for (const MwpTableItem& t : mwp1.tableItems) cut = cut || (!t.isTable && pastTheEnd(t.textBlock));
-  if (cut) rdrThrow(ERR_DAMAGED);
+    for (const MwpTextEntry& e : *list) check(e.textBlock);
+  for (const MwpPictureEntry& p : mwp1.pictures) check(p.dataBlock);
+  for (const MwpTableItem& t : mwp1.tableItems)
+    if (!t.isTable) check(t.textBlock);
 }
 
 void readHeader() {

@@ -142,10 +142,7 @@ struct Entry {
     if (offset + 2 <= sizeof bytes) putBe16(bytes + offset, static_cast<uint16_t>(value));
   }
   // A cursor over the entry from a field on.
-  ByteCursor at(size_t offset) const {
-    ByteCursor all(bytes, sizeof bytes);
-    return all.window(offset, offset <= sizeof bytes ? sizeof bytes - offset : 0);
-  }
+  ByteCursor at(size_t offset) const { return ByteCursor(bytes, sizeof bytes).from(offset); }
 };
 
 void readFrame(int32_t length, int16_t group, MwpStream* s) {

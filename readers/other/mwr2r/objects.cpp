@@ -1,13 +1,14 @@
 // Pictures and notes inside the main text.
 #include <algorithm>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "readers/other/mwr2r/mwr2r.h"
 
 namespace {
 
-int16_t twips(int16_t points) { return static_cast<int16_t>(std::clamp<int32_t>(points * 20, INT16_MIN, INT16_MAX)); }
+int16_t twips(int16_t points) { return clamp16(points * 20); }
 
 }  // namespace
 

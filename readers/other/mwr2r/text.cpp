@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/common/chrset.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "framework/reader/mac_styles.h"
@@ -68,7 +69,7 @@ void emitRuler(const std::vector<uint8_t>& r) {
   recEmit(EMIT_RIGHT_INDENT, right);
   recEmit(EMIT_TABS_CLEAR);
   // A hanging first line reaches the text at the left indent by a tab.
-  if (first < left) recEmitTab(static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX)), TAB_LEFT, 0, 0);
+  if (first < left) recEmitTab(clamp16(left), TAB_LEFT, 0, 0);
   int16_t kind = 0;
   for (int i = 0; i < MWR2_TAB_SLOTS; ++i) {
     const uint8_t* t = r.data() + MWR2_TAB_AT + static_cast<size_t>(i) * MWR2_TAB_SIZE;

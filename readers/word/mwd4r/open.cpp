@@ -162,12 +162,11 @@ int16_t mwd4Open(SizedHandle file, void* pointer, int16_t topLevel) {
   mwd4.pictureBytesLeft = mwd4.fileSize;
 
   uint8_t raw[MWD4_FIB_SIZE] = {};
-  wordReadAt(mwd4.source, 0, raw, MWD4_FIB_SIZE);
-  mwd4ReadFib(raw, mwd4.fib);
-  if (fibWord(MFIB_IDENT) != MWD4_IDENT) rdrThrow(ERR_DAMAGED);
   // A file cut inside its FIB has lost the places of its text and tables:
   // what is missing would read as zeros and name the file's first byte.
-  if (mwd4.fileSize < MWD4_FIB_SIZE) rdrThrow(ERR_DAMAGED);
+  if (wordReadAt(mwd4.source, 0, raw, MWD4_FIB_SIZE) != MWD4_FIB_SIZE) rdrThrow(ERR_DAMAGED);
+  mwd4ReadFib(raw, mwd4.fib);
+  if (fibWord(MFIB_IDENT) != MWD4_IDENT) rdrThrow(ERR_DAMAGED);
   mwd4.word5 = fibWord(MFIB_VERSION) != MWD4_VERSION_WORD4;
   mwd4.fcMin = fibLong(MFIB_FC_MIN);
   if (mwd4.fcMin == 0) rdrThrow(ERR_TEXT_OFFSET);

@@ -2,6 +2,7 @@
 // a picture: two headers, the frame in points, then the picture's data.
 #include <algorithm>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
@@ -20,9 +21,7 @@ constexpr int16_t OUTLINE_BOLD_WORD = 12;
 
 enum : int { SCALE_H_NUM = 0, SCALE_H_DEN = 1, SCALE_V_NUM = 2, SCALE_V_DEN = 3 };
 
-int16_t twips(int32_t points) {
-  return static_cast<int16_t>(std::clamp<int32_t>(points * TWIPS_PER_POINT, INT16_MIN, INT16_MAX));
-}
+int16_t twips(int32_t points) { return clamp16(points * TWIPS_PER_POINT); }
 
 // Both scaling sprms scale the frame's right and bottom, the division
 // first; a denominator of 0 leaves its side as it is.

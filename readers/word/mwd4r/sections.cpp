@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
@@ -131,7 +132,7 @@ void emitColumns() {
   int32_t width = (usable - std::min<int32_t>(mwd4.sep.columnsMinusOne, MWD4_MAX_COLUMNS) * spacing) / n;
   TableColumn columns[MWD4_MAX_COLUMNS] = {};
   for (int32_t i = 0; i < n; ++i) {
-    columns[i].width = static_cast<int16_t>(std::clamp<int32_t>(width, INT16_MIN, INT16_MAX));
+    columns[i].width = clamp16(width);
     columns[i].spaceBefore = static_cast<int16_t>(i == 0 ? 0 : spacing / 2);
     columns[i].spaceAfter = static_cast<int16_t>(i == n - 1 ? 0 : spacing / 2);
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/common/util.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/common/wpm_reader.h"
 
@@ -183,15 +184,13 @@ void wpmTabIndentCode(int16_t* count) {
         recEmit(EMIT_ALIGN, ALIGN_RIGHT);
       } else {
         int32_t at = s.page.width - s.page.marginLeft - s.page.marginRight - s.curRight;
-        recEmitTab(static_cast<int16_t>(std::clamp<int32_t>(at, INT16_MIN, INT16_MAX)), TAB_RIGHT, 0,
-                   flushRightLeader((flags >> 4) & 7));
+        recEmitTab(clamp16(at), TAB_RIGHT, 0, flushRightLeader((flags >> 4) & 7));
         recEmitChar(WPM_TAB);
         ++*count;
       }
       break;
     case TAB_MARGIN_RELEASE:
-      s.curFirst =
-          static_cast<int16_t>(std::clamp<int32_t>(s.curFirst + wpmPointsToTwips(amount), INT16_MIN, INT16_MAX));
+      s.curFirst = clamp16(s.curFirst + wpmPointsToTwips(amount));
       recEmit(EMIT_FIRST_INDENT, s.curFirst);
       break;
     default: break;
@@ -206,9 +205,7 @@ void wpmIndentCode(int16_t* count) {
   WpmState& s = wpm;
   s.indentsByCodes = true;
   int16_t d = wpmPointsToTwips(amount);
-  auto add = [](int16_t* v, int16_t by) {
-    *v = static_cast<int16_t>(std::clamp<int32_t>(*v + by, INT16_MIN, INT16_MAX));
-  };
+  auto add = [](int16_t* v, int16_t by) { *v = clamp16(*v + by); };
   switch (kind) {
     case INDENT_LEFT:
       add(&s.curLeft, d);

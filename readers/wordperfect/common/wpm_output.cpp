@@ -4,6 +4,7 @@
 
 #include "framework/common/fileobj.h"
 #include "framework/common/util.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
@@ -24,9 +25,7 @@ int16_t wpmFixedToTwips(const uint8_t* p) {
   return utilFixRound(utilFixMul(points, utilFixRatio(WPM_POINT, 1)));
 }
 
-int16_t wpmPointsToTwips(int32_t points) {
-  return static_cast<int16_t>(std::clamp<int32_t>(points * WPM_POINT, INT16_MIN, INT16_MAX));
-}
+int16_t wpmPointsToTwips(int32_t points) { return clamp16(points * WPM_POINT); }
 
 void wpmResetParagraphState() {
   WpmState& s = wpm;

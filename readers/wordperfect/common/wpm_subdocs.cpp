@@ -2,6 +2,7 @@
 // in place with the input's byte limit, and newspaper and parallel columns.
 #include <algorithm>
 
+#include "framework/reader/clamp16.h"
 #include "framework/reader/emit.h"
 #include "readers/wordperfect/common/wpm3_shared.h"
 #include "readers/wordperfect/common/wpm_reader.h"
@@ -193,11 +194,10 @@ void wpmColumnCode(const WpmCode& code) {
   for (int k = 0; k < count; ++k) {
     int32_t entry = at + COLUMN_ENTRY_SIZE * k;
     TableColumn& c = s.columnCells[k];
-    c.width = static_cast<int16_t>(
-        std::clamp<int64_t>(int64_t{width} * code.wordAt(entry) / COLUMN_SHARE_WHOLE, INT16_MIN, INT16_MAX));
+    c.width = clamp16(int64_t{width} * code.wordAt(entry) / COLUMN_SHARE_WHOLE);
     if (k + 1 < count) {
       int32_t points = static_cast<int16_t>(code.wordAt(entry + 2));
-      int16_t half = static_cast<int16_t>(std::clamp<int32_t>(points * WPM_POINT / 2, INT16_MIN, INT16_MAX));
+      int16_t half = clamp16(points * WPM_POINT / 2);
       c.spaceAfter = half;
       s.columnCells[k + 1].spaceBefore = half;
     }

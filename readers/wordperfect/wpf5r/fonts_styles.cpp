@@ -146,7 +146,7 @@ bool wpf5StyleIsParagraph(SizedHandle codes, int16_t length) {
   ByteCursor c(bytes, static_cast<size_t>(std::max(n, 0)));
   while (!c.atEnd()) {
     if (isParagraphCode(*c.here())) return true;
-    c.skip(wpf5CodeSize(c.window(c.pos(), c.remaining())));
+    c.skip(wpf5CodeSize(c.from(c.pos())));
   }
   return false;
 }

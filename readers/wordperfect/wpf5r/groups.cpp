@@ -315,32 +315,29 @@ enum : size_t {
 };
 constexpr uint8_t TABLE_AT_LEFT_EDGE = 0x04;  // flags: the left edge word places the table
 
-// The bytes of a cursor from an offset to its end; none past the end.
-ByteCursor from(const ByteCursor& c, size_t at) { return at <= c.size() ? c.window(at, c.size() - at) : ByteCursor(); }
-
 int16_t twipsOf(ByteCursor* c) { return wpUnitsToTwips(c->s16le()); }
 
 void tableDefinition(const Wpf5Group& g) {
   Wpf5Table& t = wpf5.table;
   ByteCursor group(g.data.data(), g.data.size());
   size_t skipped = group.window(TABLE_SKIPPED, 2).u16le();
-  ByteCursor def = from(group, TABLE_DEFINITION + TABLE_SKIPPED_ENTRY * skipped);
+  ByteCursor def = group.from(TABLE_DEFINITION + TABLE_SKIPPED_ENTRY * skipped);
   t.flags = def.peekU8(TD_FLAGS);
   // The count as the group gives it places the lists; the table keeps the
   // columns a row can hold.
   int32_t count = def.window(TD_COLUMN_COUNT, 2).u16le();
   t.columnCount = static_cast<int16_t>(std::min<int32_t>(count, WPF5_MAX_TABLE_COLUMNS));
-  ByteCursor margins = from(def, TD_MARGINS);
+  ByteCursor margins = def.from(TD_MARGINS);
   t.marginLeft = twipsOf(&margins);
   t.marginRight = twipsOf(&margins);
   t.marginTop = twipsOf(&margins);
   t.marginBottom = twipsOf(&margins);
-  ByteCursor edge = from(def, TD_LEFT_EDGE);
+  ByteCursor edge = def.from(TD_LEFT_EDGE);
   t.leftOffset =
       (t.flags & TABLE_AT_LEFT_EDGE) ? clamp16(twipsOf(&edge) - wpf5.page.marginLeft) : wpf5.work.para.leftIndent;
-  ByteCursor widths = from(def, TD_WIDTHS);
-  ByteCursor attributes = from(def, TD_WIDTHS + 2 * size_t(count));
-  ByteCursor alignments = from(def, TD_WIDTHS + 4 * size_t(count));
+  ByteCursor widths = def.from(TD_WIDTHS);
+  ByteCursor attributes = def.from(TD_WIDTHS + 2 * size_t(count));
+  ByteCursor alignments = def.from(TD_WIDTHS + 4 * size_t(count));
   for (int i = 0; i < WPF5_MAX_TABLE_COLUMNS; ++i) {
     bool used = i < t.columnCount;
     t.widths[i] = used ? twipsOf(&widths) : int16_t{0};

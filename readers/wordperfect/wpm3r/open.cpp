@@ -83,6 +83,9 @@ int16_t wpm3Open(SizedHandle file, void* /*pointer*/, int16_t flag) {
 
   WpPrefix prefix = wpmReadPrefix(WPM3_MAJOR_VERSION);
   if (prefix.encryption != 0) rdrThrow(ERR_FILE_LOCKED);
+  // A document area past the end of the file: the text is lost, the file
+  // damaged, never an empty document. One that starts at the end is empty.
+  if (prefix.documentStart > wpm.in.fileSize) rdrThrow(ERR_DAMAGED);
   wpm.in.documentStart = prefix.documentStart;
   wpmSeek(prefix.documentStart);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/common/fileobj.h"
+#include "framework/reader/clamp16.h"
 #include "framework/reader/dispatch.h"
 #include "framework/reader/emit.h"
 #include "platform/bytes/bytes.h"
@@ -22,28 +23,31 @@ int64_t boundedLength(int32_t length) {
   return length;
 }
 
-int16_t twips(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
-
 void emitPageSetup() {
   const WksmPage& p = st().page;
   PageSetup page = {};
-  page.width = twips(p.width);
-  page.height = twips(p.height);
-  page.marginTop = twips(p.marginTop);
-  page.marginLeft = twips(p.marginLeft);
-  page.marginBottom = twips(p.marginBottom);
-  page.marginRight = twips(p.marginRight);
+  page.width = clamp16(p.width);
+  page.height = clamp16(p.height);
+  page.marginTop = clamp16(p.marginTop);
+  page.marginLeft = clamp16(p.marginLeft);
+  page.marginBottom = clamp16(p.marginBottom);
+  page.marginRight = clamp16(p.marginRight);
   recEmitPageSetup(&page);
 }
 
 void skipSection() { wksmSkipLong(boundedLength(wksmReadLongBE())); }
 
+// Past the header and footer sections the header names, to the main records.
+void skipSections(uint8_t sections) {
+  if (sections & WKSM_HEADER_SECTION) skipSection();
+  if (sections & WKSM_FOOTER_SECTION) skipSection();
+}
+
 // The first document record among the main records sets the page; its
 // texts are converted where the record loop meets it.
 void findPageSetup(uint8_t sections, int32_t records) {
   int64_t back = wksmTell();
-  if (sections & WKSM_HEADER_SECTION) skipSection();
-  if (sections & WKSM_FOOTER_SECTION) skipSection();
+  skipSections(sections);
   for (int32_t i = 0; i < records && !wksmAtEnd();) {
     uint8_t kind = static_cast<uint8_t>(wksmNextByte() & WKSM_KIND_MASK);
     if (kind == WKSM_DOCUMENT) {
@@ -106,8 +110,7 @@ void skipCountedRecords(int32_t records) {
 // be in the file.
 int64_t findNotes(uint8_t sections, int32_t records, int32_t notes) {
   int64_t back = wksmTell();
-  if (sections & WKSM_HEADER_SECTION) skipSection();
-  if (sections & WKSM_FOOTER_SECTION) skipSection();
+  skipSections(sections);
   skipCountedRecords(records);
   int64_t at = wksmTell();
   skipCountedRecords(notes);

@@ -72,12 +72,13 @@ TEST_F(Amp3RoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
   writeWholeFile(host("pc/letter.sam"), std::string(b.begin(), b.end()));
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << out;
-  std::string without = readWholeFile(host("pc/letter.RTF"));
+  std::string without = readWholeFile(host("pc/LETTER.RTF"));
+  ASSERT_FALSE(without.empty());
   for (NotAFile kind : NOT_A_FILE_KINDS) {
-    std::filesystem::remove(host("pc/letter.RTF"));
+    std::filesystem::remove(host("pc/LETTER.RTF"));
     ASSERT_TRUE(makeNotAFile(host("pc/letter.sty"), kind));
     EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << notAFileName(kind) << out;
-    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
+    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), without) << notAFileName(kind);
     std::filesystem::remove(host("pc/letter.sty"));
   }
 }

@@ -59,7 +59,7 @@ TEST_F(RoadTest, ADocumentNestedPastTheReadersDepthIsToldAsALimit) {
             std::string::npos)
       << out;
   EXPECT_NE(readWholeFile(host("prog/KV.LOG")).find("Conversion Failed (Error Code = -1000)"), std::string::npos);
-  EXPECT_FALSE(existsHost("pc/deep.DOC"));
+  EXPECT_FALSE(existsHost("pc/DEEP.DOC"));
 }
 
 }  // namespace

@@ -67,12 +67,13 @@ TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
   writeWholeFile(host("pc/letter.doc"), letter());
   std::string out;
   ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
-  std::string without = readWholeFile(host("pc/letter.RTF"));
+  std::string without = readWholeFile(host("pc/LETTER.RTF"));
+  ASSERT_FALSE(without.empty());
   for (NotAFile kind : NOT_A_FILE_KINDS) {
-    std::filesystem::remove(host("pc/letter.RTF"));
+    std::filesystem::remove(host("pc/LETTER.RTF"));
     ASSERT_TRUE(makeNotAFile(host("pc/styles.sty"), kind));
     EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << notAFileName(kind) << out;
-    EXPECT_EQ(readWholeFile(host("pc/letter.RTF")), without) << notAFileName(kind);
+    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), without) << notAFileName(kind);
     std::filesystem::remove(host("pc/styles.sty"));
   }
 }

@@ -90,6 +90,25 @@ TEST_F(Wpm3Hostile, AResourceAreaOutsideTheFileIsDamaged) {
   }
 }
 
+TEST_F(Wpm3Hostile, ADocumentAreaPastTheEndOfTheFileIsDamaged) {
+  // The resource area is whole; the prefix places the text past the end.
+  Mapped m = styled();
+  uint32_t size = static_cast<uint32_t>(m.file.size());
+  for (uint32_t start : {size + 1, size + 1000, 0x7FFFFFF0u}) {
+    Bytes file = m.file;
+    for (int i = 0; i < 4; ++i) file[size_t(4 + i)] = static_cast<uint8_t>(start >> (8 * i));
+    WpmConversion c = convertFiles(file, nullptr);
+    EXPECT_EQ(c.result, ERR_DAMAGED) << start;
+    EXPECT_TRUE(c.records.records.empty()) << start;
+  }
+  // An area that starts at the very end is an empty one.
+  Bytes empty = m.file;
+  size_t start = 16 + be32(m.file.data() + 20) + be32(m.file.data() + 28);
+  empty.resize(start);
+  for (int i = 0; i < 4; ++i) empty[size_t(4 + i)] = static_cast<uint8_t>(start >> (8 * i));
+  EXPECT_EQ(convertFiles(empty, nullptr).result, 0);
+}
+
 TEST_F(Wpm3Hostile, ResourceLengthsPastTheirData) {
   // A style whose code length passes its data, one shorter than its fixed
   // part, and a picture whose length passes the file.
