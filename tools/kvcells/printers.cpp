@@ -219,6 +219,7 @@ class DatabasePrinter : public ItemPrinter {
 
 char* kvcellsQuoteInto(char* out, const uint8_t* bytes, size_t n) {
   static constexpr char HEX[] = "0123456789ABCDEF";
+  constexpr unsigned NIBBLE = 4, LOW_NIBBLE = 0xF;
   *out++ = '"';
   for (size_t i = 0; i < n; ++i) {
     uint8_t c = bytes[i];
@@ -237,8 +238,8 @@ char* kvcellsQuoteInto(char* out, const uint8_t* bytes, size_t n) {
     } else if (!asciiPrintable(static_cast<unsigned char>(c))) {
       *out++ = '\\';
       *out++ = 'x';
-      *out++ = HEX[c >> 4];
-      *out++ = HEX[c & 0xF];
+      *out++ = HEX[c >> NIBBLE];
+      *out++ = HEX[c & LOW_NIBBLE];
     } else {
       *out++ = static_cast<char>(c);
     }
