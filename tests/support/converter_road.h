@@ -60,12 +60,26 @@ class ConverterRoadTest : public ScratchDrive {
                                      const Road& without) {
     for (Damaged kind : DAMAGED_KINDS) {
       makeDamagedFile(host(companion), kind, sound);
-      Road damaged = convertAndRead(document, result);
-      EXPECT_EQ(damaged.converted, 0) << damagedName(kind);
-      EXPECT_EQ(damaged.result, without.result) << damagedName(kind);
-      EXPECT_EQ(damaged.read, 0) << damagedName(kind);
-      EXPECT_EQ(damaged.records, without.records) << damagedName(kind);
+      expectSameRoad(convertAndRead(document, result), without, damagedName(kind));
     }
+  }
+  // The same with what is no file at the companion's name: a named pipe
+  // nothing writes to, an endless device (a process that hangs is killed).
+  void expectCompanionThatIsNoFileLeftOut(const std::string& document, const std::string& result,
+                                          const std::string& companion, const Road& without) {
+    for (NotAFile kind : NOT_A_FILE_KINDS) {
+      ASSERT_TRUE(makeNotAFile(host(companion), kind)) << notAFileName(kind);
+      expectSameRoad(convertAndRead(document, result), without, notAFileName(kind));
+      std::filesystem::remove(host(companion));
+    }
+  }
+
+ private:
+  static void expectSameRoad(const Road& got, const Road& without, const char* kind) {
+    EXPECT_EQ(got.converted, 0) << kind;
+    EXPECT_EQ(got.result, without.result) << kind;
+    EXPECT_EQ(got.read, 0) << kind;
+    EXPECT_EQ(got.records, without.records) << kind;
   }
 
   const std::string module_;

@@ -63,24 +63,17 @@ TEST_F(Amp3RoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
 
 // A style sheet that is no file, a named pipe nothing writes to or an
 // endless device, is no style sheet: the document converts at once, as
-// without one (kvconvert is killed if it hangs).
+// without one.
 TEST_F(Amp3RoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
   SamFile f;
   f.styleSheet = "letter.sty";
   f.body = "Dear Ann,\r\n\r\n";
   Bytes b = f.build();
   writeWholeFile(host("pc/letter.sam"), std::string(b.begin(), b.end()));
-  std::string out;
-  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << out;
-  std::string without = readWholeFile(host("pc/LETTER.RTF"));
-  ASSERT_FALSE(without.empty());
-  for (NotAFile kind : NOT_A_FILE_KINDS) {
-    std::filesystem::remove(host("pc/LETTER.RTF"));
-    ASSERT_TRUE(makeNotAFile(host("pc/letter.sty"), kind));
-    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.sam"), host("pc")}, &out), 0) << notAFileName(kind) << out;
-    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), without) << notAFileName(kind);
-    std::filesystem::remove(host("pc/letter.sty"));
-  }
+  const Road without = convertAndRead("pc/letter.sam", "pc/LETTER.RTF");
+  ASSERT_EQ(without.converted, 0);
+  ASSERT_FALSE(without.result.empty());
+  expectCompanionThatIsNoFileLeftOut("pc/letter.sam", "pc/LETTER.RTF", "pc/letter.sty", without);
 }
 
 // A style sheet that is damaged (zeros, random bytes, cut short, or a

@@ -62,20 +62,13 @@ TEST_F(DwdRoadTest, ADamagedDocumentFailsWithoutAResultAndLeavesTheSource) {
 
 // A style sheet that is no file, a named pipe nothing writes to or an
 // endless device, is no style sheet: the document converts at once with
-// its built-in styles, as without one (kvconvert is killed if it hangs).
+// its built-in styles, as without one.
 TEST_F(DwdRoadTest, AStyleSheetThatIsNoFileIsLeftOut) {
   writeWholeFile(host("pc/letter.doc"), letter());
-  std::string out;
-  ASSERT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << out;
-  std::string without = readWholeFile(host("pc/LETTER.RTF"));
-  ASSERT_FALSE(without.empty());
-  for (NotAFile kind : NOT_A_FILE_KINDS) {
-    std::filesystem::remove(host("pc/LETTER.RTF"));
-    ASSERT_TRUE(makeNotAFile(host("pc/styles.sty"), kind));
-    EXPECT_EQ(kvconvert({"--to", "207", host("pc/letter.doc"), host("pc")}, &out), 0) << notAFileName(kind) << out;
-    EXPECT_EQ(readWholeFile(host("pc/LETTER.RTF")), without) << notAFileName(kind);
-    std::filesystem::remove(host("pc/styles.sty"));
-  }
+  const Road without = convertAndRead("pc/letter.doc", "pc/LETTER.RTF");
+  ASSERT_EQ(without.converted, 0);
+  ASSERT_FALSE(without.result.empty());
+  expectCompanionThatIsNoFileLeftOut("pc/letter.doc", "pc/LETTER.RTF", "pc/styles.sty", without);
 }
 
 // A style sheet that is damaged (zeros, random bytes, cut short, or a
