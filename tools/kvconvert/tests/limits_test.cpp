@@ -89,16 +89,16 @@ Source wk1Rows(const std::vector<int>& rows) {
 // record's number, or (a single record) the field's.
 Source dbase(int records, int fields = 1) {
   return [records, fields](const std::string& path) {
-    std::vector<DbfSpec> spec;
-    for (int f = 0; f < fields; ++f) spec.push_back({"F" + std::to_string(f), 'N', 5});
+    std::vector<DbfSpec> layout;
+    for (int f = 0; f < fields; ++f) layout.push_back({"F" + std::to_string(f), 'N', 5});
     std::vector<std::string> rows;
     rows.reserve(static_cast<size_t>(records));
     for (int r = 0; r < records; ++r) {
       std::vector<std::string> values;
       for (int f = 0; f < fields; ++f) values.push_back(std::to_string(fields > 1 ? f : r));
-      rows.push_back(dbfRecord(spec, values));
+      rows.push_back(dbfRecord(layout, values));
     }
-    writeWholeFile(path, dbf3(spec, rows));
+    writeWholeFile(path, dbf3(layout, rows));
   };
 }
 
